@@ -1,0 +1,43 @@
+# GoogleTest and Google Benchmark are built natively with g++ from the Debian
+# sources and linked into the Winelib test programs.
+include(ExternalProject)
+
+set(VOK_GTEST_PREFIX ${CMAKE_BINARY_DIR}/googletest)
+ExternalProject_Add(googletest_native
+  SOURCE_DIR /usr/src/googletest
+  INSTALL_DIR ${VOK_GTEST_PREFIX}
+  CMAKE_ARGS
+    -DCMAKE_C_COMPILER=gcc
+    -DCMAKE_CXX_COMPILER=g++
+    -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_POSITION_INDEPENDENT_CODE=ON
+    -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
+    -DCMAKE_INSTALL_LIBDIR=lib
+    -DBUILD_GMOCK=OFF
+    -DINSTALL_GTEST=ON
+  BUILD_BYPRODUCTS ${VOK_GTEST_PREFIX}/lib/libgtest.a
+  UPDATE_COMMAND ""
+)
+file(MAKE_DIRECTORY ${VOK_GTEST_PREFIX}/include)
+
+add_library(gtest_native STATIC IMPORTED GLOBAL)
+set_target_properties(gtest_native PROPERTIES
+  IMPORTED_LOCATION ${VOK_GTEST_PREFIX}/lib/libgtest.a
+  INTERFACE_INCLUDE_DIRECTORIES ${VOK_GTEST_PREFIX}/include)
+add_dependencies(gtest_native googletest_native)
+
+set(VOK_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+
+# vok_add_test_program(<folder-name> <library> [more libraries])
+# One test program per top folder: <folder>/tests/*.cpp linked with the folder's library.
+function(vok_add_test_program name)
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  add_executable(${name}_tests ${_srcs} ${CMAKE_SOURCE_DIR}/testing/VokTestMain.cpp)
+  target_link_libraries(${name}_tests PRIVATE ${ARGN} gtest_native pthread)
+  target_link_options(${name}_tests PRIVATE -mconsole)
+  add_test(NAME ${name}
+    COMMAND wine $<TARGET_FILE:${name}_tests>.so
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "WINEPREFIX=${VOK_WINEPREFIX};WINEDEBUG=-all;LANG=en_US.UTF-8;LC_ALL=;WINEDLLOVERRIDES=mscoree,mshtml=")
+endfunction()

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs what this machine lacks, builds everything and runs every test
+# program under Wine inside a virtual X server. Exits non-zero on any failure.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VOK_BUILD_DIR:-$root/build}
+jobs=$(nproc)
+
+packages=(
+  cmake g++ ccache googletest libbenchmark-dev
+  wine64 wine64-tools libwine-dev xvfb xauth libgl1-mesa-dri libglu1-mesa-dev
+  zlib1g-dev libminizip-dev libpng-dev libjpeg-dev libtiff-dev libfreetype-dev
+  libftgl-dev lib3ds-dev libtinyxml-dev libace-dev libboost-filesystem-dev
+  libboost-system-dev libcrypto++-dev
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y "${missing[@]}"
+fi
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" ${VOK_CMAKE_ARGS:-}
+fi
+cmake --build "$build" -j "$jobs"
+
+export WINEPREFIX="$build/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LANG=en_US.UTF-8
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wineboot -i >/dev/null 2>&1 || true
+  wineserver -w || true
+fi
+
+status=0
+xvfb-run -a ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
+wineserver -k >/dev/null 2>&1 || true
+exit $status
