@@ -35,6 +35,8 @@ function(vok_add_test_program name)
   add_executable(${name}_tests ${_srcs} ${CMAKE_SOURCE_DIR}/testing/VokTestMain.cpp)
   target_link_libraries(${name}_tests PRIVATE ${ARGN} gtest_native pthread)
   target_link_options(${name}_tests PRIVATE -mconsole)
+  # Test files keep short file-local helper names; only the libraries are unity-built.
+  set_target_properties(${name}_tests PROPERTIES UNITY_BUILD OFF)
   add_test(NAME ${name}
     COMMAND wine $<TARGET_FILE:${name}_tests>.so
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -35,8 +35,8 @@ public:
     static void FailNextRequests(int n);
     static void LimitBlockSize(uint64_t maxSize);
 
-    static const uint64_t ReserveBlockSize = 1024000;
-    static const uint32_t OutOfMemoryMessage = 0x8067; // WM_APP + 103
+    static constexpr uint64_t ReserveBlockSize = 1024000;
+    static constexpr uint32_t OutOfMemoryMessage = 0x8067; // WM_APP + 103
 
 private:
     VokHeap();

@@ -1,0 +1,642 @@
+#include "persist/VokFile.h"
+#include "core/ByteBuffer.h"
+#include "core/VokPath.h"
+#include "core/VokHeap.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace {
+
+const uint64_t kVokFileRetryPeriod = 5000; // ms
+const DWORD kVokFileRetryPause = 100;       // ms
+
+// Win32 is handed backslashes.
+VokText VokFileSystemName(const VokText& name)
+{
+    VokText s(name);
+    s.ReplaceChar(u'/', u'\\');
+    return s;
+}
+
+// Deletes a file without disturbing the last-error value of the failure
+// that is being reported.
+void VokFileDeleteQuietly(const VokText& name)
+{
+    if (name.IsEmpty())
+        return;
+    DWORD error = GetLastError();
+    DeleteFileW(reinterpret_cast<LPCWSTR>(VokFileSystemName(name).CStr()));
+    SetLastError(error);
+}
+
+// The compressed-file container is not in this library yet. Until it is,
+// every file reads as not compressed, and writing with compression asked for
+// finds no temporary file to write into, so the file is written plain.
+bool VokFileDecompress(const VokText& path, VokText& tempPath, ByteBuffer* memory, bool retry)
+{
+    SetLastError(VokFile::ErrorNotCompressed);
+    return false;
+}
+
+VokText VokFileCompressedWriteName()
+{
+    return VokText();
+}
+
+bool VokFileCompress(const VokText& source, const VokText& destination, bool retry)
+{
+    SetLastError(VokFile::ErrorWriteFailed);
+    return false;
+}
+
+// Packs the written temporary file into the target through a second
+// temporary file beside it, so the target is replaced only by a whole file.
+bool VokFileCompressInto(const VokText& source, const VokText& target)
+{
+    VokText folder = FolderOf(target.CStr(), false);
+    if (folder.IsEmpty())
+        folder = u".";
+    char16_t tempName[MAX_PATH + 1];
+    if (!GetTempFileNameW(reinterpret_cast<LPCWSTR>(VokFileSystemName(folder).CStr()),
+                          reinterpret_cast<LPCWSTR>(u"VOK"), 0,
+                          reinterpret_cast<LPWSTR>(tempName))) {
+        SetLastError(VokFile::ErrorWriteFailed);
+        return false;
+    }
+    VokText packed(tempName);
+    if (!VokFileCompress(source, packed, false)) {
+        VokFileDeleteQuietly(packed);
+        return false;
+    }
+    if (!MoveFileExW(reinterpret_cast<LPCWSTR>(packed.CStr()),
+                     reinterpret_cast<LPCWSTR>(VokFileSystemName(target).CStr()),
+                     MOVEFILE_REPLACE_EXISTING)) {
+        SetLastError(VokFile::ErrorWriteFailed);
+        VokFileDeleteQuietly(packed);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+VokFile::VokFile(const char16_t* path)
+    : m_readBuffer(nullptr), m_readIndex(0), m_readCount(0), m_writeBuffer(nullptr),
+      m_writeFill(0), m_codePage(0), m_handle(INVALID_HANDLE_VALUE), m_mode(0), m_position(0),
+      m_size(0), m_utf16Text(0), m_compress(0), m_memory(nullptr), m_memoryCapacity(0),
+      m_inMemory(0), m_ownsMemory(0), m_path(path)
+{
+}
+
+VokFile::VokFile(const char16_t* path, uint32_t mode, uint32_t share, uint32_t attributes,
+                 bool retry)
+    : VokFile(path)
+{
+    Open(mode, share, attributes, retry, false);
+}
+
+VokFile::~VokFile()
+{
+    Close();
+}
+
+bool VokFile::IsOpen() const
+{
+    return m_inMemory || m_handle != INVALID_HANDLE_VALUE;
+}
+
+bool VokFile::Open(uint32_t mode, uint32_t share, uint32_t attributes, bool retry, bool compress)
+{
+    if (IsOpen() || m_path.IsEmpty() || mode == 0)
+        return false;
+
+    const bool reading = (mode & ModeRead) != 0;
+    const bool writing = (mode & ModeWrite) != 0;
+    DWORD access = 0;
+    DWORD creation = OPEN_EXISTING;
+    if (reading)
+        access |= GENERIC_READ;
+    if (writing) {
+        access |= GENERIC_WRITE;
+        creation = reading ? OPEN_ALWAYS : CREATE_ALWAYS;
+    }
+    DWORD shareMode;
+    if (share != 0)
+        shareMode = share == 2 ? FILE_SHARE_READ : 0;
+    else
+        shareMode = writing ? 0 : FILE_SHARE_READ;
+
+    m_utf16Text = 0;
+    m_inMemory = 0;
+    m_mode = 0;
+    m_compress = compress ? 1 : 0;
+    m_actualName.Clear();
+
+    VokText temp;
+    if (compress && reading && !writing) {
+        ByteBuffer memory;
+        if (VokFileDecompress(m_path, temp, &memory, retry)) {
+            if (temp.IsEmpty()) {
+                uint64_t n = memory.Size();
+                m_memory = static_cast<uint8_t*>(VokHeap::Instance()->Alloc(n));
+                if (n && !m_memory) {
+                    m_compress = 0;
+                    return false;
+                }
+                if (n)
+                    memcpy(m_memory, memory.Data(), n);
+                m_memoryCapacity = n;
+                m_ownsMemory = 1;
+                m_inMemory = 1;
+                m_size = n;
+                m_position = 0;
+                m_mode = mode;
+                m_utf16Text = (mode & ModeText) && (mode & ModeUtf16) ? 1 : 0;
+                return true;
+            }
+            m_actualName = temp;
+        } else if (GetLastError() != ErrorNotCompressed) {
+            VokFileDeleteQuietly(temp);
+            m_compress = 0;
+            return false;
+        }
+    } else if (compress && writing && !reading) {
+        // The target must be creatable now. It is only opened here, not cut
+        // to 0 bytes: it keeps its old content until the new one is complete.
+        HANDLE check = CreateFileW(reinterpret_cast<LPCWSTR>(VokFileSystemName(m_path).CStr()),
+                                   access, shareMode, nullptr, OPEN_ALWAYS, attributes, nullptr);
+        if (check == INVALID_HANDLE_VALUE) {
+            m_compress = 0;
+            return false;
+        }
+        CloseHandle(check);
+        m_actualName = VokFileCompressedWriteName();
+    }
+    if (m_actualName.IsEmpty()) {
+        VokFileDeleteQuietly(temp);
+        m_compress = 0;
+        m_actualName = m_path;
+    }
+
+    m_position = 0;
+    m_size = 0;
+    if (!OpenHandle(access, shareMode, creation, attributes, retry, reading && !writing)) {
+        if (m_actualName.ComparePath(m_path.CStr()) != 0)
+            VokFileDeleteQuietly(m_actualName);
+        m_compress = 0;
+        m_actualName.Clear();
+        return false;
+    }
+    m_mode = mode;
+    LARGE_INTEGER size;
+    m_size = GetFileSizeEx(m_handle, &size) ? uint64_t(size.QuadPart) : 0;
+
+    if (reading && (mode & ModeText)) {
+        CheckTextStart();
+    } else if (writing && (mode & ModeText) && (mode & ModeUtf16)) {
+        static const uint8_t mark[2] = {0xFF, 0xFE};
+        m_utf16Text = 1;
+        Write(mark, 2);
+    }
+    return true;
+}
+
+bool VokFile::OpenHandle(uint32_t access, uint32_t share, uint32_t creation, uint32_t attributes,
+                         bool retry, bool needData)
+{
+    VokText name = VokFileSystemName(m_actualName);
+    uint64_t start = GetTickCount64();
+    for (;;) {
+        HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(name.CStr()), access, share, nullptr,
+                               creation, attributes, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            if (!retry || !needData) {
+                m_handle = h;
+                return true;
+            }
+            // A reader waits for a file that is still being written.
+            LARGE_INTEGER size;
+            if (GetFileSizeEx(h, &size) && size.QuadPart > 0) {
+                m_handle = h;
+                return true;
+            }
+            CloseHandle(h);
+            SetLastError(ERROR_HANDLE_EOF);
+        }
+        if (!retry || GetTickCount64() - start >= kVokFileRetryPeriod)
+            return false;
+        DWORD error = GetLastError();
+        Sleep(kVokFileRetryPause);
+        SetLastError(error);
+    }
+}
+
+// A text file opened for reading is UTF-16 when it starts with the
+// byte-order mark; the position then stays behind the mark.
+bool VokFile::CheckTextStart()
+{
+    if (m_size == 0)
+        return false;
+    uint8_t mark[2];
+    if (Read(mark, 2) == 2 && mark[0] == 0xFF && mark[1] == 0xFE) {
+        m_utf16Text = 1;
+        return true;
+    }
+    SeekTo(0);
+    return false;
+}
+
+bool VokFile::OpenMemory(uint32_t mode, const void* block, uint64_t size)
+{
+    if (IsOpen())
+        return false;
+    m_compress = 0;
+    m_actualName.Clear();
+    m_memory = nullptr;
+    m_memoryCapacity = 0;
+    m_size = 0;
+    m_ownsMemory = 1;
+    m_inMemory = 1;
+    if (block && size) {
+        if (mode & ModeWrite) {
+            // A block that will be written is copied: only our own block
+            // may be reallocated as the file grows.
+            if (!GrowMemory(size)) {
+                m_inMemory = 0;
+                m_ownsMemory = 0;
+                return false;
+            }
+            memcpy(m_memory, block, size);
+        } else {
+            m_memory = static_cast<uint8_t*>(const_cast<void*>(block));
+            m_memoryCapacity = size;
+            m_ownsMemory = 0;
+        }
+        m_size = size;
+    }
+    m_position = 0;
+    m_mode = mode;
+    m_utf16Text = (mode & ModeText) && (mode & ModeUtf16) ? 1 : 0;
+    return true;
+}
+
+bool VokFile::SetMemoryBlock(void* block, uint64_t size)
+{
+    if (!m_inMemory)
+        return false;
+    if (m_ownsMemory)
+        VokHeap::Instance()->Free(m_memory);
+    m_memory = static_cast<uint8_t*>(block);
+    m_memoryCapacity = block ? size : 0;
+    m_size = m_memoryCapacity;
+    m_ownsMemory = 0;
+    m_position = 0;
+    return true;
+}
+
+void* VokFile::TakeMemoryBlock(uint64_t* size)
+{
+    if (!m_inMemory) {
+        if (size)
+            *size = 0;
+        return nullptr;
+    }
+    if (m_ownsMemory && m_memoryCapacity > m_size) {
+        m_memory = static_cast<uint8_t*>(VokHeap::Instance()->Realloc(m_memory, m_size, m_size));
+        m_memoryCapacity = m_memory ? m_size : 0;
+    }
+    if (size)
+        *size = m_size;
+    return m_memory;
+}
+
+void VokFile::CloseMemory(bool leaveMemoryMode)
+{
+    if (!m_inMemory)
+        return;
+    if (m_ownsMemory)
+        VokHeap::Instance()->Free(m_memory);
+    m_memory = nullptr;
+    m_memoryCapacity = 0;
+    m_ownsMemory = 1;
+    m_size = 0;
+    m_position = 0;
+    if (leaveMemoryMode) {
+        m_inMemory = 0;
+        m_ownsMemory = 0;
+        m_mode = 0;
+        m_utf16Text = 0;
+    }
+}
+
+bool VokFile::Close()
+{
+    const bool wasOpen = IsOpen();
+    const bool writeOnly = (m_mode & (ModeRead | ModeWrite)) == ModeWrite;
+    bool ok = false;
+    if (m_inMemory) {
+        CloseMemory(true);
+        ok = true;
+    } else if (m_handle != INVALID_HANDLE_VALUE) {
+        // Bytes that never reached the file make the close a failure.
+        bool flushed = FlushWriteBuffer();
+        VokHeap::Instance()->Free(m_readBuffer);
+        m_readBuffer = nullptr;
+        m_readIndex = m_readCount = 0;
+        ok = CloseHandle(m_handle) && flushed;
+        m_handle = INVALID_HANDLE_VALUE;
+    }
+    m_size = 0;
+    m_position = 0;
+    m_mode = 0;
+    m_utf16Text = 0;
+    delete m_writeBuffer;
+    m_writeBuffer = nullptr;
+    m_writeFill = 0;
+
+    if (ok && m_compress && writeOnly)
+        ok = VokFileCompressInto(m_actualName, m_path);
+    if (wasOpen && !m_actualName.IsEmpty() && m_actualName.ComparePath(m_path.CStr()) != 0) {
+        VokFileDeleteQuietly(m_actualName);
+        m_actualName.Clear();
+    }
+    m_compress = 0;
+    return ok;
+}
+
+void VokFile::DropReadAhead()
+{
+    if (!m_readBuffer)
+        return;
+    if (m_handle != INVALID_HANDLE_VALUE && m_readIndex < m_readCount) {
+        LARGE_INTEGER to;
+        to.QuadPart = int64_t(m_position);
+        SetFilePointerEx(m_handle, to, nullptr, FILE_BEGIN);
+    }
+    VokHeap::Instance()->Free(m_readBuffer);
+    m_readBuffer = nullptr;
+    m_readIndex = m_readCount = 0;
+}
+
+uint64_t VokFile::SystemRead(void* block, uint64_t n)
+{
+    uint8_t* p = static_cast<uint8_t*>(block);
+    uint64_t total = 0;
+    while (total < n) {
+        uint64_t piece = n - total < PieceSize ? n - total : PieceSize;
+        DWORD got = 0;
+        if (!ReadFile(m_handle, p + total, DWORD(piece), &got, nullptr) || got == 0)
+            break;
+        total += got;
+        if (got < piece)
+            break;
+    }
+    return total;
+}
+
+uint64_t VokFile::SystemWrite(const void* block, uint64_t n)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(block);
+    uint64_t total = 0;
+    while (total < n) {
+        uint64_t piece = n - total < PieceSize ? n - total : PieceSize;
+        DWORD put = 0;
+        if (!WriteFile(m_handle, p + total, DWORD(piece), &put, nullptr) || put == 0)
+            break;
+        total += put;
+        if (put < piece)
+            break;
+    }
+    return total;
+}
+
+uint64_t VokFile::Read(void* block, uint64_t n)
+{
+    if (!block || n == 0)
+        return 0;
+    memset(block, 0, n);
+    if (m_inMemory) {
+        if (m_position >= m_size)
+            return 0;
+        uint64_t k = m_size - m_position < n ? m_size - m_position : n;
+        memcpy(block, m_memory + m_position, k);
+        m_position += k;
+        return k;
+    }
+    if (m_handle == INVALID_HANDLE_VALUE)
+        return 0;
+    // Waiting bytes go out first so that the read sees them.
+    if (!FlushWriteBuffer())
+        return 0;
+    DropReadAhead();
+    uint64_t k = SystemRead(block, n);
+    m_position += k;
+    return k;
+}
+
+bool VokFile::GrowMemory(uint64_t needed)
+{
+    if (needed <= m_memoryCapacity)
+        return true;
+    uint64_t capacity = (needed / MemoryStep + 1) * MemoryStep;
+    uint8_t* block;
+    if (m_ownsMemory) {
+        block = static_cast<uint8_t*>(VokHeap::Instance()->Realloc(m_memory, capacity, m_size));
+    } else {
+        // The caller's block cannot be reallocated: move to a block of our own.
+        block = static_cast<uint8_t*>(VokHeap::Instance()->Alloc(capacity));
+        if (block && m_size)
+            memcpy(block, m_memory, m_size);
+    }
+    if (!block)
+        return false;
+    m_memory = block;
+    m_memoryCapacity = capacity;
+    m_ownsMemory = 1;
+    return true;
+}
+
+uint64_t VokFile::Write(const void* block, uint64_t n)
+{
+    if (!block || n == 0)
+        return 0;
+    if (m_inMemory) {
+        if (!(m_mode & ModeWrite) || n > UINT64_MAX - m_position)
+            return 0;
+        uint64_t end = m_position + n;
+        if (!GrowMemory(end))
+            return 0;
+        if (m_position > m_size)
+            memset(m_memory + m_size, 0, m_position - m_size); // a gap left by a seek
+        memcpy(m_memory + m_position, block, n);
+        m_position = end;
+        if (end > m_size)
+            m_size = end;
+        return n;
+    }
+    if (m_handle == INVALID_HANDLE_VALUE)
+        return 0;
+    DropReadAhead();
+    uint64_t written;
+    if (m_writeBuffer) {
+        uint64_t capacity = m_writeBuffer->Size();
+        if (n >= capacity) {
+            if (!FlushWriteBuffer())
+                return 0;
+            written = SystemWrite(block, n);
+        } else {
+            if (m_writeFill + n > capacity && !FlushWriteBuffer())
+                return 0;
+            memcpy(m_writeBuffer->Data() + m_writeFill, block, n);
+            m_writeFill += n;
+            written = n;
+        }
+    } else {
+        written = SystemWrite(block, n);
+    }
+    m_position += written;
+    if (m_position > m_size)
+        m_size = m_position;
+    return written;
+}
+
+uint64_t VokFile::Transfer(void* block, uint64_t n)
+{
+    const bool reading = (m_mode & ModeRead) != 0;
+    const bool writing = (m_mode & ModeWrite) != 0;
+    if (reading && writing)
+        return m_position >= m_size ? Write(block, n) : Read(block, n);
+    if (reading)
+        return Read(block, n);
+    if (writing)
+        return Write(block, n);
+    return 0;
+}
+
+int VokFile::TransferInt32(int32_t& value)
+{
+    return Transfer(&value, 4) == 4 ? 1 : 0;
+}
+
+bool VokFile::TransferText(VokText& text, bool countTerminator, bool countEmpty)
+{
+    // The direction is decided once: a count read at the very end of a file
+    // open for both must not turn the rest of the transfer into a write.
+    const bool reading = (m_mode & ModeRead) != 0;
+    const bool writing = (m_mode & ModeWrite) != 0 && (!reading || m_position >= m_size);
+    if (writing) {
+        int32_t count = text.Length();
+        if (countTerminator && (count > 0 || countEmpty))
+            ++count;
+        if (Write(&count, 4) != 4)
+            return false;
+        if (count == 0)
+            return true;
+        uint64_t bytes = uint64_t(count) * 2;
+        return Write(text.CStr(), bytes) == bytes;
+    }
+    if (!reading)
+        return false;
+    text.Clear();
+    int32_t count = 0;
+    if (Read(&count, 4) != 4)
+        return false;
+    if (count == 0)
+        return true;
+    uint64_t bytes = uint64_t(count) * 2;
+    if (count < 0 || m_position > m_size || bytes > m_size - m_position)
+        return false;
+    if (!text.Reserve(count, false))
+        return false;
+    char16_t* units = text.CStr();
+    uint64_t got = Read(units, bytes);
+    units[count] = 0;
+    text.UpdateLength();
+    return got == bytes;
+}
+
+uint64_t VokFile::Peek(void* block, uint64_t n)
+{
+    uint64_t from = m_position;
+    uint64_t k = Read(block, n);
+    SeekTo(from);
+    return k;
+}
+
+uint64_t VokFile::Seek(int64_t offset, uint32_t origin)
+{
+    int64_t base;
+    switch (origin) {
+    case SeekBegin:
+        base = 0;
+        break;
+    case SeekCurrent:
+        base = int64_t(m_position);
+        break;
+    case SeekEnd:
+        // Counts back from the end of the file.
+        base = int64_t(m_size);
+        if (offset == INT64_MIN)
+            return m_position;
+        offset = -offset;
+        break;
+    default:
+        return m_position;
+    }
+    int64_t target;
+    if (__builtin_add_overflow(base, offset, &target) || target < 0)
+        target = -1;
+    if (m_inMemory) {
+        if (target >= 0)
+            m_position = uint64_t(target);
+        return m_position;
+    }
+    if (m_handle == INVALID_HANDLE_VALUE)
+        return m_position;
+    // Waiting bytes belong where the handle stands now.
+    FlushWriteBuffer();
+    LARGE_INTEGER to;
+    to.QuadPart = target;
+    if (target >= 0 && SetFilePointerEx(m_handle, to, nullptr, FILE_BEGIN)) {
+        m_position = uint64_t(target);
+    } else {
+        to.QuadPart = int64_t(m_position);
+        SetFilePointerEx(m_handle, to, nullptr, FILE_BEGIN);
+    }
+    VokHeap::Instance()->Free(m_readBuffer);
+    m_readBuffer = nullptr;
+    m_readIndex = m_readCount = 0;
+    return m_position;
+}
+
+bool VokFile::SetWriteBuffer(uint64_t bytes)
+{
+    if (m_writeFill != 0)
+        return false;
+    if (bytes == 0) {
+        delete m_writeBuffer;
+        m_writeBuffer = nullptr;
+        return true;
+    }
+    if (!m_writeBuffer)
+        m_writeBuffer = new ByteBuffer(bytes);
+    else
+        m_writeBuffer->Resize(bytes);
+    return m_writeBuffer->Size() == bytes;
+}
+
+bool VokFile::FlushWriteBuffer()
+{
+    if (!m_writeBuffer || m_writeFill == 0 || m_handle == INVALID_HANDLE_VALUE)
+        return true;
+    uint64_t fill = m_writeFill;
+    m_writeFill = 0;
+    return SystemWrite(m_writeBuffer->Data(), fill) == fill;
+}
+
+bool VokFile::Flush()
+{
+    return FlushWriteBuffer();
+}
