@@ -21,22 +21,15 @@ T& ContainerDefaultCell()
     return cell;
 }
 
-// The message boxes the containers show when they are misused. A handler can
-// take their place (tests install one so that no modal box ever blocks).
+// The message boxes the containers show when they are misused (through the
+// program's message box).
 class ContainerNotice
 {
 public:
-    // text, caption and the MB_ flags of the box that would be shown
-    typedef void (*Handler)(const char16_t* text, const char16_t* caption, uint32_t flags);
-
     // An information box with the caption of the program's notices.
     static void Inform(const char16_t* text);
     // An error box without owner window.
     static void Error(const char16_t* text, const char16_t* caption);
-
-    // Installs a handler in place of the message boxes; null restores the
-    // boxes. Returns the handler that was installed before.
-    static Handler SetHandler(Handler handler);
 };
 
 #endif

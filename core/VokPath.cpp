@@ -1,5 +1,6 @@
 #include "core/VokPath.h"
 #include "core/UiText.h"
+#include "core/UiMessage.h"
 
 #include <windows.h>
 
@@ -278,11 +279,7 @@ VokText MakeFileName(const char16_t* name, bool quiet)
         text.AppendStr(UiText(2478));
         text.AppendStr(u":\n  ");
         text.Append(result);
-        if (g_pathServices.inform)
-            g_pathServices.inform(text.CStr(), UiText(274));
-        else
-            MessageBoxW(nullptr, reinterpret_cast<LPCWSTR>(text.CStr()),
-                        reinterpret_cast<LPCWSTR>(UiText(274)), MB_ICONINFORMATION);
+        UiMessageBox(text.CStr(), UiText(274), MB_ICONINFORMATION);
     }
     return result;
 }

@@ -7,9 +7,8 @@
 #include "core/VokText.h"
 
 // What path resolution needs of the application core. The application
-// registers it at start-up; until then no program-path code is known, the
-// configuration folder is empty, UI texts are empty and the information box
-// has no owner. Every member may be left null.
+// registers it at start-up; until then no program-path code is known and the
+// configuration folder is empty. Every member may be left null.
 struct PathServices
 {
     // Key name of a program path kind (0 to 46), the code between percent signs.
@@ -19,8 +18,6 @@ struct PathServices
                             bool createFolder, bool report, bool noSubFolder);
     // The application's configuration folder, as it is stored.
     VokText (*configFolder)();
-    // An information box owned by the main frame.
-    void (*inform)(const char16_t* text, const char16_t* caption);
 };
 
 // Copies the services; null goes back to none.

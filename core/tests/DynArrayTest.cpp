@@ -1,4 +1,5 @@
 #include "testing/VokTest.h"
+#include "core/UiMessage.h"
 #include "core/DynArray.h"
 #include "core/VokText.h"
 #include "core/Point2D.h"
@@ -58,9 +59,10 @@ int DynLess(const int* a, const int* b) { return *a < *b; }
 
 std::vector<std::pair<std::u16string, std::u16string>> g_dynNotices;
 
-void DynCaptureNotice(const char16_t* text, const char16_t* caption, uint32_t)
+int32_t DynCaptureNotice(const UiMessageRequest& request)
 {
-    g_dynNotices.emplace_back(text, caption ? caption : u"");
+    g_dynNotices.emplace_back(request.text, request.caption);
+    return 1; // IDOK
 }
 
 struct DynCounted
@@ -425,10 +427,10 @@ TEST(DynArraySort, SortedInputKeepsTheRecursionShallow)
 TEST(DynArrayConstruct, NonZeroArgumentIsReported)
 {
     g_dynNotices.clear();
-    ContainerNotice::Handler previous = ContainerNotice::SetHandler(&DynCaptureNotice);
+    UiMessageHandler previous = SetUiMessageHandler(&DynCaptureNotice);
     DynArray<int> good;
     DynArray<int> bad(3);
-    ContainerNotice::SetHandler(previous);
+    SetUiMessageHandler(previous);
     ASSERT_EQ(g_dynNotices.size(), 1u);
     EXPECT_EQ(VokTestNarrow(g_dynNotices[0].first.c_str()),
               "DynArray Constructor - passed a value");

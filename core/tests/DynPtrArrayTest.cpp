@@ -1,4 +1,5 @@
 #include "testing/VokTest.h"
+#include "core/UiMessage.h"
 #include "core/DynPtrArray.h"
 
 #include <algorithm>
@@ -68,9 +69,10 @@ int PtrIdLessEqualNotingStack(const PtrItem* a, const PtrItem* b)
 
 std::vector<std::pair<std::u16string, std::u16string>> g_ptrNotices;
 
-void PtrCaptureNotice(const char16_t* text, const char16_t* caption, uint32_t)
+int32_t PtrCaptureNotice(const UiMessageRequest& request)
 {
-    g_ptrNotices.emplace_back(text, caption ? caption : u"");
+    g_ptrNotices.emplace_back(request.text, request.caption);
+    return 1; // IDOK
 }
 
 class DynPtrArrayOwnership : public testing::Test
@@ -383,10 +385,10 @@ TEST(DynPtrArraySort, NoConditionReportsAndLeavesTheOrder)
     DynPtrArray<PtrItem> a(true);
     PtrFill(a, {3, 1, 2});
     g_ptrNotices.clear();
-    ContainerNotice::Handler previous = ContainerNotice::SetHandler(&PtrCaptureNotice);
+    UiMessageHandler previous = SetUiMessageHandler(&PtrCaptureNotice);
     a.SortAll();
     a.Sort(0, 1);
-    ContainerNotice::SetHandler(previous);
+    SetUiMessageHandler(previous);
     ASSERT_EQ(g_ptrNotices.size(), 2u);
     EXPECT_EQ(VokTestNarrow(g_ptrNotices[0].first.c_str()), "Sort has no Condition defined");
     EXPECT_EQ(VokTestNarrow(g_ptrNotices[0].second.c_str()), "DynPtrArray Error");

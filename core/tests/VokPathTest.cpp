@@ -1,6 +1,7 @@
 #include "testing/VokTest.h"
 #include "core/VokPath.h"
 #include "core/UiText.h"
+#include "core/UiMessage.h"
 
 #include <windows.h>
 
@@ -46,11 +47,12 @@ const char16_t* PathTestUiText(int32_t id)
 
 std::string g_pathTestInformed;
 
-void PathTestInform(const char16_t* text, const char16_t* caption)
+int32_t PathTestInform(const UiMessageRequest& request)
 {
-    g_pathTestInformed = VokTestNarrow(caption) + "|";
-    for (; *text; ++text)
+    g_pathTestInformed = VokTestNarrow(request.caption) + "|";
+    for (const char16_t* text = request.text; *text; ++text)
         g_pathTestInformed += *text == u'\n' ? '/' : char(*text);
+    return 1; // IDOK
 }
 
 class VokPathServicesTest : public ::testing::Test
@@ -58,16 +60,17 @@ class VokPathServicesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        PathServices services = {PathTestKindName, PathTestProgramPath, PathTestConfigFolder,
-                                 PathTestInform};
+        PathServices services = {PathTestKindName, PathTestProgramPath, PathTestConfigFolder};
         SetPathServices(&services);
         SetUiTextSource(PathTestUiText);
+        SetUiMessageHandler(PathTestInform);
         g_pathTestInformed.clear();
     }
     void TearDown() override
     {
         SetPathServices(nullptr);
         SetUiTextSource(nullptr);
+        SetUiMessageHandler(nullptr);
     }
 };
 

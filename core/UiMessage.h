@@ -1,0 +1,33 @@
+// The program's message box for code below the window framework. The window
+// framework registers its own box at start-up; until then a plain system box
+// is shown. Quiet (console) mode answers without showing anything.
+#ifndef VOK_CORE_UIMESSAGE_H
+#define VOK_CORE_UIMESSAGE_H
+
+#include <cstdint>
+
+struct UiMessageRequest
+{
+    void* owner;            // window handle, or null for the main frame
+    const char16_t* text;
+    const char16_t* caption;
+    uint32_t flags;         // MB_ flags
+    int32_t messageId;      // non-zero: the user may switch this message off
+};
+
+// Shows the box and returns the answer (IDOK, IDYES, IDNO, IDRETRY, IDCANCEL).
+typedef int32_t (*UiMessageHandler)(const UiMessageRequest& request);
+
+// Returns the previous handler; null goes back to the plain system box.
+UiMessageHandler SetUiMessageHandler(UiMessageHandler handler);
+
+int32_t UiMessageBox(const char16_t* text, const char16_t* caption, uint32_t flags,
+                     int32_t messageId = 0, void* owner = nullptr);
+
+// Quiet mode: no box is shown; a box with the MB_YESNO bit answers IDYES,
+// any other IDOK. Callers whose question guards data ask IsUiQuiet first and
+// take the safe answer themselves.
+void SetUiQuiet(bool quiet);
+bool IsUiQuiet();
+
+#endif
