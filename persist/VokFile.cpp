@@ -1,4 +1,5 @@
 #include "persist/VokFile.h"
+#include "persist/TempFileName.h"
 #include "core/ByteBuffer.h"
 #include "core/VokPath.h"
 #include "core/VokHeap.h"
@@ -31,53 +32,31 @@ void VokFileDeleteQuietly(const VokText& name)
     SetLastError(error);
 }
 
-// The compressed-file container is not in this library yet. Until it is,
-// every file reads as not compressed, and writing with compression asked for
-// finds no temporary file to write into, so the file is written plain.
-bool VokFileDecompress(const VokText& path, VokText& tempPath, ByteBuffer* memory, bool retry)
+// CreateFileW, tried every 100 ms for up to 5 s with retry. A reader that
+// needs data waits for a file that is still being written.
+HANDLE VokFileOpenWithRetry(const VokText& path, DWORD access, DWORD share, DWORD creation,
+                            DWORD attributes, bool retry, bool needData)
 {
-    SetLastError(VokFile::ErrorNotCompressed);
-    return false;
-}
-
-VokText VokFileCompressedWriteName()
-{
-    return VokText();
-}
-
-bool VokFileCompress(const VokText& source, const VokText& destination, bool retry)
-{
-    SetLastError(VokFile::ErrorWriteFailed);
-    return false;
-}
-
-// Packs the written temporary file into the target through a second
-// temporary file beside it, so the target is replaced only by a whole file.
-bool VokFileCompressInto(const VokText& source, const VokText& target)
-{
-    VokText folder = FolderOf(target.CStr(), false);
-    if (folder.IsEmpty())
-        folder = u".";
-    char16_t tempName[MAX_PATH + 1];
-    if (!GetTempFileNameW(reinterpret_cast<LPCWSTR>(VokFileSystemName(folder).CStr()),
-                          reinterpret_cast<LPCWSTR>(u"VOK"), 0,
-                          reinterpret_cast<LPWSTR>(tempName))) {
-        SetLastError(VokFile::ErrorWriteFailed);
-        return false;
+    VokText name = VokFileSystemName(path);
+    uint64_t start = GetTickCount64();
+    for (;;) {
+        HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(name.CStr()), access, share, nullptr,
+                               creation, attributes, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            if (!retry || !needData)
+                return h;
+            LARGE_INTEGER size;
+            if (GetFileSizeEx(h, &size) && size.QuadPart > 0)
+                return h;
+            CloseHandle(h);
+            SetLastError(ERROR_HANDLE_EOF);
+        }
+        if (!retry || GetTickCount64() - start >= kVokFileRetryPeriod)
+            return INVALID_HANDLE_VALUE;
+        DWORD error = GetLastError();
+        Sleep(kVokFileRetryPause);
+        SetLastError(error);
     }
-    VokText packed(tempName);
-    if (!VokFileCompress(source, packed, false)) {
-        VokFileDeleteQuietly(packed);
-        return false;
-    }
-    if (!MoveFileExW(reinterpret_cast<LPCWSTR>(packed.CStr()),
-                     reinterpret_cast<LPCWSTR>(VokFileSystemName(target).CStr()),
-                     MOVEFILE_REPLACE_EXISTING)) {
-        SetLastError(VokFile::ErrorWriteFailed);
-        VokFileDeleteQuietly(packed);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -86,7 +65,8 @@ VokFile::VokFile(const char16_t* path)
     : m_readBuffer(nullptr), m_readIndex(0), m_readCount(0), m_writeBuffer(nullptr),
       m_writeFill(0), m_codePage(0), m_handle(INVALID_HANDLE_VALUE), m_mode(0), m_position(0),
       m_size(0), m_utf16Text(0), m_compress(0), m_memory(nullptr), m_memoryCapacity(0),
-      m_inMemory(0), m_ownsMemory(0), m_path(path)
+      m_inMemory(0), m_ownsMemory(0), m_path(path), m_guard(nullptr), m_createdNew(0),
+      m_writeFailed(0)
 {
 }
 
@@ -133,11 +113,13 @@ bool VokFile::Open(uint32_t mode, uint32_t share, uint32_t attributes, bool retr
     m_mode = 0;
     m_compress = compress ? 1 : 0;
     m_actualName.Clear();
+    m_createdNew = 0;
+    m_writeFailed = 0;
 
     VokText temp;
     if (compress && reading && !writing) {
         ByteBuffer memory;
-        if (VokFileDecompress(m_path, temp, &memory, retry)) {
+        if (DecompressFile(m_path.CStr(), temp, &memory, retry)) {
             if (temp.IsEmpty()) {
                 uint64_t n = memory.Size();
                 m_memory = static_cast<uint8_t*>(VokHeap::Instance()->Alloc(n));
@@ -158,21 +140,45 @@ bool VokFile::Open(uint32_t mode, uint32_t share, uint32_t attributes, bool retr
             }
             m_actualName = temp;
         } else if (GetLastError() != ErrorNotCompressed) {
-            VokFileDeleteQuietly(temp);
             m_compress = 0;
             return false;
         }
-    } else if (compress && writing && !reading) {
-        // The target must be creatable now. It is only opened here, not cut
-        // to 0 bytes: it keeps its old content until the new one is complete.
-        HANDLE check = CreateFileW(reinterpret_cast<LPCWSTR>(VokFileSystemName(m_path).CStr()),
-                                   access, shareMode, nullptr, OPEN_ALWAYS, attributes, nullptr);
-        if (check == INVALID_HANDLE_VALUE) {
+    } else if (writing && !reading) {
+        // The target is held, not cut, while the new content is written
+        // elsewhere: it keeps its old content until the new one is complete.
+        // A target that does not exist yet is created here.
+        HANDLE target = VokFileOpenWithRetry(m_path, access, shareMode, OPEN_ALWAYS, attributes,
+                                             retry, false);
+        if (target == INVALID_HANDLE_VALUE) {
             m_compress = 0;
             return false;
         }
-        CloseHandle(check);
-        m_actualName = VokFileCompressedWriteName();
+        bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+        if (!compress && !existed) {
+            // A new file is written in place.
+            m_handle = target;
+            m_createdNew = 1;
+            m_actualName = m_path;
+        } else {
+            if (compress) {
+                temp = NewTempFile(nullptr);
+            } else {
+                VokText folder = FolderOf(m_path.CStr(), false);
+                temp = NewTempFile(folder.IsEmpty() ? u"." : folder.CStr());
+            }
+            if (temp.IsEmpty()) {
+                DWORD error = GetLastError();
+                CloseHandle(target);
+                if (!existed)
+                    VokFileDeleteQuietly(m_path);
+                m_compress = 0;
+                SetLastError(compress ? ErrorWriteFailed : error);
+                return false;
+            }
+            m_guard = target;
+            m_createdNew = existed ? 0 : 1;
+            m_actualName = temp;
+        }
     }
     if (m_actualName.IsEmpty()) {
         VokFileDeleteQuietly(temp);
@@ -182,11 +188,21 @@ bool VokFile::Open(uint32_t mode, uint32_t share, uint32_t attributes, bool retr
 
     m_position = 0;
     m_size = 0;
-    if (!OpenHandle(access, shareMode, creation, attributes, retry, reading && !writing)) {
+    if (m_handle == INVALID_HANDLE_VALUE
+        && !OpenHandle(access, shareMode, creation, attributes, retry, reading && !writing)) {
+        DWORD error = GetLastError();
         if (m_actualName.ComparePath(m_path.CStr()) != 0)
             VokFileDeleteQuietly(m_actualName);
+        if (m_guard) {
+            CloseHandle(m_guard);
+            m_guard = nullptr;
+        }
+        if (m_createdNew)
+            VokFileDeleteQuietly(m_path);
+        m_createdNew = 0;
         m_compress = 0;
         m_actualName.Clear();
+        SetLastError(error);
         return false;
     }
     m_mode = mode;
@@ -206,31 +222,59 @@ bool VokFile::Open(uint32_t mode, uint32_t share, uint32_t attributes, bool retr
 bool VokFile::OpenHandle(uint32_t access, uint32_t share, uint32_t creation, uint32_t attributes,
                          bool retry, bool needData)
 {
-    VokText name = VokFileSystemName(m_actualName);
-    uint64_t start = GetTickCount64();
-    for (;;) {
-        HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(name.CStr()), access, share, nullptr,
-                               creation, attributes, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            if (!retry || !needData) {
-                m_handle = h;
-                return true;
-            }
-            // A reader waits for a file that is still being written.
-            LARGE_INTEGER size;
-            if (GetFileSizeEx(h, &size) && size.QuadPart > 0) {
-                m_handle = h;
-                return true;
-            }
-            CloseHandle(h);
-            SetLastError(ERROR_HANDLE_EOF);
-        }
-        if (!retry || GetTickCount64() - start >= kVokFileRetryPeriod)
-            return false;
-        DWORD error = GetLastError();
-        Sleep(kVokFileRetryPause);
-        SetLastError(error);
+    HANDLE h = VokFileOpenWithRetry(m_actualName, access, share, creation, attributes, retry,
+                                    needData);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    m_handle = h;
+    return true;
+}
+
+bool VokFile::OpenScratch()
+{
+    if (IsOpen() || m_path.IsEmpty())
+        return false;
+    m_utf16Text = 0;
+    m_inMemory = 0;
+    m_compress = 0;
+    m_createdNew = 0;
+    m_writeFailed = 0;
+    m_actualName = m_path;
+    m_position = 0;
+    m_size = 0;
+    if (!OpenHandle(GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS, NormalAttributes, false,
+                    false)) {
+        m_actualName.Clear();
+        return false;
     }
+    m_mode = ModeRead | ModeWrite;
+    return true;
+}
+
+VokText VokFile::NewTempFile(const char16_t* folder)
+{
+    if (!folder || !*folder)
+        return TempFileName();
+    VokText where = VokFileSystemName(VokText(folder));
+    char16_t name[MAX_PATH + 1];
+    if (!GetTempFileNameW(reinterpret_cast<LPCWSTR>(where.CStr()), reinterpret_cast<LPCWSTR>(u"VOK"),
+                          0, reinterpret_cast<LPWSTR>(name)))
+        return VokText();
+    VokText made(name);
+    made.ReplaceChar(u'\\', u'/');
+    return made;
+}
+
+bool VokFile::ReplaceWithFile(const char16_t* temp, const char16_t* target)
+{
+    if (!temp || !*temp || !target || !*target)
+        return false;
+    VokText from = VokFileSystemName(VokText(temp));
+    VokText to = VokFileSystemName(VokText(target));
+    // One rename within the folder: the target is either the old file or the
+    // new one, never a part of either.
+    return MoveFileExW(reinterpret_cast<LPCWSTR>(from.CStr()), reinterpret_cast<LPCWSTR>(to.CStr()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 // A text file opened for reading is UTF-16 when it starts with the
@@ -333,19 +377,31 @@ void VokFile::CloseMemory(bool leaveMemoryMode)
 
 bool VokFile::Close()
 {
+    return CloseFile(true);
+}
+
+bool VokFile::Abandon()
+{
+    return CloseFile(false);
+}
+
+bool VokFile::CloseFile(bool keep)
+{
     const bool wasOpen = IsOpen();
     const bool writeOnly = (m_mode & (ModeRead | ModeWrite)) == ModeWrite;
     bool ok = false;
+    bool onDisk = false;
     if (m_inMemory) {
         CloseMemory(true);
         ok = true;
     } else if (m_handle != INVALID_HANDLE_VALUE) {
         // Bytes that never reached the file make the close a failure.
-        bool flushed = FlushWriteBuffer();
+        onDisk = true;
+        bool flushed = keep ? FlushWriteBuffer() : true;
         VokHeap::Instance()->Free(m_readBuffer);
         m_readBuffer = nullptr;
         m_readIndex = m_readCount = 0;
-        ok = CloseHandle(m_handle) && flushed;
+        ok = CloseHandle(m_handle) && flushed && !m_writeFailed;
         m_handle = INVALID_HANDLE_VALUE;
     }
     m_size = 0;
@@ -355,15 +411,31 @@ bool VokFile::Close()
     delete m_writeBuffer;
     m_writeBuffer = nullptr;
     m_writeFill = 0;
-
-    if (ok && m_compress && writeOnly)
-        ok = VokFileCompressInto(m_actualName, m_path);
-    if (wasOpen && !m_actualName.IsEmpty() && m_actualName.ComparePath(m_path.CStr()) != 0) {
-        VokFileDeleteQuietly(m_actualName);
-        m_actualName.Clear();
+    if (m_guard) {
+        CloseHandle(m_guard);
+        m_guard = nullptr;
     }
+
+    const bool replaced = m_actualName.ComparePath(m_path.CStr()) != 0;
+    if (onDisk && writeOnly) {
+        if (!keep)
+            ok = false;
+        else if (ok && m_compress)
+            ok = PackInto(m_actualName, m_path, false, false);
+        else if (ok && replaced && !ReplaceWithFile(m_actualName.CStr(), m_path.CStr()))
+            ok = false;
+        // A file that did not exist before the open does not outlive a
+        // failed or dropped write.
+        if (!ok && m_createdNew)
+            VokFileDeleteQuietly(m_path);
+    }
+    if (wasOpen && !m_actualName.IsEmpty() && replaced)
+        VokFileDeleteQuietly(m_actualName);
+    m_actualName.Clear();
+    m_createdNew = 0;
+    m_writeFailed = 0;
     m_compress = 0;
-    return ok;
+    return keep ? ok : wasOpen;
 }
 
 void VokFile::DropReadAhead()
@@ -476,19 +548,23 @@ uint64_t VokFile::Write(const void* block, uint64_t n)
             m_size = end;
         return n;
     }
-    if (m_handle == INVALID_HANDLE_VALUE)
+    if (m_handle == INVALID_HANDLE_VALUE || !(m_mode & ModeWrite))
         return 0;
     DropReadAhead();
     uint64_t written;
     if (m_writeBuffer) {
         uint64_t capacity = m_writeBuffer->Size();
         if (n >= capacity) {
-            if (!FlushWriteBuffer())
+            if (!FlushWriteBuffer()) {
+                m_writeFailed = 1;
                 return 0;
+            }
             written = SystemWrite(block, n);
         } else {
-            if (m_writeFill + n > capacity && !FlushWriteBuffer())
+            if (m_writeFill + n > capacity && !FlushWriteBuffer()) {
+                m_writeFailed = 1;
                 return 0;
+            }
             memcpy(m_writeBuffer->Data() + m_writeFill, block, n);
             m_writeFill += n;
             written = n;
@@ -496,6 +572,8 @@ uint64_t VokFile::Write(const void* block, uint64_t n)
     } else {
         written = SystemWrite(block, n);
     }
+    if (written < n)
+        m_writeFailed = 1;
     m_position += written;
     if (m_position > m_size)
         m_size = m_position;
@@ -633,7 +711,10 @@ bool VokFile::FlushWriteBuffer()
         return true;
     uint64_t fill = m_writeFill;
     m_writeFill = 0;
-    return SystemWrite(m_writeBuffer->Data(), fill) == fill;
+    if (SystemWrite(m_writeBuffer->Data(), fill) == fill)
+        return true;
+    m_writeFailed = 1;
+    return false;
 }
 
 bool VokFile::Flush()

@@ -2,6 +2,8 @@
 #include "persist/VokFile.h"
 #include "persist/PathFiles.h"
 #include "core/VokHeap.h"
+#include "core/VokPath.h"
+#include "persist/tests/VokFileTestFolder.h"
 
 #include <windows.h>
 
@@ -599,4 +601,83 @@ TEST_F(VokFileTest, CreateEmptyFile)
     EXPECT_FALSE(CreateEmptyFile(PathOf("no/such/folder.txt").c_str()));
     EXPECT_FALSE(CreateEmptyFile(u""));
     EXPECT_FALSE(CreateEmptyFile(nullptr));
+}
+
+// Saving never destroys the previous file: a rewrite goes to a temporary file
+// beside the target, which takes the target's place only on a good close.
+class VokFileSave : public VokFileTestFolder
+{
+};
+
+TEST_F(VokFileSave, RewriteReplacesTheFileOnlyOnClose)
+{
+    VokText path = PathOf(u"job.dat");
+    WriteRaw(path, "old content");
+    VokFile f(path.CStr());
+    ASSERT_TRUE(f.Open(VokFile::ModeWrite | VokFile::ModeText, 2)); // readers may look
+    EXPECT_NE(f.ActualName().ComparePath(path.CStr()), 0);
+    EXPECT_EQ(FolderOf(f.ActualName().CStr(), false).ComparePath(m_folder.CStr()), 0);
+    EXPECT_EQ(f.Write("new", 3), 3u);
+    EXPECT_EQ(ReadRaw(path), "old content");
+    // The target stays held with the sharing asked for, as a file written in
+    // place would be.
+    VokFile other(path.CStr());
+    EXPECT_FALSE(other.Open(VokFile::ModeWrite));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+    EXPECT_TRUE(f.Close());
+    EXPECT_EQ(ReadRaw(path), "new");
+    EXPECT_EQ(Names(), std::vector<std::string>{"job.dat"});
+
+    // A new file is written in place.
+    VokText fresh = PathOf(u"fresh.dat");
+    ASSERT_TRUE(f.Open(VokFile::ModeWrite));
+    f.Close();
+    VokFile g(fresh.CStr());
+    ASSERT_TRUE(g.Open(VokFile::ModeWrite));
+    EXPECT_EQ(g.ActualName().ComparePath(fresh.CStr()), 0);
+    EXPECT_EQ(g.Write("abc", 3), 3u);
+    EXPECT_TRUE(g.Close());
+    EXPECT_EQ(ReadRaw(fresh), "abc");
+}
+
+TEST_F(VokFileSave, AbandonLeavesFilesAsTheyWere)
+{
+    VokText old = PathOf(u"old.txt");
+    WriteRaw(old, "kept");
+    VokText fresh = PathOf(u"fresh.txt");
+    struct { VokText path; bool compress; std::string after; } cases[] = {
+        {old, false, "kept"},
+        {old, true, "kept"},
+        {fresh, false, "<missing>"},
+        {fresh, true, "<missing>"},
+    };
+    for (auto& c : cases) {
+        VokFile f(c.path.CStr());
+        ASSERT_TRUE(f.Open(VokFile::ModeWrite, 0, VokFile::NormalAttributes, false, c.compress));
+        EXPECT_EQ(f.Write("changed", 7), 7u);
+        EXPECT_TRUE(f.Abandon());
+        EXPECT_FALSE(f.IsOpen());
+        EXPECT_EQ(ReadRaw(c.path), c.after) << VokTestNarrow(c.path.CStr()) << " " << c.compress;
+    }
+    EXPECT_EQ(Names(), std::vector<std::string>{"old.txt"});
+}
+
+TEST_F(VokFileSave, FailedReplacementKeepsTheOldFile)
+{
+    VokText path = PathOf(u"held.dat");
+    WriteRaw(path, "old");
+    for (bool compress : {false, true}) {
+        VokFile f(path.CStr());
+        ASSERT_TRUE(f.Open(VokFile::ModeWrite, 2, VokFile::NormalAttributes, false, compress));
+        EXPECT_EQ(f.Write("new data", 8), 8u);
+        // A reader that does not share deletion: the target cannot be replaced.
+        HANDLE reader = CreateFileW(Win(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(f.Close()) << compress;
+        CloseHandle(reader);
+        EXPECT_EQ(ReadRaw(path), "old");
+        EXPECT_EQ(Names(), std::vector<std::string>{"held.dat"});
+    }
 }
