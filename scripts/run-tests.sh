@@ -26,19 +26,21 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y "${missing[@]}"
 fi
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" ${VOK_CMAKE_ARGS:-}
-fi
-cmake --build "$build" -j "$jobs"
-
+# The Wine prefix comes first: build steps run Winelib tools of our own too.
 export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=en_US.UTF-8
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$build"
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w || true
 fi
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" ${VOK_CMAKE_ARGS:-}
+fi
+cmake --build "$build" -j "$jobs"
 
 status=0
 xvfb-run -a ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
