@@ -12,4 +12,8 @@ extern const char16_t ProductRegistryName[];
 // with a backslash of its own.
 VokText GetProductRegistryKey(const char16_t* subKey, bool perUser);
 
+// The name of the owner of database content with this code; "Unknown" for
+// a code without owner.
+VokText ContentOwnerName(int32_t code);
+
 #endif

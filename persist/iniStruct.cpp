@@ -289,6 +289,40 @@ void iniHex::SetValueText(const char16_t* text)
     *m_variable = uint32_t(value.TakeHex());
 }
 
+// ---- iniColor -----------------------------------------------------------------
+
+iniColor::iniColor(const char16_t* section, const char16_t* key, RGBColour* variable,
+                   RGBColour defaultColour)
+    : iniStruct(section, key), m_variable(variable), m_default(defaultColour)
+{
+}
+
+VokText iniColor::GetValueText() const
+{
+    VokText text;
+    if (m_variable)
+        text.Format(u"%i %i %i", int(m_variable->Red()), int(m_variable->Green()),
+                    int(m_variable->Blue()));
+    return text;
+}
+
+void iniColor::SetValueText(const char16_t* text)
+{
+    if (!m_variable)
+        return;
+    if (!text) {
+        *m_variable = m_default;
+        return;
+    }
+    // Each number is found like an integer's, whatever stands between them;
+    // the constructor keeps its low byte (the value modulo 256).
+    VokText value(text);
+    const int32_t red = iniInteger::TakeValue(value);
+    const int32_t green = iniInteger::TakeValue(value);
+    const int32_t blue = iniInteger::TakeValue(value);
+    *m_variable = RGBColour(red, green, blue);
+}
+
 // ---- iniStrOpt ---------------------------------------------------------------
 
 iniStrOpt::iniStrOpt(const char16_t* section, const char16_t* key, const char16_t* const* words,

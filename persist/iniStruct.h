@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/RGBColour.h"
 #include "core/VokText.h"
 
 template <class T> class DynArray;
@@ -101,6 +102,20 @@ public:
 private:
     uint32_t* m_variable;
     uint32_t m_default;
+};
+
+// A colour stored as its red, green and blue numbers.
+class iniColor : public iniStruct
+{
+public:
+    iniColor(const char16_t* section, const char16_t* key, RGBColour* variable,
+             RGBColour defaultColour);
+    VokText GetValueText() const override;
+    void SetValueText(const char16_t* text) override;
+
+private:
+    RGBColour* m_variable;
+    RGBColour m_default;
 };
 
 // An index into a table of option words, stored as the word.

@@ -243,6 +243,28 @@ TEST(IniValueText, HexAndString)
     EXPECT_EQ(N(s), "dflt");
 }
 
+TEST(IniValueText, ColourAsThreeNumbers)
+{
+    RGBColour c(1, 2, 3);
+    iniColor colour(u"S", u"K", &c, RGBColour(10, 20, 30));
+    EXPECT_EQ(N(colour.GetValueText()), "1 2 3");
+    c = RGBColour(255, 0, 128);
+    EXPECT_EQ(N(colour.GetValueText()), "255 0 128");
+    struct { const char16_t* text; uint32_t word; } cases[] = {
+        {u"255 128 0", 0x0080FF},
+        {u"(1, 2; 3)", 0x030201},           // anything between the numbers
+        {u"256 -1 513", 0x01FF00},          // each modulo 256
+        {u"7 8", 0x000807},                 // a missing number is 0
+        {u"", 0},
+        {nullptr, 0x1E140A},                // the default
+    };
+    for (auto& cs : cases) {
+        c = RGBColour(0xFFFFFFFFu);
+        colour.SetValueText(cs.text);
+        EXPECT_EQ(c.Word(), cs.word) << VokTestNarrow(cs.text ? cs.text : u"(null)");
+    }
+}
+
 TEST(IniValueText, OptionWords)
 {
     static const char16_t* const words[] = {u"NO", u"YES"};

@@ -1,0 +1,59 @@
+#include "gui/AppFrame.h"
+
+#include "app/Application.h"
+
+AppFrame::AppFrame(const char16_t* caption, Window* parent)
+    : Window(parent)
+{
+    m_kind = 5;
+    m_caption = caption ? caption : u"";
+    Application* app = *Application::Instance();
+    if (app && !parent && !app->MainFrame())
+        app->SetMainFrame(this);
+}
+
+AppFrame::~AppFrame()
+{
+    Application* app = *Application::Instance();
+    if (app) {
+        // The main frame takes every hot key with it; other frames their own.
+        app->RemoveHotKeysOf(app->MainFrame() == this ? nullptr : this);
+        app->RemoveKeyForwards(this);
+    }
+}
+
+bool AppFrame::Create()
+{
+    Application* app = *Application::Instance();
+    if (m_handle)
+        return true;
+    if (!app)
+        return false;
+    HINSTANCE instance = app->ModuleInstance();
+    if (!m_classRegistered) {
+        VokText name;
+        name.Format(u"VOK:t1:n%i", static_cast<int>(app->NextFrameClassSerial()));
+        WNDCLASSEXW wc;
+        memset(&wc, 0, sizeof(wc));
+        wc.cbSize = sizeof(wc);
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = WindowProc;
+        wc.hInstance = instance;
+        wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+        wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+        wc.lpszClassName = name.CStr();
+        if (!RegisterClassExW(&wc))
+            return false;
+        m_className = name;
+        m_classRegistered = 1;
+    }
+    HWND owner = m_parent ? m_parent->Handle() : nullptr;
+    HWND handle = CreateWindowExW(0, m_className.CStr(), m_caption.CStr(), WS_OVERLAPPEDWINDOW,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, owner, nullptr,
+                                  instance, nullptr);
+    if (!handle)
+        return false;
+    Attach(handle);
+    return true;
+}

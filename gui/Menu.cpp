@@ -1,0 +1,10 @@
+#include "gui/Menu.h"
+
+Menu::Menu()
+{
+    m_kind = 15;
+}
+
+Menu::~Menu()
+{
+}
