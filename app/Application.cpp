@@ -248,7 +248,7 @@ int32_t Application::Run(const VokText& commandLine)
     // Start-up goes on whatever the dictionary's result.
     VokText rest = commandLine;
     LoadDictionary(rest, m_editionName.CStr());
-    // TODO(console): LoadConsoleSettings.
+    LoadConsoleSettings();
     // TODO(system): write "LastRun" (the program folder).
     // The configuration that comes with the program, registered when the
     // user has none yet.

@@ -9,6 +9,7 @@
 #include "core/DynArray.h"
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
+#include "gui/ImageList.h"
 
 class Window;
 class Menu;
@@ -284,6 +285,92 @@ public:
     // ---- ipc ----
 
     // ---- console ----
+    // Busy depth: the wait cursor is set on the window at the first level and
+    // the arrow restored at the last; EndBusy returns the depth left.
+    void BeginBusy(Window* window);
+    int32_t EndBusy(Window* window);
+    int32_t BusyDepth() const { return m_waitDepth; }
+    // Around modal dialogs and message boxes while busy.
+    void ShowArrowWhileBusy();
+    void RestoreWaitCursor();
+    // Quiet mode nests; while it is on, message boxes answer themselves.
+    void BeginQuietMode();
+    void EndQuietMode();
+    bool IsQuietMode() const { return m_console.quietDepth > 0; }
+    // What a message box answers in quiet mode: caption and text go to the
+    // console capture, the answer is IDYES for boxes with the MB_YESNO bit.
+    int32_t QuietAnswer(const char16_t* text, const char16_t* caption, uint32_t flags);
+    // Console capture (not owned); returns the previous capture text.
+    VokText* SetConsoleCapture(VokText* capture);
+    VokText* ConsoleCapture() const { return m_consoleCapture; }
+    void ConsolePrint(const char16_t* format, ...);
+    // The console window.
+    void CreateConsoleWindow(Window* parent, uint32_t toggleKey, uint32_t toggleModifiers,
+                             bool show);
+    void DestroyConsoleWindow();
+    class ConsoleWindow* GetConsoleWindow() const { return m_consoleWindow; }
+    void ClearConsoleWindow(class ConsoleWindow* console);
+    void ConsoleShow(const char16_t* text);
+    void ConsolePrintf(const char16_t* format, ...);
+    // Console settings: named switches of the "Set" command.
+    class ConsoleSetting* AddConsoleSetting(const char16_t* name, const char16_t* valueName,
+                                            int32_t* target, int32_t kind,
+                                            const char16_t* registrySection);
+    void LoadConsoleSettings();
+    bool HandleSetCommand(struct ConsoleCommand& command);
+    int32_t ConsoleSettingCount() const { return m_console.settings.Count(); }
+    uint32_t ConsoleToggleKey() const { return m_consoleToggleKey; }
+    uint32_t ConsoleToggleModifiers() const { return m_consoleToggleModifiers; }
+
+private:
+    // Owns the console settings and ends quiet mode with the Application.
+    struct ConsoleState
+    {
+        ConsoleState();
+        ~ConsoleState();
+        DynPtrArray<class ConsoleSetting> settings;
+        int32_t quietDepth;
+    };
+    int32_t m_waitDepth = 0;
+    VokText* m_consoleCapture = nullptr;
+    class ConsoleWindow* m_consoleWindow = nullptr;
+    ConsoleState m_console;
+
+public:
+
+    // ---- gestures ----
+    // Mouse gestures drawn with the right button held; the points are in the
+    // gesture window's client coordinates. Begin: 1 when a gesture started.
+    // Track: 1 when the gesture has more than its start point. End: non-zero
+    // when the release was consumed here.
+    int32_t BeginGesture(Window* window, POINT point);
+    int32_t TrackGesture(Window* window, POINT point, bool noDraw);
+    int32_t EndGesture(Window* window, bool cancel);
+    Window* GetGestureWindow() const { return m_gestureWindow; }
+    const VokText& GetGestureText() const { return m_gestureText; }
+    int32_t GestureTrail() const { return m_gestureTrail; }
+    // The letter of a move by (dx, dy) in screen directions (y grows
+    // downwards): 'R', 'U', 'L' or 'D'.
+    static char16_t GestureLetter(int32_t dx, int32_t dy);
+
+private:
+    void DrawGestureTrail(Window* window);
+
+    Window* m_gestureWindow = nullptr;
+    DynArray<POINT> m_gesturePoints;
+    VokText m_gestureText;
+    int32_t m_gestureTrail = 0;
+
+public:
+
+    // ---- menus ----
+    // The program's image lists, one per cell size, deleted with the
+    // Application; GetImageList gives the list of a cell size or null.
+    ImageListRegistry& ImageLists() { return m_imageLists; }
+    ImageList* GetImageList(SIZE cell) { return m_imageLists.GetImageList(cell); }
+
+private:
+    ImageListRegistry m_imageLists;
 
 private:
     void InitialiseState();

@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 
+#include "app/ConsoleWindow.h"
 #include "app/HotKeys.h"
 #include "gui/Window.h"
 
@@ -109,8 +110,11 @@ intptr_t Application::OnKeyDown(const WinMessage& message)
     uint32_t key = static_cast<uint32_t>(message.wParam & 0xFF);
     uint32_t modifiers = KeyModifiers(message);
 
-    // TODO(console): the console toggle key shows or hides the console window
-    // (ConsoleWindow::ToggleVisible) once it exists.
+    if (m_consoleWindow && key != 0 && key == m_consoleToggleKey &&
+        modifiers == m_consoleToggleModifiers) {
+        m_consoleWindow->ToggleVisible();
+        return 1;
+    }
 
     intptr_t hooked = 0;
     for (int32_t i = m_keyHooks.Count() - 1; i >= 0 && !hooked; --i) {

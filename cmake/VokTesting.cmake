@@ -40,6 +40,8 @@ function(vok_add_test_program name)
   add_test(NAME ${name}
     COMMAND wine $<TARGET_FILE:${name}_tests>.so
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  # A hung test program fails instead of holding the whole run.
   set_tests_properties(${name} PROPERTIES
+    TIMEOUT 900
     ENVIRONMENT "WINEPREFIX=${VOK_WINEPREFIX};WINEDEBUG=-all;LANG=en_US.UTF-8;LC_ALL=;WINEDLLOVERRIDES=mscoree,mshtml=")
 endfunction()

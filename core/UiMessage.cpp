@@ -7,6 +7,7 @@
 namespace {
 std::atomic<UiMessageHandler> g_uiMessageHandler{nullptr};
 std::atomic<bool> g_uiQuiet{false};
+std::atomic<UiMessageHandler> g_uiQuietSink{nullptr};
 }
 
 UiMessageHandler SetUiMessageHandler(UiMessageHandler handler)
@@ -17,9 +18,11 @@ UiMessageHandler SetUiMessageHandler(UiMessageHandler handler)
 int32_t UiMessageBox(const char16_t* text, const char16_t* caption, uint32_t flags,
                      int32_t messageId, void* owner)
 {
-    if (g_uiQuiet.load())
-        return (flags & MB_YESNO) ? IDYES : IDOK;
     UiMessageRequest request = {owner, text ? text : u"", caption ? caption : u"", flags, messageId};
+    if (g_uiQuiet.load()) {
+        UiMessageHandler sink = g_uiQuietSink.load();
+        return sink ? sink(request) : UiQuietAnswer(flags);
+    }
     UiMessageHandler handler = g_uiMessageHandler.load();
     if (handler)
         return handler(request);
@@ -35,4 +38,14 @@ void SetUiQuiet(bool quiet)
 bool IsUiQuiet()
 {
     return g_uiQuiet.load();
+}
+
+int32_t UiQuietAnswer(uint32_t flags)
+{
+    return ((flags & MB_YESNO) || (flags & MB_TYPEMASK) == MB_YESNOCANCEL) ? IDYES : IDOK;
+}
+
+UiMessageHandler SetUiQuietSink(UiMessageHandler sink)
+{
+    return g_uiQuietSink.exchange(sink);
 }

@@ -24,10 +24,15 @@ UiMessageHandler SetUiMessageHandler(UiMessageHandler handler);
 int32_t UiMessageBox(const char16_t* text, const char16_t* caption, uint32_t flags,
                      int32_t messageId = 0, void* owner = nullptr);
 
-// Quiet mode: no box is shown; a box with the MB_YESNO bit answers IDYES,
-// any other IDOK. Callers whose question guards data ask IsUiQuiet first and
-// take the safe answer themselves.
+// Quiet mode: no box is shown; a box with Yes/No buttons (the MB_YESNO bit,
+// or Yes/No/Cancel) answers IDYES, any other IDOK. Callers whose question
+// guards data ask IsUiQuiet first and take the safe answer themselves.
 void SetUiQuiet(bool quiet);
 bool IsUiQuiet();
+int32_t UiQuietAnswer(uint32_t flags);
+
+// Where quiet mode writes the boxes it answers (the console capture); the
+// sink gives the answer. Returns the previous sink.
+UiMessageHandler SetUiQuietSink(UiMessageHandler sink);
 
 #endif

@@ -30,24 +30,9 @@ bool AppFrame::Create()
     if (!app)
         return false;
     HINSTANCE instance = app->ModuleInstance();
-    if (!m_classRegistered) {
-        VokText name;
-        name.Format(u"VOK:t1:n%i", static_cast<int>(app->NextFrameClassSerial()));
-        WNDCLASSEXW wc;
-        memset(&wc, 0, sizeof(wc));
-        wc.cbSize = sizeof(wc);
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = WindowProc;
-        wc.hInstance = instance;
-        wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-        wc.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
-        wc.lpszClassName = name.CStr();
-        if (!RegisterClassExW(&wc))
-            return false;
-        m_className = name;
-        m_classRegistered = 1;
-    }
+    if (!RegisterOwnClass(1, CS_DBLCLKS, COLOR_APPWORKSPACE,
+                          LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION))))
+        return false;
     HWND owner = m_parent ? m_parent->Handle() : nullptr;
     HWND handle = CreateWindowExW(0, m_className.CStr(), m_caption.CStr(), WS_OVERLAPPEDWINDOW,
                                   CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, owner, nullptr,

@@ -19,6 +19,21 @@ struct WinMessage
         WinMessage m = { nullptr, 0, 0, id };
         return m;
     }
+
+    // WM_NOTIFY: the control id of the header that lParam points to; -1
+    // without a header.
+    int32_t NotifyControlId() const
+    {
+        const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+        return header ? static_cast<int32_t>(static_cast<uint32_t>(header->idFrom)) : -1;
+    }
+
+    // WM_NOTIFY: the sending window of the header, or null.
+    HWND NotifySender() const
+    {
+        const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+        return header ? header->hwndFrom : nullptr;
+    }
 };
 
 #endif

@@ -88,6 +88,32 @@ void Window::SetText(const char16_t* text)
         SetWindowTextW(m_handle, m_caption.CStr());
 }
 
+HCURSOR Window::SetCursor(const char16_t* systemCursor)
+{
+    if (!m_handle)
+        return nullptr;
+    return ::SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(systemCursor)));
+}
+
+void BeginWaitCursor(Window* window)
+{
+    Application* app = *Application::Instance();
+    if (app)
+        app->BeginBusy(window);
+    else if (window)
+        window->SetCursor(reinterpret_cast<const char16_t*>(IDC_WAIT));
+}
+
+int32_t EndWaitCursor(Window* window)
+{
+    Application* app = *Application::Instance();
+    if (app)
+        return app->EndBusy(window);
+    if (window)
+        window->SetCursor(reinterpret_cast<const char16_t*>(IDC_ARROW));
+    return 0;
+}
+
 bool Window::Attach(HWND handle)
 {
     if (handle && handle == m_handle)
@@ -113,6 +139,40 @@ Window* Window::FromHandle(HWND handle)
     if (!handle)
         return nullptr;
     return reinterpret_cast<Window*>(GetWindowLongPtrW(handle, GWLP_USERDATA));
+}
+
+void Window::CaptureMouse()
+{
+    ++m_captureLevel;
+    if (m_handle)
+        SetCapture(m_handle);
+}
+
+void Window::ReleaseMouse()
+{
+    if (m_captureLevel <= 0)
+        return;
+    --m_captureLevel;
+    ReleaseCapture();
+}
+
+void Window::Invalidate(const RECT* rect, bool erase)
+{
+    if (!m_handle)
+        return;
+    if (!rect)
+        InvalidateRect(m_handle, nullptr, erase ? TRUE : FALSE);
+    else if (!IsRectEmpty(rect))
+        InvalidateRect(m_handle, rect, erase ? TRUE : FALSE);
+}
+
+Window* Window::GetLiveParent() const
+{
+    for (Window* w = m_parent; w; w = w->m_parent) {
+        if (w->m_handle && !(GetWindowLongW(w->m_handle, GWL_STYLE) & WS_CHILD))
+            return w;
+    }
+    return nullptr;
 }
 
 intptr_t Window::PreDispatch(const WinMessage& message)
@@ -182,6 +242,27 @@ intptr_t DispatchMessageToWindow(Window* window, const WinMessage& message)
                 app->OnAppDeactivated();
         }
         return window->OnActivateApp(message);
+    case WM_RBUTTONDOWN:
+        if (isMainFrame) {
+            POINT point = { int16_t(LOWORD(message.lParam)), int16_t(HIWORD(message.lParam)) };
+            app->BeginGesture(window, point);
+        }
+        return 0;
+    case WM_MOUSEMOVE:
+        if (isMainFrame && app->GetGestureWindow() == window) {
+            POINT point = { int16_t(LOWORD(message.lParam)), int16_t(HIWORD(message.lParam)) };
+            return app->TrackGesture(window, point, false);
+        }
+        return 0;
+    case WM_RBUTTONUP:
+        if (isMainFrame && app->GetGestureWindow() == window)
+            return app->EndGesture(window, false);
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (isMainFrame && app->GetGestureWindow() == window &&
+            reinterpret_cast<HWND>(message.lParam) != window->Handle())
+            app->EndGesture(window, true);
+        return 0;
     case WM_ENTERMENULOOP:
         if (isMainFrame)
             app->SuspendHotKeys(nullptr);
@@ -241,4 +322,32 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     if (result)
         return result;
     return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+bool Window::RegisterOwnClass(int32_t kind, uint32_t classStyle, int32_t backgroundColour,
+                              HICON icon)
+{
+    if (m_classRegistered)
+        return true;
+    Application* app = *Application::Instance();
+    if (!app)
+        return false;
+    int32_t serial = kind == 1 ? app->NextFrameClassSerial() : app->NextClassSerial();
+    VokText name;
+    name.Format(u"VOK:t%i:n%i", static_cast<int>(kind), static_cast<int>(serial));
+    WNDCLASSEXW wc;
+    memset(&wc, 0, sizeof(wc));
+    wc.cbSize = sizeof(wc);
+    wc.style = classStyle;
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = app->ModuleInstance();
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hIcon = icon;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(backgroundColour + 1));
+    wc.lpszClassName = name.CStr();
+    if (!RegisterClassExW(&wc))
+        return false;
+    m_className = name;
+    m_classRegistered = 1;
+    return true;
 }

@@ -29,6 +29,8 @@ public:
     virtual intptr_t OnSize(const WinMessage&) { return 0; }
     virtual intptr_t OnClose(const WinMessage&) { return 0; }
     virtual void SaveState() {}
+    // A mouse gesture text of the letters R, U, L, D; non-zero when carried out.
+    virtual intptr_t OnGesture(const VokText&) { return 0; }
     virtual intptr_t OnKeyDown(const WinMessage&) { return 0; }
     virtual intptr_t OnChar(const WinMessage&) { return 0; }
     virtual intptr_t OnKeyUp(const WinMessage&) { return 0; }
@@ -58,6 +60,9 @@ public:
     int32_t Kind() const { return m_kind; }
     const VokText& ClassName() const { return m_className; }
     void SetText(const char16_t* text);
+    // Shows a system cursor (IDC_WAIT, IDC_ARROW...) for the window; returns
+    // the cursor shown before, null without a live window.
+    HCURSOR SetCursor(const char16_t* systemCursor);
     const VokText& GetText() const { return m_caption; }
     int32_t ChildCount() const { return m_children.Count(); }
     Window* Child(int32_t i) { return m_children.At(i); }
@@ -70,7 +75,21 @@ public:
     // The object bound to a live window, or null.
     static Window* FromHandle(HWND handle);
 
+    // Counted mouse capture: each CaptureMouse is matched by a ReleaseMouse.
+    void CaptureMouse();
+    void ReleaseMouse();
+    int32_t CaptureLevel() const { return m_captureLevel; }
+    // The whole live window (null) or a non-empty rectangle.
+    void Invalidate(const RECT* rect, bool erase);
+    // The nearest ancestor with a live window that is no child window.
+    Window* GetLiveParent() const;
+
 protected:
+    // Registers the window's own class "VOK:t<kind>:n<serial>" (frames take
+    // the frame serial) on the program's module, once; false when it fails.
+    bool RegisterOwnClass(int32_t kind, uint32_t classStyle, int32_t backgroundColour,
+                          HICON icon = nullptr);
+
     Window* m_parent;
     VokText m_className;
     VokText m_caption;
@@ -79,9 +98,16 @@ protected:
     int32_t m_classRegistered;
     int32_t m_kind;
     DynPtrArray<Window> m_children;
+    int32_t m_captureLevel = 0;
 
     friend intptr_t DispatchMessageToWindow(Window* window, const WinMessage& message);
 };
+
+// One busy level of the Application: the wait cursor on the window at the
+// first level; EndWaitCursor restores the arrow at the outermost level and
+// returns the depth left.
+void BeginWaitCursor(Window* window);
+int32_t EndWaitCursor(Window* window);
 
 // The central dispatcher: maps the message to the window's handlers; 0 lets
 // the default procedure run.
