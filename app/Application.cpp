@@ -8,15 +8,23 @@
 #include <shlwapi.h>
 
 #include "app/HotKeys.h"
+#include "app/ProductKey.h"
 #include "app/TextHolder.h"
 #include "app/UserInfo.h"
 #include "core/UiMessage.h"
 #include "core/VokPath.h"
 #include "core/VokHeap.h"
-#include "gui/AppFrame.h"
-#include "gui/Menu.h"
-#include "gui/Window.h"
+#include "gui/dialogs/AppFrame.h"
+#include "gui/dialogs/DockingLayout.h"
+#include "gui/dialogs/MessagePrompts.h"
+#include "gui/dialogs/VokFont.h"
+#include "gui/draw/ResourceRef.h"
+#include "gui/resources/VokResources.h"
+#include "gui/dialogs/MessageBoxCall.h"
+#include "gui/menus/Menu.h"
+#include "gui/window/Window.h"
 #include "persist/REALRange.h"
+#include "persist/RegistryKey.h"
 #include "persist/StorableRegistry.h"
 
 namespace {
@@ -129,8 +137,8 @@ void Application::InitialiseState()
     m_hotKeys.SetOwns(true);
     m_keyForwards.SetOwns(true);
     LoadOptionalLibraries();
-    // TODO(window framework): message-prompt kind 1 "Incorrect Unicode
-    // Version" / "WrongUnicode" once the message-prompt kinds exist.
+    // The start-up prompt (id 1, "WrongUnicode").
+    MessagePrompts::Program();
     ReadLocale();
 }
 
@@ -167,12 +175,29 @@ void Application::RegisterClasses()
     StorableRegistry* registry = StorableRegistry::Instance();
     RegisterUserInfoClass();
     TextHolder::RegisterClasses();
-    // TODO(window framework, menus, print engine): the classes "VokFont",
-    // "ObjectProperties", "DockingPos", "DockingLayout", "KeypadButton",
-    // "KeypadLayout", "NumpadInfo", "wBitmapList", "PrinterDisplaySettings"
-    // and "ExtFileLink" with its script properties, once their classes exist.
+    VokFont::RegisterStoredClass();
+    DockingLayout::RegisterClasses();
+    // TODO(menus, print engine, window framework): the classes
+    // "ObjectProperties", "KeypadButton", "KeypadLayout", "NumpadInfo",
+    // "wBitmapList", "PrinterDisplaySettings" and "ExtFileLink" with its
+    // script properties, once their classes exist.
     if (!registry->HasClass(REALRange::ClassIdValue))
         RegisterStorableClass(registry, REALRange::Create, REALRange::ClassIdValue, u"REALRange");
+}
+
+int32_t Application::LoadStandardImages()
+{
+    SIZE cell = { 16, 16 };
+    return m_imageLists.AddResourceImage(ResourceRef(IDB_STANDARD_IMAGES), cell, ILC_COLOR4,
+                                         RGBColour(ImageListNoColour));
+}
+
+ImageList* Application::GetImageList(const SIZE* cell)
+{
+    SIZE size = cell ? *cell : SIZE{ 16, 16 };
+    if (size.cx == 16 && size.cy == 16 && !m_imageLists.Find(size))
+        LoadStandardImages();
+    return m_imageLists.GetImageList(size);
 }
 
 int32_t Application::AdvanceSerial(int32_t& counter)
@@ -240,16 +265,23 @@ void Application::RemovePrintJob(void* job)
 // The start-up sequence, the main frame and the main loop.
 int32_t Application::Run(const VokText& commandLine)
 {
-    SetUiMessageHandler(nullptr);
+    // Questions and notices go through the program's own message box.
+    MessageBoxCall::Install();
 
     SetUpUserFolders(m_editionName.CStr());
-    // TODO(window framework): intro screen with text 9800, standard images.
+    // TODO(window framework): intro screen with text 9800.
+    LoadStandardImages();
     RegisterClasses();
     // Start-up goes on whatever the dictionary's result.
     VokText rest = commandLine;
     LoadDictionary(rest, m_editionName.CStr());
     LoadConsoleSettings();
-    // TODO(system): write "LastRun" (the program folder).
+    // Later starts from elsewhere find the program through "LastRun".
+    {
+        RegistryKey key(GetProductRegistryKey(m_editionName.CStr(), true).CStr(),
+                        RegistryKey::ForWriting);
+        key.SetString(u"LastRun", ProgramFolder().CStr());
+    }
     // The configuration that comes with the program, registered when the
     // user has none yet.
     VokText defaultConfig = m_executableFolder + u"config/default/";
@@ -263,7 +295,7 @@ int32_t Application::Run(const VokText& commandLine)
         delete frame;
         return 0;
     }
-    frame->Show(true);
+    frame->Show(SW_SHOW);
     UpdateWindow(frame->Handle());
 
     int32_t exitCode = RunMessageLoop();

@@ -9,7 +9,7 @@
 #include "core/DynArray.h"
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
-#include "gui/ImageList.h"
+#include "gui/draw/ImageList.h"
 
 class Window;
 class Menu;
@@ -85,6 +85,13 @@ public:
     void SetCurrentDialog(DialogFrame* dialog) { m_currentDialog = dialog; }
     Window* ScriptEditorFrame() const { return m_scriptEditorFrame; }
     void SetScriptEditorFrame(Window* frame) { m_scriptEditorFrame = frame; }
+    // The dialog or property page whose window is being created; the dialog
+    // procedures find it here before its window holds the object.
+    Window* ObjectBeingCreated() const { return m_objectBeingCreated; }
+    void SetObjectBeingCreated(Window* object) { m_objectBeingCreated = object; }
+    // The file a window capture was last saved to.
+    const VokText& LastCapturePath() const { return m_lastCapturePath; }
+    void SetLastCapturePath(const char16_t* path) { m_lastCapturePath = path ? path : u""; }
     const VokText& EditionName() const { return m_editionName; }
     void SetEditionName(const char16_t* name) { m_editionName = name; }
 
@@ -365,9 +372,12 @@ public:
 
     // ---- menus ----
     // The program's image lists, one per cell size, deleted with the
-    // Application; GetImageList gives the list of a cell size or null.
+    // Application. GetImageList gives the list of a cell size (16 x 16 when
+    // none is given, the standard images loaded first) or null.
     ImageListRegistry& ImageLists() { return m_imageLists; }
-    ImageList* GetImageList(SIZE cell) { return m_imageLists.GetImageList(cell); }
+    ImageList* GetImageList(const SIZE* cell = nullptr);
+    // The standard bitmap strip (16 x 16 cells); its index or -1.
+    int32_t LoadStandardImages();
 
 private:
     ImageListRegistry m_imageLists;
@@ -404,6 +414,8 @@ private:
     Menu* m_ownedMenu;
     DynArray<void*> m_printJobs;
     VokText m_documentName;
+    Window* m_objectBeingCreated = nullptr;
+    VokText m_lastCapturePath;
 };
 
 #endif

@@ -7,7 +7,7 @@
 
 #include "app/ConsoleWindow.h"
 #include "core/UiMessage.h"
-#include "gui/Window.h"
+#include "gui/window/Window.h"
 #include "persist/DebugLog.h"
 
 namespace {
@@ -46,7 +46,7 @@ Application::ConsoleState::~ConsoleState()
 void Application::BeginBusy(Window* window)
 {
     if (m_waitDepth == 0 && window)
-        window->SetCursor(reinterpret_cast<const char16_t*>(IDC_WAIT));
+        window->SetCursor(IDC_WAIT);
     ++m_waitDepth;
 }
 
@@ -54,7 +54,7 @@ int32_t Application::EndBusy(Window* window)
 {
     --m_waitDepth;
     if (m_waitDepth == 0 && window)
-        window->SetCursor(reinterpret_cast<const char16_t*>(IDC_ARROW));
+        window->SetCursor(IDC_ARROW);
     if (m_waitDepth < 0)
         m_waitDepth = 0;
     return m_waitDepth;
@@ -63,13 +63,13 @@ int32_t Application::EndBusy(Window* window)
 void Application::ShowArrowWhileBusy()
 {
     if (m_waitDepth > 0 && m_mainFrame)
-        m_mainFrame->SetCursor(reinterpret_cast<const char16_t*>(IDC_ARROW));
+        m_mainFrame->SetCursor(IDC_ARROW);
 }
 
 void Application::RestoreWaitCursor()
 {
     if (m_waitDepth > 0 && m_mainFrame)
-        m_mainFrame->SetCursor(reinterpret_cast<const char16_t*>(IDC_WAIT));
+        m_mainFrame->SetCursor(IDC_WAIT);
 }
 
 void Application::BeginQuietMode()
@@ -121,7 +121,7 @@ void Application::CreateConsoleWindow(Window* parent, uint32_t toggleKey,
     m_consoleWindow = console;
     console->Create();
     SetConsoleToggleKey(toggleKey, toggleModifiers);
-    console->Show(show);
+    console->Show(show ? SW_SHOW : SW_HIDE);
 }
 
 void Application::DestroyConsoleWindow()

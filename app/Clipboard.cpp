@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "app/Clipboard.h"
+
+#include "core/ByteBuffer.h"
 #include "app/ProductKey.h"
 #include "core/UiMessage.h"
 #include "core/UiText.h"
@@ -298,30 +300,42 @@ VokText Clipboard::GetTable() const
     const char* source = data ? static_cast<const char*>(GlobalLock(data)) : nullptr;
     if (source) {
         size_t limit = GlobalSize(data);
-        char line[4096];
-        int32_t length = 0;
+        // A whole line is converted at once, so a double-byte character is
+        // never split between two conversions.
+        ByteBuffer line;
         auto flush = [&](bool addFeed) {
+            int32_t length = int32_t(line.Size());
+            const char* bytes = reinterpret_cast<const char*>(line.Data());
             if (length > 0) {
-                int n = MultiByteToWideChar(CP_ACP, 0, line, length, nullptr, 0);
+                int n = MultiByteToWideChar(CP_ACP, 0, bytes, length, nullptr, 0);
                 if (n > 0) {
                     int32_t at = table.Length();
                     table.AppendChars(u' ', n);
-                    MultiByteToWideChar(CP_ACP, 0, line, length,
+                    MultiByteToWideChar(CP_ACP, 0, bytes, length,
                                         reinterpret_cast<LPWSTR>(table.CStr() + at), n);
                 }
             }
-            length = 0;
+            line.Clear();
             if (addFeed)
                 table.AppendChar(u'\n');
         };
-        for (size_t i = 0; i < limit && source[i]; ++i) {
-            unsigned char c = static_cast<unsigned char>(source[i]);
-            if (c == '\n') {
+        size_t end = 0;
+        while (end < limit && source[end])
+            ++end;
+        for (size_t start = 0; start < end;) {
+            size_t stop = start, kept = 0;
+            for (; stop < end && source[stop] != '\n'; ++stop)
+                kept += static_cast<unsigned char>(source[stop]) >= 0x20;
+            line.Resize(kept);
+            uint8_t* out = line.Data();
+            for (size_t i = start; i < stop; ++i)
+                if (static_cast<unsigned char>(source[i]) >= 0x20)
+                    *out++ = uint8_t(source[i]);
+            if (stop < end) {
                 flush(true);
-            } else if (c >= 0x20) {
-                if (length == int32_t(sizeof(line)))
-                    flush(false);
-                line[length++] = char(c);
+                start = stop + 1;
+            } else {
+                break;
             }
         }
         flush(false);

@@ -1,11 +1,12 @@
-// The configuration picker's dialog and its name prompt, built from
-// templates held in memory.
+// The configuration picker's dialog (template 1067 of the program's
+// resources) and its name prompt, built from a template held in memory.
 #include "app/Configurations.h"
 
 #include "app/ProgramPaths.h"
 #include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "core/VokPath.h"
+#include "gui/resources/VokResources.h"
 #include "persist/VokFile.h"
 
 #include <windows.h>
@@ -15,10 +16,10 @@
 namespace {
 
 enum {
-    kPickerLabel = 1360,
-    kPickerAdd = 1359,
-    kPickerList = 1356,
-    kPickerStartIn = 1357,
+    kPickerLabel = IDC_PICKER_LABEL,
+    kPickerAdd = IDC_PICKER_ADD,
+    kPickerList = IDC_PICKER_LIST,
+    kPickerStartIn = IDC_PICKER_START_IN,
     kPickerPromptEdit = 1001,
     kPickerPromptLabel = 1002,
     kPickerRename = 101,
@@ -98,7 +99,6 @@ private:
 const uint16_t kAtomButton = 0x0080;
 const uint16_t kAtomEdit = 0x0081;
 const uint16_t kAtomStatic = 0x0082;
-const uint16_t kAtomListBox = 0x0083;
 
 LPCWSTR PickerW(const char16_t* s)
 {
@@ -438,17 +438,6 @@ INT_PTR CALLBACK PickerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 bool PickMultiConfig::Run()
 {
-    PickerTemplate t;
-    t.Dialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | DS_CENTER, 280,
-             180, 6);
-    t.Item(SS_LEFT, 7, 9, 200, 10, kPickerLabel, kAtomStatic);
-    t.Item(BS_PUSHBUTTON | WS_TABSTOP, 213, 7, 60, 14, kPickerAdd, kAtomButton);
-    t.Item(LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7,
-           25, 266, 120, kPickerList, kAtomListBox);
-    t.Item(BS_AUTOCHECKBOX | WS_TABSTOP, 7, 152, 150, 12, kPickerStartIn, kAtomButton);
-    t.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, 169, 159, 50, 14, IDOK, kAtomButton);
-    t.Item(BS_PUSHBUTTON | WS_TABSTOP, 223, 159, 50, 14, IDCANCEL, kAtomButton);
-
     PickerState state = {};
     state.picker = this;
     const PickerAnchor anchors[6] = {
@@ -459,8 +448,8 @@ bool PickMultiConfig::Run()
     for (int i = 0; i < 6; ++i)
         state.anchors[i] = anchors[i];
     m_accepted = 0;
-    INT_PTR rc = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), t.Get(),
-                                         static_cast<HWND>(m_parent), PickerProc,
-                                         reinterpret_cast<LPARAM>(&state));
+    INT_PTR rc = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_CONFIG_PICKER),
+                                 static_cast<HWND>(m_parent), PickerProc,
+                                 reinterpret_cast<LPARAM>(&state));
     return rc == IDOK && m_accepted;
 }

@@ -7,7 +7,8 @@
 
 #include "app/Application.h"
 #include "app/ProductKey.h"
-#include "gui/TextPane.h"
+#include "gui/draw/TextPane.h"
+#include "gui/window/VokMessages.h"
 #include "persist/RegistryKey.h"
 
 namespace {
@@ -127,6 +128,14 @@ bool ConsoleReadLog(const VokText& path, DynPtrArray<VokText>& lines)
 
 }
 
+ConsoleCommand::ConsoleCommand(ConsoleWindow* from, const VokText& text, int32_t taken)
+    : console(from), command(text)
+{
+    sender = from;
+    this->text = command.CStr();
+    handled = taken;
+}
+
 bool ConsoleSameText(const VokText& a, const VokText& b)
 {
     return a.Length() == b.Length() &&
@@ -240,7 +249,8 @@ LRESULT CALLBACK ConsoleEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 }
 
 ConsoleWindow::ConsoleWindow(Window* parent)
-    : AppFrame(u"Console", parent), m_textArea(nullptr), m_commandLine(nullptr),
+    : AppFrame(parent, nullptr, WS_OVERLAPPEDWINDOW, u"Console", parent == nullptr),
+      m_textArea(nullptr), m_commandLine(nullptr),
       m_okButton(nullptr), m_editProc(nullptr), m_closing(0), m_history(true), m_historyPos(-1),
       m_shellMode(0), m_hotKeysSuspended(0)
 {
@@ -292,7 +302,7 @@ intptr_t ConsoleWindow::OnInitDialog()
                              DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, u"Courier New");
     if (font)
         m_textArea->SetFont(font);
-    m_textArea->Show(true);
+    m_textArea->Show(SW_SHOW);
 
     m_commandLine = CreateWindowExW(WS_EX_CLIENTEDGE, u"EDIT", u"",
                                     WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 10,
@@ -315,7 +325,7 @@ void ConsoleWindow::Layout()
     if (!m_handle)
         return;
     RECT client;
-    GetClientRect(m_handle, &client);
+    ::GetClientRect(m_handle, &client);
     const int32_t margin = 4, buttonWidth = 75, lineHeight = 23;
     int32_t bottom = client.bottom - margin;
     int32_t top = bottom - lineHeight;
@@ -344,7 +354,7 @@ intptr_t ConsoleWindow::OnSize(const WinMessage&)
 void ConsoleWindow::ToggleVisible()
 {
     if (IsShown()) {
-        Show(false);
+        Show(SW_HIDE);
         return;
     }
     if (m_parent && m_parent->Handle() && !m_parent->IsEnabled())
@@ -479,10 +489,7 @@ intptr_t ConsoleWindow::Accept()
     } else if (m_shellMode) {
         RunShellCommand(m_command.CStr());
     } else {
-        ConsoleCommand record;
-        record.console = this;
-        record.command = m_command;
-        record.handled = 0;
+        ConsoleCommand record(this, m_command, 0);
         Application* app = *Application::Instance();
         bool taken = app && app->HandleSetCommand(record);
         if (!taken) {
@@ -490,7 +497,8 @@ intptr_t ConsoleWindow::Accept()
             for (Window* w = m_parent; w && !owner; w = w->Parent())
                 owner = w->Handle();
             if (owner)
-                SendMessageW(owner, WM_APP + 57, 0, reinterpret_cast<LPARAM>(&record));
+                SendMessageW(owner, VokMsgTextCommand, 0,
+                             reinterpret_cast<LPARAM>(static_cast<TextCommandRecord*>(&record)));
         }
         if (!record.handled)
             Printf(u"\nUnknown Command \"%s\"", m_command.CStr());
@@ -606,7 +614,7 @@ intptr_t ConsoleWindow::OnClose(const WinMessage&)
 {
     if (m_closing)
         return 0;
-    Show(false);
+    Show(SW_HIDE);
     return 1;
 }
 
@@ -632,5 +640,5 @@ intptr_t ConsoleWindow::OnMessage(const WinMessage& message)
             m_hotKeysSuspended = 0;
         }
     }
-    return 0;
+    return AppFrame::OnMessage(message);
 }

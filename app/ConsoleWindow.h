@@ -7,18 +7,23 @@
 
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
-#include "gui/AppFrame.h"
+#include "gui/dialogs/AppFrame.h"
 
 class TextPane;
 class ConsoleWindow;
 
 // A typed command on its way to the Application and the owner window
-// (WM_APP + 57, lParam points at it); a handler that takes it sets handled.
-struct ConsoleCommand
+// (VokMsgTextCommand, lParam points at its TextCommandRecord part); a handler
+// that takes it sets handled.
+struct ConsoleCommand : TextCommandRecord
 {
+    ConsoleCommand() : ConsoleCommand(nullptr, VokText(), 0) {}
+    ConsoleCommand(ConsoleWindow* from, const VokText& text, int32_t taken);
+    ConsoleCommand(const ConsoleCommand&) = delete;
+    ConsoleCommand& operator=(const ConsoleCommand&) = delete;
+
     ConsoleWindow* console;
     VokText command;
-    int32_t handled;
 };
 
 // Exact equality, letter case included (VokText's == ignores case).

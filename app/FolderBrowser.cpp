@@ -74,11 +74,10 @@ void BrowserBuildTemplate(DialogTemplate& t)
 
 ShellBrowser::ShellBrowser(Window* parent, const char16_t* prompt, const char16_t* startPath,
                            const char16_t* title)
-    : DialogFrame(parent, nullptr, true, true), m_title(title ? title : u""),
+    : DialogFrame(parent, &m_dialogTemplate, true, true), m_title(title ? title : u""),
       m_prompt(prompt ? prompt : u""), m_locationNames(true), m_locationPaths(true),
       m_accepted(0)
 {
-    m_template = &m_dialogTemplate;
     BrowserBuildTemplate(m_dialogTemplate);
     INITCOMMONCONTROLSEX controls = { sizeof(controls), ICC_TREEVIEW_CLASSES };
     InitCommonControlsEx(&controls);
@@ -104,7 +103,8 @@ ShellBrowser::ShellBrowser(Window* parent, const char16_t* prompt, const char16_
 ShellBrowser::~ShellBrowser()
 {
     // Close while this part's handlers still exist.
-    Close();
+    if (Handle())
+        SaveState();
 }
 
 void ShellBrowser::AddLocation(const char16_t* name, const char16_t* path)
@@ -168,7 +168,7 @@ intptr_t ShellBrowser::OnMessage(const WinMessage& message)
         if (header->idFrom == TreeId && header->code == TVN_SELCHANGEDW)
             OnSelectionChanged();
     }
-    return 0;
+    return DialogFrame::OnMessage(message);
 }
 
 intptr_t ShellBrowser::OnCommand(const WinMessage& message)
@@ -223,7 +223,7 @@ void ShellBrowser::RefuseTypedPath()
     SetFocus(edit);
 }
 
-intptr_t ShellBrowser::Accept()
+int32_t ShellBrowser::Accept()
 {
     VokText text;
     if (m_handle) {

@@ -5,8 +5,8 @@
 
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
-#include "gui/DialogFrame.h"
-#include "gui/DialogTemplate.h"
+#include "gui/dialogs/DialogFrame.h"
+#include "gui/dialogs/DialogTemplate.h"
 
 class ShellBrowser : public DialogFrame
 {
@@ -27,7 +27,7 @@ public:
     intptr_t OnCommand(const WinMessage& message) override;
     intptr_t OnMessage(const WinMessage& message) override;
     intptr_t OnInitDialog(const WinMessage& message) override;
-    intptr_t Accept() override;
+    int32_t Accept() override;
 
     void AddLocation(const char16_t* name, const char16_t* path);
     int32_t LocationCount() const { return m_locationNames.Count(); }

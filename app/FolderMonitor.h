@@ -11,7 +11,7 @@
 #include "app/wThread.h"
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
-#include "gui/Window.h"
+#include "gui/window/Window.h"
 #include "persist/VokFile.h"
 
 typedef struct _WIN32_FIND_DATAW WIN32_FIND_DATAW;

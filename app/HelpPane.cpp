@@ -112,13 +112,14 @@ bool HTMLHelpPane::Create()
     if (!RegisterOwnClass(2, 0, COLOR_WINDOW))
         return false;
     RECT area;
-    GetClientRect(m_parent->Handle(), &area);
+    ::GetClientRect(m_parent->Handle(), &area);
     HWND handle = CreateWindowExW(0, m_className.CStr(), u"", m_style | WS_CHILD, 0, 0,
                                   area.right, area.bottom, m_parent->Handle(), nullptr,
                                   instance, nullptr);
     if (!handle)
         return false;
-    Attach(handle);
+    SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_handle = handle;
     m_shown = (m_style & WS_VISIBLE) ? 1 : 0;
     return true;
 }
@@ -127,7 +128,7 @@ intptr_t HTMLHelpPane::OnSize(const WinMessage&)
 {
     if (m_viewer && m_viewer->m_viewer && m_handle) {
         RECT area;
-        GetClientRect(m_handle, &area);
+        ::GetClientRect(m_handle, &area);
         MoveWindow(m_viewer->m_viewer, 0, 0, area.right, area.bottom, TRUE);
     }
     return 0;
@@ -142,7 +143,7 @@ HelpViewerLink* HTMLHelpPane::ShowTopic()
         return m_viewer;
     RECT area = { 0, 0, 0, 0 };
     if (m_handle)
-        GetClientRect(m_handle, &area);
+        ::GetClientRect(m_handle, &area);
     HH_WINTYPEW type;
     memset(&type, 0, sizeof(type));
     type.cbStruct = sizeof(type);

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/VokText.h"
-#include "gui/Window.h"
+#include "gui/window/Window.h"
 
 // The HtmlHelpW entry; tests put their own in its place.
 typedef HWND (WINAPI *HtmlHelpEntry)(HWND window, const char16_t* file, UINT command,

@@ -3,7 +3,7 @@
 #include "app/Application.h"
 
 #include "app/HotKeys.h"
-#include "gui/Window.h"
+#include "gui/window/Window.h"
 
 int32_t Application::AddHotKey(Window* window, uint32_t commandId, uint32_t virtualKey,
                                uint32_t modifiers)

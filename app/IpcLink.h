@@ -41,6 +41,9 @@ public:
     // False when this node does not hold the flag.
     bool DropFlag(int32_t flag);
     bool HoldsFlag(int32_t flag) const;
+    // Closes the semaphore held in that slot and clears it; false when the
+    // slot is empty or the handle cannot be closed.
+    bool CloseSemaphore(int32_t index);
     bool FlagExists(int32_t flag) const;
     // Polls every millisecond; a time-out of 0 waits without end. False on
     // time-out or when the node is asked to stop.
@@ -145,6 +148,8 @@ public:
 
     // Loads the library once: the name, with ".DLL" added unless it ends so.
     virtual bool Load();
+    // Frees the library; false when none was loaded.
+    bool Unload();
     virtual bool Call(const VokText& function, IpcRecordList& args, IpcRecord& result);
 
     const VokText& Name() const { return m_name; }

@@ -1,5 +1,5 @@
-// The login dialog and the password change dialog, built from in-memory
-// dialog templates.
+// The login dialog and the password change dialog (templates 1000 and 1017
+// of the program's resources).
 
 #include <windows.h>
 #include <cstring>
@@ -8,81 +8,10 @@
 #include "app/UserInfo.h"
 #include "core/UiMessage.h"
 #include "core/UiText.h"
+#include "gui/dialogs/DialogFrame.h"
+#include "gui/resources/VokResources.h"
 
 namespace {
-
-// A dialog template assembled in WORD units.
-class LoginDlgTemplate
-{
-public:
-    LoginDlgTemplate() : m_count(0), m_items(0) {}
-
-    void Begin(const char16_t* caption, int16_t cx, int16_t cy)
-    {
-        m_count = 0;
-        m_items = 0;
-        AddDword(DS_MODALFRAME | DS_CENTER | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU);
-        AddDword(0);
-        AddWord(0);     // item count, patched
-        AddWord(0);
-        AddWord(0);
-        AddWord(uint16_t(cx));
-        AddWord(uint16_t(cy));
-        AddWord(0);     // menu
-        AddWord(0);     // class
-        AddText(caption);
-        AddWord(8);
-        AddText(u"MS Shell Dlg");
-    }
-
-    void Item(uint16_t classAtom, uint32_t style, int16_t x, int16_t y, int16_t cx, int16_t cy,
-              uint16_t id, const char16_t* text)
-    {
-        while (m_count % 2)
-            AddWord(0);
-        AddDword(style | WS_CHILD | WS_VISIBLE);
-        AddDword(0);
-        AddWord(uint16_t(x));
-        AddWord(uint16_t(y));
-        AddWord(uint16_t(cx));
-        AddWord(uint16_t(cy));
-        AddWord(id);
-        AddWord(0xFFFF);
-        AddWord(classAtom);
-        AddText(text);
-        AddWord(0);
-        ++m_items;
-        m_words[8] = uint16_t(m_items);
-    }
-
-    LPCDLGTEMPLATEW Get() const { return reinterpret_cast<LPCDLGTEMPLATEW>(m_words); }
-
-private:
-    void AddWord(uint16_t w)
-    {
-        if (m_count < int32_t(sizeof(m_words) / 2))
-            m_words[m_count++] = w;
-    }
-    void AddDword(uint32_t d)
-    {
-        AddWord(uint16_t(d & 0xFFFF));
-        AddWord(uint16_t(d >> 16));
-    }
-    void AddText(const char16_t* s)
-    {
-        for (; s && *s; ++s)
-            AddWord(*s);
-        AddWord(0);
-    }
-
-    alignas(4) uint16_t m_words[1024];
-    int32_t m_count;
-    int32_t m_items;
-};
-
-const uint16_t kLoginDlgButton = 0x0080;
-const uint16_t kLoginDlgEdit = 0x0081;
-const uint16_t kLoginDlgStatic = 0x0082;
 
 VokText LoginDlgGetText(HWND dialog, int id)
 {
@@ -122,6 +51,7 @@ INT_PTR CALLBACK LoginDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     case WM_INITDIALOG:
         request = reinterpret_cast<LoginPromptRequest*>(lParam);
         SetWindowLongPtrW(dialog, DWLP_USER, LONG_PTR(lParam));
+        DialogFrame::TranslateDialogTexts(dialog);
         SetWindowTextW(dialog, reinterpret_cast<LPCWSTR>(request->caption));
         SetDlgItemTextW(dialog, LoginDlgNameEdit,
                         reinterpret_cast<LPCWSTR>(request->user->Name().CStr()));
@@ -162,6 +92,7 @@ INT_PTR CALLBACK LoginDlgPasswordProc(HWND dialog, UINT message, WPARAM wParam, 
     case WM_INITDIALOG: {
         user = reinterpret_cast<UserInfo*>(lParam);
         SetWindowLongPtrW(dialog, DWLP_USER, LONG_PTR(lParam));
+        DialogFrame::TranslateDialogTexts(dialog);
         VokText text;
         text.Format(u"%s: \"%s\" (%i)", UiText(1871), user->Name().CStr(), user->Id());
         SetDlgItemTextW(dialog, PasswordDlgText, reinterpret_cast<LPCWSTR>(text.CStr()));
@@ -212,42 +143,17 @@ bool LoginDlgAutoLoginAllowed(bool offered, const char16_t* name)
 
 bool RunLoginDialog(LoginPromptRequest& request)
 {
-    static LoginDlgTemplate dialogTemplate;
-    dialogTemplate.Begin(request.caption, 200, 96);
-    dialogTemplate.Item(kLoginDlgStatic, SS_ICON, 8, 8, 20, 20, LoginDlgIcon, u"");
-    dialogTemplate.Item(kLoginDlgStatic, SS_LEFT, 36, 8, 156, 16, LoginDlgText, UiText(1870));
-    dialogTemplate.Item(kLoginDlgEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 36, 28, 156, 12,
-                        LoginDlgNameEdit, u"");
-    dialogTemplate.Item(kLoginDlgEdit, ES_AUTOHSCROLL | ES_PASSWORD | WS_BORDER | WS_TABSTOP, 36,
-                        44, 156, 12, LoginDlgPasswordEdit, u"");
-    dialogTemplate.Item(kLoginDlgButton, BS_AUTOCHECKBOX | WS_TABSTOP, 36, 60, 156, 10,
-                        LoginDlgAutoLogin, u"");
-    dialogTemplate.Item(kLoginDlgButton, BS_DEFPUSHBUTTON | WS_TABSTOP, 88, 76, 50, 14, IDOK,
-                        u"OK");
-    dialogTemplate.Item(kLoginDlgButton, BS_PUSHBUTTON | WS_TABSTOP, 142, 76, 50, 14, IDCANCEL,
-                        UiText(2));
-    INT_PTR answer = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialogTemplate.Get(),
-                                             static_cast<HWND>(request.owner), LoginDlgProc,
-                                             reinterpret_cast<LPARAM>(&request));
+    INT_PTR answer = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_LOGIN),
+                                     static_cast<HWND>(request.owner), LoginDlgProc,
+                                     reinterpret_cast<LPARAM>(&request));
     return answer == IDOK;
 }
 
 bool RunChangeUserPassword(void* window, UserInfo& user)
 {
-    static LoginDlgTemplate dialogTemplate;
-    dialogTemplate.Begin(u"Change User Password", 200, 84);
-    dialogTemplate.Item(kLoginDlgStatic, SS_ICON, 8, 8, 20, 20, PasswordDlgIcon, u"");
-    dialogTemplate.Item(kLoginDlgStatic, SS_LEFT, 36, 8, 156, 16, PasswordDlgText, u"");
-    dialogTemplate.Item(kLoginDlgEdit, ES_AUTOHSCROLL | ES_PASSWORD | WS_BORDER | WS_TABSTOP, 36,
-                        28, 156, 12, PasswordDlgEdit, u"");
-    dialogTemplate.Item(kLoginDlgEdit, ES_AUTOHSCROLL | ES_PASSWORD | WS_BORDER | WS_TABSTOP, 36,
-                        44, 156, 12, PasswordDlgConfirm, u"");
-    dialogTemplate.Item(kLoginDlgButton, BS_DEFPUSHBUTTON | WS_TABSTOP, 88, 64, 50, 14, IDOK,
-                        u"OK");
-    dialogTemplate.Item(kLoginDlgButton, BS_PUSHBUTTON | WS_TABSTOP, 142, 64, 50, 14, IDCANCEL,
-                        UiText(2));
-    INT_PTR answer = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialogTemplate.Get(),
-                                             static_cast<HWND>(window), LoginDlgPasswordProc,
-                                             reinterpret_cast<LPARAM>(&user));
+    INT_PTR answer = DialogBoxParamW(GetModuleHandleW(nullptr),
+                                     MAKEINTRESOURCEW(IDD_CHANGE_PASSWORD),
+                                     static_cast<HWND>(window), LoginDlgPasswordProc,
+                                     reinterpret_cast<LPARAM>(&user));
     return answer == IDOK;
 }

@@ -2,20 +2,22 @@
 #ifndef VOK_APP_LOGINDLG_H
 #define VOK_APP_LOGINDLG_H
 
+#include "gui/resources/VokResources.h"
+
 class UserInfo;
 struct LoginPromptRequest;
 
 // Control ids.
 enum {
-    LoginDlgPasswordEdit = 1200,
-    LoginDlgNameEdit = 1201,
-    LoginDlgIcon = 1242,
-    LoginDlgText = 1243,
-    LoginDlgAutoLogin = 1291,
-    PasswordDlgText = 1246,
-    PasswordDlgIcon = 1247,
-    PasswordDlgEdit = 1244,
-    PasswordDlgConfirm = 1245
+    LoginDlgPasswordEdit = IDC_LOGIN_PASSWORD,
+    LoginDlgNameEdit = IDC_LOGIN_NAME,
+    LoginDlgIcon = IDC_LOGIN_ICON,
+    LoginDlgText = IDC_LOGIN_TEXT,
+    LoginDlgAutoLogin = IDC_LOGIN_AUTO,
+    PasswordDlgText = IDC_PASSWORD_TEXT,
+    PasswordDlgIcon = IDC_PASSWORD_ICON,
+    PasswordDlgEdit = IDC_PASSWORD_EDIT,
+    PasswordDlgConfirm = IDC_PASSWORD_CONFIRM
 };
 
 // Shows the login dialog: OK puts the typed name and password into the user

@@ -5,7 +5,7 @@
 
 #include "app/ConsoleWindow.h"
 #include "app/HotKeys.h"
-#include "gui/Window.h"
+#include "gui/window/Window.h"
 
 namespace {
 
@@ -148,9 +148,8 @@ intptr_t Application::OnKeyDown(const WinMessage& message)
         command.lParam = 0;
         command.wParam = static_cast<WPARAM>(record->commandId | 0x10000);
         command.message = WM_COMMAND;
-        intptr_t result = window->PreDispatch(command);
-        if (!result)
-            result = DispatchMessageToWindow(window, command);
+        // Safe against a command that deletes the window.
+        intptr_t result = Window::DeliverMessage(window, command);
         // The command may have removed this record (or others).
         if (IsHotKeyRegistered(record))
             m_pressedHotKeys.AddUnique(record);

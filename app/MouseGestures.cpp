@@ -8,7 +8,7 @@
 
 #include "app/ProductKey.h"
 #include "core/VokMath.h"
-#include "gui/Window.h"
+#include "gui/window/Window.h"
 #include "persist/RegistryKey.h"
 
 namespace {
@@ -93,17 +93,17 @@ int32_t Application::EndGesture(Window* window, bool cancel)
         return 0;
     // A window that handles the text may change the text member; offer a copy.
     VokText text = m_gestureText;
-    if (window->OnGesture(text))
+    if (window->OnMouseGesture(text))
         return 1;
     Window* focus = Window::FromHandle(GetFocus());
-    if (focus && focus->IsEnabled() && focus->OnGesture(text))
+    if (focus && focus->IsEnabled() && focus->OnMouseGesture(text))
         return 1;
-    Window* top = focus ? focus->GetLiveParent() : nullptr;
-    if (top && top != focus && top->IsEnabled() && top->OnGesture(text))
+    Window* top = focus ? focus->GetTopLevel() : nullptr;
+    if (top && top != focus && top->IsEnabled() && top->OnMouseGesture(text))
         return 1;
     Window* frame = MainFrame();
     if (frame && frame != focus && frame != top && frame->IsEnabled())
-        frame->OnGesture(text);
+        frame->OnMouseGesture(text);
     return 1;
 }
 

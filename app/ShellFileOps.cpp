@@ -11,7 +11,7 @@
 #include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "core/VokPath.h"
-#include "gui/Window.h"
+#include "gui/window/Window.h"
 #include "persist/FolderList.h"
 #include "persist/VokFile.h"
 

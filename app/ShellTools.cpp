@@ -13,7 +13,7 @@
 #include "core/DynPtrArray.h"
 #include "core/UiMessage.h"
 #include "core/VokPath.h"
-#include "gui/Window.h"
+#include "gui/window/Window.h"
 
 namespace {
 
@@ -619,6 +619,14 @@ ITEMIDLIST* ShellTools::RelativePidl(const ITEMIDLIST* parent, const ITEMIDLIST*
     uint32_t childSize = PidlSize(child);
     if (parentSize >= childSize)
         return nullptr;
+    // The parent's items must lead the child, item for item; a list from
+    // elsewhere has no relative part.
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(parent);
+    const uint8_t* c = reinterpret_cast<const uint8_t*>(child);
+    for (uint16_t cb; (cb = *reinterpret_cast<const uint16_t*>(p)) != 0; p += cb, c += cb) {
+        if (*reinterpret_cast<const uint16_t*>(c) != cb || memcmp(p, c, cb) != 0)
+            return nullptr;
+    }
     uint32_t bytes = childSize - parentSize + 2;
     ITEMIDLIST* relative = AllocPidl(bytes);
     if (relative)

@@ -115,7 +115,13 @@ void Application::RemoveTimer(Timer* timer)
 
 bool Application::HasTimer(const Timer* timer)
 {
-    return m_timers.Find(const_cast<Timer*>(timer)) >= 0;
+    // From both ends at once: timers near the end are found as fast as
+    // those near the start.
+    for (int32_t low = 0, high = m_timers.Count() - 1; low <= high; ++low, --high) {
+        if (m_timers.At(low) == timer || m_timers.At(high) == timer)
+            return true;
+    }
+    return false;
 }
 
 void Application::OnTimerTick()

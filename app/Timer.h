@@ -27,6 +27,11 @@ public:
     // True when the timer was running and has been removed.
     bool Stop();
     bool IsRunning() const;
+    // Restarts the countdown: the last tick becomes now, which is returned.
+    uint32_t ResetTick();
+    // Fires without tracing: the callback's result, or the tick time when
+    // the timer has no user data.
+    int32_t FireUntraced();
 
     // True when the interval has passed since the last firing or start; a
     // start after now (a callback restarting a timer) is not due yet.

@@ -8,7 +8,7 @@
 #include "app/Application.h"
 #include "app/NamedMutex.h"
 #include "app/Timer.h"
-#include "gui/Window.h"
+#include "gui/window/Window.h"
 
 static std::atomic<uint32_t> g_threadRunCounter(0);
 
@@ -188,6 +188,22 @@ bool wThread::SetStopWindow(Window* window)
     if (!window)
         return false;
     m_stopWindow.store(window);
+    return true;
+}
+
+bool wThread::SetNotifyWindow(Window* window, const EvtHandler& handler)
+{
+    if (!SetNotifyWindow(window))
+        return false;
+    window->AddHandler(handler, ThreadFinishedMessage);
+    return true;
+}
+
+bool wThread::SetStopWindow(Window* window, const EvtHandler& handler)
+{
+    if (!SetStopWindow(window))
+        return false;
+    window->AddHandler(handler, ThreadStopRequestMessage);
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "gui/window/EvtFul.h"
+
 class Window;
 
 // Messages of the worker threads (WM_APP + 3 and + 4).
@@ -15,12 +17,10 @@ enum : uint32_t {
     ThreadStopRequestMessage = 0x8004 // lParam the wThread; non-zero refuses
 };
 
-class wThread
+class wThread : public EvtFul
 {
 public:
     explicit wThread(int32_t useCom = 0);
-    wThread(const wThread&) = delete;
-    wThread& operator=(const wThread&) = delete;
     // Stops a running thread (windows cleared) and waits for its end.
     virtual ~wThread();
 
@@ -45,6 +45,10 @@ public:
     // before a stop (WM_APP+4); false for a null window.
     bool SetNotifyWindow(Window* window);
     bool SetStopWindow(Window* window);
+    // The same, binding the handler to the message on the window's own list
+    // (an equal binding is kept); the handler gets the serial and the thread.
+    bool SetNotifyWindow(Window* window, const EvtHandler& handler);
+    bool SetStopWindow(Window* window, const EvtHandler& handler);
     Window* NotifyWindow() const { return m_notifyWindow.load(); }
     Window* StopWindow() const { return m_stopWindow.load(); }
 

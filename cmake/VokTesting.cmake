@@ -45,3 +45,29 @@ function(vok_add_test_program name)
     TIMEOUT 900
     ENVIRONMENT "WINEPREFIX=${VOK_WINEPREFIX};WINEDEBUG=-all;LANG=en_US.UTF-8;LC_ALL=;WINEDLLOVERRIDES=mscoree,mshtml=")
 endfunction()
+
+# vok_compile_resources(<name> <file.rc>): compiles an .rc file with Wine's wrc into
+# ${CMAKE_CURRENT_BINARY_DIR}/<name>.res; the result is linked by vok_link_resources.
+function(vok_compile_resources name rcfile)
+  find_program(VOK_WRC wrc REQUIRED)
+  get_filename_component(_dir ${rcfile} DIRECTORY)
+  set(_res ${CMAKE_CURRENT_BINARY_DIR}/${name}.res)
+  file(GLOB _deps CONFIGURE_DEPENDS ${_dir}/*)
+  add_custom_command(OUTPUT ${_res}
+    COMMAND ${VOK_WRC} --nostdinc -I${_dir} -I${CMAKE_SOURCE_DIR}
+            -I/usr/include/wine/windows -I/usr/include/wine/wine/windows
+            -D_WIN32 -DUNICODE -o ${_res} ${rcfile}
+    DEPENDS ${rcfile} ${_deps}
+    COMMENT "Compiling ${name} resources")
+  add_custom_target(${name} DEPENDS ${_res})
+  set_property(GLOBAL PROPERTY VOK_RES_${name} ${_res})
+endfunction()
+
+# vok_link_resources(<target> <name>...): links compiled resources into a program.
+function(vok_link_resources target)
+  foreach(_name ${ARGN})
+    get_property(_res GLOBAL PROPERTY VOK_RES_${_name})
+    add_dependencies(${target} ${_name})
+    target_link_options(${target} PRIVATE ${_res})
+  endforeach()
+endfunction()

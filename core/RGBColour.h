@@ -58,6 +58,9 @@ private:
 
 static_assert(sizeof(RGBColour) == 4, "RGBColour is one COLORREF");
 
+// The value that means no colour was given.
+inline const RGBColour NoColour(0xff000000u);
+
 // The UI text naming one of the basic colours; empty for any other word.
 VokText ColourName(uint32_t word);
 

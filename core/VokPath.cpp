@@ -1,6 +1,7 @@
 #include "core/VokPath.h"
 #include "core/UiText.h"
 #include "core/UiMessage.h"
+#include "core/DynArray.h"
 
 #include <windows.h>
 
@@ -280,6 +281,38 @@ VokText MakeFileName(const char16_t* name, bool quiet)
         text.AppendStr(u":\n  ");
         text.Append(result);
         UiMessageBox(text.CStr(), UiText(274), MB_ICONINFORMATION);
+    }
+    return result;
+}
+
+VokText FindFileWithExtensions(const char16_t* name, const char16_t* patterns)
+{
+    VokText result(name);
+    VokText list(patterns);
+    DynArray<VokText> extensions;
+    while (!list.IsEmpty()) {
+        VokText pattern;
+        list.TakeUntil(pattern, u';', 0, true);
+        VokText extension = ExtensionOf(pattern.CStr());
+        extension.Trim(0, 0);
+        if (!extension.IsEmpty())
+            extensions.InsertAt(extension, -1);
+    }
+    if (extensions.Count() == 0)
+        return result;
+    VokText own = ExtensionOf(name);
+    for (int32_t i = 0; i < extensions.Count(); ++i) {
+        if (!own.IsEmpty() && own.EqualsNoCase(extensions.At(i).CStr()) && FileExists(name))
+            return result;
+    }
+    for (int32_t i = 0; i < extensions.Count(); ++i) {
+        VokText& extension = extensions.At(i);
+        if (extension.FindChar(u'*') > 0 || extension.FindChar(u'?') > 0)
+            continue;
+        VokText candidate(name);
+        ChangeExtension(extension.CStr(), candidate);
+        if (FileExists(candidate.CStr()))
+            return candidate;
     }
     return result;
 }

@@ -46,6 +46,10 @@ VokText RelativeToFolder(const char16_t* folder, const char16_t* path);
 
 // True when a file or folder of that name exists; never shows a system box.
 bool FileExists(const char16_t* name);
+// The name itself when its extension is one of the patterns' (";"
+// separated) and the file exists, else the name with the first wildcard-free
+// extension of the list under which a file exists, else the name unchanged.
+VokText FindFileWithExtensions(const char16_t* name, const char16_t* patterns);
 // The name with the characters a file name cannot hold replaced by '_'.
 VokText MakeFileName(const char16_t* name, bool quiet);
 

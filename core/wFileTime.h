@@ -21,6 +21,7 @@ public:
     uint64_t Get() const { return (uint64_t(m_high) << 32) | m_low; }
     void Set(uint64_t value);
     void Clear() { m_low = 0; m_high = 0; }
+    void Copy(const wFileTime& other) { *this = other; }
     // -1, 0 or 1.
     int32_t Compare(const wFileTime& other) const;
     // Converts in place to local time; unchanged (and false) when that fails.

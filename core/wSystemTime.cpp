@@ -260,3 +260,47 @@ VokText wSystemTime::DateTimeText(bool fromUtc) const
     }
     return date;
 }
+
+void wSystemTime::CopyDate(const wSystemTime& other)
+{
+    year = other.year;
+    month = other.month;
+    dayOfWeek = other.dayOfWeek;
+    day = other.day;
+}
+
+bool wSystemTime::SameDate(const wSystemTime& other) const
+{
+    return year == other.year && month == other.month && dayOfWeek == other.dayOfWeek &&
+           day == other.day;
+}
+
+void wSystemTime::CopyTime(const wSystemTime& other)
+{
+    hour = other.hour;
+    minute = other.minute;
+    second = other.second;
+    milliseconds = other.milliseconds;
+}
+
+bool wSystemTime::SameTime(const wSystemTime& other) const
+{
+    return hour == other.hour && minute == other.minute && second == other.second &&
+           milliseconds == other.milliseconds;
+}
+
+void wSystemTime::Clear()
+{
+    year = month = dayOfWeek = day = 0;
+    hour = minute = second = milliseconds = 0;
+}
+
+bool wSystemTime::IsValidDate() const
+{
+    return year != 0 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+bool wSystemTime::IsValidTime() const
+{
+    return hour <= 24 && minute < 60 && second < 60 && milliseconds < 1000;
+}

@@ -59,6 +59,8 @@ public:
 
     const VokText& Path() const { return m_path; }
     void SetPath(const char16_t* path) { m_path.AssignStr(path); }
+    // Turns every backslash of the path text into a slash.
+    void NormaliseSlashes() { m_path.ReplaceChar(u'\\', u'/'); }
     // The file really opened: the path, or a temporary file.
     const VokText& ActualName() const { return m_actualName; }
 

@@ -36,6 +36,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w || true
 fi
+# No window manager runs under Xvfb: unmanaged windows spare Wine its wait for
+# one (about two seconds for every top-level window that is shown and closed).
+if ! grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || true
+  wineserver -w || true
+fi
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" ${VOK_CMAKE_ARGS:-}
@@ -43,6 +49,8 @@ fi
 cmake --build "$build" -j "$jobs"
 
 status=0
-xvfb-run -a ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
+# One server for every test program, up before they start side by side.
+wineserver -p || true
+xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
 wineserver -k >/dev/null 2>&1 || true
 exit $status

@@ -4,7 +4,7 @@
 
 #include "app/Application.h"
 #include "core/UiMessage.h"
-#include "gui/Menu.h"
+#include "gui/menus/Menu.h"
 
 namespace {
 

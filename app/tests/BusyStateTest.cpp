@@ -5,8 +5,8 @@
 #include "app/Application.h"
 #include "app/ConsoleWindow.h"
 #include "core/UiMessage.h"
-#include "gui/AppFrame.h"
-#include "gui/Window.h"
+#include "gui/dialogs/AppFrame.h"
+#include "gui/window/Window.h"
 
 namespace {
 

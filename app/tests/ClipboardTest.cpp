@@ -103,6 +103,16 @@ TEST_F(ClipboardTest, AccentedTableSurvivesTheCsvRoundTrip)
         << VokTestNarrow(back.CStr());
 }
 
+TEST_F(ClipboardTest, LongCsvLineComesBackWhole)
+{
+    Clipboard clip(m_window);
+    std::u16string cell(6000, u'\u00e9');
+    VokText table((cell + u",x\nnext").c_str());
+    ASSERT_TRUE(clip.SetTable(table, true));
+    std::u16string back = clip.GetTable().CStr();
+    EXPECT_TRUE(back == cell + u",x,\nnext,") << back.size();
+}
+
 TEST_F(ClipboardTest, TextFromElsewhereIsPastedAsTable)
 {
     Clipboard clip(m_window);

@@ -6,8 +6,8 @@
 
 #include "app/Application.h"
 #include "app/ConsoleWindow.h"
-#include "gui/AppFrame.h"
-#include "gui/TextPane.h"
+#include "gui/dialogs/AppFrame.h"
+#include "gui/draw/TextPane.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ namespace {
 struct ConsoleOwnerFrame : AppFrame
 {
     ConsoleOwnerFrame() : AppFrame(u"owner") {}
-    intptr_t OnTextCommand(void* record) override
+    intptr_t OnTextCommand(TextCommandRecord* record) override
     {
         ConsoleCommand* command = static_cast<ConsoleCommand*>(record);
         received += VokTestNarrow(command->command.CStr()) + ";";

@@ -7,7 +7,7 @@
 
 #include "app/Application.h"
 #include "app/HelpPane.h"
-#include "gui/AppFrame.h"
+#include "gui/dialogs/AppFrame.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/Application.h"
-#include "gui/AppFrame.h"
-#include "gui/Window.h"
+#include "gui/dialogs/AppFrame.h"
+#include "gui/window/Window.h"
 
 namespace {
 

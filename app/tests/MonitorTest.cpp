@@ -10,7 +10,7 @@
 #include "app/Application.h"
 #include "app/FolderMonitor.h"
 #include "core/UiMessage.h"
-#include "gui/Window.h"
+#include "gui/window/Window.h"
 
 namespace {
 
@@ -143,12 +143,16 @@ protected:
     {
         HWND hwnd = CreateWindowW(u"VokMonitorTestWindow", u"", 0, 0, 0, 0, 0, HWND_MESSAGE,
                                   nullptr, GetModuleHandleW(nullptr), nullptr);
+        // The class runs the framework's procedure: the creator binds the object.
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
         window->Attach(hwnd);
         return hwnd;
     }
     void Detach(Window* window)
     {
-        DestroyWindow(window->DetachHandle());
+        HWND hwnd = window->Handle();
+        window->DetachHandle();
+        DestroyWindow(hwnd);
     }
     Application* app = nullptr;
     std::u16string folder;

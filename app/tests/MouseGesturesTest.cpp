@@ -7,8 +7,8 @@
 
 #include "app/Application.h"
 #include "app/ProductKey.h"
-#include "gui/AppFrame.h"
-#include "gui/Window.h"
+#include "gui/dialogs/AppFrame.h"
+#include "gui/window/Window.h"
 #include "persist/RegistryKey.h"
 
 namespace {
@@ -19,7 +19,7 @@ const char16_t kGestureTestRoot[] = u"Software\\KestromTest\\MouseGestures";
 struct GestureFrame : AppFrame
 {
     explicit GestureFrame(intptr_t takes) : AppFrame(u"gestures"), m_takes(takes) {}
-    intptr_t OnGesture(const VokText& text) override
+    intptr_t OnMouseGesture(const VokText& text) override
     {
         m_offered.push_back(VokTestNarrow(text.CStr()));
         return m_takes;
@@ -108,7 +108,7 @@ TEST_F(MouseGesturesTest, DrawnStrokesReachTheWindowAsTheirText)
     EXPECT_EQ(1, Mouse(frame, WM_RBUTTONUP, 70, 41));
     EXPECT_EQ(nullptr, m_app->GetGestureWindow());
     EXPECT_EQ(nullptr, GetCapture());
-    EXPECT_EQ(0, frame->CaptureLevel());
+    EXPECT_EQ(0, frame->CaptureDepth());
     ASSERT_EQ(1u, frame->m_offered.size());
     EXPECT_EQ("RU", frame->m_offered[0]);
     // The text stays until the next gesture begins.

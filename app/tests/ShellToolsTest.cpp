@@ -191,6 +191,11 @@ TEST_F(ShellFolderTest, ItemIdListsOfAFolderAndItsFile)
     EXPECT_TRUE(shell.SamePidl(parent, folder));
     EXPECT_EQ(shell.ComparePidls(folder, nullptr), 1);
     EXPECT_EQ(shell.RelativePidl(folder, folder), nullptr);
+    // A list that does not lie below the parent has no relative part.
+    ITEMIDLIST* other = shell.ConcatPidls(file, relative);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(shell.RelativePidl(relative, other), nullptr);
+    EXPECT_TRUE(shell.FreePidl(&other));
     ITEMIDLIST* joined = shell.ConcatPidls(folder, relative);
     EXPECT_TRUE(shell.SamePidl(joined, file));
 

@@ -10,7 +10,7 @@
 #include "app/NamedMutex.h"
 #include "app/wThread.h"
 #include "core/UiMessage.h"
-#include "gui/Window.h"
+#include "gui/window/Window.h"
 
 namespace {
 
@@ -94,7 +94,8 @@ protected:
     }
     void TearDown() override
     {
-        HWND hwnd = window->DetachHandle();
+        HWND hwnd = window->Handle();
+        window->DetachHandle();
         delete window;
         DestroyWindow(hwnd);
         delete app;

@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include "app/Application.h"
-#include "gui/AppFrame.h"
-#include "gui/Menu.h"
-#include "gui/MenuItem.h"
+#include "gui/dialogs/AppFrame.h"
+#include "gui/menus/Menu.h"
+#include "gui/menus/MenuItem.h"
 
 namespace {
 

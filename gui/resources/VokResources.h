@@ -1,0 +1,65 @@
+/* Resource numbers of the program module, shared by the .rc files and the C++. */
+#ifndef VOK_GUI_RESOURCES_VOKRESOURCES_H
+#define VOK_GUI_RESOURCES_VOKRESOURCES_H
+
+/* Login and password change (app/LoginDlg). */
+#define IDD_LOGIN 1000
+#define IDD_CHANGE_PASSWORD 1017
+#define IDC_LOGIN_PASSWORD 1200
+#define IDC_LOGIN_NAME 1201
+#define IDC_LOGIN_ICON 1242
+#define IDC_LOGIN_TEXT 1243
+#define IDC_LOGIN_AUTO 1291
+#define IDC_PASSWORD_EDIT 1244
+#define IDC_PASSWORD_CONFIRM 1245
+#define IDC_PASSWORD_TEXT 1246
+#define IDC_PASSWORD_ICON 1247
+
+/* Configuration picker (app/ConfigPickerDlg); its texts are set when it opens. */
+#define IDD_CONFIG_PICKER 1067
+#define IDC_PICKER_LIST 1356
+#define IDC_PICKER_START_IN 1357
+#define IDC_PICKER_ADD 1359
+#define IDC_PICKER_LABEL 1360
+
+/* Message box (CustomMessage); its buttons are made at run time from 1330 on. */
+#define IDD_MESSAGE_BOX 1015
+#define IDC_MSGBOX_ICON 1240
+#define IDC_MSGBOX_TEXT 1241
+#define IDC_MSGBOX_NOTAGAIN 1334
+#define IDC_MSGBOX_FIRST_BUTTON 1330
+
+/* Report message (ReportMessage). */
+#define IDD_REPORT_MESSAGE 1030
+#define IDC_REPORT_ICON 1031
+#define IDC_REPORT_DETAILS_EDIT 1259
+#define IDC_REPORT_DETAILS 1260
+#define IDC_REPORT_TEXT 1261
+
+/* One-text prompt (EditPrompt). */
+#define IDD_EDIT_PROMPT 1011
+#define IDC_EDITPROMPT_EDIT 1230
+#define IDC_EDITPROMPT_LABEL 1231
+#define IDC_EDITPROMPT_MULTI 1349
+
+/* One-value prompt (EditTextPrompt). */
+#define IDD_EDIT_TEXT_PROMPT 1021
+#define IDC_VALUEPROMPT_PROMPT 1248
+#define IDC_VALUEPROMPT_EDIT 1249
+#define IDC_VALUEPROMPT_MULTI 1339
+#define IDC_VALUEPROMPT_COMBO 1273
+#define IDC_VALUEPROMPT_LIST 1255
+
+/* Progress dialog of a worker thread (DialogThread); 1227 holds the bar. */
+#define IDD_THREAD_PROGRESS 1007
+#define IDC_THREAD_STATUS 1226
+#define IDC_THREAD_BAR 1227
+
+/* Bitmaps and cursors of the window framework. */
+#define IDB_STANDARD_IMAGES 1010      /* 46 cells of 16 x 16, silver transparent */
+#define IDB_TICK_BOX 1025
+#define IDB_TICK_BOX_TICKED 1026
+#define IDB_TICK_BOX_GREYED 1055
+#define IDC_LINK_CURSOR 1027
+
+#endif
