@@ -12,13 +12,17 @@
 #include "app/TextHolder.h"
 #include "app/UserInfo.h"
 #include "core/UiMessage.h"
+#include "core/UiText.h"
 #include "core/VokPath.h"
 #include "core/VokHeap.h"
+#include "gui/controls/ExtFileLink.h"
 #include "gui/dialogs/AppFrame.h"
 #include "gui/dialogs/DockingLayout.h"
+#include "gui/dialogs/IntroScreen.h"
 #include "gui/dialogs/MessagePrompts.h"
 #include "gui/dialogs/VokFont.h"
 #include "gui/draw/ResourceRef.h"
+#include "gui/draw/wBitmapList.h"
 #include "gui/resources/VokResources.h"
 #include "gui/dialogs/MessageBoxCall.h"
 #include "gui/menus/Menu.h"
@@ -177,10 +181,11 @@ void Application::RegisterClasses()
     TextHolder::RegisterClasses();
     VokFont::RegisterStoredClass();
     DockingLayout::RegisterClasses();
+    wBitmapList::RegisterStoredClass();
+    ExtFileLink::RegisterStoredClass();
     // TODO(menus, print engine, window framework): the classes
-    // "ObjectProperties", "KeypadButton", "KeypadLayout", "NumpadInfo",
-    // "wBitmapList", "PrinterDisplaySettings" and "ExtFileLink" with its
-    // script properties, once their classes exist.
+    // "ObjectProperties", "KeypadButton", "KeypadLayout", "NumpadInfo" and
+    // "PrinterDisplaySettings", once their classes exist.
     if (!registry->HasClass(REALRange::ClassIdValue))
         RegisterStorableClass(registry, REALRange::Create, REALRange::ClassIdValue, u"REALRange");
 }
@@ -269,13 +274,20 @@ int32_t Application::Run(const VokText& commandLine)
     MessageBoxCall::Install();
 
     SetUpUserFolders(m_editionName.CStr());
-    // TODO(window framework): intro screen with text 9800.
     LoadStandardImages();
-    RegisterClasses();
+    // The intro screen registers the stored classes while it shows; it
+    // closes itself in the message loop once start-up allows it.
+    VokText introPicture = m_executableFolder + u"intro.bmp";
+    IntroScreen* intro =
+        new IntroScreen(introPicture.CStr(), 3, &Application::RegisterClasses,
+                        m_editionName.IsEmpty() ? nullptr : m_editionName.CStr(), true);
+    intro->SetStatusText(UiText(9800));
     // Start-up goes on whatever the dictionary's result.
     VokText rest = commandLine;
     LoadDictionary(rest, m_editionName.CStr());
+    intro->SetStatusText(UiText(934));
     LoadConsoleSettings();
+    intro->SetStatusText(UiText(9801));
     // Later starts from elsewhere find the program through "LastRun".
     {
         RegistryKey key(GetProductRegistryKey(m_editionName.CStr(), true).CStr(),
@@ -284,15 +296,21 @@ int32_t Application::Run(const VokText& commandLine)
     }
     // The configuration that comes with the program, registered when the
     // user has none yet.
+    intro->SetStatusText(UiText(9802));
     VokText defaultConfig = m_executableFolder + u"config/default/";
-    if (!LoadProgramPaths(FileExists(defaultConfig.CStr()) ? defaultConfig.CStr() : nullptr))
+    if (!LoadProgramPaths(FileExists(defaultConfig.CStr()) ? defaultConfig.CStr() : nullptr)) {
+        delete intro;
         return 0;
+    }
+    intro->SetStatusText(UiText(9803));
+    intro->AllowClose();
     // TODO(main frame): hand the rest of the command line, unquoted, to the
     // main frame as the file to open.
 
     AppFrame* frame = new AppFrame(m_editionName.IsEmpty() ? u"Kestrom" : m_editionName.CStr());
     if (!frame->Create()) {
         delete frame;
+        delete intro;
         return 0;
     }
     frame->Show(SW_SHOW);
@@ -303,5 +321,6 @@ int32_t Application::Run(const VokText& commandLine)
     if (m_mainFrame == frame)
         m_mainFrame = nullptr;
     delete frame;
+    delete intro;
     return exitCode;
 }

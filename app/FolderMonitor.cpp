@@ -99,8 +99,10 @@ int32_t FolderSnapshot::Scan(const std::atomic<int32_t>* stop, DynPtrArray<VokTe
 
 // ---- MonitorWindow ----
 
+// A hidden child pane with an empty rectangle; without a live parent it
+// has no window until one is attached.
 MonitorWindow::MonitorWindow(Window* parent)
-    : Window(parent), m_changePending(0)
+    : Pane(parent, nullptr, WS_CHILD, 0), m_changePending(0)
 {
 }
 
@@ -109,7 +111,7 @@ intptr_t MonitorWindow::OnMessage(const WinMessage& message)
     // A change from now on is a new event.
     if (message.message == MonitorChangeMessage)
         m_changePending.store(0);
-    return Window::OnMessage(message);
+    return Pane::OnMessage(message);
 }
 
 void MonitorWindow::PostChange(WPARAM wParam, const char16_t* logLine)

@@ -11,7 +11,7 @@
 #include "app/wThread.h"
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
-#include "gui/window/Window.h"
+#include "gui/window/Pane.h"
 #include "persist/VokFile.h"
 
 typedef struct _WIN32_FIND_DATAW WIN32_FIND_DATAW;
@@ -53,7 +53,7 @@ private:
 
 // The change event is posted to the monitor's window at most once while an
 // earlier one waits to be handled.
-class MonitorWindow : public Window
+class MonitorWindow : public Pane
 {
 public:
     explicit MonitorWindow(Window* parent);

@@ -222,6 +222,20 @@ TEST_F(MonitorTest, SnapshotSeesNamesSizesAndWriteTimesButNotAccess)
     EXPECT_EQ(missing.Scan(&stop, patterns, false), 0);
 }
 
+TEST_F(MonitorTest, MonitorUnderALiveParentIsAHiddenChildPane)
+{
+    Window parent;
+    HWND parentHandle = Attach(&parent);
+    {
+        FileMonitor monitor(&parent, folder.c_str(), u"*.itm", 3, 0);
+        ASSERT_NE(monitor.Handle(), nullptr);
+        EXPECT_EQ(GetParent(monitor.Handle()), parentHandle);
+        EXPECT_FALSE(IsWindowVisible(monitor.Handle()));
+        EXPECT_EQ(monitor.Kind(), WindowKindPane);
+    }
+    Detach(&parent);
+}
+
 TEST_F(MonitorTest, FileMonitorPostsOneChangeEventForABurstOfFiles)
 {
     Recording<FileMonitor> monitor(nullptr, folder.c_str(), u"*.itm", 17, 0);

@@ -2,15 +2,16 @@
 
 #include "app/Timer.h"
 #include "gui/dialogs/EditPrompt.h"
+#include "gui/dialogs/PopupInformation.h"
 #include "gui/draw/ImageList.h"
 #include "gui/draw/ResourceRef.h"
 #include "gui/draw/wBitmap.h"
 #include "gui/draw/wCursor.h"
 #include "gui/draw/wIcon.h"
+#include "gui/resources/VokResources.h"
 
 namespace {
 
-constexpr int32_t LinkCursorResource = 1027;
 
 } // namespace
 
@@ -66,7 +67,7 @@ void StaticIcon::InitIcon(wIcon* icon, bool owned)
     m_icon = nullptr;
     m_editorLines = 1;
     SetInternalKind(DataKindText);
-    m_linkCursor = new wCursor(ResourceRef(LinkCursorResource));
+    m_linkCursor = new wCursor(ResourceRef(IDC_LINK_CURSOR));
     if (!m_linkCursor->Handle()) {
         delete m_linkCursor;
         m_linkCursor = new wCursor(IDC_HAND);
@@ -226,6 +227,8 @@ LRESULT StaticIcon::OnButtonDown(const WinMessage& message)
 
 void StaticIcon::ShowHint(const VokText& text)
 {
+    // Owned by the icon; it asks to be deleted when it closes.
+    new PopupInformation(this, text.CStr(), true);
 }
 
 void StaticIcon::OpenEditor()

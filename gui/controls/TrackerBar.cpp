@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/wSystemTime.h"
+#include "gui/controls/TextHelper.h"
 #include "gui/window/VokMessages.h"
 
 namespace {
@@ -184,7 +186,10 @@ DateTracker::DateTracker(Window* parent, StdSize* layout, uint32_t style, int32_
     InitDate(date);
 }
 
-DateTracker::~DateTracker() = default;
+DateTracker::~DateTracker()
+{
+    delete m_tip;
+}
 
 void DateTracker::InitDate(SYSTEMTIME* date)
 {
@@ -196,7 +201,7 @@ void DateTracker::InitDate(SYSTEMTIME* date)
     m_local = 0;
     BindInt(&m_position);
     m_date = date;
-    m_tip = nullptr;
+    m_tip = new TextHelper(this, 0, 250);
     m_tipPoint.x = INT_MAX;
     m_tipPoint.y = 0;
     m_mouseUp = 1;
@@ -325,12 +330,29 @@ LRESULT DateTracker::OnMouseMove(const WinMessage& message)
     if (m_mouseUp && m_tipPoint.x != INT_MAX) {
         POINT p = { static_cast<int16_t>(LOWORD(message.lParam)),
                     static_cast<int16_t>(HIWORD(message.lParam)) };
-        if (p.x != m_tipPoint.x || p.y != m_tipPoint.y)
+        if (p.x != m_tipPoint.x || p.y != m_tipPoint.y) {
             m_tipPoint.x = INT_MAX;
+            if (m_tip)
+                m_tip->Hide();
+        }
     }
     return 0;
 }
 
 void DateTracker::OnHoverTip(void* record)
 {
+    HoverTipRecord* tip = static_cast<HoverTipRecord*>(record);
+    if (!tip || !m_mouseUp)
+        return;
+    SYSTEMTIME date = PointToDate(tip->point);
+    FILETIME check;
+    if (date.wYear == 0 || !SystemTimeToFileTime(&date, &check))
+        return;
+    wSystemTime shown;
+    *shown.Raw() = date;
+    tip->text = shown.DateTimeText(!m_local);
+    tip->rect = RECT{ tip->point.x, tip->point.y, tip->point.x + 1, tip->point.y + 1 };
+    tip->show = 1;
+    // A move away from this point hides the tip.
+    m_tipPoint = tip->point;
 }

@@ -51,6 +51,14 @@ ResourceModule::~ResourceModule()
     }
 }
 
+bool ResourceModule::SetResource(const ResourceRef& resource)
+{
+    if (m_uses > 0)
+        return false;
+    m_resource = resource;
+    return true;
+}
+
 HMODULE ResourceModule::Acquire()
 {
     if (m_resource.Number() < 0)

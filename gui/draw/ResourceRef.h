@@ -41,6 +41,9 @@ public:
     HMODULE Acquire();
     void Release();
 
+    // Names another resource; false (nothing changed) while a use is held.
+    bool SetResource(const ResourceRef& resource);
+
     HMODULE Handle() const { return m_module; }
     int32_t UseCount() const { return m_uses; }
     const ResourceRef& Resource() const { return m_resource; }

@@ -10,30 +10,44 @@
 
 namespace {
 
-// The menu object of the menu being shown, for the owner's subclass.
-IContextMenu2* g_shellMenuObject = nullptr;
-int32_t g_shellMenuLevel = 0;
-WNDPROC g_shellMenuOldProc = nullptr;
+// The menu being tracked (at most one interface set) and the owner window's
+// procedure before it.
+IContextMenu2* g_trackedMenu2 = nullptr;
+IContextMenu3* g_trackedMenu3 = nullptr;
+WNDPROC g_previousProc = nullptr;
 
-// True when the absolute list starts with every item id of the folder.
-bool ShellMenuIsBelow(const ITEMIDLIST* folder, const ITEMIDLIST* list)
+// The part of an absolute list below the folder, or null. Item ids carry
+// the attributes and times they were made with, so a folder whose ids differ
+// byte for byte from the list's leading ones is also compared by the shell.
+ITEMIDLIST* ShellMenuBelowFolder(ShellTools& tools, const ITEMIDLIST* folder,
+                                 const ITEMIDLIST* list)
 {
-    if (!folder)
-        return true;
+    if (!list)
+        return nullptr;
+    ITEMIDLIST* relative = tools.RelativePidl(folder, list);
+    if (relative || !folder)
+        return relative;
     const uint8_t* f = reinterpret_cast<const uint8_t*>(folder);
     const uint8_t* l = reinterpret_cast<const uint8_t*>(list);
-    for (;;) {
-        uint16_t size = 0;
-        memcpy(&size, f, 2);
-        if (size == 0)
-            return true;
-        uint16_t other = 0;
-        memcpy(&other, l, 2);
-        if (other != size || memcmp(f, l, size) != 0)
-            return false;
-        f += size;
-        l += size;
+    uint32_t prefix = 0;
+    for (uint16_t size; (size = *reinterpret_cast<const uint16_t*>(f)) != 0; f += size) {
+        uint16_t other = *reinterpret_cast<const uint16_t*>(l + prefix);
+        if (other == 0)
+            return nullptr;
+        prefix += other;
     }
+    if (*reinterpret_cast<const uint16_t*>(l + prefix) == 0)
+        return nullptr;
+    ITEMIDLIST* leading = tools.AllocPidl(prefix + 2);
+    if (!leading)
+        return nullptr;
+    memcpy(leading, l, prefix);
+    memset(reinterpret_cast<uint8_t*>(leading) + prefix, 0, 2);
+    ShellTools desktop;
+    if (desktop.SamePidl(leading, folder))
+        relative = tools.CopyPidl(reinterpret_cast<const ITEMIDLIST*>(l + prefix));
+    tools.FreePidl(&leading);
+    return relative;
 }
 
 } // namespace
@@ -55,16 +69,6 @@ void wShellContextMenu::FreeItems()
     m_tools.FreePidlList(m_items);
 }
 
-void wShellContextMenu::SetItems(DynPtrArray<ITEMIDLIST>& items)
-{
-    FreeItems();
-    for (int32_t i = 0; i < items.Count(); ++i) {
-        ITEMIDLIST* copy = m_tools.CopyPidl(items.At(i));
-        if (copy)
-            m_items.InsertAt(copy, m_items.Count());
-    }
-}
-
 void wShellContextMenu::SetItem(const ITEMIDLIST* item)
 {
     FreeItems();
@@ -73,15 +77,11 @@ void wShellContextMenu::SetItem(const ITEMIDLIST* item)
         m_items.InsertAt(copy, m_items.Count());
 }
 
-void wShellContextMenu::SetItemsBelowRoot(DynPtrArray<ITEMIDLIST>& lists)
+void wShellContextMenu::SetItems(DynPtrArray<ITEMIDLIST>& lists)
 {
     FreeItems();
-    ITEMIDLIST* root = m_tools.GetRoot();
     for (int32_t i = 0; i < lists.Count(); ++i) {
-        ITEMIDLIST* absolute = lists.At(i);
-        if (!absolute || !ShellMenuIsBelow(root, absolute))
-            continue;
-        ITEMIDLIST* relative = m_tools.RelativePidl(root, absolute);
+        ITEMIDLIST* relative = ShellMenuBelowFolder(m_tools, m_tools.GetRoot(), lists.At(i));
         if (relative)
             m_items.InsertAt(relative, m_items.Count());
     }
@@ -100,12 +100,9 @@ void wShellContextMenu::SetItemsFromPaths(DynPtrArray<VokText>& paths)
         ITEMIDLIST* absolute = desktop.ParsePath(m_owner, &text);
         if (!absolute)
             continue;
-        // A list outside the folder has no part below it.
-        if (ShellMenuIsBelow(root, absolute)) {
-            ITEMIDLIST* relative = m_tools.RelativePidl(root, absolute);
-            if (relative)
-                m_items.InsertAt(relative, m_items.Count());
-        }
+        ITEMIDLIST* relative = ShellMenuBelowFolder(m_tools, root, absolute);
+        if (relative)
+            m_items.InsertAt(relative, m_items.Count());
         desktop.FreePidl(&absolute);
     }
 }
@@ -117,97 +114,114 @@ void wShellContextMenu::SetItemFromPath(const char16_t* path)
     SetItemsFromPaths(paths);
 }
 
-bool wShellContextMenu::GetMenuObject(IContextMenu** object, int32_t* level)
+bool wShellContextMenu::GetMenu(IContextMenu** menu, int32_t* version)
 {
-    if (!object || !level)
+    if (!menu || !version)
         return false;
-    *object = nullptr;
-    *level = 0;
-    IContextMenu* menu = static_cast<IContextMenu*>(
+    *menu = nullptr;
+    *version = 0;
+    if (!OwnerWindowHandle(m_owner))
+        return false;
+    IContextMenu* plain = static_cast<IContextMenu*>(
         m_tools.GetUIObject(m_owner, m_items, IID_IContextMenu));
-    if (!menu)
+    if (!plain)
         return false;
     void* upgraded = nullptr;
-    if (SUCCEEDED(menu->QueryInterface(IID_IContextMenu3, &upgraded)) && upgraded) {
-        menu->Release();
-        *object = static_cast<IContextMenu*>(upgraded);
-        *level = 3;
-    } else if (SUCCEEDED(menu->QueryInterface(IID_IContextMenu2, &upgraded)) && upgraded) {
-        menu->Release();
-        *object = static_cast<IContextMenu*>(upgraded);
-        *level = 2;
+    if (SUCCEEDED(plain->QueryInterface(IID_IContextMenu3, &upgraded)) && upgraded) {
+        plain->Release();
+        *menu = static_cast<IContextMenu3*>(upgraded);
+        *version = 3;
+    } else if (SUCCEEDED(plain->QueryInterface(IID_IContextMenu2, &upgraded)) && upgraded) {
+        plain->Release();
+        *menu = static_cast<IContextMenu2*>(upgraded);
+        *version = 2;
     } else {
-        *object = menu;
-        *level = 1;
+        *menu = plain;
+        *version = 1;
     }
     return true;
 }
 
-LRESULT CALLBACK wShellContextMenu::MenuOwnerProc(HWND hwnd, UINT message, WPARAM wParam,
-                                                  LPARAM lParam)
+bool wShellContextMenu::InvokeCommand(IContextMenu* menu, int32_t offset)
 {
-    if (g_shellMenuObject) {
-        switch (message) {
-        case WM_INITMENUPOPUP:
-        case WM_DRAWITEM:
-        case WM_MEASUREITEM:
-            if (SUCCEEDED(g_shellMenuObject->HandleMenuMsg(message, wParam, lParam)))
-                return message == WM_INITMENUPOPUP ? 0 : TRUE;
-            break;
-        case WM_MENUCHAR:
-            if (g_shellMenuLevel == 3) {
-                LRESULT result = 0;
-                IContextMenu3* menu3 = static_cast<IContextMenu3*>(g_shellMenuObject);
-                if (SUCCEEDED(menu3->HandleMenuMsg2(message, wParam, lParam, &result)))
-                    return result;
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    return CallWindowProcW(g_shellMenuOldProc, hwnd, message, wParam, lParam);
+    if (!menu)
+        return false;
+    CMINVOKECOMMANDINFO info;
+    memset(&info, 0, sizeof info);
+    info.cbSize = sizeof info;
+    info.lpVerb = MAKEINTRESOURCEA(offset & 0xFFFF);
+    info.nShow = SW_SHOWNORMAL;
+    return SUCCEEDED(menu->InvokeCommand(&info));
 }
 
-int32_t wShellContextMenu::Show(POINT screenPoint, uint32_t queryFlags)
+bool wShellContextMenu::BeginTracking(HWND owner, IContextMenu* menu, int32_t version)
+{
+    if (!owner || !menu || version < 2 || g_previousProc || g_trackedMenu2 || g_trackedMenu3)
+        return false;
+    if (version == 3)
+        g_trackedMenu3 = static_cast<IContextMenu3*>(menu);
+    else
+        g_trackedMenu2 = static_cast<IContextMenu2*>(menu);
+    g_previousProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MenuMessageProc)));
+    if (!g_previousProc) {
+        g_trackedMenu2 = nullptr;
+        g_trackedMenu3 = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void wShellContextMenu::EndTracking(HWND owner)
+{
+    if (g_previousProc && owner)
+        SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_previousProc));
+    g_previousProc = nullptr;
+    g_trackedMenu2 = nullptr;
+    g_trackedMenu3 = nullptr;
+}
+
+LRESULT CALLBACK wShellContextMenu::MenuMessageProc(HWND hwnd, UINT message, WPARAM wParam,
+                                                    LPARAM lParam)
+{
+    IContextMenu2* menu = g_trackedMenu2 ? g_trackedMenu2 : g_trackedMenu3;
+    bool itemMessage = (message == WM_DRAWITEM || message == WM_MEASUREITEM) && wParam == 0;
+    if (menu && (itemMessage || message == WM_INITMENUPOPUP)) {
+        menu->HandleMenuMsg(message, wParam, lParam);
+        return message == WM_INITMENUPOPUP ? 0 : 1;
+    }
+    if (message == WM_MENUCHAR && g_trackedMenu3) {
+        LRESULT result = 0;
+        g_trackedMenu3->HandleMenuMsg2(message, wParam, lParam, &result);
+        return result;
+    }
+    if (g_previousProc)
+        return CallWindowProcW(g_previousProc, hwnd, message, wParam, lParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+int32_t wShellContextMenu::Show(POINT screenPoint, uint32_t flags)
 {
     HWND owner = OwnerWindowHandle(m_owner);
     IContextMenu* object = nullptr;
-    int32_t level = 0;
-    if (!owner || !GetMenuObject(&object, &level))
+    int32_t version = 0;
+    if (!owner || !GetMenu(&object, &version))
         return 0;
+    int32_t result = 0;
     HMENU menu = CreatePopupMenu();
-    if (menu && SUCCEEDED(object->QueryContextMenu(menu, 0, 1, 10000, queryFlags))) {
-        bool subclassed = false;
-        if (level >= 2 && !g_shellMenuObject) {
-            g_shellMenuObject = static_cast<IContextMenu2*>(object);
-            g_shellMenuLevel = level;
-            g_shellMenuOldProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-                owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MenuOwnerProc)));
-            subclassed = g_shellMenuOldProc != nullptr;
-            if (!subclassed)
-                g_shellMenuObject = nullptr;
-        }
+    if (menu && SUCCEEDED(object->QueryContextMenu(menu, 0, 1, 10000, flags))) {
+        bool tracking = BeginTracking(owner, object, version);
         int32_t command = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screenPoint.x,
                                          screenPoint.y, 0, owner, nullptr);
-        if (subclassed) {
-            SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_shellMenuOldProc));
-            g_shellMenuObject = nullptr;
-            g_shellMenuLevel = 0;
-            g_shellMenuOldProc = nullptr;
-        }
-        if (command >= 1 && command <= 10000) {
-            CMINVOKECOMMANDINFO info;
-            memset(&info, 0, sizeof info);
-            info.cbSize = sizeof info;
-            info.hwnd = owner;
-            info.lpVerb = MAKEINTRESOURCEA(command - 1);
-            info.nShow = SW_SHOWNORMAL;
-            object->InvokeCommand(&info);
-        }
+        if (tracking)
+            EndTracking(owner);
+        if (command >= 1 && command <= 10000)
+            InvokeCommand(object, command - 1);
+        else
+            result = command;
     }
     if (menu)
         DestroyMenu(menu);
     object->Release();
-    return 0;
+    return result;
 }

@@ -55,6 +55,22 @@
 #define IDC_THREAD_STATUS 1226
 #define IDC_THREAD_BAR 1227
 
+/* Tabbed property dialog (StandardPropertyDialog, own form). */
+#define IDD_PROPERTY_TABS 1003
+#define IDC_PROPERTY_TABS 1224
+#define IDC_PROPERTY_EXTRA 1225
+
+/* Property dialog with a page tree (PropertyList); 1224 and 1225 as above. */
+#define IDD_PROPERTY_LIST 1053
+#define IDC_PROPERTY_TREE 1287
+#define IDC_PROPERTY_TOGGLE 1324
+#define IDC_PROPERTY_GROUPS 1352
+
+/* Message prompt editor page (EditMsgManager). */
+#define IDD_MESSAGE_PROMPTS 1054
+#define IDC_PROMPTS_TREE 1335
+#define IDC_PROMPTS_LABEL 1336
+
 /* Bitmaps and cursors of the window framework. */
 #define IDB_STANDARD_IMAGES 1010      /* 46 cells of 16 x 16, silver transparent */
 #define IDB_TICK_BOX 1025

@@ -10,6 +10,8 @@
 #include "gui/dialogs/PopupInformation.h"
 #include "gui/dialogs/ProgressBar.h"
 #include "gui/dialogs/PopupMsg.h"
+#include "gui/draw/Display.h"
+#include "gui/tests/DisplayTestCanvas.h"
 
 namespace {
 
@@ -101,5 +103,54 @@ TEST_F(PopupMsgTest, InformationStaysOnTheWorkAreaAndGoesOnAClick)
     int32_t children = m_frame->ChildCount();
     SendMessageW(info->Handle(), WM_LBUTTONDOWN, 0, 0);
     // The owner deletes it when it handles the request.
+    EXPECT_TRUE(PumpUntil([&] { return m_frame->ChildCount() == children - 1; }, 2000));
+}
+
+TEST_F(PopupMsgTest, DraggingMovesThePaneWithTheMouse)
+{
+    PopupMsg popup(m_frame, u"Drag me", SIZE{200, 60}, 0, -1);
+    RECT before = popup.GetScreenRect();
+    HWND h = popup.Handle();
+    SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    EXPECT_TRUE(popup.IsCapturing());
+    SendMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(30, 25));
+    RECT moved = popup.GetScreenRect();
+    EXPECT_EQ(before.left + 20, moved.left);
+    EXPECT_EQ(before.top + 15, moved.top);
+    // The grip stays at the same client point: a move there changes nothing.
+    SendMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, 10));
+    EXPECT_EQ(moved.left, popup.GetScreenRect().left);
+    SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    EXPECT_FALSE(popup.IsCapturing());
+    SendMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(50, 50));
+    EXPECT_EQ(moved.left, popup.GetScreenRect().left);
+}
+
+TEST_F(PopupMsgTest, InformationDrawsFrameAndShadowAndGoesOnEscape)
+{
+    PopupInformation* info = new PopupInformation(m_frame, u"Help", false);
+    info->SetPosition(RECT{0, 0, 120, 80}, false, false);
+    RECT c = info->GetClientRect();
+    DisplayTestCanvas canvas(c.right, c.bottom, RGB(1, 2, 3));
+    Display* display = new Display();
+    display->BeginPaint(canvas.Dc());
+    info->PushDisplay(display);
+    WinMessage erase = {info->Handle(), 0, reinterpret_cast<WPARAM>(canvas.Dc()), WM_ERASEBKGND};
+    EXPECT_EQ(1, info->OnEraseBkgndDisplay(erase));
+    info->PopDisplay();
+    display->EndPaint();
+    delete display;
+    // Frame of 2 pixels, the window colour inside, a shadow of 8 at the
+    // right and bottom that leaves the corners free.
+    EXPECT_EQ(GetSysColor(COLOR_ACTIVECAPTION), canvas.Pixel(1, 20));
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), canvas.Pixel(20, 20));
+    EXPECT_EQ(GetSysColor(COLOR_ACTIVECAPTION), canvas.Pixel(c.right - 9, 20));
+    EXPECT_EQ(RGB(1, 2, 3), canvas.Pixel(c.right - 2, 2));
+    EXPECT_EQ(RGB(1, 2, 3), canvas.Pixel(2, c.bottom - 2));
+    EXPECT_GT(canvas.Count(RGB(0, 0, 0), c.right - 8, 8, c.right, c.bottom), 0);
+    EXPECT_GT(canvas.Count(RGB(0, 0, 0), 8, c.bottom - 8, c.right, c.bottom), 0);
+
+    int32_t children = m_frame->ChildCount();
+    SendMessageW(info->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_TRUE(PumpUntil([&] { return m_frame->ChildCount() == children - 1; }, 2000));
 }

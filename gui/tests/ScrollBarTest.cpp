@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gui/controls/ScrollBar.h"
+#include "gui/controls/TextHelper.h"
 #include "gui/controls/TrackerBar.h"
 #include "gui/window/VokMessages.h"
 
@@ -304,4 +305,35 @@ TEST_F(TrackerBarTest, DateTrackerSpreadsTheRangeOverHalfItsWidth)
     tracker->SetDateRange(Date(2024, 3, 10), Date(2024, 3, 10));
     EXPECT_EQ(0.0, tracker->Step());
     EXPECT_EQ(0, tracker->PosToDate(10).wYear);
+}
+
+TEST_F(TrackerBarTest, DateTrackerTipShowsTheDateUnderTheMouse)
+{
+    AddTracker(140, 150);
+    Open();
+    SetWindowPos(Item(140), nullptr, 0, 0, 200, 30, SWP_NOMOVE | SWP_NOZORDER);
+    DateTracker* tracker = new DateTracker(m_dialog, 140, nullptr);
+    tracker->SetLocal(true);
+    tracker->SetDateRange(Date(2024, 3, 10), Date(2024, 3, 11));
+
+    HoverTipRecord tip;
+    tip.point = POINT{ 100, 10 };  // position 50: noon
+    tracker->OnHoverTip(&tip);
+    EXPECT_EQ(1, tip.show);
+    EXPECT_FALSE(tip.text.IsEmpty());
+    EXPECT_EQ(100, tip.rect.left);
+
+    HoverTipRecord outside;
+    outside.point = POINT{ 500, 10 };
+    tracker->OnHoverTip(&outside);
+    EXPECT_EQ(0, outside.show);
+
+    // No tip while the thumb is held.
+    tracker->OnButtonDown(WinMessage{ tracker->Handle(), MAKELPARAM(100, 10), MK_LBUTTON, WM_LBUTTONDOWN });
+    HoverTipRecord held;
+    held.point = POINT{ 100, 10 };
+    tracker->OnHoverTip(&held);
+    EXPECT_EQ(0, held.show);
+    tracker->OnButtonUp(WinMessage{ tracker->Handle(), MAKELPARAM(100, 10), 0, WM_LBUTTONUP });
+    EXPECT_FALSE(tracker->HasCapture());
 }

@@ -92,11 +92,17 @@ TEST_F(StaticTest, HintNeedsABoundText)
     VokText note;
     icon->SetPopup(u"Note", u"Text", &note, 3, u"");
     EXPECT_TRUE(icon->HintText().IsEmpty());  // empty text, empty default: nothing to show
+    icon->DoPopup();
+    EXPECT_EQ(0, icon->ChildCount());
     icon->SetPopup(u"Note", u"Text", &note, 3, u"No note");
     EXPECT_EQ(VokText(u"No note"), icon->HintText());
     note = u"Check the seams";
     icon->SetPopup(u"Note", u"Text", &note, 3, u"No note");
     EXPECT_EQ(VokText(u"Check the seams"), icon->HintText());
+    icon->DoPopup();
+    ASSERT_EQ(1, icon->ChildCount());
+    EXPECT_TRUE(IsWindowVisible(icon->Child(0)->Handle()));
+    delete icon->Child(0);
 
     // A read-only icon still shows its hint.
     EXPECT_FALSE(icon->SetReadOnly(true));

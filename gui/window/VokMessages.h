@@ -23,6 +23,11 @@ enum : uint32_t {
     VokMsgEdgeSizerMove = VokAppBase + 6,      // edge sizer may move a boundary (0, edge record)
     VokMsgProgressPump = VokAppBase + 9,       // pumping progress bar marker to the main frame
     VokMsgTreeFirst = VokAppBase + 12,         // tree view events to the nearest ancestor
+    VokMsgTreeActivate = VokAppBase + 12,      // leaf activated, posted (control id, tree item)
+    VokMsgTreeTick = VokAppBase + 13,          // tick box clicked, sent (control id, tree item)
+    VokMsgTreeDragStart = VokAppBase + 14,     // drag started, posted (control id, dragged item)
+    VokMsgTreeDrop = VokAppBase + 15,          // drag ended, sent (control id, target or 0)
+    VokMsgTreeDragOver = VokAppBase + 16,      // drag reached an accepting node, sent (control id, node)
     VokMsgTreeLast = VokAppBase + 16,
     VokMsgMdiChildDestroyed = VokAppBase + 24, // (0, the child frame object)
     VokMsgMonitorChange = VokAppBase + 55,     // folder monitor found a change
