@@ -49,8 +49,6 @@ fi
 cmake --build "$build" -j "$jobs"
 
 status=0
-# One server for every test program, up before they start side by side.
-wineserver -p || true
 xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
 wineserver -k >/dev/null 2>&1 || true
 exit $status
