@@ -156,22 +156,19 @@ intptr_t wThread::RequestStop()
 
 void wThread::WaitForEnd()
 {
+    // Sent messages and paints are handled while waiting; every other message
+    // of the GUI thread stays queued for the loop that runs after the wait.
     while (!m_finished.load()) {
         if (GetKeyState(VK_PAUSE) < 0 && GetKeyState(VK_CONTROL) < 0)
             return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_PAINT | QS_SENDMESSAGE);
         MSG msg;
-        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            Sleep(0);
-            continue;
-        }
+        // Delivers messages sent from other threads without taking any posted one.
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
         if (m_finished.load())
             break;
-        // Only paint messages are handled; other input is dropped meanwhile.
-        if (GetMessageW(&msg, nullptr, 0, 0) > 0 && msg.message == WM_PAINT) {
-            TranslateMessage(&msg);
+        while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
             DispatchMessageW(&msg);
-        }
-        Sleep(0);
     }
 }
 

@@ -210,7 +210,7 @@ TEST_F(wThreadTest, RestartStopsTheOldRunWithoutItsMessage)
     EXPECT_EQ(g_threadNotes[0].wParam, thread.Serial());
 }
 
-TEST_F(wThreadTest, WaitForEndDropsInputButNotSentMessages)
+TEST_F(wThreadTest, WaitForEndKeepsInputQueuedAndTakesSentMessages)
 {
     LoopThread thread;
     thread.linger = 100;
@@ -219,11 +219,14 @@ TEST_F(wThreadTest, WaitForEndDropsInputButNotSentMessages)
     PostMessageW(window->Handle(), WM_KEYDOWN, 'A', 0);
     thread.RequestStop();
     thread.WaitForEnd();
+    EXPECT_TRUE(thread.IsFinished());
+    // The key press waits in the queue for the message loop.
+    MSG msg;
+    EXPECT_TRUE(PeekMessageW(&msg, window->Handle(), WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, static_cast<WPARAM>('A'));
     // The finished message is sent: it arrived while waiting.
     ThreadPump([&] { return Count(ThreadFinishedMessage) == 1; }, 5000);
     EXPECT_EQ(Count(ThreadFinishedMessage), 1);
-    MSG msg;
-    EXPECT_FALSE(PeekMessageW(&msg, window->Handle(), WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
 }
 
 TEST_F(wThreadTest, RemoteThreadRunsItsWorkWithTheStopFlag)

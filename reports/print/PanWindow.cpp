@@ -1,4 +1,4 @@
-#include "reports/PanWindow.h"
+#include "reports/print/PanWindow.h"
 
 #include "gui/controls/ScrollBar.h"
 
