@@ -5,7 +5,7 @@
 
 #include "gui/controls/ToolTipCtrl.h"
 #include "gui/menus/ContextHelp.h"
-#include "reports/PanWindow.h"
+#include "reports/print/PanWindow.h"
 
 void WindowDispatcher::FillToolTipText(NMTTDISPINFOW* info)
 {
