@@ -30,6 +30,7 @@
 #include "persist/REALRange.h"
 #include "persist/RegistryKey.h"
 #include "persist/StorableRegistry.h"
+#include "shell/frame/LuneskFrame.h"
 
 namespace {
 
@@ -304,15 +305,16 @@ int32_t Application::Run(const VokText& commandLine)
     }
     intro->SetStatusText(UiText(9803));
     intro->AllowClose();
-    // TODO(main frame): hand the rest of the command line, unquoted, to the
-    // main frame as the file to open.
-
-    AppFrame* frame = new AppFrame(m_editionName.IsEmpty() ? u"Kestrom" : m_editionName.CStr());
+    LuneskFrame* frame =
+        new LuneskFrame(m_editionName.IsEmpty() ? u"Kestrom" : m_editionName.CStr());
     if (!frame->Create()) {
+        // No main window: the start failed, which the exit code must say.
         delete frame;
         delete intro;
-        return 0;
+        return 1;
     }
+    // What is left of the command line once the language switch is cut out.
+    frame->SetFileToOpen(LuneskFrame::FileArgument(rest));
     frame->Show(SW_SHOW);
     UpdateWindow(frame->Handle());
 
