@@ -14,7 +14,11 @@ LuneskFrame::LuneskFrame(const char16_t* caption) : AppFrame(caption)
     Application* app = *Application::Instance();
     if (app && Handle()) {
         app->CreateConsoleWindow(this, ConsoleKey, ConsoleModifiers, false);
-        app->ConsolePrintf(u"%s Console\n", GetCaption().CStr());
+        // Printed into the hidden console without showing it.
+        VokText banner;
+        banner.Format(u"%s Console\n", GetCaption().CStr());
+        if (app->GetConsoleWindow())
+            app->GetConsoleWindow()->Print(banner.CStr());
     }
 }
 
@@ -36,7 +40,9 @@ VokText LuneskFrame::FileArgument(const VokText& commandLine)
     VokText path = commandLine;
     path.Trim();
     int32_t n = path.Length();
-    if (n >= 2 && path.CStr()[0] == u'"' && path.CStr()[n - 1] == u'"')
+    if (n == 2 && path.CStr()[0] == u'"' && path.CStr()[1] == u'"')
+        path.Clear();
+    else if (n > 2 && path.CStr()[0] == u'"' && path.CStr()[n - 1] == u'"')
         path = path.Mid(2, n - 1);
     return path;
 }
