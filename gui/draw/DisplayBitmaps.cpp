@@ -208,10 +208,43 @@ int32_t Display::TintThroughMask(const IntPoint& point, Display* mask, SIZE size
         return 0;
     DisplayAlphaBlendCall alphaBlend = DisplayAlphaBlend();
     if (alphaBlend) {
-        mask->SetTextColour(colour);
-        BLENDFUNCTION blend = { AC_SRC_OVER, 0, BYTE(int32_t(percent / 100 * 255)), 0 };
-        int32_t result = alphaBlend(m_dc, point.x, point.y, size.cx, size.cy, mask->m_dc, 0, 0,
-                                    size.cx, size.cy, blend);
+        // A blend with one constant alpha would tint the mask's white part as
+        // well: the source carries the colour with alpha only where the mask
+        // is black, premultiplied as AlphaBlend wants it.
+        BITMAPINFO info;
+        memset(&info, 0, sizeof(info));
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = size.cx;
+        info.bmiHeader.biHeight = -size.cy;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HBITMAP source = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HDC memory = source ? CreateCompatibleDC(m_dc) : nullptr;
+        int32_t result = 0;
+        if (memory && bits) {
+            double share = percent < 0 ? 0 : percent > 100 ? 1 : percent / 100;
+            uint32_t alpha = uint32_t(share * 255);
+            uint32_t word = colour.Word();
+            uint32_t red = (word & 0xFF) * alpha / 255, green = ((word >> 8) & 0xFF) * alpha / 255,
+                     blue = ((word >> 16) & 0xFF) * alpha / 255;
+            uint32_t tint = (alpha << 24) | (red << 16) | (green << 8) | blue;
+            uint32_t* pixels = static_cast<uint32_t*>(bits);
+            for (int32_t j = 0; j < size.cy; ++j)
+                for (int32_t i = 0; i < size.cx; ++i)
+                    pixels[size_t(j) * size_t(size.cx) + size_t(i)] =
+                        (::GetPixel(mask->m_dc, i, j) & 0xFFFFFF) == 0 ? tint : 0;
+            HGDIOBJ old = SelectObject(memory, source);
+            BLENDFUNCTION blend = { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };
+            result = alphaBlend(m_dc, point.x, point.y, size.cx, size.cy, memory, 0, 0, size.cx,
+                                size.cy, blend);
+            SelectObject(memory, old);
+        }
+        if (memory)
+            DeleteDC(memory);
+        if (source)
+            DeleteObject(source);
         AfterGdi();
         if (result)
             return result;

@@ -197,3 +197,34 @@ TEST_F(BitmapDisplayTest, TintMovesMaskedPixelsHalfWay)
                                          50));
     delete canvas;
 }
+
+// With AlphaBlend at hand only the masked pixels change too.
+TEST_F(BitmapDisplayTest, AlphaBlendTintLeavesUnmaskedPixels)
+{
+    Application* app = new Application(GetModuleHandleW(nullptr), nullptr);
+    *Application::Instance() = app;
+    if (!app->AlphaBlendEntry()) {
+        delete app;
+        *Application::Instance() = nullptr;
+        GTEST_SKIP() << "no AlphaBlend";
+    }
+    BitmapDisplay* canvas = SurfaceTestMake(&m_screen, 4, 1, RGB(0, 0, 200));
+    Display* none = nullptr;
+    BitmapDisplay mask(new wBitmap(SIZE{ 4, 1 }, 1, 1), none);
+    PatBlt(mask.GetDC(), 0, 0, 4, 1, WHITENESS);
+    SetPixel(mask.GetDC(), 0, 0, RGB(0, 0, 0));
+    SetPixel(mask.GetDC(), 2, 0, RGB(0, 0, 0));
+    EXPECT_NE(0, canvas->TintThroughMask(IntPoint(0, 0), &mask, SIZE{ 4, 1 }, RGBColour(255, 0, 0),
+                                         50));
+    for (int32_t x : { 0, 2 }) {
+        COLORREF pixel = SurfaceTestPixel(canvas, x, 0);
+        EXPECT_NEAR(GetRValue(pixel), 127, 2) << x;
+        EXPECT_EQ(GetGValue(pixel), 0) << x;
+        EXPECT_NEAR(GetBValue(pixel), 100, 2) << x;
+    }
+    EXPECT_EQ(RGB(0, 0, 200), SurfaceTestPixel(canvas, 1, 0));
+    EXPECT_EQ(RGB(0, 0, 200), SurfaceTestPixel(canvas, 3, 0));
+    delete canvas;
+    delete app;
+    *Application::Instance() = nullptr;
+}
