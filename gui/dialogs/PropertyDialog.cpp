@@ -13,6 +13,7 @@
 #include "gui/draw/ImageList.h"
 #include "gui/draw/wBitmap.h"
 #include "gui/draw/wIcon.h"
+#include "gui/window/StdSize.h"
 
 namespace {
 
@@ -531,4 +532,34 @@ LRESULT PropertyPage::OnSheetNotify(const WinMessage& message)
     default:
         return 0;
     }
+}
+
+int32_t PropertyDialog::CreatePageIn(Window* host, PropertyPage* page)
+{
+    page->SetParentWindow(host, true, false);
+    if (!page->Run(false))
+        return 0;
+    page->SetSizer(new SizeWithParent(1), false, false);
+    if (host->GetSizer())
+        host->GetSizer()->LayoutChildren();
+    else if (page->Handle()) {
+        RECT area = host->GetLayoutArea();
+        MoveWindow(page->Handle(), area.left, area.top, area.right - area.left,
+                   area.bottom - area.top, TRUE);
+    }
+    return 1;
+}
+
+void PropertyDialog::ApplyInitialSize()
+{
+    if (!m_initialSize.cx)
+        return;
+    SIZE size = m_initialSize;
+    if (size.cx < m_minimumSize.cx)
+        size.cx = m_minimumSize.cx;
+    if (size.cy < m_minimumSize.cy)
+        size.cy = m_minimumSize.cy;
+    RECT screen = GetScreenRect();
+    RECT rect = {screen.left, screen.top, screen.left + size.cx, screen.top + size.cy};
+    SetPosition(rect, true, true);
 }

@@ -71,6 +71,11 @@ public:
     PropertyPage* GetLastPage() const { return GetPage(m_pages.Count() - 1); }
 
 protected:
+    // Runs the page modeless inside host and fits it to host's layout area;
+    // 0 when the page could not be made.
+    static int32_t CreatePageIn(Window* host, PropertyPage* page);
+    // Gives the dialog its initial size, at least the minimum size, when one is set.
+    void ApplyInitialSize();
     DynPtrArray<PropertyPage> m_pages;
     DynArray<int32_t> m_opened;
     int32_t m_anyOpened;

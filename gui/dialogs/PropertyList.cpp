@@ -206,18 +206,7 @@ int32_t PropertyList::CreatePage(PropertyPage* page)
     if (!page)
         return 1;
     Window* host = m_pageArea ? m_pageArea : this;
-    page->SetParentWindow(host, true, false);
-    if (!page->Run(false))
-        return 0;
-    page->SetSizer(new SizeWithParent(1), false, false);
-    if (host->GetSizer())
-        host->GetSizer()->LayoutChildren();
-    else if (page->Handle()) {
-        RECT area = host->GetLayoutArea();
-        MoveWindow(page->Handle(), area.left, area.top, area.right - area.left,
-                   area.bottom - area.top, TRUE);
-    }
-    return 1;
+    return CreatePageIn(host, page);
 }
 
 // ---------------------------------------------------------------------------
@@ -305,16 +294,7 @@ LRESULT PropertyList::SetUpControls(const WinMessage&)
     list[n] = SizerEntry{nullptr, 0, 0, 0, 0};
     ApplySizers(list);
 
-    if (m_initialSize.cx) {
-        SIZE size = m_initialSize;
-        if (size.cx < m_minimumSize.cx)
-            size.cx = m_minimumSize.cx;
-        if (size.cy < m_minimumSize.cy)
-            size.cy = m_minimumSize.cy;
-        RECT screen = GetScreenRect();
-        RECT rect = {screen.left, screen.top, screen.left + size.cx, screen.top + size.cy};
-        SetPosition(rect, true, true);
-    }
+    ApplyInitialSize();
     AddHotKey(PreviousItemCommand, VK_PRIOR, 2);
     AddHotKey(NextItemCommand, VK_NEXT, 2);
     SetFlags(m_centreOnOwner ? 0x14 : 0x10);
