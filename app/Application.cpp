@@ -30,6 +30,8 @@
 #include "persist/REALRange.h"
 #include "persist/RegistryKey.h"
 #include "persist/StorableRegistry.h"
+#include "reports/print/ObjectProperties.h"
+#include "reports/print/PrinterDisplaySettings.h"
 #include "shell/frame/LuneskFrame.h"
 
 namespace {
@@ -184,9 +186,9 @@ void Application::RegisterClasses()
     DockingLayout::RegisterClasses();
     wBitmapList::RegisterStoredClass();
     ExtFileLink::RegisterStoredClass();
-    // TODO(menus, print engine, window framework): the classes
-    // "ObjectProperties", "KeypadButton", "KeypadLayout", "NumpadInfo" and
-    // "PrinterDisplaySettings", once their classes exist.
+    // TODO(menus): the classes "KeypadButton", "KeypadLayout" and "NumpadInfo".
+    ObjectProperties::RegisterStoredClass();
+    PrinterDisplaySettings::RegisterStoredClass();
     if (!registry->HasClass(REALRange::ClassIdValue))
         RegisterStorableClass(registry, REALRange::Create, REALRange::ClassIdValue, u"REALRange");
 }

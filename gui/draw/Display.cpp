@@ -218,6 +218,8 @@ int32_t Display::BeginPaint(HDC dc, bool adopt)
         // a window without a live window gives no DC (not the screen's)
         m_dcWindow = DisplayWindowHandle(m_window);
         m_dc = m_dcWindow ? ::GetDC(m_dcWindow) : nullptr;
+    } else if (m_kind == KindPrinter) {
+        // a printer surface without its printer's DC draws nothing
     } else if (m_kind == KindOffscreen || m_parent) {
         if (m_parent) {
             m_parent->BeginPaint();

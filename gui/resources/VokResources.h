@@ -71,11 +71,26 @@
 #define IDC_PROMPTS_TREE 1335
 #define IDC_PROMPTS_LABEL 1336
 
+/* Report font editor (EditReportFont). */
+#define IDD_EDIT_REPORT_FONT 1019
+#define IDC_REPORTFONT_TEXT 1266
+#define IDC_REPORTFONT_WIDTHS 1267
+#define IDC_REPORTFONT_NARROW 1268
+#define IDC_REPORTFONT_NORMAL 1269
+#define IDC_REPORTFONT_WIDE 1270
+#define IDC_REPORTFONT_CHOOSE 1271
+#define IDC_REPORTFONT_DEFAULT 1272
+
 /* Bitmaps and cursors of the window framework. */
 #define IDB_STANDARD_IMAGES 1010      /* 46 cells of 16 x 16, silver transparent */
 #define IDB_TICK_BOX 1025
 #define IDB_TICK_BOX_TICKED 1026
 #define IDB_TICK_BOX_GREYED 1055
 #define IDC_LINK_CURSOR 1027
+#define IDB_KEYPAD_IMAGES 1041        /* 15 cells of 32 x 32, silver background */
+#define IDB_TREE_BUTTONS 1033         /* expanded and collapsed buttons, 16 x 16, silver */
+
+/* Context menu of text fields (cut, copy, paste and the insert submenus). */
+#define IDM_TEXT_CONTEXT 1090
 
 #endif
