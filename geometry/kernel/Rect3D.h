@@ -8,6 +8,7 @@
 #include "geometry/kernel/Point3D.h"
 #include "persist/Storable.h"
 
+class Facet3D;
 class StoreArchive;
 template <class T> class DynArray;
 
@@ -79,6 +80,13 @@ public:
     // Extents of the points measured along u and v (x and y of the box);
     // false, box unchanged, for a null or empty list.
     bool SetFromPointsInPlane(const DynArray<Point3D>* points, Point3D u, Point3D v);
+
+    // ---- faces as facets ------------------------------------------------------
+    // Writes face 0 top, 1 bottom, 2 x min, 3 x max, 4 y max or 5 y min into
+    // the facet's corners; nothing for another face or a null facet.
+    void FaceToFacet(int32_t face, Facet3D* facet) const;
+    // A new facet of the plan rectangle in the frame's plane through origin.
+    Facet3D* FootprintFacet(Point3D origin, Point3D xAxis, Point3D yAxis) const;
 
     uint32_t ClassId() const override;
     void Serialise(StoreArchive& archive) override;
