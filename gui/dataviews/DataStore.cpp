@@ -1,10 +1,83 @@
 #include "gui/dataviews/DataStore.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "core/VokLocale.h"
 
 namespace {
+
+// Validators handed on through more holders than this are taken to form a
+// loop, which would otherwise never end.
+const int32_t kMaxValidatorDepth = 32;
+int32_t g_validatorDepth = 0;
+
+bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Skips at most three digits; false when more follow.
+bool SkipShortNumber(const char16_t*& p)
+{
+    int32_t n = 0;
+    while (IsDigit(*p)) {
+        if (++n > 3)
+            return false;
+        ++p;
+    }
+    return true;
+}
+
+// Whether a printf-style format reads at most one 32-bit integer argument
+// and nothing else. Any other format would read arguments never passed.
+bool TakesOneInt(const VokText& format)
+{
+    const char16_t* p = format.CStr();
+    int32_t conversions = 0;
+    while (*p) {
+        if (*p++ != u'%')
+            continue;
+        if (*p == u'%') {
+            ++p;
+            continue;
+        }
+        while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0')
+            ++p;
+        if (!SkipShortNumber(p))
+            return false;
+        if (*p == u'.') {
+            ++p;
+            if (!SkipShortNumber(p))
+                return false;
+        }
+        if (*p == u'h') {
+            ++p;
+            if (*p == u'h')
+                ++p;
+        } else if (*p == u'l' && p[1] != u'l') {
+            ++p;
+        } else if (p[0] == u'I' && p[1] == u'3' && p[2] == u'2') {
+            p += 3;
+        }
+        switch (*p) {
+        case u'd': case u'i': case u'u': case u'o': case u'x': case u'X': case u'c':
+            break;
+        default:
+            return false;
+        }
+        ++p;
+        if (++conversions > 1)
+            return false;
+    }
+    return true;
+}
+
+// The caller's format when it is safe to use, else the default.
+const char16_t* SafeFormat(const VokText& format, const char16_t* fallback)
+{
+    return TakesOneInt(format) ? format.CStr() : fallback;
+}
 
 // A real truncated toward zero as a 64-bit integer, low 32 bits kept.
 uint32_t RealToUnsigned(double value)
@@ -210,8 +283,14 @@ int32_t DataStore::Save()
 
 bool DataStore::Validate()
 {
-    if (m_validator)
-        return m_validator->Validate();
+    if (m_validator) {
+        if (g_validatorDepth >= kMaxValidatorDepth)
+            return false;
+        ++g_validatorDepth;
+        bool valid = m_validator->Validate();
+        --g_validatorDepth;
+        return valid;
+    }
     switch (m_variableKind) {
     case DataKindInt: {
         int32_t v = 0;
@@ -240,7 +319,7 @@ int32_t DataStore::IntToText(const int32_t* from, VokText* to) const
 {
     if (!from || !to)
         return 0;
-    to->Format(m_intFormat.CStr(), *from);
+    to->Format(SafeFormat(m_intFormat, u"%i"), *from);
     return 1;
 }
 
@@ -248,7 +327,7 @@ int32_t DataStore::UnsignedToText(const uint32_t* from, VokText* to) const
 {
     if (!from || !to)
         return 0;
-    to->Format(m_unsignedFormat.CStr(), *from);
+    to->Format(SafeFormat(m_unsignedFormat, u"%u"), *from);
     return 1;
 }
 
@@ -266,7 +345,13 @@ int32_t DataStore::TextToInt(const VokText* from, int32_t* to) const
         return 0;
     VokText copy(*from);
     StripToNumber(copy);
-    *to = static_cast<int32_t>(copy.TakeInteger(false));
+    // Digits beyond the 32-bit range give its nearest end.
+    int64_t value = copy.TakeInteger(false);
+    if (value > INT32_MAX)
+        value = INT32_MAX;
+    else if (value < INT32_MIN)
+        value = INT32_MIN;
+    *to = static_cast<int32_t>(value);
     return 1;
 }
 

@@ -35,7 +35,7 @@ public:
     // Variable to the held value; 0 when nothing is bound or on a kind error.
     virtual int32_t Load();
     // The validator's answer, else the held value in the variable's kind
-    // against the range.
+    // against the range. Validators that hand on in a loop answer false.
     virtual bool Validate();
 
     // --- Binding; each returns the previous bound pointer ---
@@ -57,7 +57,8 @@ public:
     void SetRealFormat(int32_t minDecimals, int32_t maxDecimals);
     int32_t MinDecimals() const { return m_minDecimals; }
     int32_t MaxDecimals() const { return m_maxDecimals; }
-    // Null restores "%i" (or "%u").
+    // Null restores "%i" (or "%u"). A format that would read anything but
+    // one 32-bit integer is not used: the value is shown by the default.
     void SetIntFormat(const char16_t* format);
     void SetUnsignedFormat(const char16_t* format);
     void SetRange(double minimum, double maximum);
@@ -81,6 +82,7 @@ public:
     int32_t IntToText(const int32_t* from, VokText* to) const;
     int32_t UnsignedToText(const uint32_t* from, VokText* to) const;
     int32_t RealToText(const double* from, VokText* to) const;
+    // Digits beyond the 32-bit range give its nearest end.
     int32_t TextToInt(const VokText* from, int32_t* to) const;
     int32_t TextToUnsigned(const VokText* from, uint32_t* to) const;
     // With keep-unchanged-real, a text equal to the destination's own text
