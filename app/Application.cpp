@@ -25,7 +25,10 @@
 #include "gui/draw/wBitmapList.h"
 #include "gui/resources/VokResources.h"
 #include "gui/dialogs/MessageBoxCall.h"
+#include "gui/menus/KeypadButton.h"
+#include "gui/menus/KeypadLayout.h"
 #include "gui/menus/Menu.h"
+#include "gui/menus/NumpadInfo.h"
 #include "gui/window/Window.h"
 #include "persist/REALRange.h"
 #include "persist/RegistryKey.h"
@@ -151,6 +154,7 @@ void Application::InitialiseState()
 
 Application::~Application()
 {
+    CloseNumPad();
     FreeOptionalLibraries();
     CoUninitialize();
     if (m_ownedMenu) {
@@ -186,7 +190,9 @@ void Application::RegisterClasses()
     DockingLayout::RegisterClasses();
     wBitmapList::RegisterStoredClass();
     ExtFileLink::RegisterStoredClass();
-    // TODO(menus): the classes "KeypadButton", "KeypadLayout" and "NumpadInfo".
+    KeypadButton::RegisterStoredClass();
+    KeypadLayout::RegisterStoredClass();
+    NumpadInfo::RegisterStoredClass();
     ObjectProperties::RegisterStoredClass();
     PrinterDisplaySettings::RegisterStoredClass();
     if (!registry->HasClass(REALRange::ClassIdValue))

@@ -61,6 +61,9 @@ public:
 
     // Deletes the menu held so far and keeps the new one.
     void SetOwnedMenu(Menu* menu);
+    Menu* OwnedMenu() const { return m_ownedMenu; }
+    // Forgets the held menu without deleting it (the menu is being deleted).
+    void ReleaseOwnedMenu() { m_ownedMenu = nullptr; }
 
     // Stores the name (null: empty) and returns the previous one.
     VokText SetDocumentName(const char16_t* name);
@@ -328,6 +331,16 @@ public:
     int32_t ConsoleSettingCount() const { return m_console.settings.Count(); }
     uint32_t ConsoleToggleKey() const { return m_consoleToggleKey; }
     uint32_t ConsoleToggleModifiers() const { return m_consoleToggleModifiers; }
+    // The popup number pad: made on the first show with the main frame as
+    // parent (set file and picture folder), then moved, paged and put in mode.
+    void ShowNumPad(POINT position, const char16_t* setFile, const char16_t* pictureFolder,
+                    int32_t mode, int32_t page);
+    void CloseNumPad();
+    void RaiseNumPad();
+    POINT GetNumPadPosition() const;
+    int32_t GetNumPadPage() const;
+    class PopupNumPad* GetNumPad() const { return m_numPad; }
+    int32_t GetNumPadMode() const { return m_numPadMode; }
 
 private:
     // Owns the console settings and ends quiet mode with the Application.
@@ -342,6 +355,8 @@ private:
     VokText* m_consoleCapture = nullptr;
     class ConsoleWindow* m_consoleWindow = nullptr;
     ConsoleState m_console;
+    class PopupNumPad* m_numPad = nullptr;
+    int32_t m_numPadMode = 0;
 
 public:
 

@@ -7,6 +7,7 @@
 
 #include "app/ConsoleWindow.h"
 #include "core/UiMessage.h"
+#include "gui/menus/PopupNumPad.h"
 #include "gui/window/Window.h"
 #include "persist/DebugLog.h"
 
@@ -223,4 +224,47 @@ bool Application::HandleSetCommand(ConsoleCommand& command)
     }
     command.handled = 1;
     return true;
+}
+
+// --- Popup number pad ---
+
+void Application::ShowNumPad(POINT position, const char16_t* setFile,
+                             const char16_t* pictureFolder, int32_t mode, int32_t page)
+{
+    if (!m_numPad) {
+        m_numPad = new PopupNumPad(m_mainFrame, setFile, pictureFolder, nullptr);
+        m_numPad->SetPage(page);
+        m_numPad->MoveTo(position);
+    }
+    m_numPadMode = mode;
+}
+
+void Application::CloseNumPad()
+{
+    PopupNumPad* pad = m_numPad;
+    if (!pad)
+        return;
+    m_numPad = nullptr;
+    pad->SaveState();
+    delete pad;
+}
+
+void Application::RaiseNumPad()
+{
+    if (!m_numPad || !m_numPad->Handle())
+        return;
+    m_numPad->ShowPad();
+    SetWindowPos(m_numPad->Handle(), HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+POINT Application::GetNumPadPosition() const
+{
+    POINT none = { 0, 0 };
+    return m_numPad ? m_numPad->GetPosition() : none;
+}
+
+int32_t Application::GetNumPadPage() const
+{
+    return m_numPad ? m_numPad->GetSet().GetCurrent() : 0;
 }

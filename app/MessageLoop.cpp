@@ -5,6 +5,7 @@
 
 #include "app/ConsoleWindow.h"
 #include "app/HotKeys.h"
+#include "gui/menus/PopupNumPad.h"
 #include "gui/window/Window.h"
 
 namespace {
@@ -75,7 +76,8 @@ void Application::OnAppDeactivated()
     if (!m_appActive)
         return;
     m_appActive = 0;
-    // TODO(users): hide the popup number pad.
+    if (m_numPad)
+        m_numPad->HidePad();
 }
 
 Window* Application::GetActiveProgramWindow() const

@@ -4,6 +4,8 @@
 
 #include <shlobj.h>
 
+#include "gui/menus/PopupNumPad.h"
+
 namespace {
 
 // A looked-up entry point as the function type it has.
@@ -307,33 +309,42 @@ RECT Application::GetMonitorRect(const RECT* rect, bool wholeMonitor)
 POINT Application::PlaceBeside(const RECT& anchor, SIZE popup, bool vertical, bool wholeMonitor,
                                int32_t* side, bool numberPad)
 {
-    // The number pad is not part of this program yet; its anchor is unused.
-    (void)numberPad;
-    RECT monitor = GetMonitorRect(&anchor, wholeMonitor);
+    // Beside a shown number pad in a mode, below or above it.
+    RECT padRect;
+    const RECT* placeAt = &anchor;
+    Application* app = *Application::Instance();
+    PopupNumPad* pad = app ? app->GetNumPad() : nullptr;
+    if (numberPad && pad && pad->Handle() && pad->IsPadShown() && app->GetNumPadMode() != 0
+        && GetWindowRect(pad->Handle(), &padRect)) {
+        placeAt = &padRect;
+        vertical = true;
+    }
+    const RECT& where = *placeAt;
+    RECT monitor = GetMonitorRect(&where, wholeMonitor);
     POINT place;
     int32_t code;
     if (!vertical) {
-        int64_t right = int64_t(monitor.right) - anchor.right - popup.cx;
-        int64_t left = int64_t(anchor.left) - popup.cx - monitor.left;
+        int64_t right = int64_t(monitor.right) - where.right - popup.cx;
+        int64_t left = int64_t(where.left) - popup.cx - monitor.left;
         if (right > 0 || right > left) {
             code = 1;
-            place.x = anchor.right;
+            place.x = where.right;
         } else {
             code = 2;
-            place.x = anchor.left - popup.cx;
+            place.x = where.left - popup.cx;
         }
-        place.y = anchor.top;
+        place.y = where.top;
     } else {
-        int64_t below = int64_t(monitor.bottom) - popup.cy - anchor.bottom;
-        int64_t above = int64_t(anchor.top) - popup.cy - monitor.top;
+        int64_t below = int64_t(monitor.bottom) - popup.cy - where.bottom;
+        int64_t above = int64_t(where.top) - popup.cy - monitor.top;
         if (below > 0 || below > above) {
             code = 4;
-            place.y = anchor.bottom;
+            place.y = where.bottom;
         } else {
             code = 8;
-            place.y = anchor.top - popup.cy;
+            place.y = where.top - popup.cy;
         }
-        place.x = anchor.left;
+        place.x = where.left;
     }
     if (side)
         *side = code;

@@ -177,7 +177,7 @@ bool AppFrame::SetMenu(Menu* menu, bool deletePrevious)
         delete m_menu;
     m_menu = menu;
     if (menu)
-        menu->AttachToFrame(this, true, true);
+        menu->AttachAsMenuBar(this, true, true);
     return true;
 }
 

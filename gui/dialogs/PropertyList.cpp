@@ -235,8 +235,7 @@ LRESULT PropertyList::SetUpControls(const WinMessage&)
         for (int32_t i = 0; i < m_groups.Count(); ++i) {
             PropertyListGroup* group = m_groups.At(i);
             if (group->HasPage(values))
-                m_groupBar->AddButton(GroupCommand + i, group->name.CStr(), group->imageIndex,
-                                      this);
+                m_groupBar->AddButton(GroupCommand + i, group->imageIndex, group->name.CStr());
         }
         m_groupBar->Realize();
     }

@@ -15,6 +15,7 @@
 #include "gui/menus/MenuItem.h"
 #include "gui/menus/ReBar.h"
 #include "gui/menus/ToolBar.h"
+#include "gui/menus/ToolBarPart.h"
 #include "gui/window/Pane.h"
 #include "gui/window/StdSize.h"
 #include "gui/window/VokMessages.h"
@@ -370,42 +371,42 @@ TEST_F(AppFrameTest, CommandStatesReachTheMenuBarAndTheBarsAmongTheChildren)
     EXPECT_EQ(menu, frame.GetMenu());
     ASSERT_NE(nullptr, frame.GetDockingSite());
     EXPECT_EQ(menu, frame.Child(0));
-    EXPECT_EQ(&frame, menu->OwnerWindow());
+    EXPECT_EQ(&frame, menu->GetOwner());
 
     // A menu that starts tracking tells its frame.
     EXPECT_TRUE(frame.AddMenuOpenHandler(Bind(&frame, &TrayFrame::MenuOpened)));
-    menu->BeginTracking();
+    menu->Activate();
     EXPECT_EQ(1, frame.menuOpened);
-    menu->Hide();
+    menu->Deactivate();
 
     ToolBar* direct = new ToolBar(&frame, nullptr, WS_VISIBLE);
-    direct->AddButton(200, u"open", 0, &frame);
+    direct->AddButton(200, 0, u"open");
     ToolBar* docked = new ToolBar(&frame, nullptr, 0);
-    docked->AddButton(200, u"open", 0, &frame);
+    docked->AddButton(200, 0, u"open");
     frame.GetDockingSite()->DockBar(DockEdgeTop, docked, 1);
     ToolBar* floating = new ToolBar(&frame, nullptr, 0);
-    floating->AddButton(200, u"open", 0, &frame);
+    floating->AddButton(200, 0, u"open");
     frame.GetDockingSite()->FloatBar(RECT{ 300, 300, 300, 300 }, floating, 2);
     SpacerWindow* spacer = new SpacerWindow(&frame, new StdSize(0));
     ToolBar* inSpacer = new ToolBar(spacer, nullptr, 0);
-    inSpacer->AddButton(200, u"open", 0, &frame);
+    inSpacer->AddButton(200, 0, u"open");
     Pane* pane = new Pane(&frame, new StdSize(0), WS_CHILD, 0);
     ToolBar* deeper = new ToolBar(pane, nullptr, 0);
-    deeper->AddButton(200, u"open", 0, &frame);
+    deeper->AddButton(200, 0, u"open");
 
     frame.EnableCommand(200, false);
     frame.CheckCommand(200, true);
-    EXPECT_FALSE(menu->Part(0)->IsEnabled());
-    EXPECT_EQ(1, menu->Part(0)->Checked());
+    EXPECT_FALSE(menu->GetPart(0)->IsEnabled());
+    EXPECT_EQ(1, menu->GetPart(0)->Checked());
     for (ToolBar* bar : { direct, docked, floating, inSpacer }) {
-        EXPECT_FALSE(bar->IsButtonEnabled(0));
-        EXPECT_TRUE(bar->IsButtonChecked(0));
+        EXPECT_FALSE(bar->GetPart(0)->IsEnabled());
+        EXPECT_EQ(1, bar->GetPart(0)->IsPressed());
     }
     // Only the listed kinds are visited.
-    EXPECT_TRUE(deeper->IsButtonEnabled(0));
+    EXPECT_TRUE(deeper->GetPart(0)->IsEnabled());
     frame.EnableCommand(200, true);
-    EXPECT_TRUE(menu->Part(0)->IsEnabled());
-    EXPECT_TRUE(docked->IsButtonEnabled(0));
+    EXPECT_TRUE(menu->GetPart(0)->IsEnabled());
+    EXPECT_TRUE(docked->GetPart(0)->IsEnabled());
 }
 
 TEST_F(AppFrameTest, DestroyingAFrameTakesItsHotKeysWithIt)

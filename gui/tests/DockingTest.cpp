@@ -74,12 +74,13 @@ protected:
         delete m_app;
     }
 
-    // A tool bar of three buttons: 66 x 22 pixels lying, 22 x 66 standing.
+    // A tool bar of three 18 x 18 buttons: 62 x 22 pixels lying, 22 x 62 standing.
     ToolBar* Bar()
     {
-        ToolBar* bar = new ToolBar(m_frame, new StdSize(0), 0);
+        const SIZE button = { 18, 18 };
+        ToolBar* bar = new ToolBar(m_frame, new StdSize(0), 0, -1, &button);
         for (int32_t i = 0; i < 3; ++i)
-            bar->AddButton(100 + i, u"b", i, m_frame);
+            bar->AddButton(100 + i, i, u"b");
         return bar;
     }
 
@@ -323,7 +324,7 @@ TEST_F(DockingTest, DraggingDocksInEdgeZonesFloatsInTheMiddleAndStaysInTheBorder
     EXPECT_EQ(middle.y, outer.top);
     // The system may keep a captioned window wider than the bar.
     RECT inside = floating->GetClientArea();
-    EXPECT_GE(inside.right - inside.left, 66);
+    EXPECT_GE(inside.right - inside.left, 62);
     EXPECT_EQ(22, inside.bottom - inside.top);
 
     // Dragged into the left edge zone, the floating bar docks there and the

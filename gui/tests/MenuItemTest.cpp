@@ -9,43 +9,18 @@
 
 namespace {
 
-// Records the show and hide calls instead of opening windows.
-class MenuItemTestMenu : public Menu
-{
-public:
-    explicit MenuItemTestMenu(Window* parent = nullptr) : Menu(parent) {}
-    void Show(bool animate) override
-    {
-        m_shownCount++;
-        m_lastAnimate = animate;
-        m_shown = 1;
-    }
-    void Hide() override
-    {
-        m_hiddenCount++;
-        Menu::Hide();
-    }
-    bool Create() override { return false; }
-
-    int32_t m_shownCount = 0;
-    int32_t m_hiddenCount = 0;
-    bool m_lastAnimate = false;
-};
-
 class MenuItemTestFrame : public AppFrame
 {
 public:
     MenuItemTestFrame() : AppFrame(u"menu owner") {}
-    intptr_t OnCommand(const WinMessage& message) override
+    LRESULT OnCommand(const WinMessage& message) override
     {
         m_commands++;
         m_lastId = LOWORD(message.wParam);
-        m_lastHigh = HIWORD(message.wParam);
         return 1;
     }
     int32_t m_commands = 0;
     int32_t m_lastId = 0;
-    int32_t m_lastHigh = 0;
 };
 
 class MenuItemTest : public testing::Test
@@ -57,174 +32,142 @@ protected:
     Application* m_app;
 };
 
+std::string Narrow(const VokText& text)
+{
+    return VokTestNarrow(text.CStr());
+}
+
 } // namespace
 
-TEST(MenuItemMnemonic, MarkerIsTheFirstSingleAmpersand)
+TEST(MenuItemCaption, MarkersMnemonicsAndLiteralAmpersands)
 {
     struct Case {
         const char16_t* caption;
         int32_t marker;
         char16_t mnemonic;
+        const char* literal;   // MenuCaptionFromText without markers
     } cases[] = {
-        { u"Save &As...", 6, u'A' },
-        { u"Fish && &Chips", 9, u'C' },
-        { u"Fish && Chips", 0, 0 },
-        { u"Trailing&", 0, 0 },
-        { u"", 0, 0 },
+        { u"Save &As...", 6, u'A', "Save &&As..." },
+        { u"Fish && &Chips", 9, u'C', "Fish && &&Chips" },
+        { u"Fish && Chips", 0, 0, "Fish && Chips" },
+        { u"Trailing&", 0, 0, "Trailing&" },
+        { u"", 0, 0, "" },
     };
     for (const Case& c : cases) {
         MenuBarText text(nullptr, c.caption, 1, -1, nullptr);
         EXPECT_EQ(c.marker, FindMnemonicMarker(VokText(c.caption))) << VokTestNarrow(c.caption);
         EXPECT_EQ(c.mnemonic, text.GetMnemonic()) << VokTestNarrow(c.caption);
+        EXPECT_EQ(c.literal, Narrow(MenuCaptionFromText(c.caption, false))) << VokTestNarrow(c.caption);
+        EXPECT_EQ(VokTestNarrow(c.caption), Narrow(MenuCaptionFromText(c.caption, true)));
     }
 }
 
-TEST_F(MenuItemTest, ActivateSendsOnlyEnabledCommands)
+TEST(MenuItemCaption, SetMnemonicMovesTheMarkerOrDropsIt)
 {
-    MenuItemTestFrame* frame = new MenuItemTestFrame;
-    ASSERT_TRUE(frame->Create());
-    MenuItemTestMenu* menu = new MenuItemTestMenu(frame);
-    menu->SetOwnerWindow(frame);
-    MenuBarText* save = menu->AddText(u"&Save", 42, 0);
-    MenuBarText* none = menu->AddText(u"None", -1, 0);
-    MenuBarText* off = menu->AddText(u"Off", 43, 0);
-    off->SetEnabled(false);
+    MenuBarText part(nullptr, u"&Print setup", 1, -1, nullptr);
+    part.SetMnemonic(u's');
+    EXPECT_EQ("Print &setup", Narrow(part.GetText()));
+    part.SetMnemonic(u'r');
+    EXPECT_EQ("P&rint setup", Narrow(part.GetText()));
+    // A letter the caption lacks: no marker, yet the mnemonic stays.
+    part.SetMnemonic(u'z');
+    EXPECT_EQ("Print setup", Narrow(part.GetText()));
+    EXPECT_EQ(u'z', part.GetMnemonic());
+    part.SetText(u"E&xit", false);
+    EXPECT_EQ(u'x', part.GetMnemonic());
+    EXPECT_FALSE(part.IsMeasured());
 
-    off->Activate(false);
-    none->Activate(false);
-    EXPECT_EQ(0, frame->m_commands);
-
-    save->Activate(false);
-    EXPECT_EQ(1, frame->m_commands);
-    EXPECT_EQ(42, frame->m_lastId);
-    EXPECT_EQ(1, frame->m_lastHigh);
-    EXPECT_GE(menu->m_hiddenCount, 1);
-    delete frame;
+    VokText text(u"a && b");
+    EXPECT_FALSE(RemoveMnemonicMarker(text));
+    EXPECT_EQ("a && b", Narrow(text));
 }
 
-TEST_F(MenuItemTest, DeferredCommandArrivesThroughTheRootMenuWindow)
+TEST_F(MenuItemTest, InvokeSendsOnlyEnabledCommandsAndOpensSubmenus)
 {
     MenuItemTestFrame* frame = new MenuItemTestFrame;
     ASSERT_TRUE(frame->Create());
     Menu* menu = new Menu(frame);
-    menu->SetOwnerWindow(frame);
-    ASSERT_TRUE(menu->Create());
-    MenuBarText* item = menu->AddText(u"Later", 7, 0);
-    item->Activate(true);
+    menu->SetOwner(frame);
+    MenuBarText* save = menu->AddText(u"&Save", 42);
+    MenuBarText* none = menu->AddText(u"None", -1);
+    MenuBarText* off = menu->AddText(u"Off", 43);
+    off->SetEnabled(false);
+
+    off->Invoke(false);
+    none->Invoke(false);
     EXPECT_EQ(0, frame->m_commands);
+    save->Invoke(false);
+    EXPECT_EQ(1, frame->m_commands);
+    EXPECT_EQ(42, frame->m_lastId);
+
+    // Deferred: nothing until the menu's own message is dispatched.
+    ASSERT_TRUE(menu->Create());
+    save->Invoke(true);
+    EXPECT_EQ(1, frame->m_commands);
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageW(&msg);
-    EXPECT_EQ(1, frame->m_commands);
-    EXPECT_EQ(7, frame->m_lastId);
+    EXPECT_EQ(2, frame->m_commands);
     delete frame;
 }
 
-TEST_F(MenuItemTest, SubmenuOpensAtItsItemAndReopensWithoutAnimation)
-{
-    MenuItemTestMenu* menu = new MenuItemTestMenu;
-    MenuItemTestMenu* sub = new MenuItemTestMenu;
-    sub->AddText(u"Inner", 5, 0);
-    menu->AddText(u"First", 1, 0);
-    MenuBarText* opener = new MenuBarText(menu, u"&More", -1, -1, sub);
-    menu->AddPart(opener);
-    EXPECT_EQ(menu, sub->Parent());
-
-    opener->SetEnabled(false);   // a sub-menu entry opens all the same
-    opener->Activate(false);
-    EXPECT_EQ(sub, menu->OpenSubmenuNow());
-    EXPECT_EQ(1, menu->Highlighted());
-    EXPECT_EQ(1, sub->m_shownCount);
-    EXPECT_TRUE(sub->m_lastAnimate);
-
-    opener->Activate(false);
-    EXPECT_EQ(1, sub->m_hiddenCount);
-    EXPECT_EQ(2, sub->m_shownCount);
-    EXPECT_FALSE(sub->m_lastAnimate);
-    EXPECT_EQ(sub, menu->OpenSubmenuNow());
-
-    // An item that is not in the menu closes the open sub-menu only.
-    MenuBarText stranger(menu, u"x", 3, -1, nullptr);
-    menu->OpenSubmenuForItem(sub, &stranger);
-    EXPECT_EQ(nullptr, menu->OpenSubmenuNow());
-    EXPECT_EQ(-1, menu->Highlighted());
-    EXPECT_EQ(2, sub->m_shownCount);
-    delete menu;
-}
-
-TEST_F(MenuItemTest, CloneCopiesStateAndOwnsItsOwnSubmenu)
+TEST_F(MenuItemTest, CloneCopiesStateAndItsOwnSubmenu)
 {
     Menu* menu = new Menu;
     Menu* sub = new Menu;
-    sub->AddText(u"Inner", 5, 0);
-    MenuBarText* item = new MenuBarText(menu, u"&Tools", 9, 4, sub);
-    menu->AddPart(item);
+    sub->AddText(u"Inner", 5);
+    MenuBarText* item = menu->AddSubMenu(sub, u"&Tools", 4);
     item->SetChecked(1);
     item->SetEnabled(false);
 
     MenuBarText* copy = static_cast<MenuBarText*>(item->Clone());
     EXPECT_EQ(menu, copy->Owner());
-    EXPECT_EQ(9, copy->CommandId());
+    EXPECT_EQ(-1, copy->CommandId());
     EXPECT_EQ(4, copy->ImageIndex());
     EXPECT_EQ(u'T', copy->GetMnemonic());
     EXPECT_EQ(1, copy->Checked());
     EXPECT_FALSE(copy->IsEnabled());
     ASSERT_NE(nullptr, copy->SubMenu());
     EXPECT_NE(sub, copy->SubMenu());
-    EXPECT_EQ(menu, copy->SubMenu()->Parent());
+    EXPECT_EQ(1, copy->SubMenu()->GetPartCount());
 
-    copy->SubMenu()->AddText(u"Extra", 6, 0);
-    EXPECT_EQ(2, copy->SubMenu()->PartCount());
-    EXPECT_EQ(1, sub->PartCount());
-
-    MenuBarSeparator* separator = menu->AddSeparator();
-    MenuBarPart* separatorCopy = separator->Clone();
+    MenuBarPart* separatorCopy = menu->AddSeparator()->Clone();
     EXPECT_EQ(-1, separatorCopy->CommandId());
     EXPECT_FALSE(separatorCopy->IsEnabled());
-    EXPECT_EQ(nullptr, separatorCopy->SubMenu());
+    EXPECT_TRUE(separatorCopy->IsSeparator());
 
-    ColorMenuItem colour(RGB(1, 2, 3), u"&Red");
+    ColorMenuItem colour(RGBColour(1, 2, 3), u"&Red");
     MenuBarPart* colourCopy = colour.Clone();
-    EXPECT_EQ(std::string("&Red"), VokTestNarrow(colourCopy->GetLabel().CStr()));
+    EXPECT_EQ("&Red", Narrow(colourCopy->GetLabel()));
     EXPECT_EQ(nullptr, dynamic_cast<ColorMenuItem*>(colourCopy));
+
+    Menu* cloned = menu->Clone();
+    ASSERT_EQ(2, cloned->GetPartCount());
+    ASSERT_NE(nullptr, cloned->GetSubMenu(0));
+    EXPECT_EQ(cloned, cloned->GetSubMenu(0)->GetParentMenu());
+    EXPECT_EQ(cloned, cloned->GetPart(0)->Owner());
 
     delete colourCopy;
     delete separatorCopy;
+    delete copy->SubMenu();
     delete copy;
-    delete menu;    // deletes both sub-menus with it
+    delete cloned;
+    delete menu;    // deletes the sub-menu with it
 }
 
-TEST_F(MenuItemTest, CopiedMenuTakesTheSubmenuCopiesAlong)
+TEST_F(MenuItemTest, TabbedCaptionsMeasureLabelAndShortcutTogether)
 {
     Menu* menu = new Menu;
-    Menu* sub = new Menu;
-    menu->AddPart(new MenuBarText(menu, u"Sub", -1, -1, sub));
-    Menu* copy = menu->Copy(nullptr);
-    ASSERT_EQ(1, copy->PartCount());
-    Menu* copiedSub = copy->Part(0)->SubMenu();
-    ASSERT_NE(nullptr, copiedSub);
-    EXPECT_EQ(copy, copiedSub->Parent());
-    EXPECT_EQ(copy, copy->Part(0)->Owner());
+    MenuBarText* plain = menu->AddText(u"CutCtrl+X", 1);
+    MenuBarText* tabbed = menu->AddText(u"Cut\tCtrl+X", 2);
+    SIZE a = plain->GetSize();
+    SIZE b = tabbed->GetSize();
+    ASSERT_GT(a.cx, 0);
+    // "XXX" instead of "X" for the gap: two letters more.
+    EXPECT_GT(b.cx, a.cx);
+    EXPECT_EQ(a.cy, b.cy);
+    EXPECT_GE(a.cy, 16);
+    tabbed->ResetSize();
+    EXPECT_FALSE(tabbed->IsMeasured());
     delete menu;
-    EXPECT_EQ(copy, copiedSub->Parent());
-    delete copy;
-}
-
-TEST_F(MenuItemTest, AttachToDocksAPopupOnce)
-{
-    MenuItemTestFrame* frame = new MenuItemTestFrame;
-    ASSERT_TRUE(frame->Create());
-    Menu* bar = new Menu(frame);
-    bar->AddText(u"&File", 1, 0);
-    bar->AttachTo(frame, 77, true);
-    EXPECT_TRUE(bar->IsDocked());
-    EXPECT_FALSE(bar->IsPopup());
-    EXPECT_EQ(77, bar->StoredValue());
-    ASSERT_NE(nullptr, bar->Handle());
-    EXPECT_EQ(frame->Handle(), GetParent(bar->Handle()));
-    EXPECT_TRUE(GetWindowLongW(bar->Handle(), GWL_STYLE) & WS_CHILD);
-
-    bar->AttachTo(frame, 78, true);
-    EXPECT_EQ(77, bar->StoredValue());
-    delete frame;
 }

@@ -8,6 +8,7 @@
 #include "gui/dialogs/PropertyFolder.h"
 #include "gui/dialogs/PropertyList.h"
 #include "gui/menus/ToolBar.h"
+#include "gui/menus/ToolBarPart.h"
 #include "gui/resources/VokResources.h"
 #include "gui/tests/PropertyPageFixture.h"
 #include "gui/tests/WindowFixture.h"
@@ -103,8 +104,8 @@ TEST_F(PropertyListTest, PreselectionOpensItsGroupAndSelectsTheEntryInThePage)
     EXPECT_EQ(list.GetCurrentItem(), list.GetTree()->GetSelectedItem());
     // One button per group that has a page.
     ToolBar* bar = list.GetGroupBar();
-    EXPECT_EQ(2, bar->ButtonCount());
-    EXPECT_TRUE(bar->IsButtonChecked(bar->FindButton(PropertyList::GroupCommand + 1)));
+    EXPECT_EQ(2, bar->PartCount());
+    EXPECT_EQ(1, bar->FindCommand(PropertyList::GroupCommand + 1)->IsPressed());
     // The first group's entry for a missing page does not appear.
     SendMessageW(list.Handle(), WM_COMMAND, PropertyList::GroupCommand, 0);
     EXPECT_EQ(0, list.GetCurrentGroup());

@@ -78,6 +78,8 @@ void CALLBACK EndMenuTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
     EndMenu();
+    // The program's own menus end their run when they lose the capture.
+    ReleaseCapture();
 }
 
 class TreeViewTest : public TreeViewFixture

@@ -194,7 +194,7 @@ TEST_F(WindowServicesTest, ToolTipTextComesFromTheToolObject)
     info.hdr.code = TTN_GETDISPINFOW;
     info.uFlags = TTF_IDISHWND;
     SendMessageW(owner.Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
-    ASSERT_EQ(tip->GetTipBuffer(), info.lpszText);
+    ASSERT_EQ(tip->GetTipTextBuffer(), info.lpszText);
     EXPECT_EQ("tip of the tool", VokTestNarrow(reinterpret_cast<char16_t*>(info.lpszText)));
 
     // No text from the tool, or no tool object: nothing is filled.

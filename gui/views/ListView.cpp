@@ -1353,12 +1353,12 @@ namespace {
 HMENU BuildPopup(Menu* menu)
 {
     HMENU popup = CreatePopupMenu();
-    int32_t last = menu->PartCount() - 1;
-    while (last >= 0 && dynamic_cast<MenuBarSeparator*>(menu->Part(last)))
+    int32_t last = menu->GetPartCount() - 1;
+    while (last >= 0 && dynamic_cast<MenuBarSeparator*>(menu->GetPart(last)))
         --last;
     bool any = false;
     for (int32_t i = 0; i <= last; ++i) {
-        MenuBarPart* part = menu->Part(i);
+        MenuBarPart* part = menu->GetPart(i);
         if (dynamic_cast<MenuBarSeparator*>(part)) {
             if (any)
                 AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
@@ -1413,13 +1413,12 @@ int32_t ListView::ShowContextMenu(POINT screenPoint)
     } else {
         if (subItem > 0) {
             Menu* background = new Menu(nullptr);
-            if (FillBackgroundMenu(background) > 0 && background->PartCount() > 0) {
-                menu->AdoptSubmenu(background);
+            if (FillBackgroundMenu(background) > 0 && background->GetPartCount() > 0) {
                 TextHolder* texts = TextHolder::Instance();
                 VokText caption = texts && texts->IsLoaded() ? VokText(UiText(1927)) : VokText();
                 if (caption.IsEmpty())
                     caption = u"Background";
-                menu->AddPart(new MenuBarText(menu, caption.CStr(), -1, -1, background));
+                menu->AddSubMenu(background, caption.CStr(), -1);
                 menu->AddSeparator();
                 ++count;
             } else {
@@ -1429,7 +1428,7 @@ int32_t ListView::ShowContextMenu(POINT screenPoint)
         count += FillItemMenu(menu);
     }
     int32_t chosen = 0;
-    if (count > 0 && menu->PartCount() > 0) {
+    if (count > 0 && menu->GetPartCount() > 0) {
         HMENU popup = BuildPopup(menu);
         chosen = TrackPopupMenuEx(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, screenPoint.x,
                                   screenPoint.y, m_handle, nullptr);

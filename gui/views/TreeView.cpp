@@ -809,18 +809,21 @@ LRESULT TreeView::ShowContextMenu(POINT screenPoint)
     ::ScreenToClient(m_handle, &client);
     uint32_t flags = TVHT_ONITEMICON | TVHT_ONITEMLABEL;
     TreeViewItem* item = HitTest(client, flags);
-    PopupMenu* menu = new PopupMenu(this, &screenPoint, nullptr, 0);
+    PopupMenu* menu = new PopupMenu(this, &screenPoint, nullptr, false);
     if (item)
         FillItemMenu(menu, item);
     else
         FillBackgroundMenu(menu);
-    if (menu->Size() <= 0) {
+    if (menu->GetPartCount() <= 0) {
         delete menu;
         return 0;
     }
-    menu->Translate();
-    menu->TrackModal(true, 0, &screenPoint);
+    menu->ExpandTextRefs();
+    int32_t chosen = menu->TrackModal(true, 0, &screenPoint);
     delete menu;
+    // A modal run returns the choice instead of sending it.
+    if (chosen > 0)
+        SendMessageW(m_handle, WM_COMMAND, static_cast<WPARAM>(chosen & 0xFFFF), 0);
     return 1;
 }
 

@@ -38,6 +38,7 @@ enum : uint32_t {
     VokMsgProgressQuery = VokAppBase + 64,     // (0, two doubles) across threads
     VokMsgHoverTip = VokAppBase + 98,          // (0, hover-tip record)
     VokMsgUpdateCommands = VokAppBase + 100,   // refresh command states
+    VokMsgToolBarClosed = VokAppBase + 101,    // a tool bar closed (bar id, 0)
     VokMsgRequestCommandUpdate = VokAppBase + 102, // deferred request for the refresh
     VokMsgOutOfMemory = VokAppBase + 103,      // sent by the heap before each retry
     VokMsgDeleteChild = VokAppBase + 104,      // (parent's window, child object)

@@ -18,7 +18,7 @@ void WindowDispatcher::FillToolTipText(NMTTDISPINFOW* info)
     if (!tool->GetTipText(text, point))
         return;
     tip->SetTipText(text);
-    info->lpszText = tip->GetTipBuffer();
+    info->lpszText = tip->GetTipTextBuffer();
 }
 
 LRESULT WindowDispatcher::ShowContextHelp(Window*, const HELPINFO* info)

@@ -30,8 +30,10 @@ LuneskFrame::~LuneskFrame()
 void LuneskFrame::OnDestroy()
 {
     Application* app = *Application::Instance();
-    if (app)
+    if (app) {
         app->DestroyConsoleWindow();
+        app->CloseNumPad();
+    }
     AppFrame::OnDestroy();
 }
 
