@@ -4,13 +4,20 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <shlobj.h>
 #include <cstring>
 
 #include "app/Application.h"
+#include "app/ShellTools.h"
 #include "app/TextHolder.h"
 #include "core/UiText.h"
 #include "core/VokHeap.h"
 #include "core/VokPath.h"
+#include "gui/controls/Button.h"
+#include "gui/controls/EditTextPrompt.h"
+#include "gui/controls/TextEdit.h"
+#include "gui/dataviews/ShellTreeView.h"
+#include "gui/window/StdSize.h"
 #include "persist/VokFile.h"
 
 namespace {
@@ -22,6 +29,13 @@ bool BrowserHasTexts()
 {
     TextHolder* holder = TextHolder::Instance();
     return holder && holder->IdCount() > 0;
+}
+
+// The dictionary's text when it has one, else the built-in text.
+const char16_t* BrowserText(int32_t id, const char16_t* builtIn)
+{
+    const char16_t* text = BrowserHasTexts() ? UiText(id) : nullptr;
+    return text && *text ? text : builtIn;
 }
 
 bool BrowserIsDirectory(const VokText& path)
@@ -44,6 +58,19 @@ bool BrowserSameText(const VokText& a, const VokText& b)
 {
     return a.Length() == b.Length()
            && memcmp(a.CStr(), b.CStr(), size_t(a.Length()) * sizeof(char16_t)) == 0;
+}
+
+// A new folder's name must stay below the selected folder.
+bool BrowserIsPlainName(const VokText& name)
+{
+    if (name.IsEmpty() || name.EqualsNoCase(u".") || name.EqualsNoCase(u".."))
+        return false;
+    for (const char16_t* s = name.CStr(); *s; ++s) {
+        if (*s == u'/' || *s == u'\\' || *s == u':' || *s == u'*' || *s == u'?' || *s == u'"'
+            || *s == u'<' || *s == u'>' || *s == u'|' || *s < 32)
+            return false;
+    }
+    return true;
 }
 
 VokText BrowserFolderPath(const VokText& path)
@@ -76,7 +103,8 @@ ShellBrowser::ShellBrowser(Window* parent, const char16_t* prompt, const char16_
                            const char16_t* title)
     : DialogFrame(parent, &m_dialogTemplate, true, true), m_title(title ? title : u""),
       m_prompt(prompt ? prompt : u""), m_locationNames(true), m_locationPaths(true),
-      m_accepted(0)
+      m_accepted(0), m_tree(nullptr), m_pathEdit(nullptr), m_newFolderButton(nullptr),
+      m_madeButtons{ nullptr, nullptr }
 {
     BrowserBuildTemplate(m_dialogTemplate);
     INITCOMMONCONTROLSEX controls = { sizeof(controls), ICC_TREEVIEW_CLASSES };
@@ -105,6 +133,21 @@ ShellBrowser::~ShellBrowser()
     // Close while this part's handlers still exist.
     if (Handle())
         SaveState();
+    DeleteControls();
+}
+
+void ShellBrowser::DeleteControls()
+{
+    delete m_tree;
+    m_tree = nullptr;
+    delete m_pathEdit;
+    m_pathEdit = nullptr;
+    delete m_newFolderButton;
+    m_newFolderButton = nullptr;
+    for (Control*& button : m_madeButtons) {
+        delete button;
+        button = nullptr;
+    }
 }
 
 void ShellBrowser::AddLocation(const char16_t* name, const char16_t* path)
@@ -119,7 +162,7 @@ intptr_t ShellBrowser::OnInitDialog(const WinMessage&)
     if (!m_title.IsEmpty()) {
         SetWindowTextW(m_handle, m_title.CStr());
     } else if (texts) {
-        SetWindowTextW(m_handle, UiText(3819));
+        SetWindowTextW(m_handle, BrowserText(3819, u"Browse For Folder"));
     } else {
         SetWindowTextW(m_handle, u"Browse For Folder");
         SetDlgItemTextW(m_handle, IDOK, u"Select");
@@ -129,19 +172,54 @@ intptr_t ShellBrowser::OnInitDialog(const WinMessage&)
     Application* app = *Application::Instance();
     if (app)
         app->AddHotKey(this, RefreshCommand, VK_F5, 0);
+    DeleteControls();
+    m_tree = new ShellTreeView(this, TreeId, nullptr, nullptr, false);
+    for (int32_t i = 0; i < m_locationPaths.Count(); ++i) {
+        VokText path(*m_locationPaths.At(i));
+        ITEMIDLIST* list = m_tree->Shell()->ParsePath(this, &path);
+        if (list)
+            m_tree->AddFolderItem(list, m_locationNames.At(i)->CStr());
+    }
+    if (!m_startFolder.IsEmpty()) {
+        m_tree->SelectPath(m_startFolder.CStr());
+    } else {
+        LPITEMIDLIST computer = nullptr;
+        if (SUCCEEDED(SHGetSpecialFolderLocation(m_handle, CSIDL_DRIVES, &computer)) && computer) {
+            m_tree->SelectIdList(computer);
+            CoTaskMemFree(computer);
+        }
+    }
     if (!texts)
         SetDlgItemTextW(m_handle, NewFolderId, u"New Folder...");
-    HWND tree = GetDlgItem(m_handle, TreeId);
-    if (tree)
-        SetFocus(tree);
+    if (m_tree->Handle())
+        ::SetFocus(m_tree->Handle());
+    m_pathEdit = new TextEdit(this, PathEditId);
+    m_newFolderButton = new Button(this, NewFolderId);
     EnableSelectButtons(UpdateFromTree());
+    // The edit and the tree stretch with the dialog; the buttons keep to
+    // their corners.
+    SizerEntry rules[6] = {};
+    int32_t n = 0;
+    rules[n++] = SizerEntry{ m_pathEdit, EdgeNear, EdgeNear, EdgeFar, EdgeNear };
+    rules[n++] = SizerEntry{ m_newFolderButton, EdgeFar, EdgeNear, EdgeFar, EdgeNear };
+    rules[n++] = SizerEntry{ m_tree, EdgeNear, EdgeNear, EdgeFar, EdgeFar };
+    const int buttons[] = { IDOK, IDCANCEL };
+    for (int i = 0; i < 2; ++i) {
+        Window* button = Window::FromHandle(GetDlgItem(m_handle, buttons[i]));
+        if (!button && GetDlgItem(m_handle, buttons[i]))
+            button = m_madeButtons[i] = new Button(this, buttons[i]);
+        if (button)
+            rules[n++] = SizerEntry{ button, EdgeFar, EdgeFar, EdgeFar, EdgeFar };
+    }
+    rules[n] = SizerEntry{ nullptr, 0, 0, 0, 0 };
+    ApplySizers(rules);
     SetFlags(Flags() | CentreOnParentToo);
     return 0;
 }
 
 bool ShellBrowser::UpdateFromTree()
 {
-    m_selectedPath = m_treePath;
+    m_selectedPath = m_tree && m_tree->Handle() ? m_tree->GetSelectedPath() : m_treePath;
     m_selectedPath.ReplaceChar(u'/', u'\\');
     if (m_handle)
         SetDlgItemTextW(m_handle, PathEditId, m_selectedPath.CStr());
@@ -168,7 +246,11 @@ intptr_t ShellBrowser::OnMessage(const WinMessage& message)
         if (header->idFrom == TreeId && header->code == TVN_SELCHANGEDW)
             OnSelectionChanged();
     }
-    return DialogFrame::OnMessage(message);
+    intptr_t result = DialogFrame::OnMessage(message);
+    // The tree goes with the dialog's window.
+    if (message.message == WM_DESTROY && message.window == m_handle)
+        DeleteControls();
+    return result;
 }
 
 intptr_t ShellBrowser::OnCommand(const WinMessage& message)
@@ -179,9 +261,11 @@ intptr_t ShellBrowser::OnCommand(const WinMessage& message)
         return 0;
     }
     if (id == RefreshCommand) {
-        HCURSOR previous = ::SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
-        UpdateFromTree();
-        ::SetCursor(previous);
+        BeginWaitCursor(this);
+        if (m_tree)
+            m_tree->Refresh();
+        EndWaitCursor(this);
+        OnSelectionChanged();
         return 0;
     }
     return 0;
@@ -189,24 +273,40 @@ intptr_t ShellBrowser::OnCommand(const WinMessage& message)
 
 void ShellBrowser::OnNewFolder()
 {
-    // The name is asked for by the edit-text prompt of the controls library,
-    // which is not part of the build yet; CreateSubFolder does the rest.
-    UpdateFromTree();
+    if (!UpdateFromTree())
+        return;
+    VokText name(BrowserText(136, u""));
+    EditTextPrompt* prompt =
+        new EditTextPrompt(this, BrowserText(964, u"New Folder..."),
+                           BrowserText(5527, u"Enter New Folder Name"), &name, nullptr, 0, 0, 0);
+    prompt->Run(true);
+    bool confirmed = prompt->IsAccepted();
+    delete prompt;
+    if (confirmed)
+        CreateSubFolder(name.CStr());
 }
 
 bool ShellBrowser::CreateSubFolder(const char16_t* name)
 {
-    if (!UpdateFromTree() || !name || !*name)
+    VokText folderName(name ? name : u"");
+    folderName.Trim();
+    if (!UpdateFromTree() || !BrowserIsPlainName(folderName))
         return false;
     VokText path(m_selectedPath);
     path.ReplaceChar(u'\\', u'/');
     path.EnsureLast(u'/', false);
-    path.AppendStr(name);
+    path.Append(folderName);
     path.EnsureLast(u'/', false);
     VokFile folder(path.CStr());
-    if (!folder.Exists() && !folder.CreateFolder(true, m_handle))
-        return false;
+    if (!folder.Exists()) {
+        if (!folder.CreateFolder(true, m_handle))
+            return false;
+        if (m_tree)
+            m_tree->Refresh();
+    }
     m_treePath = path;
+    if (m_tree && m_tree->Handle())
+        m_tree->SelectPath(path.CStr());
     OnSelectionChanged();
     return true;
 }

@@ -8,6 +8,9 @@
 #include "gui/dialogs/DialogFrame.h"
 #include "gui/dialogs/DialogTemplate.h"
 
+class Control;
+class ShellTreeView;
+
 class ShellBrowser : public DialogFrame
 {
 public:
@@ -42,8 +45,11 @@ public:
     void OnSelectionChanged();
     void OnNewFolder();
     // Creates the folder name below the selection and selects it; false when
-    // nothing is selected or the folder could not be made.
+    // nothing is selected, the name is no plain folder name or the folder
+    // could not be made.
     bool CreateSubFolder(const char16_t* name);
+    // The folder tree while the dialog is open, else null.
+    ShellTreeView* Tree() const { return m_tree; }
 
 private:
     void EnableSelectButtons(bool enable);
@@ -56,7 +62,15 @@ private:
     DynPtrArray<VokText> m_locationNames;
     DynPtrArray<VokText> m_locationPaths;
     int32_t m_accepted;
-    // The folder the tree shows as selected.
+    void DeleteControls();
+
+    ShellTreeView* m_tree;
+    Control* m_pathEdit;
+    Control* m_newFolderButton;
+    // Wrappers made for OK and Cancel when the dialog has none.
+    Control* m_madeButtons[2];
+    // The start folder, standing in for the tree's selection while the
+    // dialog has no window.
     VokText m_treePath;
     DialogTemplate m_dialogTemplate;
 };
