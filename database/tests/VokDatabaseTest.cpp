@@ -1,5 +1,9 @@
 #include "testing/VokTest.h"
 #include "database/VokDatabase.h"
+#include "gui/dialogs/MessagePrompts.h"
+#include "persist/StorableRegistry.h"
+
+#include <memory>
 
 TEST(VokDatabaseTest, OverrideAndDefault)
 {
@@ -36,4 +40,41 @@ TEST(VokDatabaseTest, ToleranceFollowsTheUnitSystem)
     EXPECT_EQ(0.00005, setup.GetTolerance());
     EXPECT_EQ(0.01, setup.GetAngleTolerance());
     EXPECT_EQ(0.0005, setup.GetFineTolerance());
+}
+
+TEST(VokDatabaseTest, JobDatabaseServesWhileInstalled)
+{
+    VokDatabase job;
+    job.setup.unitSystem = SetupInfo::UnitsImperial;
+    job.SetArchived(true);
+    VokDatabase* previous = VokDatabase::GetCurrentOverride();
+    VokDatabase::SetCurrent(&job);
+    EXPECT_TRUE(VokDatabase::Get()->IsArchived());
+    EXPECT_EQ(0.00005, VokDatabase::Get()->setup.GetTolerance());
+    VokDatabase::SetCurrent(previous);
+    EXPECT_EQ(VokDatabase::GetDefault(), VokDatabase::Get());
+    EXPECT_EQ(0.001, VokDatabase::Get()->setup.GetTolerance());
+}
+
+TEST(VokDatabaseTest, RegisteredAndGivenDefaults)
+{
+    VokDatabase::RegisterStoredClasses();
+    std::unique_ptr<Storable> made(StorableRegistry::Instance()->Create(VokDatabase::ClassIdValue));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(3139801u, made->ClassId());
+    EXPECT_TRUE(StorableRegistry::Instance()->HasClass(SetupInfo::ClassIdValue));
+
+    VokDatabase fresh;
+    EXPECT_EQ(0, fresh.setup.currencies.Count());
+    EXPECT_TRUE(fresh.InitDefaults());
+    EXPECT_EQ(16, fresh.setup.currencies.Count());
+    EXPECT_EQ(0x20000000, fresh.setup.conversionTable.GetFromUnit());
+    EXPECT_EQ(0x40000000, fresh.setup.conversionTable.GetToUnit());
+    EXPECT_EQ(0xFFFF, fresh.groupMask);
+
+    RegisterDatabasePrompts();
+    RegisterDatabasePrompts();
+    ASSERT_NE(nullptr, MessagePrompts::Program().Find(5));
+    EXPECT_EQ(u"BadCostTables", std::u16string(MessagePrompts::Program().Find(5)->ValueName().CStr()));
+    EXPECT_EQ(u"BadSpec", std::u16string(MessagePrompts::Program().Find(4)->ValueName().CStr()));
 }
