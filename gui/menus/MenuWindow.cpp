@@ -102,25 +102,7 @@ void FillSolid(HDC dc, const RECT& rect, RGBColour colour)
 
 uint16_t Menu::RegisterWindowClass()
 {
-    Application* app = *Application::Instance();
-    if (!app)
-        return 0;
-    m_classRegistered = 1;
-    if (app->IsWindowClassRegistered(m_className.CStr()))
-        return 1;
-    WNDCLASSEXW wc;
-    std::memset(&wc, 0, sizeof(wc));
-    wc.cbSize = sizeof(wc);
-    wc.style = CS_SAVEBITS | (MenuDropShadowOn() ? CS_DROPSHADOW : 0);
-    wc.lpfnWndProc = WindowProc;
-    wc.hInstance = app->ModuleInstance();
-    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = m_className.CStr();
-    uint16_t atom = RegisterClassExW(&wc);
-    if (!atom)
-        atom = RegisterClassExW(&wc);
-    return atom;
+    return RegisterPaneClass(CS_SAVEBITS | (MenuDropShadowOn() ? CS_DROPSHADOW : 0));
 }
 
 bool Menu::Create()
@@ -972,22 +954,7 @@ MenuPopupShadowPane::MenuPopupShadowPane(Menu* owner, const RECT& rect, uint32_t
 
 uint16_t MenuPopupShadowPane::RegisterWindowClass()
 {
-    Application* app = *Application::Instance();
-    if (!app)
-        return 0;
-    m_classRegistered = 1;
-    if (app->IsWindowClassRegistered(m_className.CStr()))
-        return 1;
-    WNDCLASSEXW wc;
-    std::memset(&wc, 0, sizeof(wc));
-    wc.cbSize = sizeof(wc);
-    wc.style = CS_DROPSHADOW | CS_SAVEBITS;
-    wc.lpfnWndProc = WindowProc;
-    wc.hInstance = app->ModuleInstance();
-    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = m_className.CStr();
-    return RegisterClassExW(&wc);
+    return RegisterPaneClass(CS_DROPSHADOW | CS_SAVEBITS);
 }
 
 LRESULT MenuPopupShadowPane::OnEraseBkgndDisplay(const WinMessage&)

@@ -99,22 +99,7 @@ PopupNumPad::~PopupNumPad()
 
 uint16_t PopupNumPad::RegisterWindowClass()
 {
-    Application* app = *Application::Instance();
-    if (!app)
-        return 0;
-    m_classRegistered = 1;
-    if (app->IsWindowClassRegistered(m_className.CStr()))
-        return 1;
-    WNDCLASSEXW wc;
-    std::memset(&wc, 0, sizeof(wc));
-    wc.cbSize = sizeof(wc);
-    wc.style = CS_SAVEBITS | CS_OWNDC;
-    wc.lpfnWndProc = WindowProc;
-    wc.hInstance = app->ModuleInstance();
-    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = reinterpret_cast<LPCWSTR>(m_className.CStr());
-    return RegisterClassExW(&wc);
+    return RegisterPaneClass(CS_SAVEBITS | CS_OWNDC);
 }
 
 void PopupNumPad::OnDestroy()

@@ -139,25 +139,9 @@ ToolBar::~ToolBar()
 
 uint16_t ToolBar::RegisterWindowClass()
 {
-    Application* app = *Application::Instance();
-    if (!app)
-        return 0;
     // The class is shared by every bar and stays registered.
-    if (app->IsWindowClassRegistered(m_className.CStr()))
-        return 1;
-    WNDCLASSEXW wc;
-    std::memset(&wc, 0, sizeof(wc));
-    wc.cbSize = sizeof(wc);
-    wc.style = CS_DBLCLKS | CS_SAVEBITS | (DropShadowsOn() ? CS_DROPSHADOW : 0);
-    wc.lpfnWndProc = WindowProc;
-    wc.hInstance = app->ModuleInstance();
-    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = reinterpret_cast<const WCHAR*>(m_className.CStr());
-    uint16_t atom = RegisterClassExW(&wc);
-    if (!atom)
-        atom = RegisterClassExW(&wc);
-    return atom;
+    return RegisterPaneClass(CS_DBLCLKS | CS_SAVEBITS | (DropShadowsOn() ? CS_DROPSHADOW : 0),
+                             true);
 }
 
 bool ToolBar::Create()

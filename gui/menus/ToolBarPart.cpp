@@ -13,6 +13,40 @@
 
 namespace {
 
+// Parts with a natural rectangle: the drawn rectangle is the natural one,
+// stretched by the bar when it asks.
+void NaturalSetRect(IntRect& natural, IntRect& rect, const IntRect& to)
+{
+    natural = to;
+    rect = to;
+}
+
+void NaturalGrow(IntRect& natural, IntRect& rect, int32_t dx, int32_t dy)
+{
+    natural.right += dx;
+    natural.bottom += dy;
+    rect.right += dx;
+    rect.bottom += dy;
+}
+
+void NaturalOffset(IntRect& natural, IntRect& rect, int32_t dx, int32_t dy)
+{
+    natural = IntRect(natural.left + dx, natural.top + dy, natural.right + dx, natural.bottom + dy);
+    rect = IntRect(rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy);
+}
+
+void NaturalStretch(const IntRect& natural, IntRect& rect, int32_t extent, int32_t vertical,
+                    int32_t horizontal)
+{
+    if (vertical && natural.right < extent) {
+        rect = natural;
+        rect.right = extent;
+    } else if (horizontal && natural.bottom < extent) {
+        rect = natural;
+        rect.bottom = extent;
+    }
+}
+
 const char16_t EmptyText[] = u"";
 
 RGBColour SysColour(int index)
@@ -218,34 +252,22 @@ SIZE ToolBarButton::GetSize() const
 
 void ToolBarButton::SetRect(const IntRect& rect)
 {
-    m_natural = rect;
-    m_rect = rect;
+    NaturalSetRect(m_natural, m_rect, rect);
 }
 
 void ToolBarButton::Grow(int32_t dx, int32_t dy)
 {
-    m_natural.right += dx;
-    m_natural.bottom += dy;
-    m_rect.right += dx;
-    m_rect.bottom += dy;
+    NaturalGrow(m_natural, m_rect, dx, dy);
 }
 
 void ToolBarButton::Offset(int32_t dx, int32_t dy)
 {
-    m_natural = IntRect(m_natural.left + dx, m_natural.top + dy, m_natural.right + dx,
-                        m_natural.bottom + dy);
-    m_rect = IntRect(m_rect.left + dx, m_rect.top + dy, m_rect.right + dx, m_rect.bottom + dy);
+    NaturalOffset(m_natural, m_rect, dx, dy);
 }
 
 void ToolBarButton::Stretch(int32_t extent, int32_t vertical, int32_t horizontal)
 {
-    if (vertical && m_natural.right < extent) {
-        m_rect = m_natural;
-        m_rect.right = extent;
-    } else if (horizontal && m_natural.bottom < extent) {
-        m_rect = m_natural;
-        m_rect.bottom = extent;
-    }
+    NaturalStretch(m_natural, m_rect, extent, vertical, horizontal);
 }
 
 int32_t ToolBarButton::SetText(const char16_t* text)
@@ -413,34 +435,22 @@ SIZE ToolBarLink::GetSize() const
 
 void ToolBarLink::SetRect(const IntRect& rect)
 {
-    m_natural = rect;
-    m_rect = rect;
+    NaturalSetRect(m_natural, m_rect, rect);
 }
 
 void ToolBarLink::Grow(int32_t dx, int32_t dy)
 {
-    m_natural.right += dx;
-    m_natural.bottom += dy;
-    m_rect.right += dx;
-    m_rect.bottom += dy;
+    NaturalGrow(m_natural, m_rect, dx, dy);
 }
 
 void ToolBarLink::Offset(int32_t dx, int32_t dy)
 {
-    m_natural = IntRect(m_natural.left + dx, m_natural.top + dy, m_natural.right + dx,
-                        m_natural.bottom + dy);
-    m_rect = IntRect(m_rect.left + dx, m_rect.top + dy, m_rect.right + dx, m_rect.bottom + dy);
+    NaturalOffset(m_natural, m_rect, dx, dy);
 }
 
 void ToolBarLink::Stretch(int32_t extent, int32_t vertical, int32_t horizontal)
 {
-    if (vertical && m_natural.right < extent) {
-        m_rect = m_natural;
-        m_rect.right = extent;
-    } else if (horizontal && m_natural.bottom < extent) {
-        m_rect = m_natural;
-        m_rect.bottom = extent;
-    }
+    NaturalStretch(m_natural, m_rect, extent, vertical, horizontal);
 }
 
 int32_t ToolBarLink::SetText(const char16_t* text)

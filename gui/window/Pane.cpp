@@ -101,22 +101,32 @@ Pane::~Pane()
 
 uint16_t Pane::RegisterWindowClass()
 {
+    return RegisterPaneClass(CS_DBLCLKS);
+}
+
+uint16_t Pane::RegisterPaneClass(uint32_t classStyle, bool shared)
+{
     Application* app = *Application::Instance();
     if (!app)
         return 0;
-    m_classRegistered = 1;
+    if (!shared)
+        m_classRegistered = 1;
     if (app->IsWindowClassRegistered(m_className.CStr()))
         return 1;
     WNDCLASSEXW wc;
     std::memset(&wc, 0, sizeof(wc));
     wc.cbSize = sizeof(wc);
-    wc.style = CS_DBLCLKS;
+    wc.style = classStyle;
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = app->ModuleInstance();
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = m_className.CStr();
-    return RegisterClassExW(&wc);
+    // A failed registration is tried once more.
+    uint16_t atom = RegisterClassExW(&wc);
+    if (!atom)
+        atom = RegisterClassExW(&wc);
+    return atom;
 }
 
 bool Pane::Create()

@@ -31,6 +31,9 @@ public:
 
     // Registers the pane's class unless the module has it; 0 on failure.
     virtual uint16_t RegisterWindowClass();
+    // Registers the pane's class with the given class style; a shared class
+    // stays registered when the pane goes.
+    uint16_t RegisterPaneClass(uint32_t classStyle, bool shared = false);
     virtual int32_t PrintPage(int32_t page) { return 0; }
     virtual void OnPrintDone() {}
     // Draws the background into the current display (the bitmap's when buffered).
