@@ -1,75 +1,104 @@
-// TextHelper: the hint pop-up that watches windows and shows a tip where the
-// watched window asks for one. After the mouse rests for the check delay it
-// sends VokMsgHoverTip with a HoverTipRecord; a record with the show flag set
-// is shown as a small pop-up over the record's rectangle.
+// TextHelper: the hint pop-up that follows the mouse over an owner window and
+// shows whatever text the owner supplies for the point (VokMsgHoverTip with a
+// HintInfo). It shows after a delay, can flash, and goes on leave, button
+// press, scrolling, focus loss or disabling.
 #ifndef VOK_GUI_CONTROLS_TEXTHELPER_H
 #define VOK_GUI_CONTROLS_TEXTHELPER_H
 
 #include <windows.h>
 #include <cstdint>
 
-#include "core/DynArray.h"
+#include "core/RGBColour.h"
 #include "core/VokText.h"
-#include "gui/window/WinMessage.h"
+#include "gui/window/Pane.h"
 
 class OneShotTimer;
 class Timer;
-class Window;
 
-// lParam of VokMsgHoverTip, filled by the watched window's OnHoverTip.
-struct HoverTipRecord
+// lParam of VokMsgHoverTip: the point goes in, the owner fills in the rest.
+struct HintInfo
 {
-    POINT point;          // in: the mouse point, client coordinates
-    VokText text;         // out
-    RECT rect;            // out: client coordinates
-    COLORREF background;  // out, default COLOR_INFOBK
-    COLORREF textColour;  // out, default COLOR_INFOTEXT
-    int32_t align;        // out: -1 left, 0 centre, 1 right
-    int32_t show;         // out: set to ask for the tip
+    int32_t inverted;     // flash phase: swaps text and background
+    POINT point;          // owner client coordinates
+    VokText text;         // may hold several lines
+    RECT rect;            // owner client coordinates
+    RGBColour background;
+    RGBColour textColour;
+    int32_t alignment;    // -1 grows right, 0 both sides, 1 left
+    int32_t keep;         // leave the current hint unchanged
+    int32_t tipStyle;     // near the mouse, sized to the text
+    int32_t underline;
+    int32_t flashTime;    // ms; 0 for no flashing
+    int32_t show;         // there is a hint for the point
 
-    HoverTipRecord();
+    HintInfo();
+    void Reset();
+    // Every field but the flash phase.
+    bool operator==(const HintInfo& other) const;
+    bool operator!=(const HintInfo& other) const { return !(*this == other); }
+    bool IsInverted() const { return inverted != 0; }
+    void FlipInverted() { inverted = inverted ? 0 : 1; }
 };
 
-class TextHelper
+class TextHelper : public Pane
 {
 public:
-    // A delay of 0 never asks for tips.
-    TextHelper(Window* owner, uint32_t checkDelay, uint32_t flashPeriod);
-    ~TextHelper();
-    TextHelper(const TextHelper&) = delete;
-    TextHelper& operator=(const TextHelper&) = delete;
+    // A delay of 0 checks at once on the first move.
+    TextHelper(Window* owner, uint32_t delay, uint32_t flashPeriod);
+    ~TextHelper() override;
 
-    // Binds to the window's mouse, focus and scroll messages; false when
-    // already watched or without a window.
-    bool Watch(Window* window);
-    bool Unwatch(Window* window);
-    bool IsWatching(Window* window);
-    // Stops the timers, hides the pop-up and forgets the point.
+    uint16_t RegisterWindowClass() override;
+
+    // Binds the window's mouse, button, focus, enable and scroll messages;
+    // false when null or already attached.
+    bool AttachTo(Window* window);
+    bool DetachFrom(Window* window);
+
+    static int32_t CheckPopup(void* helper);
+    void CheckNow();
+    void ShowHint(const HintInfo& hint);
     void Hide();
+    void HideAndRestart();
+    // Disabling hides a visible hint and ignores the owners until enabled.
+    void Enable(bool enable) override;
+    bool IsHintEnabled() const { return m_enabled != 0; }
 
-    // Asks the window for a tip at the point now; true when one is shown.
-    bool CheckNow(Window* window, POINT clientPoint);
-    bool IsShown() const { return m_popup && IsWindowVisible(m_popup); }
-    const HoverTipRecord& LastTip() const { return m_tip; }
+    bool IsShown() const { return m_shown != 0; }
+    const HintInfo& Hint() const { return m_hint; }
+    HWND TrackedWindow() const { return m_tracked; }
+    OneShotTimer* DelayTimer() const { return m_delayTimer; }
     Timer* FlashTimer() const { return m_flashTimer; }
+    OneShotTimer* StopFlashTimer() const { return m_stopFlashTimer; }
 
-    LRESULT OnWatchedMessage(const WinMessage& message);
+    LRESULT OnOwnerMouseMove(const WinMessage& message);
+    LRESULT OnOwnerEvent(const WinMessage& message);
+    LRESULT OnMessage(const WinMessage& message) override;
+    LRESULT OnCaptureChanged(const WinMessage& message) override;
+    LRESULT OnEraseBkgndDisplay(const WinMessage& message) override;
+
+    // The pop-up's screen rectangle for the current hint.
+    RECT ComputeRect();
 
 private:
-    static int32_t CheckPopup(void* helper);
     static int32_t DoFlash(void* helper);
-    void ShowTip(Window* window);
-    void BindAll(Window* window, bool bind);
+    static int32_t StopFlash(void* helper);
+    void Show();
+    void StopFlashing();
+    void HideWindowOnly();
+    // The hint font; owned is set when the caller must delete it.
+    HFONT HintFont(bool& owned);
 
-    Window* m_owner;
-    uint32_t m_delay;
-    OneShotTimer* m_checkTimer;
+    POINT m_lastPosition;
+    HWND m_previousCapture;
+    HWND m_tracked;
+    int32_t m_shown;
+    int32_t m_ownsFont;
+    int32_t m_enabled;
+    HintInfo m_hint;
+    OneShotTimer* m_delayTimer;
+    OneShotTimer* m_stopFlashTimer;
     Timer* m_flashTimer;
-    DynArray<Window*> m_watched;
-    Window* m_pointWindow;
-    POINT m_point;
-    HoverTipRecord m_tip;
-    HWND m_popup;
+    Window* m_owner;
 };
 
 #endif

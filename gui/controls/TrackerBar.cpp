@@ -341,7 +341,7 @@ LRESULT DateTracker::OnMouseMove(const WinMessage& message)
 
 void DateTracker::OnHoverTip(void* record)
 {
-    HoverTipRecord* tip = static_cast<HoverTipRecord*>(record);
+    HintInfo* tip = static_cast<HintInfo*>(record);
     if (!tip || !m_mouseUp)
         return;
     SYSTEMTIME date = PointToDate(tip->point);

@@ -131,7 +131,6 @@ void VokTreeView::Init()
         }
     }
     m_hint = new TextHelper(this, 200, 250);
-    m_hint->Watch(this);
     RecalcItemHeight();
 }
 
@@ -139,7 +138,7 @@ VokTreeView::~VokTreeView()
 {
     DeleteAllItems();
     if (m_hint) {
-        m_hint->Unwatch(this);
+        m_hint->DetachFrom(this);
         delete m_hint;
         m_hint = nullptr;
     }

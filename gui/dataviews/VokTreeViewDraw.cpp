@@ -197,7 +197,7 @@ void VokTreeView::DrawItem(VokTreeItem* item, Display* display, const IntRect& r
 
 void VokTreeView::OnHoverTip(void* record)
 {
-    HoverTipRecord* tip = static_cast<HoverTipRecord*>(record);
+    HintInfo* tip = static_cast<HintInfo*>(record);
     if (!tip || !m_handle)
         return;
     int32_t index = ItemAtPoint(tip->point);
@@ -213,7 +213,7 @@ void VokTreeView::OnHoverTip(void* record)
     tip->show = 1;
     if (item->IsSelected()) {
         bool lively = ViewFocused() && !m_readOnlyLook;
-        tip->background = GetSysColor(lively ? COLOR_HIGHLIGHT : COLOR_BTNSHADOW);
-        tip->textColour = lively ? GetSysColor(COLOR_HIGHLIGHTTEXT) : RGB(255, 255, 255);
+        tip->background = RGBColour(GetSysColor(lively ? COLOR_HIGHLIGHT : COLOR_BTNSHADOW));
+        tip->textColour = RGBColour(lively ? GetSysColor(COLOR_HIGHLIGHTTEXT) : RGB(255, 255, 255));
     }
 }

@@ -201,19 +201,19 @@ TEST_F(ListViewSortTest, HoverTipShowsOnlyClippedTexts)
     RECT r0 = view->GetSubItemRect(0, 0, LVIR_LABEL);
     RECT r1 = view->GetSubItemRect(1, 0, LVIR_LABEL);
 
-    HoverTipRecord fits;
+    HintInfo fits;
     fits.point = POINT{ r0.left + 2, (r0.top + r0.bottom) / 2 };
     view->OnHoverTip(&fits);
     EXPECT_EQ(0, fits.show);
 
     ClickSelect(view, 1);
-    HoverTipRecord clipped;
+    HintInfo clipped;
     clipped.point = POINT{ r1.left + 2, (r1.top + r1.bottom) / 2 };
     view->OnHoverTip(&clipped);
     EXPECT_EQ(1, clipped.show);
     EXPECT_EQ(u"a text far too long for its narrow column", std::u16string(clipped.text.CStr()));
     EXPECT_EQ(r1.left, clipped.rect.left);
-    EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), clipped.background);
+    EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), clipped.background.Word());
 
     // A clipped column title: the tip lies one pixel inside the header item.
     view->SetColumn(0, u"A title that cannot fit", LVCFMT_LEFT, 40);
@@ -223,7 +223,7 @@ TEST_F(ListViewSortTest, HoverTipShowsOnlyClippedTexts)
     GetWindowRect(header->Handle(), &screen);
     POINT top = view->ScreenToClient(POINT{ screen.left, screen.top });
     POINT bottom = view->ScreenToClient(POINT{ screen.right, screen.bottom });
-    HoverTipRecord heading;
+    HintInfo heading;
     heading.point = POINT{ top.x + 5, (top.y + bottom.y) / 2 };
     view->OnHoverTip(&heading);
     EXPECT_EQ(1, heading.show);
@@ -347,14 +347,18 @@ TEST_F(ListViewSortTest, HintPopUpShowsWhatTheViewAsksFor)
     view->SetColumnWidth(0, 60);
     RECT r0 = view->GetSubItemRect(0, 0, LVIR_LABEL);
     RECT r1 = view->GetSubItemRect(1, 0, LVIR_LABEL);
-    TextHelper helper(view, 200, 250);
-    EXPECT_TRUE(helper.Watch(view));
-    EXPECT_FALSE(helper.Watch(view));
-    EXPECT_FALSE(helper.CheckNow(view, POINT{ r0.left + 2, r0.top + 2 }));
-    EXPECT_FALSE(helper.IsShown());
-    EXPECT_TRUE(helper.CheckNow(view, POINT{ r1.left + 2, r1.top + 2 }));
-    EXPECT_TRUE(helper.IsShown());
-    helper.Hide();
-    EXPECT_FALSE(helper.IsShown());
-    EXPECT_TRUE(helper.Unwatch(view));
+    TextHelper* helper = new TextHelper(view, 200, 250);
+    POINT fits = view->ClientToScreen(POINT{ r0.left + 2, r0.top + 2 });
+    SetCursorPos(fits.x, fits.y);
+    helper->CheckNow();
+    EXPECT_FALSE(helper->IsShown());
+    POINT clipped = view->ClientToScreen(POINT{ r1.left + 2, r1.top + 2 });
+    SetCursorPos(clipped.x, clipped.y);
+    helper->CheckNow();
+    EXPECT_TRUE(helper->IsShown());
+    EXPECT_EQ(u"a text far too long for its narrow column",
+              std::u16string(helper->Hint().text.CStr()));
+    helper->Hide();
+    EXPECT_FALSE(helper->IsShown());
+    delete helper;
 }

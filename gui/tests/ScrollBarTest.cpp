@@ -316,21 +316,21 @@ TEST_F(TrackerBarTest, DateTrackerTipShowsTheDateUnderTheMouse)
     tracker->SetLocal(true);
     tracker->SetDateRange(Date(2024, 3, 10), Date(2024, 3, 11));
 
-    HoverTipRecord tip;
+    HintInfo tip;
     tip.point = POINT{ 100, 10 };  // position 50: noon
     tracker->OnHoverTip(&tip);
     EXPECT_EQ(1, tip.show);
     EXPECT_FALSE(tip.text.IsEmpty());
     EXPECT_EQ(100, tip.rect.left);
 
-    HoverTipRecord outside;
+    HintInfo outside;
     outside.point = POINT{ 500, 10 };
     tracker->OnHoverTip(&outside);
     EXPECT_EQ(0, outside.show);
 
     // No tip while the thumb is held.
     tracker->OnButtonDown(WinMessage{ tracker->Handle(), MAKELPARAM(100, 10), MK_LBUTTON, WM_LBUTTONDOWN });
-    HoverTipRecord held;
+    HintInfo held;
     held.point = POINT{ 100, 10 };
     tracker->OnHoverTip(&held);
     EXPECT_EQ(0, held.show);

@@ -490,11 +490,11 @@ TEST_F(VokTreeViewTest, TipOnlyForTextCutOffAtTheEdge)
     std::u16string wide(80, u'W');
     VokTreeItem* item = m_tree->AddItem(u"short", nullptr, -2, nullptr, false, -1);
     VokTreeItem* longItem = m_tree->AddItem(wide.c_str(), nullptr, -2, nullptr, false, -1);
-    HoverTipRecord tip;
+    HintInfo tip;
     tip.point = TextPoint(item);
     m_tree->OnHoverTip(&tip);
     EXPECT_EQ(0, tip.show);
-    HoverTipRecord cut;
+    HintInfo cut;
     IntRect rect = m_tree->ItemRectOf(longItem);
     cut.point = POINT{ rect.left + 5, rect.top + 2 };
     m_tree->OnHoverTip(&cut);
@@ -503,7 +503,7 @@ TEST_F(VokTreeViewTest, TipOnlyForTextCutOffAtTheEdge)
     // Scrolled partly out on the left, the short text gets a tip too.
     ASSERT_NE(nullptr, m_tree->GetHorizontalScrollBar());
     m_tree->GetHorizontalScrollBar()->SetPos(30, true, true);
-    HoverTipRecord left;
+    HintInfo left;
     left.point = POINT{ 2, TextPoint(item).y };
     m_tree->OnHoverTip(&left);
     EXPECT_EQ(1, left.show);

@@ -120,7 +120,6 @@ void ListView::InitCommon()
     AddHandler(Bind(this, &ListView::EndDrag), WM_RBUTTONUP);
     AddHandler(Bind(this, &ListView::OnContextMenuMessage), WM_CONTEXTMENU);
     m_hint = new TextHelper(this, 200, 250);
-    m_hint->Watch(this);
 }
 
 ListView::~ListView()
@@ -131,12 +130,12 @@ ListView::~ListView()
     ReplaceImageList(m_stateImages, m_ownsState, nullptr, false, LVSIL_STATE);
     SetHeaderImageList(nullptr, false);
     if (m_header) {
-        m_hint->Unwatch(m_header);
+        m_hint->DetachFrom(m_header);
         m_header->DetachHandle();
         delete m_header;
         m_header = nullptr;
     }
-    m_hint->Unwatch(this);
+    m_hint->DetachFrom(this);
     delete m_hint;
     m_hint = nullptr;
     delete m_keyTimer;
@@ -156,7 +155,7 @@ void ListView::OnDestroy()
     ReplaceImageList(m_stateImages, m_ownsState, nullptr, false, LVSIL_STATE);
     SetHeaderImageList(nullptr, false);
     if (m_header && m_hint) {
-        m_hint->Unwatch(m_header);
+        m_hint->DetachFrom(m_header);
         m_header->DetachHandle();
     }
     Window::OnDestroy();
@@ -1322,14 +1321,14 @@ HeaderControl* ListView::GetHeader()
     if (header && !m_header) {
         m_header = new HeaderControl(this, -1);
         m_header->Attach(header);
-        m_hint->Watch(m_header);
+        m_hint->AttachTo(m_header);
     } else if (header && m_header->Handle() != header) {
-        m_hint->Unwatch(m_header);
+        m_hint->DetachFrom(m_header);
         m_header->DetachHandle();
         m_header->Attach(header);
-        m_hint->Watch(m_header);
+        m_hint->AttachTo(m_header);
     } else if (!header && m_header) {
-        m_hint->Unwatch(m_header);
+        m_hint->DetachFrom(m_header);
         m_header->DetachHandle();
         delete m_header;
         m_header = nullptr;

@@ -387,7 +387,7 @@ void ListView::DrawCellText(int32_t row, int32_t column, Display* display, IntRe
 
 void ListView::OnHoverTip(void* record)
 {
-    HoverTipRecord* tip = static_cast<HoverTipRecord*>(record);
+    HintInfo* tip = static_cast<HintInfo*>(record);
     if (!tip || !m_handle)
         return;
     if (GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0)
@@ -454,10 +454,10 @@ void ListView::OnHoverTip(void* record)
     }
     if (rect.right - rect.left >= MeasureText(text).cx)
         return;
-    tip->align = align;
+    tip->alignment = align;
     if (highlight) {
-        tip->background = GetSysColor(COLOR_HIGHLIGHT);
-        tip->textColour = GetSysColor(COLOR_HIGHLIGHTTEXT);
+        tip->background = RGBColour(GetSysColor(COLOR_HIGHLIGHT));
+        tip->textColour = RGBColour(GetSysColor(COLOR_HIGHLIGHTTEXT));
     }
     if (title)
         InflateRect(&rect, -1, -1);
