@@ -411,7 +411,7 @@ void UserInfo::Serialise(StoreArchive& archive)
     int32_t unitCount = 0;
     if (archive.Transfer(count) && count > 0) {
         if (count > kUserMaxPasswordUnits) {
-            archive.CountFits(-1, 1);   // damages the stream
+            archive.RaiseError(StoreArchive::ErrorDamaged);
         } else if (archive.CountFits(count, 2)) {
             units = static_cast<char16_t*>(VokHeap::Instance()->Alloc(uint64_t(count) * 2));
             if (units && archive.TransferBytes(units, uint32_t(count) * 2)) {
@@ -463,7 +463,7 @@ void UserInfo::Serialise(StoreArchive& archive)
         VokHeap::Instance()->Free(units);
     }
     if (m_checkFailed)
-        archive.CountFits(-1, 1);   // error bit 64 on the archive
+        archive.RaiseError(StoreArchive::ErrorDamaged);
     archive.EndObject();
 }
 

@@ -21,7 +21,7 @@ void TransferValues(StoreArchive& archive, DynArray<double>& values)
     if (archive.IsReading()) {
         // Doubles take 8 bytes, or 4 in old files of floats.
         if (count < 0 || count > ConversionTable::MaxValues || !archive.CountFits(count, 4)) {
-            archive.CountFits(-1, 1);   // marks the stream damaged
+            archive.RaiseError(StoreArchive::ErrorDamaged);
             return;
         }
         for (int32_t i = 0; i < count; ++i) {

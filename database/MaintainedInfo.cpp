@@ -38,7 +38,7 @@ void MaintainedInfo::Serialise(StoreArchive& archive)
     if (archive.Transfer(count)) {
         if (archive.IsReading()) {
             if (count < 0 || count > MaxKeptProperties || !archive.CountFits(count, 4)) {
-                archive.CountFits(-1, 1);
+                archive.RaiseError(StoreArchive::ErrorDamaged);
             } else {
                 for (int32_t i = 0; i < count; ++i) {
                     int32_t v = 0;

@@ -55,7 +55,7 @@ void TransferDroppedObjects(StoreArchive& archive)
     if (!archive.Transfer(count) || archive.IsWriting())
         return;
     if (count < 0 || count > SetupInfo::MaxStoredCount || !archive.CountFits(count, 4)) {
-        archive.CountFits(-1, 1);
+        archive.RaiseError(StoreArchive::ErrorDamaged);
         return;
     }
     for (int32_t i = 0; i < count && !archive.HasError(); ++i)
@@ -69,7 +69,7 @@ void TransferSkippedRecords(StoreArchive& archive, uint32_t id)
     if (!archive.Transfer(count) || archive.IsWriting())
         return;
     if (count < 0 || count > SetupInfo::MaxStoredCount || !archive.CountFits(count, 4)) {
-        archive.CountFits(-1, 1);
+        archive.RaiseError(StoreArchive::ErrorDamaged);
         return;
     }
     for (int32_t i = 0; i < count && !archive.HasError(); ++i)
@@ -81,7 +81,7 @@ void TransferSkippedRecords(StoreArchive& archive, uint32_t id)
 int32_t CheckedCount(StoreArchive& archive, int32_t count, uint32_t bytesEach)
 {
     if (count < 0 || count > SetupInfo::MaxStoredCount || !archive.CountFits(count, bytesEach)) {
-        archive.CountFits(-1, 1);
+        archive.RaiseError(StoreArchive::ErrorDamaged);
         return -1;
     }
     return count;

@@ -100,6 +100,8 @@ public:
     // Shows (or hands to the monitor) the unsilenced error bits. With the
     // question the user may clear them; with retry, true means retry.
     bool ReportError(bool question, bool retry);
+    // Sets an error bit (reported once, as every error of the stream).
+    void RaiseError(uint32_t bit);
     VokText ErrorText(uint32_t bits) const;
 
     // Reading only (else -1): the first word of the file, or 0 when it is
@@ -221,7 +223,6 @@ private:
     void WriteHeader();
     void ResetStream();
 
-    void RaiseError(uint32_t bit);
     bool Stopped() const { return m_errors != 0; }
 
     // Buffer layer.

@@ -194,28 +194,30 @@ void Facet3D::Flip()
     SetEdges1((e & 0x5) | MoveBit(e, 1, 3) | MoveBit(e, 3, 1));
 }
 
+double Facet3D::FirstCornerClamped(int32_t axis) const
+{
+    double start = m_corners[0][axis];
+    if (start > DBL_MAX)
+        return DBL_MAX;
+    if (start < -DBL_MAX)
+        return -DBL_MAX;
+    return start;
+}
+
 double Facet3D::MinCoordinate(int32_t axis) const
 {
     if (static_cast<uint32_t>(axis) > 2)
         return 0;
-    double start = m_corners[0][axis];
-    if (start > DBL_MAX)
-        start = DBL_MAX;
-    else if (start < -DBL_MAX)
-        start = -DBL_MAX;
-    return MinOfFour(start, m_corners[1][axis], m_corners[2][axis], m_corners[3][axis]);
+    return MinOfFour(FirstCornerClamped(axis), m_corners[1][axis], m_corners[2][axis],
+                     m_corners[3][axis]);
 }
 
 double Facet3D::MaxCoordinate(int32_t axis) const
 {
     if (static_cast<uint32_t>(axis) > 2)
         return 0;
-    double start = m_corners[0][axis];
-    if (start > DBL_MAX)
-        start = DBL_MAX;
-    else if (start < -DBL_MAX)
-        start = -DBL_MAX;
-    return MaxOfFour(start, m_corners[1][axis], m_corners[2][axis], m_corners[3][axis]);
+    return MaxOfFour(FirstCornerClamped(axis), m_corners[1][axis], m_corners[2][axis],
+                     m_corners[3][axis]);
 }
 
 double Facet3D::Average(int32_t axis) const

@@ -140,6 +140,8 @@ private:
         m_flags = (m_flags & ~(mask << shift)) | ((value & mask) << shift);
     }
     void Put(int32_t i, const Point3D& p);
+    // Corner 0's coordinate held within the finite range.
+    double FirstCornerClamped(int32_t axis) const;
     Point3D At(int32_t i) const { return Point3D(m_corners[i][0], m_corners[i][1], m_corners[i][2]); }
 
     uint32_t m_flags;

@@ -8,6 +8,7 @@
 #include "geometry/shell/VokAnnotation.h"
 #include "geometry/shell/VokPropertySet.h"
 #include "persist/StorableRegistry.h"
+#include "persist/StoreArchive.h"
 
 namespace {
 
@@ -57,6 +58,13 @@ void Shell3D::RegisterStoredClass()
     StorableRegistry* registry = StorableRegistry::Instance();
     if (!registry->HasClass(ClassIdValue))
         RegisterStorableClass(registry, &Shell3D::Create, ClassIdValue, u"Shell3D");
+}
+
+void Shell3D::Serialise(StoreArchive& archive)
+{
+    // The stored form of a shell is not built yet: storing one fails instead
+    // of writing or reading an empty shell.
+    archive.RaiseError(StoreArchive::ErrorDamaged);
 }
 
 void Shell3D::Clear(bool deleteSubShells, bool everything)

@@ -15,6 +15,7 @@
 #include "geometry/shell/ShellArray.h"
 #include "persist/Storable.h"
 
+class StoreArchive;
 class Facet3D;
 class IntersectPoint3D;
 class Matrix3D;
@@ -104,6 +105,7 @@ public:
     ~Shell3D() override;
 
     uint32_t ClassId() const override;
+    void Serialise(StoreArchive& archive) override;
     static Storable* Create();
     static void RegisterStoredClass();
 
