@@ -4,6 +4,7 @@
 
 #include "app/UserInfo.h"
 #include "core/UiText.h"
+#include "database/LegacyFile.h"
 #include "database/UnitCode.h"
 #include "database/VokDatabase.h"
 #include "persist/StorableRegistry.h"
@@ -628,14 +629,7 @@ bool SetupInfo::Load(const VokText& folder, bool report)
 {
     VokText path(folder);
     path += u"SETUP.VOK";
-    VokFile target(path.CStr());
-    if (!target.Exists()) {
-        VokText legacy(folder);
-        legacy += u"SETUP.INF";
-        VokFile old(legacy.CStr());
-        if (old.Exists())
-            old.MoveTo(path.CStr(), false, nullptr, false);
-    }
+    MigrateLegacyFile(path, u".INF");
     const int32_t accepted[] = {FileVersion, -1};
     uint32_t silent = report ? 0x202u : 0xFFFFFFFFu;
     bool ok;

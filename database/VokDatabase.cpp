@@ -2,18 +2,27 @@
 
 #include <new>
 
+#include "app/UserInfo.h"
 #include "core/UiText.h"
+#include "database/ProfileManager.h"
 #include "gui/dialogs/MessagePrompts.h"
+#include "manufacture/machines/DecoilerMachine.h"
+#include "manufacture/machines/MachineInfo.h"
+#include "manufacture/machines/ToolInfo.h"
 #include "persist/StorableRegistry.h"
 
 namespace {
 
 VokDatabase* g_override = nullptr;
 
+const uint32_t kRightEditDatabase = 2;
+const int32_t kCurrentMachineKinds[] = {0, 1, 3};
+
 } // namespace
 
 VokDatabase::VokDatabase()
-    : mainDatabase(0), owner(nullptr), streamLoaded(0), loadMissingSections(0), groupMask(0xFFFF)
+    : mainDatabase(0), owner(nullptr), streamLoaded(0), loadMissingSections(0), groupMask(0xFFFF),
+      bendDescription(0)
 {
 }
 
@@ -40,6 +49,17 @@ void VokDatabase::RegisterStoredClasses()
     if (!registry->HasClass(ClassIdValue))
         RegisterStorableClass(registry, &VokDatabase::Create, ClassIdValue, u"VokDatabase");
     SetupInfo::RegisterStoredClasses();
+    if (!registry->HasClass(LocalSettings::ClassIdValue))
+        RegisterStorableClass(registry, &LocalSettings::Create, LocalSettings::ClassIdValue,
+                              u"LocalSettings");
+    if (!registry->HasClass(UserInterfaceOptions::ClassIdValue))
+        RegisterStorableClass(registry, &UserInterfaceOptions::Create,
+                              UserInterfaceOptions::ClassIdValue, u"UserInterfaceOptions");
+    ProfileManager::RegisterStoredClasses();
+    MachineGroupInfo::RegisterStoredClasses();
+    if (!registry->HasClass(DecoilerMachine::ClassIdValue))
+        RegisterStorableClass(registry, &DecoilerMachine::Create, DecoilerMachine::ClassIdValue,
+                              u"DecoilerMachine");
 }
 
 VokDatabase* VokDatabase::Get()
@@ -70,8 +90,91 @@ void VokDatabase::ClearCurrent()
 
 bool VokDatabase::InitDefaults()
 {
+    // The other sections take their names and defaults here once the
+    // database holds them.
     setup.ResetUnits();
     return true;
+}
+
+void VokDatabase::EnsureDefaults()
+{
+    // The lead styles are not held yet: only a negative default is mended.
+    if (setup.defaultLeadStyle < 0)
+        setup.defaultLeadStyle = 0;
+
+    if (machineGroups.GroupCount() == 0) {
+        MachineGroup* group = new (std::nothrow) MachineGroup(UiText(1664));
+        if (group)
+            machineGroups.AddGroup(group);
+    }
+    if (machines.Count() == 0) {
+        MachineInfo* machine = new (std::nothrow) MachineInfo();
+        if (machine) {
+            VokText name;
+            for (int32_t n = 1; n < 100000; ++n) {
+                name.Format(u"%s%i", UiText(136), n);
+                if (FindMachineByName(name.CStr(), -1) < 0)
+                    break;
+            }
+            machine->name = name;
+            machines.InsertAt(machine, -1);
+            if (MachineGroup* first = machineGroups.GetGroup(0))
+                first->AddMachine(name.CStr());
+            machine->AddTool(u"NULL TOOL", u"NT0");
+        }
+    }
+    for (int32_t kind : kCurrentMachineKinds)
+        if (setup.GetMachineIndex(kind) < 0)
+            SetCurrentMachine(FindMachineOfKind(kind), kind);
+
+    bool toolKnown = false;
+    if (!setup.toolText1.IsEmpty())
+        for (int32_t i = 0; i < machines.Count() && !toolKnown; ++i)
+            toolKnown = machines.At(i) && machines.At(i)->FindTool(setup.toolText1.CStr(), false) >= 0;
+    if (!toolKnown)
+        GetCutTypeCode(setup.toolText1, 0, 0);
+
+    if (decoilers.Count() == 0) {
+        DecoilerMachine* decoiler = new (std::nothrow) DecoilerMachine();
+        if (decoiler)
+            decoilers.InsertAt(decoiler, -1);
+    }
+}
+
+void VokDatabase::ClearSections()
+{
+    // In the order a job's database brings them; sections not held yet are
+    // left out.
+    facings.Clear();
+    notches.Clear();
+    connectors.Clear();
+    seams.Clear();
+    stiffeners.Clear();
+    airturns.Clear();
+    supports.Clear();
+    splitters.Clear();
+}
+
+void VokDatabase::GetCaption(VokText& out, const char16_t* prefix)
+{
+    out = prefix ? prefix : u"";
+    if (!Get()->IsArchived()) {
+        VokText name = ProfileManager::Get().GetActiveName(false);
+        if (!name.IsEmpty()) {
+            if (!out.IsEmpty())
+                out.AppendStr(u", ");
+            out.AppendStr(UiText(158));
+            out.AppendChar(u'"');
+            out.Append(name);
+            out.AppendChar(u'"');
+        }
+        if (!CurrentUser().HasRights(kRightEditDatabase)) {
+            out.AppendChar(u' ');
+            out.AppendStr(UiText(1407));
+        }
+    } else {
+        out.AppendFormat(u" (%s)", UiText(2960));
+    }
 }
 
 void RegisterDatabasePrompts()

@@ -1,5 +1,7 @@
 #include "testing/VokTest.h"
 #include "database/VokDatabase.h"
+#include "database/tests/DbTestEntry.h"
+#include "manufacture/machines/MachineInfo.h"
 #include "gui/dialogs/MessagePrompts.h"
 #include "persist/StorableRegistry.h"
 
@@ -77,4 +79,21 @@ TEST(VokDatabaseTest, RegisteredAndGivenDefaults)
     ASSERT_NE(nullptr, MessagePrompts::Program().Find(5));
     EXPECT_EQ(u"BadCostTables", std::u16string(MessagePrompts::Program().Find(5)->ValueName().CStr()));
     EXPECT_EQ(u"BadSpec", std::u16string(MessagePrompts::Program().Find(4)->ValueName().CStr()));
+}
+
+TEST(VokDatabaseTest, ClearSectionsEmptiesOnlyWhatAJobBringsAlong)
+{
+    VokDatabase db;
+    db.seams.AddEntry(new TestEntry(u"Pittsburgh"));
+    db.connectors.AddEntry(new TestEntry(u"Slip"));
+    db.facings.AddEntry(new TestEntry(u"Foil"));
+    db.setup.unitSystem = SetupInfo::UnitsImperial;
+    db.machines.InsertAt(new MachineInfo(), -1);
+    db.ClearSections();
+    EXPECT_EQ(0, db.seams.CountEntries(false));
+    EXPECT_EQ(0, db.connectors.CountEntries(false));
+    EXPECT_EQ(0, db.facings.CountEntries(false));
+    // The setup and the machines are the main database's own.
+    EXPECT_TRUE(db.setup.IsImperial());
+    EXPECT_EQ(1, db.machines.Count());
 }

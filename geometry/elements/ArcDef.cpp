@@ -6,6 +6,7 @@
 #include "core/VokMath.h"
 #include "geometry/elements/CircleDef.h"
 #include "geometry/elements/ElementIntersect.h"
+#include "geometry/elements/EllipseDef.h"
 #include "geometry/elements/LineDef.h"
 #include "persist/StoreArchive.h"
 
@@ -161,10 +162,18 @@ void ArcDef::Scale(double sx, double sy)
 
 Def* ArcDef::TransformedCopy(const DefPlacement& placement) const
 {
-    // Unequal scales would make an elliptical arc, which this kind cannot become.
-    if (placement.scaleX != placement.scaleY)
-        return nullptr;
     const Point2D c = PlaceByPlacement(Centre(), placement);
+    if (placement.scaleX != placement.scaleY) {
+        // Unequal scales make an elliptical arc; a mirroring placement reverses it.
+        double linear[4];
+        PlacementLinear(placement, linear);
+        const EllipseImage e = MapEllipse(radius, radius, 0, linear);
+        return new (std::nothrow)
+            EllArcDef(c.X(), c.Y(), e.radiusX, e.radiusY,
+                      NormaliseAngle(e.shift + e.sense * startAngle),
+                      NormaliseAngle(e.shift + e.sense * endAngle), e.rotation,
+                      e.sense < 0 ? (clockwise ? 0 : 1) : clockwise);
+    }
     // A uniform negative scale is a half turn.
     const double turn = placement.rotation + (placement.scaleX < 0 ? 180 : 0);
     return new (std::nothrow) ArcDef(c.X(), c.Y(), radius * std::fabs(placement.scaleX),

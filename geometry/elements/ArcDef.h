@@ -24,6 +24,9 @@ public:
 
     double DirectionAt(Point2D& p) const override;
     int32_t AppendVertices(DynArray<Point2D>& points, const double* step) const override;
+    bool AddScreenPoints(DefDrawContext& ctx, DevicePointList& list, const Box2D* clip) override;
+    void Draw(DefDrawContext& ctx, const Box2D* clip, const Point2D* offset) override;
+    void WriteDxf(DxfWriter& writer) override;
     double Length() const override;
     void UpdateBounds() override;
     void Scale(double sx, double sy) override;

@@ -6,6 +6,7 @@
 #include "core/VokMath.h"
 #include "geometry/elements/ArcDef.h"
 #include "geometry/elements/ElementIntersect.h"
+#include "geometry/elements/EllipseDef.h"
 #include "geometry/elements/LineDef.h"
 #include "persist/StoreArchive.h"
 
@@ -96,10 +97,17 @@ void CircleDef::Scale(double sx, double sy)
 
 Def* CircleDef::TransformedCopy(const DefPlacement& placement) const
 {
-    // Unequal scales would make an ellipse, which this kind cannot become.
-    if (placement.scaleX != placement.scaleY)
-        return nullptr;
     const Point2D c = PlaceByPlacement(Centre(), placement);
+    if (placement.scaleX != placement.scaleY) {
+        // Unequal scales make an ellipse; a mirroring placement reverses it.
+        double linear[4];
+        PlacementLinear(placement, linear);
+        const EllipseImage e = MapEllipse(radius, radius, 0, linear);
+        return new (std::nothrow)
+            EllipseDef(c.X(), c.Y(), e.radiusX, e.radiusY,
+                       NormaliseAngle(e.shift + e.sense * startAngle), e.rotation,
+                       e.sense < 0 ? (clockwise ? 0 : 1) : clockwise);
+    }
     // A uniform negative scale is a half turn.
     const double turn = placement.scaleX < 0 ? 180 : 0;
     return new (std::nothrow) CircleDef(c.X(), c.Y(), radius * std::fabs(placement.scaleX),

@@ -7,6 +7,7 @@
 #include "database/VokDatabase.h"
 #include "geometry/elements/ArcDef.h"
 #include "geometry/elements/CircleDef.h"
+#include "geometry/elements/EllipseDef.h"
 #include "geometry/elements/LineDef.h"
 #include "geometry/elements/MultiPolylineDef.h"
 #include "geometry/elements/RectDef.h"
@@ -91,6 +92,8 @@ void Def::RegisterStoredClasses()
         {RectDef::ClassIdValue, &RectDef::Create, u"RectDef"},
         {CircleDef::ClassIdValue, &CircleDef::Create, u"CircleDef"},
         {ArcDef::ClassIdValue, &ArcDef::Create, u"ArcDef"},
+        {EllipseDef::ClassIdValue, &EllipseDef::Create, u"EllipseDef"},
+        {EllArcDef::ClassIdValue, &EllArcDef::Create, u"EllArcDef"},
         {MultiPolylineDef::ClassIdValue, &MultiPolylineDef::Create, u"MultiPolylineDef"},
     };
     StorableRegistry* registry = StorableRegistry::Instance();

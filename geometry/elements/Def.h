@@ -12,6 +12,9 @@
 #include "persist/Storable.h"
 
 class DefAnnotation;
+class DefDrawContext;
+class DevicePointList;
+class DxfWriter;
 
 // Placement read by TransformedCopy: scale, rotate about the origin, then
 // shift by (target - base).
@@ -96,7 +99,12 @@ public:
 
     // ---- the element interface ------------------------------------------
     virtual double DirectionAt(Point2D& p) const;
+    // Appends the outline's device points (the start only to an empty list);
+    // false when the bounds miss the clip box.
+    virtual bool AddScreenPoints(DefDrawContext& ctx, DevicePointList& list, const Box2D* clip);
     virtual int32_t AppendVertices(DynArray<Point2D>& points, const double* step) const;
+    // Nothing for an invalid element or one whose (shifted) bounds miss the clip box.
+    virtual void Draw(DefDrawContext& ctx, const Box2D* clip, const Point2D* offset);
     virtual int32_t FindSnaps(const Point2D& cursor, uint32_t mask, SnapList& list, double radius,
                               const Point2D* hint);
     virtual double Length() const;
@@ -133,6 +141,7 @@ public:
     virtual Def* PieceAt(Point2D& p, bool toPoint);
     virtual Def* PieceAtDistance(double d, bool toPoint);
     virtual double PathLength();
+    virtual void WriteDxf(DxfWriter& writer);
     virtual int32_t Decompose(DynPtrArray<Def>& list, int32_t* index, int32_t n);
     virtual double NormalAt(const Point2D& p) const;
     virtual bool IsCircular() const { return kind == KindCircle || kind == KindArc; }
@@ -155,6 +164,8 @@ public:
     double DistanceTo(const Point2D& p) const;
     Point2D NearerEnd(const Point2D& p) const;
     void MirrorAboutLine(const Point2D& point, double angle);
+    // The annotation's text centred on the device point of the midpoint.
+    void DrawAnnotation(DefDrawContext& ctx);
     // Angle between the start and end directions; 180 when they agree.
     double StartEndAngle() const;
     // The part along which this element and other run together, or null.

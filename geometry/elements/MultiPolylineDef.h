@@ -21,6 +21,8 @@ public:
     int32_t FindSnaps(const Point2D& cursor, uint32_t mask, SnapList& list, double radius,
                       const Point2D* hint) override;
     void UpdateBounds() override;
+    void Draw(DefDrawContext& ctx, const Box2D* clip, const Point2D* offset) override;
+    void WriteDxf(DxfWriter& writer) override;
     void Scale(double sx, double sy) override;
     Def* TransformedCopy(const DefPlacement& placement) const override;
     Def* Clone() const override;

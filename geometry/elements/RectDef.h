@@ -18,6 +18,7 @@ public:
     static Storable* Create();
 
     int32_t AppendVertices(DynArray<Point2D>& points, const double* step) const override;
+    void Draw(DefDrawContext& ctx, const Box2D* clip, const Point2D* offset) override;
     void UpdateBounds() override;
     void Scale(double sx, double sy) override;
     Def* TransformedCopy(const DefPlacement& placement) const override;

@@ -5,7 +5,10 @@
 #include <cstdint>
 
 #include "core/VokText.h"
+#include "core/IntRect.h"
 #include "persist/Storable.h"
+
+class Display;
 
 class DefAnnotation : public Storable
 {
@@ -21,6 +24,9 @@ public:
 
     static Storable* Create();
     static void RegisterStoredClass();
+
+    // The text centred on the device point, measured on the display.
+    void Draw(Display& display, const IntPoint& centre) const;
 
     VokText text;
 };

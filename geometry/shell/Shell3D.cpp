@@ -60,13 +60,6 @@ void Shell3D::RegisterStoredClass()
         RegisterStorableClass(registry, &Shell3D::Create, ClassIdValue, u"Shell3D");
 }
 
-void Shell3D::Serialise(StoreArchive& archive)
-{
-    // The stored form of a shell is not built yet: storing one fails instead
-    // of writing or reading an empty shell.
-    archive.RaiseError(StoreArchive::ErrorDamaged);
-}
-
 void Shell3D::Clear(bool deleteSubShells, bool everything)
 {
     ClearEdges(false);

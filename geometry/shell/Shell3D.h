@@ -15,6 +15,7 @@
 #include "geometry/shell/ShellArray.h"
 #include "persist/Storable.h"
 
+class ArchiveMonitor;
 class StoreArchive;
 class Facet3D;
 class IntersectPoint3D;
@@ -170,6 +171,25 @@ public:
     VokPropertySet* PropertySetAt(int32_t index);
     int32_t RemovePropertySet(const char16_t* name);
 
+    // ---- storage and copies -------------------------------------------------
+    // A deep copy of the shell and its tree (same globalId); null when memory is short.
+    Shell3D* Clone() const;
+    // Bytes held by the shell and its sub-shells.
+    int64_t MemorySize() const;
+    // Run lists (a count n, then n vertex indices, run after run) of old
+    // files; each consumes its list and answers the facets it added. Runs
+    // naming vertices that do not exist are skipped.
+    int32_t ConvertLegacyFacets(ShellArray<int32_t>& runs);
+    int32_t AddQuadStrips(ShellArray<int32_t>& runs);
+    int32_t AddTriangleStrips(ShellArray<int32_t>& runs);
+    int32_t AddTriangleFans(ShellArray<int32_t>& runs);
+    // indices holds four entries; corners 3 or 4, else nothing is added.
+    int32_t AddFacetRecord(const int32_t* indices, int32_t corners, bool accumulate,
+                           const Point3D* normal, int32_t tag);
+    // The ".V3D" proxy file: one shell in a stream of file version 1.
+    bool SaveToFile(const char16_t* path);
+    bool LoadFromFile(const char16_t* path, ArchiveMonitor* messages = nullptr);
+
     // ---- queries ----------------------------------------------------------
     int32_t GetShellId() const { return shellId; }
     void SetShellId(int32_t id) { shellId = id; }
@@ -263,6 +283,12 @@ public:
     DynArray<Point3D> points;
 
 private:
+    void TransferEnds(StoreArchive& archive);
+    void TransferEdges(StoreArchive& archive);
+    void TransferPoints(StoreArchive& archive);
+    bool CheckStoredIndices() const;
+    void ResetFacetTags();
+    bool CopyContentFrom(const Shell3D& from);
     bool KeepsTags() const { return (buildOptions & OptionKeepTags) != 0; }
     void AddToNormal(int32_t i, const Point3D& n, bool replacePlaceholder);
     int32_t AddTessellated(const Point3D* corners, int32_t n, int32_t group,

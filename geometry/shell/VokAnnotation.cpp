@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "geometry/kernel/AffineTransform3D.h"
 #include "geometry/kernel/Matrix3D.h"
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
@@ -192,4 +193,12 @@ void VokDimension::Transform(const Matrix3D& m)
         m.TransformPoint(*p);
     if (!IsZeroDirection(textDirection))
         m.TransformDirection(textDirection);
+}
+
+void VokDimension::ApplyAffine(const AffineTransform3D& t)
+{
+    for (Point3D* p : { &point1, &point2, &point3, &point4 })
+        t.TransformPoint(*p);
+    if (!IsZeroDirection(textDirection))
+        t.TransformVector(textDirection);
 }

@@ -9,6 +9,7 @@
 #include "geometry/kernel/Point3D.h"
 #include "persist/Storable.h"
 
+class AffineTransform3D;
 class Matrix3D;
 
 class VokAnnotation : public Storable
@@ -75,6 +76,9 @@ public:
     void Rotate(const Point3D& centre, double ax, double ay, double az);
     // Points through the full transform, a set text direction through its axes only.
     void Transform(const Matrix3D& m);
+    // Points through the full affine map, a set text direction through its
+    // linear part only.
+    void ApplyAffine(const AffineTransform3D& t);
 
     int32_t kind;
     int32_t viewMask;

@@ -119,7 +119,9 @@ void VokProperty::RegisterStoredClass()
 void VokProperty::Serialise(StoreArchive& archive)
 {
     archive.TransferText(name);
-    archive.TransferInt32(unit);
+    int32_t packedUnit = unit.Get();
+    if (archive.TransferInt32(packedUnit) && archive.IsReading())
+        unit.Set(packedUnit);
     archive.TransferScriptValue(value, false);
     TransferList(archive, children);
     archive.TransferInt32(tag);
@@ -130,7 +132,8 @@ void VokProperty::AddToChecksum(Checksum64& sum, uint32_t flags)
 {
     sum.AddText(name.CStr());
     sum.AddText(value.Text().CStr());
-    sum.Add(&unit, 4);
+    const int32_t packedUnit = unit.Get();
+    sum.Add(&packedUnit, 4);
     AddCount(sum, children.Count());
     for (int32_t i = 0; i < children.Count(); ++i)
         if (VokProperty* c = children.Items()[i])
@@ -139,7 +142,7 @@ void VokProperty::AddToChecksum(Checksum64& sum, uint32_t flags)
 
 bool VokProperty::Equals(const VokProperty& other) const
 {
-    if (!SameText(name, other.name) || unit != other.unit
+    if (!SameText(name, other.name) || unit.Get() != other.unit.Get()
         || children.Count() != other.children.Count())
         return false;
     for (int32_t i = 0; i < children.Count(); ++i) {

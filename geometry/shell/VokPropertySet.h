@@ -7,6 +7,7 @@
 
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
+#include "database/UnitCode.h"
 #include "persist/ScriptValue.h"
 #include "persist/Storable.h"
 
@@ -14,7 +15,7 @@ class VokProperty : public Storable
 {
 public:
     static constexpr uint32_t ClassIdValue = 3110801;
-    static constexpr int32_t NoUnit = 0xf0000;
+    static constexpr int32_t NoUnit = UnitCode::None;
 
     explicit VokProperty(const char16_t* name = nullptr, int32_t tag = 0);
     // A deep copy: name, value, unit, tag and every child.
@@ -34,7 +35,7 @@ public:
     int32_t tag;
     VokText name;
     ScriptValue value;
-    int32_t unit; // packed unit code
+    UnitCode unit;
     DynPtrArray<VokProperty> children;
 };
 

@@ -130,19 +130,6 @@ TEST(Shell3DModel, RegisteredWithTheClassesItOwns)
     EXPECT_EQ(0.01, s->weldTolerance); // metric setup
 }
 
-// Until a shell's stored form exists, storing one fails rather than writing
-// an empty shell.
-TEST(Shell3DModel, StoringAShellFails)
-{
-    Shell3D::RegisterStoredClass();
-    Shell3D shell(0);
-    StoreArchive writer(StoreArchive::Writing, 0, 0xFFFFFFFFu, nullptr, 0);
-    uint64_t size = 1;
-    EXPECT_EQ(nullptr, writer.WriteObjectToMemory(&shell, &size));
-    EXPECT_EQ(0u, size);
-    EXPECT_NE(0u, writer.ErrorBits() & StoreArchive::ErrorDamaged);
-}
-
 TEST(Shell3DModel, TreeSettersAndStateFlags)
 {
     Shell3D s(0);

@@ -1,6 +1,7 @@
 #include "testing/VokTest.h"
 #include "geometry/shell/VokAnnotation.h"
 #include "core/ByteBuffer.h"
+#include "geometry/kernel/AffineTransform3D.h"
 #include "geometry/kernel/Matrix3D.h"
 #include "persist/StoreArchive.h"
 
@@ -140,4 +141,61 @@ TEST(VokDimension, MovesPointsAndTurnsOnlyASetDirection)
     e.SetTextDirection(&dir);
     e.Transform(m);
     ExpectPoint(e.textDirection, 0, 1, 0);
+}
+
+namespace {
+
+// Turns by angle degrees about z, then shifts.
+AffineTransform3D TurnAndShift(double angle, double dx, double dy, double dz)
+{
+    AffineTransform3D t;
+    const double c = std::cos(angle * 3.14159265358979323846 / 180);
+    const double s = std::sin(angle * 3.14159265358979323846 / 180);
+    t.m[0][0] = c;
+    t.m[0][1] = -s;
+    t.m[1][0] = s;
+    t.m[1][1] = c;
+    t.m[0][3] = dx;
+    t.m[1][3] = dy;
+    t.m[2][3] = dz;
+    return t;
+}
+
+} // namespace
+
+TEST(VokDimension, ApplyAffineMovesPointsAndOnlyTurnsTheDirection)
+{
+    VokDimension d(1, 63, Point3D(0, 0, 0), Point3D(30, 40, 0), Point3D(0, 10, 0),
+                   Point3D(30, 50, 0), 0, u"L");
+    Point3D dir(0, 1, 0);
+    d.SetTextDirection(&dir);
+
+    // A rigid map keeps the measured length; the stored value is untouched.
+    VokDimension rigid(d);
+    rigid.ApplyAffine(TurnAndShift(90, 100, 200, 5));
+    ExpectPoint(rigid.point1, 100, 200, 5);
+    ExpectPoint(rigid.point2, 60, 230, 5);
+    ExpectPoint(rigid.point4, 50, 230, 5);
+    EXPECT_NEAR(50, rigid.point1.DistanceTo(rigid.point2), 1e-9);
+    EXPECT_EQ(0, rigid.value);
+    ExpectPoint(rigid.textDirection, -1, 0, 0);
+
+    // A translation leaves the direction; a zero direction stays zero.
+    VokDimension moved(d);
+    moved.ApplyAffine(TurnAndShift(0, 1, 2, 3));
+    ExpectPoint(moved.point2, 31, 42, 3);
+    ExpectPoint(moved.textDirection, 0, 1, 0);
+    VokDimension none(1, 63, Point3D(1, 1, 1), Point3D(), Point3D(), Point3D(), 12, nullptr);
+    none.ApplyAffine(TurnAndShift(45, 7, 7, 7));
+    ExpectPoint(none.textDirection, 0, 0, 0);
+    ExpectPoint(none.point2, 7, 7, 7);
+    EXPECT_EQ(12, none.value);
+
+    // A stretch scales the measured points with it.
+    AffineTransform3D stretch;
+    stretch.m[0][0] = 2;
+    VokDimension wide(d);
+    wide.ApplyAffine(stretch);
+    ExpectPoint(wide.point2, 60, 40, 0);
+    ExpectPoint(wide.textDirection, 0, 1, 0);
 }

@@ -1,0 +1,3 @@
+#include "database/ContentImportOwner.h"
+
+int32_t ContentImportOwner = 0;

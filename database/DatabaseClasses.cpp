@@ -1,0 +1,65 @@
+// The class registrations of the database and the records its files carry.
+#include "database/VokDatabase.h"
+
+#include "database/BreakpointTable.h"
+#include "database/ConversionTable.h"
+#include "database/CurrencyInfo.h"
+#include "database/CustomTakeOffInfo.h"
+#include "database/DbHolderSections.h"
+#include "database/DbLocker.h"
+#include "database/LocalSettings.h"
+#include "database/MaintainedInfo.h"
+#include "database/SetupInfo.h"
+#include "database/StreamLineInfo.h"
+#include "database/UserInterfaceOptions.h"
+#include "persist/StorableRegistry.h"
+
+namespace {
+
+struct DatabaseClass
+{
+    uint32_t id;
+    const char16_t* name;
+    StorableFactory make;
+};
+
+// In registration order. The classes of later subsystems (materials,
+// machines and tools, leads, connectors' and seams' records, ancillaries,
+// specifications, estimating, services, design lines, viewer settings and
+// the rest) take their rows between these as they are built; the script
+// properties of InsulationInfo, CatItemEntry and CatLibList are attached
+// right after those three classes register.
+const DatabaseClass kClasses[] = {
+    {VokDatabase::ClassIdValue, u"VokDatabase", &VokDatabase::Create},
+    {SetupInfo::ClassIdValue, u"SetupInfo", &SetupInfo::Create},
+    {FacingDatabase::ClassIdValue, u"FacingDatabase", &FacingDatabase::Create},
+    {StreamLineInfo::ClassIdValue, u"StreamLineInfo", &StreamLineInfo::Create},
+    {SeamDatabase::ClassIdValue, u"SeamDatabase", &SeamDatabase::Create},
+    {NotchDatabase::ClassIdValue, u"NotchDatabase", &NotchDatabase::Create},
+    {ConnectorDatabase::ClassIdValue, u"ConnectorDatabase", &ConnectorDatabase::Create},
+    {StiffenerDatabase::ClassIdValue, u"StiffenerDatabase", &StiffenerDatabase::Create},
+    {SupportDatabase::ClassIdValue, u"SupportDatabase", &SupportDatabase::Create},
+    {SplitterDatabase::ClassIdValue, u"SplitterDatabase", &SplitterDatabase::Create},
+    {AirturnDatabase::ClassIdValue, u"AirturnDatabase", &AirturnDatabase::Create},
+    {MaintainedInfo::ClassIdValue, u"MaintainedInfo", &MaintainedInfo::Create},
+    {BreakpointTable::ClassIdValue, u"BreakpointTable", &BreakpointTable::Create},
+    {CurrencyInfo::ClassIdValue, u"CurrencyInfo", &CurrencyInfo::Create},
+    {UserInterfaceOptions::ClassIdValue, u"UserInterfaceOptions", &UserInterfaceOptions::Create},
+    {CustomTakeOffInfo::ClassIdValue, u"CustomTakeOffInfo", &CustomTakeOffInfo::Create},
+    {ConversionTable::ClassIdValue, u"ConversionTable", &ConversionTable::Create},
+    {LocalSettings::ClassIdValue, u"LocalSettings", &LocalSettings::Create},
+    {DbLockHistory::ClassIdValue, u"DbLockHistory", &DbLockHistory::Create},
+    {DbLocker::ClassIdValue, u"DbLocker", &DbLocker::Create},
+};
+
+} // namespace
+
+void RegisterDatabaseClasses()
+{
+    // Registering twice (tests, a second start-up step) adds nothing.
+    StorableRegistry* registry = StorableRegistry::Instance();
+    for (const DatabaseClass& c : kClasses) {
+        if (!registry->HasClass(c.id))
+            RegisterStorableClass(registry, c.make, c.id, c.name);
+    }
+}

@@ -1,0 +1,105 @@
+// DatabaseConverter: moves entry references from one database into another.
+// Each reference is converted to the matching entry of the target, which is
+// added (or replaced by a newer incoming one) as needed; every source entry
+// is handled once, and the pairs allow the conversion to be reversed.
+#ifndef VOK_DATABASE_DATABASECONVERTER_H
+#define VOK_DATABASE_DATABASECONVERTER_H
+
+#include <cstdint>
+
+#include "core/DynArray.h"
+#include "core/VokText.h"
+
+class DbHolder;
+class StoreArchive;
+class TableNameLinks;
+class VokDatabase;
+
+class DatabaseConverter
+{
+public:
+    static constexpr int32_t DirectionToCopy = 1;     // into a fresh copy (saving)
+    static constexpr int32_t DirectionToCurrent = 2;  // into the database in use (loading)
+    static constexpr int32_t ModeByName = 0;
+    static constexpr int32_t ModeSameContent = 1;
+    static constexpr int32_t ModeAlwaysAdd = 2;
+
+    // The sections whose pairs are kept, in their fixed order.
+    enum PairList : int32_t {
+        PairSeams, PairNotches, PairCutouts, PairConnectors, PairAirturns, PairSplitters,
+        PairDampers, PairStiffeners, PairSupports, PairAncillaries, PairFacings, PairLayers,
+        PairFabricationRates, PairInstallationRates, PairGangRates, PairSpecs, PairHangerSpecs,
+        PairInsulationSpecs, PairSilencers, PairSilencerPods, PairCustomTypes0, PairCustomTypes1,
+        PairCustomTypes3, PairCustomTypes4, PairServiceTypes, PairItemSections, PairFrameLayouts,
+        PairListCount
+    };
+
+    // mode -1: loading takes the setup's converter mode of the database in
+    // use, saving matches by content. marker may be null.
+    DatabaseConverter(VokDatabase* source, VokDatabase* target, int32_t direction,
+                      const char16_t* marker, int32_t mode, TableNameLinks* renames);
+    ~DatabaseConverter();
+
+    // ---- conversions: 1 success, 0 failure; the reference changes in place --
+    // The sections held in a DbHolder (3, 4, 6, 10, 11, 13, 14, 40).
+    int32_t ConvertEntry(int32_t sectionNumber, int32_t& index);
+    int32_t ConvertSeam(int32_t& index);
+    int32_t ConvertNotch(int32_t& index);
+    int32_t ConvertConnector(int32_t& index);
+    int32_t ConvertAirturn(int32_t& index);
+    int32_t ConvertSplitter(int32_t& index);
+    int32_t ConvertStiffener(int32_t& index);
+    int32_t ConvertSupport(int32_t& index);
+    int32_t ConvertFacing(int32_t& index);
+
+    // Swaps source and target and the sides of every pair, so that the
+    // references converted forward convert back.
+    void Reverse();
+
+    // The target (writing) or the source (reading) as one object with the
+    // fabrication groups only; 1 when done without error.
+    int32_t WriteDatabaseCopy(StoreArchive& archive);
+    int32_t ReadDatabaseCopy(StoreArchive& archive);
+
+    // ---- the change log of the target ------------------------------------------
+    bool IsLogging() const;
+    void LogAddition(const char16_t* section, const char16_t* caption);
+    void LogReplacement(const char16_t* section, const char16_t* oldCaption,
+                        const char16_t* newState);
+
+    VokDatabase* Source() const { return source; }
+    VokDatabase* Target() const { return target; }
+    int32_t Mode() const { return mode; }
+    int32_t Direction() const { return direction; }
+    const VokText& Marker() const { return marker; }
+    TableNameLinks* Renames() const { return renames; }
+    // Number of pairs recorded in a pair list.
+    int32_t PairCount(int32_t list) const;
+
+    // Sections to which entries were added or in which entries were replaced,
+    // each once, in the order of their first change.
+    DynArray<int32_t> changedSections;
+
+private:
+    DatabaseConverter(const DatabaseConverter&) = delete;
+    DatabaseConverter& operator=(const DatabaseConverter&) = delete;
+
+    DbHolder* Holder(VokDatabase* database, int32_t sectionNumber) const;
+    static int32_t PairListOf(int32_t sectionNumber);
+    bool MarksSource() const;
+    void NoteChanged(int32_t sectionNumber);
+    void RecordPair(int32_t list, int32_t from, int32_t to);
+
+    DynArray<int32_t> pairs[PairListCount][2];
+    DynArray<int32_t>* sourceList[PairListCount];
+    DynArray<int32_t>* targetList[PairListCount];
+    int32_t logging;
+    VokDatabase* source;
+    VokDatabase* target;
+    VokText marker;
+    int32_t mode;
+    int32_t direction;
+    TableNameLinks* renames;
+};
+
+#endif

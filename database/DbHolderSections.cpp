@@ -1,0 +1,44 @@
+#include "database/DbHolderSections.h"
+
+#include <new>
+
+#include "app/ProgramPaths.h"
+#include "core/UiText.h"
+
+namespace {
+
+constexpr int kDatabaseFolder = 9;
+
+} // namespace
+
+DbHolderSection::DbHolderSection(uint32_t classId, int32_t version, int32_t sectionId,
+                                 int32_t titleText, const char16_t* fileName)
+    : m_classId(classId), m_version(version), m_sectionId(sectionId), m_titleText(titleText),
+      m_fileName(fileName)
+{
+}
+
+VokText DbHolderSection::FileName() const
+{
+    VokText path;
+    GetProgramPath(path, kDatabaseFolder, m_fileName);
+    return path;
+}
+
+const char16_t* DbHolderSection::Title() const
+{
+    return UiText(m_titleText);
+}
+
+#define VOK_HOLDER_SECTION_BODY(Name, version, section, title, file)                     \
+    Name::Name() : DbHolderSection(ClassIdValue, version, section, title, file) {}       \
+    Storable* Name::Create() { return new (std::nothrow) Name(); }
+
+VOK_HOLDER_SECTION_BODY(FacingDatabase, 1, 40, 3274, u"FACINGS.VOK")
+VOK_HOLDER_SECTION_BODY(SeamDatabase, 2, 4, 187, u"seam.VOK")
+VOK_HOLDER_SECTION_BODY(ConnectorDatabase, 4, 3, 186, u"Connectr.VOK")
+VOK_HOLDER_SECTION_BODY(NotchDatabase, 3, 6, 1163, u"Notches.VOK")
+VOK_HOLDER_SECTION_BODY(StiffenerDatabase, 1, 13, 1537, u"STIFFNER.VOK")
+VOK_HOLDER_SECTION_BODY(SplitterDatabase, 1, 11, 68, u"splitter.VOK")
+VOK_HOLDER_SECTION_BODY(AirturnDatabase, 1, 10, 51, u"Airturn.VOK")
+VOK_HOLDER_SECTION_BODY(SupportDatabase, 1, 14, 2636, u"SUPPORT.VOK")

@@ -1,0 +1,54 @@
+// The database sections that are plain entry containers: insulation facings,
+// seams, connectors, notches, stiffeners, splitters, airturns and supports.
+// Each keeps its own file in the database folder and takes no edit lock.
+#ifndef VOK_DATABASE_DBHOLDERSECTIONS_H
+#define VOK_DATABASE_DBHOLDERSECTIONS_H
+
+#include "database/DbHolder.h"
+
+// A holder section: class id, file version, section id, title and file name.
+class DbHolderSection : public DbHolder
+{
+public:
+    DbHolderSection(uint32_t classId, int32_t version, int32_t sectionId, int32_t titleText,
+                    const char16_t* fileName);
+
+    uint32_t ClassId() const override { return m_classId; }
+    bool UsesLockFile() const override { return false; }
+    int32_t DataVersion() const override { return m_version; }
+    // The file in the database folder.
+    VokText FileName() const override;
+    int32_t SectionId() const override { return m_sectionId; }
+    const char16_t* Title() const override;
+    // The bare file name.
+    const char16_t* OwnFileName() const { return m_fileName; }
+
+private:
+    uint32_t m_classId;
+    int32_t m_version;
+    int32_t m_sectionId;
+    int32_t m_titleText;
+    const char16_t* m_fileName;
+};
+
+#define VOK_HOLDER_SECTION(Name, id)                     \
+    class Name : public DbHolderSection                  \
+    {                                                    \
+    public:                                              \
+        static constexpr uint32_t ClassIdValue = id;     \
+        Name();                                          \
+        static Storable* Create();                       \
+    };
+
+VOK_HOLDER_SECTION(FacingDatabase, 18041101)
+VOK_HOLDER_SECTION(SeamDatabase, 10031297)
+VOK_HOLDER_SECTION(ConnectorDatabase, 9031297)
+VOK_HOLDER_SECTION(NotchDatabase, 11031297)
+VOK_HOLDER_SECTION(StiffenerDatabase, 23049802)
+VOK_HOLDER_SECTION(SplitterDatabase, 16069803)
+VOK_HOLDER_SECTION(AirturnDatabase, 16069804)
+VOK_HOLDER_SECTION(SupportDatabase, 22039902)
+
+#undef VOK_HOLDER_SECTION
+
+#endif

@@ -1,0 +1,275 @@
+// The database on disk: one file per section in the database folder.
+#include "database/VokDatabase.h"
+
+#include <windows.h>
+
+#include "app/ProgramPaths.h"
+#include "app/UserInfo.h"
+#include "core/UiMessage.h"
+#include "core/UiText.h"
+#include "core/VokPath.h"
+#include "manufacture/machines/DecoilerMachine.h"
+
+namespace {
+
+constexpr int kDatabaseFolder = 9;
+constexpr int kCommonFolder = 42;
+constexpr uint32_t kRightEditDatabase = 0x2;
+
+VokText DatabaseFolder(bool create)
+{
+    VokText folder;
+    GetProgramPath(folder, kDatabaseFolder, nullptr, false, create);
+    return folder;
+}
+
+bool FolderThere(const VokText& folder)
+{
+    return !folder.IsEmpty() && FileExists(folder.CStr());
+}
+
+// How a save counts towards the result of SaveSections.
+enum SaveResult { Ignored, Counted };
+
+// Saves one section: 1 saved, 0 refused or failed, -1 nothing to save
+// (the section's class does not exist yet).
+typedef int32_t (*SectionSaver)(VokDatabase& db, int32_t force, void* window, bool compress);
+
+struct SectionSave
+{
+    int32_t id;
+    SaveResult result;
+    SectionSaver save;
+};
+
+int32_t SaveOwnFile(StorableContainer& section, int32_t force, void* window, bool compress)
+{
+    return section.Save(window, compress, force != 0) ? 1 : 0;
+}
+
+int32_t SaveFacings(VokDatabase& db, int32_t f, void* w, bool c) { return SaveOwnFile(db.facings, f, w, c); }
+int32_t SaveSeams(VokDatabase& db, int32_t f, void* w, bool c) { return SaveOwnFile(db.seams, f, w, c); }
+int32_t SaveNotches(VokDatabase& db, int32_t f, void* w, bool c) { return SaveOwnFile(db.notches, f, w, c); }
+int32_t SaveConnectors(VokDatabase& db, int32_t f, void* w, bool c) { return SaveOwnFile(db.connectors, f, w, c); }
+int32_t SaveStiffeners(VokDatabase& db, int32_t f, void* w, bool c) { return SaveOwnFile(db.stiffeners, f, w, c); }
+int32_t SaveSupports(VokDatabase& db, int32_t f, void* w, bool c) { return SaveOwnFile(db.supports, f, w, c); }
+int32_t SaveAirturns(VokDatabase& db, int32_t f, void* w, bool c) { return SaveOwnFile(db.airturns, f, w, c); }
+int32_t SaveSplitters(VokDatabase& db, int32_t f, void* w, bool c) { return SaveOwnFile(db.splitters, f, w, c); }
+
+int32_t SaveDecoilers(VokDatabase& db, int32_t, void*, bool)
+{
+    for (int32_t i = 0; i < db.decoilers.Count(); ++i) {
+        if (DecoilerMachine* decoiler = db.decoilers.At(i))
+            decoiler->Save();
+    }
+    return 1;
+}
+
+int32_t SaveSetup(VokDatabase& db, int32_t, void*, bool)
+{
+    // A setup file that could not be read is kept for the user to mend.
+    if (db.setupFileDamaged)
+        return 0;
+    VokText folder = DatabaseFolder(false);
+    if (folder.IsEmpty())
+        return 0;
+    folder.EnsureLast(u'/', false);
+    return db.setup.Save(folder) ? 1 : 0;
+}
+
+// In save order. Rows without a saver belong to sections whose classes are
+// not built yet; each gets its saver when its section joins the database.
+const SectionSave kSaves[] = {
+    {41, Ignored, nullptr},          // drawing database: own file
+    {2, Counted, nullptr},           // materials
+    {40, Counted, SaveFacings},      // insulation facings: own file
+    {16, Ignored, SaveSetup},        // setup
+    {15, Counted, nullptr},          // estimating setup
+    {35, Counted, nullptr},          // job sections: own file
+    {17, Ignored, nullptr},          // take-off options
+    {18, Ignored, nullptr},          // OpenGL options
+    {19, Counted, nullptr},          // nesting options
+    {21, Ignored, nullptr},          // colours
+    {20, Counted, nullptr},          // notes
+    {22, Counted, nullptr},          // tool defaults, text attributes, part naming (ignored), leads
+    {23, Counted, nullptr},          // installation times
+    {24, Counted, nullptr},          // fabrication times
+    {25, Counted, nullptr},          // suppliers
+    {26, Counted, nullptr},          // stress loading
+    {7, Counted, nullptr},           // ancillaries
+    {4, Counted, SaveSeams},         // seams: own file
+    {6, Counted, SaveNotches},       // notches: own file
+    {38, Counted, nullptr},          // cut-outs
+    {3, Counted, SaveConnectors},    // connectors: own file
+    {13, Counted, SaveStiffeners},   // stiffeners: own file
+    {14, Counted, SaveSupports},     // supports: own file
+    {10, Counted, SaveAirturns},     // airturns: own file
+    {11, Counted, SaveSplitters},    // splitters: own file
+    {27, Counted, nullptr},          // diameters
+    {8, Counted, nullptr},           // silencers
+    {12, Counted, nullptr},          // dampers
+    {9, Counted, nullptr},           // CAD layers
+    {28, Counted, nullptr},          // address book: own file
+    {1, Counted, nullptr},           // specifications (kind 0)
+    {36, Counted, nullptr},          // hanger specifications (kind 8)
+    {37, Counted, nullptr},          // insulation specifications (kind 9)
+    {29, Ignored, nullptr},          // every machine, then the machine groups
+    {5, Counted, nullptr},           // services: own file
+    {30, Counted, nullptr},          // fitting resistance
+    {34, Counted, nullptr},          // resistance links
+    {31, Ignored, nullptr},          // every filter record
+    {32, Ignored, SaveDecoilers},    // every decoiler
+    {33, Counted, nullptr},          // bar-code options
+    {39, Counted, nullptr},          // cutting leads
+};
+
+bool Listed(const DynArray<int32_t>* ids, int32_t id)
+{
+    if (!ids)
+        return true;
+    DynArray<int32_t>& list = const_cast<DynArray<int32_t>&>(*ids);
+    return list.Find(id) >= 0;
+}
+
+// The own-file sections on the entry container, by section id.
+StorableContainer* HolderSection(VokDatabase& db, int32_t id)
+{
+    DbHolder* sections[] = {&db.facings, &db.seams, &db.connectors, &db.notches,
+                            &db.stiffeners, &db.splitters, &db.airturns, &db.supports};
+    for (DbHolder* section : sections) {
+        if (section->SectionId() == id)
+            return section;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool VokDatabase::ReturnToMain(void* frame)
+{
+    mainDatabase = 0;
+    bool cancelled = false;
+    for (;;) {
+        if (FolderThere(DatabaseFolder(true)))
+            break;
+        if (cancelled)
+            break;
+        if (UiMessageBox(UiText(3159), UiText(3160), MB_ICONERROR | MB_RETRYCANCEL, 0, frame) ==
+            IDCANCEL)
+            cancelled = true;
+    }
+    if (cancelled) {
+        EnsureDefaults();
+        return false;
+    }
+    mainDatabase = 1;
+    // The id repository, address book, legacy materials, OpenGL and viewer
+    // options, colours, stroke font, bar-code options, CAD info, machine
+    // groups and machines load here once their sections exist.
+    userOptions.Load();
+    localSettings.Load(frame != nullptr);
+    LoadDecoilers();
+    LoadFilters();
+    return LoadAll(frame);
+}
+
+bool VokDatabase::LoadAll(void* owner)
+{
+    mainDatabase = 1;
+    InitDefaults();
+    const bool messages = owner != nullptr;
+    VokText folder = DatabaseFolder(false);
+    folder.EnsureLast(u'/', false);
+
+    // Without a folder the setup keeps its defaults (a bare name would be
+    // looked for in the current folder).
+    setupFileDamaged = 0;
+    if (!folder.IsEmpty()) {
+        VokText setupPath(folder);
+        setupPath += u"SETUP.VOK";
+        const bool setupThere = FileExists(setupPath.CStr());
+        setupFileDamaged = !setup.Load(folder, messages) && setupThere ? 1 : 0;
+    }
+
+    // In load order; the materials, specifications, leads, nesting, take-off,
+    // estimating, job sections, tool defaults, stress loading, ancillaries,
+    // cut-outs, dampers, diameters, layers, text attributes, part naming,
+    // silencers, notes, times, suppliers, services, resistances and drawings
+    // take their places here once their sections exist.
+    facings.Load(owner, true);
+    seams.Load(owner, true);
+    notches.Load(owner, true);
+    connectors.Load(owner, true);
+    stiffeners.Load(owner, true);
+    supports.Load(owner, true);
+    airturns.Load(owner, true);
+    splitters.Load(owner, true);
+
+    PostLoadFixup(true);
+    EnsureDefaults();
+    return true;
+}
+
+bool VokDatabase::ReloadChangedSections(void*)
+{
+    // The address book, drawings, job sections and services are the shared
+    // sections reloaded here once the database holds them.
+    return true;
+}
+
+bool VokDatabase::SaveSections(const DynArray<int32_t>* ids, int32_t force, void* window)
+{
+    const bool compress =
+        userOptions.GetFileCompression(UserInterfaceOptions::KindDatabase) != 0;
+    if (!CurrentUser().HasRights(kRightEditDatabase))
+        return false;
+    if (!IsArchived()) {
+        if (!FolderThere(DatabaseFolder(true))) {
+            UiMessageBox(UiText(3161), UiText(3160), MB_ICONINFORMATION | MB_OK, 0, window);
+            return false;
+        }
+    }
+    bool result = true;
+    for (const SectionSave& row : kSaves) {
+        if (!row.save || !Listed(ids, row.id))
+            continue;
+        const int32_t saved = row.save(*this, force, window, compress);
+        if (row.result == Counted && saved == 0)
+            result = false;
+    }
+    return result;
+}
+
+bool VokDatabase::SaveSection(int32_t id)
+{
+    DynArray<int32_t> ids;
+    ids.InsertAt(id, -1);
+    return SaveSections(&ids, 0, nullptr);
+}
+
+bool VokDatabase::SaveAll()
+{
+    return SaveSections(nullptr, 0, nullptr);
+}
+
+bool VokDatabase::SectionFileDamaged(int32_t id)
+{
+    if (id == SectionSetup)
+        return setupFileDamaged != 0;
+    StorableContainer* section = HolderSection(*this, id);
+    return section && section->LoadFailed();
+}
+
+VokText& LocateCommonFile(VokText& out, const char16_t* fileName, int fallbackKind)
+{
+    GetProgramPath(out, kCommonFolder, fileName);
+    if (FileExists(out.CStr()))
+        return out;
+    VokText other;
+    GetProgramPath(other, fallbackKind, fileName);
+    if (!other.IsEmpty() && FileExists(other.CStr())) {
+        out = other;
+        return out;
+    }
+    return GetProgramPath(out, kCommonFolder, fileName, false, true);
+}
