@@ -4,6 +4,7 @@
 
 #include "app/ProgramPaths.h"
 #include "core/UiText.h"
+#include "database/ProfileManager.h"
 
 namespace {
 
@@ -20,8 +21,12 @@ DbHolderSection::DbHolderSection(uint32_t classId, int32_t version, int32_t sect
 
 VokText DbHolderSection::FileName() const
 {
-    VokText path;
-    GetProgramPath(path, kDatabaseFolder, m_fileName);
+    VokText path = ProfileManager::Get().GetDatabaseFolder();
+    if (path.IsEmpty()) {
+        GetProgramPath(path, kDatabaseFolder, m_fileName);
+        return path;
+    }
+    path += m_fileName;
     return path;
 }
 

@@ -8,7 +8,9 @@
 #include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "core/VokPath.h"
+#include "database/ProfileManager.h"
 #include "manufacture/machines/DecoilerMachine.h"
+#include "persist/VokFile.h"
 
 namespace {
 
@@ -16,10 +18,16 @@ constexpr int kDatabaseFolder = 9;
 constexpr int kCommonFolder = 42;
 constexpr uint32_t kRightEditDatabase = 0x2;
 
+// The database folder of the active profile (the configured one without).
 VokText DatabaseFolder(bool create)
 {
-    VokText folder;
-    GetProgramPath(folder, kDatabaseFolder, nullptr, false, create);
+    VokText folder = ProfileManager::Get().GetDatabaseFolder();
+    if (folder.IsEmpty())
+        GetProgramPath(folder, kDatabaseFolder, nullptr, false, create);
+    else if (create && !FileExists(folder.CStr())) {
+        VokFile made(folder.CStr());
+        made.CreateFolder(false);
+    }
     return folder;
 }
 

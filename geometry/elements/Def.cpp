@@ -57,11 +57,14 @@ Def::Def()
 }
 
 Def::Def(const Def& other)
-    : Storable(other), kind(other.kind), annotation(other.annotation), UseFlag(other.UseFlag),
+    : Storable(other), kind(other.kind), annotation(nullptr), UseFlag(other.UseFlag),
       boundsValid(other.boundsValid), tag(other.tag), userData(other.userData),
       markBits(other.markBits)
 {
     bounds.Assign(other.bounds);
+    // Each element owns its label.
+    if (other.annotation)
+        annotation = new (std::nothrow) DefAnnotation(other.annotation->text);
 }
 
 Def::~Def()

@@ -495,10 +495,6 @@ EllArcDef::EllArcDef(const EllArcDef& other)
       radiusY(other.radiusY), startAngle(other.startAngle), endAngle(other.endAngle),
       rotation(other.rotation), clockwise(other.clockwise)
 {
-    // The copy gets its own annotation: the base copy would share it, and
-    // both would delete it.
-    if (annotation)
-        annotation = new (std::nothrow) DefAnnotation(annotation->text);
 }
 
 EllArcDef::~EllArcDef() {}

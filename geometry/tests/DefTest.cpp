@@ -69,6 +69,14 @@ TEST(DefTest, FlagsMarksAndAttributes)
     ASSERT_TRUE(copy->annotation);
     EXPECT_NE(line.annotation, copy->annotation);
     EXPECT_TRUE(copy->annotation->text.Equals(VokText(u"A1")));
+    {
+        // Copy construction (kinds copying through the base) owns its label too.
+        ArcDef arc(Point2D(0, 0), 1, 0, 90, 0);
+        arc.annotation = new DefAnnotation(VokText(u"R1"));
+        ArcDef same(arc);
+        ASSERT_TRUE(same.annotation);
+        EXPECT_NE(arc.annotation, same.annotation);
+    }
     Def plain;
     plain.annotation = new DefAnnotation(VokText(u"gone"));
     Def bare;
