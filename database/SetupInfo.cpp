@@ -7,6 +7,7 @@
 #include "database/LegacyFile.h"
 #include "database/UnitCode.h"
 #include "database/VokDatabase.h"
+#include "persist/KeptRecord.h"
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
 #include "persist/VokFile.h"
@@ -19,8 +20,7 @@ constexpr uint32_t kRightEditDatabase = 0x2;
 const char16_t kDefaultFont[] = u"Courier New";
 
 // Class ids of records that the setup stores in place but whose classes
-// belong to other subsystems; until those are built their content is written
-// empty and skipped on reading.
+// belong to other subsystems; what was read of them is kept and written back.
 constexpr uint32_t kDimObjPropsId = 11039901;
 constexpr uint32_t kR2VOptionsId = 20100501;
 constexpr uint32_t kBridgeLeadId = 14059801;
@@ -39,42 +39,74 @@ private:
     uint32_t m_id;
 };
 
-void TransferEmptyRecord(StoreArchive& archive, uint32_t id)
+// One record in place: the kept one, or an empty record of the class.
+void TransferKeptRecord(StoreArchive& archive, uint32_t id, Storable*& kept)
 {
     if (archive.IsWriting()) {
+        if (kept && kept->ClassId() == id) {
+            archive.WriteObject(kept);
+            return;
+        }
         EmptyRecord record(id);
         archive.TransferObject(&record);
         return;
     }
-    delete archive.ReadNewObjectSkipping();
+    delete kept;
+    kept = archive.ReadNewObjectKeeping();
 }
 
-// A count of records with class ids: written as 0, read and dropped.
-void TransferDroppedObjects(StoreArchive& archive)
+// A count of records with their class ids.
+void TransferKeptList(StoreArchive& archive, DynPtrArray<Storable>& list)
 {
-    int32_t count = 0;
-    if (!archive.Transfer(count) || archive.IsWriting())
+    int32_t count = list.Count();
+    if (!archive.Transfer(count))
         return;
+    if (archive.IsWriting()) {
+        for (int32_t i = 0; i < list.Count(); ++i)
+            archive.WriteObject(list.At(i));
+        return;
+    }
+    list.DeleteAll();
     if (count < 0 || count > SetupInfo::MaxStoredCount || !archive.CountFits(count, 4)) {
         archive.RaiseError(StoreArchive::ErrorDamaged);
         return;
     }
-    for (int32_t i = 0; i < count && !archive.HasError(); ++i)
-        delete archive.ReadNewObjectSkipping();
+    for (int32_t i = 0; i < count && !archive.HasError(); ++i) {
+        Storable* made = archive.ReadNewObjectKeeping();
+        if (made)
+            list.InsertAt(made, -1);
+    }
 }
 
-// A count of records stored in place: written as 0, read and skipped.
-void TransferSkippedRecords(StoreArchive& archive, uint32_t id)
+// A copy of a kept record: kept bytes are copied, objects of known classes
+// go through a memory stream.
+Storable* CopyKept(const Storable* record)
 {
-    int32_t count = 0;
-    if (!archive.Transfer(count) || archive.IsWriting())
-        return;
-    if (count < 0 || count > SetupInfo::MaxStoredCount || !archive.CountFits(count, 4)) {
-        archive.RaiseError(StoreArchive::ErrorDamaged);
-        return;
+    if (!record)
+        return nullptr;
+    if (const KeptRecord* kept = dynamic_cast<const KeptRecord*>(record))
+        return kept->Clone();
+    ByteBuffer block;
+    StoreArchive writer(StoreArchive::Writing, 0, 0xFFFFFFFFu, nullptr, 0);
+    if (!writer.WriteObjectToBuffer(const_cast<Storable*>(record), block))
+        return nullptr;
+    StoreArchive reader(StoreArchive::Reading, 0, 0xFFFFFFFFu, nullptr, 0);
+    Storable* copy = reader.ReadObjectFromBuffer(block);
+    if (copy && reader.ErrorBits()) {
+        delete copy;
+        return nullptr;
     }
-    for (int32_t i = 0; i < count && !archive.HasError(); ++i)
-        TransferEmptyRecord(archive, id);
+    return copy;
+}
+
+void CopyKeptList(DynPtrArray<Storable>& to, const DynPtrArray<Storable>& from)
+{
+    to.DeleteAll();
+    for (int32_t i = 0; i < from.Count(); ++i) {
+        Storable* copy = CopyKept(const_cast<DynPtrArray<Storable>&>(from).At(i));
+        if (copy)
+            to.InsertAt(copy, -1);
+    }
 }
 
 // A read count that must fit the rest of the section; else the stream is
@@ -107,8 +139,11 @@ VokText FixedField(const uint8_t* field)
 
 SetupInfo::SetupInfo()
     : loaded(0), localSetting0(0), defaultLeadStyle(0), spareReal(0), spareInt3(0), spareText(),
-      playSounds(0), customTakeOffColumns(true), currencies(true), unitTablesBuilt(0)
+      playSounds(0), customTakeOffColumns(true), currencies(true), keptLayerMappings(true),
+      keptJobStatuses(true), unitTablesBuilt(0)
 {
+    for (int32_t k = 0; k < KeptSlotCount; ++k)
+        keptRecords[k] = nullptr;
     for (int32_t k = 0; k < 3; ++k)
         machineIndex[k] = -1;
     for (int32_t q = 0; q < QuantityCount; ++q)
@@ -121,6 +156,10 @@ SetupInfo::~SetupInfo()
 {
     currencies.DeleteAll();
     customTakeOffColumns.DeleteAll();
+    for (int32_t k = 0; k < KeptSlotCount; ++k)
+        delete keptRecords[k];
+    keptLayerMappings.DeleteAll();
+    keptJobStatuses.DeleteAll();
 }
 
 uint32_t SetupInfo::ClassId() const
@@ -243,6 +282,12 @@ void SetupInfo::Assign(const SetupInfo& other)
 {
     if (&other == this)
         return;
+    for (int32_t k = 0; k < KeptSlotCount; ++k) {
+        delete keptRecords[k];
+        keptRecords[k] = CopyKept(other.keptRecords[k]);
+    }
+    CopyKeptList(keptLayerMappings, other.keptLayerMappings);
+    CopyKeptList(keptJobStatuses, other.keptJobStatuses);
     loaded = other.loaded;
     localSetting0 = other.localSetting0;
     localSetting4 = other.localSetting4;
@@ -459,11 +504,11 @@ void SetupInfo::Serialise(StoreArchive& archive)
     archive.TransferText(toolText3);
     archive.Transfer(importChoice2);
     archive.Transfer(importChoice3);
-    TransferDroppedObjects(archive);            // layer mappings
+    TransferKeptList(archive, keptLayerMappings);   // layer mappings
     archive.Transfer(layerExportMode);
     archive.Transfer(printSwitch3);
     archive.Transfer(importChoice1);
-    TransferEmptyRecord(archive, kAddressBookId);
+    TransferKeptRecord(archive, kAddressBookId, keptRecords[KeptAddressBook]);
     archive.TransferText(printFont);
     archive.Transfer(autoSaveCount);
     archive.Transfer(printSwitch7);
@@ -497,7 +542,7 @@ void SetupInfo::Serialise(StoreArchive& archive)
     archive.Transfer(intOption2);
     archive.Transfer(intOption3);
     archive.Transfer(intOption4);
-    TransferEmptyRecord(archive, kDimObjPropsId);
+    TransferKeptRecord(archive, kDimObjPropsId, keptRecords[KeptDimObjProps]);
     archive.Transfer(spareInt2);
     archive.TransferDouble(spareReals[0]);
     archive.TransferDouble(spareReals[1]);
@@ -505,7 +550,7 @@ void SetupInfo::Serialise(StoreArchive& archive)
         archive.Transfer(spareInts[k]);
     archive.Transfer(intOption5);
     archive.Transfer(profileSwitch2);
-    TransferEmptyRecord(archive, kR2VOptionsId);
+    TransferKeptRecord(archive, kR2VOptionsId, keptRecords[KeptR2VOptions]);
     archive.TransferText(spareText);
     archive.NextSection();
 
@@ -514,8 +559,8 @@ void SetupInfo::Serialise(StoreArchive& archive)
     archive.NextSection();
 
     // Section 4.
-    TransferEmptyRecord(archive, kBridgeLeadId);
-    TransferEmptyRecord(archive, kChainLeadId);
+    TransferKeptRecord(archive, kBridgeLeadId, keptRecords[KeptBridgeLead]);
+    TransferKeptRecord(archive, kChainLeadId, keptRecords[KeptChainLead]);
     archive.TransferObject(&maintained);
     DynArray<int32_t> legacyColumns;
     int32_t legacyCount = 0;
@@ -529,8 +574,8 @@ void SetupInfo::Serialise(StoreArchive& archive)
         }
     }
     archive.Transfer(retired);
-    TransferEmptyRecord(archive, kCustomDataDefId);   // of items
-    TransferEmptyRecord(archive, kCustomDataDefId);   // of jobs
+    TransferKeptRecord(archive, kCustomDataDefId, keptRecords[KeptItemCustomData]);
+    TransferKeptRecord(archive, kCustomDataDefId, keptRecords[KeptJobCustomData]);
     archive.Transfer(profileSwitch1);
     if (reading) {
         int32_t count = 0;
@@ -552,7 +597,7 @@ void SetupInfo::Serialise(StoreArchive& archive)
             archive.WriteObject(currencies.At(i));
     }
     archive.Transfer(currentCurrency);
-    TransferSkippedRecords(archive, 19100101);   // job statuses
+    TransferKeptList(archive, keptJobStatuses);   // job statuses
     bool columnsRead = false;
     if (reading) {
         int32_t count = 0;
@@ -576,10 +621,17 @@ void SetupInfo::Serialise(StoreArchive& archive)
     }
     archive.NextSection();
 
-    // Section 5: the template item is not kept yet.
-    int32_t hasTemplate = 0;
-    if (archive.Transfer(hasTemplate) && reading && hasTemplate == 1)
-        delete archive.ReadNewObjectSkipping();
+    // Section 5: the template item, kept as read.
+    Storable*& templateItem = keptRecords[KeptTemplateItem];
+    int32_t hasTemplate = templateItem ? 1 : 0;
+    if (archive.Transfer(hasTemplate)) {
+        if (!reading && templateItem)
+            archive.WriteObject(templateItem);
+        else if (reading) {
+            delete templateItem;
+            templateItem = hasTemplate == 1 ? archive.ReadNewObjectKeeping() : nullptr;
+        }
+    }
     archive.Transfer(reservedFlag);
     archive.EndObject();
 

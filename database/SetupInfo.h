@@ -165,6 +165,14 @@ public:
     MaintainedInfo maintained;
     DynPtrArray<CustomTakeOffInfo> customTakeOffColumns;  // owning
     DynPtrArray<CurrencyInfo> currencies;    // owning
+    // Records of other subsystems that the setup stores, kept as read and
+    // written back unchanged (null when absent).
+    enum KeptSlot { KeptAddressBook, KeptDimObjProps, KeptR2VOptions, KeptBridgeLead,
+                    KeptChainLead, KeptItemCustomData, KeptJobCustomData, KeptTemplateItem,
+                    KeptSlotCount };
+    Storable* keptRecords[KeptSlotCount];
+    DynPtrArray<Storable> keptLayerMappings;  // owning
+    DynPtrArray<Storable> keptJobStatuses;    // owning
     int32_t currentCurrency;
     int32_t unitTablesBuilt;
     DynArray<double> metricUnits[QuantityCount];

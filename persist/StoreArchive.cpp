@@ -1,5 +1,6 @@
 #include "persist/StoreArchive.h"
 #include "persist/ArchiveMonitor.h"
+#include "persist/KeptRecord.h"
 #include "persist/Storable.h"
 #include "persist/StorableRegistry.h"
 #include "core/ByteBuffer.h"
@@ -10,6 +11,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -711,6 +713,75 @@ Storable* StoreArchive::ReadNewObjectSkipping()
     if (made)
         made->Serialise(*this);
     return made;
+}
+
+Storable* StoreArchive::ReadNewObjectKeeping()
+{
+    if (Stopped())
+        return nullptr;
+    uint64_t start = m_position;
+    Storable* made;
+    HeaderResult result = ReadHeaderRecord(true, true, &made);
+    if (result == HeaderEmpty) {
+        EndObject();
+        return nullptr;
+    }
+    if (made) {
+        made->Serialise(*this);
+        return made;
+    }
+    // An unknown class was skipped: its record lies between start and here.
+    if (result != HeaderNone || Stopped() || !m_sectionLengths || m_position < start + 12)
+        return nullptr;
+    uint64_t end = m_position;
+    uint32_t classId = 0;
+    uint32_t length = 0;
+    m_position = start;
+    if (!RawRead32(classId) || !RawRead32(length) || m_position + length != end) {
+        m_position = end;
+        return nullptr;
+    }
+    // The sections must tile the body exactly.
+    KeptRecord* kept = new (std::nothrow) KeptRecord(classId, FormatBits());
+    if (!kept) {
+        m_position = end;
+        return nullptr;
+    }
+    kept->body.Resize(length);
+    if (length && !RawRead(kept->body.Data(), length)) {
+        delete kept;
+        return nullptr;
+    }
+    uint64_t at = 0;
+    while (at + 4 <= length) {
+        uint32_t piece;
+        memcpy(&piece, kept->body.Data() + at, 4);
+        if (piece > length - at - 4)
+            break;
+        kept->lastSection = uint32_t(at);
+        at += 4 + uint64_t(piece);
+    }
+    if (at != length) {
+        delete kept;
+        RaiseError(ErrorDamaged);
+        return nullptr;
+    }
+    return kept;
+}
+
+void StoreArchive::WriteKeptBody(const uint8_t* body, uint32_t size, uint32_t lastSection)
+{
+    if (Stopped() || m_depth == 0 || !IsWriting() || size < 4 || lastSection > size - 4)
+        return;
+    OpenObject* record = Top();
+    uint64_t first = record->sectionStart;
+    uint32_t firstLength;
+    memcpy(&firstLength, body, 4);
+    if (!RawWrite(body + 4, size - 4))
+        return;
+    PatchWord(first, firstLength);
+    // EndObject patches the last section with the length it already has.
+    record->sectionStart = first + lastSection;
 }
 
 Storable* StoreArchive::ReadNewObjectBrief(bool skipUnregistered)

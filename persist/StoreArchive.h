@@ -80,6 +80,8 @@ public:
     bool TextsAreUtf16() const { return m_utf16Texts != 0; }
     bool HasSectionLengths() const { return m_sectionLengths != 0; }
     bool DoublesAreFloats() const { return m_floatDoubles != 0; }
+    // Text, number and section layout of the stream, as one value.
+    uint32_t FormatBits() const { return (m_utf16Texts ? 1u : 0u) | (m_floatDoubles ? 2u : 0u) | (m_sectionLengths ? 4u : 0u); }
     bool FullContent() const { return m_fullContent != 0; }
     void SetFullContent(bool full) { m_fullContent = full ? 1 : 0; }
     int32_t Version() const { return m_version; }
@@ -127,6 +129,11 @@ public:
     // fields failed (test HasError).
     Storable* ReadNewObject();
     Storable* ReadNewObjectSkipping();
+    // As ReadNewObjectSkipping, but an object of an unknown class comes back
+    // as a KeptRecord holding its bytes (when the stream has section lengths).
+    Storable* ReadNewObjectKeeping();
+    // Writing, right after BeginObject: the sections of a kept object.
+    void WriteKeptBody(const uint8_t* body, uint32_t size, uint32_t lastSection);
     void TransferObject(Storable* object);
     void TransferObjectBrief(Storable* object);
     Storable* ReadNewObjectBrief(bool skipUnregistered);

@@ -271,6 +271,76 @@ TEST(SetupInfoTest, RecordWrittenAndReadBackIsEqual)
     EXPECT_EQ(0, copy.currencies.Count());
 }
 
+// Records of classes the setup does not hold (an address book, a template
+// item) come back unchanged when the setup is saved again or copied.
+TEST(SetupInfoTest, RecordsOfOtherClassesAreWrittenBackUnchanged)
+{
+    class Foreign : public Storable
+    {
+    public:
+        explicit Foreign(uint32_t id) : m_id(id) {}
+        uint32_t ClassId() const override { return m_id; }
+        void Serialise(StoreArchive& ar) override
+        {
+            int32_t n = 41;
+            VokText t(u"Main Street 5");
+            ar.TransferInt32(n);
+            ar.NextSection();
+            ar.TransferText(t);
+            ar.EndObject();
+        }
+
+    private:
+        uint32_t m_id;
+    };
+    InstalledDatabase db;
+    ByteBuffer first;
+    {
+        SetupInfo setup;
+        setup.keptRecords[SetupInfo::KeptAddressBook] = new Foreign(1210501);
+        setup.keptRecords[SetupInfo::KeptTemplateItem] = new Foreign(99777001);
+        setup.keptJobStatuses.InsertAt(new Foreign(19100101), -1);
+        ASSERT_TRUE(WriteRecord(setup, first));
+    }
+    SetupInfo read;
+    ASSERT_TRUE(ReadRecord(first, read));
+    ASSERT_NE(read.keptRecords[SetupInfo::KeptAddressBook], nullptr);
+    EXPECT_EQ(1210501u, read.keptRecords[SetupInfo::KeptAddressBook]->ClassId());
+    ASSERT_NE(read.keptRecords[SetupInfo::KeptTemplateItem], nullptr);
+    EXPECT_EQ(1, read.keptJobStatuses.Count());
+
+    // Reading settles the record's own fields; from then on the bytes stay.
+    ByteBuffer second;
+    ASSERT_TRUE(WriteRecord(read, second));
+    const std::u16string street(u"Main Street 5");
+    std::string bytes(reinterpret_cast<const char*>(second.Data()), size_t(second.Size()));
+    EXPECT_NE(std::string::npos,
+              bytes.find(std::string(reinterpret_cast<const char*>(street.data()), street.size() * 2)));
+    SetupInfo again;
+    ASSERT_TRUE(ReadRecord(second, again));
+    ByteBuffer third;
+    ASSERT_TRUE(WriteRecord(again, third));
+    ASSERT_EQ(second.Size(), third.Size());
+    EXPECT_EQ(0, memcmp(second.Data(), third.Data(), size_t(second.Size())));
+
+    // A copy holds copies of the kept records.
+    SetupInfo copy;
+    copy.Assign(again);
+    for (int32_t k = 0; k < SetupInfo::KeptSlotCount; ++k) {
+        ASSERT_EQ(again.keptRecords[k] != nullptr, copy.keptRecords[k] != nullptr) << k;
+        if (copy.keptRecords[k]) {
+            EXPECT_NE(again.keptRecords[k], copy.keptRecords[k]);
+            EXPECT_EQ(again.keptRecords[k]->ClassId(), copy.keptRecords[k]->ClassId());
+        }
+    }
+    EXPECT_EQ(1, copy.keptJobStatuses.Count());
+    ByteBuffer fourth;
+    ASSERT_TRUE(WriteRecord(copy, fourth));
+    bytes.assign(reinterpret_cast<const char*>(fourth.Data()), size_t(fourth.Size()));
+    EXPECT_NE(std::string::npos,
+              bytes.find(std::string(reinterpret_cast<const char*>(street.data()), street.size() * 2)));
+}
+
 TEST(SetupInfoTest, ShortSectionKeepsDefaultsAndLaterSectionsStillRead)
 {
     InstalledDatabase db;

@@ -1,5 +1,6 @@
 #include "testing/VokTest.h"
 #include "persist/ArchiveMonitor.h"
+#include "persist/KeptRecord.h"
 #include "persist/Storable.h"
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
@@ -853,6 +854,99 @@ TEST_F(StoreArchiveTest, UnregisteredClassesAreSkippedOrReported)
         EXPECT_NE(g_streamBoxes[0].find(u"T244 [99040099] T245"), std::u16string::npos)
             << VokTestNarrow(g_streamBoxes[0].c_str());
     }
+}
+
+// An object of an unknown class is kept byte for byte: read through a keeping
+// reader and written again, the stream is the same, sections and all.
+TEST_F(StoreArchiveTest, UnknownObjectsAreKeptAndWrittenBackUnchanged)
+{
+    class Sectioned : public Storable
+    {
+    public:
+        uint32_t ClassId() const override { return kUnknownId + 1; }
+        void Serialise(StoreArchive& ar) override
+        {
+            int32_t a = 7, b = 9;
+            VokText t(u"kept text");
+            ar.TransferInt32(a);
+            ar.NextSection();
+            ar.TransferText(t);
+            ar.NextSection();
+            ar.TransferInt32(b);
+            ar.EndObject();
+        }
+    };
+    class KeepingNode : public Storable
+    {
+    public:
+        ~KeepingNode() override
+        {
+            for (Storable* s : read)
+                delete s;
+        }
+        uint32_t ClassId() const override { return kNodeId; }
+        void Serialise(StoreArchive& ar) override
+        {
+            ar.TransferText(title);
+            ar.TransferDouble(weight);
+            int32_t n = int32_t(read.size());
+            ar.TransferInt32(n);
+            if (ar.IsReading()) {
+                for (int32_t i = 0; i < n; ++i)
+                    read.push_back(ar.ReadNewObjectKeeping());
+            } else {
+                for (Storable* s : read)
+                    ar.WriteObject(s);
+            }
+            ar.NextSection();
+            ar.TransferByteBuffer(blob);
+            ar.EndObject();
+        }
+        VokText title;
+        double weight = 0;
+        ByteBuffer blob;
+        std::vector<Storable*> read;
+    };
+
+    StreamNode node;
+    node.title = VokText(u"holder");
+    node.children.push_back(new StreamLeaf(1, u"first"));
+    node.children.push_back(new Sectioned);
+    node.children.push_back(new UnknownObject);
+    node.children.push_back(new StreamLeaf(3, u"third"));
+    ByteBuffer original;
+    {
+        StoreArchive writer(StoreArchive::Writing, 0, 0, nullptr, 0);
+        ASSERT_TRUE(writer.WriteObjectToBuffer(&node, original));
+    }
+    KeepingNode keeping;
+    {
+        StoreArchive reader(StoreArchive::Reading, 0, 0, nullptr, 0);
+        ASSERT_TRUE(reader.ReadIntoObjectFromBuffer(&keeping, original));
+    }
+    ASSERT_EQ(keeping.read.size(), 4u);
+    EXPECT_EQ(keeping.read[1]->ClassId(), kUnknownId + 1);
+    EXPECT_EQ(keeping.read[2]->ClassId(), kUnknownId);
+    ByteBuffer again;
+    {
+        StoreArchive writer(StoreArchive::Writing, 0, 0, nullptr, 0);
+        ASSERT_TRUE(writer.WriteObjectToBuffer(&keeping, again));
+    }
+    ASSERT_EQ(again.Size(), original.Size());
+    EXPECT_EQ(0, memcmp(again.Data(), original.Data(), size_t(original.Size())));
+
+    // A copy of a kept record writes the same bytes.
+    KeptRecord* copy = static_cast<KeptRecord*>(keeping.read[1])->Clone();
+    ASSERT_NE(copy, nullptr);
+    delete keeping.read[1];
+    keeping.read[1] = copy;
+    ByteBuffer third;
+    {
+        StoreArchive writer(StoreArchive::Writing, 0, 0, nullptr, 0);
+        ASSERT_TRUE(writer.WriteObjectToBuffer(&keeping, third));
+    }
+    ASSERT_EQ(third.Size(), original.Size());
+    EXPECT_EQ(0, memcmp(third.Data(), original.Data(), size_t(original.Size())));
 }
 
 TEST_F(StoreArchiveTest, SkippingAndBriefBodies)
