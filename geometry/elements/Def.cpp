@@ -10,7 +10,9 @@
 #include "geometry/elements/EllipseDef.h"
 #include "geometry/elements/LineDef.h"
 #include "geometry/elements/MultiPolylineDef.h"
+#include "geometry/elements/ReferencePointDef.h"
 #include "geometry/elements/RectDef.h"
+#include "geometry/elements/TextDef.h"
 #include "geometry/profileops/DefAnnotation.h"
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
@@ -98,6 +100,8 @@ void Def::RegisterStoredClasses()
         {EllipseDef::ClassIdValue, &EllipseDef::Create, u"EllipseDef"},
         {EllArcDef::ClassIdValue, &EllArcDef::Create, u"EllArcDef"},
         {MultiPolylineDef::ClassIdValue, &MultiPolylineDef::Create, u"MultiPolylineDef"},
+        {ReferencePointDef::ClassIdValue, &ReferencePointDef::Create, u"ReferencePointDef"},
+        {TextDef::ClassIdValue, &TextDef::Create, u"TextDef"},
     };
     StorableRegistry* registry = StorableRegistry::Instance();
     for (const Entry& e : entries) {

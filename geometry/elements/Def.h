@@ -15,6 +15,7 @@ class DefAnnotation;
 class DefDrawContext;
 class DevicePointList;
 class DxfWriter;
+class Pattern;
 
 // Placement read by TransformedCopy: scale, rotate about the origin, then
 // shift by (target - base).
@@ -103,6 +104,9 @@ public:
     // false when the bounds miss the clip box.
     virtual bool AddScreenPoints(DefDrawContext& ctx, DevicePointList& list, const Box2D* clip);
     virtual int32_t AppendVertices(DynArray<Point2D>& points, const double* step) const;
+    // Replays the outline into the pattern's pen as straight moves, each
+    // scaled by (sx, sy); the list of points is not closed.
+    void TraceInto(Pattern& pattern, const double* step, double sx, double sy) const;
     // Nothing for an invalid element or one whose (shifted) bounds miss the clip box.
     virtual void Draw(DefDrawContext& ctx, const Box2D* clip, const Point2D* offset);
     virtual int32_t FindSnaps(const Point2D& cursor, uint32_t mask, SnapList& list, double radius,

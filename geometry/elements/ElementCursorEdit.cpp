@@ -338,49 +338,12 @@ bool ElementCursor::WalkAlong(double distance, Point2D& point, int32_t closedSta
     return true;
 }
 
-namespace {
-
-// Places the cursor on the passing element nearest p (the first of equals).
-bool PlaceOnNearest(ElementCursor& cursor, uint32_t filter, const Point2D& p)
-{
-    ElementCursor walk(filter, cursor.island, 0);
-    if (!walk.IsValid())
-        return false;
-    double best = 0;
-    int32_t s = -1, e = -1;
-    do {
-        double d = walk.Current()->DistanceTo(p);
-        if (s < 0 || d < best) {
-            best = d;
-            s = walk.sectionIndex;
-            e = walk.elementIndex;
-        }
-    } while (!walk.Next());
-    cursor.sectionIndex = s;
-    cursor.elementIndex = e;
-    return true;
-}
-
-// Whether the cut contour ends where it starts.
-bool IsClosedContour(Island* island)
-{
-    ElementCursor first(ElementCursor::CutProfile, island, 0);
-    if (!first.IsValid())
-        return false;
-    ElementCursor last(first);
-    last.ToLast();
-    return first.Current()->StartPoint().DistanceTo(last.Current()->EndPoint()) <=
-           Def::CoarseLengthTolerance();
-}
-
-} // namespace
-
 bool ElementCursor::SplitAt(const Point2D& point)
 {
     if (!island)
         return false;
     anchor = nullptr;
-    if (!PlaceOnNearest(*this, CutProfile, point) || !IsValid())
+    if (island->NearestElement(point, *this, 0, CutProfile) == Def::NoValue || !IsValid())
         return false;
     Def* current = Current();
     Point2D at(point);
@@ -395,7 +358,7 @@ bool ElementCursor::SplitAt(const Point2D& point)
         return true;
     }
     delete before;
-    if (Next() && !IsClosedContour(island))
+    if (Next() && !island->IsClosed(0))
         Prev();
     return true;
 }

@@ -13,6 +13,7 @@
 namespace {
 
 const double Pi = 3.14159265358979323846;
+const double MinVertexStep = 0.001; // degrees
 
 double Rad(double degrees)
 {
@@ -323,7 +324,8 @@ double EllipseDef::DirectionAt(Point2D& p) const
 int32_t EllipseDef::AppendVertices(DynArray<Point2D>& points, const double* step) const
 {
     const double s = step ? *step : 9;
-    if (!(s > 0))
+    // A step too small for a drawing would only fill memory.
+    if (!(s >= MinVertexStep))
         return 0;
     int32_t n = 0;
     if (!clockwise) {
@@ -549,7 +551,8 @@ double EllArcDef::DirectionAt(Point2D& p) const
 int32_t EllArcDef::AppendVertices(DynArray<Point2D>& points, const double* step) const
 {
     const double s = step ? *step : 9;
-    if (!(s > 0))
+    // A step too small for a drawing would only fill memory.
+    if (!(s >= MinVertexStep))
         return 0;
     int32_t n = 0;
     if (!clockwise) {

@@ -438,11 +438,6 @@ bool Island::SetBuiltInLayer(int32_t n)
     return true;
 }
 
-bool Island::IsActive()
-{
-    return IsProcessed();
-}
-
 bool Island::HasNoTool()
 {
     if (IsPocket())

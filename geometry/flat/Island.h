@@ -11,14 +11,26 @@
 #include "core/DynArray.h"
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
+#include "database/LayerInfo.h"
 #include "geometry/flat/BoxCache.h"
 #include "geometry/flat/Section.h"
 #include "manufacture/leads/LeadsInfo.h"
 #include "persist/Storable.h"
 
+class ColourInfo;
+class DefDrawContext;
 class DrawAttrib;
+class DrawRecord;
+class OutlineRecord;
+class PointListSet;
+class ElementCrossing;
+class ElementCursor;
+class MachineInfo;
+class ToolInfo;
+typedef DynPtrArray<ElementCrossing> CrossingList;
 class PocketControl;
 class StitchCutInfo;
+class StitchPos;
 
 class Island : public Storable
 {
@@ -72,8 +84,7 @@ public:
     int32_t SetLayerIndex(int32_t value, int32_t query);
     int32_t SetColour(int32_t value, int32_t query);
     bool SetBuiltInLayer(int32_t n);
-    // No layer database is consulted: an Island counts as visible, not
-    // display-only, and active when it is processed.
+    // Visible, not display-only and processed.
     bool IsActive();
     bool IsProcessed();
     bool HasNoTool();
@@ -97,6 +108,155 @@ public:
     static bool SkipsTexts(int32_t filter) { return (filter & 0x400) != 0; }
     static bool SkipsMarks(int32_t filter) { return (filter & 0x100) != 0; }
     int32_t BeforeOutput() { return 0; }
+
+    // Direction, area and closure
+    bool IsClosed(int32_t recheck);
+    // Sets the closed state; whether it was closed before.
+    bool SetClosed(int32_t closed);
+    void Close();
+    bool IsWrongDirection();
+    bool IsRightDirection() { return !IsWrongDirection(); }
+    bool IsKerfWrong();
+    bool IsKerfRight() { return !IsKerfWrong(); }
+    int32_t Reverse(int32_t withLeads);
+    bool CorrectDirection(int32_t force);
+    void UpdateDirectionFlag();
+    bool AddGapLines(double minGap, double maxGap, int32_t filter);
+    void JoinFirstSectionEnds(double length);
+    int32_t RemoveEmptySlots(int32_t deleteEmptySections);
+    int32_t RemoveRange(ElementCursor& from, ElementCursor& to, int32_t compact,
+                        int32_t deleteEmptySections);
+
+    // Cutting leads
+    bool SetLeads(const LeadsInfo& info, int32_t keepLeadTypes, ToolInfo* tool);
+    bool ResetLeads();
+    bool ReapplyLeads();
+    void ApplyToolLeads(ToolInfo* tool);
+    int32_t RemoveLeadIns();
+    int32_t RemoveLeadOuts();
+    double RemoveOverburns();
+    int32_t RemoveCorners();
+    int32_t LeadFilter(int32_t noIslandTest, double size);
+
+    // Proximity, containment and crossing tests
+    double NearestElement(const Point2D& point, ElementCursor& out, int32_t stopAtTolerance,
+                          int32_t filter);
+    void NearestPoint(Point2D& out, ElementCursor& cursor, const Point2D& point);
+    double NearestCorner(const Point2D& point, ElementCursor& out);
+    double NearestSectionElement(const Point2D& point, int32_t& sectionIndex,
+                                 int32_t& elementIndex);
+    bool ContainsPoint(const Point2D& point, const Point2D* offset);
+    bool IntersectsElement(Def& element, double clearance, CrossingList* crossings,
+                           const wchar_t* tools, const Point2D* offset, int32_t noIslandTest);
+    bool IntersectsIsland(Island& other, double clearance, CrossingList* crossings,
+                          const wchar_t* tools, const Point2D* otherOffset,
+                          const Point2D* thisOffset, int32_t noIslandTest);
+    bool SkipOtherTools(ElementCursor& cursor, const wchar_t* tools);
+    bool FindSelfIntersections(int32_t filter, CrossingList* crossings);
+
+    // Cut start
+    bool SplitSectionAt(ElementCursor& cursor, Point2D point, bool splitBefore);
+    bool SetStartAtCursor(ElementCursor& cursor, bool keep);
+    bool SetStartAt(int32_t sectionIndex, int32_t elementIndex, bool keep);
+    bool SetStartPoint(Point2D point, ElementCursor* cursor, bool keep, MachineInfo* machine,
+                       int32_t material, int32_t gauge);
+
+    // Tools and pocket outline
+    VokText GetToolName();
+    VokText GetCutToolName();
+    // The tool name without its part in parentheses.
+    VokText GetToolLabel();
+    void SetToolName(const char16_t* name);
+    bool HasToolNT0() const;
+    bool HasToolNT3() const;
+    bool HasTool(const char16_t* text, int32_t exact);
+    // A Central Island along the pocket's contour; the caller owns it.
+    Island* MakePocketOutline();
+    bool SectionHasElement(int32_t s, int32_t filter);
+    bool HasToolExactly(const char16_t* name) const;
+
+    // Stitch markers and end gaps
+    bool HasStitchCut();
+    int32_t ApplyStitchGaps();
+    bool RemoveStitchPiece(int32_t index);
+    void ClearStitchCut();
+    int32_t FindStitchPiece(const Point2D& point, double distance) const;
+    void InsertReferencePoint(const Point2D& point, ElementCursor& cursor, int32_t markerKind,
+                              double size, const char16_t* label);
+    int32_t MergeStitchMarkers(DynPtrArray<Def>& markers);
+    void PlaceStitchMarkers();
+    int32_t KeepStitchLeads(StitchPos* position, Section* leadOut, Section* leadIn);
+    bool SplitAtDistance(ElementCursor& cursor, double distance);
+    bool SplitAtPoint(const Point2D& point);
+
+    // Stitch positions
+    void SetStitchCut(double stitchLength, int32_t count, int32_t atEnds, LeadsInfo* leads,
+                      double reserved, int32_t bySpacing, double spacing);
+    // Takes ownership of info.
+    void AdoptStitchCut(StitchCutInfo* info);
+    // 0 when positions were made, -1 nothing to do or no room, -2 no element.
+    int32_t DistributeStitches();
+    void AddStitch(Point2D point, double length, ElementCursor* cursor, double reserved);
+    // New positions the caller owns, or null.
+    StitchPos* MakeStitchAt(Point2D point, double length, ElementCursor* cursor, double reserved);
+    StitchPos* MakeStitch(Point2D point, double length, double reserved);
+    void RebuildStitches();
+    void PruneStitches();
+    void ShareStitches(Island* other, bool prune);
+    bool RemoveStitchAt(Point2D point, double distance);
+    void MakeStitchLeads(LeadsInfo* leads);
+    // The caller owns the probe.
+    Island* MakeLeadProbe(Section* settings);
+    // A placed copy of a stitch lead template (1 lead-in, 2 lead-out), or null.
+    Section* PlaceStitchLead(ElementCursor& cursor, Point2D point, int32_t type);
+
+    // Stitch markers and stitch gaps
+    int32_t MarkStitches();
+    int32_t CutStitchGaps();
+
+    // Outlines as point lists
+    // Appends the points of the passing elements; returns how many the
+    // elements appended (start points added here are not counted).
+    int32_t ToPointList(DynArray<Point2D>& points, int32_t filter, int32_t startPoint,
+                        OutlineRecord* record, int32_t lineStarts);
+    // Fills points as ToPointList and corners with 1 where the outline turns
+    // by at least angle degrees.
+    int32_t ToCornerPointList(DynArray<Point2D>& points, DynArray<int32_t>& corners, double angle,
+                              int32_t filter, int32_t startPoint, OutlineRecord* record,
+                              int32_t lineStarts);
+    void CopyPoints(Point2D* out, int32_t maxCount);
+    int32_t CollectPoints(DynArray<Point2D>& points, DynArray<int32_t>& starts, int32_t filter);
+    // Halfway between the two vertices that lie farthest from any other.
+    bool InnerPoint(Point2D& out);
+
+    // Layer records
+    // The layer database's record for a positive index, ownLayer for a
+    // built-in (negative) one, null for none.
+    LayerInfo* GetLayer();
+    bool IsVisible();
+    bool IsDisplayOnly();
+    LayerInfo ownLayer;
+
+    // Activity, outline output and drawing
+    bool IsDrawnActive(int32_t layerFlags);
+    bool UsesLayerPen(int32_t layerFlags);
+    void AppendOutline(DefDrawContext& context, PointListSet& polylines, const Box2D* clipBox,
+                       const Point2D* offset, int32_t filter, bool includeNoTool);
+    void Draw(DrawRecord& record);
+    void DrawWith(DefDrawContext& context, const Box2D* clipBox, ColourInfo* colours,
+                  int32_t showAllSections, int32_t drawStitches, int32_t layerFlags);
+
+    // Sections by edge treatment
+    // The n-th Section (from 0) of the join kind; with element, only Sections
+    // of one element (of elementKind when not 0) count, and element receives
+    // the last counted one's element.
+    Section* FindSectionByJoinKind(int32_t kind, int32_t n, Def** element, int32_t elementKind);
+
+    // Containment and crossing assembly
+    // Whether inner lies inside this closed, active Island without crossing it.
+    bool Encloses(Island& inner, bool includeNoTool, int32_t boxFilter, bool allowOpen);
+    // Cuts out the loops where the contour crosses itself; returns how many.
+    int32_t RemoveLoops();
 
     BoxCache boxCache;
     Section* stitchLeadIn;              // owned
@@ -125,5 +285,12 @@ public:
     int32_t affectsRepair;
     Island* linkedIsland;               // not owned
 };
+
+// Cuts the contour under the crossings' cursors at their points and joins
+// the pieces into closed Islands (mode 1: counter-clockwise ones of cut side
+// Inner; otherwise clockwise ones of cut side mode), appended to out, which
+// the caller owns. Sorts crossings; true when out holds any Island.
+bool BuildIslandsFromCrossings(Island& source, CrossingList& crossings, int32_t mode,
+                               DynPtrArray<Island>& out);
 
 #endif

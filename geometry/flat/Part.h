@@ -17,6 +17,9 @@
 #include "persist/Storable.h"
 
 class BendingInfo;
+class Def;
+class DrawAttrib;
+class DrawRecord;
 
 class Part : public Storable
 {
@@ -79,6 +82,36 @@ public:
 
     // The name, with the wall or layer suffix when asked.
     VokText GetCaption(bool withSuffix) const;
+
+    // Activity, outline output and drawing
+    // Draws the Islands from the last to the first; with useQuantity the
+    // copies of the Part's quantity one spacing apart.
+    void Draw(DrawRecord& record, bool useQuantity);
+
+    // Part queries and operations over the Islands
+    void ResetLeads();
+    void SetDrawAttrib(const DrawAttrib& attrib);
+    // Reverses active Islands whose kerf lies wrong and notes their direction.
+    void CheckDirections();
+    // Moves the Islands of the list into the Part (at their list index, or
+    // appended), empties the list and returns its former count.
+    int32_t InsertIslands(DynPtrArray<Island>& list, bool atListIndex);
+    // Takes out null, inactive and element-less Islands (not deleted; the
+    // others go to the list); returns the list's count.
+    int32_t TakeInactiveIslands(DynPtrArray<Island>& list);
+    void ApplyCutColours(bool remove);
+    bool HasElements(int32_t filter);
+    int32_t CountOuterIslands(Island** first);
+    Section* FindSection(int32_t joinKind, int32_t n, Island** island);
+    Def* FindElement(int32_t joinKind, int32_t defKind, int32_t n, Section** section,
+                     Island** island);
+    double GetLength(int32_t filter);
+    // Distance to the nearest contour start (or open end with withEnds,
+    // which then becomes the start); 2147483647.0 when none.
+    double NearestStart(const Point2D& point, int32_t* islandIndex, bool withEnds);
+    bool ContainsPoint(const Point2D& point, bool withCopies);
+    bool Crosses(Part& other, const Point2D& offset, double gap, bool skipCentral,
+                 bool skipInner);
 
     BoxCache boxCache;
     int32_t material;

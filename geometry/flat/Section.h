@@ -8,11 +8,19 @@
 
 #include "core/DynArray.h"
 #include "core/DynPtrArray.h"
+#include "core/Point2D.h"
 #include "core/VokText.h"
 #include "persist/Storable.h"
 
+class Box2D;
+class ConnectorInfo;
 class Def;
+class DefDrawContext;
 class DrawAttrib;
+class DxfWriter;
+class ProgressBar;
+class SeamInfo;
+struct InsertInfo;
 
 class Section : public Storable
 {
@@ -66,7 +74,8 @@ public:
     // All names, or only those without "NT" in them.
     int32_t CountTools(bool all) const;
     bool IsUncutWithOneTool() const;
-    VokText& ToolName(int32_t i) { return toolNames.At(i); }
+    // Name i, clamped into the list; an empty list first gets one empty name.
+    VokText& ToolName(int32_t i);
 
     // ---- accessors ----------------------------------------------------------
     bool IsLeadIn() const { return type == TypeLeadIn; }
@@ -93,6 +102,71 @@ public:
     bool AttribEquals(const DrawAttrib& a) const;
     int32_t GetBevel() const { return bevel; }
     int32_t SetBevel(int32_t code) { int32_t old = bevel; bevel = code; return old; }
+
+    // Tool names, allowances and edge treatments
+    // -1 when none; exact ignores ASCII case, otherwise a case-sensitive prefix.
+    int32_t FindToolName(const char16_t* name, bool exact) const;
+    bool RemoveTool(int32_t i);
+    // Appends copies the caller owns; returns how many.
+    int32_t ListTools(DynPtrArray<VokText>& out, bool all) const;
+    void AddTool(const char16_t* name, double allowance, int32_t at);
+    bool ReplaceTool(const char16_t* prefix, const char16_t* name, double allowance, int32_t mode);
+    void SetTool(const char16_t* name, double allowance);
+    static bool IsCuttingTool(const char16_t* name);
+    bool CommonCutTools(const Section* other, DynPtrArray<VokText>& out) const;
+    void SetAllowance(double value, int32_t i);
+    double GetAllowance(int32_t i, bool onlyWhenOn) const;
+    double GetEdgeAllowance(bool withOwn, int32_t i) const;
+    double GetActiveEdgeAllowance(bool withOwn, int32_t i) const;
+    double GetConnectorFirstAllowance() const;
+    double GetConnectorSecondAllowance() const;
+    // Never null: a placeholder stands in for a number the database lacks.
+    SeamInfo* GetSeamInfo() const;
+    ConnectorInfo* GetConnectorInfo() const;
+    bool HasSeamOversize() const;
+
+    // Geometry: lengths, points, moves, mirrors, offsets and clean-up
+    double GetCutLength() const;
+    double GetLineLength() const;
+    // (2147483647, 2147483647) when no element gives one.
+    Point2D GetStartPoint() const;
+    Point2D GetEndPoint() const;
+    bool PointAtDistance(double distance, Point2D& point, double* direction) const;
+    bool PointAlongLines(double fraction, double total, Point2D& point) const;
+    int32_t FindLineOrArc(int32_t from, int32_t step) const;
+    double FindNearestElement(const Point2D& point, int32_t& index) const;
+    bool AllLines() const;
+    void Move(const Point2D& offset);
+    bool MirrorX(const Point2D& at);
+    bool MirrorY(const Point2D& at);
+    bool ReverseRange(int32_t first, int32_t last);
+    int32_t RemoveShortElements(ProgressBar* progress);
+    // The caller owns the elements taken out.
+    void RemoveRange(int32_t first, int32_t last);
+    void RemoveFirst(int32_t n);
+    int32_t TruncateTo(int32_t n);
+    int32_t RemoveTrailingVNotch();
+    int32_t Offset(double distance, bool join);
+    int32_t OffsetWithCorners(double distance, bool join);
+    static bool JoinAtIntersection(Def* first, Def* second, double maxGap);
+    // Crossing marks (mark bit 1 of the elements).
+    void ClearCrossMarks();
+    void MarkCrossings(Section& other);
+    int32_t FindCrossingLine(const Def& line, Point2D& at, Def** found) const;
+    int32_t FindMarked(int32_t from, int32_t step) const;
+    int32_t FirstMarkedOfKind(int32_t kind) const;
+    int32_t LastMarkedOfKind(int32_t kind) const;
+    int32_t FirstCrossing(Section& other, int32_t& mine, int32_t& theirs);
+    void LastCrossing(Section& other, int32_t& mine, int32_t& theirs);
+    void BeforeFirstCrossing(Section& other, int32_t& mine, int32_t& theirs);
+    int32_t FindLineNearestY(double y) const;
+
+    // Drawing and DXF output of a Section
+    void Draw(DefDrawContext* context, const Box2D* clip, const Point2D* offset);
+    void DrawAnnotations(DefDrawContext& context, int32_t mode);
+    void WriteDxf(DxfWriter& writer, int32_t mode);
+    // Copies for every cell of a DXF array insert; the caller owns them.
+    void ReplicateGrid(DynPtrArray<Def>& out, const InsertInfo& insert) const;
 
     DynArray<VokText> toolNames;
     DynArray<double> allowances;

@@ -8,7 +8,9 @@
 #include "core/VokText.h"
 #include "persist/Storable.h"
 
+class Island;
 class Section;
+class ToolInfo;
 
 class LeadsInfo : public Storable
 {
@@ -42,6 +44,13 @@ public:
     double SetLeadInLength(double v) { double o = leadInLength; leadInLength = v; return o; }
     double SetLeadOutLength(double v) { double o = leadOutLength; leadOutLength = v; return o; }
     double SetOvercut(double v) { double o = overcut; overcut = v; return o; }
+    double SetOverburnLength(double v) { return SetOvercut(v); }
+
+    // Lengths resolved: from the tool's settings, half the smaller side of
+    // the contour's box, or as stored.
+    double GetLeadInLength(int32_t flag, ToolInfo* tool, Island* island) const;
+    double GetLeadOutLength(int32_t flag, ToolInfo* tool, Island* island) const;
+    double GetOverburnLength(int32_t flag, ToolInfo* tool, Island* island) const;
 
     int32_t leadInKind;
     int32_t leadOutKind;

@@ -1,0 +1,343 @@
+// Island: nearest element, point and corner; whether a point lies inside;
+// crossings with elements, with other Islands and with itself.
+#include "geometry/flat/Island.h"
+
+#include <new>
+
+#include "database/VokDatabase.h"
+#include "geometry/elements/Def.h"
+#include "geometry/elements/ElementCursor.h"
+#include "geometry/flat/ElementCrossing.h"
+
+namespace {
+
+const int32_t ContourFilter = 0x2EF;
+const double NotFound = 2147483647.0;
+
+double UnitTolerance()
+{
+    return VokDatabase::Get()->setup.GetTolerance();
+}
+
+bool SamePoint(const Point2D& a, const Point2D& b, double tolerance)
+{
+    Point2D p(a);
+    p.SetTolerance(tolerance);
+    return p.Equals(b);
+}
+
+void Place(ElementCursor& out, Island* island, const ElementCursor& at)
+{
+    out.anchor = nullptr;
+    out.island = island;
+    out.sectionIndex = at.sectionIndex;
+    out.elementIndex = at.elementIndex;
+}
+
+// Whether the first two letters of the Section's tool are in the list.
+bool ToolListed(Section* section, const wchar_t* tools)
+{
+    if (!section || section->toolNames.Count() == 0)
+        return false;
+    const char16_t* name = section->ToolName(0).CStr();
+    if (!name || !name[0] || !name[1])
+        return false;
+    for (const wchar_t* t = tools; t[0] && t[1]; ++t) {
+        if (char16_t(t[0]) == name[0] && char16_t(t[1]) == name[1])
+            return true;
+    }
+    return false;
+}
+
+// Appends the confirmed crossing points of e with the other element, the
+// one nearer e's start first.
+void AddCrossings(const ElementCursor& at, Def* e, int32_t n, Point2D p1, Point2D p2,
+                  CrossingList& crossings)
+{
+    const double t = UnitTolerance();
+    bool ok1 = n >= 1 && e->NearestPoint(p1).DistanceTo(p1) <= t;
+    bool ok2 = n >= 2 && e->NearestPoint(p2).DistanceTo(p2) <= t;
+    if (ok1 && ok2) {
+        Point2D a(p1), b(p2);
+        Def* before1 = e->PieceAt(a, true);
+        Def* before2 = e->PieceAt(b, true);
+        const double l1 = before1 ? before1->Length() : 0;
+        if ((before2 && l1 > before2->Length()) || (!before2 && l1 > 0)) {
+            Point2D swap(p1);
+            p1 = p2;
+            p2 = swap;
+        }
+        delete before1;
+        delete before2;
+    }
+    if (ok1)
+        crossings.InsertAt(new (std::nothrow) ElementCrossing(at, p1, nullptr), -1);
+    if (ok2)
+        crossings.InsertAt(new (std::nothrow) ElementCrossing(at, p2, nullptr), -1);
+}
+
+} // namespace
+
+double Island::NearestElement(const Point2D& point, ElementCursor& out, int32_t stopAtTolerance,
+                              int32_t filter)
+{
+    const double stop = stopAtTolerance ? UnitTolerance() : 0;
+    double best = NotFound;
+    ElementCursor walk(uint32_t(filter), this, 0);
+    if (!walk.IsValid())
+        return best;
+    do {
+        const double d = walk.Current()->DistanceTo(point);
+        if (d < best) {
+            best = d;
+            Place(out, this, walk);
+        }
+        if (best <= stop)
+            break;
+    } while (!walk.Next());
+    return best;
+}
+
+void Island::NearestPoint(Point2D& out, ElementCursor& cursor, const Point2D& point)
+{
+    out.Assign(point);
+    cursor.SetIsland(this, 0);
+    if (!cursor.IsValid())
+        return;
+    if (NearestElement(point, cursor, 0, ContourFilter) == NotFound)
+        return;
+    Section* section = SectionAt(cursor.sectionIndex);
+    if (Def* d = section ? section->ElementAt(cursor.elementIndex) : nullptr)
+        out.Assign(d->NearestPoint(point));
+}
+
+double Island::NearestCorner(const Point2D& point, ElementCursor& out)
+{
+    ElementCursor walk(ContourFilter, this, 0);
+    if (!walk.IsValid())
+        return NotFound;
+    double best = NotFound;
+    if (IsClosed(0)) {
+        bool afterBridge = false;
+        do {
+            Section* section = walk.CurrentSection();
+            const bool bridge = section->type == Section::TypeBridgeIn ||
+                                section->type == Section::TypeBridgeOut;
+            if (!bridge && !afterBridge) {
+                const double d = walk.Current()->StartPoint().DistanceTo(point);
+                if (d < best) {
+                    best = d;
+                    Place(out, this, walk);
+                }
+            }
+            afterBridge = bridge;
+        } while (!walk.Next());
+        return best;
+    }
+    ElementCursor last(walk);
+    last.ToLast();
+    const double ds = walk.Current()->StartPoint().DistanceTo(point);
+    const double de = last.Current()->EndPoint().DistanceTo(point);
+    if (ds <= de) {
+        Place(out, this, walk);
+        return ds;
+    }
+    Place(out, this, last);
+    return de;
+}
+
+double Island::NearestSectionElement(const Point2D& point, int32_t& sectionIndex,
+                                     int32_t& elementIndex)
+{
+    sectionIndex = -1;
+    elementIndex = -1;
+    double best = NotFound;
+    for (int32_t s = 0; s < sections.Count(); ++s) {
+        Section* section = sections.Items()[s];
+        for (int32_t e = 0; section && e < section->Count(); ++e) {
+            Def* d = section->ElementAt(e);
+            if (!d)
+                continue;
+            const double dist = d->DistanceTo(point);
+            if (dist < best) {
+                best = dist;
+                sectionIndex = s;
+                elementIndex = e;
+            }
+        }
+    }
+    return best;
+}
+
+bool Island::ContainsPoint(const Point2D& point, const Point2D* offset)
+{
+    if (cutSide == Central)
+        return false;
+    Point2D q(point);
+    if (offset)
+        q += *offset;
+    RayResult rays[4];
+    ElementCursor walk(ContourFilter, this, 0);
+    if (walk.IsValid()) {
+        do {
+            for (int32_t dir = 0; dir < 4; ++dir)
+                RayProbe(walk.Current(), q, dir, rays[dir]);
+        } while (!walk.Next());
+    }
+    int32_t count = 0;
+    for (int32_t dir = 0; dir < 4; ++dir) {
+        const RayResult& r = rays[dir];
+        if (r.ambiguous) {
+            count = 4;
+            break;
+        }
+        if (r.distance == -2147483647.0)
+            ++count;
+        else if (r.element)
+            return true;
+    }
+    return count == 4 && cutSide == Inner;
+}
+
+bool Island::SkipOtherTools(ElementCursor& cursor, const wchar_t* tools)
+{
+    if (!tools || !cursor.IsValid())
+        return false;
+    const int32_t limit = sections.Count();
+    for (int32_t i = 0; i <= limit; ++i) {
+        if (ToolListed(cursor.CurrentSection(), tools))
+            return false;
+        if (cursor.NextSection())
+            return true;
+    }
+    return true;
+}
+
+bool Island::IntersectsElement(Def& element, double clearance, CrossingList* crossings,
+                               const wchar_t* tools, const Point2D* offset, int32_t noIslandTest)
+{
+    Box2D saved(box);
+    const int32_t filter = LeadFilter(noIslandTest, clearance);
+    Box2D own;
+    GetBounds(own, filter, offset ? offset->X() : 0, offset ? offset->Y() : 0);
+    element.UpdateBounds();
+    ElementCursor walk(uint32_t(filter), this, 0);
+    if (!own.Overlaps(element.Bounds()) || !walk.IsValid()) {
+        box.Assign(saved);
+        return false;
+    }
+    bool found = false;
+    for (;;) {
+        if (SkipOtherTools(walk, tools))
+            break;
+        Def* e = walk.Current();
+        if (e != &element) {
+            Def* moved = nullptr;
+            if (offset) {
+                moved = e->Clone();
+                if (moved)
+                    moved->Move(*offset);
+            }
+            Def* test = moved ? moved : e;
+            Point2D p1, p2;
+            const int32_t n = test->Intersect(element, &p1, &p2, true);
+            if (n > 0) {
+                found = true;
+                if (crossings)
+                    AddCrossings(walk, test, n, p1, p2, *crossings);
+            }
+            delete moved;
+            if (found && !crossings)
+                break;
+        }
+        if (walk.Next())
+            break;
+    }
+    box.Assign(saved);
+    return found;
+}
+
+bool Island::IntersectsIsland(Island& other, double clearance, CrossingList* crossings,
+                              const wchar_t* tools, const Point2D* otherOffset,
+                              const Point2D* thisOffset, int32_t noIslandTest)
+{
+    Box2D savedThis(box), savedOther(other.box);
+    const int32_t filter = LeadFilter(noIslandTest, clearance);
+    const int32_t otherFilter = other.LeadFilter(noIslandTest, clearance);
+    Box2D a, b;
+    GetBounds(a, filter, thisOffset ? thisOffset->X() : 0, thisOffset ? thisOffset->Y() : 0);
+    other.GetBounds(b, otherFilter, otherOffset ? otherOffset->X() : 0,
+                    otherOffset ? otherOffset->Y() : 0);
+    bool found = false;
+    ElementCursor walk(uint32_t(filter), this, 0);
+    if (a.Overlaps(b) && walk.IsValid()) {
+        for (;;) {
+            if (SkipOtherTools(walk, tools))
+                break;
+            Def* e = walk.Current();
+            Def* moved = nullptr;
+            if (thisOffset) {
+                moved = e->Clone();
+                if (moved)
+                    moved->Move(*thisOffset);
+            }
+            if (other.IntersectsElement(moved ? *moved : *e, clearance, crossings, tools,
+                                        otherOffset, noIslandTest))
+                found = true;
+            delete moved;
+            if (found && !crossings)
+                break;
+            if (walk.Next())
+                break;
+        }
+    }
+    box.Assign(savedThis);
+    other.box.Assign(savedOther);
+    return found;
+}
+
+bool Island::FindSelfIntersections(int32_t filter, CrossingList* crossings)
+{
+    ElementCursor d(uint32_t(filter), this, 0);
+    if (!d.IsValid())
+        return false;
+    const double t = 10 * UnitTolerance();
+    bool found = false;
+    do {
+        Def* de = d.Current();
+        if (de->Length() < t)
+            continue;
+        const Point2D s = de->StartPoint();
+        const Point2D e = de->EndPoint();
+        ElementCursor afterD(d);
+        afterD.Next();
+        ElementCursor h(d);
+        for (;;) {
+            h.Next();
+            if (h.IsSamePosition(d))
+                break;
+            Def* he = h.Current();
+            ElementCursor afterH(h);
+            afterH.Next();
+            const bool hFollows = afterD.IsSamePosition(h);
+            const bool dFollows = afterH.IsSamePosition(d);
+            Point2D q1, q2;
+            int32_t n = de->Intersect(*he, &q1, &q2, true);
+            if (n == 2 && ((hFollows && SamePoint(q2, e, t)) || (dFollows && SamePoint(q2, s, t))))
+                n = 1;
+            if (n >= 1 && ((hFollows && SamePoint(q1, e, t)) || (dFollows && SamePoint(q1, s, t)))) {
+                q1 = q2;
+                --n;
+            }
+            if (n > 0) {
+                found = true;
+                if (!crossings)
+                    return true;
+                crossings->InsertAt(new (std::nothrow) ElementCrossing(d, q1, he), -1);
+                if (n == 2)
+                    crossings->InsertAt(new (std::nothrow) ElementCrossing(d, q2, he), -1);
+            }
+        }
+    } while (!d.Next());
+    return found;
+}
