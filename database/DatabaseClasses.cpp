@@ -2,15 +2,20 @@
 #include "database/VokDatabase.h"
 
 #include "database/BreakpointTable.h"
+#include "database/ConnectorDatabase.h"
 #include "database/ConversionTable.h"
 #include "database/CurrencyInfo.h"
+#include "database/CNotchInfo.h"
 #include "database/CustomTakeOffInfo.h"
 #include "database/DbHolderSections.h"
 #include "database/DbLocker.h"
+#include "database/DiameterAdjustTable.h"
 #include "database/LocalSettings.h"
 #include "database/MaintainedInfo.h"
+#include "database/SeamInfo.h"
 #include "database/SetupInfo.h"
 #include "database/StreamLineInfo.h"
+#include "database/TakeOffInfo.h"
 #include "database/UserInterfaceOptions.h"
 #include "persist/StorableRegistry.h"
 
@@ -32,11 +37,27 @@ struct DatabaseClass
 const DatabaseClass kClasses[] = {
     {VokDatabase::ClassIdValue, u"VokDatabase", &VokDatabase::Create},
     {SetupInfo::ClassIdValue, u"SetupInfo", &SetupInfo::Create},
+    {MaterialDatabase::ClassIdValue, u"MaterialDatabase", &MaterialDatabase::Create},
+    {MaterialDef::ClassIdValue, u"MaterialDef", &MaterialDef::Create},
+    {GaugeDef::ClassIdValue, u"GaugeDef", &GaugeDef::Create},
+    {DiameterAdjustTable::ClassIdValue, u"DiameterAdjustTable", &DiameterAdjustTable::Create},
     {FacingDatabase::ClassIdValue, u"FacingDatabase", &FacingDatabase::Create},
     {StreamLineInfo::ClassIdValue, u"StreamLineInfo", &StreamLineInfo::Create},
     {SeamDatabase::ClassIdValue, u"SeamDatabase", &SeamDatabase::Create},
     {NotchDatabase::ClassIdValue, u"NotchDatabase", &NotchDatabase::Create},
+    {SeamInfo::ClassIdValue, u"SeamInfo", &SeamInfo::Create},
+    {OversizeStruct::ClassIdValue, u"OversizeStruct", &OversizeStruct::Create},
+    {CNotchInfo::ClassIdValue, u"CNotchInfo", &CNotchInfo::Create},
+    {TakeOffInfo::ClassIdValue, u"TakeOffInfo", &TakeOffInfo::Create},
     {ConnectorDatabase::ClassIdValue, u"ConnectorDatabase", &ConnectorDatabase::Create},
+    {ConnectorInfo::ClassIdValue, u"ConnectorInfo", &ConnectorInfo::Create},
+    {RectangularConnector::ClassIdValue, u"RectangularConnector", &RectangularConnector::Create},
+    {CircularConnector::ClassIdValue, u"CircularConnector", &CircularConnector::Create},
+    {OvalConnector::ClassIdValue, u"OvalConnector", &OvalConnector::Create},
+    {SpecInfo::ClassIdValue, u"SpecInfo", &SpecInfo::Create},
+    {SpecCause::ClassIdValue, u"SpecCause", &SpecCause::Create},
+    {SpecEffect::ClassIdValue, u"SpecEffect", &SpecEffect::Create},
+    {SpecCauseEffect::ClassIdValue, u"SpecCauseEffect", &SpecCauseEffect::Create},
     {StiffenerDatabase::ClassIdValue, u"StiffenerDatabase", &StiffenerDatabase::Create},
     {SupportDatabase::ClassIdValue, u"SupportDatabase", &SupportDatabase::Create},
     {SplitterDatabase::ClassIdValue, u"SplitterDatabase", &SplitterDatabase::Create},

@@ -40,9 +40,6 @@ const char16_t* DbHolderSection::Title() const
     Storable* Name::Create() { return new (std::nothrow) Name(); }
 
 VOK_HOLDER_SECTION_BODY(FacingDatabase, 1, 40, 3274, u"FACINGS.VOK")
-VOK_HOLDER_SECTION_BODY(SeamDatabase, 2, 4, 187, u"seam.VOK")
-VOK_HOLDER_SECTION_BODY(ConnectorDatabase, 4, 3, 186, u"Connectr.VOK")
-VOK_HOLDER_SECTION_BODY(NotchDatabase, 3, 6, 1163, u"Notches.VOK")
 VOK_HOLDER_SECTION_BODY(StiffenerDatabase, 1, 13, 1537, u"STIFFNER.VOK")
 VOK_HOLDER_SECTION_BODY(SplitterDatabase, 1, 11, 68, u"splitter.VOK")
 VOK_HOLDER_SECTION_BODY(AirturnDatabase, 1, 10, 51, u"Airturn.VOK")

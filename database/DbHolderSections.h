@@ -1,5 +1,5 @@
 // The database sections that are plain entry containers: insulation facings,
-// seams, connectors, notches, stiffeners, splitters, airturns and supports.
+// seams, notches, stiffeners, splitters, airturns and supports.
 // Each keeps its own file in the database folder and takes no edit lock.
 #ifndef VOK_DATABASE_DBHOLDERSECTIONS_H
 #define VOK_DATABASE_DBHOLDERSECTIONS_H
@@ -41,9 +41,6 @@ private:
     };
 
 VOK_HOLDER_SECTION(FacingDatabase, 18041101)
-VOK_HOLDER_SECTION(SeamDatabase, 10031297)
-VOK_HOLDER_SECTION(ConnectorDatabase, 9031297)
-VOK_HOLDER_SECTION(NotchDatabase, 11031297)
 VOK_HOLDER_SECTION(StiffenerDatabase, 23049802)
 VOK_HOLDER_SECTION(SplitterDatabase, 16069803)
 VOK_HOLDER_SECTION(AirturnDatabase, 16069804)

@@ -93,6 +93,7 @@ bool VokDatabase::InitDefaults()
     // The other sections take their names and defaults here once the
     // database holds them.
     setup.ResetUnits();
+    notches.MakeFixedNotches();
     return true;
 }
 
@@ -145,6 +146,7 @@ void VokDatabase::ClearSections()
 {
     // In the order a job's database brings them; sections not held yet are
     // left out.
+    materials.Clear();
     facings.Clear();
     notches.Clear();
     connectors.Clear();

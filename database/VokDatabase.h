@@ -9,11 +9,16 @@
 #include "core/DynArray.h"
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
+#include "database/ConnectorDatabase.h"
+#include "database/CNotchInfo.h"
 #include "database/DbHolderSections.h"
 #include "database/DbLogEntry.h"
 #include "database/LocalSettings.h"
+#include "database/SeamInfo.h"
 #include "database/SetupInfo.h"
+#include "database/TakeOffInfo.h"
 #include "database/UserInterfaceOptions.h"
+#include "database/materials/MaterialDatabase.h"
 #include "manufacture/machines/MachineGroup.h"
 #include "persist/Storable.h"
 
@@ -38,16 +43,13 @@ class IdRepository;
 class LayerDatabase;
 class LeadArray;
 class MachineInfo;
-class MaterialDatabase;
 class MelquorInfo;
 class NestingOptions;
-class NotchDatabase;
 class NotesInfo;
 class OpenGLInfo;
 class PartNamingStore;
 class ResistanceInfo;
 class ResistanceLinkInfo;
-class SeamDatabase;
 class SectionDatabase;
 class ServicingInfo;
 class SilencerDatabase;
@@ -58,7 +60,6 @@ class StressLoadingDatabase;
 class StrokeFont;
 class SupplierGroupDatabase;
 class SupportDatabase;
-class TakeOffInfo;
 class TimesTableDatabase;
 class ToolDefaultInfo;
 class ViewerInfo;
@@ -182,14 +183,14 @@ public:
     int32_t mainDatabase;
     // Sections in construction order; the pointers stay null until their
     // classes exist.
-    MaterialDatabase* materials = nullptr;
+    MaterialDatabase materials;
     FacingDatabase facings;
     SetupInfo setup;
     UserInterfaceOptions userOptions;
     DynPtrArray<MachineInfo> machines{true};    // owning; a machine's number is its index
     MachineGroupInfo machineGroups;
     LeadArray* leads = nullptr;
-    TakeOffInfo* takeOff = nullptr;
+    TakeOffInfo takeOff;
     NestingOptions* nesting = nullptr;
     ColourInfo* colours = nullptr;
     StrokeFont* strokeFont = nullptr;

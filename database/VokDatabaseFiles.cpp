@@ -55,6 +55,7 @@ int32_t SaveOwnFile(StorableContainer& section, int32_t force, void* window, boo
     return section.Save(window, compress, force != 0) ? 1 : 0;
 }
 
+int32_t SaveMaterials(VokDatabase& db, int32_t, void*, bool) { return db.materials.Save() ? 1 : 0; }
 int32_t SaveFacings(VokDatabase& db, int32_t f, void* w, bool c) { return SaveOwnFile(db.facings, f, w, c); }
 int32_t SaveSeams(VokDatabase& db, int32_t f, void* w, bool c) { return SaveOwnFile(db.seams, f, w, c); }
 int32_t SaveNotches(VokDatabase& db, int32_t f, void* w, bool c) { return SaveOwnFile(db.notches, f, w, c); }
@@ -63,6 +64,8 @@ int32_t SaveStiffeners(VokDatabase& db, int32_t f, void* w, bool c) { return Sav
 int32_t SaveSupports(VokDatabase& db, int32_t f, void* w, bool c) { return SaveOwnFile(db.supports, f, w, c); }
 int32_t SaveAirturns(VokDatabase& db, int32_t f, void* w, bool c) { return SaveOwnFile(db.airturns, f, w, c); }
 int32_t SaveSplitters(VokDatabase& db, int32_t f, void* w, bool c) { return SaveOwnFile(db.splitters, f, w, c); }
+
+int32_t SaveTakeOff(VokDatabase& db, int32_t, void*, bool) { return db.takeOff.SaveToFile() ? 1 : 0; }
 
 int32_t SaveDecoilers(VokDatabase& db, int32_t, void*, bool)
 {
@@ -89,12 +92,12 @@ int32_t SaveSetup(VokDatabase& db, int32_t, void*, bool)
 // not built yet; each gets its saver when its section joins the database.
 const SectionSave kSaves[] = {
     {41, Ignored, nullptr},          // drawing database: own file
-    {2, Counted, nullptr},           // materials
+    {2, Counted, SaveMaterials},     // materials: own file
     {40, Counted, SaveFacings},      // insulation facings: own file
     {16, Ignored, SaveSetup},        // setup
     {15, Counted, nullptr},          // estimating setup
     {35, Counted, nullptr},          // job sections: own file
-    {17, Ignored, nullptr},          // take-off options
+    {17, Ignored, SaveTakeOff},      // take-off options
     {18, Ignored, nullptr},          // OpenGL options
     {19, Counted, nullptr},          // nesting options
     {21, Ignored, nullptr},          // colours
@@ -204,6 +207,7 @@ bool VokDatabase::LoadAll(void* owner)
     // cut-outs, dampers, diameters, layers, text attributes, part naming,
     // silencers, notes, times, suppliers, services, resistances and drawings
     // take their places here once their sections exist.
+    materials.Load(messages);
     facings.Load(owner, true);
     seams.Load(owner, true);
     notches.Load(owner, true);
@@ -212,6 +216,11 @@ bool VokDatabase::LoadAll(void* owner)
     supports.Load(owner, true);
     airturns.Load(owner, true);
     splitters.Load(owner, true);
+    // Take-off options: without a file, the defaults that need the
+    // connectors just loaded.
+    if (!takeOff.LoadFromFile(messages) && !takeOff.LoadFailed())
+        takeOff.ApplyDatabaseDefaults(this);
+    notches.MakeFixedNotches();
 
     PostLoadFixup(true);
     EnsureDefaults();
@@ -264,6 +273,10 @@ bool VokDatabase::SectionFileDamaged(int32_t id)
 {
     if (id == SectionSetup)
         return setupFileDamaged != 0;
+    if (id == SectionTakeOff)
+        return takeOff.LoadFailed();
+    if (id == SectionMaterials)
+        return materials.LoadFailed();
     StorableContainer* section = HolderSection(*this, id);
     return section && section->LoadFailed();
 }

@@ -35,6 +35,7 @@ struct Chunk
     ChunkLoader loader;
 };
 
+Storable* Materials(VokDatabase& db) { return &db.materials; }
 Storable* Facings(VokDatabase& db) { return &db.facings; }
 Storable* Seams(VokDatabase& db) { return &db.seams; }
 Storable* Notches(VokDatabase& db) { return &db.notches; }
@@ -44,7 +45,9 @@ Storable* Airturns(VokDatabase& db) { return &db.airturns; }
 Storable* Splitters(VokDatabase& db) { return &db.splitters; }
 Storable* Supports(VokDatabase& db) { return &db.supports; }
 Storable* Setup(VokDatabase& db) { return &db.setup; }
+Storable* TakeOff(VokDatabase& db) { return &db.takeOff; }
 
+void LoadMaterials(VokDatabase& db) { db.materials.Load(false); }
 void LoadFacings(VokDatabase& db) { db.facings.Load(nullptr, true); }
 void LoadSeams(VokDatabase& db) { db.seams.Load(nullptr, true); }
 void LoadNotches(VokDatabase& db) { db.notches.Load(nullptr, true); }
@@ -53,6 +56,7 @@ void LoadStiffeners(VokDatabase& db) { db.stiffeners.Load(nullptr, true); }
 void LoadAirturns(VokDatabase& db) { db.airturns.Load(nullptr, true); }
 void LoadSplitters(VokDatabase& db) { db.splitters.Load(nullptr, true); }
 void LoadSupports(VokDatabase& db) { db.supports.Load(nullptr, true); }
+void LoadTakeOff(VokDatabase& db) { db.takeOff.LoadFromFile(false); }
 void LoadSetup(VokDatabase& db)
 {
     VokText folder;
@@ -64,7 +68,7 @@ void LoadSetup(VokDatabase& db)
 // Members whose classes belong to other subsystems have no accessor here
 // yet (null): they are written as absent and, when read, skipped.
 const Chunk kChunks[] = {
-    {kFabrication, 0, 2, {2}, true, false, nullptr, nullptr},                // 1 materials
+    {kFabrication, 0, 2, {2}, true, false, Materials, LoadMaterials},        // 1 materials
     {kFabrication, 0, 2, {2}, true, false, Seams, LoadSeams},                // 2 seams
     {kFabrication, 0, 2, {2, 1}, true, false, nullptr, nullptr},             // 3 ancillaries
     {kFabrication, 0, 3, {3}, true, false, Notches, LoadNotches},            // 4 notches
@@ -76,7 +80,7 @@ const Chunk kChunks[] = {
     {kFabrication, 0, 1, {1}, true, false, Supports, LoadSupports},          // 10 supports
     {kSpecifications, 0, 3, {3}, true, false, nullptr, nullptr},             // 11 specifications
     {kSetupGroup, 0, 2, {2}, true, false, Setup, LoadSetup},                 // 12 setup
-    {kSetupGroup, 0, 1, {1}, true, false, nullptr, nullptr},                 // 13 take-off options
+    {kSetupGroup, 0, 1, {1}, true, false, TakeOff, LoadTakeOff},             // 13 take-off options
     {kSetupGroup, 0, 2, {2}, true, false, nullptr, nullptr},                 // 14 cutting leads
     {kSetupGroup, 0, 1, {1}, true, false, nullptr, nullptr},                 // 15 tool defaults
     {kSetupGroup, 0, 1, {1}, true, false, nullptr, nullptr},                 // 16 nesting options

@@ -1,5 +1,5 @@
-// Micro-benchmarks of the geometry kernel: point transforms and skinning
-// between two profiles. Run by scripts/run-bench.sh.
+// Micro-benchmarks of the geometry kernel: point transforms, skinning
+// between two profiles, and offsetting and containment of flat contours. Run by scripts/run-bench.sh.
 #pragma push_macro("_WIN32")
 #pragma push_macro("WIN32")
 #pragma push_macro("_WIN64")
@@ -17,6 +17,9 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/elements/ElementCursor.h"
+#include "geometry/elements/LineDef.h"
+#include "geometry/flat/Island.h"
 #include "geometry/kernel/Facet3D.h"
 #include "geometry/kernel/Matrix3D.h"
 #include "geometry/kernel/Point3DArray.h"
@@ -137,3 +140,53 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+
+namespace {
+
+// A counter-clockwise star-like contour of n lines around (500, 500).
+Island* WavyContour(int n)
+{
+    Island* island = new Island(Island::Inner);
+    Section* section = new Section(u"CT1", 1);
+    auto at = [n](int i) {
+        const double a = 2 * M_PI * (i % n) / n;
+        const double r = 400 + 20 * std::sin(7 * a);
+        return Point2D(500 + r * std::cos(a), 500 + r * std::sin(a));
+    };
+    for (int i = 0; i < n; ++i)
+        section->InsertElement(new LineDef(at(i), at(i + 1)));
+    island->InsertSection(section);
+    return island;
+}
+
+void BM_IslandOffset(benchmark::State& state)
+{
+    Island* island = WavyContour(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        Island* ring = island->OffsetCopy(5, ElementCursor::CutProfile);
+        benchmark::DoNotOptimize(ring);
+        delete ring;
+    }
+    delete island;
+}
+
+void BM_IslandContainsIsland(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    Island* outer = WavyContour(n);
+    outer->cutSide = Island::Outer;
+    Island* inner = outer->OffsetCopy(30, ElementCursor::CutProfile);
+    for (auto _ : state) {
+        bool crosses = outer->IntersectsIsland(*inner, 0, nullptr, nullptr, nullptr, nullptr, 1);
+        bool inside = outer->ContainsPoint(Point2D(500, 500), nullptr);
+        benchmark::DoNotOptimize(crosses);
+        benchmark::DoNotOptimize(inside);
+    }
+    delete inner;
+    delete outer;
+}
+
+} // namespace
+
+BENCHMARK(BM_IslandOffset)->Arg(300);
+BENCHMARK(BM_IslandContainsIsland)->Arg(300);

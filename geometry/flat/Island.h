@@ -258,6 +258,53 @@ public:
     // Cuts out the loops where the contour crosses itself; returns how many.
     int32_t RemoveLoops();
 
+    // Offset and pocketing
+    // This contour offset by distance to its left, without leads; the caller
+    // owns it. Null when the offset collapses or is not usable.
+    Island* OffsetCopy(double distance, int32_t filter);
+    // Raster clearing passes appended to out; true when out holds any.
+    bool PocketByRaster(DynPtrArray<Island>& out);
+    // Empties out (deleting when it owns) and fills it with the passes of
+    // the pocket method; false for no pocket or an unknown method.
+    bool BuildPocketPasses(DynPtrArray<Island>& out);
+    // The whole pocket path as one Central Island the caller owns, or null;
+    // a null machine means the current one.
+    Island* BuildPocketPath(MachineInfo* machine);
+    // Every Section not marked "NT0" gets name as its only tool, value 0.
+    void SetOnlyTool(const char16_t* name);
+
+    // Tools and tool passes
+    // The fewest torches ("TI34") over the active tools; 2147483647 for none.
+    int32_t GetTorchCount(MachineInfo* machine);
+    // Appends the distinct tool names (owned by out); returns how many.
+    int32_t CollectToolNames(DynPtrArray<VokText>& out, bool includeNoTool);
+    int32_t CountToolNames(bool includeNoTool);
+    // One new Island per tool pass appended to out; returns the number of
+    // distinct tools. positions receives the out index of every later pass.
+    int32_t SplitByToolPasses(MachineInfo* machine, DynPtrArray<Island>& out,
+                              DynArray<int32_t>* positions, double markReduction,
+                              int32_t passIndex);
+    // Copies of the runs between "NT0" Sections, appended to out.
+    int32_t SplitAtNoToolSections(DynPtrArray<Island>& out);
+    int32_t CollectOversizeSeamSections(DynPtrArray<Section>& out);
+    bool IsNotCut();
+
+    // Mirroring, turning and element appending
+    // About the vertical line x = p.x; toggles reversePoints.
+    bool MirrorX(const Point2D& p);
+    // About the horizontal line y = p.y.
+    bool MirrorY(const Point2D& p);
+    // About the centre of the cut-profile box.
+    void RotateAboutCentre(double angle);
+    // Appends def (or its copy) to the first Section, made with settings'
+    // settings when the Island has none.
+    bool AppendElement(Def* def, Section* settings, bool copy);
+    // Copies of the cut-profile elements after from up to, not including, to.
+    void AppendElementRange(ElementCursor& from, ElementCursor& to);
+    // Replaces s by runs of level lines and other elements, each run with its
+    // allowance and a reference point at its start.
+    int32_t SplitSectionByLevelLines(Section* s, double levelAllowance, double otherAllowance);
+
     BoxCache boxCache;
     Section* stitchLeadIn;              // owned
     Section* stitchLeadOut;             // owned
@@ -284,6 +331,9 @@ public:
     int32_t spareWord;
     int32_t affectsRepair;
     Island* linkedIsland;               // not owned
+
+private:
+    bool MirrorAbout(const Point2D& p, bool vertical);
 };
 
 // Cuts the contour under the crossings' cursors at their points and joins
@@ -292,5 +342,9 @@ public:
 // the caller owns. Sorts crossings; true when out holds any Island.
 bool BuildIslandsFromCrossings(Island& source, CrossingList& crossings, int32_t mode,
                                DynPtrArray<Island>& out);
+
+// Appends the contour-parallel rings that clear island to out (level 0 on
+// the first call); true when out holds any Island.
+bool PocketByRings(Island& island, DynPtrArray<Island>& out, int32_t level);
 
 #endif

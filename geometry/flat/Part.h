@@ -20,6 +20,9 @@ class BendingInfo;
 class Def;
 class DrawAttrib;
 class DrawRecord;
+class DefDrawContext;
+class PointListSet;
+struct InsertInfo;
 
 class Part : public Storable
 {
@@ -112,6 +115,36 @@ public:
     bool ContainsPoint(const Point2D& point, bool withCopies);
     bool Crosses(Part& other, const Point2D& offset, double gap, bool skipCentral,
                  bool skipInner);
+
+    // Copy and comparison
+    // A deep copy the caller owns; flags 0x800 leaves out inactive Islands.
+    Part* Clone(int32_t flags) const;
+    // A copy whose elements (notches excepted) pass through the insert's
+    // placement; the leads are rebuilt on the moved contours.
+    Part* TransformedCopy(const InsertInfo& t, bool scaleLeads) const;
+    bool Equals(const Part& other) const;
+    // Loose compares only the Islands that are cut, and fewer fields.
+    bool Equals(const Part& other, bool loose) const;
+
+    // Mirroring, Island order and Part-wide Island operations
+    // Mirrors the active Islands about x = p.x; always true.
+    bool Mirror(const Point2D& p, bool keepBending);
+    void MirrorYAboutCentre();
+    // Cut order: nearest start first, inactive Islands ahead of the rest.
+    void OrderIslandsByNearest(const Point2D* start);
+    // Cut order: contained contours and crossing lines before their outline.
+    void OrderInnerBeforeOuter();
+    // Appends (not owned) the Outer Islands no other Outer Island encloses.
+    bool CollectOutermostIslands(DynPtrArray<Island>& out);
+    bool SetStartNear(const Point2D& point);
+    int32_t FindIslandWithTool(const char16_t* text, bool exact);
+    int32_t CollectOversizeSeamSections(DynPtrArray<Section>& out);
+    // A new Part (default fields) of the Islands' offset copies.
+    Part* OffsetIslands(double distance, int32_t filter);
+    // Appends the Islands' outlines; with 0x1000 in the filter once per copy
+    // of the quantity, each one spacing higher.
+    bool Output(DefDrawContext& target, PointListSet& polylines, const Box2D* clipBox,
+                int32_t filter, bool option);
 
     BoxCache boxCache;
     int32_t material;

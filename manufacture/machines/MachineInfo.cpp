@@ -24,7 +24,7 @@ VokText BareCode(const char16_t* code)
 
 } // namespace
 
-MachineInfo::MachineInfo() : kind(0), tools(true), defaultTools(true)
+MachineInfo::MachineInfo() : kind(0), tools(true), defaultTools(true), toolSequence(true)
 {
     for (int32_t t = 0; t < CutTypeCount; ++t)
         defaultTools.InsertAt(new (std::nothrow) VokText(), -1);

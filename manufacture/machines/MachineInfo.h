@@ -36,6 +36,11 @@ public:
     VokText name;
     DynPtrArray<ToolInfo> tools;        // owning
     DynPtrArray<VokText> defaultTools;  // owning, index = cut type
+    // Tool names in cutting order; passes follow it when sequenceOn is set
+    // and sequenceOff is not.
+    DynPtrArray<VokText> toolSequence;  // owning
+    int32_t sequenceOff = 0;
+    int32_t sequenceOn = 0;
 
 private:
     MachineInfo(const MachineInfo&) = delete;
