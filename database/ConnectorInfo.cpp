@@ -70,6 +70,41 @@ void ConnKeep(VokText& a, const VokText& b)
         a = VokText();
 }
 
+// Texts of the comparisons and join rules match in case too.
+bool ConnSameText(const VokText& a, const VokText& b)
+{
+    if (a.Length() != b.Length())
+        return false;
+    const char16_t* p = a.CStr();
+    const char16_t* q = b.CStr();
+    for (int32_t i = 0; i < a.Length(); ++i)
+        if (p[i] != q[i])
+            return false;
+    return true;
+}
+
+constexpr double kConnPi = 3.14159265358979323846;
+
+// Fixings of a rectangular end (sizes in length units).
+double RectFixings(int32_t reference, int32_t count, double rate, double w, double d)
+{
+    if (reference == 0)
+        return 0;
+    if (rate > 0)
+        return (count + 2 * (std::trunc(rate * w) + std::trunc(rate * d))) * 0.5;
+    return count * 0.5;
+}
+
+// Fixings of a round or oval end (perimeter in length units).
+double RoundFixings(int32_t reference, int32_t count, double rate, double perimeter)
+{
+    if (reference == 0)
+        return 0;
+    if (rate > 0)
+        return (count + std::trunc(rate * perimeter)) * 0.5;
+    return count * 0.5;
+}
+
 } // namespace
 
 // ---- ConnectorInfo ----------------------------------------------------------
@@ -209,15 +244,16 @@ bool ConnectorInfo::SameContent(const DbEntry* other) const
 
 bool ConnectorInfo::SameDrawing(const ConnectorInfo* other) const
 {
-    return other && drawSpec.Equals(&other->drawSpec) && jointClass == other->jointClass &&
-           gender == other->gender && shellText == other->shellText &&
+    return other && drawSpec.Equals(&other->drawSpec) &&
+           ConnSameText(jointClass, other->jointClass) && gender == other->gender &&
+           ConnSameText(shellText, other->shellText) &&
            colour1 == other->colour1 && colour2 == other->colour2;
 }
 
 bool ConnectorInfo::SameDetails(VokDatabase*, const DbEntry* other, int32_t fields) const
 {
     const ConnectorInfo* that = dynamic_cast<const ConnectorInfo*>(other);
-    if (!that || !(jointClass == that->jointClass))
+    if (!that || !ConnSameText(jointClass, that->jointClass))
         return false;
     if (fields & CompareGeometry) {
         if (auxLength != that->auxLength || stiffenerOffset1 != that->stiffenerOffset1 ||
@@ -356,9 +392,22 @@ double ConnectorInfo::GetEndLength(int32_t forGender) const
     return 0;
 }
 
-double ConnectorInfo::GetSeamSetback(double) const
+double ConnectorInfo::GetSeamSetback(double seamLength) const
 {
-    return seamSetback == TakeOffDefault ? 0 : seamSetback;
+    if (seamSetback != TakeOffDefault)
+        return seamSetback;
+    return VokDatabase::Get()->takeOff.GetConnectorHolePitch(seamLength);
+}
+
+int32_t ConnectorInfo::JoinRefusal(const ConnectorInfo* first, const ConnectorInfo* second)
+{
+    if (!first || !second)
+        return 0;
+    if (!ConnSameText(first->jointClass, second->jointClass))
+        return 9069;
+    if (first->gender == second->gender && (first->gender == 0 || first->gender == 1))
+        return 9068;
+    return 0;
 }
 
 double ConnectorInfo::GetDrawValue(double width, double depth, int32_t n) const
@@ -389,6 +438,11 @@ void ConnectorInfo::GetSizeAdjustment(int32_t, int32_t, double& first, double& s
         second = v;
     }
     // A table lookup (v = NoValue) needs the materials' size tables: (0, 0).
+}
+
+double ConnectorInfo::InLengthUnits(double length)
+{
+    return VokDatabase::Get()->setup.ConvertUnits(length, 0, 0x100);
 }
 
 int32_t ConnectorInfo::ShapeTextId(int32_t s)
@@ -592,6 +646,27 @@ double RectangularConnector::GetSizeAddition(int32_t which) const
     return which == 0 ? widthAddition : which == 1 ? depthAddition : 0;
 }
 
+double RectangularConnector::GetPerimeter(double width, double depth, int32_t measured) const
+{
+    if (measured)
+        return 2 * (width + depth);
+    if (perimeterProfile == 0)
+        return 0;
+    return 2 * (width + widthAddition + depth + depthAddition);
+}
+
+double RectangularConnector::GetFixingCountA(double width, double depth) const
+{
+    return RectFixings(fixingA, fixingCountA, fixingRateA, InLengthUnits(width),
+                       InLengthUnits(depth));
+}
+
+double RectangularConnector::GetFixingCountB(double width, double depth) const
+{
+    return RectFixings(fixingB, fixingCountB, fixingRateB, InLengthUnits(width),
+                       InLengthUnits(depth));
+}
+
 // ---- CircularConnector / OvalConnector --------------------------------------
 
 CircularConnector::CircularConnector(const char16_t* entryName)
@@ -653,7 +728,8 @@ bool CircularConnector::SameDetails(VokDatabase* database, const DbEntry* other,
     return allowance1 == that->allowance1 && allowance2 == that->allowance2 &&
            sizeAdjustment == that->sizeAdjustment && perimeterProfile == that->perimeterProfile &&
            profileLayout == that->profileLayout &&
-           sizeAdjustmentTable == that->sizeAdjustmentTable && diameterSet == that->diameterSet;
+           ConnSameText(sizeAdjustmentTable, that->sizeAdjustmentTable) &&
+           ConnSameText(diameterSet, that->diameterSet);
 }
 
 bool CircularConnector::CopyFrom(const ConnectorInfo* other, bool merge)
@@ -709,6 +785,29 @@ void CircularConnector::KeepCommon(const ConnectorInfo* other)
 double CircularConnector::GetAllowance(int32_t side) const
 {
     return side == 1 ? allowance2 : allowance1;
+}
+
+double CircularConnector::GetPerimeter(double width, double depth, int32_t measured) const
+{
+    if (!measured && perimeterProfile == 0)
+        return 0;
+    if (shape != ShapeOval)
+        return kConnPi * width;
+    const double small = width < depth ? width : depth;
+    const double large = width < depth ? depth : width;
+    return 2 * (large - small) + kConnPi * small;
+}
+
+double CircularConnector::GetFixingCountA(double width, double depth) const
+{
+    return RoundFixings(fixingA, fixingCountA, fixingRateA,
+                        InLengthUnits(GetPerimeter(width, depth, 1)));
+}
+
+double CircularConnector::GetFixingCountB(double width, double depth) const
+{
+    return RoundFixings(fixingB, fixingCountB, fixingRateB,
+                        InLengthUnits(GetPerimeter(width, depth, 1)));
 }
 
 OvalConnector::OvalConnector(const char16_t* entryName) : CircularConnector(entryName)

@@ -66,10 +66,23 @@ public:
     // 0..5; 6 (no layout) for the template entry.
     virtual int32_t GetProfileLayout() const { return 6; }
     virtual int32_t GetHoleStyle() const { return 0; }
+    // Perimeter of an end; unless measured, that of the perimeter profile
+    // (0 without one).
+    virtual double GetPerimeter(double, double, int32_t) const { return 0; }
+    // Fixings of one end: the count per connector plus the rate per length
+    // unit along the sides, halved (each fixing serves two ends).
+    virtual double GetFixingCountA(double, double) const { return 0; }
+    virtual double GetFixingCountB(double, double) const { return 0; }
+    // A base length in length units (metres or feet).
+    static double InLengthUnits(double length);
 
     double GetEndLength(int32_t forGender) const;
-    // seamSetback; the take-off default is not known here and gives 0.
+    // seamSetback, or the take-off options' default for the seam length.
     double GetSeamSetback(double seamLength) const;
+    // Whether two ends with these connectors may be joined: 0 when they may
+    // (or either has none), else the text id of the refusal (9069 joint
+    // classes differ, 9068 genders both 0 or both 1).
+    static int32_t JoinRefusal(const ConnectorInfo* first, const ConnectorInfo* second);
     // Value n of the draw band that fits the end size; 0 when none fits.
     double GetDrawValue(double width, double depth, int32_t n) const;
     // Round and oval entries: the fixed end-size adjustment, else (0, 0).
@@ -149,6 +162,9 @@ public:
     bool LayoutPrefersWidth() const { return profileLayout == 2 || profileLayout == 4; }
     bool LayoutPrefersDepth() const { return profileLayout == 3 || profileLayout == 5; }
     bool LayoutBySize() const { return profileLayout == 2 || profileLayout == 3; }
+    double GetPerimeter(double width, double depth, int32_t measured) const override;
+    double GetFixingCountA(double width, double depth) const override;
+    double GetFixingCountB(double width, double depth) const override;
 
     double allowance;
     double extraAllowance;
@@ -205,6 +221,9 @@ public:
     bool HasProfile() const override { return perimeterProfile != 0; }
     bool IsShared() const override { return profileLayout == 1; }
     int32_t GetProfileLayout() const override { return profileLayout; }
+    double GetPerimeter(double width, double depth, int32_t measured) const override;
+    double GetFixingCountA(double width, double depth) const override;
+    double GetFixingCountB(double width, double depth) const override;
 
     double allowance1;
     double allowance2;

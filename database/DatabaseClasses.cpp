@@ -4,12 +4,14 @@
 #include "database/BreakpointTable.h"
 #include "database/ConnectorDatabase.h"
 #include "database/ConversionTable.h"
+#include "database/CutoutDatabase.h"
 #include "database/CurrencyInfo.h"
 #include "database/CNotchInfo.h"
 #include "database/CustomTakeOffInfo.h"
 #include "database/DbHolderSections.h"
 #include "database/DbLocker.h"
 #include "database/DiameterAdjustTable.h"
+#include "database/DiameterInfo.h"
 #include "database/LocalSettings.h"
 #include "database/MaintainedInfo.h"
 #include "database/SeamInfo.h"
@@ -17,6 +19,8 @@
 #include "database/StreamLineInfo.h"
 #include "database/TakeOffInfo.h"
 #include "database/UserInterfaceOptions.h"
+#include "geometry/elements/Def.h"
+#include "geometry/flat/Section.h"
 #include "persist/StorableRegistry.h"
 
 namespace {
@@ -54,14 +58,24 @@ const DatabaseClass kClasses[] = {
     {RectangularConnector::ClassIdValue, u"RectangularConnector", &RectangularConnector::Create},
     {CircularConnector::ClassIdValue, u"CircularConnector", &CircularConnector::Create},
     {OvalConnector::ClassIdValue, u"OvalConnector", &OvalConnector::Create},
+    {CutoutInfo::ClassIdValue, u"CutoutInfo", &CutoutInfo::Create},
+    {CutoutDatabase::ClassIdValue, u"CutoutDatabase", &CutoutDatabase::Create},
     {SpecInfo::ClassIdValue, u"SpecInfo", &SpecInfo::Create},
+    {SpecDatabase::ClassIdValue, u"SpecDatabase", &SpecDatabase::Create},
     {SpecCause::ClassIdValue, u"SpecCause", &SpecCause::Create},
     {SpecEffect::ClassIdValue, u"SpecEffect", &SpecEffect::Create},
     {SpecCauseEffect::ClassIdValue, u"SpecCauseEffect", &SpecCauseEffect::Create},
+    {DiameterInfo::ClassIdValue, u"DiameterInfo", &DiameterInfo::Create},
+    {OvalDiameterEntry::ClassIdValue, u"OvalDiameterEntry", &OvalDiameterEntry::Create},
+    {OvalDiameterSet::ClassIdValue, u"OvalDiameterSet", &OvalDiameterSet::Create},
+    {OvalDiameters::ClassIdValue, u"OvalDiameters", &OvalDiameters::Create},
+    {SpecData::ClassIdValue, u"SpecData", &SpecData::Create},
+    {SpecDefLen::ClassIdValue, u"SpecDefLen", &SpecDefLen::Create},
     {StiffenerDatabase::ClassIdValue, u"StiffenerDatabase", &StiffenerDatabase::Create},
     {SupportDatabase::ClassIdValue, u"SupportDatabase", &SupportDatabase::Create},
     {SplitterDatabase::ClassIdValue, u"SplitterDatabase", &SplitterDatabase::Create},
     {AirturnDatabase::ClassIdValue, u"AirturnDatabase", &AirturnDatabase::Create},
+    {ResistanceInfo::ClassIdValue, u"ResistanceInfo", &ResistanceInfo::Create},
     {MaintainedInfo::ClassIdValue, u"MaintainedInfo", &MaintainedInfo::Create},
     {BreakpointTable::ClassIdValue, u"BreakpointTable", &BreakpointTable::Create},
     {CurrencyInfo::ClassIdValue, u"CurrencyInfo", &CurrencyInfo::Create},
@@ -83,4 +97,7 @@ void RegisterDatabaseClasses()
         if (!registry->HasClass(c.id))
             RegisterStorableClass(registry, c.make, c.id, c.name);
     }
+    // Cut-out outlines are stored as flat-part sections of profile elements.
+    Section::RegisterStoredClass();
+    Def::RegisterStoredClasses();
 }

@@ -38,6 +38,7 @@ int32_t DatabaseConverter::PairListOf(int32_t sectionNumber)
     case VokDatabase::SectionStiffeners: return PairStiffeners;
     case VokDatabase::SectionSupports: return PairSupports;
     case VokDatabase::SectionFacings: return PairFacings;
+    case VokDatabase::SectionCutouts: return PairCutouts;
     default: return -1;
     }
 }
@@ -55,6 +56,7 @@ DbHolder* DatabaseConverter::Holder(VokDatabase* database, int32_t sectionNumber
     case VokDatabase::SectionStiffeners: return &database->stiffeners;
     case VokDatabase::SectionSupports: return &database->supports;
     case VokDatabase::SectionFacings: return &database->facings;
+    case VokDatabase::SectionCutouts: return &database->cutouts;
     default: return nullptr;
     }
 }

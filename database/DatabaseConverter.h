@@ -51,6 +51,10 @@ public:
     int32_t ConvertStiffener(int32_t& index);
     int32_t ConvertSupport(int32_t& index);
     int32_t ConvertFacing(int32_t& index);
+    // A layer number: none (0) and the built-in layers (negative) stay; a
+    // layer of the source is matched by name in the target, added there
+    // when missing.
+    int32_t ConvertLayer(int32_t& index);
 
     // Swaps source and target and the sides of every pair, so that the
     // references converted forward convert back.

@@ -51,6 +51,8 @@ public:
     double GetAngleTolerance() const { return 0.01; }
     double GetFineTolerance() const { return 0.0005; }
     double GetJoinGap() const;
+    // island building: the gap tolerance (the join gap, at least ten length tolerances)
+    double GetGapTolerance() const { return GetJoinGap(); }
     void GetDecimalPlaces(int32_t& n, int32_t& max) const;
     void GetSecondDecimalPlaces(int32_t& min, int32_t& max) const;
     // "%1.<n>f" with n decimals: the setup's (or 5 when full) less reduce.

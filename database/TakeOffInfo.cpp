@@ -15,6 +15,7 @@
 #include "database/ProfileManager.h"
 #include "database/SeamInfo.h"
 #include "database/VokDatabase.h"
+#include "manufacture/machines/MachineInfo.h"
 #include "persist/StoreArchive.h"
 
 namespace {
@@ -620,9 +621,26 @@ void TakeOffInfo::MarkUsed(VokDatabase* database)
 
 // ---- queries ----------------------------------------------------------------------
 
+MachineInfo* TakeOffInfo::FindTakeOffMachine() const
+{
+    if (kdMachineName.IsEmpty())
+        return nullptr;
+    VokDatabase* db = VokDatabase::Get();
+    const int32_t index = db->FindMachineByName(kdMachineName.CStr(), 0);
+    return index >= 0 ? db->machines.At(index) : nullptr;
+}
+
 VokText TakeOffInfo::GetMachineText(int32_t type) const
 {
     VokText text;
+    if (const MachineInfo* machine = FindTakeOffMachine()) {
+        if (machine->ownTakeOff) {
+            const int32_t slot = MachineInfo::TakeOffTextSlot(type);
+            if (slot >= 0)
+                text = machine->takeOffTexts[slot];
+            return text;
+        }
+    }
     switch (type) {
     case 0:
         VokDatabase::Get()->GetCutTypeCode(text, 7, 0);
@@ -646,6 +664,12 @@ VokText TakeOffInfo::GetMachineText(int32_t type) const
 
 double TakeOffInfo::GetMachineLimit(int32_t type) const
 {
+    if (const MachineInfo* machine = FindTakeOffMachine()) {
+        if (machine->ownTakeOff) {
+            const int32_t slot = MachineInfo::TakeOffValueSlot(type);
+            return slot >= 0 ? machine->takeOffValues[slot] : 0;
+        }
+    }
     switch (type) {
     case 11: return machineLimitC;
     case 12: return machineLimitD;
@@ -657,12 +681,42 @@ double TakeOffInfo::GetMachineLimit(int32_t type) const
 
 int32_t TakeOffInfo::GetMachineInt(int32_t type) const
 {
+    if (const MachineInfo* machine = FindTakeOffMachine()) {
+        if (machine->ownTakeOff) {
+            const int32_t slot = MachineInfo::TakeOffIntSlot(type);
+            return slot >= 0 ? machine->takeOffInts[slot] : 0;
+        }
+    }
     switch (type) {
     case 17: return machineFlag17;
     case 18: return machineFlag18;
     case 19: return machineFlag19;
     default: return 0;
     }
+}
+
+double TakeOffInfo::GetMachineSwitchSize(int32_t kind) const
+{
+    const MachineInfo* machine = FindTakeOffMachine();
+    return machine && kind == 0 ? machine->switchSize : 0;
+}
+
+void TakeOffInfo::PushDefaultsToMachine()
+{
+    MachineInfo* machine = FindTakeOffMachine();
+    if (!machine || machine->ownTakeOff)
+        return;
+    const VokText* texts[6] = {&machineTextA, &machineTextB, &machineTextC, &machineTextD,
+                               &machineTextE, &machineTextF};
+    const int32_t textTypes[6] = {13, 14, 11, 12, 15, 16};
+    for (int32_t i = 0; i < 6; ++i)
+        machine->takeOffTexts[MachineInfo::TakeOffTextSlot(textTypes[i])] = *texts[i];
+    const double limits[4] = {machineLimitA, machineLimitB, machineLimitC, machineLimitD};
+    const int32_t limitTypes[4] = {13, 14, 11, 12};
+    for (int32_t i = 0; i < 4; ++i)
+        machine->takeOffValues[MachineInfo::TakeOffValueSlot(limitTypes[i])] = limits[i];
+    machine->takeOffInts[MachineInfo::TakeOffIntSlot(17)] = machineFlag17;
+    machine->takeOffInts[MachineInfo::TakeOffIntSlot(18)] = machineFlag18;
 }
 
 double TakeOffInfo::EvenSpacing(double length, double pitch, double tolerance)
@@ -764,4 +818,77 @@ int32_t& TakeOffInfo::DefaultInsulSpecFor(int32_t category)
         return defaultInsulSpecOval;
     g_scratch = 0;
     return g_scratch;
+}
+
+// ---- default specifications -------------------------------------------------------
+
+int32_t TakeOffSpecItem::MainCategory() const
+{
+    const int32_t flags = CategoryFlags();
+    for (int32_t bit : {512, 256, 2, 4, 8, 16})
+        if (flags & bit)
+            return bit;
+    return 0;
+}
+
+bool TakeOffInfo::ApplyDefaultSpecs(TakeOffSpecItem& item)
+{
+    bool set = false;
+    int32_t state = 0;
+    item.GetSpec(0, state);
+    const int32_t main = item.MainCategory();
+    if (state == TakeOffSpecItem::StateUnset) {
+        if (lastCategory == 0)
+            lastCategory = main;
+        bool done = false;
+        if (lastCategory != 0 && useCategoryDefaults) {
+            const int32_t n = DefaultSpecFor(lastCategory);
+            if (n != 0 && item.SpecFits(0, n)) {
+                item.SetSpec(0, n, TakeOffSpecItem::StateDefault);
+                set = done = true;
+            }
+        }
+        if (!done) {
+            const int32_t mask = item.CategoryFlags() & 0x1B39E;
+            int32_t n = DefaultSpecFor(mask);
+            if (n != 0 && !item.SpecExists(0, n) && mask != main)
+                n = DefaultSpecFor(main);
+            if (n != 0) {
+                item.SetSpec(0, n, TakeOffSpecItem::StateDefault);
+                set = true;
+            }
+        }
+    }
+    int32_t insulationState = 0;
+    item.GetSpec(1, insulationState);
+    if (insulationState != TakeOffSpecItem::StateUnset)
+        return set;
+    if (lastCategory != 0 && useCategoryDefaults) {
+        const int32_t n = DefaultInsulSpecFor(lastCategory);
+        if (n != 0 && item.SpecFits(1, n)) {
+            item.SetSpec(1, n, TakeOffSpecItem::StateDefault);
+            return true;
+        }
+    }
+    const int32_t n = DefaultInsulSpecFor(main);
+    if (n == 0)
+        return set;
+    item.SetSpec(1, n, TakeOffSpecItem::StateDefault);
+    return true;
+}
+
+void TakeOffInfo::RememberSpecs(const TakeOffSpecItem& item, bool force)
+{
+    int32_t state = 0;
+    int32_t insulationState = 0;
+    const int32_t spec = item.GetSpec(0, state);
+    const int32_t insulation = item.GetSpec(1, insulationState);
+    const bool userSpec = state == TakeOffSpecItem::StateUser;
+    const bool userInsulation = insulationState == TakeOffSpecItem::StateUser;
+    if (userSpec || userInsulation || force)
+        lastCategory = item.MainCategory();
+    if (userSpec || force)
+        DefaultSpecFor(lastCategory) = spec;
+    if (userInsulation || force)
+        DefaultInsulSpecFor(lastCategory) = insulation;
 }

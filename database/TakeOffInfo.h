@@ -12,7 +12,25 @@
 #include "core/VokText.h"
 #include "persist/Storable.h"
 
+class MachineInfo;
 class VokDatabase;
+
+// What the default specifications read and write of an item.
+class TakeOffSpecItem
+{
+public:
+    enum : int32_t { StateUnset = 0, StateUser = 1, StateDefault = 3 };
+    virtual ~TakeOffSpecItem() = default;
+    virtual int32_t CategoryFlags() const = 0;
+    // The first of the bits 512, 256, 2, 4, 8, 16 the flags hold, else 0.
+    int32_t MainCategory() const;
+    // Kind 0 the item specification, 1 the insulation specification.
+    virtual int32_t GetSpec(int32_t kind, int32_t& state) const = 0;
+    virtual void SetSpec(int32_t kind, int32_t number, int32_t state) = 0;
+    // Specification number of the kind's database exists / accepts the item.
+    virtual bool SpecExists(int32_t kind, int32_t number) const = 0;
+    virtual bool SpecFits(int32_t kind, int32_t number) const = 0;
+};
 
 class TakeOffInfo : public Storable
 {
@@ -53,10 +71,17 @@ public:
     void MarkUsed(VokDatabase* database);
 
     // ---- queries ------------------------------------------------------------------
-    // Machine settings: the record's own values.
+    // The machine of kind 0 named kdMachineName (case ignored), or null.
+    MachineInfo* FindTakeOffMachine() const;
+    // Machine settings: an overriding machine's, else the record's own.
     VokText GetMachineText(int32_t type) const;
     double GetMachineLimit(int32_t type) const;
     int32_t GetMachineInt(int32_t type) const;
+    // The named machine's switch size for kind 0, overriding or not; else 0.
+    double GetMachineSwitchSize(int32_t kind) const;
+    // Copies the record's machine settings into a named machine that does
+    // not override.
+    void PushDefaultsToMachine();
     double GetFixingHoleDiameter() const { return fixingHoleDiameter; }
     double GetSeamHolePitch(double length) const;
     double GetConnectorHolePitch(double length) const;
@@ -69,6 +94,12 @@ public:
     int32_t& OversizeDefaultFor(int32_t category, int32_t second);
     int32_t& DefaultSpecFor(int32_t category);
     int32_t& DefaultInsulSpecFor(int32_t category);
+    // Fills the item's unset specifications (state 0) from the defaults
+    // (state 3); true when one was set.
+    bool ApplyDefaultSpecs(TakeOffSpecItem& item);
+    // Keeps the user's choices (state 1), or with force the item's numbers,
+    // as the defaults of its main category.
+    void RememberSpecs(const TakeOffSpecItem& item, bool force);
     // length split into equal gaps of at most pitch; 0 for a length below
     // the tolerance, the whole length when it holds no more than one gap.
     static double EvenSpacing(double length, double pitch, double tolerance);

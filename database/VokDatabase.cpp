@@ -151,6 +151,10 @@ void VokDatabase::ClearSections()
     notches.Clear();
     connectors.Clear();
     seams.Clear();
+    specs.DeleteAll();
+    hangerSpecs.DeleteAll();
+    insulationSpecs.DeleteAll();
+    cutouts.Clear();
     stiffeners.Clear();
     airturns.Clear();
     supports.Clear();

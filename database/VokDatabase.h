@@ -10,14 +10,18 @@
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
 #include "database/ConnectorDatabase.h"
+#include "database/CutoutDatabase.h"
 #include "database/CNotchInfo.h"
 #include "database/DbHolderSections.h"
 #include "database/DbLogEntry.h"
+#include "database/DiameterInfo.h"
 #include "database/LocalSettings.h"
 #include "database/SeamInfo.h"
 #include "database/SetupInfo.h"
+#include "database/SpecDatabase.h"
 #include "database/TakeOffInfo.h"
 #include "database/UserInterfaceOptions.h"
+#include "database/losses/ResistanceInfo.h"
 #include "database/materials/MaterialDatabase.h"
 #include "manufacture/machines/MachineGroup.h"
 #include "persist/Storable.h"
@@ -206,19 +210,19 @@ public:
     SeamDatabase seams;
     ConnectorDatabase connectors;
     NotchDatabase notches;
-    CutoutDatabase* cutouts = nullptr;
+    CutoutDatabase cutouts;
     StiffenerDatabase stiffeners;
-    SpecDatabase* specs = nullptr;            // kind 0
-    SpecDatabase* hangerSpecs = nullptr;      // kind 8
-    SpecDatabase* insulationSpecs = nullptr;  // kind 9
+    SpecDatabase specs{SpecDatabase::KindItem};
+    SpecDatabase hangerSpecs{SpecDatabase::KindHanger};
+    SpecDatabase insulationSpecs{SpecDatabase::KindInsulation};
     SplitterDatabase splitters;
     AirturnDatabase airturns;
-    DiameterInfo* diameters = nullptr;
+    DiameterInfo diameters;
     DynPtrArray<DecoilerMachine> decoilers{true};   // owning; at most one is loaded
     SupportDatabase supports;
     DamperDatabase* dampers = nullptr;
     SilencerDatabase* silencers = nullptr;
-    ResistanceInfo* resistance = nullptr;
+    ResistanceInfo resistance;
     ResistanceLinkInfo* resistanceLinks = nullptr;
     EstimatingInfo* estimating = nullptr;
     TimesTableDatabase* fabricationTimes = nullptr;

@@ -64,8 +64,15 @@ int32_t SaveStiffeners(VokDatabase& db, int32_t f, void* w, bool c) { return Sav
 int32_t SaveSupports(VokDatabase& db, int32_t f, void* w, bool c) { return SaveOwnFile(db.supports, f, w, c); }
 int32_t SaveAirturns(VokDatabase& db, int32_t f, void* w, bool c) { return SaveOwnFile(db.airturns, f, w, c); }
 int32_t SaveSplitters(VokDatabase& db, int32_t f, void* w, bool c) { return SaveOwnFile(db.splitters, f, w, c); }
+int32_t SaveCutouts(VokDatabase& db, int32_t f, void* w, bool c) { return SaveOwnFile(db.cutouts, f, w, c); }
+
+int32_t SaveSpecs(VokDatabase& db, int32_t f, void* w, bool c) { return SaveOwnFile(db.specs, f, w, c); }
+int32_t SaveHangerSpecs(VokDatabase& db, int32_t f, void* w, bool c) { return SaveOwnFile(db.hangerSpecs, f, w, c); }
+int32_t SaveInsulationSpecs(VokDatabase& db, int32_t f, void* w, bool c) { return SaveOwnFile(db.insulationSpecs, f, w, c); }
 
 int32_t SaveTakeOff(VokDatabase& db, int32_t, void*, bool) { return db.takeOff.SaveToFile() ? 1 : 0; }
+int32_t SaveResistance(VokDatabase& db, int32_t, void*, bool) { return SaveResistanceFile(db.resistance) ? 1 : 0; }
+int32_t SaveDiameters(VokDatabase& db, int32_t, void*, bool) { return SaveDiameterFile(&db.diameters) ? 1 : 0; }
 
 int32_t SaveDecoilers(VokDatabase& db, int32_t, void*, bool)
 {
@@ -110,23 +117,23 @@ const SectionSave kSaves[] = {
     {7, Counted, nullptr},           // ancillaries
     {4, Counted, SaveSeams},         // seams: own file
     {6, Counted, SaveNotches},       // notches: own file
-    {38, Counted, nullptr},          // cut-outs
+    {38, Counted, SaveCutouts},      // cut-outs: own file
     {3, Counted, SaveConnectors},    // connectors: own file
     {13, Counted, SaveStiffeners},   // stiffeners: own file
     {14, Counted, SaveSupports},     // supports: own file
     {10, Counted, SaveAirturns},     // airturns: own file
     {11, Counted, SaveSplitters},    // splitters: own file
-    {27, Counted, nullptr},          // diameters
+    {27, Counted, SaveDiameters},    // diameters: own file
     {8, Counted, nullptr},           // silencers
     {12, Counted, nullptr},          // dampers
     {9, Counted, nullptr},           // CAD layers
     {28, Counted, nullptr},          // address book: own file
-    {1, Counted, nullptr},           // specifications (kind 0)
-    {36, Counted, nullptr},          // hanger specifications (kind 8)
-    {37, Counted, nullptr},          // insulation specifications (kind 9)
+    {1, Counted, SaveSpecs},         // specifications (kind 0): own file
+    {36, Counted, SaveHangerSpecs},  // hanger specifications (kind 8): own file
+    {37, Counted, SaveInsulationSpecs}, // insulation specifications (kind 9): own file
     {29, Ignored, nullptr},          // every machine, then the machine groups
     {5, Counted, nullptr},           // services: own file
-    {30, Counted, nullptr},          // fitting resistance
+    {30, Counted, SaveResistance},   // fitting resistance: own file
     {34, Counted, nullptr},          // resistance links
     {31, Ignored, nullptr},          // every filter record
     {32, Ignored, SaveDecoilers},    // every decoiler
@@ -145,8 +152,14 @@ bool Listed(const DynArray<int32_t>* ids, int32_t id)
 // The own-file sections on the entry container, by section id.
 StorableContainer* HolderSection(VokDatabase& db, int32_t id)
 {
+    SpecDatabase* specSections[] = {&db.specs, &db.hangerSpecs, &db.insulationSpecs};
+    for (SpecDatabase* section : specSections) {
+        if (section->SectionId() == id)
+            return section;
+    }
     DbHolder* sections[] = {&db.facings, &db.seams, &db.connectors, &db.notches,
-                            &db.stiffeners, &db.splitters, &db.airturns, &db.supports};
+                            &db.stiffeners, &db.splitters, &db.airturns, &db.supports,
+                            &db.cutouts};
     for (DbHolder* section : sections) {
         if (section->SectionId() == id)
             return section;
@@ -202,12 +215,18 @@ bool VokDatabase::LoadAll(void* owner)
         setupFileDamaged = !setup.Load(folder, messages) && setupThere ? 1 : 0;
     }
 
-    // In load order; the materials, specifications, leads, nesting, take-off,
+    // In load order; the leads, nesting, take-off,
     // estimating, job sections, tool defaults, stress loading, ancillaries,
-    // cut-outs, dampers, diameters, layers, text attributes, part naming,
-    // silencers, notes, times, suppliers, services, resistances and drawings
+    // dampers, layers, text attributes, part naming,
+    // silencers, notes, times, suppliers, services and drawings
     // take their places here once their sections exist.
     materials.Load(messages);
+    specs.SetKind(SpecDatabase::KindItem);
+    hangerSpecs.SetKind(SpecDatabase::KindHanger);
+    insulationSpecs.SetKind(SpecDatabase::KindInsulation);
+    specs.Load(messages);
+    hangerSpecs.Load(messages);
+    insulationSpecs.Load(messages);
     facings.Load(owner, true);
     seams.Load(owner, true);
     notches.Load(owner, true);
@@ -216,11 +235,14 @@ bool VokDatabase::LoadAll(void* owner)
     supports.Load(owner, true);
     airturns.Load(owner, true);
     splitters.Load(owner, true);
+    cutouts.Load(owner, true);
     // Take-off options: without a file, the defaults that need the
     // connectors just loaded.
     if (!takeOff.LoadFromFile(messages) && !takeOff.LoadFailed())
         takeOff.ApplyDatabaseDefaults(this);
     notches.MakeFixedNotches();
+    LoadDiameterFile(&diameters, messages);
+    LoadResistanceFile(resistance, false);
 
     PostLoadFixup(true);
     EnsureDefaults();
@@ -277,6 +299,10 @@ bool VokDatabase::SectionFileDamaged(int32_t id)
         return takeOff.LoadFailed();
     if (id == SectionMaterials)
         return materials.LoadFailed();
+    if (id == SectionDiameters)
+        return diameters.LoadFailed();
+    if (id == SectionResistance)
+        return resistance.LoadFailed();
     StorableContainer* section = HolderSection(*this, id);
     return section && section->LoadFailed();
 }

@@ -44,8 +44,13 @@ Storable* Stiffeners(VokDatabase& db) { return &db.stiffeners; }
 Storable* Airturns(VokDatabase& db) { return &db.airturns; }
 Storable* Splitters(VokDatabase& db) { return &db.splitters; }
 Storable* Supports(VokDatabase& db) { return &db.supports; }
+Storable* Cutouts(VokDatabase& db) { return &db.cutouts; }
+Storable* Specs(VokDatabase& db) { return &db.specs; }
+Storable* HangerSpecs(VokDatabase& db) { return &db.hangerSpecs; }
+Storable* InsulationSpecs(VokDatabase& db) { return &db.insulationSpecs; }
 Storable* Setup(VokDatabase& db) { return &db.setup; }
 Storable* TakeOff(VokDatabase& db) { return &db.takeOff; }
+Storable* Diameters(VokDatabase& db) { return &db.diameters; }
 
 void LoadMaterials(VokDatabase& db) { db.materials.Load(false); }
 void LoadFacings(VokDatabase& db) { db.facings.Load(nullptr, true); }
@@ -56,7 +61,12 @@ void LoadStiffeners(VokDatabase& db) { db.stiffeners.Load(nullptr, true); }
 void LoadAirturns(VokDatabase& db) { db.airturns.Load(nullptr, true); }
 void LoadSplitters(VokDatabase& db) { db.splitters.Load(nullptr, true); }
 void LoadSupports(VokDatabase& db) { db.supports.Load(nullptr, true); }
+void LoadCutouts(VokDatabase& db) { db.cutouts.Load(nullptr, true); }
+void LoadSpecs(VokDatabase& db) { db.specs.Load(false); }
+void LoadHangerSpecs(VokDatabase& db) { db.hangerSpecs.Load(false); }
+void LoadInsulationSpecs(VokDatabase& db) { db.insulationSpecs.Load(false); }
 void LoadTakeOff(VokDatabase& db) { db.takeOff.LoadFromFile(false); }
+void LoadDiameters(VokDatabase& db) { LoadDiameterFile(&db.diameters, false); }
 void LoadSetup(VokDatabase& db)
 {
     VokText folder;
@@ -78,14 +88,14 @@ const Chunk kChunks[] = {
     {kFabrication, 0, 1, {1}, true, false, Splitters, LoadSplitters},        // 8 splitters
     {kFabrication, 0, 1, {1}, false, true, nullptr, nullptr},                // 9 temporary stiffeners
     {kFabrication, 0, 1, {1}, true, false, Supports, LoadSupports},          // 10 supports
-    {kSpecifications, 0, 3, {3}, true, false, nullptr, nullptr},             // 11 specifications
+    {kSpecifications, 0, 3, {3}, true, false, Specs, LoadSpecs},             // 11 specifications
     {kSetupGroup, 0, 2, {2}, true, false, Setup, LoadSetup},                 // 12 setup
     {kSetupGroup, 0, 1, {1}, true, false, TakeOff, LoadTakeOff},             // 13 take-off options
     {kSetupGroup, 0, 2, {2}, true, false, nullptr, nullptr},                 // 14 cutting leads
     {kSetupGroup, 0, 1, {1}, true, false, nullptr, nullptr},                 // 15 tool defaults
     {kSetupGroup, 0, 1, {1}, true, false, nullptr, nullptr},                 // 16 nesting options
     {kSetupGroup, 0, 1, {1}, true, false, nullptr, nullptr},                 // 17 notes
-    {kSetupGroup, 0, 1, {1}, true, false, nullptr, nullptr},                 // 18 diameters
+    {kSetupGroup, 0, 1, {1}, true, false, Diameters, LoadDiameters},         // 18 diameters
     {kEstimating, 0, 2, {2, 1}, true, false, nullptr, nullptr},              // 19 estimating setup
     {kEstimating, 0, 4, {4, 1, 2}, true, false, nullptr, nullptr},           // 20 fabrication times
     {kEstimating, 0, 4, {4, 1, 2}, true, false, nullptr, nullptr},           // 21 installation times
@@ -96,15 +106,15 @@ const Chunk kChunks[] = {
     {kFabrication, 0, 4, {4, 1}, true, false, nullptr, nullptr},             // 26 stress loading
     {kSetupGroup, 0, 1, {1}, true, false, nullptr, nullptr},                 // 27 CAD info
     {kFabrication, 0, 1, {1}, true, false, nullptr, nullptr},                // 28 silencers
-    {kFabrication, kSpecifications, 3, {3}, true, false, nullptr, nullptr},  // 29 specifications
+    {kFabrication, kSpecifications, 3, {3}, true, false, Specs, LoadSpecs},  // 29 specifications
     {kFabrication, 0, 1, {1}, true, false, nullptr, nullptr},                // 30 services
     {kSetupGroup, 0, 1, {1}, true, true, nullptr, nullptr},                  // 31 temporary OpenGL options
     {kFabrication, 0, 1, {1}, true, false, nullptr, nullptr},                // 32 job sections
-    {kSpecifications, 0, 3, {3}, true, false, nullptr, nullptr},             // 33 hanger specifications
-    {kSpecifications, 0, 3, {3}, true, false, nullptr, nullptr},             // 34 insulation specifications
-    {kFabrication, 0, 3, {3}, true, false, nullptr, nullptr},                // 35 cut-outs
-    {kFabrication, kSpecifications, 3, {3}, true, false, nullptr, nullptr},  // 36 hanger specifications
-    {kFabrication, kSpecifications, 3, {3}, true, false, nullptr, nullptr},  // 37 insulation specifications
+    {kSpecifications, 0, 3, {3}, true, false, HangerSpecs, LoadHangerSpecs}, // 33 hanger specifications
+    {kSpecifications, 0, 3, {3}, true, false, InsulationSpecs, LoadInsulationSpecs}, // 34 insulation specifications
+    {kFabrication, 0, 3, {3}, true, false, Cutouts, LoadCutouts},            // 35 cut-outs
+    {kFabrication, kSpecifications, 3, {3}, true, false, HangerSpecs, LoadHangerSpecs}, // 36 hanger specifications
+    {kFabrication, kSpecifications, 3, {3}, true, false, InsulationSpecs, LoadInsulationSpecs}, // 37 insulation specifications
     {kFabrication, 0, 1, {1}, true, false, Facings, LoadFacings},            // 38 insulation facings
     {0, kSetupGroup, 2, {2}, true, false, Setup, LoadSetup},                 // 39 setup, last
 };
@@ -196,6 +206,10 @@ void VokDatabase::Serialise(StoreArchive& archive)
 
 bool VokDatabase::PostLoadFixup(bool saveChanges)
 {
+    // The specification sections keep their own kinds, whatever a stream held.
+    specs.SetKind(SpecDatabase::KindItem);
+    hangerSpecs.SetKind(SpecDatabase::KindHanger);
+    insulationSpecs.SetKind(SpecDatabase::KindInsulation);
     VokDatabase* self = this;
     const bool connectorsChanged = connectors.UpgradeEntries(self);
     const bool seamsChanged = seams.UpgradeEntries(self);

@@ -385,3 +385,45 @@ VokText GaugeDef::GetText(bool useNumber) const
         text.Format(setup.GetValueFormat(0, false).CStr(), thickness);
     return text;
 }
+
+bool GaugeDef::FindSizesNear(const Size2D& target, const Size2D& tolerance,
+                             DynArray<int32_t>& list, int32_t table) const
+{
+    bool any = false;
+    for (int32_t i = 0; i < GetSizeCount(table); ++i) {
+        const Size2D& s = GetSize(i, table);
+        if (std::fabs(s.Width() - target.Width()) < tolerance.Width() &&
+            std::fabs(s.Height() - target.Height()) < tolerance.Height()) {
+            list.InsertAt(i, -1);
+            any = true;
+        }
+    }
+    return any;
+}
+
+void GaugeDef::GetSortedOrder(DynArray<int32_t>& list, int32_t table) const
+{
+    list.RemoveAll();
+    const double t = VokDatabase::Get()->setup.GetTolerance();
+    for (int32_t i = 0; i < GetSizeCount(table); ++i) {
+        const Size2D& s = GetSize(i, table);
+        if (s.Width() == 0 || s.Height() == 0) {
+            list.InsertAt(i, -1);
+            continue;
+        }
+        int32_t at = -1;
+        for (int32_t j = 0; j < list.Count() && at < 0; ++j) {
+            const Size2D& p = GetSize(list.At(j), table);
+            bool after;
+            if (p.Width() == 0 && p.Height() == 0)
+                after = true;
+            else if (Near(p.Width(), s.Width(), t))
+                after = p.Height() - s.Height() > t;
+            else
+                after = p.Width() > s.Width();
+            if (after)
+                at = j;
+        }
+        list.InsertAt(i, at);
+    }
+}

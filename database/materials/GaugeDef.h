@@ -53,6 +53,12 @@ public:
     // Table 1: the value of the closest entry not narrower than width less
     // the tolerance; Unset when none.
     double GetValueForWidth(double width, double tolerance) const;
+    // Appends the index of every size within the tolerance's width and height
+    // of the target; true when any.
+    bool FindSizesNear(const Size2D& target, const Size2D& tolerance, DynArray<int32_t>& list,
+                       int32_t table) const;
+    // Entry indexes by width, then height; sizes with a zero side last.
+    void GetSortedOrder(DynArray<int32_t>& list, int32_t table) const;
     GaugeSizeTable* Table(int32_t table);
     const GaugeSizeTable* Table(int32_t table) const;
 

@@ -14,6 +14,7 @@
 #include "persist/Storable.h"
 
 class DbEntry;
+class MachineInfo;
 
 class MaterialDatabase : public Storable
 {
@@ -73,6 +74,10 @@ public:
                      bool closest) const;
     int32_t FindFirstMaterial(bool gaugeRequired, int32_t kind, bool skipFilteredOwners) const;
     bool ValidateMaterialGauge(int32_t& material, int32_t& gauge) const;
+    // The first matching material of the same group, else the last match of
+    // another group; -1 when none. code gets MaterialDef::Matches' result.
+    int32_t FindMatching(const MaterialDef& material, int32_t mode, int32_t& code,
+                         bool deep) const;
     // "group: name" or "name"; the gauge becomes the nearest in thickness.
     bool ParseMaterialText(const VokText& text, int32_t& material, int32_t& gauge,
                            bool insulation) const;
@@ -82,9 +87,29 @@ public:
     VokText GetMaterialGaugeText(int32_t material, int32_t gauge, int32_t sizeIndex) const;
     VokText GetSizeName(int32_t material, int32_t gauge, const Size2D& size) const;
     double GetHeightForWidth(int32_t material, int32_t gauge, double width) const;
+    // The selected stock size of the gauge, stepped down to one that fits the
+    // machine's sheet limit (0 x 0 when none fits); 3000 x 1500 without a
+    // gauge. Machine null: the current machine of kind 0; nestingMachine:
+    // the machine the nesting uses. sizes gets the table-0 sizes that fit.
+    Size2D GetSheetSize(int32_t material, int32_t gauge, int32_t tableKind,
+                        const MachineInfo* machine, bool nestingMachine,
+                        DynArray<Size2D>* sizes) const;
     int32_t ListMaterialNames(DynPtrArray<VokText>& list, int32_t kind) const;
     int32_t ListGroups(DynPtrArray<VokText>& list, int32_t kind, bool addNoGroup,
                        const DynPtrArray<MaterialDef>* from) const;
+    // Distinct categories of the kind in natural order; how many were added.
+    int32_t ListCategories(DynPtrArray<VokText>& list, int32_t kind) const;
+    // Entries (text, material, gauge) by material name, then by thickness;
+    // the none entry (-1) and the varies entry (-100000) go first when asked.
+    int32_t ListMaterialGauges(DynPtrArray<VokText>& texts, DynPtrArray<VokText>& groups,
+                               DynArray<int32_t>& materialIndexes,
+                               DynArray<int32_t>& gaugeIndexes, int32_t kind, bool addNone,
+                               bool addVaries) const;
+    // Names of the diameter adjustment tables not yet in the list.
+    int32_t ListAdjustmentNames(DynPtrArray<VokText>& list) const;
+    // Calls visit for every present (material, gauge); how many calls.
+    typedef void (*GaugeVisitor)(void* context, int32_t material, int32_t gauge);
+    int32_t EnumerateGauges(GaugeVisitor visit, void* context) const;
 
     // ---- files ------------------------------------------------------------------------
     // Refused while a job's archived database is in use, without the right

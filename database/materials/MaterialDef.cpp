@@ -390,3 +390,45 @@ double MaterialDef::GetSheetCost(int32_t gaugeIndex, const Size2D& size) const
 {
     return GetCost(gaugeIndex, size.Width() * size.Height());
 }
+
+int32_t MaterialDef::Matches(const MaterialDef& other, int32_t mode, bool deep) const
+{
+    if (name != other.name || kind != other.kind)
+        return 0;
+    if (locker.AnyLocked(other.locker))
+        return locker.CompareForMerge(other.locker);
+    if (mode != 1)
+        return 1;
+    return Compare(other, 255, deep) ? 1 : 0;
+}
+
+bool MaterialDef::CompareForMapping(const MaterialDef& other, int32_t flags) const
+{
+    if (name != other.name || kind != other.kind || group != other.group ||
+        qualifier != other.qualifier || !locker.SameOwner(other.locker))
+        return false;
+    if (locker.IsVersioned() || other.locker.IsVersioned())
+        return !locker.IsOlderThan(other.locker);
+    // The insulation options do not count here.
+    if (!Compare(other, flags & (8 | 4 | 2), false))
+        return false;
+    if ((flags & 1) && (density != other.density || partViewFlag != other.partViewFlag ||
+                        wallAllowanceFlag != other.wallAllowanceFlag))
+        return false;
+    DynArray<int32_t> used;
+    for (int32_t i = 0; i < other.gauges.Count(); ++i) {
+        const GaugeDef* wanted = other.gauges.Items()[i];
+        if (!wanted)
+            continue;
+        int32_t found = -1;
+        for (int32_t j = 0; j < gauges.Count() && found < 0; ++j) {
+            const GaugeDef* own = gauges.Items()[j];
+            if (own && used.Find(j) < 0 && own->Compare(*wanted, flags))
+                found = j;
+        }
+        if (found < 0)
+            return false;
+        used.InsertAt(found, -1);
+    }
+    return true;
+}

@@ -52,6 +52,11 @@ public:
     bool Compare(const MaterialDef& other, int32_t flags, bool deep) const;
     void ResetUsage();
     VokText GetDisplayName(bool withGroup, bool withOwner) const;
+    // Called on a database material with an incoming one: 0 no match, 1 a
+    // match, 2 a match that is newer (by the lockers when either is locked).
+    int32_t Matches(const MaterialDef& other, int32_t mode, bool deep) const;
+    // Whether the other material may be mapped onto this one.
+    bool CompareForMapping(const MaterialDef& other, int32_t flags) const;
 
     // Mass per volume for the gauge: from its weight per area when set.
     double GetDensity(int32_t gaugeIndex) const;

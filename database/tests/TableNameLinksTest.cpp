@@ -15,7 +15,7 @@ struct Named
 };
 
 // A section of named entries numbered from 1 by position.
-class Section : public TableNameSource
+class NamedTables : public TableNameSource
 {
 public:
     std::vector<Named> entries;
@@ -66,9 +66,9 @@ public:
     }
 };
 
-Section Specs()
+NamedTables Specs()
 {
-    Section s;
+    NamedTables s;
     s.entries = {{true, u"Main", u"S1"}, {true, u"Main", u"S2"}, {false, u"", u""},
                  {true, u"", u"S4"}, {true, u"Low", u"S5"}};
     return s;
@@ -99,7 +99,7 @@ TEST(TableNameLinksTest, QualifiedNames)
 
 TEST(TableNameLinksTest, PairsOldAndNewNamesAndMendsReferences)
 {
-    Section specs = Specs();
+    NamedTables specs = Specs();
     TableNameLinks links;
     links.SnapshotSpecs(specs);
     EXPECT_EQ(5, links.oldSpecs.Count());
@@ -137,7 +137,7 @@ TEST(TableNameLinksTest, PairsOldAndNewNamesAndMendsReferences)
 
     // No name changed: no pairs.
     TableNameLinks none;
-    Section same = Specs();
+    NamedTables same = Specs();
     none.SnapshotFabTables(same);
     EXPECT_EQ(0, none.CollectFabTableRenames(same));
     EXPECT_FALSE(none.HasFabTableRenames());
@@ -145,7 +145,7 @@ TEST(TableNameLinksTest, PairsOldAndNewNamesAndMendsReferences)
 
 TEST(TableNameLinksTest, DeletedEntriesLeaveNoPairs)
 {
-    Section materials;
+    NamedTables materials;
     materials.entries = {{true, u"", u"Steel"}, {true, u"", u"Copper"}, {true, u"", u"Zinc"}};
     TableNameLinks links;
     links.SnapshotMaterials(materials);
@@ -163,7 +163,7 @@ TEST(TableNameLinksTest, DeletedEntriesLeaveNoPairs)
     // A database copy still using the old names is renamed, with groups.
     TableNameLinks direct;
     direct.AddMaterialPair(VokText(u"[Old]Steel"), VokText(u"[New]Steel 2"));
-    Section copy;
+    NamedTables copy;
     copy.entries = {{true, u"Old", u"Steel"}, {true, u"", u"Steel"}};
     EXPECT_EQ(1, direct.RenameMaterials(copy));
     EXPECT_EQ(1, direct.changed);

@@ -5,6 +5,7 @@
 #include "geometry/elements/CircleDef.h"
 #include "geometry/elements/LineDef.h"
 #include "geometry/elements/MultiPolylineDef.h"
+#include "geometry/flat/Island.h"
 #include "geometry/kernel/Facet3D.h"
 
 namespace {
@@ -163,9 +164,8 @@ void DxfWriter::WriteLayerTable()
 
 void DxfWriter::WriteCommonGroups()
 {
-    // Without a current layer entry every entity lies on layer "0".
-    currentLayerName.Clear();
-    Text(8, u"0");
+    // Without a current layer every entity lies on layer "0".
+    Text(8, currentLayerName.IsEmpty() ? u"0" : currentLayerName.CStr());
     if (layerTableFlag)
         return;
     Integer(62, 7);
@@ -175,6 +175,17 @@ void DxfWriter::WriteCommonGroups()
 void DxfWriter::WriteLineTypeGroup()
 {
     Text(6, u"CONTINUOUS");
+}
+
+void DxfWriter::SetIslandLayer(Island* island, int32_t mode)
+{
+    if (mode != 0)
+        return;
+    LayerInfo* layer = island ? island->GetLayer() : nullptr;
+    if (layer)
+        currentLayerName = layer->Name;
+    else
+        currentLayerName.Clear();
 }
 
 void DxfWriter::WriteLine(const LineDef& line)

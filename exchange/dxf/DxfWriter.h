@@ -16,6 +16,7 @@ class ArcDef;
 class CircleDef;
 class MultiPolylineDef;
 class Facet3D;
+class Island;
 
 class DxfWriter : public VokFile
 {
@@ -37,6 +38,9 @@ public:
     // One LINE per segment of every run; null writes nothing.
     void WritePolyline(MultiPolylineDef* polyline);
     void Write3DFace(const Facet3D& facet);
+    // Mode 0: the entities that follow lie on the Island's layer ("0" when
+    // it has none or the layer has no name); other modes change nothing.
+    void SetIslandLayer(Island* island, int32_t mode);
 
     const VokText& TargetPath() const { return target; }
 

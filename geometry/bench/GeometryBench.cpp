@@ -190,3 +190,57 @@ void BM_IslandContainsIsland(benchmark::State& state)
 
 BENCHMARK(BM_IslandOffset)->Arg(300);
 BENCHMARK(BM_IslandContainsIsland)->Arg(300);
+
+#include "geometry/profile/islands/IslandBuilder.h"
+#include "geometry/flat/Part.h"
+
+namespace {
+
+// A part of n loose squares on a grid, one line per island, shuffled and
+// every other line drawn backwards.
+Part* LooseSquares(int n, DynPtrArray<Island>& list)
+{
+    Part* part = new Part();
+    std::vector<LineDef*> lines;
+    for (int k = 0; k < n; ++k) {
+        const double x = (k % 50) * 20.0, y = (k / 50) * 20.0;
+        const double p[4][2] = {{x, y}, {x, y + 10}, {x + 10, y + 10}, {x + 10, y}};
+        for (int i = 0; i < 4; ++i) {
+            const double* a = p[i];
+            const double* b = p[(i + 1) % 4];
+            lines.push_back((lines.size() % 2) ? new LineDef(b[0], b[1], a[0], a[1], 0)
+                                               : new LineDef(a[0], a[1], b[0], b[1], 0));
+        }
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        LineDef* line = lines[(i * 7919) % lines.size()];
+        Island* island = new Island(Island::Outer);
+        Section* s = new Section(u"CT1", 1);
+        s->InsertElement(line);
+        island->InsertSection(s);
+        part->InsertIsland(island);
+        list.InsertAt(island, -1);
+    }
+    return part;
+}
+
+void BM_ChainLooseElements(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        DynPtrArray<Island> list;
+        Part* part = LooseSquares(static_cast<int>(state.range(0)), list);
+        state.ResumeTiming();
+        IslandBuilder builder(part);
+        builder.ChainElements(list, 1);
+        benchmark::DoNotOptimize(part->Count());
+        state.PauseTiming();
+        list.DeleteAll();
+        delete part;
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ChainLooseElements)->Arg(250)->Arg(1000);

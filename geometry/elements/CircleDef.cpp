@@ -334,6 +334,11 @@ double CircleDef::PathLength()
     return 2 * MathPi * radius;
 }
 
+double CircleDef::Length() const
+{
+    return 2 * MathPi * radius;
+}
+
 double CircleDef::NormalAt(const Point2D& p) const
 {
     const double a = AngleFromCentre(Centre(), p);

@@ -54,6 +54,8 @@ public:
     Def* PieceAt(Point2D& p, bool toPoint) override;
     Def* PieceAtDistance(double d, bool toPoint) override;
     double PathLength() override;
+    // The circumference (a circle is never a zero-length element).
+    double Length() const override;
     double NormalAt(const Point2D& p) const override;
     int32_t SideOf(const Point2D& p) const override;
     void Recalculate() override;

@@ -13,7 +13,7 @@
 #include "geometry/elements/ReferencePointDef.h"
 #include "geometry/elements/RectDef.h"
 #include "geometry/elements/TextDef.h"
-#include "geometry/profileops/DefAnnotation.h"
+#include "geometry/profile/text/DefAnnotation.h"
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
 

@@ -5,7 +5,7 @@
 #include "core/DevicePointList.h"
 #include "core/VokMath.h"
 #include "geometry/elements/Def.h"
-#include "geometry/profileops/DefAnnotation.h"
+#include "geometry/profile/text/DefAnnotation.h"
 #include "gui/draw/Display.h"
 #include "job/itemprops/DefDrawContext.h"
 

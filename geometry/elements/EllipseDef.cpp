@@ -7,7 +7,7 @@
 #include "core/VokMath.h"
 #include "database/DiameterInfo.h"
 #include "geometry/elements/ArcDef.h"
-#include "geometry/profileops/DefAnnotation.h"
+#include "geometry/profile/text/DefAnnotation.h"
 #include "persist/StoreArchive.h"
 
 namespace {

@@ -18,9 +18,12 @@
 #include "persist/Storable.h"
 
 class ColourInfo;
+class DatabaseConverter;
 class DefDrawContext;
+class DxfWriter;
 class DrawAttrib;
 class DrawRecord;
+class DuctEnd;
 class OutlineRecord;
 class PointListSet;
 class ElementCrossing;
@@ -108,6 +111,13 @@ public:
     static bool SkipsTexts(int32_t filter) { return (filter & 0x400) != 0; }
     static bool SkipsMarks(int32_t filter) { return (filter & 0x100) != 0; }
     int32_t BeforeOutput() { return 0; }
+    // Seam and connector entries and the layer through the converter; false
+    // when any failed (the rest is mapped all the same).
+    bool RemapReferences(DatabaseConverter& converter);
+    void DrawAnnotations(DefDrawContext& context, int32_t mode);
+    void WriteDxf(DxfWriter& writer, int32_t mode);
+    // Reverses every corner Section and counts their elements.
+    int32_t CountCornerElements();
 
     // Direction, area and closure
     bool IsClosed(int32_t recheck);
@@ -137,6 +147,9 @@ public:
     double RemoveOverburns();
     int32_t RemoveCorners();
     int32_t LeadFilter(int32_t noIslandTest, double size);
+    // Cuts the stretches shared by lead-in and lead-out lines out of both and
+    // bridges the contour gaps up to size; true when anything changed.
+    bool RemoveLeadOverlaps(double size);
 
     // Proximity, containment and crossing tests
     double NearestElement(const Point2D& point, ElementCursor& out, int32_t stopAtTolerance,
@@ -245,6 +258,9 @@ public:
     void Draw(DrawRecord& record);
     void DrawWith(DefDrawContext& context, const Box2D* clipBox, ColourInfo* colours,
                   int32_t showAllSections, int32_t drawStitches, int32_t layerFlags);
+    // Text elements drawn as outlines in the flat-part font; false when the
+    // font is not loaded.
+    bool DrawTextOutlines(DefDrawContext& context, const Box2D* clipBox, ColourInfo* colours);
 
     // Sections by edge treatment
     // The n-th Section (from 0) of the join kind; with element, only Sections
@@ -304,6 +320,11 @@ public:
     // Replaces s by runs of level lines and other elements, each run with its
     // allowance and a reference point at its start.
     int32_t SplitSectionByLevelLines(Section* s, double levelAllowance, double otherAllowance);
+    // A new end profile (the caller owns it) from the cut outline at height
+    // z, tilted about the x and y axes; the outputs are optional.
+    DuctEnd* MakeDuctEnd(double z, DynArray<int32_t>* elementStarts, double xScale, double yScale,
+                         double tiltY, double tiltX, OutlineRecord** outline,
+                         DynArray<Point2D>* points);
 
     BoxCache boxCache;
     Section* stitchLeadIn;              // owned

@@ -7,7 +7,7 @@
 #include "database/VokDatabase.h"
 #include "geometry/elements/Def.h"
 #include "geometry/elements/ElementCursor.h"
-#include "geometry/profileops/IslandProcessor.h"
+#include "geometry/profile/processor/IslandProcessor.h"
 
 namespace {
 

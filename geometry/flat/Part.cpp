@@ -6,6 +6,7 @@
 #include "core/VokMath.h"
 #include "geometry/elements/Def.h"
 #include "geometry/flat/BendingInfo.h"
+#include "geometry/profile/oversize/AutoSplitInfo.h"
 #include "geometry/flat/StitchCutInfo.h"
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
@@ -132,6 +133,7 @@ void Part::RegisterStoredClass()
     Def::RegisterStoredClasses();
     Island::RegisterStoredClass();
     BendingInfo::RegisterStoredClasses();
+    AutoSplitInfo::RegisterStoredClass();
     DuctBoardWorker::RegisterStoredClasses();
     StorableRegistry* registry = StorableRegistry::Instance();
     if (!registry->HasClass(ClassIdValue))
@@ -171,7 +173,9 @@ void Part::Serialise(StoreArchive& archive)
     bendingInfo = static_cast<BendingInfo*>(bending);
 
     TransferList(archive, dimensions, &IsDimensionClass);
-    TransferRecord(archive, autoSplit, AutoSplitClassId);
+    Storable* split = autoSplit;
+    TransferRecord(archive, split, AutoSplitClassId);
+    autoSplit = static_cast<AutoSplitInfo*>(split);
     TransferRecord(archive, latheCut, LatheCutClassId);
     archive.TransferInt32(onSheet);
     archive.TransferInt32(infillMark);
@@ -258,6 +262,8 @@ void Part::Move(const Point2D& offset)
         if (Island* island = islands.Items()[i])
             island->Move(offset);
     }
+    if (autoSplit)
+        autoSplit->Move(offset);
 }
 
 void Part::Rotate(const Point2D& c, double angle, bool addToRotation)
@@ -272,6 +278,8 @@ void Part::Rotate(const Point2D& c, double angle, bool addToRotation)
         rotation += angle;
     centre.RotateAbout(c, angle);
     origin.RotateAbout(c, angle);
+    if (autoSplit)
+        autoSplit->Rotate(c, angle);
     Invalidate(false, false, false);
 }
 

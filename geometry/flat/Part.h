@@ -16,12 +16,20 @@
 #include "manufacture/machines/DuctBoardWorker.h"
 #include "persist/Storable.h"
 
+class AutoSplitInfo;
 class BendingInfo;
 class Def;
 class DrawAttrib;
 class DrawRecord;
 class DefDrawContext;
+class ColourInfo;
+class DatabaseConverter;
+class DxfWriter;
+class ElementCursor;
+class StitchCutInfo;
+class MachineInfo;
 class PointListSet;
+class ProgressBar;
 struct InsertInfo;
 
 class Part : public Storable
@@ -115,6 +123,41 @@ public:
     bool ContainsPoint(const Point2D& point, bool withCopies);
     bool Crosses(Part& other, const Point2D& offset, double gap, bool skipCentral,
                  bool skipInner);
+    // False when any Island failed; every Island is mapped all the same.
+    bool RemapReferences(DatabaseConverter& converter);
+    void DrawAnnotations(DefDrawContext& context, int32_t value);
+    // Takes out the reference points whose marker kind has any of the bits;
+    // appended to taken, or deleted when it is null.
+    void TakeReferencePoints(int32_t bits, DynPtrArray<Def>* taken);
+    // Moves the list's elements, in order, in front of the first cut element;
+    // false (the list untouched) when no Island has one.
+    bool InsertElementsAtStart(DynPtrArray<Def>& list);
+    // Replaces the cursor's Section and the following Sections marked for
+    // merging by one line from the first start to the last end; done tells
+    // whether the walk came round the Island.
+    void MergeJoinedSections(Island& island, Section* section, ElementCursor& cursor,
+                             bool& done);
+    int32_t CountCornerElements();
+    // -1 (index -1, cursor detached) when no active Island has a corner.
+    double NearestCorner(const Point2D& point, int32_t* islandIndex, ElementCursor& cursor);
+    // The cursor (keeping its flags) moves onto the nearest cut element;
+    // 2147483647.0 when there is none.
+    double NearestElement(const Point2D& point, ElementCursor& cursor);
+    double NearestElementBySection(const Point2D& point, int32_t& islandIndex,
+                                   int32_t& sectionIndex, int32_t& elementIndex);
+    Def* FirstElement(bool skipSpecialSections);
+    Def* LastElement(bool skipSpecialSections);
+    bool FindElementCursor(const Def* element, ElementCursor& cursor);
+    // Copies of the stitches of the active Islands; null when there are none.
+    StitchCutInfo* CollectStitches();
+    // Searches of a plain element list that run while state is 4; a hit
+    // writes its index and sets state to result.
+    static bool FindElementByEnd(const DynPtrArray<Def>& list, const Point2D& point,
+                                 int32_t& index, int32_t& state, int32_t result);
+    static bool FindElementByEndX(const DynPtrArray<Def>& list, const Point2D& point,
+                                  int32_t& index, int32_t& state, int32_t result);
+    static bool FindElementByEndY(const DynPtrArray<Def>& list, const Point2D& point,
+                                  int32_t& index, int32_t& state, int32_t result);
 
     // Copy and comparison
     // A deep copy the caller owns; flags 0x800 leaves out inactive Islands.
@@ -145,6 +188,52 @@ public:
     // of the quantity, each one spacing higher.
     bool Output(DefDrawContext& target, PointListSet& polylines, const Box2D* clipBox,
                 int32_t filter, bool option);
+    bool RemoveLeadOverlaps(double size);
+    // Unless asIs, a copy without leads is written.
+    void WriteDxf(DxfWriter& writer, bool asIs, int32_t option);
+    // The file is replaced only when the whole drawing was written; false
+    // (old file left as it was) otherwise.
+    bool WriteDxfFile(const char16_t* path, bool asIs, int32_t option);
+    void DrawWith(DefDrawContext& context, const Box2D* clipBox, ColourInfo* colours,
+                  int32_t showAllSections, int32_t drawStitches, int32_t layerFlags);
+    // False at once when the flat-part font is not loaded.
+    bool DrawTextOutlines(DefDrawContext& context, const Box2D* clipBox, ColourInfo* colours);
+
+    // Preparation for cutting
+    // Drops inactive Islands (unless kept), orders contained contours before
+    // the outlines holding them, cuts notches, runs the notch cutter and the
+    // island processor, and removes loops. The OR of the runs' result bits;
+    // 0 when nothing was processed (no machine, no Island).
+    int32_t PrepareForCutting(bool cutNotches, bool applyNotchCutter, MachineInfo* machine,
+                              int32_t runValue, bool bit0OnlyIfAll, int32_t material,
+                              int32_t gauge, ProgressBar* progress, bool processIslands,
+                              bool keepInactive, bool notchFlag);
+    Part* CutNotches(bool notchFlag);
+    // A copy with its notches cut; the caller owns it.
+    Part* NotchedCopy() const;
+    // Turns a developed duct part into its insulation part.
+    void ConvertToInsulationPart(double allowance0, double allowance1);
+    int32_t CutStitchGaps();
+    int32_t RebuildStitchGaps();
+    int32_t RemoveLoops();
+    // A new Part (the caller owns it) of the Islands' tool passes; null
+    // without a machine.
+    Part* SplitToolPasses(MachineInfo* machine, DynArray<int32_t>* positions,
+                          double markReduction);
+    // Grooves wider than their tool become two passes; returns how many.
+    int32_t SplitGrooves(MachineInfo* machine);
+    // Appends "name," per tool; false when an Island has two tools or a
+    // tool comes back after another.
+    bool ListTools(VokText& text);
+
+    // Auto-split breaks: the record is made on first use; each returns the
+    // new number of breaks.
+    AutoSplitInfo* GetAutoSplit();
+    int32_t AddSplitSingle(const Point2D& point, double angle);
+    int32_t AddSplitTwoPoint(const Point2D& a, const Point2D& b, double overhang);
+    int32_t AddSplitRadial(const Point2D& centre, double startAngle, double endAngle);
+    int32_t AddSplitStart(const Point2D& point, double angle, int32_t snapToEdge);
+    int32_t AddSplitConnector(int32_t connectorEnd);
 
     BoxCache boxCache;
     int32_t material;
@@ -163,7 +252,7 @@ public:
     int32_t nameTextId;
     DynPtrArray<Island> islands;        // owning; read files may leave empty slots
     BendingInfo* bendingInfo;           // owned
-    Storable* autoSplit;                // owned, stored as it was read
+    AutoSplitInfo* autoSplit;           // owned, may be null
     DuctBoardWorker ductBoard;
     DynPtrArray<Storable> dimensions;   // owning, stored as they were read
     Storable* latheCut;                 // owned, stored as it was read

@@ -10,6 +10,7 @@
 #include "geometry/elements/Def.h"
 #include "geometry/elements/ElementCursor.h"
 #include "geometry/flat/BendingInfo.h"
+#include "geometry/profile/oversize/AutoSplitInfo.h"
 #include "persist/KeptRecord.h"
 #include "persist/StoreArchive.h"
 
@@ -93,7 +94,8 @@ Part* Part::Clone(int32_t flags) const
 
     if (bendingInfo)
         copy->bendingInfo = bendingInfo->Clone();
-    copy->autoSplit = CopyRecord(autoSplit);
+    if (autoSplit)
+        copy->autoSplit = autoSplit->Clone();
     copy->latheCut = CopyRecord(latheCut);
     copy->rotaryPipe = CopyRecord(rotaryPipe);
 
@@ -192,7 +194,10 @@ bool Part::Equals(const Part& other, bool loose) const
             return false;
         if (bendingInfo && !bendingInfo->Equals(*other.bendingInfo))
             return false;
-        if (!SameRecord(autoSplit, other.autoSplit) || !SameRecord(latheCut, other.latheCut) ||
+        if ((autoSplit == nullptr) != (other.autoSplit == nullptr) ||
+            (autoSplit && autoSplit->Differs(*other.autoSplit)))
+            return false;
+        if (!SameRecord(latheCut, other.latheCut) ||
             !SameRecord(rotaryPipe, other.rotaryPipe))
             return false;
         if (dimensions.Count() != other.dimensions.Count())

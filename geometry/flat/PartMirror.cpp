@@ -8,6 +8,7 @@
 #include "geometry/elements/Def.h"
 #include "geometry/elements/ElementCursor.h"
 #include "geometry/flat/BendingInfo.h"
+#include "geometry/profile/oversize/AutoSplitInfo.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ bool Part::Mirror(const Point2D& p, bool keepBending)
     rotation = NormaliseAngle(-rotation);
     if (!keepBending && bendingInfo)
         bendingInfo->Mirror();
+    if (autoSplit)
+        autoSplit->Mirror(p.X());
     return true;
 }
 

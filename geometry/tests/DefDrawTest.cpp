@@ -14,7 +14,7 @@
 #include "geometry/elements/LineDef.h"
 #include "geometry/elements/MultiPolylineDef.h"
 #include "geometry/elements/RectDef.h"
-#include "geometry/profileops/DefAnnotation.h"
+#include "geometry/profile/text/DefAnnotation.h"
 #include "gui/draw/BitmapDisplay.h"
 #include "gui/draw/wBitmap.h"
 #include "gui/draw/wBrush.h"

@@ -5,7 +5,7 @@
 #include "geometry/elements/CircleDef.h"
 #include "geometry/elements/LineDef.h"
 #include "geometry/elements/RectDef.h"
-#include "geometry/profileops/DefAnnotation.h"
+#include "geometry/profile/text/DefAnnotation.h"
 #include "persist/StoreArchive.h"
 
 #include <cstring>

@@ -81,6 +81,13 @@
 #define IDC_REPORTFONT_CHOOSE 1271
 #define IDC_REPORTFONT_DEFAULT 1272
 
+/* Connector draw specification editor (EditConnDrawSpec); its grid is a
+   report list view showing the selection always (0x0009). */
+#define IDD_EDIT_CONN_DRAW_SPEC 2131
+#define IDC_CONNDRAW_TOOLSTRIP 3717
+#define IDC_CONNDRAW_GRID 3451
+#define IDC_CONNDRAW_SORT 3678
+
 /* Bitmaps and cursors of the window framework. */
 #define IDB_STANDARD_IMAGES 1010      /* 46 cells of 16 x 16, silver transparent */
 #define IDB_TICK_BOX 1025

@@ -95,3 +95,13 @@ int32_t MachineInfo::FindTool(const char16_t* code, bool fallback) const
     }
     return noTool;
 }
+
+ToolInfo* MachineInfo::GetCuttingTool()
+{
+    for (int32_t i = 0; i < tools.Count(); ++i) {
+        ToolInfo* tool = tools.Items()[i];
+        if (tool && tool->code.Find(u"CT") > 0)
+            return tool;
+    }
+    return nullptr;
+}

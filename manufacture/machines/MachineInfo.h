@@ -31,6 +31,8 @@ public:
     ToolInfo* ToolAt(int32_t index) { return tools.At(index); }
     // Appends a tool (owned) with the code; returns it.
     ToolInfo* AddTool(const char16_t* name, const char16_t* code);
+    // The first tool whose code holds "CT", or null.
+    ToolInfo* GetCuttingTool();
 
     int32_t kind;
     VokText name;
@@ -41,6 +43,30 @@ public:
     DynPtrArray<VokText> toolSequence;  // owning
     int32_t sequenceOff = 0;
     int32_t sequenceOn = 0;
+    // Take-off settings the machine keeps for itself; they replace the take-off
+    // options' own while ownTakeOff is set. Slots by type: texts 0, 1, 2,
+    // 11-16, 21; values 11-14, 21; integers 17-19 (-1: no slot).
+    int32_t ownTakeOff = 0;
+    VokText takeOffTexts[10];
+    double takeOffValues[5] = {0, 0, 0, 0, 0};
+    double switchSize = 0;
+    int32_t takeOffInts[3] = {0, 0, 0};
+    static int32_t TakeOffTextSlot(int32_t type)
+    {
+        return type >= 0 && type <= 2 ? type : type >= 11 && type <= 16 ? type - 8
+                                                : type == 21 ? 9 : -1;
+    }
+    static int32_t TakeOffValueSlot(int32_t type)
+    {
+        return type >= 11 && type <= 14 ? type - 11 : type == 21 ? 4 : -1;
+    }
+    static int32_t TakeOffIntSlot(int32_t type) { return type >= 17 && type <= 19 ? type - 17 : -1; }
+    // Contours are processed for the tools (kerf, leads) before cutting.
+    int32_t islandProcessing = 1;
+    // Largest sheet the machine takes, checked while sheetLimitOn is set.
+    int32_t sheetLimitOn = 0;
+    double maxSheetWidth = 0;
+    double maxSheetLength = 0;
 
 private:
     MachineInfo(const MachineInfo&) = delete;

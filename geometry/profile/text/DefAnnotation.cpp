@@ -1,4 +1,4 @@
-#include "geometry/profileops/DefAnnotation.h"
+#include "geometry/profile/text/DefAnnotation.h"
 
 #include <new>
 

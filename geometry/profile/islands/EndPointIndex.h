@@ -1,0 +1,95 @@
+// EndPointIndex: element ends kept in x order and searched in a window of x
+// for the free ends that lie within a distance range of a probe point.
+#ifndef VOK_GEOMETRY_PROFILE_ISLANDS_ENDPOINTINDEX_H
+#define VOK_GEOMETRY_PROFILE_ISLANDS_ENDPOINTINDEX_H
+
+#include <cstdint>
+
+#include "core/DynArray.h"
+#include "core/DynPtrArray.h"
+#include "core/Point2D.h"
+
+class Box2D;
+class ElementCursor;
+
+// One element end (or a Part's box corner).
+class EndPoint
+{
+public:
+    enum : uint32_t { CodeStart = 0, CodeEnd = 1, CodeBoxCorner = 2, CodeIslandStart = 3 };
+
+    EndPoint(const Point2D& p, uint32_t code, ElementCursor* ownedCursor, int32_t flag)
+        : point(p), endCode(code), cursor(ownedCursor), flagIndex(flag) {}
+    ~EndPoint();
+    EndPoint(const EndPoint&) = delete;
+    EndPoint& operator=(const EndPoint&) = delete;
+
+    Point2D point;
+    uint32_t endCode;
+    ElementCursor* cursor;   // owned, may be null
+    int32_t flagIndex;
+};
+
+class EndPointIndex
+{
+public:
+    enum : int32_t { FlagFree = 0, FlagUsed = 1, FlagDiscarded = -1 };
+
+    EndPointIndex(double minimum, double maximum);
+    ~EndPointIndex();
+    EndPointIndex(const EndPointIndex&) = delete;
+    EndPointIndex& operator=(const EndPointIndex&) = delete;
+
+    // False and no change when minimum > maximum.
+    bool SetRange(double minimum, double maximum);
+    // Deletes every entry and flag, then sets the range.
+    bool Reset(double minimum, double maximum);
+    bool InRange(const Point2D& a, const Point2D& b) const;
+    bool NearInX(const Point2D& a, const Point2D& b) const;
+    bool NearInY(const Point2D& a, const Point2D& b) const;
+
+    // The entry owns the cursor; track appends a free used flag.
+    void Add(const Point2D& point, bool track, uint32_t endCode, ElementCursor* cursor);
+    void Sort();
+
+    int32_t FindFirst(const Point2D& point) const;
+    int32_t CollectFree(const Point2D& point);
+    int32_t CollectInBox(const Point2D& point, const Box2D& box);
+    int32_t FindNearestFree(const Point2D& point);
+
+    // A flag index outside the flag list gives a shared slot that reads 0.
+    int32_t& UsedFlag(int32_t entry);
+    int32_t& UsedFlagOf(const EndPoint* entry);
+    bool IsFree(int32_t entry);
+    EndPoint* GetMatch(int32_t i);
+    int32_t MatchCount() const { return matches.Count(); }
+    int32_t MatchPosition(int32_t i) { return matches.At(i); }
+    int32_t Count() const { return entries.Count(); }
+    EndPoint* EntryAt(int32_t i) { return entries.At(i); }
+
+    // Drops matches standing on duplicates of earlier matches' elements.
+    int32_t PruneDuplicates(bool keepTwo);
+
+    double minimumDistance;
+    double maximumDistance;
+    int32_t searchStep;
+    DynPtrArray<EndPoint> entries;   // owning
+    DynArray<int32_t> matches;
+
+    int32_t UsedFlagCount() const { return usedFlagCount; }
+
+private:
+    void AppendUsedFlag(int32_t value);
+    void ClearUsedFlags();
+
+    // One flag per tracked entry, in one block: flags are read in random
+    // order by every search, so they must not sit in a list.
+    int32_t* usedFlags;
+    int32_t usedFlagCount;
+    int32_t usedFlagCapacity;
+
+    void ReseatCircle(int32_t entry, const Point2D& point);
+    static int SortCondition(const EndPoint* a, const EndPoint* b);
+};
+
+#endif

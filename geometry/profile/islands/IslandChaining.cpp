@@ -1,0 +1,318 @@
+// Chaining loose elements into islands by walking their matching ends.
+#include "geometry/profile/islands/IslandBuilder.h"
+
+#include <cmath>
+
+#include "app/TextHolder.h"
+#include "core/VokText.h"
+#include "geometry/elements/Def.h"
+#include "geometry/flat/Island.h"
+#include "geometry/flat/Part.h"
+#include "geometry/flat/Section.h"
+
+namespace {
+// Elements that are counted and chained: no notches and no reference points.
+const uint32_t CountFilter = IslandBuilder::ProfileWalk;
+const uint32_t ChainFilter = ElementCursor::SkipNotches | ElementCursor::SkipReferencePoints;
+const int32_t SortOrderTextId = 4175;
+
+double Normalised(double angle)
+{
+    angle = std::fmod(angle, 360.0);
+    return angle < 0 ? angle + 360.0 : angle;
+}
+
+bool RemoveByIdentity(DynPtrArray<Island>& islands, const Island* island)
+{
+    int32_t lo = 0, hi = islands.Count() - 1;
+    while (lo <= hi) {
+        if (islands.Items()[lo] == island) {
+            islands.RemoveAt(lo, false);
+            return true;
+        }
+        if (islands.Items()[hi] == island) {
+            islands.RemoveAt(hi, false);
+            return true;
+        }
+        ++lo;
+        --hi;
+    }
+    return false;
+}
+}
+
+int32_t IslandBuilder::TakeFirstFree(Point2D& chainPoint, ElementCursor*& last, double& lastAngle)
+{
+    currentIsland = nullptr;
+    currentSection = nullptr;
+    if (remainingCount < 1 || index.FindNearestFree(chainPoint) < 1)
+        return 0;
+    const Point2D at = index.GetMatch(0)->point;
+    index.CollectFree(at);
+    remainingCount -= index.PruneDuplicates(true);
+    if (index.MatchCount() < 1)
+        return 0;
+    const int32_t entry = index.MatchPosition(0);
+    lastAngle = AppendToChain(entry, chainPoint);
+    last = index.EntryAt(entry)->cursor;
+    return 1;
+}
+
+int32_t IslandBuilder::KeepPreferredMatches(ElementCursor* last)
+{
+    auto keepOnly = [this](auto&& keep) {
+        int32_t kept = 0;
+        for (int32_t i = 0; i < index.MatchCount(); ++i)
+            kept += keep(index.GetMatch(i)) ? 1 : 0;
+        if (kept == 0)
+            return false;
+        for (int32_t i = index.MatchCount() - 1; i >= 0; --i) {
+            if (!keep(index.GetMatch(i)))
+                index.matches.RemoveAt(i);
+        }
+        return true;
+    };
+    bool applied = false;
+    Island* lastIsland = last ? last->island : nullptr;
+    if (lastIsland) {
+        applied = keepOnly([lastIsland](EndPoint* e) { return e->cursor && e->cursor->island == lastIsland; });
+    }
+    if (index.MatchCount() > 1 && last) {
+        Section* section = last->CurrentSection();
+        if (section && section->toolNames.Count() > 0 && !section->ToolName(0).IsEmpty()) {
+            const VokText name(section->ToolName(0));
+            applied = keepOnly([&name](EndPoint* e) {
+                Section* s = e->cursor ? e->cursor->CurrentSection() : nullptr;
+                return s && s->toolNames.Count() > 0 && s->ToolName(0) == name;
+            }) || applied;
+        }
+    }
+    if (index.MatchCount() > 1 && !applied)
+        index.matches.RemoveAll();
+    return index.MatchCount();
+}
+
+void IslandBuilder::ReverseChain(Point2D& chainPoint)
+{
+    currentIsland->Reverse(1);
+    ElementCursor c(ChainFilter, currentIsland);
+    c.ToLast();
+    if (Def* element = c.Current()) {
+        currentSection = c.CurrentSection();
+        chainPoint = element->EndPoint();
+    }
+}
+
+int32_t IslandBuilder::ChooseByTurn(const Point2D& chainPoint, double lastAngle)
+{
+    int32_t best = -1;
+    double bestAngle = -1;
+    for (int32_t i = 0; i < index.MatchCount(); ++i) {
+        EndPoint* e = index.GetMatch(i);
+        Def* element = e->cursor ? e->cursor->Current() : nullptr;
+        if (!element)
+            continue;
+        Point2D nearer = element->NearerEnd(chainPoint);
+        nearer.SetTolerance(0.01);
+        if (!nearer.Equals(element->StartPoint()))
+            element->Reverse();
+        const double turn = Normalised(element->StartDirection() - lastAngle);
+        if (turn > 0 && turn < 180 && turn > bestAngle) {
+            bestAngle = turn;
+            best = i;
+        }
+    }
+    return best < 0 ? 0 : best;
+}
+
+int32_t IslandBuilder::RestoreUnchained(DynPtrArray<Island>& islands)
+{
+    int32_t restored = 0;
+    for (int32_t i = islands.Count() - 1; i >= 0; --i) {
+        Island* island = islands.Items()[i];
+        if (!island)
+            continue;
+        island->RemoveEmptySlots(1);
+        if (island->Count() == 0)
+            continue;
+        islands.RemoveAt(i, false);
+        part->InsertIsland(island, -1);
+        ++restored;
+    }
+    return restored;
+}
+
+int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t removeZeroLength)
+{
+    islandsBuilt = 0;
+    MultiplePaths.DeleteAll();
+    currentIsland = nullptr;
+    currentSection = nullptr;
+
+    SetStatus(u"Counting Islands");
+    int32_t count = 0;
+    for (int32_t i = 0; i < islands.Count(); ++i) {
+        if (IsCancelled()) {
+            ClearStatus();
+            return islandsBuilt;
+        }
+        if (Island* island = islands.Items()[i])
+            count += ElementCursor(CountFilter, island).Count();
+    }
+
+    if (removeZeroLength) {
+        SetStatus(u"Removing Zero Length Elements");
+        const int32_t n = islands.Count();
+        for (int32_t i = 0; i < n; ++i) {
+            ShowProgress(n, i);
+            if (IsCancelled()) {
+                ClearStatus();
+                return islandsBuilt;
+            }
+            Island* island = islands.Items()[i];
+            for (int32_t s = 0; island && s < island->Count(); ++s) {
+                if (Section* section = island->SectionAt(s))
+                    count -= section->RemoveShortElements(nullptr);
+            }
+        }
+        ClearStatus();
+    }
+
+    for (int32_t i = 0; i < islands.Count(); ++i) {
+        if (Island* island = islands.Items()[i])
+            RemoveByIdentity(part->islands, island);
+    }
+    islands.SetOwns(true);
+    part->Invalidate(true, true, false);
+
+    SetStatusAndStage(u"Building Sort List", count);
+    RefreshTolerances();
+    index.Reset(0, gapTolerance);
+    remainingCount = 0;
+    for (int32_t i = 0; i < islands.Count(); ++i) {
+        if (IsCancelled()) {
+            ClearStatus();
+            islands.SetOwns(false);
+            RestoreUnchained(islands);
+            islands.SetOwns(true);
+            return islandsBuilt;
+        }
+        Island* island = islands.Items()[i];
+        if (!island)
+            continue;
+        island->RemoveEmptySlots(1);
+        ElementCursor c(ChainFilter, island);
+        if (!c.IsValid())
+            continue;
+        do {
+            Def* element = c.Current();
+            if (!element)
+                continue;
+            if (element->kind != Def::KindCircle && element->kind != Def::KindPierce)
+                index.Add(element->StartPoint(), false, EndPoint::CodeStart, c.Clone());
+            index.Add(element->EndPoint(), true, EndPoint::CodeEnd, c.Clone());
+            ++remainingCount;
+        } while (!c.Next());
+    }
+    ClearStatus();
+
+    SetStatus(VokText(TextHolder::GetText(SortOrderTextId)));
+    index.SetRange(0, gapTolerance);
+    index.Sort();
+    Point2D chainPoint(0, 0);
+    ElementCursor* last = nullptr;
+    double lastAngle = 0;
+    TakeFirstFree(chainPoint, last, lastAngle);
+
+    SetStatusAndStage(u"Applying Sort Order To Islands", remainingCount);
+    bool reversedAtDeadEnd = false, reversedAtBranch = false;
+    while (remainingCount > 0) {
+        if (IsCancelled())
+            break;
+        int32_t found = index.CollectFree(chainPoint);
+        if (found > 1) {
+            remainingCount -= index.PruneDuplicates(false);
+            found = index.MatchCount();
+        }
+        if (found > 1)
+            found = KeepPreferredMatches(last);
+
+        int32_t take = -1;
+        if (found == 1) {
+            take = 0;
+        } else if (found > 1) {
+            if (!reversedAtBranch && currentIsland) {
+                ReverseChain(chainPoint);
+                reversedAtBranch = true;
+                continue;
+            }
+            take = ChooseByTurn(chainPoint, lastAngle);
+        } else {
+            if (!reversedAtDeadEnd && currentIsland) {
+                ReverseChain(chainPoint);
+                reversedAtDeadEnd = true;
+                continue;
+            }
+            reversedAtDeadEnd = reversedAtBranch = false;
+            if (!TakeFirstFree(chainPoint, last, lastAngle))
+                break;   // nothing free is left: the rest were dropped
+            StepProgress();
+            continue;
+        }
+        const int32_t entry = index.MatchPosition(take);
+        lastAngle = AppendToChain(entry, chainPoint);
+        last = index.EntryAt(entry)->cursor;
+        if (!currentIsland)
+            reversedAtDeadEnd = reversedAtBranch = false;
+        StepProgress();
+    }
+    const bool cancelled = remainingCount > 0 && IsCancelled();
+    ClearStatus();
+    currentIsland = nullptr;
+    currentSection = nullptr;
+
+    // Chained elements now belong to the new islands: leave them out of the
+    // source islands, which are deleted with whatever else they hold.
+    for (int32_t i = 0; i < index.Count(); ++i) {
+        EndPoint* e = index.EntryAt(i);
+        if (e && e->cursor && index.UsedFlag(i) == EndPointIndex::FlagUsed) {
+            Def*& slot = e->cursor->Current();
+            if (slot)
+                slot = nullptr;
+        }
+    }
+    if (cancelled) {
+        islands.SetOwns(false);
+        RestoreUnchained(islands);
+        islands.SetOwns(true);
+    }
+    RemoveEmptyIslands();
+    AddMarkedIslandBoxes();
+    islandsBuilt = 1;
+    return 1;
+}
+
+int32_t IslandBuilder::BuildIslands()
+{
+    if (!part)
+        return 0;
+    DynPtrArray<Island> sources(false);
+    for (int32_t i = 0; i < part->islands.Count(); ++i) {
+        if (IsCancelled())
+            return islandsBuilt;
+        Island* island = part->islands.Items()[i];
+        if (!island || !island->affectsRepair)
+            continue;
+        ElementCursor walk(ProfileWalk, island);
+        if (walk.IsValid() && CheckIsland(island, 0, 0) == 1)
+            continue;
+        island->ResetLeads();
+        sources.InsertAt(island, -1);
+    }
+    const int32_t result = ChainElements(sources, 1);
+    if (sources.Owns() && !IsCancelled())
+        ChainOpenIslands(0);
+    if (!sources.Owns())
+        sources.Clear();   // cancelled early: the islands are still the Part's
+    return result;
+}

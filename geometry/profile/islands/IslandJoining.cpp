@@ -1,0 +1,384 @@
+// Joining element ends: appending elements to the chain being built.
+#include "geometry/profile/islands/IslandBuilder.h"
+
+#include <new>
+
+#include "database/VokDatabase.h"
+#include "geometry/elements/Def.h"
+#include "geometry/flat/Island.h"
+#include "geometry/flat/Part.h"
+#include "geometry/flat/Section.h"
+#include "geometry/flat/StitchCutInfo.h"
+#include "app/ProgressMonitor.h"
+#include "core/VokMath.h"
+#include "geometry/elements/ArcDef.h"
+#include "geometry/elements/CircleDef.h"
+#include "geometry/profile/split/RangeCopyState.h"
+#include "manufacture/leads/LeadsInfo.h"
+
+namespace {
+
+// Refits an arc between new start p and end e, keeping its sweep and direction.
+int32_t RefitArc(ArcDef& arc, const Point2D& p, const Point2D& e)
+{
+    const double sweep = arc.Sweep();
+    const double half = sweep / 2;
+    const double chord = p.DistanceTo(e);
+    const double c = AngleOf(e.Y() - p.Y(), e.X() - p.X(), true, 0.01);
+    double start, end;
+    if (arc.clockwise) {
+        start = NormaliseAngle(c + 90 + half);
+        end = NormaliseAngle(start - sweep);
+    } else {
+        start = NormaliseAngle(c - 90 - half);
+        end = NormaliseAngle(start + sweep);
+    }
+    const double s = SinDeg(half);
+    const double radius = s != 0 ? chord / (2 * s) : arc.radius;
+    double cx = 0, cy = 0;
+    PolarPoint(cx, cy, p.X(), p.Y(), radius, start + 180);
+    arc.centreX = cx;
+    arc.centreY = cy;
+    arc.radius = radius;
+    arc.startAngle = start;
+    arc.endAngle = end;
+    arc.boundsValid = 0;
+    return 1;
+}
+
+bool SamePoint(Point2D a, const Point2D& b, double tolerance)
+{
+    a.SetTolerance(tolerance);
+    return a.Equals(b);
+}
+
+}
+
+EndJoin::EndJoin(Def* first, Def* second, const Point2D* at)
+    : joined(0), junction(2147483647.0, 2147483647.0), group(nullptr)
+{
+    if (!first || !second || first == second)
+        return;
+    if (at) {
+        junction = *at;
+    } else {
+        const Point2D a = first->EndPoint(), b = second->StartPoint();
+        const Point2D mid((a.X() + b.X()) / 2, (a.Y() + b.Y()) / 2);
+        Point2D p1, p2;
+        const int32_t n = first->Intersect(*second, &p1, &p2, false);
+        if (n == 1)
+            junction = p1;
+        else if (n >= 2)
+            junction = p1.DistanceTo(mid) < p2.DistanceTo(mid) ? p1 : p2;
+        else
+            junction = mid;
+    }
+    if (!SamePoint(first->NearerEnd(junction), first->EndPoint(), 0.01))
+        first->Reverse();
+    if (!SamePoint(second->NearerEnd(junction), second->StartPoint(), 0.01))
+        second->Reverse();
+    Join(first, second);
+}
+
+void EndJoin::Join(Def* first, Def* second)
+{
+    if (!first || !second)
+        return;
+    const bool line1 = first->kind == Def::KindLine, arc1 = first->kind == Def::KindArc;
+    const bool line2 = second->kind == Def::KindLine, arc2 = second->kind == Def::KindArc;
+    if (line1 && line2) {
+        first->SetEndPoint(junction);
+        second->SetStartPoint(junction);
+        joined = 1;
+    } else if (line1 && arc2) {
+        ArcDef* arc = static_cast<ArcDef*>(second);
+        joined = RefitArc(*arc, junction, arc->EndPoint()) ? 1 : 0;
+        first->SetEndPoint(arc->StartPoint());
+    } else if (arc1 && line2) {
+        ArcDef* arc = static_cast<ArcDef*>(first);
+        joined = RefitArc(*arc, arc->StartPoint(), junction) ? 1 : 0;
+        second->SetStartPoint(arc->EndPoint());
+    } else if (arc1 && arc2) {
+        ArcDef* a = static_cast<ArcDef*>(first);
+        ArcDef* b = static_cast<ArcDef*>(second);
+        const int32_t ra = RefitArc(*a, a->StartPoint(), junction);
+        const int32_t rb = RefitArc(*b, junction, b->EndPoint());
+        joined = (ra && rb) ? 1 : 0;
+    }
+    first->boundsValid = 0;
+    second->boundsValid = 0;
+}
+
+EndJoin::EndJoin(DefGroup* gapGroup, const Point2D* at)
+    : joined(0), junction(2147483647.0, 2147483647.0), group(gapGroup)
+{
+    if (!group || group->Count() != 2)
+        return;
+    EndPoint* e0 = group->entries.At(0);
+    EndPoint* e1 = group->entries.At(1);
+    if (!e0 || !e1 || !e0->cursor || !e1->cursor)
+        return;
+    ElementCursor ca(*e0->cursor), cb(*e1->cursor);
+    ca.SetFlags(IslandBuilder::ProfileWalk);
+    cb.SetFlags(IslandBuilder::ProfileWalk);
+    Def* a = ca.Current();
+    Def* b = cb.Current();
+    if (!a || !b)
+        return;
+    if (a == b) {
+        CloseArcToCircle();
+        return;
+    }
+    Island* ia = ca.island;
+    Island* ib = cb.island;
+    const bool same = ia == ib;
+    if (!same) {
+        if (!(ca.IsFirst() || ca.IsLast()) || !(cb.IsFirst() || cb.IsLast()))
+            return;
+    } else if (!ca.IsNextOf(cb) && !cb.IsNextOf(ca)) {
+        return;
+    }
+    if (e0->endCode == EndPoint::CodeStart) {
+        ia->Reverse(1);
+        e0->endCode = EndPoint::CodeEnd;
+        if (same) {
+            if (e1->endCode == EndPoint::CodeEnd)
+                e1->endCode = EndPoint::CodeStart;
+        } else {
+            ElementCursor last(IslandBuilder::ProfileWalk, ia);
+            last.ToLast();
+            a = last.Current();
+        }
+    }
+    if (e1->endCode == EndPoint::CodeEnd) {
+        if (same)
+            return;
+        ib->Reverse(1);
+        e1->endCode = EndPoint::CodeStart;
+        ElementCursor first(IslandBuilder::ProfileWalk, ib);
+        first.ToFirst();
+        b = first.Current();
+    }
+    if (!a || !b)
+        return;
+    if (at) {
+        junction = *at;
+    } else {
+        const Point2D p = a->EndPoint(), q = b->StartPoint();
+        junction = Point2D((p.X() + q.X()) / 2, (p.Y() + q.Y()) / 2);
+    }
+    Join(a, b);
+    if (!same) {
+        CopyWholeIsland(*ia, *ib);
+        ib->sections.DeleteAll();
+    }
+}
+
+int32_t EndJoin::CloseArcToCircle()
+{
+    if (!group || group->Count() < 1 || !group->entries.At(0)->cursor)
+        return 0;
+    ElementCursor& cursor = *group->entries.At(0)->cursor;
+    Def* element = cursor.Current();
+    if (!element || element->kind != Def::KindArc)
+        return 0;
+    ArcDef* arc = static_cast<ArcDef*>(element);
+    if (arc->Sweep() < 180)
+        return 0;
+    CircleDef* circle = new (std::nothrow)
+        CircleDef(arc->centreX, arc->centreY, arc->radius, arc->startAngle, arc->clockwise);
+    if (!circle)
+        return 0;
+    if (!cursor.ReplaceCurrent(circle, 1)) {
+        delete circle;
+        return 0;
+    }
+    joined = 1;
+    return 1;
+}
+
+int32_t IslandBuilder::CloseChain(ElementCursor& first, ElementCursor& last, int32_t closeGaps,
+                                  double largestGap)
+{
+    if (IsCancelled() || first.island != last.island)
+        return 0;
+    ElementCursor walk(first);
+    walk.SetFlags(ProfileWalk);
+    if (!walk.Current())
+        return 0;
+    if (walk.IsSamePosition(last))
+        return 1;
+    if (largestGap < closingDistance)
+        largestGap = closingDistance;
+    const double lengthTolerance = Def::LengthTolerance();
+    for (;;) {
+        Def* x = walk.Current();
+        ElementCursor next(walk);
+        if (next.Next() || !next.Current()) {
+            last = walk;
+            return 0;
+        }
+        Def* y = next.Current();
+        const Point2D end = x->EndPoint();
+        const double gap = end.DistanceTo(y->StartPoint());
+        if (gap < gapTolerance) {
+            if (gap > lengthTolerance) {
+                y->SetStartPoint(end);
+                x->SetEndPoint(y->StartPoint());
+                x->boundsValid = y->boundsValid = 0;
+            }
+        } else if (!closeGaps || gap >= largestGap) {
+            last = walk;
+            return 0;
+        } else {
+            EndJoin join(x, y, &end);
+            if (!join.IsJoined()) {
+                last = walk;
+                return 0;
+            }
+        }
+        walk = next;
+        if (walk.IsSamePosition(last))
+            return 1;
+    }
+}
+
+int32_t IslandBuilder::CloseIsland(Island* island, int32_t closeGaps, double largestGap)
+{
+    if (!island || IsCancelled())
+        return 0;
+    ElementCursor first(ProfileWalk, island);
+    ElementCursor last(ProfileWalk, island);
+    first.ToFirst();
+    last.ToLast();
+    return CloseChain(first, last, closeGaps, largestGap);
+}
+
+int32_t IslandBuilder::CheckIsland(Island* island, int32_t closeGaps, double largestGap)
+{
+    if (!island)
+        return 0;
+    LeadsInfo kept;
+    kept.Copy(island->leads);
+    int32_t result = CloseIsland(island, closeGaps, largestGap);
+    if (result == 1) {
+        Point2D s, e;
+        island->GetStartPoint(s, ProfileWalk);
+        island->GetEndPoint(e, ProfileWalk);
+        result = s.DistanceTo(e) < gapTolerance ? 1 : 0;
+    }
+    island->SetClosed(result);
+    island->RemoveEmptySlots(1);
+    island->SetLeads(kept, 0, nullptr);
+    return result;
+}
+
+double IslandBuilder::AppendToChain(int32_t entryPosition, Point2D& chainPoint)
+{
+    EndPoint* entry = index.EntryAt(entryPosition);
+    if (!entry || !entry->cursor || !index.IsFree(entryPosition))
+        return 0;
+    ElementCursor& cursor = *entry->cursor;
+    Def* element = cursor.Current();
+    Section* source = cursor.CurrentSection();
+    Island* sourceIsland = cursor.island;
+    if (!element || !source || !sourceIsland)
+        return 0;
+
+    if (element->kind == Def::KindCircle) {
+        currentIsland = nullptr;
+        currentSection = nullptr;
+    }
+    if (!currentIsland) {
+        Island* island = new (std::nothrow) Island(sourceIsland->cutSide);
+        if (!island)
+            return 0;
+        if (sourceIsland->stitchCut)
+            island->stitchCut = sourceIsland->stitchCut->Clone();
+        island->affectsRepair = 1;
+        part->InsertIsland(island, -1);
+        currentIsland = island;
+        currentSection = nullptr;
+    }
+    if (!currentSection || !currentSection->SameSettings(*source)) {
+        Section* section = new (std::nothrow) Section(*source);
+        if (!section)
+            return 0;
+        currentIsland->InsertSection(section, -1);
+        currentSection = section;
+    }
+
+    Point2D start = element->StartPoint();
+    Point2D nearer = element->NearerEnd(chainPoint);
+    nearer.SetTolerance(0.01);
+    if (!nearer.Equals(start))
+        element->Reverse();
+    if (VokDatabase::Get()->setup.joinLoose && element->kind != Def::KindCircle &&
+        element->StartPoint().DistanceTo(chainPoint) < gapTolerance) {
+        element->SetStartPoint(chainPoint);
+        element->boundsValid = 0;
+    }
+
+    currentSection->InsertElement(element, -1);
+    chainPoint = element->EndPoint();
+    index.UsedFlag(entryPosition) = EndPointIndex::FlagUsed;
+    --remainingCount;
+
+    Point2D first;
+    currentIsland->GetStartPoint(first, OutlineWalk);
+    if (!Def::IsNoPoint(first) && first.DistanceTo(chainPoint) < gapTolerance) {
+        currentIsland = nullptr;
+        currentSection = nullptr;
+    }
+    return element->EndDirection();
+}
+
+void IslandBuilder::ChainOpenIslands(double smallestJoin)
+{
+    if (!part)
+        return;
+    RefreshTolerances();
+    if (smallestJoin > gapTolerance)
+        gapTolerance = smallestJoin;
+    const double join = gapTolerance;
+    bool joinedAny = true;
+    while (joinedAny && !IsCancelled()) {
+        joinedAny = false;
+        for (int32_t bi = 0; bi < part->islands.Count() && !IsCancelled(); ++bi) {
+            Island* b = part->islands.Items()[bi];
+            if (!b || !b->affectsRepair || CheckIsland(b, 1, closingDistance) != 0)
+                continue;
+            for (int32_t ki = 0; ki < part->islands.Count() && !IsCancelled(); ++ki) {
+                Island* k = part->islands.Items()[ki];
+                if (!k || k == b || !k->affectsRepair || CheckIsland(k, 0, 0) != 0)
+                    continue;
+                Point2D bs, be, ks, ke;
+                b->GetStartPoint(bs, ProfileWalk);
+                b->GetEndPoint(be, ProfileWalk);
+                k->GetStartPoint(ks, ProfileWalk);
+                k->GetEndPoint(ke, ProfileWalk);
+                if (ks.DistanceTo(bs) < join) {
+                    b->Reverse(1);
+                } else if (ke.DistanceTo(bs) < join) {
+                    b->Reverse(1);
+                    k->Reverse(1);
+                } else if (ks.DistanceTo(be) < join) {
+                } else if (ke.DistanceTo(be) < join) {
+                    k->Reverse(1);
+                } else {
+                    continue;
+                }
+                CopyWholeIsland(*b, *k);
+                delete k;
+                part->islands.At(ki) = nullptr;
+                b->ClearBoxCache(1);
+                Box2D box;
+                b->GetBounds(box, OutlineWalk);
+                if (Box2D* kept = new (std::nothrow) Box2D(box))
+                    repairBoxes.InsertAt(kept, -1);
+                joinedAny = true;
+            }
+        }
+        RemoveEmptyIslands();
+    }
+}

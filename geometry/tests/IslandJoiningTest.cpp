@@ -1,0 +1,198 @@
+#include "testing/VokTest.h"
+#include "database/VokDatabase.h"
+#include "geometry/elements/ArcDef.h"
+#include "geometry/elements/ElementCursor.h"
+#include "geometry/profile/islands/IslandBuilder.h"
+#include "geometry/tests/FlatTestParts.h"
+
+namespace {
+
+bool Near(const Point2D& a, double x, double y, double eps = 1e-6)
+{
+    return std::fabs(a.X() - x) < eps && std::fabs(a.Y() - y) < eps;
+}
+
+// Square 0..10 drawn as four lines; the second corner is opened by gap along x.
+Island* OpenSquare(double gap)
+{
+    Island* island = new Island(Island::Outer);
+    Section* s = new Section(u"CT1", 1);
+    s->InsertElement(new LineDef(0, 0, 0, 10, 0));
+    s->InsertElement(new LineDef(0, 10, 10, 10, 0));
+    s->InsertElement(new LineDef(10 + gap, 10, 10, 0, 0));
+    s->InsertElement(new LineDef(10, 0, 0, 0, 0));
+    island->InsertSection(s);
+    return island;
+}
+
+} // namespace
+
+TEST(IslandJoiningTest, LinesMeetAtTheirIntersectionWhateverTheirDirection)
+{
+    LineDef a(9, 0, 0, 0, 0);        // drawn away from the corner
+    LineDef b(10, 10, 10, 1, 0);     // drawn into the corner
+    EndJoin join(&a, &b, nullptr);
+    EXPECT_TRUE(join.IsJoined());
+    EXPECT_TRUE(Near(join.junction, 10, 0));
+    EXPECT_TRUE(Near(a.EndPoint(), 10, 0));
+    EXPECT_TRUE(Near(a.StartPoint(), 0, 0));
+    EXPECT_TRUE(Near(b.StartPoint(), 10, 0));
+    EXPECT_TRUE(Near(b.EndPoint(), 10, 10));
+
+    LineDef c(0, 0, 1, 0, 0);
+    EndJoin same(&c, &c, nullptr);
+    EXPECT_FALSE(same.IsJoined());
+    EndJoin missing(&c, nullptr, nullptr);
+    EXPECT_FALSE(missing.IsJoined());
+}
+
+TEST(IslandJoiningTest, ArcIsRefittedKeepingItsSweepAndFarEnd)
+{
+    LineDef line(0, 0.5, 9, 0.5, 0);
+    ArcDef arc(10, 5, 5, 270, 0, 0);   // counter-clockwise quarter (10,0) -> (15,5)
+    const Point2D at(10, 0.5);
+    EndJoin join(&line, &arc, &at);
+    EXPECT_TRUE(join.IsJoined());
+    EXPECT_TRUE(Near(arc.StartPoint(), 10, 0.5));
+    EXPECT_TRUE(Near(arc.EndPoint(), 15, 5));
+    EXPECT_NEAR(90, arc.Sweep(), 1e-6);
+    EXPECT_TRUE(Near(line.EndPoint(), 10, 0.5));
+
+    ArcDef first(10, 5, 5, 270, 0, 0);
+    LineDef out(15, 6, 15, 20, 0);
+    const Point2D top(15, 6);
+    EndJoin back(&first, &out, &top);
+    EXPECT_TRUE(back.IsJoined());
+    EXPECT_TRUE(Near(first.StartPoint(), 10, 0));
+    EXPECT_TRUE(Near(first.EndPoint(), 15, 6));
+    EXPECT_TRUE(Near(out.StartPoint(), 15, 6));
+}
+
+TEST(IslandJoiningTest, CheckIslandClosesGapsUpToTheClosingDistance)
+{
+    SetupInfo& setup = VokDatabase::Get()->setup;
+    const double gap0 = setup.joinGap, closing0 = setup.joinGapLarge;
+    setup.joinGap = 0.01;
+    setup.joinGapLarge = 1.0;
+    struct Case { double gap; int32_t closeGaps; int32_t want; } cases[] = {
+        {0.005, 0, 1},   // within the gap tolerance: made identical
+        {0.5, 1, 1},     // closed by a join
+        {0.5, 0, 0},     // not asked to close
+        {2.0, 1, 0},     // beyond the closing distance
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Island> island(OpenSquare(c.gap));
+        IslandBuilder builder(nullptr);
+        EXPECT_EQ(c.want, builder.CheckIsland(island.get(), c.closeGaps, 0)) << c.gap;
+        EXPECT_EQ(c.want == 1, island->IsClosed(0)) << c.gap;
+        Def* second = island->SectionAt(0)->ElementAt(1);
+        Def* third = island->SectionAt(0)->ElementAt(2);
+        const bool met = second->EndPoint().DistanceTo(third->StartPoint()) < 1e-9;
+        EXPECT_EQ(c.want == 1, met) << c.gap;
+    }
+    setup.joinGap = gap0;
+    setup.joinGapLarge = closing0;
+}
+
+TEST(IslandJoiningTest, OnlyAnArcOfHalfATurnOrMoreBecomesACircle)
+{
+    for (double end : {180.0, 90.0}) {
+        Island island(Island::Inner);
+        Section* s = new Section(u"CT1", 1);
+        s->InsertElement(new ArcDef(0, 0, 5, 0, end, 0));
+        island.InsertSection(s);
+        ElementCursor c(0, &island);
+        DefGroup group(Point2D(5, 0));
+        group.Add(c, EndPoint::CodeStart);
+        group.Add(c, EndPoint::CodeEnd);
+        EndJoin join(nullptr, nullptr, nullptr);
+        join.group = &group;
+        const int32_t closed = join.CloseArcToCircle();
+        EXPECT_EQ(end == 180.0 ? 1 : 0, closed);
+        EXPECT_EQ(end == 180.0 ? Def::KindCircle : Def::KindArc, s->ElementAt(0)->kind);
+    }
+}
+
+namespace {
+
+Island* OneLine(Part& part, double x0, double y0, double x1, double y1)
+{
+    Island* island = new Island(Island::Central);
+    Section* s = new Section(u"CT1", 1);
+    s->InsertElement(new LineDef(x0, y0, x1, y1, 0));
+    island->InsertSection(s);
+    part.InsertIsland(island);
+    return island;
+}
+
+} // namespace
+
+TEST(IslandJoiningTest, GapGroupJoinsTwoIslandsIntoTheFirst)
+{
+    // Entry 0 records a start, so the first island is turned round first.
+    Part part;
+    Island* a = OneLine(part, 10, 0, 0, 0);
+    Island* b = OneLine(part, 10.5, 0, 20, 0);
+    DefGroup group(Point2D(10.25, 0));
+    ElementCursor ca(0, a), cb(0, b);
+    group.Add(ca, EndPoint::CodeStart);
+    group.Add(cb, EndPoint::CodeStart);
+    EndJoin join(&group, nullptr);
+    EXPECT_TRUE(join.IsJoined());
+    EXPECT_TRUE(Near(join.junction, 10.25, 0));
+    EXPECT_EQ(0, b->Count());
+    ElementCursor walk(0, a);
+    ASSERT_EQ(2, walk.Count());
+    walk.ToFirst();
+    EXPECT_TRUE(Near(walk.Current()->StartPoint(), 0, 0));
+    EXPECT_TRUE(Near(walk.Current()->EndPoint(), 10.25, 0));
+    walk.Next();
+    EXPECT_TRUE(Near(walk.Current()->StartPoint(), 10.25, 0));
+    EXPECT_TRUE(Near(walk.Current()->EndPoint(), 20, 0));
+
+    // An element in the middle of its island is not joined.
+    Part other;
+    Island* mid = new Island(Island::Central);
+    Section* s = new Section(u"CT1", 1);
+    s->InsertElement(new LineDef(0, 0, 1, 0, 0));
+    s->InsertElement(new LineDef(1, 0, 2, 0, 0));
+    s->InsertElement(new LineDef(2, 0, 3, 0, 0));
+    mid->InsertSection(s);
+    other.InsertIsland(mid);
+    Island* c = OneLine(other, 1, 1, 1, 5);
+    DefGroup inner(Point2D(1, 0.5));
+    ElementCursor cm(0, mid), cc(0, c);
+    cm.ToFirst();
+    cm.Next();
+    inner.Add(cm, EndPoint::CodeEnd);
+    inner.Add(cc, EndPoint::CodeStart);
+    EndJoin refused(&inner, nullptr);
+    EXPECT_FALSE(refused.IsJoined());
+    EXPECT_EQ(1, c->Count());
+}
+
+TEST(IslandJoiningTest, OpenIslandsAreChainedEndToEnd)
+{
+    SetupInfo& setup = VokDatabase::Get()->setup;
+    const double gap0 = setup.joinGap, closing0 = setup.joinGapLarge;
+    setup.joinGap = 0.01;
+    setup.joinGapLarge = 1.0;
+    Part part;
+    OneLine(part, 0, 0, 10, 0);
+    OneLine(part, 20, 0, 10.005, 0);    // reversed, within the join distance
+    OneLine(part, 30, 0, 20, 0);        // reversed
+    OneLine(part, 50, 0, 60, 0);        // too far from anything
+    IslandBuilder builder(&part);
+    builder.MarkAllForRepair();
+    builder.ChainOpenIslands(0);
+    setup.joinGap = gap0;
+    setup.joinGapLarge = closing0;
+    ASSERT_EQ(2, part.Count());
+    ElementCursor walk(0, part.IslandAt(0));
+    EXPECT_EQ(3, walk.Count());
+    Point2D s, e;
+    part.IslandAt(0)->GetStartPoint(s, 0);
+    part.IslandAt(0)->GetEndPoint(e, 0);
+    EXPECT_NEAR(30, std::fabs(e.X() - s.X()), 1e-9);
+    EXPECT_EQ(1, ElementCursor(0, part.IslandAt(1)).Count());
+}
