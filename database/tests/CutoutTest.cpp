@@ -491,72 +491,20 @@ class CutoutFileTest : public testing::Test
 protected:
     void SetUp() override
     {
-        WCHAR base[MAX_PATH];
-        GetTempPathW(MAX_PATH, base);
-        m_folder = reinterpret_cast<const char16_t*>(base);
-        m_folder += u"cutouts_";
-        for (char c : std::to_string(GetCurrentProcessId()) + "_" + std::to_string(GetTickCount()))
-            m_folder += char16_t(c);
-        CreateDirectoryW(reinterpret_cast<const WCHAR*>(m_folder.c_str()), nullptr);
-        GetProgramPath(m_previousFolder, 9);
-        ProgramPaths::Instance()->Override(9, m_folder.c_str(), false);
-        UserInfo admin(UserInfo::AdministratorId);
-        m_rights = CurrentUser().Rights();
-        CurrentUser().SetRights(0x2, 0x2, admin);
+        m_folder.reset(new DatabaseFolder(u"cutouts_"));
         m_handler = SetUiMessageHandler(CaptureCutoutMessage);
         g_cutoutMessages.clear();
         RegisterOutlineClasses();
     }
-
     void TearDown() override
     {
         SetUiMessageHandler(m_handler);
-        UserInfo admin(UserInfo::AdministratorId);
-        CurrentUser().SetRights(m_rights, UserInfo::AllRights, admin);
-        ProgramPaths::Instance()->Override(9, m_previousFolder.CStr(), false);
-        WIN32_FIND_DATAW data;
-        std::u16string pattern = m_folder + u"\\*";
-        HANDLE h = FindFirstFileW(reinterpret_cast<const WCHAR*>(pattern.c_str()), &data);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                std::u16string name = m_folder + u"\\" +
-                                      reinterpret_cast<const char16_t*>(data.cFileName);
-                DeleteFileW(reinterpret_cast<const WCHAR*>(name.c_str()));
-            } while (FindNextFileW(h, &data));
-            FindClose(h);
-        }
-        RemoveDirectoryW(reinterpret_cast<const WCHAR*>(m_folder.c_str()));
+        m_folder.reset();
     }
+    std::string Read() const { return m_folder->Read(u"Cutouts.VOK"); }
+    void Write(const std::string& bytes) const { m_folder->Write(u"Cutouts.VOK", bytes); }
 
-    std::string Read() const
-    {
-        std::u16string path = m_folder + u"\\Cutouts.VOK";
-        HANDLE h = CreateFileW(reinterpret_cast<const WCHAR*>(path.c_str()), GENERIC_READ,
-                               FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (h == INVALID_HANDLE_VALUE)
-            return std::string("<missing>");
-        std::string bytes;
-        char buffer[4096];
-        DWORD n = 0;
-        while (ReadFile(h, buffer, sizeof(buffer), &n, nullptr) && n > 0)
-            bytes.append(buffer, n);
-        CloseHandle(h);
-        return bytes;
-    }
-
-    void Write(const std::string& bytes) const
-    {
-        std::u16string path = m_folder + u"\\Cutouts.VOK";
-        HANDLE h = CreateFileW(reinterpret_cast<const WCHAR*>(path.c_str()), GENERIC_WRITE, 0,
-                               nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        DWORD written = 0;
-        WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-        CloseHandle(h);
-    }
-
-    std::u16string m_folder;
-    VokText m_previousFolder;
-    uint32_t m_rights = 0;
+    std::unique_ptr<DatabaseFolder> m_folder;
     UiMessageHandler m_handler = nullptr;
 };
 

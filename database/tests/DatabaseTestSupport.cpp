@@ -2,6 +2,12 @@
 
 #include <map>
 
+#include <windows.h>
+
+#include "app/ProgramPaths.h"
+#include "app/UserInfo.h"
+#include "persist/VokFile.h"
+
 const char16_t* DatabaseTestTexts(int32_t id)
 {
     static std::map<int32_t, std::u16string> texts;
@@ -40,4 +46,54 @@ InstalledDatabase::~InstalledDatabase()
 {
     VokDatabase::SetCurrent(m_previous);
     SetUiTextSource(m_previousTexts);
+}
+
+DatabaseFolder::DatabaseFolder(const char16_t* prefix)
+{
+    WCHAR base[MAX_PATH];
+    GetTempPathW(MAX_PATH, base);
+    m_folder = reinterpret_cast<const char16_t*>(base);
+    m_folder += prefix;
+    for (char c : std::to_string(GetCurrentProcessId()) + "_" + std::to_string(GetTickCount()))
+        m_folder += char16_t(c);
+    CreateDirectoryW(reinterpret_cast<const WCHAR*>(m_folder.c_str()), nullptr);
+    GetProgramPath(m_previousFolder, 9);
+    ProgramPaths::Instance()->Override(9, m_folder.c_str(), false);
+    UserInfo admin(UserInfo::AdministratorId);
+    m_rights = CurrentUser().Rights();
+    CurrentUser().SetRights(0x2, 0x2, admin);
+}
+
+DatabaseFolder::~DatabaseFolder()
+{
+    UserInfo admin(UserInfo::AdministratorId);
+    CurrentUser().SetRights(m_rights, UserInfo::AllRights, admin);
+    ProgramPaths::Instance()->Override(9, m_previousFolder.CStr(), false);
+    VokFile::DeleteTree(m_folder.c_str(), false);
+}
+
+std::string DatabaseFolder::Read(const char16_t* name) const
+{
+    std::u16string path = Path(name);
+    HANDLE h = CreateFileW(reinterpret_cast<const WCHAR*>(path.c_str()), GENERIC_READ,
+                           FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::string("<missing>");
+    std::string bytes;
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(h, buffer, sizeof(buffer), &n, nullptr) && n > 0)
+        bytes.append(buffer, n);
+    CloseHandle(h);
+    return bytes;
+}
+
+void DatabaseFolder::Write(const char16_t* name, const std::string& bytes) const
+{
+    std::u16string path = Path(name);
+    HANDLE h = CreateFileW(reinterpret_cast<const WCHAR*>(path.c_str()), GENERIC_WRITE, 0,
+                           nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    CloseHandle(h);
 }

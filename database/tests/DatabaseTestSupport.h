@@ -27,6 +27,25 @@ private:
     UiTextSource m_previousTexts;
 };
 
+// A fresh temporary folder installed as the program's database folder, with
+// the user's right to save; both are restored and the folder deleted after.
+class DatabaseFolder
+{
+public:
+    explicit DatabaseFolder(const char16_t* prefix);
+    ~DatabaseFolder();
+
+    std::u16string Path(const char16_t* name) const { return m_folder + u"\\" + name; }
+    // The file's bytes, "<missing>" when it cannot be opened.
+    std::string Read(const char16_t* name) const;
+    void Write(const char16_t* name, const std::string& bytes) const;
+
+private:
+    std::u16string m_folder;
+    VokText m_previousFolder;
+    uint32_t m_rights;
+};
+
 std::u16string Text(const VokText& text);
 std::u16string IdText(int32_t id);
 

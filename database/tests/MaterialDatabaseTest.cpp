@@ -1,6 +1,7 @@
 #include "testing/VokTest.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -124,19 +125,7 @@ class MaterialFileTest : public testing::Test
 protected:
     void SetUp() override
     {
-        WCHAR base[MAX_PATH];
-        GetTempPathW(MAX_PATH, base);
-        m_folder = reinterpret_cast<const char16_t*>(base);
-        m_folder += u"matfile_";
-        for (char c : std::to_string(GetCurrentProcessId()) + "_" + std::to_string(GetTickCount()))
-            m_folder += char16_t(c);
-        CreateDirectoryW(reinterpret_cast<const WCHAR*>(m_folder.c_str()), nullptr);
-        m_folder += u"\\";
-        GetProgramPath(m_previousFolder, 9);
-        ProgramPaths::Instance()->Override(9, m_folder.c_str(), false);
-        UserInfo admin(UserInfo::AdministratorId);
-        m_rights = CurrentUser().Rights();
-        CurrentUser().SetRights(0x2, 0x2, admin);
+        m_folder.reset(new DatabaseFolder(u"matfile_"));
         m_handler = SetUiMessageHandler(QuietMessage);
         m_db.Database().SetArchived(false);
         RegisterDatabaseClasses();
@@ -144,17 +133,12 @@ protected:
     void TearDown() override
     {
         SetUiMessageHandler(m_handler);
-        UserInfo admin(UserInfo::AdministratorId);
-        CurrentUser().SetRights(m_rights, UserInfo::AllRights, admin);
-        ProgramPaths::Instance()->Override(9, m_previousFolder.CStr(), false);
-        VokFile::DeleteTree(m_folder.c_str(), false);
+        m_folder.reset();
     }
-    std::u16string Path(const char16_t* name) const { return m_folder + name; }
+    std::u16string Path(const char16_t* name) const { return m_folder->Path(name); }
 
     InstalledDatabase m_db;
-    std::u16string m_folder;
-    VokText m_previousFolder;
-    uint32_t m_rights = 0;
+    std::unique_ptr<DatabaseFolder> m_folder;
     UiMessageHandler m_handler = nullptr;
 };
 
