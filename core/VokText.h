@@ -60,6 +60,8 @@ public:
     bool Equals(const VokText& other) const;
     bool operator==(const VokText& other) const { return Equals(other); }
     bool operator!=(const VokText& other) const { return !Equals(other); }
+    // Letter case counts (Equals folds it).
+    bool EqualsExact(const VokText& other) const;
     bool EqualsNoCase(const char16_t* s) const;
     static bool EqualsNoCase(const char16_t* s, const VokText& text);
     int ComparePath(const char16_t* s) const;

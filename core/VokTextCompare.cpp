@@ -145,6 +145,17 @@ bool VokText::Equals(const VokText& other) const
     return true;
 }
 
+bool VokText::EqualsExact(const VokText& other) const
+{
+    if (m_length != other.m_length)
+        return false;
+    for (int32_t i = 0; i < m_length; ++i) {
+        if (m_buffer[i] != other.m_buffer[i])
+            return false;
+    }
+    return true;
+}
+
 bool VokText::EqualsNoCase(const char16_t* s) const
 {
     if (!s)

@@ -39,19 +39,6 @@ VokText Head(const VokText& key)
     return head;
 }
 
-bool SameCase(const VokText& a, const VokText& b)
-{
-    if (a.Length() != b.Length())
-        return false;
-    const char16_t* x = a.CStr();
-    const char16_t* y = b.CStr();
-    for (int32_t i = 0; i < a.Length(); ++i) {
-        if (x[i] != y[i])
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 ColourInfo::ColourInfo() = default;
@@ -122,7 +109,7 @@ ColourInfo* ColourInfo::GetGroup(const VokText& prefix) const
     const VokText head = Head(prefix);
     for (int32_t i = 0; i < keys.Count(); ++i) {
         const VokText* key = keys.Items()[i];
-        if (!key || !SameCase(Head(*key), head))
+        if (!key || !Head(*key).EqualsExact(head))
             continue;
         VokText rest(*key);
         const int32_t at = key->FindChar(u'_');

@@ -105,15 +105,7 @@ void DbEntry::CopyBase(const DbEntry* other)
 
 bool DbEntry::SameText(const VokText& a, const VokText& b)
 {
-    if (a.Length() != b.Length())
-        return false;
-    const char16_t* p = a.CStr();
-    const char16_t* q = b.CStr();
-    for (int32_t i = 0; i < a.Length(); ++i) {
-        if (p[i] != q[i])
-            return false;
-    }
-    return true;
+    return a.EqualsExact(b);
 }
 
 VokText DbEntry::MarkedName() const

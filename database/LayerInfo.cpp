@@ -5,23 +5,6 @@
 #include <cmath>
 #include <new>
 
-namespace {
-
-bool SameCase(const VokText& a, const VokText& b)
-{
-    if (a.Length() != b.Length())
-        return false;
-    const char16_t* x = a.CStr();
-    const char16_t* y = b.CStr();
-    for (int32_t i = 0; i < a.Length(); ++i) {
-        if (x[i] != y[i])
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 LayerInfo::LayerInfo() : LayerInfo(nullptr, nullptr, nullptr, RGBColour(), -3, nullptr) {}
 
 LayerInfo::LayerInfo(const char16_t* name, const char16_t* tag, const char16_t* description,
@@ -65,10 +48,10 @@ LayerInfo* LayerInfo::Clone() const
 
 bool LayerInfo::Equals(const LayerInfo& other, int32_t mode) const
 {
-    if (!SameCase(Description, other.Description) || LineType != other.LineType)
+    if (!Description.EqualsExact(other.Description) || LineType != other.LineType)
         return false;
     if (mode == 1)
-        return SameCase(Tag, other.Tag) && attributes.Equals(&other.attributes);
+        return Tag.EqualsExact(other.Tag) && attributes.Equals(&other.attributes);
     return true;
 }
 

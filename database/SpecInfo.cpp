@@ -85,19 +85,6 @@ void SpecTransferNames(StoreArchive& archive, DynPtrArray<VokText>& names)
     }
 }
 
-// Case counts (VokText's own equality ignores it).
-bool SpecSameText(const VokText& a, const VokText& b)
-{
-    if (a.Length() != b.Length())
-        return false;
-    const char16_t* x = a.CStr();
-    const char16_t* y = b.CStr();
-    for (int32_t i = 0; i < a.Length(); ++i)
-        if (x[i] != y[i])
-            return false;
-    return true;
-}
-
 bool SpecSameNames(const DynPtrArray<VokText>& a, const DynPtrArray<VokText>& b)
 {
     if (a.Count() != b.Count())
@@ -105,7 +92,7 @@ bool SpecSameNames(const DynPtrArray<VokText>& a, const DynPtrArray<VokText>& b)
     for (int32_t i = 0; i < a.Count(); ++i) {
         const VokText* x = a.Items()[i];
         const VokText* y = b.Items()[i];
-        if (!x || !y ? x != y : !SpecSameText(*x, *y))
+        if (!x || !y ? x != y : !x->EqualsExact(*y))
             return false;
     }
     return true;
@@ -690,8 +677,8 @@ SpecInfo* SpecInfo::Clone(const SpecInfo& other)
 
 bool SpecInfo::Equals(const SpecInfo* other) const
 {
-    if (!other || kind != other->kind || !SpecSameText(name, other->name) ||
-        !SpecSameText(text, other->text) || !SpecSameText(group, other->group) ||
+    if (!other || kind != other->kind || !name.EqualsExact(other->name) ||
+        !text.EqualsExact(other->text) || !group.EqualsExact(other->group) ||
         rules.Count() != other->rules.Count())
         return false;
     if (kind == KindItem) {

@@ -2,24 +2,6 @@
 
 #include <new>
 
-namespace {
-
-// Case counts: VokText::Equals folds letters.
-bool SameCase(const VokText& a, const VokText& b)
-{
-    if (a.Length() != b.Length())
-        return false;
-    const char16_t* x = a.CStr();
-    const char16_t* y = b.CStr();
-    for (int32_t i = 0; i < a.Length(); ++i) {
-        if (x[i] != y[i])
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 TableNameSource::~TableNameSource() {}
 
 int32_t TableNameSource::FindByName(const VokText&, const VokText&) const
@@ -107,7 +89,7 @@ int32_t TableNameLinks::Collect(DynPtrArray<VokText>& oldNames, DynPtrArray<VokT
         const VokText* before = oldNames.At(i);
         if (before && i < present && section.Has(i)) {
             VokText now = MakeQualifiedName(section.Group(i), section.Name(i));
-            if (!SameCase(now, *before)) {
+            if (!now.EqualsExact(*before)) {
                 newNames.At(i) = new VokText(now);
                 continue;
             }
@@ -135,7 +117,7 @@ int32_t TableNameLinks::CollectPriceListRenames(const SupplierNameSource& suppli
                 const VokText* oldList = before->lists.At(l);
                 if (oldList && l < lists) {
                     VokText listNow = suppliers.ListName(g, l);
-                    if (!SameCase(listNow, *oldList)) {
+                    if (!listNow.EqualsExact(*oldList)) {
                         now->lists.At(l) = new VokText(listNow);
                         continue;
                     }
@@ -143,7 +125,7 @@ int32_t TableNameLinks::CollectPriceListRenames(const SupplierNameSource& suppli
                 before->lists.RemoveAt(l, true);
                 now->lists.RemoveAt(l, true);
             }
-            keep = !SameCase(now->name, before->name) || now->lists.Count() > 0;
+            keep = !now->name.EqualsExact(before->name) || now->lists.Count() > 0;
             if (keep)
                 newPriceLists.At(g) = now;
             else

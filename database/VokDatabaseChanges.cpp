@@ -20,20 +20,6 @@ int CompareChangeEntries(const DbLogEntry* a, const DbLogEntry* b)
     return a->kind <= b->kind;
 }
 
-// Case counts: VokText::Equals folds letters.
-bool SameCase(const VokText& a, const VokText& b)
-{
-    if (a.Length() != b.Length())
-        return false;
-    const char16_t* x = a.CStr();
-    const char16_t* y = b.CStr();
-    for (int32_t i = 0; i < a.Length(); ++i) {
-        if (x[i] != y[i])
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 void VokDatabase::BeginChangeReport()
@@ -55,7 +41,7 @@ VokText VokDatabase::BuildChangeReport()
             continue;
         if (i > 0)
             report += u"\n";
-        if (!SameCase(entry->section, lastSection)) {
+        if (!entry->section.EqualsExact(lastSection)) {
             report += entry->section;
             report += u"\n";
             lastSection = entry->section;

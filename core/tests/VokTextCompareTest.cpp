@@ -30,6 +30,19 @@ TEST(VokTextCompare, EqualityFoldsAsciiOnly)
     }
 }
 
+TEST(VokTextCompare, ExactEqualityKeepsCase)
+{
+    struct { const char16_t* a; const char16_t* b; bool equal; } cases[] = {
+        {u"ABC", u"ABC", true},
+        {u"ABC", u"abc", false},
+        {u"", u"", true},
+        {u"", u"a", false},
+        {u"TDC", u"TDC ", false},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(VokText(c.a).EqualsExact(VokText(c.b)), c.equal) << N(c.a) << " / " << N(c.b);
+}
+
 TEST(VokTextCompare, EqualsNoCaseWithNull)
 {
     const char16_t* none = nullptr;

@@ -37,19 +37,6 @@ bool HoldsNoCase(const DynPtrArray<VokText>& list, const VokText& text)
     return false;
 }
 
-bool SameCharacters(const VokText& a, const VokText& b)
-{
-    if (a.Length() != b.Length())
-        return false;
-    const char16_t* x = a.CStr();
-    const char16_t* y = b.CStr();
-    for (int32_t i = 0; i < a.Length(); ++i) {
-        if (x[i] != y[i])
-            return false;
-    }
-    return true;
-}
-
 bool SameSize(const Size2D& a, const Size2D& b, double t)
 {
     return std::fabs(a.Width() - b.Width()) <= t && std::fabs(a.Height() - b.Height()) <= t;
@@ -244,7 +231,7 @@ int32_t MaterialDatabase::ListAdjustmentNames(DynPtrArray<VokText>& list) const
                 continue;
             bool held = false;
             for (int32_t k = 0; k < list.Count() && !held; ++k)
-                held = list.Items()[k] && SameCharacters(*list.Items()[k], name.Text());
+                held = list.Items()[k] && list.Items()[k]->EqualsExact(name.Text());
             if (held)
                 continue;
             list.InsertAt(new VokText(name.Text()), -1);

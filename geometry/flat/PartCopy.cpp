@@ -44,19 +44,6 @@ Storable* CopyRecord(const Storable* record)
     return copy;
 }
 
-bool SameTextExactly(const VokText& a, const VokText& b)
-{
-    if (a.Length() != b.Length())
-        return false;
-    const char16_t* x = a.CStr();
-    const char16_t* y = b.CStr();
-    for (int32_t i = 0; i < a.Length(); ++i) {
-        if (x[i] != y[i])
-            return false;
-    }
-    return true;
-}
-
 // Both absent, or both present with the same class and stored bytes.
 bool SameRecord(const Storable* a, const Storable* b)
 {
@@ -187,7 +174,7 @@ bool Part::Equals(const Part& other) const
 bool Part::Equals(const Part& other, bool loose) const
 {
     if (!loose) {
-        if (islands.Count() != other.islands.Count() || !SameTextExactly(name, other.name) ||
+        if (islands.Count() != other.islands.Count() || !name.EqualsExact(other.name) ||
             developmentCode != other.developmentCode)
             return false;
         if ((bendingInfo == nullptr) != (other.bendingInfo == nullptr))

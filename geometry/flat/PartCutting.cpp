@@ -19,20 +19,6 @@
 
 namespace {
 
-// Equal texts, letter case counting.
-bool SameText(const VokText& a, const VokText& b)
-{
-    if (a.Length() != b.Length())
-        return false;
-    const char16_t* p = a.CStr();
-    const char16_t* q = b.CStr();
-    for (int32_t i = 0; i < a.Length(); ++i) {
-        if (p[i] != q[i])
-            return false;
-    }
-    return true;
-}
-
 int32_t ElementCount(Island& island)
 {
     int32_t n = 0;
@@ -369,18 +355,18 @@ int32_t Part::SplitGrooves(MachineInfo* machine)
             VokText t(section->ToolName(0));
             VokText code;
             database->GetCutTypeCode(code, MachineInfo::CutTypeOf(t), 0);
-            if (SameText(t, code)) {
+            if (t.EqualsExact(code)) {
                 const int32_t found = machine->FindTool(t.CStr(), true);
                 ToolInfo* tool = found >= 0 ? machine->ToolAt(found) : nullptr;
                 if (tool)
                     t = tool->code;
             }
-            if (!SameText(t, VokText(u"GT5")))
+            if (!t.EqualsExact(VokText(u"GT5")))
                 continue;
             const int32_t index = machine->FindTool(t.CStr(), false);
             ToolInfo* tool = index >= 0 ? machine->ToolAt(index) : nullptr;
             double g = 0;
-            if (!tool || !SameText(tool->code, t) || !tool->GetItem(u"TI288", g))
+            if (!tool || !tool->code.EqualsExact(t) || !tool->GetItem(u"TI288", g))
                 g = 0;
             if (!(std::fabs(g) > tolerance))
                 continue;
@@ -425,7 +411,7 @@ bool Part::ListTools(VokText& text)
         if (n != 1 || !names.Items()[0])
             continue;
         const VokText& t = *names.Items()[0];
-        if (!SameText(t, previous)) {
+        if (!t.EqualsExact(previous)) {
             if (text.Find(t) > 0)
                 return false;
             text.AppendFormat(u"%s,", t.CStr());

@@ -28,20 +28,6 @@ bool SameAllowances(DynArray<double>& a, DynArray<double>& b)
     return true;
 }
 
-// Letter case counts.
-bool SameText(const VokText& a, const VokText& b)
-{
-    if (a.Length() != b.Length())
-        return false;
-    const char16_t* x = a.CStr();
-    const char16_t* y = b.CStr();
-    for (int32_t i = 0; i < a.Length(); ++i) {
-        if (x[i] != y[i])
-            return false;
-    }
-    return true;
-}
-
 bool HasNtCode(const VokText& name)
 {
     return name.Find(u"NT", 1, false, false) > 0;
@@ -160,7 +146,7 @@ bool Section::SameSettings(const Section& other) const
     if (a.toolNames.Count() != b.toolNames.Count())
         return false;
     for (int32_t i = 0; i < a.toolNames.Count(); ++i) {
-        if (!SameText(a.toolNames.At(i), b.toolNames.At(i)))
+        if (!a.toolNames.At(i).EqualsExact(b.toolNames.At(i)))
             return false;
     }
     if (!SameAllowances(a.allowances, b.allowances))

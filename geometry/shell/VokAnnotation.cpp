@@ -11,20 +11,6 @@
 
 namespace {
 
-// Exact comparison: letter case counts.
-bool SameText(const VokText& a, const VokText& b)
-{
-    const char16_t* x = a.CStr();
-    const char16_t* y = b.CStr();
-    if (!x || !y)
-        return (!x || !*x) && (!y || !*y);
-    while (*x && *x == *y) {
-        ++x;
-        ++y;
-    }
-    return *x == *y;
-}
-
 bool IsZeroDirection(const Point3D& d)
 {
     return std::fabs(d.x) < 0.001 && std::fabs(d.y) < 0.001 && std::fabs(d.z) < 0.001;
@@ -98,7 +84,7 @@ void VokAnnotation::Serialise(StoreArchive& archive)
 bool VokAnnotation::IsEqual(const VokAnnotation& o) const
 {
     return anchor == o.anchor && offsetFrom == o.offsetFrom && offsetTo == o.offsetTo
-           && SameText(label, o.label) && SameText(text, o.text) && textHeight == o.textHeight
+           && label.EqualsExact(o.label) && text.EqualsExact(o.text) && textHeight == o.textHeight
            && textAngle == o.textAngle && sizeA == o.sizeA && sizeB == o.sizeB
            && viewMask == o.viewMask && kind == o.kind && filter == o.filter;
 }
@@ -162,7 +148,7 @@ bool VokDimension::IsEqual(const VokDimension& o) const
 {
     return kind == o.kind && viewMask == o.viewMask && point1 == o.point1 && point2 == o.point2
            && point3 == o.point3 && point4 == o.point4 && value == o.value
-           && SameText(label, o.label) && textDirection == o.textDirection
+           && label.EqualsExact(o.label) && textDirection == o.textDirection
            && noOffset == o.noOffset && alwaysShown == o.alwaysShown;
 }
 

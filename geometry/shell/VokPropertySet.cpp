@@ -62,20 +62,6 @@ void TransferList(StoreArchive& archive, DynPtrArray<VokProperty>& list)
         WriteList(archive, list);
 }
 
-// Exact comparison: letter case counts.
-bool SameText(const VokText& a, const VokText& b)
-{
-    const char16_t* x = a.CStr();
-    const char16_t* y = b.CStr();
-    if (!x || !y)
-        return (!x || !*x) && (!y || !*y);
-    while (*x && *x == *y) {
-        ++x;
-        ++y;
-    }
-    return *x == *y;
-}
-
 void AddCount(Checksum64& sum, int32_t n)
 {
     sum.Add(&n, 4);
@@ -142,7 +128,7 @@ void VokProperty::AddToChecksum(Checksum64& sum, uint32_t flags)
 
 bool VokProperty::Equals(const VokProperty& other) const
 {
-    if (!SameText(name, other.name) || unit.Get() != other.unit.Get()
+    if (!name.EqualsExact(other.name) || unit.Get() != other.unit.Get()
         || children.Count() != other.children.Count())
         return false;
     for (int32_t i = 0; i < children.Count(); ++i) {
