@@ -252,6 +252,9 @@ TEST_F(MonitorTest, FileMonitorPostsOneChangeEventForABurstOfFiles)
         MonitorWriteFile(folder + u"f" + std::u16string(1, u'0' + i) + u".itm", "x");
         Sleep(300);
     }
+    // Two more polling rounds see the last files before the event is taken,
+    // also on a loaded machine.
+    Sleep(2500);
     ASSERT_TRUE(MonitorPump([&] { return monitor.Count(MonitorChangeMessage) > 0; }, 5000));
     MonitorPump([] { return false; }, 200);
     ASSERT_EQ(monitor.Count(MonitorChangeMessage), 1);

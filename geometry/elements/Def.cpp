@@ -7,12 +7,16 @@
 #include "database/VokDatabase.h"
 #include "geometry/elements/ArcDef.h"
 #include "geometry/elements/CircleDef.h"
+#include "geometry/elements/CNotchDef.h"
 #include "geometry/elements/EllipseDef.h"
 #include "geometry/elements/LineDef.h"
 #include "geometry/elements/MultiPolylineDef.h"
+#include "geometry/elements/PierceDef.h"
 #include "geometry/elements/ReferencePointDef.h"
 #include "geometry/elements/RectDef.h"
+#include "geometry/elements/SeamNotchDef.h"
 #include "geometry/elements/TextDef.h"
+#include "geometry/elements/VNotchDef.h"
 #include "geometry/profile/text/DefAnnotation.h"
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
@@ -102,6 +106,11 @@ void Def::RegisterStoredClasses()
         {MultiPolylineDef::ClassIdValue, &MultiPolylineDef::Create, u"MultiPolylineDef"},
         {ReferencePointDef::ClassIdValue, &ReferencePointDef::Create, u"ReferencePointDef"},
         {TextDef::ClassIdValue, &TextDef::Create, u"TextDef"},
+        // profile marks
+        {PierceDef::ClassIdValue, &PierceDef::Create, u"PierceDef"},
+        {VNotchDef::ClassIdValue, &VNotchDef::Create, u"VNotchDef"},
+        {CNotchDef::ClassIdValue, &CNotchDef::Create, u"CNotchDef"},
+        {SeamNotchDef::ClassIdValue, &SeamNotchDef::Create, u"SeamNotchDef"},
     };
     StorableRegistry* registry = StorableRegistry::Instance();
     for (const Entry& e : entries) {

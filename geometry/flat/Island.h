@@ -353,6 +353,10 @@ public:
     int32_t affectsRepair;
     Island* linkedIsland;               // not owned
 
+    // Path length: from the start to the point on the nearest element
+    // (passing the filter); the whole length for a null or unset point.
+    double PathLengthTo(const Point2D* point, int32_t filter);
+
 private:
     bool MirrorAbout(const Point2D& p, bool vertical);
 };

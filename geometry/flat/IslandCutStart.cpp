@@ -211,8 +211,9 @@ bool Island::SetStartPoint(Point2D p, ElementCursor* cursor, bool keep, MachineI
     if (!machine)
         return false;
     Def* element = at.Current();
-    const double w =
-        2 * IslandProcessor(0, machine, material, gauge).GetKerfOffset(*at.CurrentSection());
+    IslandProcessor processor;
+    processor.InitWith(1, machine, material, gauge);
+    const double w = 2 * processor.SectionKerf(*at.CurrentSection());
     Point2D h = element->NearestPoint(p);
     const Point2D e = element->NearerEnd(p);
     if (w > e.DistanceTo(h))

@@ -235,6 +235,11 @@ public:
     int32_t AddSplitStart(const Point2D& point, double angle, int32_t snapToEdge);
     int32_t AddSplitConnector(int32_t connectorEnd);
 
+    // Island building
+    // Moves the elements of "DT" Sections (circles excepted) of each Island
+    // into a new "NT0" Section in front of its others; how many moved.
+    int32_t PrepareDtLayer();
+
     BoxCache boxCache;
     int32_t material;
     double area;

@@ -147,10 +147,10 @@ int32_t Part::PrepareForCutting(bool cutNotches, bool applyNotchCutter, MachineI
                 continue;
             const double u = progress ? ElementCount(*island) : 0;
             const double v = reached + u * 100 / total;
-            IslandProcessor* processor =
-                new (std::nothrow) IslandProcessor(0, machine, material, gauge);
+            IslandProcessor* processor = new (std::nothrow) IslandProcessor;
             int32_t w = 0;
             if (processor) {
+                processor->InitWith(0, machine, material, gauge);
                 w = processor->KerfRun(island, runValue, progress, v, reached);
                 delete processor;
             }
@@ -193,7 +193,8 @@ Part* Part::CutNotches(bool notchFlag)
         Island* island = islands.Items()[i];
         if (!island || !island->IsActive())
             continue;
-        IslandProcessor processor(1, nullptr, 0, 0);
+        IslandProcessor processor;
+        processor.InitWith(1, nullptr, 0, 0);
         processor.FinishingRun(island, notchFlag ? 1 : 0);
     }
     if (mirrorForProcessing)

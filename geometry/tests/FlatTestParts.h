@@ -9,6 +9,7 @@
 
 #include "core/ByteBuffer.h"
 #include "geometry/elements/CircleDef.h"
+#include "geometry/elements/ElementCursor.h"
 #include "geometry/elements/LineDef.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
@@ -101,6 +102,31 @@ inline bool SameBox(const Box2D& b, double x0, double y0, double x1, double y1)
     const double t = 1e-9;
     return std::abs(b.MinX() - x0) < t && std::abs(b.MinY() - y0) < t &&
            std::abs(b.MaxX() - x1) < t && std::abs(b.MaxY() - y1) < t;
+}
+
+// The box of the elements the filter shows, from fresh element boxes.
+inline Box2D ContourBounds(Island& island, uint32_t filter = ElementCursor::CutProfile)
+{
+    Box2D box;
+    island.ClearBoxCache(1);
+    island.GetBounds(box, filter);
+    return box;
+}
+
+// Every element the filter shows ends where the next one (wrapping) starts.
+inline bool IsClosedChain(Island& island, uint32_t filter = ElementCursor::CutProfile,
+                          double eps = 1e-6)
+{
+    ElementCursor c(filter, &island);
+    if (!c.IsValid())
+        return false;
+    do {
+        ElementCursor next(c);
+        next.Next();
+        if (c.Current()->EndPoint().DistanceTo(next.Current()->StartPoint()) > eps)
+            return false;
+    } while (!c.Next());
+    return true;
 }
 
 } // namespace flattest

@@ -2,6 +2,7 @@
 #include "app/ProgressMonitor.h"
 #include "database/VokDatabase.h"
 #include "geometry/elements/ElementCursor.h"
+#include "geometry/elements/ReferencePointDef.h"
 #include "geometry/profile/islands/IslandBuilder.h"
 #include "geometry/tests/FlatTestParts.h"
 
@@ -203,4 +204,28 @@ TEST(IslandChainingTest, BuildIslandsLeavesConnectedAndUnmarkedIslandsAlone)
     EXPECT_EQ(4, Elements(part.IslandAt(2)));
     EXPECT_TRUE(RunsEndToStart(part.IslandAt(2), true));
     EXPECT_EQ(1, part.IslandAt(2)->affectsRepair);
+}
+
+TEST(IslandChainingTest, BuildIslandsPutsMarkersBackIntoTheFirstIsland)
+{
+    Part part;
+    DynPtrArray<Island> unused;
+    Loose(part, unused, new LineDef(10, 5, 10, 0, 0));
+    Island* carrier = Loose(part, unused, new LineDef(0, 0, 0, 5, 0));
+    Loose(part, unused, new LineDef(10, 0, 0, 0, 0));
+    Loose(part, unused, new LineDef(10, 5, 0, 5, 0));
+    ReferencePointDef* marker = new ReferencePointDef(Point2D(3, 3), u"M", 8, 0);
+    carrier->SectionAt(0)->InsertElement(marker);
+    IslandBuilder builder(&part);
+    builder.MarkAllForRepair();
+    EXPECT_EQ(1, builder.BuildIslands());
+    ASSERT_EQ(1, part.Count());
+    Island* built = part.IslandAt(0);
+    int32_t markers = 0;
+    for (int32_t s = 0; s < built->Count(); ++s) {
+        for (int32_t e = 0; e < built->SectionAt(s)->Count(); ++e)
+            markers += built->SectionAt(s)->ElementAt(e) == marker ? 1 : 0;
+    }
+    EXPECT_EQ(1, markers);
+    EXPECT_EQ(5, Elements(built));
 }

@@ -2,6 +2,7 @@
 #include "database/VokDatabase.h"
 #include "geometry/elements/ArcDef.h"
 #include "geometry/elements/ElementCursor.h"
+#include "geometry/elements/EllipseDef.h"
 #include "geometry/profile/islands/IslandBuilder.h"
 #include "geometry/tests/FlatTestParts.h"
 
@@ -195,4 +196,158 @@ TEST(IslandJoiningTest, OpenIslandsAreChainedEndToEnd)
     part.IslandAt(0)->GetEndPoint(e, 0);
     EXPECT_NEAR(30, std::fabs(e.X() - s.X()), 1e-9);
     EXPECT_EQ(1, ElementCursor(0, part.IslandAt(1)).Count());
+}
+
+TEST(IslandJoiningTest, GapGroupOnOneEllipticArcClosesItIntoAnEllipse)
+{
+    for (double end : {200.0, 170.0}) {
+        Island island(Island::Inner);
+        Section* s = new Section(u"CT1", 1);
+        s->InsertElement(new EllArcDef(0, 0, 8, 4, 0, end, 0, 0));
+        island.InsertSection(s);
+        ElementCursor c(0, &island);
+        DefGroup group(Point2D(8, 0));
+        group.Add(c, EndPoint::CodeEnd);
+        group.Add(c, EndPoint::CodeStart);
+        EndJoin join(&group, nullptr);
+        EXPECT_EQ(end > 180 ? Def::KindEllipse : Def::KindEllArc, s->ElementAt(0)->kind) << end;
+        EXPECT_EQ(end > 180, join.IsJoined()) << end;
+    }
+}
+
+namespace {
+
+// Two islands of one line each, and an overlay group over the two lines.
+struct OverlayFixture
+{
+    OverlayFixture(Def* a, Def* b) : builder(&part), group(Point2D(0, 0))
+    {
+        for (Def* d : {a, b}) {
+            Island* island = new Island(Island::Central);
+            Section* s = new Section(u"CT1", 1);
+            s->InsertElement(d);
+            island->InsertSection(s);
+            part.InsertIsland(island);
+            ElementCursor c(0, island);
+            group.Add(c, 2);
+        }
+    }
+    Def* At(int32_t i) { return part.IslandAt(i)->SectionAt(0)->ElementAt(0); }
+
+    Part part;
+    IslandBuilder builder;
+    OverlayGroup group;
+};
+
+} // namespace
+
+TEST(IslandJoiningTest, ResolveOverlayDeletesDuplicatesAndTrimsPartialOverlaps)
+{
+    {
+        // The same line twice: the second goes.
+        OverlayFixture f(new LineDef(0, 0, 10, 0, 0), new LineDef(0, 0, 10, 0, 0));
+        EXPECT_EQ(1, f.builder.ResolveOverlay(&f.group));
+        EXPECT_NE(nullptr, f.At(0));
+        EXPECT_EQ(nullptr, f.At(1));
+    }
+    {
+        // A line lying inside a longer one goes; the longer one stays whole.
+        OverlayFixture f(new LineDef(3, 0, 6, 0, 0), new LineDef(0, 0, 10, 0, 0));
+        EXPECT_EQ(1, f.builder.ResolveOverlay(&f.group));
+        EXPECT_EQ(nullptr, f.At(0));
+        ASSERT_NE(nullptr, f.At(1));
+        EXPECT_TRUE(Near(f.At(1)->StartPoint(), 0, 0));
+        EXPECT_TRUE(Near(f.At(1)->EndPoint(), 10, 0));
+    }
+    {
+        // Collinear lines overlapping by half: the second loses the shared
+        // stretch and the two are joined end to start.
+        OverlayFixture f(new LineDef(0, 0, 10, 0, 0), new LineDef(5, 0, 15, 0, 0));
+        EXPECT_EQ(1, f.builder.ResolveOverlay(&f.group));
+        ASSERT_NE(nullptr, f.At(0));
+        EXPECT_TRUE(Near(f.At(0)->StartPoint(), 0, 0));
+        ElementCursor all(0, f.part.IslandAt(0));
+        EXPECT_EQ(2, all.Count());
+        all.ToFirst();
+        EXPECT_TRUE(Near(all.Current()->EndPoint(), 10, 0));
+        all.ToLast();
+        EXPECT_TRUE(Near(all.Current()->EndPoint(), 15, 0));
+    }
+    {
+        // Elements that do not overlap: settled, nothing changes.
+        OverlayFixture f(new LineDef(0, 0, 10, 0, 0), new LineDef(0, 1, 10, 1, 0));
+        EXPECT_EQ(1, f.builder.ResolveOverlay(&f.group));
+        EXPECT_NE(nullptr, f.At(0));
+        EXPECT_NE(nullptr, f.At(1));
+    }
+}
+
+TEST(IslandJoiningTest, SplitIslandAtOpensClosedIslandsAndCutsOpenOnes)
+{
+    {
+        Part part;
+        Island* square = flattest::Rectangle(Island::Outer, 0, 0, 10, 10);
+        part.InsertIsland(square);
+        IslandBuilder builder(&part);
+        ElementCursor at(IslandBuilder::ProfileWalk, square);
+        at.ToFirst();
+        at.Next();   // (0,10)-(10,10)
+        builder.SplitIslandAt(at);
+        ElementCursor walk(0, square);
+        EXPECT_EQ(3, walk.Count());
+        walk.ToFirst();
+        EXPECT_TRUE(Near(walk.Current()->StartPoint(), 10, 10));
+        EXPECT_EQ(Island::Central, square->cutSide);
+        EXPECT_EQ(1, builder.repairBoxes.Count());
+    }
+    {
+        Part part;
+        Island* open = new Island(Island::Central);
+        const double pts[5][2] = {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}};
+        open->InsertSection(flattest::Polyline(pts, 5, false));
+        part.InsertIsland(open);
+        IslandBuilder builder(&part);
+        ElementCursor at(IslandBuilder::ProfileWalk, open);
+        at.ToFirst();
+        at.Next();   // (10,0)-(20,0) is dropped from both pieces
+        builder.SplitIslandAt(at);
+        ASSERT_EQ(2, part.Count());
+        ElementCursor head(0, part.IslandAt(0)), tail(0, part.IslandAt(1));
+        EXPECT_EQ(1, head.Count());
+        EXPECT_EQ(2, tail.Count());
+        tail.ToFirst();
+        EXPECT_TRUE(Near(tail.Current()->StartPoint(), 20, 0));
+        EXPECT_EQ(2, builder.repairBoxes.Count());
+    }
+}
+
+TEST(IslandJoiningTest, FindLeadCrossingFindsWhereTheTailsMeet)
+{
+    SetupInfo& setup = VokDatabase::Get()->setup;
+    const double limit0 = setup.joinLimit;
+    setup.joinLimit = 5;
+    Part part;
+    IslandBuilder builder(&part);
+    {
+        // A lead-in from below crossing the last edge, which runs on past it.
+        Island island(Island::Central);
+        const double pts[6][2] = {{0, -2}, {0, 2}, {0, 10}, {10, 10}, {10, 0}, {-2, 0}};
+        island.InsertSection(flattest::Polyline(pts, 6, false));
+        Point2D at;
+        ElementCursor p(0, &island), q(0, &island);
+        EXPECT_EQ(1, builder.FindLeadCrossing(&island, at, p, q));
+        EXPECT_TRUE(Near(at, 0, 0));
+        EXPECT_TRUE(p.IsFirst());
+        EXPECT_TRUE(q.IsLast());
+    }
+    {
+        // A straight run has no place where its ends meet.
+        Island island(Island::Central);
+        const double pts[4][2] = {{0, 0}, {10, 0}, {20, 0}, {30, 0}};
+        island.InsertSection(flattest::Polyline(pts, 4, false));
+        Point2D at;
+        ElementCursor p(0, &island), q(0, &island);
+        EXPECT_EQ(0, builder.FindLeadCrossing(&island, at, p, q));
+    }
+    setup.joinLimit = limit0;
 }

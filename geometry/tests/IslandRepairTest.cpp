@@ -1,4 +1,5 @@
 #include "testing/VokTest.h"
+#include <cmath>
 #include "database/VokDatabase.h"
 #include "geometry/elements/ElementCursor.h"
 #include "geometry/profile/islands/IslandBuilder.h"
@@ -73,4 +74,198 @@ TEST(IslandRepairTest, FixDirectionTurnsOuterClockwiseAndHolesCounterClockwise)
         const double area = island->GetArea();
         EXPECT_EQ(c.side == Island::Outer, area > 0) << c.side << c.drawnAs;
     }
+}
+
+namespace {
+
+// Marked square of the given cut side on a layer.
+Island* Square(Part& part, int32_t drawnAs, double x0, double x1, const char16_t* layer = u"CT1")
+{
+    Island* island = flattest::Rectangle(drawnAs, x0, x0, x1, x1);
+    island->cutSide = Island::Central;
+    island->affectsRepair = 1;
+    if (layer)
+        island->SectionAt(0)->ToolName(0).Assign(layer);
+    part.InsertIsland(island);
+    return island;
+}
+
+Island* OpenLine(Part& part, double x0, double y0, double x1, double y1)
+{
+    Island* island = new Island(Island::Central);
+    Section* s = new Section(u"CT1", 1);
+    s->InsertElement(new LineDef(x0, y0, x1, y1, 0));
+    island->InsertSection(s);
+    island->affectsRepair = 1;
+    part.InsertIsland(island);
+    return island;
+}
+
+double AreaOf(Island* island)
+{
+    island->areaValid = 0;
+    return island->GetArea();
+}
+
+} // namespace
+
+TEST(IslandRepairTest, ClassifyGivesNestedIslandsAlternatingKindsAndDirections)
+{
+    Part part;
+    Island* outer = Square(part, Island::Inner, 0, 100);       // drawn counter-clockwise
+    Island* hole = Square(part, Island::Outer, 10, 90);        // drawn clockwise
+    Island* island = Square(part, Island::Inner, 20, 80);      // inside the hole
+    Island* open = OpenLine(part, 30, 50, 70, 50);
+    Island* marked = Square(part, Island::Outer, 200, 300, u"MT1");
+    IslandBuilder builder(&part);
+    EXPECT_EQ(1, builder.ClassifyIslands());
+    EXPECT_EQ(Island::Outer, outer->cutSide);
+    EXPECT_GT(AreaOf(outer), 0);
+    EXPECT_EQ(Island::Inner, hole->cutSide);
+    EXPECT_LT(AreaOf(hole), 0);
+    EXPECT_EQ(Island::Outer, island->cutSide);
+    EXPECT_GT(AreaOf(island), 0);
+    EXPECT_EQ(Island::Central, open->cutSide);
+    EXPECT_EQ(Island::Central, marked->cutSide);   // not on the cutting layer
+}
+
+TEST(IslandRepairTest, NestingAndCutOrderChecks)
+{
+    Part part;
+    Island* outer = Square(part, Island::Outer, 0, 100);
+    outer->cutSide = Island::Outer;
+    Island* hole = Square(part, Island::Inner, 10, 20);
+    hole->cutSide = Island::Inner;
+    IslandBuilder builder(&part);
+    // The hole is listed after the contour that holds it.
+    EXPECT_EQ(0, builder.CheckCutOrder());
+    EXPECT_EQ(1, builder.CheckNesting(1));
+    EXPECT_EQ(0, builder.strayIslands.Count());
+
+    part.islands.RemoveAt(1, false);
+    part.InsertIsland(hole, 0);
+    EXPECT_EQ(1, builder.CheckCutOrder());
+
+    Island* stray = OpenLine(part, 150, 0, 160, 0);
+    EXPECT_EQ(0, builder.CheckNesting(1));
+    ASSERT_EQ(1, builder.strayIslands.Count());
+    EXPECT_EQ(stray, builder.strayIslands.At(0));
+    EXPECT_EQ(0, builder.CheckNesting(0));
+    stray->SectionAt(0)->ToolName(0).Assign(u"NT0");
+    EXPECT_EQ(1, builder.CheckNesting(0));
+}
+
+TEST(IslandRepairTest, CrossingAndLayerChecks)
+{
+    Part part;
+    Island* a = Square(part, Island::Outer, 0, 10);
+    Island* b = flattest::Rectangle(Island::Outer, 5, 5, 15, 15);
+    b->affectsRepair = 1;
+    part.InsertIsland(b);
+    a->cutSide = b->cutSide = Island::Outer;
+    IslandBuilder builder(&part);
+    EXPECT_EQ(-1, builder.crossingCount);
+    EXPECT_EQ(2, builder.CheckCrossings());
+    EXPECT_EQ(2, builder.CrossingCount());
+    int32_t index = -1;
+    EXPECT_NEAR(0, builder.NearestCrossing(Point2D(10, 5), index), 1e-6);
+
+    b->Move(Point2D(50, 0));
+    b->ClearBoxCache(1);
+    builder.Crossings.DeleteAll();
+    EXPECT_EQ(0, builder.CheckCrossings());
+
+    EXPECT_EQ(1, builder.CheckCutLayers());
+    b->SectionAt(0)->ToolName(0).Assign(u"XX1");
+    EXPECT_EQ(0, builder.CheckCutLayers());
+    b->affectsRepair = 0;
+    EXPECT_EQ(1, builder.CheckCutLayers());
+}
+
+TEST(IslandRepairTest, SlitsOnlyWhereAnElementIsFollowedByItselfReversed)
+{
+    Part part;
+    Island* island = new Island(Island::Central);
+    Section* s = new Section(u"CT1", 1);
+    s->InsertElement(new LineDef(0, 0, 10, 0, 0));
+    s->InsertElement(new LineDef(10, 0, 10, 10, 0));
+    s->InsertElement(new LineDef(10, 10, 10, 0, 0));   // back over the one before
+    s->InsertElement(new LineDef(10, 0, 0, 0, 0));     // back over the first, not its neighbour
+    island->InsertSection(s);
+    island->affectsRepair = 1;
+    part.InsertIsland(island);
+    IslandBuilder builder(&part);
+    EXPECT_EQ(1, builder.MakeMarkedSlits());
+    ASSERT_EQ(3, island->Count());
+    EXPECT_EQ(1, island->SectionAt(0)->Count());
+    Section* slit = island->SectionAt(1);
+    EXPECT_EQ(Section::SlitType, slit->joinKind);
+    EXPECT_EQ(0, slit->kerf);
+    EXPECT_EQ(2, slit->Count());
+    EXPECT_EQ(1, island->SectionAt(2)->Count());
+    EXPECT_EQ(Section::Standard, island->SectionAt(2)->joinKind);
+    EXPECT_EQ(0, builder.MakeMarkedSlits());
+}
+
+TEST(IslandRepairTest, ShortElementsGoBelowTheGapTolerance)
+{
+    SetupInfo& setup = VokDatabase::Get()->setup;
+    const double gap0 = setup.joinGap;
+    setup.joinGap = 0.5;
+    Part part;
+    Island* island = OpenLine(part, 0, 0, 10, 0);
+    island->SectionAt(0)->InsertElement(new LineDef(10, 0, 10.3, 0, 0));
+    OpenLine(part, 20, 0, 20.2, 0);
+    IslandBuilder builder(&part);
+    EXPECT_EQ(2, builder.RemoveShortElements(1));
+    setup.joinGap = gap0;
+    EXPECT_EQ(1, part.Count());
+    EXPECT_EQ(1, ElementCursor(0, island).Count());
+}
+
+TEST(IslandRepairTest, StartPointsAtTheChosenCornerOrNearTheHoleCentre)
+{
+    Part part;
+    Island* outer = Square(part, Island::Outer, 0, 10);
+    outer->cutSide = Island::Outer;
+    Island* hole = Square(part, Island::Inner, 2, 6);
+    hole->cutSide = Island::Inner;
+    Island* other = Square(part, Island::Outer, 20, 30, u"MT1");
+    other->cutSide = Island::Outer;
+    IslandBuilder builder(&part);
+    EXPECT_EQ(1, builder.SetStartPoint(outer, 3));
+    Point2D start;
+    EXPECT_TRUE(outer->GetStartPoint(start, IslandBuilder::ProfileWalk).DistanceTo(Point2D(10, 10)) < 1e-9);
+
+    EXPECT_EQ(1, builder.SetStartPoint(hole, 0));
+    EXPECT_EQ(5, ElementCursor(IslandBuilder::ProfileWalk, hole).Count());
+    hole->GetStartPoint(start, IslandBuilder::ProfileWalk);
+    EXPECT_TRUE(std::fabs(start.X() - 4) < 1e-9 || std::fabs(start.Y() - 4) < 1e-9);
+
+    EXPECT_EQ(0, builder.SetStartPoint(other, 3));
+
+    ElementCursor found(0, nullptr);
+    int32_t index = -1;
+    EXPECT_NEAR(1, IslandBuilder::NearestElement(&part, Point2D(4, 7), found, index), 1e-9);
+    EXPECT_EQ(1, index);
+    EXPECT_EQ(IslandBuilder::NoValue, IslandBuilder::NearestElement(nullptr, Point2D(0, 0), found, index));
+}
+
+TEST(IslandRepairTest, RemovedIslandsLeaveNoGroupCursorBehind)
+{
+    Part part;
+    Island* kept = OpenLine(part, 0, 0, 10, 0);
+    Island* emptied = OpenLine(part, 20, 0, 30, 0);
+    IslandBuilder builder(&part);
+    DefGroup* gap = new DefGroup(Point2D(15, 0));
+    gap->Add(ElementCursor(0, kept), EndPoint::CodeEnd);
+    gap->Add(ElementCursor(0, emptied), EndPoint::CodeStart);
+    builder.Gaps.InsertAt(gap, -1);
+    builder.strayIslands.InsertAt(emptied, -1);
+    emptied->sections.DeleteAll();
+    EXPECT_EQ(1, builder.RemoveEmptyIslands());
+    EXPECT_EQ(kept, gap->entries.At(0)->cursor->island);
+    EXPECT_EQ(nullptr, gap->entries.At(1)->cursor->island);
+    EXPECT_EQ(nullptr, gap->entries.At(1)->cursor->Current());
+    EXPECT_EQ(0, builder.strayIslands.Count());
 }

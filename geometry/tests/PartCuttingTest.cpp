@@ -7,6 +7,7 @@
 
 #include "database/LayerDatabase.h"
 #include "database/VokDatabase.h"
+#include "geometry/elements/ElementCursor.h"
 #include "geometry/elements/LineDef.h"
 #include "geometry/flat/StitchCutInfo.h"
 #include "geometry/kernel/Point3D.h"
@@ -322,7 +323,7 @@ TEST(PartCuttingTest, InsulationPartKeepsOnlyTheOutlineWithItsAllowances)
     EXPECT_EQ(Part::SkinInsulation, part->skinFlags & Part::SkinInsulation);
     EXPECT_EQ(nullptr, part->latheCut);
     EXPECT_EQ(-1, seam0->joinIndex);
-    EXPECT_EQ(1, seam0->allowanceOn);
+    EXPECT_EQ(0, seam0->allowanceOn);   // spent: the notch pass has applied it
     ASSERT_EQ(1, seam0->allowances.Count());
     EXPECT_DOUBLE_EQ(12, seam0->allowances.At(0));
     ASSERT_EQ(2, seam1->allowances.Count());
@@ -334,9 +335,15 @@ TEST(PartCuttingTest, InsulationPartKeepsOnlyTheOutlineWithItsAllowances)
     EXPECT_DOUBLE_EQ(5, bottom->allowances.At(0));
     EXPECT_DOUBLE_EQ(5, bottom->allowances.At(1));
     EXPECT_EQ(0, CountKind(*outline, Def::KindVNotch));
+    // The straightened top meets the seam edges moved out by 12 and 25, the
+    // connector edge moved down by 5.
     ASSERT_EQ(1, straight->Count());
-    EXPECT_TRUE(Near(straight->GetStartPoint(), 0, 100));
-    EXPECT_TRUE(Near(straight->GetEndPoint(), 200, 100));
+    EXPECT_TRUE(Near(straight->GetStartPoint(), -12, 100));
+    EXPECT_TRUE(Near(straight->GetEndPoint(), 225, 100));
+    Box2D box;
+    outline->ClearBoxCache(1);
+    EXPECT_TRUE(flattest::SameBox(outline->GetBounds(box, ElementCursor::CutProfile), -12, -5,
+                                  225, 100));
 }
 
 TEST(PartCuttingTest, InsulationPartOfNoOutlineIsEmptyUnlessCutFlaggedAreKept)

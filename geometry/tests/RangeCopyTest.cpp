@@ -209,3 +209,26 @@ TEST(RangeCopyTest, FindElementIslandFindsTheSameObject)
     LineDef stranger(0, 0, 1, 1, 0);
     EXPECT_EQ(FindElementIsland(&stranger, *part, out, 751), 0);
 }
+
+TEST(RangeCopyTest, PathLengthsAlongAnIslandAndASection)
+{
+    std::unique_ptr<Island> island(flattest::Rectangle(Island::Outer, 0, 0, 10, 20));
+    const int32_t all = 0;
+    // Up the left side, along the top, down the right, back along the bottom.
+    struct Case { double x, y, want; } cases[] = {
+        {0, 0, 0}, {0, 5, 5}, {5, 20, 25}, {10, 15, 35}, {5, 0, 55}, {-1, 7, 7},
+    };
+    for (const Case& c : cases) {
+        const Point2D p(c.x, c.y);
+        EXPECT_NEAR(c.want, island->PathLengthTo(&p, all), 1e-9) << c.x << "," << c.y;
+    }
+    EXPECT_NEAR(60, island->PathLengthTo(nullptr, all), 1e-9);
+    const Point2D unset(Def::NoValue, Def::NoValue);
+    EXPECT_NEAR(60, island->PathLengthTo(&unset, all), 1e-9);
+    Island empty(Island::Outer);
+    EXPECT_EQ(0, empty.PathLengthTo(nullptr, all));
+
+    Section* section = island->SectionAt(0);
+    EXPECT_NEAR(35, DistanceAlongSection(*section, Point2D(10, 15), 751), 1e-9);
+    EXPECT_EQ(4, section->Count());   // measured on a copy
+}

@@ -68,6 +68,10 @@ public:
     double maxSheetWidth = 0;
     double maxSheetLength = 0;
 
+    // Corner treatment before the kerf: acute corners between lines are
+    // opened or get a spike along their bisector; 0 leaves them alone.
+    int32_t sharpCornerTreatment = 0;
+
 private:
     MachineInfo(const MachineInfo&) = delete;
     MachineInfo& operator=(const MachineInfo&) = delete;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/Box2D.h"
+#include "core/DynArray.h"
 #include "core/DynPtrArray.h"
 #include "core/Point2D.h"
 #include "geometry/elements/ElementCursor.h"
@@ -46,13 +47,38 @@ public:
     DefGroup* group;   // not owned
 };
 
-// Orders a list of Parts by one corner of their boxes, in columns or rows.
+// Orders a list of Parts by one corner of their boxes, in columns or rows,
+// consecutive bands running in opposite directions.
 class PartSortOrder
 {
 public:
-    PartSortOrder(void* source, int32_t corner, int32_t direction, int32_t count);
+    // Sort keys.
+    enum : int32_t { YAscending = 0, YDescending = 1, XAscending = 2, XDescending = 3 };
 
-    void* source;
+    // Sorts the list at once when it holds more than one Part. Corner: 0
+    // minimum, 1 (min x, max y), 2 (max x, min y), 3 maximum; direction 1
+    // sorts in columns, anything else in rows.
+    PartSortOrder(DynPtrArray<Part>* parts, int32_t corner, int32_t direction);
+    PartSortOrder(const PartSortOrder&) = delete;
+    PartSortOrder& operator=(const PartSortOrder&) = delete;
+
+    void SetSortKeys();
+    void CollectCorners();
+    void ArrangeBands();
+
+    // Comparators (non-zero when a may stand before b). The keys and the
+    // index read by the band orders are process-wide, set before each sort.
+    static int32_t primaryKey;
+    static int32_t secondaryKey;
+    static const EndPointIndex* bandIndex;
+    static bool KeyOrder(int32_t key, const EndPoint* a, const EndPoint* b);
+    static int PrimaryReversed(const EndPoint* a, const EndPoint* b);
+    static int SecondaryOrder(const EndPoint* a, const EndPoint* b);
+    static int BandOrder(const EndPoint* a, const EndPoint* b);
+    static int BandOrderBySecondary(const EndPoint* a, const EndPoint* b);
+    static int SmallerArea(const Island* a, const Island* b);
+
+    DynPtrArray<Part>* source;   // not owned
     int32_t corner;
     int32_t direction;
     int32_t count;
@@ -120,9 +146,56 @@ public:
     void RemarkIslands();
     void ClearMark(Island* island);
     int32_t RemoveEmptyIslands();
+    // Group and index cursors on the island stand on nothing afterwards;
+    // called before an island of the Part is deleted.
+    void ForgetIsland(const Island* island);
     void FixDirection(Island* island);
     void FixMarkedDirections();
     void MarkedToCentral();
+    // Removes trim-walk elements shorter than the gap tolerance from the
+    // marked islands; their number.
+    int32_t RemoveShortElements(int32_t removeIslands);
+    // Cut kinds of the marked islands (outer, inner by nesting parity,
+    // central when open) with their directions; 1.
+    int32_t ClassifyIslands();
+    // False when a marked island has a Section without a cut-type layer.
+    int32_t CheckCutLayers();
+    // Fills Crossings with the points where marked islands cross; their number.
+    int32_t CheckCrossings();
+    // Whether every marked island lies in a closed outer island; with collect
+    // the others go to strayIslands.
+    int32_t CheckNesting(int32_t collect);
+    // 0 when a contour is listed before something that lies inside it.
+    int32_t CheckCutOrder();
+    // Moves pairs of an element followed by itself reversed into slit Sections.
+    int32_t MakeSlits(Island* island);
+    int32_t MakeMarkedSlits();
+    // Corner: 0 minimum, 1 (min x, max y), 2 (max x, min y), 3 maximum.
+    int32_t SetStartPoint(Island* island, int32_t corner);
+    // leadFlags: one value per island; islands with a non-zero value keep
+    // their start.
+    int32_t SetStartPoints(const DynArray<int32_t>* leadFlags, int32_t corner);
+    // Nearest element of the visible islands; 2147483647 for none.
+    static double NearestElement(Part* part, const Point2D& point, ElementCursor& out,
+                                 int32_t& islandIndex);
+    // A Section whose first name starts with "CT" or "BT".
+    static bool HasCutLayer(Island* island);
+    static bool IsOuterCutIsland(Island* island);
+    // Whether inner lies inside outer (tested profile walk).
+    static bool Contains(Island* outer, Island* inner);
+
+    // ---- restructuring ------------------------------------------------------
+    // Replaces every element whose kind is not in keepKinds (default: arcs)
+    // by simpler ones; 1 when any was replaced.
+    int32_t ConvertElements(const DynArray<int32_t>* keepKinds);
+    // Closed islands first in cutting order from start (unset: none), then
+    // the open ones in reverse of their former order; 1.
+    int32_t ReorderOpenIslands(const Point2D& start);
+    // Gives every text element an island of its own, just before its island.
+    static void SeparateTextIslands(Part& part);
+    // One new Part per outer cut island with what lies in it; the source
+    // keeps the largest. The out list is emptied first; 1.
+    static int32_t SplitByOuterIslands(Part& part, DynPtrArray<Part>& out);
 
     // ---- chaining loose elements --------------------------------------------
     int32_t BuildIslands();
@@ -157,6 +230,37 @@ private:
     void ReverseChain(Point2D& chainPoint);
     int32_t RestoreUnchained(DynPtrArray<Island>& islands);
     static double NearestIn(const DefGroupList& list, const Point2D& point, int32_t& index);
+
+    // ---- checks, lead detection and the building run --------------------------
+public:
+    // Result bits of Process and Check; flag bits select the checks.
+    enum : int32_t {
+        ResultRan = 1, ResultGaps = 2, ResultCrossings = 4, ResultNesting = 8, ResultLayers = 16,
+        ResultNoElements = 32, ResultOrder = 256, ResultOverlays = 512, CheckEverything = -2
+    };
+    // Elements a check looks at: no pierces, notches, reference points or
+    // lead and corner Sections, on islands that pass the island test.
+    static constexpr uint32_t CheckWalk = 835u | ElementCursor::OnlyProcessedIslands;
+
+    // Gap and open-end groups of the open islands on the cutting layer.
+    int32_t CheckGaps();
+    // Groups where three or more element ends meet; their number.
+    int32_t CheckMultiplePaths();
+    // 1 when no two elements lie on top of each other.
+    int32_t CheckOverlays();
+    // Whether any island's drawn leads were recognised; flags gets one
+    // settled flag per island.
+    int32_t DetectLeads(DynArray<int32_t>& flags, int32_t insist);
+    int32_t DetectIslandLeads(Island* island, int32_t& settled, int32_t insist);
+
+    int32_t Process(int32_t runAll);
+    int32_t Check(int32_t flags, int32_t runAll);
+    void CheckAll();
+    int32_t Repair(int32_t result);
+    int32_t CloseGap(const Point2D& point);
+    void ClearGroups();
+    // Clips every stray island to the Part's outline; how many were tested.
+    int32_t TestWithin(int32_t mode);
 };
 
 #endif

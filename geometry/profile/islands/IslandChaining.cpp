@@ -296,10 +296,15 @@ int32_t IslandBuilder::BuildIslands()
 {
     if (!part)
         return 0;
+    // Marker elements stay out of the chaining and go back at the end.
+    DynPtrArray<Def> markers(true);
+    part->TakeReferencePoints(-1, &markers);
     DynPtrArray<Island> sources(false);
     for (int32_t i = 0; i < part->islands.Count(); ++i) {
-        if (IsCancelled())
+        if (IsCancelled()) {
+            part->InsertElementsAtStart(markers);
             return islandsBuilt;
+        }
         Island* island = part->islands.Items()[i];
         if (!island || !island->affectsRepair)
             continue;
@@ -312,7 +317,10 @@ int32_t IslandBuilder::BuildIslands()
     const int32_t result = ChainElements(sources, 1);
     if (sources.Owns() && !IsCancelled())
         ChainOpenIslands(0);
+    part->InsertElementsAtStart(markers);
     if (!sources.Owns())
         sources.Clear();   // cancelled early: the islands are still the Part's
+    else
+        index.Reset(0, gapTolerance);   // its cursors stand on the sources
     return result;
 }

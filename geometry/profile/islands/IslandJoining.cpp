@@ -13,6 +13,7 @@
 #include "core/VokMath.h"
 #include "geometry/elements/ArcDef.h"
 #include "geometry/elements/CircleDef.h"
+#include "geometry/elements/EllipseDef.h"
 #include "geometry/profile/split/RangeCopyState.h"
 #include "manufacture/leads/LeadsInfo.h"
 
@@ -126,7 +127,10 @@ EndJoin::EndJoin(DefGroup* gapGroup, const Point2D* at)
     if (!a || !b)
         return;
     if (a == b) {
-        CloseArcToCircle();
+        if (a->kind == Def::KindEllArc)
+            CloseEllArcToEllipse();
+        else
+            CloseArcToCircle();
         return;
     }
     Island* ia = ca.island;
@@ -195,6 +199,137 @@ int32_t EndJoin::CloseArcToCircle()
     }
     joined = 1;
     return 1;
+}
+
+int32_t EndJoin::CloseEllArcToEllipse()
+{
+    if (!group || group->Count() < 1 || !group->entries.At(0)->cursor)
+        return 0;
+    ElementCursor& cursor = *group->entries.At(0)->cursor;
+    Def* element = cursor.Current();
+    if (!element || element->kind != Def::KindEllArc)
+        return 0;
+    EllArcDef* arc = static_cast<EllArcDef*>(element);
+    if (arc->Sweep() < 180)
+        return 0;
+    EllipseDef* ellipse = new (std::nothrow) EllipseDef(
+        arc->centreX, arc->centreY, arc->radiusX, arc->radiusY, arc->startAngle, arc->rotation,
+        arc->clockwise);
+    if (!ellipse)
+        return 0;
+    if (!cursor.ReplaceCurrent(ellipse, 1)) {
+        delete ellipse;
+        return 0;
+    }
+    joined = 1;
+    return 1;
+}
+
+namespace {
+
+// Same kind, and start, end and middle points within tolerance.
+bool SameElement(const Def& a, const Def& b, double tolerance)
+{
+    return a.kind == b.kind && SamePoint(a.StartPoint(), b.StartPoint(), tolerance) &&
+           SamePoint(a.EndPoint(), b.EndPoint(), tolerance) &&
+           SamePoint(a.MidPoint(), b.MidPoint(), tolerance);
+}
+
+// Whether the overlap lies inside the element, touching neither end.
+bool StrictlyInside(const Def& element, const Def& overlap, double tolerance)
+{
+    return !SamePoint(overlap.StartPoint(), element.StartPoint(), tolerance) &&
+           !SamePoint(overlap.EndPoint(), element.EndPoint(), tolerance);
+}
+
+// Replaces the cursor's element by its piece outside the overlap: from its
+// start to the overlap's start, or else from the overlap's end to its end.
+// A piece shorter than the length tolerance leaves an empty slot.
+void TrimAgainst(ElementCursor& cursor, const Def& overlap, double tolerance)
+{
+    Def* element = cursor.Current();
+    if (!element)
+        return;
+    Def* piece = nullptr;
+    if (!SamePoint(element->StartPoint(), overlap.StartPoint(), tolerance)) {
+        Point2D at = overlap.StartPoint();
+        piece = element->PieceAt(at, true);
+    } else {
+        Point2D at = overlap.EndPoint();
+        piece = element->PieceAt(at, false);
+    }
+    if (piece && piece->PathLength() < Def::LengthTolerance()) {
+        delete piece;
+        piece = nullptr;
+    }
+    if (!cursor.ReplaceCurrent(piece, 1))
+        delete piece;
+}
+
+void DeleteAt(ElementCursor& cursor)
+{
+    if (cursor.Current())
+        cursor.ReplaceCurrent(nullptr, 1);
+}
+
+}
+
+int32_t IslandBuilder::ResolveOverlay(OverlayGroup* group)
+{
+    if (!group || group->Count() < 2)
+        return 1;
+    EndPoint* ea = group->entries.At(0);
+    EndPoint* eb = group->entries.At(1);
+    Def* a = (ea && ea->cursor) ? ea->cursor->Current() : nullptr;
+    Def* b = (eb && eb->cursor) ? eb->cursor->Current() : nullptr;
+    if (!a || !b)
+        return 1;
+    const double lengthTolerance = Def::LengthTolerance();
+    Def* oa = a->CommonPart(*b, lengthTolerance);
+    Def* ob = oa ? b->CommonPart(*a, lengthTolerance) : nullptr;
+    if (!oa || !ob) {
+        delete oa;
+        delete ob;
+        return 1;
+    }
+    const double t = gapTolerance;
+    const bool coveredA = SameElement(*oa, *a, t);
+    const bool coveredB = SameElement(*ob, *b, t);
+    const bool sameKind = a->kind == b->kind;
+    ElementCursor& ca = *ea->cursor;
+    ElementCursor& cb = *eb->cursor;
+    int32_t result = 1;
+    bool join = false;
+    if (coveredA && coveredB) {
+        DeleteAt(cb);
+    } else if (coveredA) {
+        const bool inside = StrictlyInside(*b, *ob, t);
+        DeleteAt(ca);
+        if (!inside) {
+            if (!sameKind)
+                TrimAgainst(cb, *ob, t);
+            join = true;
+        }
+    } else if (coveredB) {
+        DeleteAt(cb);
+        if (!StrictlyInside(*a, *oa, t)) {
+            if (!sameKind)
+                TrimAgainst(ca, *oa, t);
+            join = true;
+        }
+    } else {
+        if (!sameKind)
+            TrimAgainst(ca, *oa, t);
+        TrimAgainst(cb, *ob, t);
+        join = true;
+    }
+    delete oa;
+    delete ob;
+    if (join) {
+        EndJoin joinRecord(group, nullptr);
+        result = joinRecord.joined;
+    }
+    return result;
 }
 
 int32_t IslandBuilder::CloseChain(ElementCursor& first, ElementCursor& last, int32_t closeGaps,
@@ -369,6 +504,7 @@ void IslandBuilder::ChainOpenIslands(double smallestJoin)
                     continue;
                 }
                 CopyWholeIsland(*b, *k);
+                ForgetIsland(k);
                 delete k;
                 part->islands.At(ki) = nullptr;
                 b->ClearBoxCache(1);

@@ -2,6 +2,7 @@
 // and the cut direction of classified islands.
 #include "geometry/profile/islands/IslandBuilder.h"
 
+#include <initializer_list>
 #include <new>
 
 #include "database/VokDatabase.h"
@@ -12,6 +13,15 @@
 
 namespace {
 // Island box of the outline walk, grown by margin on every side.
+void ForgetIn(DynPtrArray<EndPoint>& entries, const Island* island)
+{
+    for (int32_t i = 0; i < entries.Count(); ++i) {
+        EndPoint* e = entries.Items()[i];
+        if (e && e->cursor && e->cursor->island == island)
+            e->cursor->Detach();
+    }
+}
+
 Box2D IslandBox(Island* island, double margin)
 {
     Box2D box;
@@ -20,6 +30,21 @@ Box2D IslandBox(Island* island, double margin)
         box.Inflate(margin);
     return box;
 }
+}
+
+void IslandBuilder::ForgetIsland(const Island* island)
+{
+    for (DefGroupList* list : {&MultiplePaths, &OpenEnds, &Gaps, &Crossings, &Overlays}) {
+        for (int32_t g = 0; g < list->Count(); ++g) {
+            if (DefGroup* group = list->Items()[g])
+                ForgetIn(group->entries, island);
+        }
+    }
+    ForgetIn(index.entries, island);
+    for (int32_t i = strayIslands.Count() - 1; i >= 0; --i) {
+        if (strayIslands.Items()[i] == island)
+            strayIslands.RemoveAt(i, false);
+    }
 }
 
 void IslandBuilder::ClearRepairs()
@@ -116,6 +141,8 @@ int32_t IslandBuilder::RemoveEmptyIslands()
             }
         }
         if (remove) {
+            if (island)
+                ForgetIsland(island);
             part->islands.RemoveAt(i, true);
             ++removed;
         } else {

@@ -229,3 +229,14 @@ int32_t FindElementIsland(const Def* element, Part& part, ElementCursor& out, ui
     }
     return 0;
 }
+
+double DistanceAlongSection(Section& section, const Point2D& point, uint32_t filter)
+{
+    Island temporary(Island::Central);
+    temporary.closedState = Island::ClosedOpen;
+    Section* copy = Section::Clone(section);
+    if (!copy)
+        return 0;
+    temporary.InsertSection(copy, -1);
+    return temporary.PathLengthTo(&point, int32_t(filter));
+}

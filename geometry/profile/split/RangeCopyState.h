@@ -41,5 +41,8 @@ int32_t SplitAtGaps(Island& source, DynPtrArray<Island>& list);
 // 1 when an island of the part holds the element (the same object), with
 // the cursor left on it.
 int32_t FindElementIsland(const Def* element, Part& part, ElementCursor& out, uint32_t filter);
+// Path length from the Section's start to the point, measured over a copy
+// of the Section alone.
+double DistanceAlongSection(Section& section, const Point2D& point, uint32_t filter);
 
 #endif
