@@ -1,18 +1,6 @@
 // Micro-benchmarks of the geometry kernel: point transforms, skinning
 // between two profiles, and offsetting and containment of flat contours. Run by scripts/run-bench.sh.
-#pragma push_macro("_WIN32")
-#pragma push_macro("WIN32")
-#pragma push_macro("_WIN64")
-#pragma push_macro("WIN64")
-#undef _WIN32
-#undef WIN32
-#undef _WIN64
-#undef WIN64
-#include <benchmark/benchmark.h>
-#pragma pop_macro("WIN64")
-#pragma pop_macro("_WIN64")
-#pragma pop_macro("WIN32")
-#pragma pop_macro("_WIN32")
+#include "geometry/bench/VokBenchmark.h"
 
 #include <cmath>
 #include <vector>

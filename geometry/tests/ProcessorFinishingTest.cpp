@@ -175,3 +175,31 @@ TEST(ProcessorFinishingTest, CtrlHeldDropsVNotchesEvenFromARefusedRun)
         EXPECT_EQ(ctrl ? 4 : 5, island->SectionAt(0)->Count());
     }
 }
+
+TEST(ProcessorFinishingTest, LoopFlagCutsTheLoopInsideASection)
+{
+    // The top Section's third line crosses its first at (4, 10); the second
+    // sticks out above the square.
+    const double rest[4][2] = {{10, 8}, {10, 0}, {0, 0}, {0, 10}};
+    for (int32_t flag : {0, 1}) {
+        SCOPED_TRACE(flag);
+        Island island(Island::Outer);
+        Section* top = new Section(u"CT1", 1);
+        top->InsertElement(new LineDef(0, 10, 6, 10, 0));
+        top->InsertElement(new LineDef(6, 11, 5, 11, 0));
+        top->InsertElement(new LineDef(4, 12, 4, 8, 0));
+        top->InsertElement(new LineDef(4, 8, 10, 8, 0));
+        island.InsertSection(top);
+        island.InsertSection(flattest::Polyline(rest, 4, false));
+        island.spareWord = flag;
+        IslandProcessor processor;
+        processor.InitWith(1, nullptr, 0, 0);
+        processor.island = &island;
+        EXPECT_EQ(1, processor.Finish());
+        EXPECT_NEAR(flag ? 10 : 11, ContourBounds(island).MaxY(), 1e-9);
+        if (flag) {
+            EXPECT_TRUE(IsClosedChain(island));
+            EXPECT_EQ(6, ElementCursor(IslandProcessor::ContourFilter, &island).Count());
+        }
+    }
+}

@@ -272,6 +272,18 @@ void DeleteAt(ElementCursor& cursor)
         cursor.ReplaceCurrent(nullptr, 1);
 }
 
+// The entry's element, found again where an anchored cursor's element has
+// moved since the group was made; null when it is gone.
+Def* AnchoredElement(EndPoint* entry)
+{
+    if (!entry || !entry->cursor)
+        return nullptr;
+    ElementCursor& cursor = *entry->cursor;
+    if (cursor.anchor && !cursor.FindAnchor())
+        return nullptr;
+    return cursor.Current();
+}
+
 }
 
 int32_t IslandBuilder::ResolveOverlay(OverlayGroup* group)
@@ -280,8 +292,8 @@ int32_t IslandBuilder::ResolveOverlay(OverlayGroup* group)
         return 1;
     EndPoint* ea = group->entries.At(0);
     EndPoint* eb = group->entries.At(1);
-    Def* a = (ea && ea->cursor) ? ea->cursor->Current() : nullptr;
-    Def* b = (eb && eb->cursor) ? eb->cursor->Current() : nullptr;
+    Def* a = AnchoredElement(ea);
+    Def* b = AnchoredElement(eb);
     if (!a || !b)
         return 1;
     const double lengthTolerance = Def::LengthTolerance();

@@ -127,6 +127,13 @@ int32_t IslandBuilder::CheckOverlays()
                     continue;
                 group->Add(*e->cursor, 2);
                 group->Add(*other->cursor, 2);
+                // Anchored: joins made before the overlay is resolved may
+                // reorder or reverse the elements of an island.
+                for (int32_t k = 0; k < group->Count(); ++k) {
+                    if (EndPoint* entry = group->entries.At(k))
+                        if (entry->cursor)
+                            entry->cursor->SetAnchor();
+                }
                 Overlays.InsertAt(group, -1);
                 index.UsedFlag(i) = EndPointIndex::FlagUsed;
             }

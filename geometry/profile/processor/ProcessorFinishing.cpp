@@ -120,6 +120,9 @@ int32_t IslandProcessor::FinishContour(ElementCursor& cursor)
     if (!target)
         return 0;
 
+    // The Island's spare word is its loop flag: loops inside Sections go first.
+    if (target->spareWord)
+        CutCrossings();
     RemoveUnused();
     cursor.flags = ContourFilter;
     cursor.ToFirst();

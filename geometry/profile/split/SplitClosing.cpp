@@ -105,8 +105,8 @@ int SplitPart::PieceStartOrder(const Island* a, const Island* b)
     Island* y = const_cast<Island*>(b);
     const Point2D sa = x->HasElements(FilterPath) ? StartOf(*x) : unset;
     const Point2D sb = y->HasElements(FilterPath) ? StartOf(*y) : unset;
-    return PathLength(*g_pieceReference, &sa, FilterPath) <=
-                   PathLength(*g_pieceReference, &sb, FilterPath)
+    return g_pieceReference->PathLengthTo(&sa, FilterPath) <=
+                   g_pieceReference->PathLengthTo(&sb, FilterPath)
                ? 1
                : 0;
 }
@@ -265,16 +265,16 @@ int32_t SplitPart::CloseSide(int32_t side)
         const VokText prefix = ToolPrefix(*p);
         const VokText fullName = FirstSectionName(*p);
         Point2D m = StartOf(*p), v = EndOf(*p);
-        bool more = PathLength(*reference, &v, FilterPath) > PathLength(*reference, &m, FilterPath);
+        bool more = reference->PathLengthTo(&v, FilterPath) > reference->PathLengthTo(&m, FilterPath);
         while (more) {
-            const double at = PathLength(*reference, &v, FilterPath);
+            const double at = reference->PathLengthTo(&v, FilterPath);
             int32_t found = -1;
             for (int32_t k = 0; k < open.Count() && found < 0; ++k) {
                 Island* n = open.Items()[k];
                 if (!n || !ToolPrefix(*n).EqualsExact(prefix))
                     continue;
                 const Point2D f = StartOf(*n);
-                if (PathLength(*reference, &f, FilterPath) >= at)
+                if (reference->PathLengthTo(&f, FilterPath) >= at)
                     found = k;
             }
             if (found < 0)
@@ -298,7 +298,7 @@ int32_t SplitPart::CloseSide(int32_t side)
             open.RemoveAt(found, true);
             m = StartOf(*p);
             v = EndOf(*p);
-            more = PathLength(*reference, &v, FilterPath) > PathLength(*reference, &m, FilterPath);
+            more = reference->PathLengthTo(&v, FilterPath) > reference->PathLengthTo(&m, FilterPath);
         }
         if (!SamePointWithin(v, m, tolerance)) {
             Island* bridge = Island::Clone(*reference);
@@ -306,7 +306,7 @@ int32_t SplitPart::CloseSide(int32_t side)
                 NameBridgeSections(*bridge, fullName, 0);
                 CopySectionValue(*bridge, *p);
                 ElementCursor from(FilterAll, bridge), to(FilterAll, bridge);
-                if (PathLength(*reference, &m, FilterPath) < PathLength(*reference, &v, FilterPath)) {
+                if (reference->PathLengthTo(&m, FilterPath) < reference->PathLengthTo(&v, FilterPath)) {
                     SplitElementAt(*bridge, m, to, StartMarker(*p), 0);
                     SplitElementAt(*bridge, v, from, EndMarker(*p), 0);
                 } else {

@@ -128,11 +128,6 @@ void SplitPart::SortIslands(DynPtrArray<Island>& list, int (*before)(const Islan
     SortBy(list, before);
 }
 
-double SplitPart::PathLength(Island& island, const Point2D* point, int32_t filter)
-{
-    return island.PathLengthTo(point, filter);
-}
-
 double SplitPart::DistanceAlongCut(const CutPoint& record)
 {
     ElementCursor walk(record.position);
@@ -441,7 +436,7 @@ int32_t SplitPart::CutIsland(Island& contour)
                 else
                     ++k;
             }
-            h = PathLength(*piece, &line.Items()[0]->point, FilterPath) / 10;
+            h = piece->PathLengthTo(&line.Items()[0]->point, FilterPath) / 10;
             if (h > limit)
                 h = limit;
         }

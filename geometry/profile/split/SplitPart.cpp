@@ -111,7 +111,7 @@ int32_t SplitPart::SetSource(const Part* part, const Island* cutterIn, int32_t m
     if (cutterIn) {
         cutter = Island::Clone(*cutterIn);
         if (cutter)
-            cutterLength = PathLength(*cutter, nullptr, FilterPath);
+            cutterLength = cutter->PathLengthTo(nullptr, FilterPath);
     }
     if (cutter && cutter->HasElements(FilterAll)) {
         Section* first = nullptr;

@@ -102,7 +102,6 @@ public:
     int32_t StartMarker(Island& piece);
 
     // ---- shared measures --------------------------------------------------------------
-    static double PathLength(Island& island, const Point2D* point, int32_t filter);
     static double TestStepLimit();
     // Stable sorts with a "may stand before" condition.
     static void SortCutPoints(DynPtrArray<CutPoint>& list,

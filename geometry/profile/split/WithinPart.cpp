@@ -161,16 +161,16 @@ int32_t WithinPart::CloseSide(int32_t)
         used.InsertAt(p, -1);
         const VokText prefix = ToolPrefix(*p);
         Point2D s = StartOf(*p), e = EndOf(*p);
-        bool more = PathLength(*reference, &e, FilterPath) > PathLength(*reference, &s, FilterPath);
+        bool more = reference->PathLengthTo(&e, FilterPath) > reference->PathLengthTo(&s, FilterPath);
         while (more) {
-            const double at = PathLength(*reference, &e, FilterPath);
+            const double at = reference->PathLengthTo(&e, FilterPath);
             int32_t found = -1;
             for (int32_t k = 0; k < open.Count() && found < 0; ++k) {
                 Island* n = open.Items()[k];
                 if (!n || !ToolPrefix(*n).EqualsExact(prefix))
                     continue;
                 const Point2D f = StartOf(*n);
-                if (PathLength(*reference, &f, FilterPath) >= at)
+                if (reference->PathLengthTo(&f, FilterPath) >= at)
                     found = k;
             }
             if (found < 0)
@@ -183,13 +183,13 @@ int32_t WithinPart::CloseSide(int32_t)
             open.RemoveAt(found, true);
             s = StartOf(*p);
             e = EndOf(*p);
-            more = PathLength(*reference, &e, FilterPath) > PathLength(*reference, &s, FilterPath);
+            more = reference->PathLengthTo(&e, FilterPath) > reference->PathLengthTo(&s, FilterPath);
         }
         if (SamePoint(e, s, 0))
             e = StartOf(*reference);
         if (!SamePoint(e, s, 0)) {
             const bool sFirst =
-                PathLength(*reference, &s, FilterPath) < PathLength(*reference, &e, FilterPath);
+                reference->PathLengthTo(&s, FilterPath) < reference->PathLengthTo(&e, FilterPath);
             stretch(e, s, !sFirst);
         }
     }
