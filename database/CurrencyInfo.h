@@ -25,6 +25,8 @@ public:
     // Prefix in front; a blank and the suffix behind when there is one.
     void Decorate(VokText& text) const;
     void Assign(const CurrencyInfo& other);
+    // No name, no code and a rate of exactly 1 (the symbols do not count).
+    bool IsBlank() const;
 
     VokText code;
     VokText name;
@@ -32,5 +34,20 @@ public:
     VokText suffix;
     double rate;
 };
+
+// One row of the built-in list of known currencies.
+struct KnownCurrency
+{
+    const char16_t* code;
+    const char16_t* name;
+    const char16_t* prefix;
+    const char16_t* suffix;
+};
+
+// The known currencies, ended by a row whose code is null.
+extern const KnownCurrency KnownCurrencies[];
+
+// The first known currency whose code matches (ASCII case folded), or null.
+const KnownCurrency* FindKnownCurrency(const VokText& code);
 
 #endif

@@ -12,6 +12,7 @@
 #include "database/DbLocker.h"
 #include "database/DiameterAdjustTable.h"
 #include "database/DiameterInfo.h"
+#include "database/LayerDatabase.h"
 #include "database/LocalSettings.h"
 #include "database/MaintainedInfo.h"
 #include "database/SeamInfo.h"
@@ -19,6 +20,9 @@
 #include "database/StreamLineInfo.h"
 #include "database/TakeOffInfo.h"
 #include "database/UserInterfaceOptions.h"
+#include "database/ancillaries/AncillaryPart.h"
+#include "database/ancillaries/AncillaryDatabase.h"
+#include "estimating/EstimatingClasses.h"
 #include "geometry/elements/Def.h"
 #include "geometry/flat/Section.h"
 #include "persist/StorableRegistry.h"
@@ -100,4 +104,18 @@ void RegisterDatabaseClasses()
     // Cut-out outlines are stored as flat-part sections of profile elements.
     Section::RegisterStoredClass();
     Def::RegisterStoredClasses();
+    // Layer database and its layers.
+    if (!registry->HasClass(LayerDatabase::ClassIdValue))
+        RegisterStorableClass(registry, &LayerDatabase::Create, LayerDatabase::ClassIdValue,
+                              u"LayerDatabase");
+    if (!registry->HasClass(LayerInfo::ClassIdValue))
+        RegisterStorableClass(registry, &LayerInfo::Create, LayerInfo::ClassIdValue, u"LayerInfo");
+    DrawAttrib::RegisterStoredClass();
+    // Ancillary parts, kit content and product size tables.
+    AncillaryPart::RegisterStoredClasses();
+    // The ancillary section and the estimating tables.
+    if (!registry->HasClass(AncillaryDatabase::ClassIdValue))
+        RegisterStorableClass(registry, &AncillaryDatabase::Create, AncillaryDatabase::ClassIdValue,
+                              u"AncillaryDatabase");
+    RegisterEstimatingClasses();
 }

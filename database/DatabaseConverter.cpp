@@ -3,6 +3,7 @@
 #include "database/DbHolder.h"
 #include "database/DbLogEntry.h"
 #include "database/VokDatabase.h"
+#include "database/ancillaries/AncillaryDatabase.h"
 #include "gui/dialogs/MessageBoxCall.h"
 #include "persist/StoreArchive.h"
 
@@ -39,6 +40,8 @@ int32_t DatabaseConverter::PairListOf(int32_t sectionNumber)
     case VokDatabase::SectionSupports: return PairSupports;
     case VokDatabase::SectionFacings: return PairFacings;
     case VokDatabase::SectionCutouts: return PairCutouts;
+    // Ancillaries (kit entries name other parts by number).
+    case VokDatabase::SectionAncillaries: return PairAncillaries;
     default: return -1;
     }
 }
@@ -57,6 +60,8 @@ DbHolder* DatabaseConverter::Holder(VokDatabase* database, int32_t sectionNumber
     case VokDatabase::SectionSupports: return &database->supports;
     case VokDatabase::SectionFacings: return &database->facings;
     case VokDatabase::SectionCutouts: return &database->cutouts;
+    // Ancillaries (kit entries name other parts by number).
+    case VokDatabase::SectionAncillaries: return database->ancillaries;
     default: return nullptr;
     }
 }

@@ -1,7 +1,6 @@
 #include "database/EditConnDrawSpec.h"
 
 #include <windows.h>
-#include <windowsx.h>
 #include <commctrl.h>
 
 #include <algorithm>
@@ -20,7 +19,9 @@
 #include "gui/dialogs/MessageBoxCall.h"
 #include "gui/menus/ToolBar.h"
 #include "gui/resources/VokResources.h"
+#include "gui/views/GridEditSupport.h"
 #include "gui/views/ListView.h"
+#include "gui/window/ChildRect.h"
 #include "gui/window/StdSize.h"
 
 namespace {
@@ -62,16 +63,6 @@ void SplitFields(const VokText& line, char16_t separator, DynArray<VokText>& fie
     field.Trim();
     if (!field.IsEmpty())
         fields.InsertAt(field, -1);
-}
-
-RECT DrawSpecRectInParent(Window* window)
-{
-    RECT rect = {0, 0, 0, 0};
-    if (!window || !window->Handle())
-        return rect;
-    GetWindowRect(window->Handle(), &rect);
-    MapWindowPoints(nullptr, GetParent(window->Handle()), reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
 }
 
 } // namespace
@@ -166,29 +157,12 @@ void EditConnDrawSpec::SetValueAt(int32_t row, int32_t n, double value)
 
 int32_t EditConnDrawSpec::GetSelectedRows(DynArray<int32_t>& rows) const
 {
-    rows.RemoveAll();
-    if (m_grid && m_grid->Handle())
-        return m_grid->GetSelectedRows(rows, false);
-    DynArray<int32_t> own(m_selection);
-    for (int32_t i = 0; i < own.Count(); ++i)
-        if (own.At(i) >= 0 && own.At(i) < RowCount())
-            rows.InsertAt(own.At(i), -1);
-    return rows.Count();
+    return m_selection.Get(m_grid, RowCount(), false, rows);
 }
 
 void EditConnDrawSpec::SelectRows(const DynArray<int32_t>& rows)
 {
-    DynArray<int32_t> chosen(rows);
-    m_selection.RemoveAll();
-    for (int32_t i = 0; i < chosen.Count(); ++i)
-        if (chosen.At(i) >= 0 && chosen.At(i) < RowCount())
-            m_selection.InsertAt(chosen.At(i), -1);
-    if (m_grid && m_grid->Handle()) {
-        for (int32_t row = 0; row < m_grid->GetItemCount(); ++row)
-            m_grid->Deselect(row);
-        for (int32_t i = 0; i < m_selection.Count(); ++i)
-            m_grid->Select(m_selection.At(i), i == 0);
-    }
+    m_selection.Set(m_grid, RowCount(), rows);
     RefreshCommands();
 }
 
@@ -198,47 +172,47 @@ void EditConnDrawSpec::FillGrid(bool keepSelection)
 {
     DynArray<int32_t> before;
     GetSelectedRows(before);
-    const bool live = m_grid && m_grid->Handle();
-    if (live) {
-        SendMessageW(m_grid->Handle(), WM_SETREDRAW, FALSE, 0);
-        m_grid->DeleteAllItems(false);
-        while (m_grid->GetColumnCount() > 0)
-            m_grid->DeleteColumn(m_grid->GetColumnCount() - 1);
-    }
+    {
+        GridRedrawPause pause(m_grid);
+        const bool live = pause.Live();
+        if (live) {
+            m_grid->DeleteAllItems(false);
+            while (m_grid->GetColumnCount() > 0)
+                m_grid->DeleteColumn(m_grid->GetColumnCount() - 1);
+        }
 
-    m_columns.RemoveAll();
-    for (int32_t n : kColumnOrder) {
-        const int32_t caption = CaptionOf(m_connector, n);
-        if (caption == 0)
-            continue;
-        if (live)
-            m_grid->InsertColumn(m_columns.Count(), UiText(caption), LVCFMT_RIGHT, 70);
-        m_columns.InsertAt(n, -1);
-    }
+        m_columns.RemoveAll();
+        for (int32_t n : kColumnOrder) {
+            const int32_t caption = CaptionOf(m_connector, n);
+            if (caption == 0)
+                continue;
+            if (live)
+                m_grid->InsertColumn(m_columns.Count(), UiText(caption), LVCFMT_RIGHT, 70);
+            m_columns.InsertAt(n, -1);
+        }
 
-    if (live) {
-        const bool imperial = DrawSpecSetup().IsImperial();
-        const int32_t decimals = DrawSpecDecimals();
-        for (int32_t row = 0; row < RowCount(); ++row) {
-            int32_t at = -1;
-            for (int32_t c = 0; c < m_columns.Count(); ++c) {
-                const int32_t n = m_columns.At(c);
-                const double value = ValueAt(row, n);
-                VokText text;
-                if (n == 10)
-                    text = SideMaskText(int32_t(value));
-                else if (imperial)
-                    text.SetFeetInches(value, 0, decimals, false, true, true);
-                else
-                    text.SetReal(value, decimals, decimals);
-                if (c == 0)
-                    at = m_grid->InsertItem(new ListViewItem(m_grid, text, -1, nullptr));
-                else if (at >= 0)
-                    m_grid->SetItemText(at, c, text.CStr());
+        if (live) {
+            const bool imperial = DrawSpecSetup().IsImperial();
+            const int32_t decimals = DrawSpecDecimals();
+            for (int32_t row = 0; row < RowCount(); ++row) {
+                int32_t at = -1;
+                for (int32_t c = 0; c < m_columns.Count(); ++c) {
+                    const int32_t n = m_columns.At(c);
+                    const double value = ValueAt(row, n);
+                    VokText text;
+                    if (n == 10)
+                        text = SideMaskText(int32_t(value));
+                    else if (imperial)
+                        text.SetFeetInches(value, 0, decimals, false, true, true);
+                    else
+                        text.SetReal(value, decimals, decimals);
+                    if (c == 0)
+                        at = m_grid->InsertItem(new ListViewItem(m_grid, text, -1, nullptr));
+                    else if (at >= 0)
+                        m_grid->SetItemText(at, c, text.CStr());
+                }
             }
         }
-        SendMessageW(m_grid->Handle(), WM_SETREDRAW, TRUE, 0);
-        InvalidateRect(m_grid->Handle(), nullptr, TRUE);
     }
 
     DynArray<int32_t> after;
@@ -439,7 +413,7 @@ void EditConnDrawSpec::DeleteRows(bool ask)
     for (int32_t row = RowCount() - 1; row >= 0; --row)
         if (rows.Find(row) >= 0)
             m_working.rules.RemoveAt(row, true);
-    m_selection.RemoveAll();
+    m_selection.Clear();
     FillGrid(true);
 }
 
@@ -459,8 +433,7 @@ bool EditConnDrawSpec::CanPaste() const
 {
     if (m_readOnly)
         return false;
-    return IsClipboardFormatAvailable(Clipboard::CsvFormat()) ||
-           IsClipboardFormatAvailable(CF_UNICODETEXT);
+    return ClipboardOffersRows();
 }
 
 VokText EditConnDrawSpec::ReadClipboard() const
@@ -531,7 +504,7 @@ LRESULT EditConnDrawSpec::SetUpControls(const WinMessage&)
         SetText(title.CStr());
     }
     StaticText* strip = new StaticText(this, IdToolStrip);
-    const RECT stripRect = DrawSpecRectInParent(strip);
+    const RECT stripRect = ChildRectInParent(strip);
     strip->Show(SW_HIDE);
     m_toolBar = new ToolBar(this, StdSize::FromRect(stripRect),
                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS);
@@ -587,14 +560,7 @@ void EditConnDrawSpec::PlaceControls()
                buttonsTop - margin.y - top.y, TRUE);
     if (m_sort && m_sort->Handle())
         MoveWindow(m_sort->Handle(), margin.x, buttonsTop, button.x, button.y, TRUE);
-    HWND ok = GetDlgItem(dialog, IDOK);
-    HWND cancel = GetDlgItem(dialog, IDCANCEL);
-    if (cancel)
-        MoveWindow(cancel, client.right - margin.x - button.x, buttonsTop, button.x, button.y,
-                   TRUE);
-    if (ok)
-        MoveWindow(ok, client.right - 2 * (margin.x + button.x), buttonsTop, button.x, button.y,
-                   TRUE);
+    PlaceOkCancel(dialog, client.right, buttonsTop, margin.x, button.x, button.y);
 }
 
 LRESULT EditConnDrawSpec::OnSize(const WinMessage& message)
@@ -632,23 +598,14 @@ void EditConnDrawSpec::ShowContextMenu(const WinMessage& message)
     if (!menu)
         return;
     const bool selected = CanCopy();
-    auto add = [menu](int32_t id, int32_t textId, bool enabled) {
-        AppendMenuW(menu, MF_STRING | (enabled ? 0u : MF_GRAYED), UINT_PTR(id),
-                    reinterpret_cast<LPCWSTR>(UiText(textId)));
-    };
-    add(MenuAdd, 5393, !m_readOnly);
+    AppendMenuCommand(menu, MenuAdd, 5393, !m_readOnly);
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    add(MenuCut, 1621, !m_readOnly && selected);
-    add(MenuCopy, 2687, selected);
-    add(MenuPaste, 1169, CanPaste());
+    AppendMenuCommand(menu, MenuCut, 1621, !m_readOnly && selected);
+    AppendMenuCommand(menu, MenuCopy, 2687, selected);
+    AppendMenuCommand(menu, MenuPaste, 1169, CanPaste());
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    add(MenuDelete, 266, !m_readOnly && selected);
-    POINT at{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
-    if (at.x == -1 && at.y == -1)
-        GetCursorPos(&at);
-    const int32_t chosen = int32_t(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x,
-                                                   at.y, 0, Handle(), nullptr));
-    DestroyMenu(menu);
+    AppendMenuCommand(menu, MenuDelete, 266, !m_readOnly && selected);
+    const int32_t chosen = TrackContextMenu(menu, message, Handle());
     switch (chosen) {
     case MenuAdd: AddRow(); break;
     case MenuCut: CutRows(); break;

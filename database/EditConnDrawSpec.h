@@ -11,6 +11,7 @@
 #include "core/VokText.h"
 #include "database/SpecInfo.h"
 #include "gui/dialogs/FormDialog.h"
+#include "gui/views/GridEditSupport.h"
 
 class ConnectorInfo;
 class ListView;
@@ -99,7 +100,7 @@ private:
     bool m_readOnly;
     SpecInfo m_working;
     DynArray<int32_t> m_columns;
-    DynArray<int32_t> m_selection;   // used while there is no grid window
+    GridRowSelection m_selection;
     ToolBar* m_toolBar;
     ListView* m_grid;
     PushButton* m_sort;

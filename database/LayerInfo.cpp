@@ -3,7 +3,48 @@
 #include <windows.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <new>
+
+#include "persist/StoreArchive.h"
+
+namespace {
+
+// Old records name their colour by its number in the default CAD palette.
+RGBColour DefaultCadColour(int32_t number)
+{
+    static const uint8_t fixed[][3] = {{255, 255, 255}, {255, 0, 0},   {255, 255, 0},
+                                       {0, 255, 0},     {0, 255, 255}, {0, 0, 255},
+                                       {255, 0, 255},   {0, 0, 0},     {127, 127, 127},
+                                       {191, 191, 191}};
+    const int32_t i = number & 0xFF;
+    if (i < 10)
+        return RGBColour(fixed[i][0], fixed[i][1], fixed[i][2]);
+    if (i >= 250) {
+        const int32_t grey = (i - 250) * 42;
+        return RGBColour(grey, grey, grey);
+    }
+    const int32_t h = i / 10 - 1;
+    int32_t s = i % 10;
+    const int32_t distances[3] = {h > 16 ? h - 24 : h, h - 8, h - 16};
+    int32_t c[3];
+    for (int k = 0; k < 3; ++k) {
+        const int32_t d = std::abs(distances[k]);
+        c[k] = d <= 4 ? 255 : (d <= 7 ? (8 - d) * 63 : 0);
+    }
+    if (s > 0) {
+        if (s % 2 == 1) {
+            for (int32_t& v : c)
+                v = v / 2 + 127;
+            --s;
+        }
+        for (int32_t& v : c)
+            v = int32_t(v * (5 - s / 2) / 5.0);
+    }
+    return RGBColour(c[0], c[1], c[2]);
+}
+
+} // namespace
 
 LayerInfo::LayerInfo() : LayerInfo(nullptr, nullptr, nullptr, RGBColour(), -3, nullptr) {}
 
@@ -25,6 +66,36 @@ LayerInfo::~LayerInfo() = default;
 uint32_t LayerInfo::ClassId() const
 {
     return ClassIdValue;
+}
+
+Storable* LayerInfo::Create()
+{
+    return new (std::nothrow) LayerInfo();
+}
+
+void LayerInfo::Serialise(StoreArchive& archive)
+{
+    const bool reading = archive.IsReading();
+    int32_t legacyColour = 256;
+    int32_t marker = reading ? 0 : 1;
+    archive.TransferText(Name);
+    archive.TransferText(Tag);
+    archive.TransferText(Description);
+    archive.TransferInt32(legacyColour);
+    archive.TransferInt32(DoElements);
+    archive.TransferInt32(DoText);
+    archive.TransferInt32(DoPoints);
+    archive.TransferInt32(Visible);
+    archive.TransferInt32(MapLineStyle);
+    archive.TransferInt32(LineType);
+    archive.TransferInt32(marker);
+    archive.TransferObject(&attributes);
+    archive.TransferInt32(unnamedFlag);
+    archive.EndObject();
+    if (reading && marker == 0 && legacyColour < 256) {
+        const int32_t number = std::abs(legacyColour);
+        attributes.colour = number > 255 ? RGBColour() : DefaultCadColour(number);
+    }
 }
 
 LayerInfo* LayerInfo::Clone() const

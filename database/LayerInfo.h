@@ -29,6 +29,9 @@ public:
     ~LayerInfo() override;
 
     uint32_t ClassId() const override;
+    // Texts, flags and the drawing attributes; the island links are not stored.
+    void Serialise(StoreArchive& archive) override;
+    static Storable* Create();
     LayerInfo* Clone() const;
     bool Equals(const LayerInfo& other, int32_t mode) const;
 

@@ -2,11 +2,14 @@
 
 #include <new>
 
+#include "database/VokDatabase.h"
 #include "persist/StoreArchive.h"
 
-StreamLineInfo::StreamLineInfo() : fourth(20.0), enabled(1)
+StreamLineInfo::StreamLineInfo() : fourth(20.0), enabled(1), stepsImperial(false)
 {
     limits[0] = limits[1] = limits[2] = 2147483647.0;
+    for (int32_t i = 0; i < StepCount; ++i)
+        toleranceSteps[i] = angleSteps[i] = 0;
 }
 
 StreamLineInfo::~StreamLineInfo() {}
@@ -39,4 +42,37 @@ void StreamLineInfo::Assign(const StreamLineInfo& other)
         limits[i] = other.limits[i];
     fourth = other.fourth;
     enabled = other.enabled;
+}
+
+void StreamLineInfo::BuildSteps()
+{
+    static const double metric[StepCount] = {0.001, 0.01, 0.05, 0.1, 0.2, 0.5, 1.0};
+    static const double imperial[StepCount] = {25400, 1000, 500, 128, 64, 32, 16};
+    static const double angles[StepCount] = {0, 5, 10, 15, 20, 30, 45};
+    VokDatabase* db = VokDatabase::Get();
+    stepsImperial = db && !db->setup.IsMetric();
+    for (int32_t i = 0; i < StepCount; ++i) {
+        toleranceSteps[i] = stepsImperial ? imperial[i] : metric[i];
+        angleSteps[i] = angles[i];
+    }
+}
+
+double StreamLineInfo::ToleranceStep(int32_t i) const
+{
+    if (i < 0 || i >= StepCount || toleranceSteps[i] == 0)
+        return 0;
+    return stepsImperial ? 1.0 / toleranceSteps[i] : toleranceSteps[i];
+}
+
+void StreamLineInfo::Validate()
+{
+    BuildSteps();
+    const double low = ToleranceStep(0);
+    const double high = ToleranceStep(StepCount - 1);
+    for (int32_t i = 0; i < 3; ++i) {
+        if (limits[i] < low || limits[i] > high)
+            limits[i] = ToleranceStep(MiddleStep);
+    }
+    if (fourth < 0 || fourth > 45)
+        fourth = 15;
 }

@@ -1,5 +1,6 @@
-// StreamLineInfo: the rounding steps of values kept by the setup: three
-// limits, a fourth value and a switch.
+// StreamLineInfo: the tolerances of contour simplification (first-side, open
+// and second-side limits, the maximum arc angle, the dialog's mode) with the
+// seven-step tolerance and angle tables of the simplify sliders.
 #ifndef VOK_DATABASE_STREAMLINEINFO_H
 #define VOK_DATABASE_STREAMLINEINFO_H
 
@@ -23,6 +24,24 @@ public:
     double limits[3];
     double fourth;
     int32_t enabled;
+
+    // Contour simplification: limits[0] first side (left of travel), limits[1]
+    // open contours, limits[2] second side; fourth is the maximum arc angle
+    // in degrees and enabled the dialog's mode.
+    static constexpr int32_t StepCount = 7;
+    static constexpr int32_t MiddleStep = 3;
+    // Rebuilds both tables for the unit system of the setup in use; the
+    // imperial tolerance steps are denominators (1/n inch).
+    void BuildSteps();
+    // The step value in the current length unit.
+    double ToleranceStep(int32_t i) const;
+    // Tolerances outside the first and last step take the middle step, an
+    // angle outside 0..45 takes 15.
+    void Validate();
+
+    double toleranceSteps[StepCount];
+    double angleSteps[StepCount];
+    bool stepsImperial;
 };
 
 #endif

@@ -4,7 +4,11 @@
 
 #include "app/UserInfo.h"
 #include "core/UiText.h"
+#include "database/LayerDatabase.h"
 #include "database/ProfileManager.h"
+#include "database/ancillaries/AncillaryDatabase.h"
+#include "estimating/SupplierGroupDatabase.h"
+#include "estimating/TimesTableDatabase.h"
 #include "gui/dialogs/MessagePrompts.h"
 #include "manufacture/machines/DecoilerMachine.h"
 #include "manufacture/machines/MachineInfo.h"
@@ -24,6 +28,20 @@ VokDatabase::VokDatabase()
     : mainDatabase(0), owner(nullptr), streamLoaded(0), loadMissingSections(0), groupMask(0xFFFF),
       bendDescription(0)
 {
+    // Layer database.
+    m_ownLayers = new (std::nothrow) LayerDatabase();
+    layers = m_ownLayers;
+    // Ancillaries, supplier groups and the two times-table databases.
+    ancillaries = new (std::nothrow) AncillaryDatabase();
+    suppliers = new (std::nothrow) SupplierGroupDatabase();
+    if (suppliers)
+        suppliers->title = UiText(2695);
+    fabricationTimes = new (std::nothrow) TimesTableDatabase();
+    if (fabricationTimes)
+        fabricationTimes->fileName = TimesTableDatabase::FabricationFile;
+    installationTimes = new (std::nothrow) TimesTableDatabase();
+    if (installationTimes)
+        installationTimes->fileName = TimesTableDatabase::InstallationFile;
 }
 
 VokDatabase::~VokDatabase()
@@ -31,6 +49,13 @@ VokDatabase::~VokDatabase()
     // An override left pointing here would dangle.
     if (g_override == this)
         g_override = nullptr;
+    // Layer database.
+    delete m_ownLayers;
+    // Ancillaries, supplier groups and the two times-table databases.
+    delete ancillaries;
+    delete suppliers;
+    delete fabricationTimes;
+    delete installationTimes;
 }
 
 uint32_t VokDatabase::ClassId() const
@@ -159,6 +184,9 @@ void VokDatabase::ClearSections()
     airturns.Clear();
     supports.Clear();
     splitters.Clear();
+    // Ancillaries.
+    if (ancillaries)
+        ancillaries->Clear();
 }
 
 void VokDatabase::GetCaption(VokText& out, const char16_t* prefix)

@@ -252,6 +252,9 @@ public:
     DynPtrArray<DbLogEntry> changeLog{true};
 
 private:
+    // Layer database: the one made with the database (layers may point elsewhere).
+    LayerDatabase* m_ownLayers = nullptr;
+
     VokDatabase(const VokDatabase&) = delete;
     VokDatabase& operator=(const VokDatabase&) = delete;
 };

@@ -8,7 +8,11 @@
 #include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "core/VokPath.h"
+#include "database/LayerDatabase.h"
 #include "database/ProfileManager.h"
+#include "database/ancillaries/AncillaryDatabase.h"
+#include "estimating/SupplierGroupDatabase.h"
+#include "estimating/TimesTableDatabase.h"
 #include "manufacture/machines/DecoilerMachine.h"
 #include "persist/VokFile.h"
 
@@ -74,6 +78,30 @@ int32_t SaveTakeOff(VokDatabase& db, int32_t, void*, bool) { return db.takeOff.S
 int32_t SaveResistance(VokDatabase& db, int32_t, void*, bool) { return SaveResistanceFile(db.resistance) ? 1 : 0; }
 int32_t SaveDiameters(VokDatabase& db, int32_t, void*, bool) { return SaveDiameterFile(&db.diameters) ? 1 : 0; }
 
+// Layer database.
+int32_t SaveLayers(VokDatabase& db, int32_t, void*, bool)
+{
+    return db.layers && db.layers->SaveToFile() ? 1 : 0;
+}
+
+// Ancillaries, supplier groups and the two times-table databases.
+int32_t SaveAncillaries(VokDatabase& db, int32_t, void*, bool)
+{
+    return db.ancillaries && db.ancillaries->Save() ? 1 : 0;
+}
+int32_t SaveSuppliers(VokDatabase& db, int32_t, void*, bool)
+{
+    return db.suppliers && db.suppliers->Save() ? 1 : 0;
+}
+int32_t SaveFabricationTimes(VokDatabase& db, int32_t, void*, bool)
+{
+    return db.fabricationTimes && db.fabricationTimes->Save() ? 1 : 0;
+}
+int32_t SaveInstallationTimes(VokDatabase& db, int32_t, void*, bool)
+{
+    return db.installationTimes && db.installationTimes->Save() ? 1 : 0;
+}
+
 int32_t SaveDecoilers(VokDatabase& db, int32_t, void*, bool)
 {
     for (int32_t i = 0; i < db.decoilers.Count(); ++i) {
@@ -110,11 +138,11 @@ const SectionSave kSaves[] = {
     {21, Ignored, nullptr},          // colours
     {20, Counted, nullptr},          // notes
     {22, Counted, nullptr},          // tool defaults, text attributes, part naming (ignored), leads
-    {23, Counted, nullptr},          // installation times
-    {24, Counted, nullptr},          // fabrication times
-    {25, Counted, nullptr},          // suppliers
+    {23, Counted, SaveInstallationTimes}, // installation times: own file
+    {24, Counted, SaveFabricationTimes},  // fabrication times: own file
+    {25, Counted, SaveSuppliers},    // suppliers: own file
     {26, Counted, nullptr},          // stress loading
-    {7, Counted, nullptr},           // ancillaries
+    {7, Counted, SaveAncillaries},   // ancillaries: own file
     {4, Counted, SaveSeams},         // seams: own file
     {6, Counted, SaveNotches},       // notches: own file
     {38, Counted, SaveCutouts},      // cut-outs: own file
@@ -126,7 +154,7 @@ const SectionSave kSaves[] = {
     {27, Counted, SaveDiameters},    // diameters: own file
     {8, Counted, nullptr},           // silencers
     {12, Counted, nullptr},          // dampers
-    {9, Counted, nullptr},           // CAD layers
+    {9, Counted, SaveLayers},        // CAD layers: own file
     {28, Counted, nullptr},          // address book: own file
     {1, Counted, SaveSpecs},         // specifications (kind 0): own file
     {36, Counted, SaveHangerSpecs},  // hanger specifications (kind 8): own file
@@ -243,6 +271,18 @@ bool VokDatabase::LoadAll(void* owner)
     notches.MakeFixedNotches();
     LoadDiameterFile(&diameters, messages);
     LoadResistanceFile(resistance, false);
+    // Layer database.
+    if (layers)
+        layers->LoadFromFile(messages);
+    // Ancillaries, supplier groups and the two times-table databases.
+    if (installationTimes)
+        installationTimes->Load(messages);
+    if (fabricationTimes)
+        fabricationTimes->Load(messages);
+    if (suppliers)
+        suppliers->Load(messages);
+    if (ancillaries)
+        ancillaries->Load(owner, true);
 
     PostLoadFixup(true);
     EnsureDefaults();
@@ -303,6 +343,18 @@ bool VokDatabase::SectionFileDamaged(int32_t id)
         return diameters.LoadFailed();
     if (id == SectionResistance)
         return resistance.LoadFailed();
+    // Layer database.
+    if (id == SectionLayers)
+        return layers && layers->LoadFailed();
+    // Ancillaries, supplier groups and the two times-table databases.
+    if (id == SectionAncillaries)
+        return ancillaries && ancillaries->LoadFailed();
+    if (id == SectionSuppliers)
+        return suppliers && suppliers->LoadFailed();
+    if (id == SectionFabricationTimes)
+        return fabricationTimes && fabricationTimes->LoadFailed();
+    if (id == SectionInstallationTimes)
+        return installationTimes && installationTimes->LoadFailed();
     StorableContainer* section = HolderSection(*this, id);
     return section && section->LoadFailed();
 }

@@ -6,6 +6,10 @@
 #include "app/ProgramPaths.h"
 #include "core/UiMessage.h"
 #include "core/UiText.h"
+#include "database/LayerDatabase.h"
+#include "database/ancillaries/AncillaryDatabase.h"
+#include "estimating/SupplierGroupDatabase.h"
+#include "estimating/TimesTableDatabase.h"
 #include "persist/StoreArchive.h"
 
 namespace {
@@ -52,6 +56,40 @@ Storable* Setup(VokDatabase& db) { return &db.setup; }
 Storable* TakeOff(VokDatabase& db) { return &db.takeOff; }
 Storable* Diameters(VokDatabase& db) { return &db.diameters; }
 
+// Layer database.
+Storable* Layers(VokDatabase& db) { return db.layers; }
+void LoadLayers(VokDatabase& db)
+{
+    if (db.layers)
+        db.layers->LoadFromFile(false);
+}
+
+// Ancillaries, supplier groups and the two times-table databases.
+Storable* Ancillaries(VokDatabase& db) { return db.ancillaries; }
+Storable* Suppliers(VokDatabase& db) { return db.suppliers; }
+Storable* FabricationTimes(VokDatabase& db) { return db.fabricationTimes; }
+Storable* InstallationTimes(VokDatabase& db) { return db.installationTimes; }
+void LoadAncillaries(VokDatabase& db)
+{
+    if (db.ancillaries)
+        db.ancillaries->Load(nullptr, true);
+}
+void LoadSuppliers(VokDatabase& db)
+{
+    if (db.suppliers)
+        db.suppliers->Load(false);
+}
+void LoadFabricationTimes(VokDatabase& db)
+{
+    if (db.fabricationTimes)
+        db.fabricationTimes->Load(false);
+}
+void LoadInstallationTimes(VokDatabase& db)
+{
+    if (db.installationTimes)
+        db.installationTimes->Load(false);
+}
+
 void LoadMaterials(VokDatabase& db) { db.materials.Load(false); }
 void LoadFacings(VokDatabase& db) { db.facings.Load(nullptr, true); }
 void LoadSeams(VokDatabase& db) { db.seams.Load(nullptr, true); }
@@ -80,7 +118,7 @@ void LoadSetup(VokDatabase& db)
 const Chunk kChunks[] = {
     {kFabrication, 0, 2, {2}, true, false, Materials, LoadMaterials},        // 1 materials
     {kFabrication, 0, 2, {2}, true, false, Seams, LoadSeams},                // 2 seams
-    {kFabrication, 0, 2, {2, 1}, true, false, nullptr, nullptr},             // 3 ancillaries
+    {kFabrication, 0, 2, {2, 1}, true, false, Ancillaries, LoadAncillaries}, // 3 ancillaries
     {kFabrication, 0, 3, {3}, true, false, Notches, LoadNotches},            // 4 notches
     {kFabrication, 0, 4, {4}, true, false, Connectors, LoadConnectors},      // 5 connectors
     {kFabrication, 0, 1, {1}, true, false, Stiffeners, LoadStiffeners},      // 6 stiffeners
@@ -97,11 +135,11 @@ const Chunk kChunks[] = {
     {kSetupGroup, 0, 1, {1}, true, false, nullptr, nullptr},                 // 17 notes
     {kSetupGroup, 0, 1, {1}, true, false, Diameters, LoadDiameters},         // 18 diameters
     {kEstimating, 0, 2, {2, 1}, true, false, nullptr, nullptr},              // 19 estimating setup
-    {kEstimating, 0, 4, {4, 1, 2}, true, false, nullptr, nullptr},           // 20 fabrication times
-    {kEstimating, 0, 4, {4, 1, 2}, true, false, nullptr, nullptr},           // 21 installation times
-    {kEstimating, 0, 4, {4, 1, 2, 3}, true, false, nullptr, nullptr},        // 22 suppliers
+    {kEstimating, 0, 4, {4, 1, 2}, true, false, FabricationTimes, LoadFabricationTimes},   // 20 fabrication times
+    {kEstimating, 0, 4, {4, 1, 2}, true, false, InstallationTimes, LoadInstallationTimes}, // 21 installation times
+    {kEstimating, 0, 4, {4, 1, 2, 3}, true, false, Suppliers, LoadSuppliers},  // 22 suppliers
     {kFabrication, 0, 1, {1}, true, false, nullptr, nullptr},                // 23 dampers
-    {kFabrication, 0, 1, {1}, true, false, nullptr, nullptr},                // 24 CAD layers
+    {kFabrication, 0, 1, {1}, true, false, Layers, LoadLayers},              // 24 CAD layers
     {kFabrication, kEstimating, 2, {2, 1}, true, false, nullptr, nullptr},   // 25 estimating setup
     {kFabrication, 0, 4, {4, 1}, true, false, nullptr, nullptr},             // 26 stress loading
     {kSetupGroup, 0, 1, {1}, true, false, nullptr, nullptr},                 // 27 CAD info
@@ -218,6 +256,9 @@ bool VokDatabase::PostLoadFixup(bool saveChanges)
     // estimating setup and the references kept by name join here once their
     // sections exist.
     const bool changed = connectorsChanged || seamsChanged || stiffenersChanged;
+    // Ancillaries: price-list and times-table references from their names.
+    if (ancillaries)
+        ancillaries->ResolveAllReferences(suppliers, fabricationTimes, installationTimes);
     if (changed && saveChanges) {
         const bool compress = userOptions.GetFileCompression(UserInterfaceOptions::KindDatabase) != 0;
         if (connectorsChanged)

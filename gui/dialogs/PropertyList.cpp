@@ -16,6 +16,7 @@
 #include "gui/menus/ToolBar.h"
 #include "gui/resources/VokResources.h"
 #include "gui/views/TreeView.h"
+#include "gui/window/ChildRect.h"
 #include "gui/window/StdSize.h"
 
 namespace {
@@ -35,17 +36,6 @@ bool ContainsValue(const DynArray<int64_t>& values, int64_t value)
         if (list.At(i) == value)
             return true;
     return false;
-}
-
-// A child window's rectangle in its parent's client coordinates.
-RECT RectInParent(Window* window)
-{
-    RECT rect = {0, 0, 0, 0};
-    if (!window || !window->Handle())
-        return rect;
-    GetWindowRect(window->Handle(), &rect);
-    MapWindowPoints(nullptr, GetParent(window->Handle()), reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
 }
 
 void MoveTo(Window* window, const RECT& rect)
@@ -223,7 +213,7 @@ LRESULT PropertyList::SetUpControls(const WinMessage&)
     }
     SetText(m_caption.CStr());
     StaticText* frame = new StaticText(this, IDC_PROPERTY_GROUPS);
-    RECT barRect = RectInParent(frame);
+    RECT barRect = ChildRectInParent(frame);
     frame->Show(SW_HIDE);
 
     DynArray<int64_t> values;
@@ -242,7 +232,7 @@ LRESULT PropertyList::SetUpControls(const WinMessage&)
 
     m_pageArea = new TabBar(this, IDC_PROPERTY_TABS);
     m_tree = new TreeView(this, IDC_PROPERTY_TREE);
-    m_treeRight = RectInParent(m_tree).right;
+    m_treeRight = ChildRectInParent(m_tree).right;
     PushButton* toggle = new PushButton(this, IDC_PROPERTY_TOGGLE);
     toggle->AddClickHandler(Bind(this, &PropertyList::OnToggleList));
     m_toggle = toggle;
@@ -251,8 +241,8 @@ LRESULT PropertyList::SetUpControls(const WinMessage&)
     extra->AddClickHandler(Bind(this, &PropertyList::OnExtraButtonClick));
     m_extraButton = extra;
 
-    RECT extraRect = RectInParent(extra);
-    RECT cancelRect = m_cancelButton ? RectInParent(m_cancelButton) : extraRect;
+    RECT extraRect = ChildRectInParent(extra);
+    RECT cancelRect = m_cancelButton ? ChildRectInParent(m_cancelButton) : extraRect;
     int32_t gap = DlgSize(4, 0).ToPixels().x;
     RECT lineRect = {extraRect.right + gap, extraRect.top, cancelRect.right, extraRect.bottom};
     m_messageLine = new StaticText(this, StdSize::FromRect(lineRect), WS_CHILD, u"", 99);
@@ -264,7 +254,7 @@ LRESULT PropertyList::SetUpControls(const WinMessage&)
         int32_t top = barRect.top + DlgSize(0, 4).ToPixels().y;
         Window* moved[3] = {m_tree, m_pageArea, m_toggle};
         for (Window* window : moved) {
-            RECT rect = RectInParent(window);
+            RECT rect = ChildRectInParent(window);
             rect.top = top;
             MoveTo(window, rect);
         }
@@ -450,9 +440,9 @@ LRESULT PropertyList::OnToggleList(const WinMessage&)
 {
     if (!m_tree || !m_toggle || !m_pageArea)
         return 0;
-    RECT tree = RectInParent(m_tree);
-    RECT button = RectInParent(m_toggle);
-    RECT area = RectInParent(m_pageArea);
+    RECT tree = ChildRectInParent(m_tree);
+    RECT button = ChildRectInParent(m_toggle);
+    RECT area = ChildRectInParent(m_pageArea);
     int32_t width = button.right - button.left;
     int32_t newLeft = m_collapsed ? m_treeRight : tree.left;
     int32_t shift = newLeft - button.left;

@@ -88,6 +88,13 @@
 #define IDC_CONNDRAW_GRID 3451
 #define IDC_CONNDRAW_SORT 3678
 
+/* Product size table editor (ProductSizeEditor): tool bar strips above and
+   left of the grid, a report list view. */
+#define IDD_PRODUCT_SIZE_EDITOR 2102
+#define IDC_PRODUCTSIZE_TOPSTRIP 3783
+#define IDC_PRODUCTSIZE_LEFTSTRIP 3784
+#define IDC_PRODUCTSIZE_GRID 3785
+
 /* Bitmaps and cursors of the window framework. */
 #define IDB_STANDARD_IMAGES 1010      /* 46 cells of 16 x 16, silver transparent */
 #define IDB_TICK_BOX 1025

@@ -1,0 +1,46 @@
+#include "estimating/EstimatingClasses.h"
+
+#include "estimating/DbPriceLink.h"
+#include "estimating/DiscountList.h"
+#include "estimating/LabourRateInfo.h"
+#include "estimating/PriceList.h"
+#include "estimating/ProductEntry.h"
+#include "estimating/SupplierGroupDatabase.h"
+#include "estimating/TimesTableDatabase.h"
+#include "persist/StorableRegistry.h"
+
+namespace {
+
+struct EstimatingClass
+{
+    uint32_t id;
+    const char16_t* name;
+    StorableFactory make;
+};
+
+const EstimatingClass kClasses[] = {
+    {PriceList::ClassIdValue, u"PriceList", &PriceList::Create},
+    {SupplierGroupDatabase::ClassIdValue, u"SupplierGroupDatabase", &SupplierGroupDatabase::Create},
+    {SupplierGroup::ClassIdValue, u"SupplierGroup", &SupplierGroup::Create},
+    {ProductEntry::ClassIdValue, u"ProductEntry", &ProductEntry::Create},
+    {ProductEntryInfo::ClassIdValue, u"ProductEntryInfo", &ProductEntryInfo::Create},
+    {DiscountList::ClassIdValue, u"DiscountList", &DiscountList::Create},
+    {DiscountInfo::ClassIdValue, u"DiscountInfo", &DiscountInfo::Create},
+    {TimesTable::ClassIdValue, u"TimesTable", &TimesTable::Create},
+    {TimesTableDatabase::ClassIdValue, u"TimesTableDatabase", &TimesTableDatabase::Create},
+    // Labour rates of the estimating set-up.
+    {LabourRateInfo::ClassIdValue, u"LabourRateInfo", &LabourRateInfo::Create},
+    // Portable cost references of exported entries.
+    {DbPriceLink::ClassIdValue, u"DbPriceLink", &DbPriceLink::Create},
+};
+
+} // namespace
+
+void RegisterEstimatingClasses()
+{
+    StorableRegistry* registry = StorableRegistry::Instance();
+    for (const EstimatingClass& c : kClasses) {
+        if (!registry->HasClass(c.id))
+            RegisterStorableClass(registry, c.make, c.id, c.name);
+    }
+}

@@ -1,0 +1,307 @@
+#include "estimating/TimesTableDatabase.h"
+
+#include <new>
+
+#include "app/ProgramPaths.h"
+#include "app/UserInfo.h"
+#include "core/UiText.h"
+#include "core/VokPath.h"
+#include "database/ProfileManager.h"
+#include "database/VokDatabase.h"
+#include "persist/StoreArchive.h"
+
+namespace {
+
+constexpr int kDatabaseFolder = 9;
+constexpr uint32_t kRightEditDatabase = 0x2;
+
+VokText DatabaseFilePath(const VokText& fileName)
+{
+    VokText path = ProfileManager::Get().GetDatabaseFolder();
+    if (path.IsEmpty()) {
+        GetProgramPath(path, kDatabaseFolder, fileName.CStr());
+        return path;
+    }
+    path += fileName;
+    return path;
+}
+
+} // namespace
+
+const char16_t* const TimesTableDatabase::FabricationFile = u"FTimes.VOK";
+const char16_t* const TimesTableDatabase::InstallationFile = u"ETimes.VOK";
+
+TimesTableDatabase::TimesTableDatabase(const char16_t* title, UnitCode unit)
+    : placeholder(UnitCode()), caption(title ? title : u""), timeUnit(unit)
+{
+    discounts.mode = DiscountList::Factor;
+}
+
+TimesTableDatabase::~TimesTableDatabase() = default;
+
+uint32_t TimesTableDatabase::ClassId() const
+{
+    return ClassIdValue;
+}
+
+Storable* TimesTableDatabase::Create()
+{
+    return new (std::nothrow) TimesTableDatabase();
+}
+
+void TimesTableDatabase::Clear()
+{
+    tables.DeleteAll(true);
+    tables.Clear();
+    productColumns.RemoveAll();
+}
+
+void TimesTableDatabase::Serialise(StoreArchive& archive)
+{
+    if (archive.IsReading()) {
+        tables.DeleteAll(true);
+        tables.Clear();
+        const bool flags = archive.Version() >= 2;
+        int32_t count = 0;
+        archive.Transfer(count);
+        if (count < 0 || count > MaxStoredCount || !archive.CountFits(count, 4)) {
+            if (!archive.HasError())
+                archive.RaiseError(StoreArchive::ErrorDamaged);
+            count = 0;
+        }
+        for (int32_t i = 0; i < count && !archive.HasError(); ++i) {
+            if (flags) {
+                int32_t empty = 0;
+                archive.Transfer(empty);
+                if (empty != 0) {
+                    tables.InsertAt(nullptr, -1);
+                    continue;
+                }
+            }
+            Storable* made = archive.ReadNewObject();
+            TimesTable* table = dynamic_cast<TimesTable*>(made);
+            if (!table || archive.HasError()) {
+                delete made;
+                table = nullptr;
+            }
+            tables.InsertAt(table, -1);
+        }
+        if (!flags)
+            while (tables.Count() > 0 && !tables.Last())
+                tables.SetSize(tables.Count() - 1);
+        productColumns.RemoveAll();
+        int32_t columns = 0;
+        archive.Transfer(columns);
+        if (columns > 0 && (columns > MaxStoredCount || !archive.CountFits(columns, 4))) {
+            if (!archive.HasError())
+                archive.RaiseError(StoreArchive::ErrorDamaged);
+            columns = 0;
+        }
+        for (int32_t i = 0; i < columns && !archive.HasError(); ++i) {
+            int32_t field = 0;
+            archive.Transfer(field);
+            productColumns.InsertAt(field, -1);
+        }
+        archive.TransferObject(&discounts);
+        // Tables of another time unit are relabelled, not converted.
+        for (int32_t i = 0; i < tables.Count(); ++i) {
+            TimesTable* table = tables.At(i);
+            if (!table)
+                continue;
+            const UnitCode first(table->columnUnits.Count() > 0 ? table->columnUnits.At(0)
+                                                                 : table->timeUnit.Get());
+            if (table->timeUnit.IsSameUnit(timeUnit) && first.IsCompatible(timeUnit, 1))
+                continue;
+            table->timeUnit = timeUnit;
+            for (int32_t c = 0; c < table->columnUnits.Count(); ++c)
+                table->columnUnits.At(c) = timeUnit.Get();
+        }
+    } else {
+        int32_t count = tables.Count();
+        archive.Transfer(count);
+        for (int32_t i = 0; i < count; ++i) {
+            TimesTable* table = tables.At(i);
+            int32_t empty = table ? 0 : 1;
+            archive.Transfer(empty);
+            if (table)
+                archive.WriteObject(table);
+        }
+        int32_t columns = productColumns.Count();
+        archive.Transfer(columns);
+        for (int32_t i = 0; i < columns; ++i)
+            archive.Transfer(productColumns.At(i));
+        archive.TransferObject(&discounts);
+    }
+    archive.EndObject();
+}
+
+TimesTable* TimesTableDatabase::Get(int32_t number, bool noPlaceholder)
+{
+    TimesTable* table = number >= 1 && number <= tables.Count() ? tables.At(number - 1) : nullptr;
+    if (table || noPlaceholder)
+        return table;
+    placeholder.name = UiText(38);
+    if (number != 0)
+        placeholder.name += u'*';
+    return &placeholder;
+}
+
+VokText TimesTableDatabase::DisplayName(int32_t number) const
+{
+    const TimesTable* table =
+        number >= 1 && number <= tables.Count() ? tables.Items()[number - 1] : nullptr;
+    VokText text;
+    if (!table) {
+        text = UiText(38);
+        if (number > 0)
+            text += u'*';
+    } else if (table->group.IsEmpty()) {
+        text = table->name;
+    } else {
+        text.Format(u"%s: %s", table->group.CStr(), table->name.CStr());
+    }
+    return text;
+}
+
+int32_t TimesTableDatabase::FindByName(const VokText& tableName, const VokText* tableGroup) const
+{
+    if (tableName.IsEmpty())
+        return 0;
+    int32_t lastByName = 0;
+    for (int32_t i = 0; i < tables.Count(); ++i) {
+        const TimesTable* table = tables.Items()[i];
+        if (!table || !table->name.Equals(tableName))
+            continue;
+        if (!tableGroup || table->group.Equals(*tableGroup))
+            return i + 1;
+        lastByName = i + 1;
+    }
+    return lastByName;
+}
+
+int32_t TimesTableDatabase::FirstUsedNumber() const
+{
+    for (int32_t i = 0; i < tables.Count(); ++i)
+        if (tables.Items()[i])
+            return i + 1;
+    return 0;
+}
+
+int32_t TimesTableDatabase::Add(TimesTable* table)
+{
+    for (int32_t i = 0; i < tables.Count(); ++i) {
+        if (!tables.At(i)) {
+            tables.At(i) = table;
+            return i + 1;
+        }
+    }
+    tables.InsertAt(table, -1);
+    return tables.Count();
+}
+
+int32_t TimesTableDatabase::Remove(int32_t number)
+{
+    if (number < 1 || number > tables.Count() || !tables.At(number - 1))
+        return 0;
+    delete tables.At(number - 1);
+    tables.At(number - 1) = nullptr;
+    while (tables.Count() > 0 && !tables.Last())
+        tables.SetSize(tables.Count() - 1);
+    return 1;
+}
+
+void TimesTableDatabase::ResetUseCounts()
+{
+    for (int32_t i = 0; i < tables.Count(); ++i)
+        if (TimesTable* table = tables.At(i))
+            table->useCount = 0;
+}
+
+void TimesTableDatabase::CopyFrom(const TimesTableDatabase& other)
+{
+    if (&other == this)
+        return;
+    tables.DeleteAll(true);
+    tables.Clear();
+    for (int32_t i = 0; i < other.tables.Count(); ++i) {
+        const TimesTable* table = other.tables.Items()[i];
+        tables.InsertAt(table ? table->Clone() : nullptr, -1);
+    }
+    productColumns = other.productColumns;
+    discounts.Assign(other.discounts);
+    caption = other.caption;
+    fileName = other.fileName;
+    timeUnit = other.timeUnit;
+    placeholder.CopyFrom(other.placeholder);
+}
+
+// ---- file ---------------------------------------------------------------------------
+
+bool TimesTableDatabase::Load(bool report)
+{
+    if (fileName.IsEmpty())
+        return false;
+    return LoadFrom(DatabaseFilePath(fileName), report);
+}
+
+bool TimesTableDatabase::Save()
+{
+    if (fileName.IsEmpty())
+        return false;
+    VokDatabase* database = VokDatabase::Get();
+    if (database->IsArchived() || !CurrentUser().HasRights(kRightEditDatabase))
+        return false;
+    return SaveTo(DatabaseFilePath(fileName));
+}
+
+bool TimesTableDatabase::LoadFrom(const VokText& path, bool report)
+{
+    static const int32_t kAccepted[] = {1, 2, -1};
+    const bool existed = FileExists(path.CStr());
+    TimesTableDatabase fresh(caption.CStr(), UnitCode(DefaultTimeUnit));
+    bool ok = false;
+    {
+        const uint32_t silent = report ? (StoreArchive::ErrorNoFile | StoreArchive::ErrorEndOfFile)
+                                       : 0xFFFFFFFFu;
+        StoreArchive archive(path.CStr(), StoreArchive::Reading, CurrentVersion, silent,
+                             kAccepted, false, StoreArchive::TextModeDefault);
+        if (archive.ErrorBits() == 0) {
+            archive.ReadObjectHeader(false, false);
+            fresh.Serialise(archive);
+            ok = archive.ErrorBits() == 0;
+        }
+    }
+    // A file there that does not read keeps what the section held.
+    loadFailed = existed && !ok;
+    if (loadFailed)
+        return false;
+    Clear();
+    discounts.Clear();
+    timeUnit = UnitCode(DefaultTimeUnit);
+    if (!ok)
+        return false;
+    for (int32_t i = 0; i < fresh.tables.Count(); ++i)
+        tables.InsertAt(fresh.tables.At(i), -1);
+    fresh.tables.SetOwns(false);
+    fresh.tables.Clear();
+    productColumns = fresh.productColumns;
+    discounts.Assign(fresh.discounts);
+    return true;
+}
+
+bool TimesTableDatabase::SaveTo(const VokText& path)
+{
+    // A file that could not be read is kept for the user to mend.
+    if (loadFailed)
+        return false;
+    VokDatabase* database = VokDatabase::Get();
+    const bool compress =
+        database->userOptions.GetFileCompression(UserInterfaceOptions::KindDatabase) != 0;
+    StoreArchive archive(path.CStr(), StoreArchive::Writing, CurrentVersion, 0, nullptr, compress,
+                         StoreArchive::TextModeDefault);
+    if (archive.ErrorBits() == 0) {
+        archive.BeginObject(this);
+        Serialise(archive);
+    }
+    return archive.CloseFile() && archive.ErrorBits() == 0;
+}
