@@ -5,6 +5,7 @@
 
 #include "core/UiText.h"
 #include "database/VokDatabase.h"
+#include "database/ancillaries/AncillaryDatabase.h"
 #include "persist/StoreArchive.h"
 
 namespace {
@@ -290,6 +291,28 @@ void ConnectorInfo::MarkUsed(VokDatabase* database, bool mark)
         if (DbEntry* notch = database->notches.GetEntry(number, true))
             notch->DbEntry::MarkUsed(database, true);
     }
+}
+
+void ConnectorInfo::CollectAncillaries(DynPtrArray<AncillaryPart>& list) const
+{
+    AncillaryDatabase* parts = VokDatabase::Get()->ancillaries;
+    if (!parts)
+        return;
+    int32_t numbers[6] = {primaryProfile, secondaryProfile, 0, 0, 0, 0};
+    if (const RectangularConnector* rect = dynamic_cast<const RectangularConnector*>(this)) {
+        numbers[2] = rect->cornerPiece;
+        numbers[3] = rect->fixingA;
+        numbers[4] = rect->fixingB;
+        numbers[5] = rect->perimeterAncillary;
+    } else if (const CircularConnector* round = dynamic_cast<const CircularConnector*>(this)) {
+        numbers[3] = round->fixingA;
+        numbers[4] = round->fixingB;
+        numbers[5] = round->perimeterAncillary;
+    }
+    for (int32_t number : numbers)
+        if (number != 0)
+            if (AncillaryPart* part = parts->GetAncillary(number, true))
+                list.InsertAt(part, -1);
 }
 
 bool ConnectorInfo::CopyFrom(const ConnectorInfo* other, bool merge)

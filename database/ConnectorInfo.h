@@ -10,6 +10,8 @@
 #include "database/DbEntry.h"
 #include "database/SpecInfo.h"
 
+class AncillaryPart;
+
 class ConnectorInfo : public DbEntry
 {
 public:
@@ -89,6 +91,10 @@ public:
     void GetSizeAdjustment(int32_t material, int32_t gauge, double& first, double& second) const;
     int32_t GetShapeName() const { return ShapeTextId(shape); }
     static int32_t ShapeTextId(int32_t shape);
+    // Appends the ancillary entries the connector names: the profiles, then
+    // corner piece, fixings A and B and the perimeter ancillary; numbers of
+    // 0 and entries that are missing are left out.
+    void CollectAncillaries(DynPtrArray<AncillaryPart>& list) const;
     static int32_t GenderTextId(int32_t gender);
     static int32_t DrawStyleTextId(int32_t style);
 

@@ -7,6 +7,8 @@
 #include "database/CNotchInfo.h"
 #include "database/DatabaseConverter.h"
 #include "database/TakeOffInfo.h"
+#include "database/ancillaries/AncillaryDatabase.h"
+#include "database/ancillaries/AncillaryPart.h"
 #include "database/VokDatabase.h"
 #include "persist/StoreArchive.h"
 
@@ -189,10 +191,26 @@ void SeamInfo::MarkUsed(VokDatabase* database, bool mark)
     // to each other end the walk.
     const bool first = !mark || useCount == 0;
     DbEntry::MarkUsed(database, mark);
-    if (!first || !database || !oversize)
+    if (!first || !database)
         return;
-    if (CNotchInfo* notch = database->notches.GetNotch(oversize->notch, true))
-        notch->MarkUsed(database, true);
+    if (oversize)
+        if (CNotchInfo* notch = database->notches.GetNotch(oversize->notch, true))
+            notch->MarkUsed(database, true);
+    if (locker.HasOwner() && ancillary != 0 && database->ancillaries)
+        if (AncillaryPart* part = database->ancillaries->GetAncillary(ancillary, true))
+            part->MarkUsed(database, true);
+}
+
+AncillaryPart* SeamInfo::GetAncillary(bool allowNull) const
+{
+    AncillaryDatabase* parts = VokDatabase::Get()->ancillaries;
+    return parts ? parts->GetAncillary(ancillary, allowNull) : nullptr;
+}
+
+void SeamInfo::CollectReferences(PriceLinkList& links) const
+{
+    if (AncillaryPart* part = GetAncillary(false))
+        part->AddPriceLinks(links);
 }
 
 double& SeamInfo::GetAllowance(int32_t side)

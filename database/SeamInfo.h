@@ -10,6 +10,9 @@
 #include "database/DbEntry.h"
 #include "database/DbHolderSections.h"
 
+class AncillaryPart;
+class PriceLinkList;
+
 // The notch and edge angles of a seam that joins oversize pieces.
 class OversizeStruct : public Storable
 {
@@ -51,8 +54,14 @@ public:
     // Allowances, side lengths and oversize record; names compared as well.
     bool SameDetails(VokDatabase* database, const DbEntry* other, int32_t fields) const override;
     bool IsSame(const SeamInfo& other) const;
-    // Counts a use; the first use also marks the oversize notch.
+    // Counts a use; the first use also marks the oversize notch and, when
+    // the entry has an owner, its ancillary.
     void MarkUsed(VokDatabase* database, bool mark) override;
+    // The ancillary entry of `ancillary`; a missing one gives null with
+    // allowNull, else the ancillary placeholder. Null without ancillaries.
+    AncillaryPart* GetAncillary(bool allowNull = false) const;
+    // Adds the ancillary's price and time-table references to links.
+    void CollectReferences(PriceLinkList& links) const;
 
     // Side 0 the first allowance, side 1 the second; any other side a shared
     // zero that is reset on every call.

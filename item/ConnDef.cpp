@@ -93,6 +93,14 @@ ConnectorInfo* ConnDef::GetConnectorInfo() const
     return db ? db->GetConnector(connector) : nullptr;
 }
 
+void ConnDef::CollectAncillaries(DynPtrArray<AncillaryPart>& list) const
+{
+    if (connector == 0)
+        return;
+    if (ConnectorInfo* entry = GetConnectorInfo())
+        entry->CollectAncillaries(list);
+}
+
 bool ConnDef::IsConnectorMissing() const
 {
     ConnectorDatabase* db = Connectors();

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 
+#include "core/DynPtrArray.h"
 #include "core/Point2D.h"
 #include "core/VokText.h"
 #include "persist/Storable.h"
 
+class AncillaryPart;
 class ConnectorInfo;
 
 class ConnDef : public Storable
@@ -30,6 +32,8 @@ public:
     // missing.
     ConnectorInfo* GetConnectorInfo() const;
     bool IsConnectorMissing() const;
+    // Appends the connector entry's ancillaries; nothing for connector 0.
+    void CollectAncillaries(DynPtrArray<AncillaryPart>& list) const;
 
     // ---- end --------------------------------------------------------------
     void SetEndSize(double w, double h);

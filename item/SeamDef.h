@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "core/DynPtrArray.h"
+
+class AncillaryPart;
 class SeamInfo;
 
 class SeamDef
@@ -15,6 +18,9 @@ public:
     // The entry of the number in the database in use, its placeholder when
     // missing.
     SeamInfo* GetSeamInfo() const;
+    // Appends the seam entry's ancillary when the entry and the ancillary
+    // exist.
+    void CollectAncillaries(DynPtrArray<AncillaryPart>& list) const;
 
     int32_t seam;   // 1-based; 0 none
 };

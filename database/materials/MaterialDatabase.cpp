@@ -4,6 +4,7 @@
 #include "database/DbEntry.h"
 #include "database/VokDatabase.h"
 #include "database/materials/PointerListStream.h"
+#include "estimating/SupplierGroupDatabase.h"
 #include "persist/StoreArchive.h"
 
 MaterialDatabase::MaterialDatabase() : formatFlag(1)
@@ -128,6 +129,30 @@ void MaterialDatabase::ResetUsage()
     for (int32_t i = 0; i < materials.Count(); ++i)
         if (MaterialDef* m = materials.At(i))
             m->ResetUsage();
+}
+
+void MaterialDatabase::CountPriceListUsage(VokDatabase* database)
+{
+    SupplierGroupDatabase* suppliers = database ? database->suppliers : nullptr;
+    if (!suppliers)
+        return;
+    for (int32_t i = 0; i < materials.Count(); ++i) {
+        MaterialDef* m = materials.At(i);
+        if (!m || !m->locker.HasOwner())
+            continue;
+        if (SupplierGroup* group = suppliers->GetGroup(m->supplierGroupNumber, true)) {
+            ++group->useCount;
+            if (PriceList* list = group->GetPriceList(m->priceListNumber, true))
+                ++list->useCount;
+        }
+    }
+}
+
+void MaterialDatabase::UpdateSupplierReferences(VokDatabase* database, int32_t mode)
+{
+    for (int32_t i = 0; i < materials.Count(); ++i)
+        if (MaterialDef* m = materials.At(i))
+            m->UpdateSupplierReferences(database, mode);
 }
 
 int32_t MaterialDatabase::RemoveByNote(int32_t mode, const VokText& text)

@@ -15,6 +15,7 @@
 
 class DbEntry;
 class MachineInfo;
+class VokDatabase;
 
 class MaterialDatabase : public Storable
 {
@@ -43,6 +44,11 @@ public:
     // less the new one.
     int32_t TakeOver(MaterialDatabase& other);
     void ResetUsage();
+    // Adds a use to the supplier group and price list of every material
+    // that has an owner.
+    void CountPriceListUsage(VokDatabase* database);
+    // MaterialDef::UpdateSupplierReferences on every material.
+    void UpdateSupplierReferences(VokDatabase* database, int32_t mode);
     // Mode 1 deletes the materials with the note, mode 2 empties the note.
     int32_t RemoveByNote(int32_t mode, const VokText& text);
     int32_t Count() const { return materials.Count(); }

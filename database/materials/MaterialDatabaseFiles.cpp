@@ -86,6 +86,7 @@ bool MaterialDatabase::Save()
     // A file that could not be read is kept for the user to mend.
     if (loadFailed)
         return false;
+    UpdateSupplierReferences(database, 1);
     const bool compress =
         database->userOptions.GetFileCompression(UserInterfaceOptions::KindDatabase) != 0;
     StoreArchive archive(filePath.CStr(), StoreArchive::Writing, FileVersion, 0, nullptr, compress,
@@ -119,8 +120,10 @@ bool MaterialDatabase::Load(bool showMessages)
         ok = archive.ErrorBits() == 0;
     }
     loadFailed = existed && !ok ? 1 : 0;
-    if (ok)
+    if (ok) {
+        UpdateSupplierReferences(VokDatabase::Get(), 2);
         return true;
+    }
 
     bool result = false;
     VokText legacy = WithExtension(filePath, u"x.INF");

@@ -4,6 +4,7 @@
 
 #include "database/VokDatabase.h"
 #include "database/materials/PointerListStream.h"
+#include "estimating/SupplierGroupDatabase.h"
 #include "persist/StoreArchive.h"
 
 namespace {
@@ -320,6 +321,26 @@ void MaterialDef::ResetUsage()
     for (int32_t i = 0; i < gauges.Count(); ++i)
         if (GaugeDef* g = gauges.At(i))
             g->useCount = 0;
+}
+
+void MaterialDef::UpdateSupplierReferences(VokDatabase* database, int32_t mode)
+{
+    SupplierGroupDatabase* suppliers = database ? database->suppliers : nullptr;
+    if (!suppliers)
+        return;
+    if (mode == 1) {
+        supplierGroupName.Clear();
+        priceListName.Clear();
+        if (SupplierGroup* group = suppliers->GetGroup(supplierGroupNumber, true)) {
+            supplierGroupName = group->name;
+            if (PriceList* list = group->GetPriceList(priceListNumber, true))
+                priceListName = list->name;
+        }
+    } else if (mode == 2 && !supplierGroupName.IsEmpty()) {
+        supplierGroupNumber = suppliers->FindGroup(supplierGroupName);
+        if (SupplierGroup* group = suppliers->GetGroup(supplierGroupNumber, true))
+            priceListNumber = group->FindPriceList(priceListName);
+    }
 }
 
 VokText MaterialDef::GetDisplayName(bool withGroup, bool withOwner) const

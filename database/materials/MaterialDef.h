@@ -14,6 +14,8 @@
 #include "database/materials/GaugeDef.h"
 #include "persist/Storable.h"
 
+class VokDatabase;
+
 class MaterialDef : public Storable
 {
 public:
@@ -51,6 +53,10 @@ public:
     MaterialDef* Clone() const;
     bool Compare(const MaterialDef& other, int32_t flags, bool deep) const;
     void ResetUsage();
+    // Mode 1 (before saving): the supplier group and price list names from
+    // the numbers. Mode 2 (after loading): the numbers from the names.
+    // Nothing without the database's supplier groups.
+    void UpdateSupplierReferences(VokDatabase* database, int32_t mode);
     VokText GetDisplayName(bool withGroup, bool withOwner) const;
     // Called on a database material with an incoming one: 0 no match, 1 a
     // match, 2 a match that is newer (by the lockers when either is locked).

@@ -13,6 +13,7 @@
 #include "database/materials/MaterialDatabase.h"
 #include "database/tests/DatabaseTestSupport.h"
 #include "database/tests/SettingsSandbox.h"
+#include "estimating/SupplierGroupDatabase.h"
 #include "persist/StoreArchive.h"
 #include "persist/VokFile.h"
 
@@ -501,4 +502,116 @@ TEST_F(MaterialFileTest, LegacyFileImportsWhenNoOwnFileReads)
     MaterialDatabase again;
     ASSERT_TRUE(again.Load(false));
     EXPECT_EQ(2, again.Count());
+}
+
+namespace {
+
+// Groups "Trade" (lists "Sheet", "Coil") and "Stock" (list "Sheet").
+void AddSuppliers(SupplierGroupDatabase& suppliers)
+{
+    const char16_t* groups[2] = {u"Trade", u"Stock"};
+    for (int g = 0; g < 2; ++g) {
+        SupplierGroup* group = new SupplierGroup();
+        group->name = groups[g];
+        for (const char16_t* name : {u"Sheet", u"Coil"}) {
+            if (g == 1 && name[0] == u'C')
+                break;
+            PriceList* list = new PriceList();
+            list->name = name;
+            group->AddPriceList(list);
+        }
+        suppliers.AddGroup(group);
+    }
+}
+
+} // namespace
+
+TEST(MaterialDatabaseTest, SupplierReferencesByNameAndUsage)
+{
+    InstalledDatabase installed;
+    VokDatabase& db = installed.Database();
+    SupplierGroupDatabase suppliers;
+    AddSuppliers(suppliers);
+    SupplierGroupDatabase* previous = db.suppliers;
+    db.suppliers = &suppliers;
+
+    MaterialDatabase d;
+    MaterialDef* galv = Material(u"Galv", {0.8});
+    galv->supplierGroupNumber = 1;
+    galv->priceListNumber = 2;
+    MaterialDef* missing = Material(u"Steel", {1.0});
+    missing->supplierGroupNumber = 7;
+    missing->priceListNumber = 1;
+    missing->supplierGroupName = u"stale";
+    d.AddMaterial(galv);
+    d.AddMaterial(missing);
+
+    d.UpdateSupplierReferences(&db, 1);
+    EXPECT_EQ(u"Trade", Text(galv->supplierGroupName));
+    EXPECT_EQ(u"Coil", Text(galv->priceListName));
+    EXPECT_TRUE(missing->supplierGroupName.IsEmpty());
+    EXPECT_TRUE(missing->priceListName.IsEmpty());
+
+    // Names resolve ignoring case; an unknown list gives 0, no name keeps
+    // the numbers.
+    galv->supplierGroupName = u"stock";
+    galv->priceListName = u"SHEET";
+    missing->supplierGroupName = u"Trade";
+    missing->priceListName = u"Plate";
+    MaterialDef* plain = Material(u"Plain", {1.0});
+    plain->supplierGroupNumber = 2;
+    d.AddMaterial(plain);
+    d.UpdateSupplierReferences(&db, 2);
+    EXPECT_EQ(2, galv->supplierGroupNumber);
+    EXPECT_EQ(1, galv->priceListNumber);
+    EXPECT_EQ(1, missing->supplierGroupNumber);
+    EXPECT_EQ(0, missing->priceListNumber);
+    EXPECT_EQ(2, plain->supplierGroupNumber);
+
+    // Only owned materials count.
+    galv->locker = DbLocker(1);
+    missing->locker = DbLocker(2);
+    d.CountPriceListUsage(&db);
+    EXPECT_EQ(1, suppliers.GetGroup(1, true)->useCount);
+    EXPECT_EQ(1, suppliers.GetGroup(2, true)->useCount);
+    EXPECT_EQ(1, suppliers.GetPriceList(2, 1, true)->useCount);
+    EXPECT_EQ(0, suppliers.GetPriceList(1, 1, true)->useCount);
+    EXPECT_EQ(0, suppliers.GetPriceList(1, 2, true)->useCount);
+
+    // Without supplier groups nothing changes, so saving keeps the names.
+    db.suppliers = nullptr;
+    d.UpdateSupplierReferences(&db, 1);
+    d.CountPriceListUsage(&db);
+    EXPECT_EQ(u"stock", Text(galv->supplierGroupName));
+    db.suppliers = previous;
+}
+
+TEST_F(MaterialFileTest, SaveStoresSupplierNamesAndLoadResolvesThem)
+{
+    VokDatabase& db = m_db.Database();
+    SupplierGroupDatabase suppliers;
+    AddSuppliers(suppliers);
+    SupplierGroupDatabase* previous = db.suppliers;
+    db.suppliers = &suppliers;
+
+    MaterialDatabase& d = db.materials;
+    d.Clear();
+    MaterialDef* galv = Material(u"Galv", {0.8});
+    galv->supplierGroupNumber = 2;
+    galv->priceListNumber = 1;
+    d.AddMaterial(galv);
+    ASSERT_TRUE(d.Save());
+
+    // The groups swap numbers between save and load.
+    SupplierGroup* first = suppliers.groups.At(0);
+    suppliers.groups.At(0) = suppliers.groups.At(1);
+    suppliers.groups.At(1) = first;
+    MaterialDatabase again;
+    ASSERT_TRUE(again.Load(false));
+    const MaterialDef* m = again.GetMaterial(0, true);
+    ASSERT_NE(nullptr, m);
+    EXPECT_EQ(u"Stock", Text(m->supplierGroupName));
+    EXPECT_EQ(1, m->supplierGroupNumber);
+    EXPECT_EQ(1, m->priceListNumber);
+    db.suppliers = previous;
 }

@@ -4,6 +4,7 @@
 #include "database/CNotchInfo.h"
 #include "database/SeamInfo.h"
 #include "database/TakeOffInfo.h"
+#include "database/tests/AncillaryUseFixture.h"
 #include "database/tests/DatabaseTestSupport.h"
 #include "persist/StoreArchive.h"
 
@@ -195,4 +196,41 @@ TEST(SeamInfoTest, MutualReferencesEndTheUseCount)
     EXPECT_TRUE(db.seams.GetSeam(1)->IsInUse());
     EXPECT_TRUE(db.notches.GetNotch(1)->IsInUse());
     EXPECT_FALSE(db.notches.DeleteNotch(&db, 1));
+}
+
+TEST(SeamInfoTest, AncillaryLookupAndOwnedMarking)
+{
+    AncillaryUse use;
+    VokDatabase& db = use.installed.Database();
+    int32_t number = 0;
+    AncillaryPart* rivets = use.Add(1, u"Rivets", &number);
+    SeamInfo* seam = MakeSeam(u"A", 1, 1);
+    seam->ancillary = number;
+    db.seams.AddEntry(seam);
+
+    EXPECT_EQ(rivets, seam->GetAncillary(true));
+    seam->ancillary = 99;
+    EXPECT_EQ(nullptr, seam->GetAncillary(true));
+    ASSERT_NE(nullptr, seam->GetAncillary(false));
+    EXPECT_TRUE(seam->GetAncillary(false)->IsPlaceholder());
+    seam->ancillary = number;
+
+    // Without an owner only the seam counts; with one its ancillary too,
+    // and only on the seam's first use.
+    seam->MarkUsed(&db, true);
+    EXPECT_EQ(0, rivets->useCount);
+    seam->ClearUseCount();
+    seam->locker = DbLocker(1);
+    seam->MarkUsed(&db, true);
+    seam->MarkUsed(&db, true);
+    EXPECT_EQ(2, seam->useCount);
+    EXPECT_EQ(1, rivets->useCount);
+
+    // No ancillary section: no entry and no marking.
+    db.ancillaries = nullptr;
+    EXPECT_EQ(nullptr, seam->GetAncillary(false));
+    seam->ClearUseCount();
+    seam->MarkUsed(&db, true);
+    db.ancillaries = &use.parts;
+    EXPECT_EQ(1, rivets->useCount);
 }

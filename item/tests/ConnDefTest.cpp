@@ -2,10 +2,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ByteBuffer.h"
 #include "database/ConnectorDatabase.h"
 #include "database/VokDatabase.h"
+#include "database/ancillaries/AncillaryDatabase.h"
+#include "database/ancillaries/AncillaryPart.h"
 #include "item/ConnDef.h"
 #include "item/ItemClasses.h"
 #include "persist/StorableRegistry.h"
@@ -193,4 +196,42 @@ TEST_F(ConnDefTest, EndSizeHolesAndDrawTests)
     EXPECT_FALSE(roundEnd.HasValue6());
     roundEnd.SetEndSize(2000, 0);
     EXPECT_EQ(0.0, roundEnd.GetDrawValue(5)) << "no band fits";
+}
+
+TEST_F(ConnDefTest, CollectAncillariesInConnectorOrder)
+{
+    AncillaryDatabase parts;
+    m_database.ancillaries = &parts;
+    AncillaryPart* a[4];
+    for (int i = 0; i < 4; ++i) {
+        a[i] = new AncillaryPart(1, u"part");
+        parts.AddAncillary(a[i]);
+    }
+    rect->primaryProfile = 2;
+    rect->secondaryProfile = 0;
+    rect->cornerPiece = 4;
+    rect->fixingA = 99;        // missing: left out
+    rect->fixingB = 1;
+    rect->perimeterAncillary = 3;
+    round->primaryProfile = 1;
+    round->fixingA = 4;
+
+    struct Case { int32_t connector; std::vector<AncillaryPart*> expected; };
+    const Case cases[] = {
+        {1, {a[1], a[3], a[0], a[2]}},
+        {2, {a[0], a[3]}},
+        {0, {}},
+        {42, {}},             // missing connector: the placeholder names nothing
+    };
+    for (const Case& c : cases) {
+        DynPtrArray<AncillaryPart> list;
+        ConnDef(c.connector).CollectAncillaries(list);
+        ASSERT_EQ(int32_t(c.expected.size()), list.Count()) << c.connector;
+        for (int32_t i = 0; i < list.Count(); ++i)
+            EXPECT_EQ(c.expected[i], list.Items()[i]) << c.connector << " " << i;
+    }
+    m_database.ancillaries = nullptr;
+    DynPtrArray<AncillaryPart> none;
+    ConnDef(1).CollectAncillaries(none);
+    EXPECT_EQ(0, none.Count());
 }
