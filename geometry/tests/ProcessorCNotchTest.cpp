@@ -13,30 +13,18 @@
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Section.h"
 #include "geometry/profile/processor/IslandProcessor.h"
+#include "geometry/tests/NotchTestDatabase.h"
 
 namespace {
 
-// A database of its own with the fixed notches, seam 1 (allowances 1 and 2)
-// and a processor that applies allowances.
-class CNotchTest : public ::testing::Test
+// The notch database with a processor that applies allowances.
+class CNotchTest : public NotchDatabaseTest
 {
 protected:
     void SetUp() override
     {
-        db.InitDefaults();
-        VokDatabase::SetCurrent(&db);
-        SeamInfo* seam = new SeamInfo(u"S1");
-        seam->GetAllowance(0) = 1;
-        seam->GetAllowance(1) = 2;
-        seamNumber = db.seams.AddEntry(seam);
-        db.takeOff.markerNotch1a = 3;
-        db.takeOff.markerNotch1b = 60;
+        NotchDatabaseTest::SetUp();
         processor.InitWith(1, nullptr, 0, 0);
-    }
-    void TearDown() override
-    {
-        processor.Reset();
-        VokDatabase::ClearCurrent();
     }
 
     Section* Edge(int32_t joinKind, int32_t side, std::initializer_list<Def*> elements)
@@ -92,10 +80,6 @@ protected:
         island->InsertSection(Edge(secondKind, 1, {new LineDef(0, 10, 10, 10, 0)}));
         return island;
     }
-
-    VokDatabase db;
-    int32_t seamNumber = 0;
-    IslandProcessor processor;
 };
 
 } // namespace

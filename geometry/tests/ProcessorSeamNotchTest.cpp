@@ -17,29 +17,18 @@
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Section.h"
 #include "geometry/profile/processor/IslandProcessor.h"
+#include "geometry/tests/NotchTestDatabase.h"
 
 namespace {
 
-// A database of its own with the fixed notches and seam 1 (allowances 1 and 2).
-class SeamNotchTest : public ::testing::Test
+// The notch database with a plain processor.
+class SeamNotchTest : public NotchDatabaseTest
 {
 protected:
     void SetUp() override
     {
-        db.InitDefaults();
-        VokDatabase::SetCurrent(&db);
-        SeamInfo* seam = new SeamInfo(u"S1");
-        seam->GetAllowance(0) = 1;
-        seam->GetAllowance(1) = 2;
-        seamNumber = db.seams.AddEntry(seam);
-        db.takeOff.markerNotch1a = 3;
-        db.takeOff.markerNotch1b = 60;
+        NotchDatabaseTest::SetUp();
         processor.Init();
-    }
-    void TearDown() override
-    {
-        processor.Reset();
-        VokDatabase::ClearCurrent();
     }
 
     Section* SeamSection(std::initializer_list<Def*> elements, int32_t side = 0)
@@ -85,10 +74,6 @@ protected:
         EXPECT_NEAR(x2, e->EndPoint().X(), 1e-9);
         EXPECT_NEAR(y2, e->EndPoint().Y(), 1e-9);
     }
-
-    VokDatabase db;
-    int32_t seamNumber = 0;
-    IslandProcessor processor;
 };
 
 } // namespace

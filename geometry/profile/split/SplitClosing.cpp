@@ -89,6 +89,20 @@ int LargerArea(const Island* a, const Island* b)
 
 } // namespace
 
+int32_t SplitPart::NextPieceAlong(DynPtrArray<Island>& open, Island& reference,
+                                  const VokText& prefix, double at)
+{
+    for (int32_t k = 0; k < open.Count(); ++k) {
+        Island* n = open.Items()[k];
+        if (!n || !ToolPrefix(*n).EqualsExact(prefix))
+            continue;
+        const Point2D f = StartOf(*n);
+        if (reference.PathLengthTo(&f, FilterPath) >= at)
+            return k;
+    }
+    return -1;
+}
+
 // ---- piece order and element splits ------------------------------------------------------------
 
 void SplitPart::SetPieceReference(Island* cutterCopy)
@@ -268,15 +282,7 @@ int32_t SplitPart::CloseSide(int32_t side)
         bool more = reference->PathLengthTo(&v, FilterPath) > reference->PathLengthTo(&m, FilterPath);
         while (more) {
             const double at = reference->PathLengthTo(&v, FilterPath);
-            int32_t found = -1;
-            for (int32_t k = 0; k < open.Count() && found < 0; ++k) {
-                Island* n = open.Items()[k];
-                if (!n || !ToolPrefix(*n).EqualsExact(prefix))
-                    continue;
-                const Point2D f = StartOf(*n);
-                if (reference->PathLengthTo(&f, FilterPath) >= at)
-                    found = k;
-            }
+            const int32_t found = NextPieceAlong(open, *reference, prefix, at);
             if (found < 0)
                 break;
             Island* n = open.Items()[found];

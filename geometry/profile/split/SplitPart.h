@@ -110,6 +110,10 @@ public:
     // Two characters of the name of the first Section.
     static VokText ToolPrefix(Island& island);
     static VokText FirstSectionName(Island& island);
+    // Index of the first open piece with the tool prefix whose start lies at or
+    // beyond the path length at along the reference; -1 when none.
+    static int32_t NextPieceAlong(DynPtrArray<Island>& open, Island& reference,
+                                  const VokText& prefix, double at);
     DynPtrArray<Part> firstPieces;      // owning
     DynPtrArray<Part> secondPieces;     // owning
     Part* source;                       // owned

@@ -164,15 +164,7 @@ int32_t WithinPart::CloseSide(int32_t)
         bool more = reference->PathLengthTo(&e, FilterPath) > reference->PathLengthTo(&s, FilterPath);
         while (more) {
             const double at = reference->PathLengthTo(&e, FilterPath);
-            int32_t found = -1;
-            for (int32_t k = 0; k < open.Count() && found < 0; ++k) {
-                Island* n = open.Items()[k];
-                if (!n || !ToolPrefix(*n).EqualsExact(prefix))
-                    continue;
-                const Point2D f = StartOf(*n);
-                if (reference->PathLengthTo(&f, FilterPath) >= at)
-                    found = k;
-            }
+            const int32_t found = NextPieceAlong(open, *reference, prefix, at);
             if (found < 0)
                 break;
             Island* n = open.Items()[found];
