@@ -28,12 +28,26 @@ add_dependencies(gtest_native googletest_native)
 
 set(VOK_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 
-# vok_add_test_program(<folder-name> <library> [more libraries])
+# vok_add_test_program(<folder-name> [OWN_DESKTOP] <library> [more libraries])
 # One test program per top folder: <folder>/tests/*.cpp linked with the folder's library.
+# OWN_DESKTOP runs the program under a Wine prefix of its own: programs sharing a
+# wineserver share one foreground window, so tests of focus and activation would
+# see the windows of the other programs running beside them.
 function(vok_add_test_program name)
+  set(_libs ${ARGN})
+  set(_prefix ${VOK_WINEPREFIX})
+  list(FIND _libs OWN_DESKTOP _own)
+  if(_own GREATER -1)
+    list(REMOVE_AT _libs ${_own})
+    set(_prefix ${CMAKE_BINARY_DIR}/wineprefix-${name})
+    add_test(NAME ${name}_desktop
+      COMMAND ${CMAKE_SOURCE_DIR}/scripts/wineprefix-init.sh ${_prefix})
+    set_tests_properties(${name}_desktop PROPERTIES
+      FIXTURES_SETUP ${name}_desktop TIMEOUT 300)
+  endif()
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   add_executable(${name}_tests ${_srcs} ${CMAKE_SOURCE_DIR}/testing/VokTestMain.cpp)
-  target_link_libraries(${name}_tests PRIVATE ${ARGN} gtest_native pthread)
+  target_link_libraries(${name}_tests PRIVATE ${_libs} gtest_native pthread)
   target_link_options(${name}_tests PRIVATE -mconsole)
   # Test files keep short file-local helper names; only the libraries are unity-built.
   set_target_properties(${name}_tests PROPERTIES UNITY_BUILD OFF)
@@ -43,7 +57,10 @@ function(vok_add_test_program name)
   # A hung test program fails instead of holding the whole run.
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 900
-    ENVIRONMENT "WINEPREFIX=${VOK_WINEPREFIX};WINEDEBUG=-all;LANG=en_US.UTF-8;LC_ALL=;WINEDLLOVERRIDES=mscoree,mshtml=")
+    ENVIRONMENT "WINEPREFIX=${_prefix};WINEDEBUG=-all;LANG=en_US.UTF-8;LC_ALL=;WINEDLLOVERRIDES=mscoree,mshtml=")
+  if(_own GREATER -1)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${name}_desktop)
+  endif()
 endfunction()
 
 # vok_compile_resources(<name> <file.rc>): compiles an .rc file with Wine's wrc into

@@ -31,17 +31,7 @@ export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=en_US.UTF-8
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  mkdir -p "$build"
-  wineboot -i >/dev/null 2>&1 || true
-  wineserver -w || true
-fi
-# No window manager runs under Xvfb: unmanaged windows spare Wine its wait for
-# one (about two seconds for every top-level window that is shown and closed).
-if ! grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || true
-  wineserver -w || true
-fi
+"$root/scripts/wineprefix-init.sh" "$WINEPREFIX"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" ${VOK_CMAKE_ARGS:-}
@@ -50,5 +40,7 @@ cmake --build "$build" -j "$jobs"
 
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
-wineserver -k >/dev/null 2>&1 || true
+for prefix in "$build"/wineprefix*; do
+  WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
+done
 exit $status
