@@ -2,36 +2,14 @@
 
 #include <new>
 
-#include "app/ProgramPaths.h"
 #include "core/UiText.h"
-#include "app/UserInfo.h"
-#include "core/VokPath.h"
-#include "database/ProfileManager.h"
+#include "database/SectionFile.h"
 #include "database/VokDatabase.h"
 #include "persist/StoreArchive.h"
 
 namespace {
 
-constexpr uint32_t kRightEditDatabase = 0x2;
-constexpr int kDatabaseFolder = 9;
 constexpr int32_t kMaxSlots = 1000000;
-
-VokText LayerFilePath(const char16_t* folder)
-{
-    VokText path;
-    if (folder && *folder) {
-        path = folder;
-    } else {
-        path = ProfileManager::Get().GetDatabaseFolder();
-        if (path.IsEmpty()) {
-            GetProgramPath(path, kDatabaseFolder, LayerDatabase::FileName);
-            return path;
-        }
-    }
-    path.EnsureLast(u'/', false);
-    path += LayerDatabase::FileName;
-    return path;
-}
 
 } // namespace
 
@@ -211,50 +189,25 @@ void LayerDatabase::Assign(const LayerDatabase& other)
 
 bool LayerDatabase::LoadFromFile(bool report, const char16_t* folder)
 {
-    const VokText path = LayerFilePath(folder);
-    const bool existed = FileExists(path.CStr());
-    const uint32_t silent =
-        report ? (StoreArchive::ErrorNoFile | StoreArchive::ErrorEndOfFile) : 0xFFFFFFFFu;
+    const SectionFile file(FileName, folder);
     LayerDatabase copy;
-    bool ok = false;
-    {
-        StoreArchive archive(path.CStr(), StoreArchive::Reading, FileVersion, silent, nullptr,
-                             false, StoreArchive::TextModeDefault);
-        if (archive.ErrorBits() == 0) {
-            archive.ReadObjectHeader(false, false);
-            if (archive.ErrorBits() == 0)
-                copy.Serialise(archive);
-        }
-        ok = archive.ErrorBits() == 0;
-    }
-    if (ok) {
+    const SectionFile::ReadResult read =
+        file.ReadObject(FileVersion, nullptr, report, [&](StoreArchive& a) { copy.Serialise(a); });
+    // A file that is there but unreadable is kept for the user to mend; no
+    // file at all is no layers.
+    if (read != SectionFile::Damaged) {
         DeleteAll();
         slots.AppendAll(copy.slots);
         copy.slots.Clear();
-    } else if (!existed) {
-        DeleteAll();
     }
-    // A file that is there but unreadable is kept for the user to mend; no
-    // file at all is no layers.
-    loadFailed = !ok && existed ? 1 : 0;
-    return ok || !existed;
+    loadFailed = read == SectionFile::Damaged ? 1 : 0;
+    return read != SectionFile::Damaged;
 }
 
 bool LayerDatabase::SaveToFile(const char16_t* folder)
 {
-    VokDatabase* database = VokDatabase::Get();
-    if (database->IsArchived() || !CurrentUser().HasRights(kRightEditDatabase) || loadFailed)
+    if (!SectionFile::MayWrite(loadFailed != 0))
         return false;
-    const VokText path = LayerFilePath(folder);
-    const bool compress =
-        database->userOptions.GetFileCompression(UserInterfaceOptions::KindDatabase) != 0;
-    // The archive writes beside the target and replaces it only when
-    // everything was written.
-    StoreArchive archive(path.CStr(), StoreArchive::Writing, FileVersion, 0, nullptr, compress,
-                         StoreArchive::TextModeDefault);
-    if (archive.ErrorBits() != 0)
-        return false;
-    archive.BeginObject(this);
-    Serialise(archive);
-    return archive.CloseFile() && archive.ErrorBits() == 0;
+    return SectionFile(FileName, folder).WriteObject(FileVersion, this,
+                                                     [&](StoreArchive& a) { Serialise(a); });
 }

@@ -1,0 +1,77 @@
+// Reading and writing one section's own file.
+#include "database/SectionFile.h"
+
+#include "app/ProgramPaths.h"
+#include "app/UserInfo.h"
+#include "core/VokPath.h"
+#include "database/ProfileManager.h"
+#include "database/VokDatabase.h"
+#include "persist/StoreArchive.h"
+
+namespace {
+
+constexpr int kDatabaseFolder = 9;
+constexpr uint32_t kRightEditDatabase = 0x2;
+
+} // namespace
+
+SectionFile::SectionFile(const char16_t* fileName, const char16_t* folder)
+{
+    if (folder && *folder) {
+        path = folder;
+    } else {
+        path = ProfileManager::Get().GetDatabaseFolder();
+        if (path.IsEmpty()) {
+            GetProgramPath(path, kDatabaseFolder, fileName);
+            return;
+        }
+    }
+    path.EnsureLast(u'/', false);
+    path += fileName;
+}
+
+bool SectionFile::Exists() const
+{
+    return FileExists(path.CStr());
+}
+
+bool SectionFile::MayWrite(bool loadFailed)
+{
+    if (loadFailed)
+        return false;
+    VokDatabase* database = VokDatabase::Get();
+    return database && !database->IsArchived() && CurrentUser().HasRights(kRightEditDatabase);
+}
+
+SectionFile::ReadResult SectionFile::ReadWith(int32_t version, const int32_t* accepted,
+                                              bool report, Thunk thunk, void* function) const
+{
+    if (!Exists())
+        return Missing;
+    const uint32_t silent =
+        report ? (StoreArchive::ErrorNoFile | StoreArchive::ErrorEndOfFile) : 0xFFFFFFFFu;
+    StoreArchive archive(path.CStr(), StoreArchive::Reading, version, silent, accepted, false,
+                         StoreArchive::TextModeDefault);
+    if (archive.ErrorBits() != 0)
+        return Damaged;
+    archive.ReadObjectHeader(false, false);
+    if (archive.ErrorBits() != 0)
+        return Damaged;
+    thunk(function, archive);
+    return archive.ErrorBits() == 0 ? Read : Damaged;
+}
+
+bool SectionFile::WriteWith(int32_t version, Storable* object, Thunk thunk, void* function) const
+{
+    VokDatabase* database = VokDatabase::Get();
+    const bool compress =
+        database &&
+        database->userOptions.GetFileCompression(UserInterfaceOptions::KindDatabase) != 0;
+    StoreArchive archive(path.CStr(), StoreArchive::Writing, version, 0, nullptr, compress,
+                         StoreArchive::TextModeDefault);
+    if (archive.ErrorBits() != 0)
+        return false;
+    archive.BeginObject(object);
+    thunk(function, archive);
+    return archive.CloseFile() && archive.ErrorBits() == 0;
+}
