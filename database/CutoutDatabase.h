@@ -34,6 +34,10 @@ public:
     // the section in use). Returns the 0-based index; -1 when out of memory.
     int32_t AddUnique(const CutoutInfo& cutout, bool reuse, bool save);
 
+    // Adds the entries' source tags and the section's counts to the usage
+    // report under the section's title; how many additions changed it.
+    int32_t ReportSources(UsageReport& report) const { return ReportUsage(report); }
+
 private:
     CutoutInfo m_placeholder;
 };

@@ -22,6 +22,10 @@
 #include "database/UserInterfaceOptions.h"
 #include "database/ancillaries/AncillaryPart.h"
 #include "database/ancillaries/AncillaryDatabase.h"
+// Splitter section and its entries.
+#include "database/ancillaries/SplitterDatabase.h"
+// Damper section and its entries.
+#include "database/ancillaries/DamperDatabase.h"
 #include "estimating/EstimatingClasses.h"
 #include "geometry/elements/Def.h"
 #include "geometry/flat/Section.h"
@@ -118,4 +122,15 @@ void RegisterDatabaseClasses()
         RegisterStorableClass(registry, &AncillaryDatabase::Create, AncillaryDatabase::ClassIdValue,
                               u"AncillaryDatabase");
     RegisterEstimatingClasses();
+    // Splitter entries.
+    if (!registry->HasClass(SplitterInfo::ClassIdValue))
+        RegisterStorableClass(registry, &SplitterInfo::Create, SplitterInfo::ClassIdValue,
+                              u"SplitterInfo");
+    // The damper section and its entries.
+    if (!registry->HasClass(DamperDatabase::ClassIdValue))
+        RegisterStorableClass(registry, &DamperDatabase::Create, DamperDatabase::ClassIdValue,
+                              u"DamperDatabase");
+    if (!registry->HasClass(DamperInfo::ClassIdValue))
+        RegisterStorableClass(registry, &DamperInfo::Create, DamperInfo::ClassIdValue,
+                              u"DamperInfo");
 }

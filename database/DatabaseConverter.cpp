@@ -170,6 +170,9 @@ int32_t DatabaseConverter::ConvertSeam(int32_t& index)
 
 int32_t DatabaseConverter::ConvertNotch(int32_t& index)
 {
+    // The fixed notches are the same in every database and keep their numbers.
+    if (index >= NotchDatabase::FixedBothSides)
+        return 1;
     return ConvertEntry(VokDatabase::SectionNotches, index);
 }
 
@@ -213,6 +216,9 @@ void DatabaseConverter::Reverse()
         sourceList[i] = targetList[i];
         targetList[i] = list;
     }
+    DynPtrArray<MaterialPair>* materials = materialSource;
+    materialSource = materialTarget;
+    materialTarget = materials;
     if (direction == DirectionToCopy)
         direction = DirectionToCurrent;
     else if (direction == DirectionToCurrent)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/DynArray.h"
+#include "core/DynPtrArray.h"
 #include "core/VokText.h"
 
 class DbHolder;
@@ -56,6 +57,15 @@ public:
     // when missing.
     int32_t ConvertLayer(int32_t& index);
 
+    // Dampers and materials.
+    // A damper number: matched in the target by DamperDatabase::FindEqual
+    // in the mode (never in mode 2), else a copy is added (tagged with the
+    // marker when sources are marked).
+    int32_t ConvertDamper(int32_t& index);
+    // A material index with one of its gauges (-1: the material alone). A
+    // negative material stays; a missing one gives -1 for both and fails.
+    int32_t ConvertMaterial(int32_t& material, int32_t& gauge);
+
     // Swaps source and target and the sides of every pair, so that the
     // references converted forward convert back.
     void Reverse();
@@ -95,6 +105,17 @@ private:
     void RecordPair(int32_t list, int32_t from, int32_t to);
 
     DynArray<int32_t> pairs[PairListCount][2];
+    // Materials converted: the material and its gauges by position, source
+    // side and target side at the same index of the two lists.
+    struct MaterialPair
+    {
+        int32_t material;
+        DynArray<int32_t> gauges;
+    };
+    DynPtrArray<MaterialPair> materialPairsFrom{true};
+    DynPtrArray<MaterialPair> materialPairsTo{true};
+    DynPtrArray<MaterialPair>* materialSource = &materialPairsFrom;
+    DynPtrArray<MaterialPair>* materialTarget = &materialPairsTo;
     DynArray<int32_t>* sourceList[PairListCount];
     DynArray<int32_t>* targetList[PairListCount];
     int32_t logging;

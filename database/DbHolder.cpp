@@ -1,15 +1,10 @@
 #include "database/DbHolder.h"
 
-#include "app/UserInfo.h"
 #include "core/UiText.h"
+#include "database/SectionFile.h"
 #include "database/VokDatabase.h"
+#include "database/UsageReport.h"
 #include "persist/StoreArchive.h"
-
-namespace {
-
-constexpr uint32_t kRightEditDatabase = 0x2;
-
-} // namespace
 
 DbHolder::DbHolder() : entries(true)
 {
@@ -42,6 +37,12 @@ void DbHolder::DropTrailingGaps()
 
 void DbHolder::Serialise(StoreArchive& archive)
 {
+    TransferEntries(archive);
+    archive.EndObject();
+}
+
+void DbHolder::TransferEntries(StoreArchive& archive)
+{
     if (archive.IsReading()) {
         ClearContent();
         DeleteAllEntries();
@@ -50,7 +51,6 @@ void DbHolder::Serialise(StoreArchive& archive)
         if (count > MaxSlots || !archive.CountFits(count, 4)) {
             if (!archive.HasError())
                 archive.RaiseError(StoreArchive::ErrorDamaged);
-            archive.EndObject();
             return;
         }
         entries.SetSize(count);
@@ -81,12 +81,11 @@ void DbHolder::Serialise(StoreArchive& archive)
                 archive.WriteObject(entry);
         }
     }
-    archive.EndObject();
 }
 
 bool DbHolder::MaySave(const char16_t*, void*, bool)
 {
-    return !VokDatabase::Get()->IsArchived() && CurrentUser().HasRights(kRightEditDatabase);
+    return SectionFile::MayWrite(false);
 }
 
 void DbHolder::ClearContent()
@@ -347,4 +346,26 @@ int32_t DbHolder::ReleaseSource(int32_t mode, const VokText& source)
     }
     DropTrailingGaps();
     return n;
+}
+
+// ---- usage report --------------------------------------------------------------
+
+int32_t DbHolder::ReportUsage(UsageReport& report) const
+{
+    const char16_t* title = Title();
+    int32_t held = 0;
+    int32_t gaps = 0;
+    int32_t added = 0;
+    for (int32_t i = 0; i < entries.Count(); ++i) {
+        const DbEntry* entry = entries.Items()[i];
+        if (!entry) {
+            ++gaps;
+            continue;
+        }
+        ++held;
+        if (!entry->source.IsEmpty() && report.AddSource(entry->source.CStr(), 1, title))
+            ++added;
+    }
+    report.AddSection(title, held, gaps);
+    return added;
 }

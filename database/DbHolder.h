@@ -11,6 +11,7 @@
 #include "persist/StorableContainer.h"
 
 class DatabaseConverter;
+class UsageReport;
 class VokDatabase;
 
 class DbHolder : public StorableContainer
@@ -94,9 +95,17 @@ public:
     // deletes them, ReleaseAdopt clears the tag. Returns how many.
     int32_t ReleaseSource(int32_t mode, const VokText& source);
 
+    // ---- usage report ------------------------------------------------------
+    // Adds the records' source tags and the section's counts under its title;
+    // returns how many additions changed the report.
+    int32_t ReportUsage(UsageReport& report) const;
+
 protected:
     void DropTrailingGaps();
     void DeleteAllEntries();
+    // The slot list as Serialise moves it, without the end of the object, for
+    // sections that store more after it.
+    void TransferEntries(StoreArchive& archive);
 
     DbEntry defaultEntry;
     DynPtrArray<DbEntry> entries;   // owning; null slots are gaps

@@ -2,15 +2,8 @@
 
 #include <new>
 
-#include "app/ProgramPaths.h"
 #include "core/UiText.h"
-#include "database/ProfileManager.h"
-
-namespace {
-
-constexpr int kDatabaseFolder = 9;
-
-} // namespace
+#include "database/SectionFile.h"
 
 DbHolderSection::DbHolderSection(uint32_t classId, int32_t version, int32_t sectionId,
                                  int32_t titleText, const char16_t* fileName)
@@ -21,13 +14,7 @@ DbHolderSection::DbHolderSection(uint32_t classId, int32_t version, int32_t sect
 
 VokText DbHolderSection::FileName() const
 {
-    VokText path = ProfileManager::Get().GetDatabaseFolder();
-    if (path.IsEmpty()) {
-        GetProgramPath(path, kDatabaseFolder, m_fileName);
-        return path;
-    }
-    path += m_fileName;
-    return path;
+    return SectionFile(m_fileName).Path();
 }
 
 const char16_t* DbHolderSection::Title() const
@@ -41,6 +28,5 @@ const char16_t* DbHolderSection::Title() const
 
 VOK_HOLDER_SECTION_BODY(FacingDatabase, 1, 40, 3274, u"FACINGS.VOK")
 VOK_HOLDER_SECTION_BODY(StiffenerDatabase, 1, 13, 1537, u"STIFFNER.VOK")
-VOK_HOLDER_SECTION_BODY(SplitterDatabase, 1, 11, 68, u"splitter.VOK")
 VOK_HOLDER_SECTION_BODY(AirturnDatabase, 1, 10, 51, u"Airturn.VOK")
 VOK_HOLDER_SECTION_BODY(SupportDatabase, 1, 14, 2636, u"SUPPORT.VOK")

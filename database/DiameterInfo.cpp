@@ -8,12 +8,10 @@
 #include <new>
 
 #include "app/ProgramPaths.h"
-#include "app/UserInfo.h"
 #include "core/UiMessage.h"
 #include "core/UiText.h"
-#include "core/VokPath.h"
 #include "database/ConnectorInfo.h"
-#include "database/ProfileManager.h"
+#include "database/SectionFile.h"
 #include "database/SpecInfo.h"
 #include "database/VokDatabase.h"
 #include "persist/StoreArchive.h"
@@ -21,7 +19,6 @@
 namespace {
 
 constexpr int kDatabaseFolder = 9;
-constexpr uint32_t kRightEditDatabase = 0x2;
 constexpr int32_t kFileVersion = 1;
 constexpr int32_t kLegacyRecords = 60;
 constexpr int32_t kLegacyFields = 7;
@@ -105,18 +102,6 @@ void TransferTable(StoreArchive& archive, SpecInfo*& table)
     table = dynamic_cast<SpecInfo*>(made);
     if (!table)
         delete made;
-}
-
-VokText SectionFilePath(const char16_t* name)
-{
-    VokText path = ProfileManager::Get().GetDatabaseFolder();
-    if (path.IsEmpty()) {
-        GetProgramPath(path, kDatabaseFolder, name);
-        return path;
-    }
-    path.EnsureLast(u'/', false);
-    path += name;
-    return path;
 }
 
 float LegacyFloat(const uint8_t* record, int32_t field)
@@ -328,53 +313,29 @@ int32_t DiameterInfo::SegmentCount(double diameter)
 
 bool SaveDiameterFile(DiameterInfo* info)
 {
-    VokDatabase* database = VokDatabase::Get();
-    if (!info || database->IsArchived() || !CurrentUser().HasRights(kRightEditDatabase))
-        return false;
     // A file that could not be read is kept for the user to mend.
-    if (info->LoadFailed())
+    if (!info || !SectionFile::MayWrite(info->LoadFailed()))
         return false;
-    const VokText path = SectionFilePath(DiameterInfo::FileName);
-    const bool compress =
-        database->userOptions.GetFileCompression(UserInterfaceOptions::KindDatabase) != 0;
-    // The archive writes beside the target and replaces it only when all was
-    // written.
-    StoreArchive archive(path.CStr(), StoreArchive::Writing, kFileVersion, 0, nullptr, compress,
-                         StoreArchive::TextModeDefault);
-    if (archive.ErrorBits() == 0) {
-        archive.BeginObject(info);
-        info->Serialise(archive);
-    }
-    return archive.CloseFile() && archive.ErrorBits() == 0;
+    return SectionFile(DiameterInfo::FileName)
+        .WriteObject(kFileVersion, info, [&](StoreArchive& a) { info->Serialise(a); });
 }
 
 bool LoadDiameterFile(DiameterInfo* info, bool reportErrors)
 {
     if (!info)
         return false;
-    delete info->nscTable;
-    info->nscTable = nullptr;
-    delete info->roundTable;
-    info->roundTable = nullptr;
-    info->defaultNsc = DiameterInfo::DefaultNscValue;
-
-    const VokText path = SectionFilePath(DiameterInfo::FileName);
-    const bool existed = FileExists(path.CStr());
-    bool ok = false;
-    {
-        const uint32_t silent = reportErrors
-                                    ? (StoreArchive::ErrorNoFile | StoreArchive::ErrorEndOfFile)
-                                    : 0xFFFFFFFFu;
-        StoreArchive archive(path.CStr(), StoreArchive::Reading, kFileVersion, silent, nullptr,
-                             false, StoreArchive::TextModeDefault);
-        if (archive.ErrorBits() == 0) {
-            archive.ReadObjectHeader(false, false);
-            if (archive.ErrorBits() == 0)
-                info->Serialise(archive);
-        }
-        ok = archive.ErrorBits() == 0;
-    }
-    info->loadFailed = existed && !ok ? 1 : 0;
+    DiameterInfo copy;
+    copy.CopySizesFrom(info);
+    delete copy.roundTable;
+    copy.roundTable = nullptr;
+    const SectionFile::ReadResult read = SectionFile(DiameterInfo::FileName)
+        .ReadObject(kFileVersion, nullptr, reportErrors,
+                    [&](StoreArchive& a) { copy.Serialise(a); });
+    // A damaged file leaves the section as it was.
+    if (read != SectionFile::Damaged)
+        info->CopyFrom(&copy);
+    info->loadFailed = read == SectionFile::Damaged ? 1 : 0;
+    const bool ok = read == SectionFile::Read;
 
     if ((!ok || !info->roundTable) && info->ReadLegacyFile() && !info->LoadFailed()) {
         UiMessageBox(UiText(4165), UiText(1041), MB_ICONINFORMATION | MB_OK, 0, nullptr);

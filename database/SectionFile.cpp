@@ -30,6 +30,13 @@ SectionFile::SectionFile(const char16_t* fileName, const char16_t* folder)
     path += fileName;
 }
 
+SectionFile SectionFile::AtPath(const char16_t* path)
+{
+    SectionFile file;
+    file.path = path;
+    return file;
+}
+
 bool SectionFile::Exists() const
 {
     return FileExists(path.CStr());
@@ -41,6 +48,13 @@ bool SectionFile::MayWrite(bool loadFailed)
         return false;
     VokDatabase* database = VokDatabase::Get();
     return database && !database->IsArchived() && CurrentUser().HasRights(kRightEditDatabase);
+}
+
+bool SectionFile::Compressed()
+{
+    VokDatabase* database = VokDatabase::Get();
+    return database &&
+           database->userOptions.GetFileCompression(UserInterfaceOptions::KindDatabase) != 0;
 }
 
 SectionFile::ReadResult SectionFile::ReadWith(int32_t version, const int32_t* accepted,
@@ -63,11 +77,7 @@ SectionFile::ReadResult SectionFile::ReadWith(int32_t version, const int32_t* ac
 
 bool SectionFile::WriteWith(int32_t version, Storable* object, Thunk thunk, void* function) const
 {
-    VokDatabase* database = VokDatabase::Get();
-    const bool compress =
-        database &&
-        database->userOptions.GetFileCompression(UserInterfaceOptions::KindDatabase) != 0;
-    StoreArchive archive(path.CStr(), StoreArchive::Writing, version, 0, nullptr, compress,
+    StoreArchive archive(path.CStr(), StoreArchive::Writing, version, 0, nullptr, Compressed(),
                          StoreArchive::TextModeDefault);
     if (archive.ErrorBits() != 0)
         return false;

@@ -22,6 +22,8 @@ public:
     // The file in the folder given, else in the active profile's database
     // folder, else in the configured database folder.
     explicit SectionFile(const char16_t* fileName, const char16_t* folder = nullptr);
+    // The file at a full path, for sections read from or written elsewhere.
+    static SectionFile AtPath(const char16_t* path);
 
     const VokText& Path() const { return path; }
     bool Exists() const;
@@ -30,6 +32,8 @@ public:
     // main one, the user may edit the database, and the section's own load
     // did not fail.
     static bool MayWrite(bool loadFailed);
+    // True when the user has database files written compressed.
+    static bool Compressed();
 
     // Opens the file, reads the object header and hands the archive to
     // `read`, which fills a fresh copy of the section. accepted lists older
@@ -55,6 +59,7 @@ public:
     }
 
 private:
+    SectionFile() = default;
     typedef void (*Thunk)(void* function, StoreArchive& archive);
     ReadResult ReadWith(int32_t version, const int32_t* accepted, bool report, Thunk thunk,
                         void* function) const;

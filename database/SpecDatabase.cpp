@@ -3,18 +3,15 @@
 #include <initializer_list>
 #include <new>
 
-#include "app/ProgramPaths.h"
-#include "app/UserInfo.h"
 #include "core/UiText.h"
 #include "database/DbValues.h"
-#include "database/ProfileManager.h"
+#include "database/SectionFile.h"
+#include "database/UsageReport.h"
 #include "database/VokDatabase.h"
 #include "persist/StoreArchive.h"
 
 namespace {
 
-constexpr int kDatabaseFolder = 9;
-constexpr uint32_t kRightEditDatabase = 0x2;
 const int32_t kAcceptedVersions[] = {SpecDatabase::FileVersion, -1};
 
 // Dictionary texts.
@@ -81,18 +78,12 @@ const char16_t* SpecDatabase::FileNameOfKind(int32_t ofKind)
 
 VokText SpecDatabase::FileName() const
 {
-    VokText path = ProfileManager::Get().GetDatabaseFolder();
-    if (path.IsEmpty()) {
-        GetProgramPath(path, kDatabaseFolder, FileNameOfKind(kind));
-        return path;
-    }
-    path += FileNameOfKind(kind);
-    return path;
+    return SectionFile(FileNameOfKind(kind)).Path();
 }
 
 bool SpecDatabase::MaySave(const char16_t*, void*, bool)
 {
-    return !VokDatabase::Get()->IsArchived() && CurrentUser().HasRights(kRightEditDatabase);
+    return SectionFile::MayWrite(false);
 }
 
 int32_t SpecDatabase::SectionId() const
@@ -106,9 +97,7 @@ int32_t SpecDatabase::SectionId() const
 
 bool SpecDatabase::Save()
 {
-    const bool compress = VokDatabase::Get()->userOptions.GetFileCompression(
-                              UserInterfaceOptions::KindDatabase) != 0;
-    return StorableContainer::Save(nullptr, compress, false);
+    return StorableContainer::Save(nullptr, SectionFile::Compressed(), false);
 }
 
 bool SpecDatabase::Load(bool reportErrors)
@@ -521,4 +510,35 @@ void SpecInfo::MarkUsed(VokDatabase* database, bool raise)
             MarkEntry(database->seams, database, Truncated(rule->ValueOf(SpecField::SkinSeam)));
         }
     }
+}
+
+// ---- usage report ------------------------------------------------------------------
+
+const char16_t* SpecDatabase::Title() const
+{
+    if (kind == KindHanger)
+        return UiText(6643);
+    if (kind == KindInsulation)
+        return UiText(7671);
+    return UiText(1446);
+}
+
+int32_t SpecDatabase::ReportTags(UsageReport& report) const
+{
+    const char16_t* title = Title();
+    int32_t held = 0;
+    int32_t gaps = 0;
+    int32_t added = 0;
+    for (int32_t i = 0; i < entries.Count(); ++i) {
+        const SpecInfo* spec = entries.Items()[i];
+        if (!spec) {
+            ++gaps;
+            continue;
+        }
+        ++held;
+        if (!spec->tag.IsEmpty() && report.AddSource(spec->tag.CStr(), 1, title))
+            ++added;
+    }
+    report.AddSection(title, held, gaps);
+    return added;
 }

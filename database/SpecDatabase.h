@@ -12,6 +12,7 @@
 #include "persist/StorableContainer.h"
 
 class SpecItem;
+class UsageReport;
 class VokDatabase;
 
 class SpecDatabase : public StorableContainer
@@ -104,6 +105,13 @@ public:
     int32_t RemoveTag(int32_t mode, const VokText& tagText);
 
     int32_t reserved;
+
+    // ---- usage report ----------------------------------------------------------------
+    // Adds the entries' tags and the section's counts under the kind's title;
+    // returns how many additions changed the report.
+    int32_t ReportTags(UsageReport& report) const;
+    // The section's title: item, hanger or insulation specifications.
+    const char16_t* Title() const;
 
 private:
     SpecDatabase(const SpecDatabase&) = delete;

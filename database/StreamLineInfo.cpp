@@ -76,3 +76,46 @@ void StreamLineInfo::Validate()
     if (fourth < 0 || fourth > 45)
         fourth = 15;
 }
+
+namespace {
+
+// Index of the value nearest to target; the lower index on a tie.
+int32_t Nearest(const double* values, int32_t count, double target)
+{
+    int32_t best = 0;
+    for (int32_t i = 1; i < count; ++i) {
+        const double d = values[i] > target ? values[i] - target : target - values[i];
+        const double b = values[best] > target ? values[best] - target : target - values[best];
+        if (d < b)
+            best = i;
+    }
+    return best;
+}
+
+} // namespace
+
+int32_t StreamLineInfo::NearestToleranceStep() const
+{
+    double steps[StepCount];
+    for (int32_t i = 0; i < StepCount; ++i)
+        steps[i] = ToleranceStep(i);
+    return Nearest(steps, StepCount, (limits[0] + limits[1] + limits[2]) / 3);
+}
+
+int32_t StreamLineInfo::NearestAngleStep() const
+{
+    return Nearest(angleSteps, StepCount, fourth);
+}
+
+void StreamLineInfo::ApplyToleranceStep(int32_t i)
+{
+    if (i < 0 || i >= StepCount)
+        return;
+    limits[0] = limits[1] = limits[2] = ToleranceStep(i);
+}
+
+void StreamLineInfo::ApplyAngleStep(int32_t i)
+{
+    if (i >= 0 && i < StepCount)
+        fourth = angleSteps[i];
+}

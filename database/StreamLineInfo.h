@@ -39,6 +39,15 @@ public:
     // angle outside 0..45 takes 15.
     void Validate();
 
+    // Slider positions of the simplify dialog: the step nearest the mean of
+    // the three tolerances and the angle step nearest the maximum angle; on
+    // equal distances the lower step. Apply sets all three tolerances, or
+    // the angle, to the step's value.
+    int32_t NearestToleranceStep() const;
+    int32_t NearestAngleStep() const;
+    void ApplyToleranceStep(int32_t i);
+    void ApplyAngleStep(int32_t i);
+
     double toleranceSteps[StepCount];
     double angleSteps[StepCount];
     bool stepsImperial;

@@ -6,14 +6,11 @@
 #include <initializer_list>
 #include <new>
 
-#include "app/ProgramPaths.h"
-#include "app/UserInfo.h"
 #include "core/VokMath.h"
-#include "core/VokPath.h"
 #include "database/CNotchInfo.h"
 #include "database/ConnectorInfo.h"
-#include "database/ProfileManager.h"
 #include "database/SeamInfo.h"
+#include "database/SectionFile.h"
 #include "database/VokDatabase.h"
 #include "manufacture/machines/MachineInfo.h"
 #include "persist/StoreArchive.h"
@@ -22,8 +19,6 @@ namespace {
 
 using T = TakeOffInfo;
 
-constexpr int kDatabaseFolder = 9;
-constexpr uint32_t kRightEditDatabase = 0x2;
 // Most straight lengths a stream may declare.
 constexpr int32_t kMaxStraightLengths = 100000;
 
@@ -480,78 +475,38 @@ void TakeOffInfo::ApplyDatabaseDefaults(VokDatabase* database)
     machineTextF = machineTextE;
 }
 
-VokText TakeOffInfo::FilePath(const char16_t* folder, const char16_t* name) const
-{
-    VokText path;
-    if (folder && *folder) {
-        path = folder;
-    } else {
-        path = ProfileManager::Get().GetDatabaseFolder();
-        if (path.IsEmpty()) {
-            GetProgramPath(path, kDatabaseFolder, name);
-            return path;
-        }
-    }
-    path.EnsureLast(u'/', false);
-    path += name;
-    return path;
-}
-
 bool TakeOffInfo::LoadFromFile(bool reportErrors, const char16_t* folder)
 {
-    VokText path = FilePath(folder, OwnFileName);
-    if (!FileExists(path.CStr())) {
-        VokText legacy = FilePath(folder, LegacyFileName);
-        if (FileExists(legacy.CStr())) {
-            VokText from(legacy), to(path);
+    SectionFile file(OwnFileName, folder);
+    if (!file.Exists()) {
+        const SectionFile legacy(LegacyFileName, folder);
+        if (legacy.Exists()) {
+            VokText from(legacy.Path()), to(file.Path());
             from.ReplaceChar(u'/', u'\\');
             to.ReplaceChar(u'/', u'\\');
             if (!MoveFileW(reinterpret_cast<LPCWSTR>(from.CStr()),
                            reinterpret_cast<LPCWSTR>(to.CStr())))
-                path = legacy;
+                file = legacy;
         }
     }
-    const bool existed = FileExists(path.CStr());
-    const uint32_t silent = reportErrors
-                                ? (StoreArchive::ErrorNoFile | StoreArchive::ErrorEndOfFile)
-                                : 0xFFFFFFFFu;
-    bool ok = false;
-    {
-        StoreArchive archive(path.CStr(), StoreArchive::Reading, FileVersion, silent, nullptr,
-                             false, StoreArchive::TextModeDefault);
-        if (archive.ErrorBits() == 0) {
-            archive.ReadObjectHeader(false, false);
-            if (archive.ErrorBits() == 0)
-                Serialise(archive);
-        }
-        ok = archive.ErrorBits() == 0;
-    }
+    // Values a shorter stream does not carry stay as they are.
+    TakeOffInfo copy;
+    copy.Assign(*this);
+    const SectionFile::ReadResult read = file.ReadObject(
+        FileVersion, nullptr, reportErrors, [&](StoreArchive& a) { copy.Serialise(a); });
+    if (read == SectionFile::Read)
+        Assign(copy);
     // A file that is there but unreadable is kept for the user to mend.
-    loadFailed = !ok && existed ? 1 : 0;
-    return ok;
+    loadFailed = read == SectionFile::Damaged ? 1 : 0;
+    return read == SectionFile::Read;
 }
 
 bool TakeOffInfo::SaveToFile(const char16_t* folder)
 {
-    VokDatabase* database = VokDatabase::Get();
-    if (database->IsArchived() || !CurrentUser().HasRights(kRightEditDatabase) || loadFailed)
+    if (!SectionFile::MayWrite(loadFailed != 0))
         return false;
-    VokText path = FilePath(folder, OwnFileName);
-    const bool compress =
-        database->userOptions.GetFileCompression(UserInterfaceOptions::KindDatabase) != 0;
-    bool ok = false;
-    {
-        // The archive writes beside the target and replaces it only when
-        // everything was written.
-        StoreArchive archive(path.CStr(), StoreArchive::Writing, FileVersion, 0, nullptr,
-                             compress, StoreArchive::TextModeDefault);
-        if (archive.ErrorBits() == 0) {
-            archive.BeginObject(this);
-            Serialise(archive);
-        }
-        ok = archive.CloseFile() && archive.ErrorBits() == 0;
-    }
-    return ok;
+    return SectionFile(OwnFileName, folder).WriteObject(FileVersion, this,
+                                                        [&](StoreArchive& a) { Serialise(a); });
 }
 
 TakeOffInfo& TakeOffInfo::Assign(const TakeOffInfo& other)

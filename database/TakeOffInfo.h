@@ -362,7 +362,6 @@ public:
 
 private:
     void RunHook(int32_t hook, bool reading);
-    VokText FilePath(const char16_t* folder, const char16_t* name) const;
 
     int32_t loadFailed = 0;
 

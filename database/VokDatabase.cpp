@@ -7,6 +7,7 @@
 #include "database/LayerDatabase.h"
 #include "database/ProfileManager.h"
 #include "database/ancillaries/AncillaryDatabase.h"
+#include "database/ancillaries/DamperDatabase.h"
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/TimesTableDatabase.h"
 #include "gui/dialogs/MessagePrompts.h"
@@ -42,6 +43,8 @@ VokDatabase::VokDatabase()
     installationTimes = new (std::nothrow) TimesTableDatabase();
     if (installationTimes)
         installationTimes->fileName = TimesTableDatabase::InstallationFile;
+    // Dampers.
+    dampers = new (std::nothrow) DamperDatabase();
 }
 
 VokDatabase::~VokDatabase()
@@ -56,6 +59,8 @@ VokDatabase::~VokDatabase()
     delete suppliers;
     delete fabricationTimes;
     delete installationTimes;
+    // Dampers.
+    delete dampers;
 }
 
 uint32_t VokDatabase::ClassId() const
@@ -187,6 +192,9 @@ void VokDatabase::ClearSections()
     // Ancillaries.
     if (ancillaries)
         ancillaries->Clear();
+    // Dampers.
+    if (dampers)
+        dampers->DeleteAll();
 }
 
 void VokDatabase::GetCaption(VokText& out, const char16_t* prefix)

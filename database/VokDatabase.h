@@ -21,12 +21,16 @@
 #include "database/SpecDatabase.h"
 #include "database/TakeOffInfo.h"
 #include "database/UserInterfaceOptions.h"
+// Splitter section.
+#include "database/ancillaries/SplitterDatabase.h"
 #include "database/losses/ResistanceInfo.h"
 #include "database/materials/MaterialDatabase.h"
 #include "manufacture/machines/MachineGroup.h"
 #include "persist/Storable.h"
 
 class StoreArchive;
+// Usage report of the database manager.
+class UsageReport;
 
 // Sections of other subsystems; the database holds them once they exist.
 class AddressBookDatabase;
@@ -183,6 +187,21 @@ public:
     // The logged changes sorted by section and kind, one line each, with a
     // heading line wherever the section text changes.
     VokText BuildChangeReport();
+
+    // ---- usage report, content sources, compaction (VokDatabaseUsage.cpp) -------
+    // Fills the report from the sections; returns how many source additions
+    // and section-list extensions were made.
+    int32_t ReportUsage(UsageReport& report);
+    // Entries tagged with the source (case ignored): mode 1 deletes them,
+    // mode 2 clears the tag. Saves each section that changed; returns how
+    // many entries were affected. An empty source names nothing.
+    int32_t ReleaseSource(int32_t mode, const char16_t* source);
+    // ReleaseSource for every ticked source of the report with a name.
+    int32_t ReleaseTickedSources(UsageReport& report, int32_t mode);
+    // Renumbers the entry sections without gaps, references between sections
+    // following, and saves the database; returns the number of slots removed.
+    // Nothing changes when an entry could not be carried across.
+    int32_t Compact();
 
     int32_t mainDatabase;
     // Sections in construction order; the pointers stay null until their

@@ -11,6 +11,7 @@
 #include "database/LayerDatabase.h"
 #include "database/ProfileManager.h"
 #include "database/ancillaries/AncillaryDatabase.h"
+#include "database/ancillaries/DamperDatabase.h"
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/TimesTableDatabase.h"
 #include "manufacture/machines/DecoilerMachine.h"
@@ -102,6 +103,12 @@ int32_t SaveInstallationTimes(VokDatabase& db, int32_t, void*, bool)
     return db.installationTimes && db.installationTimes->Save() ? 1 : 0;
 }
 
+// Dampers.
+int32_t SaveDampers(VokDatabase& db, int32_t, void*, bool)
+{
+    return db.dampers && db.dampers->Save() ? 1 : 0;
+}
+
 int32_t SaveDecoilers(VokDatabase& db, int32_t, void*, bool)
 {
     for (int32_t i = 0; i < db.decoilers.Count(); ++i) {
@@ -153,7 +160,7 @@ const SectionSave kSaves[] = {
     {11, Counted, SaveSplitters},    // splitters: own file
     {27, Counted, SaveDiameters},    // diameters: own file
     {8, Counted, nullptr},           // silencers
-    {12, Counted, nullptr},          // dampers
+    {12, Counted, SaveDampers},      // dampers: own file
     {9, Counted, SaveLayers},        // CAD layers: own file
     {28, Counted, nullptr},          // address book: own file
     {1, Counted, SaveSpecs},         // specifications (kind 0): own file
@@ -245,7 +252,7 @@ bool VokDatabase::LoadAll(void* owner)
 
     // In load order; the leads, nesting, take-off,
     // estimating, job sections, tool defaults, stress loading, ancillaries,
-    // dampers, layers, text attributes, part naming,
+    // layers, text attributes, part naming,
     // silencers, notes, times, suppliers, services and drawings
     // take their places here once their sections exist.
     materials.Load(messages);
@@ -264,6 +271,9 @@ bool VokDatabase::LoadAll(void* owner)
     airturns.Load(owner, true);
     splitters.Load(owner, true);
     cutouts.Load(owner, true);
+    // Dampers.
+    if (dampers)
+        dampers->Load(messages);
     // Take-off options: without a file, the defaults that need the
     // connectors just loaded.
     if (!takeOff.LoadFromFile(messages) && !takeOff.LoadFailed())
@@ -355,6 +365,9 @@ bool VokDatabase::SectionFileDamaged(int32_t id)
         return fabricationTimes && fabricationTimes->LoadFailed();
     if (id == SectionInstallationTimes)
         return installationTimes && installationTimes->LoadFailed();
+    // Dampers.
+    if (id == SectionDampers)
+        return dampers && dampers->LoadFailed();
     StorableContainer* section = HolderSection(*this, id);
     return section && section->LoadFailed();
 }

@@ -8,6 +8,7 @@
 #include "core/UiText.h"
 #include "database/LayerDatabase.h"
 #include "database/ancillaries/AncillaryDatabase.h"
+#include "database/ancillaries/DamperDatabase.h"
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/TimesTableDatabase.h"
 #include "persist/StoreArchive.h"
@@ -90,6 +91,14 @@ void LoadInstallationTimes(VokDatabase& db)
         db.installationTimes->Load(false);
 }
 
+// Dampers.
+Storable* Dampers(VokDatabase& db) { return db.dampers; }
+void LoadDampers(VokDatabase& db)
+{
+    if (db.dampers)
+        db.dampers->Load(false);
+}
+
 void LoadMaterials(VokDatabase& db) { db.materials.Load(false); }
 void LoadFacings(VokDatabase& db) { db.facings.Load(nullptr, true); }
 void LoadSeams(VokDatabase& db) { db.seams.Load(nullptr, true); }
@@ -138,7 +147,7 @@ const Chunk kChunks[] = {
     {kEstimating, 0, 4, {4, 1, 2}, true, false, FabricationTimes, LoadFabricationTimes},   // 20 fabrication times
     {kEstimating, 0, 4, {4, 1, 2}, true, false, InstallationTimes, LoadInstallationTimes}, // 21 installation times
     {kEstimating, 0, 4, {4, 1, 2, 3}, true, false, Suppliers, LoadSuppliers},  // 22 suppliers
-    {kFabrication, 0, 1, {1}, true, false, nullptr, nullptr},                // 23 dampers
+    {kFabrication, 0, 1, {1}, true, false, Dampers, LoadDampers},            // 23 dampers
     {kFabrication, 0, 1, {1}, true, false, Layers, LoadLayers},              // 24 CAD layers
     {kFabrication, kEstimating, 2, {2, 1}, true, false, nullptr, nullptr},   // 25 estimating setup
     {kFabrication, 0, 4, {4, 1}, true, false, nullptr, nullptr},             // 26 stress loading
@@ -252,13 +261,17 @@ bool VokDatabase::PostLoadFixup(bool saveChanges)
     const bool connectorsChanged = connectors.UpgradeEntries(self);
     const bool seamsChanged = seams.UpgradeEntries(self);
     const bool stiffenersChanged = stiffeners.UpgradeEntries(self);
-    // Dampers, facings kept by the materials, job sections kept by the
+    // Facings kept by the materials, job sections kept by the
     // estimating setup and the references kept by name join here once their
     // sections exist.
     const bool changed = connectorsChanged || seamsChanged || stiffenersChanged;
     // Ancillaries: price-list and times-table references from their names.
     if (ancillaries)
         ancillaries->ResolveAllReferences(suppliers, fabricationTimes, installationTimes);
+    // Dampers: an unset length takes the unit system's default.
+    const bool dampersChanged = dampers && dampers->FixDefaults(*this);
+    if (dampersChanged && saveChanges)
+        dampers->Save();
     if (changed && saveChanges) {
         const bool compress = userOptions.GetFileCompression(UserInterfaceOptions::KindDatabase) != 0;
         if (connectorsChanged)
@@ -277,5 +290,5 @@ bool VokDatabase::PostLoadFixup(bool saveChanges)
             index = FindMachineOfKind(kind);
         SetCurrentMachine(index, kind);
     }
-    return changed;
+    return changed || dampersChanged;
 }

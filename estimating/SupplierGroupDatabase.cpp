@@ -1,21 +1,12 @@
 #include "estimating/SupplierGroupDatabase.h"
 
 #include <new>
-#include <windows.h>
 
-#include "app/ProgramPaths.h"
-#include "app/UserInfo.h"
-#include "core/UiMessage.h"
 #include "core/UiText.h"
-#include "core/VokPath.h"
-#include "database/ProfileManager.h"
-#include "database/VokDatabase.h"
+#include "database/SectionFile.h"
 #include "persist/StoreArchive.h"
 
 namespace {
-
-constexpr int kDatabaseFolder = 9;
-constexpr uint32_t kRightEditDatabase = 0x2;
 
 VokText MissingName(int32_t number)
 {
@@ -90,17 +81,6 @@ bool CountOk(StoreArchive& archive, int32_t count, int32_t most)
     if (!archive.HasError())
         archive.RaiseError(StoreArchive::ErrorDamaged);
     return false;
-}
-
-VokText SupplierFilePath()
-{
-    VokText path = ProfileManager::Get().GetDatabaseFolder();
-    if (path.IsEmpty()) {
-        GetProgramPath(path, kDatabaseFolder, SupplierGroupDatabase::FileName);
-        return path;
-    }
-    path += SupplierGroupDatabase::FileName;
-    return path;
 }
 
 } // namespace
@@ -439,42 +419,30 @@ void SupplierGroupDatabase::Assign(const SupplierGroupDatabase& other)
 
 bool SupplierGroupDatabase::Load(bool strict)
 {
-    return LoadFrom(SupplierFilePath(), strict);
+    return LoadFrom(SectionFile(FileName).Path(), strict);
 }
 
 bool SupplierGroupDatabase::Save()
 {
-    VokDatabase* database = VokDatabase::Get();
-    if (database->IsArchived() || !CurrentUser().HasRights(kRightEditDatabase))
+    if (!SectionFile::MayWrite(loadFailed))
         return false;
-    return SaveTo(SupplierFilePath());
+    return SaveTo(SectionFile(FileName).Path());
 }
 
 bool SupplierGroupDatabase::LoadFrom(const VokText& path, bool strict)
 {
     static const int32_t kAccepted[] = {1, 2, 3, -1};
-    const bool existed = FileExists(path.CStr());
     SupplierGroupDatabase fresh;
-    bool ok = false;
-    {
-        const uint32_t silent = strict ? (StoreArchive::ErrorNoFile | StoreArchive::ErrorEndOfFile)
-                                       : 0xFFFFFFFFu;
-        StoreArchive archive(path.CStr(), StoreArchive::Reading, CurrentVersion, silent,
-                             kAccepted, false, StoreArchive::TextModeDefault);
-        if (archive.ErrorBits() == 0) {
-            archive.ReadObjectHeader(false, false);
-            fresh.Serialise(archive);
-            ok = archive.ErrorBits() == 0;
-        }
-    }
+    const SectionFile::ReadResult read = SectionFile::AtPath(path.CStr()).ReadObject(
+        CurrentVersion, kAccepted, strict, [&](StoreArchive& a) { fresh.Serialise(a); });
     // A file there that does not read keeps what the section held.
-    loadFailed = existed && !ok;
+    loadFailed = read == SectionFile::Damaged;
     if (loadFailed)
         return false;
     groups.DeleteAll(true);
     groups.Clear();
     productColumns.RemoveAll();
-    if (!ok)
+    if (read != SectionFile::Read)
         return false;
     for (int32_t i = 0; i < fresh.groups.Count(); ++i)
         groups.InsertAt(fresh.groups.At(i), -1);
@@ -489,17 +457,6 @@ bool SupplierGroupDatabase::SaveTo(const VokText& path)
     // A file that could not be read is kept for the user to mend.
     if (loadFailed)
         return false;
-    VokDatabase* database = VokDatabase::Get();
-    const bool compress =
-        database->userOptions.GetFileCompression(UserInterfaceOptions::KindDatabase) != 0;
-    StoreArchive archive(path.CStr(), StoreArchive::Writing, CurrentVersion,
-                         StoreArchive::ErrorCannotCreate, nullptr, compress,
-                         StoreArchive::TextModeDefault);
-    if (archive.ErrorBits() != 0) {
-        UiMessageBox(path.CStr(), UiText(240), MB_ICONERROR);
-        return false;
-    }
-    archive.BeginObject(this);
-    Serialise(archive);
-    return archive.CloseFile() && archive.ErrorBits() == 0;
+    return SectionFile::AtPath(path.CStr())
+        .WriteObject(CurrentVersion, this, [&](StoreArchive& a) { Serialise(a); });
 }

@@ -2,31 +2,9 @@
 
 #include <new>
 
-#include "app/ProgramPaths.h"
-#include "app/UserInfo.h"
 #include "core/UiText.h"
-#include "core/VokPath.h"
-#include "database/ProfileManager.h"
-#include "database/VokDatabase.h"
+#include "database/SectionFile.h"
 #include "persist/StoreArchive.h"
-
-namespace {
-
-constexpr int kDatabaseFolder = 9;
-constexpr uint32_t kRightEditDatabase = 0x2;
-
-VokText DatabaseFilePath(const VokText& fileName)
-{
-    VokText path = ProfileManager::Get().GetDatabaseFolder();
-    if (path.IsEmpty()) {
-        GetProgramPath(path, kDatabaseFolder, fileName.CStr());
-        return path;
-    }
-    path += fileName;
-    return path;
-}
-
-} // namespace
 
 const char16_t* const TimesTableDatabase::FabricationFile = u"FTimes.VOK";
 const char16_t* const TimesTableDatabase::InstallationFile = u"ETimes.VOK";
@@ -241,44 +219,32 @@ bool TimesTableDatabase::Load(bool report)
 {
     if (fileName.IsEmpty())
         return false;
-    return LoadFrom(DatabaseFilePath(fileName), report);
+    return LoadFrom(SectionFile(fileName.CStr()).Path(), report);
 }
 
 bool TimesTableDatabase::Save()
 {
     if (fileName.IsEmpty())
         return false;
-    VokDatabase* database = VokDatabase::Get();
-    if (database->IsArchived() || !CurrentUser().HasRights(kRightEditDatabase))
+    if (!SectionFile::MayWrite(loadFailed))
         return false;
-    return SaveTo(DatabaseFilePath(fileName));
+    return SaveTo(SectionFile(fileName.CStr()).Path());
 }
 
 bool TimesTableDatabase::LoadFrom(const VokText& path, bool report)
 {
     static const int32_t kAccepted[] = {1, 2, -1};
-    const bool existed = FileExists(path.CStr());
     TimesTableDatabase fresh(caption.CStr(), UnitCode(DefaultTimeUnit));
-    bool ok = false;
-    {
-        const uint32_t silent = report ? (StoreArchive::ErrorNoFile | StoreArchive::ErrorEndOfFile)
-                                       : 0xFFFFFFFFu;
-        StoreArchive archive(path.CStr(), StoreArchive::Reading, CurrentVersion, silent,
-                             kAccepted, false, StoreArchive::TextModeDefault);
-        if (archive.ErrorBits() == 0) {
-            archive.ReadObjectHeader(false, false);
-            fresh.Serialise(archive);
-            ok = archive.ErrorBits() == 0;
-        }
-    }
+    const SectionFile::ReadResult read = SectionFile::AtPath(path.CStr()).ReadObject(
+        CurrentVersion, kAccepted, report, [&](StoreArchive& a) { fresh.Serialise(a); });
     // A file there that does not read keeps what the section held.
-    loadFailed = existed && !ok;
+    loadFailed = read == SectionFile::Damaged;
     if (loadFailed)
         return false;
     Clear();
     discounts.Clear();
     timeUnit = UnitCode(DefaultTimeUnit);
-    if (!ok)
+    if (read != SectionFile::Read)
         return false;
     for (int32_t i = 0; i < fresh.tables.Count(); ++i)
         tables.InsertAt(fresh.tables.At(i), -1);
@@ -294,14 +260,6 @@ bool TimesTableDatabase::SaveTo(const VokText& path)
     // A file that could not be read is kept for the user to mend.
     if (loadFailed)
         return false;
-    VokDatabase* database = VokDatabase::Get();
-    const bool compress =
-        database->userOptions.GetFileCompression(UserInterfaceOptions::KindDatabase) != 0;
-    StoreArchive archive(path.CStr(), StoreArchive::Writing, CurrentVersion, 0, nullptr, compress,
-                         StoreArchive::TextModeDefault);
-    if (archive.ErrorBits() == 0) {
-        archive.BeginObject(this);
-        Serialise(archive);
-    }
-    return archive.CloseFile() && archive.ErrorBits() == 0;
+    return SectionFile::AtPath(path.CStr())
+        .WriteObject(CurrentVersion, this, [&](StoreArchive& a) { Serialise(a); });
 }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "database/ConnectorDatabase.h"
+#include "database/DatabaseConverter.h"
 #include "database/VokDatabase.h"
 #include "persist/StoreArchive.h"
 
@@ -254,4 +255,11 @@ bool ConnDef::HasValue6() const
 {
     const ConnectorInfo* c = GetConnectorInfo();
     return c && GetDrawValue(6) != 0 && c->drawStyle != 3;
+}
+
+int32_t ConnDef::MapMaterial(DatabaseConverter& converter)
+{
+    int32_t gauge = -1;
+    converter.ConvertMaterial(material, gauge);
+    return 1;
 }

@@ -13,6 +13,7 @@
 
 class AncillaryPart;
 class ConnectorInfo;
+class DatabaseConverter;
 
 class ConnDef : public Storable
 {
@@ -60,6 +61,10 @@ public:
     bool HasDrawInset() const;
     bool HasValue5() const;
     bool HasValue6() const;
+
+    // ---- moving between databases -------------------------------------------
+    // Converts the material index (with no gauge) through the converter; 1.
+    int32_t MapMaterial(DatabaseConverter& converter);
 
     int32_t connector;
     int32_t locked;

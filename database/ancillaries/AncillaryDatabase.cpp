@@ -6,6 +6,7 @@
 #include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "database/DatabaseConverter.h"
+#include "database/SectionFile.h"
 #include "database/VokDatabase.h"
 #include "persist/StoreArchive.h"
 
@@ -468,7 +469,5 @@ bool AncillaryDatabase::Load(void* window, bool reset)
 
 bool AncillaryDatabase::Save()
 {
-    const bool compress = VokDatabase::Get()->userOptions.GetFileCompression(
-                              UserInterfaceOptions::KindDatabase) != 0;
-    return StorableContainer::Save(nullptr, compress, false);
+    return StorableContainer::Save(nullptr, SectionFile::Compressed(), false);
 }

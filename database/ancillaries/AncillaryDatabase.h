@@ -10,6 +10,7 @@
 #include "database/ancillaries/AncillaryPart.h"
 
 class DatabaseConverter;
+class QuickPrinter;
 class SupplierGroupDatabase;
 class TimesTableDatabase;
 class VokDatabase;
@@ -102,6 +103,15 @@ public:
     bool Save();
 
     AncillaryPart placeholder;
+
+    // ---- usage report and listing --------------------------------------------
+    // Adds the parts' tags and the section's counts to the usage report under
+    // the section's title; how many additions changed it.
+    int32_t TagStatistics(UsageReport& report) const { return ReportUsage(report); }
+    // Appends the class's parts to the printout: the class name, then a table
+    // of names and values (labour values only when viewFlags hold 0x08 or
+    // 0x10) or the none text, then a page break (AncillaryListing.cpp).
+    bool PrintClassListing(QuickPrinter& printer, int32_t classCode, int32_t viewFlags = 0) const;
 
 private:
     AncillaryDatabase(const AncillaryDatabase&) = delete;

@@ -202,6 +202,11 @@ public:
     // A value the outside source did not give.
     static constexpr double NoValue = -1000000.0;
 
+    // ---- listing (AncillaryListing.cpp) ---------------------------------
+    // The text of one value as lists show it: the price list or times table
+    // that gives it, else the number; empty for a bit not in valueMask.
+    VokText ValueText(int32_t bit) const;
+
 private:
     void SerialiseKit(StoreArchive& archive);
 

@@ -11,7 +11,6 @@
 #include "database/SetupInfo.h"
 #include "database/VokDatabase.h"
 #include "gui/controls/StaticText.h"
-#include "gui/dialogs/EditPrompt.h"
 #include "gui/dialogs/MessageBoxCall.h"
 #include "gui/menus/ToolBar.h"
 #include "gui/resources/VokResources.h"
@@ -224,6 +223,7 @@ ProductSizeEditor::~ProductSizeEditor() = default;
 
 int32_t ProductSizeEditor::Accept()
 {
+    EndCellEdit(true);
     const int32_t refused = FormDialog::Accept();
     if (refused)
         return refused;
@@ -329,8 +329,9 @@ int32_t ProductSizeEditor::PasteText(const VokText& text, bool tableText)
             continue;
         }
         line.Trim();
-        // A trailing line break ends the text without an extra row.
-        if (!(c == 0 && line.IsEmpty() && workingTable.Count() > first)) {
+        // An empty line adds no row: a row of (any, any, no code) would match
+        // every size and, pasted last, blank every lookup.
+        if (!line.IsEmpty()) {
             VokText fields[3];
             int32_t field = 0;
             for (const char16_t* q = line.CStr(); q && *q; ++q) {
@@ -483,14 +484,69 @@ LRESULT ProductSizeEditor::OnSize(const WinMessage& message)
 
 void ProductSizeEditor::EditCell(int32_t row, int32_t column)
 {
-    if (m_readOnly || row < 0 || row >= workingTable.Count() || column < 0 ||
-        column >= EditProductSizeView::ColumnCount)
+    BeginCellEdit(row, column);
+}
+
+bool ProductSizeEditor::BeginCellEdit(int32_t row, int32_t column)
+{
+    EndCellEdit(true);
+    if (m_readOnly || !Handle() || !m_grid || !m_grid->Handle() || row < 0 ||
+        row >= workingTable.Count() || column < 0 || column >= EditProductSizeView::ColumnCount)
+        return false;
+    HWND grid = m_grid->Handle();
+    ListView_EnsureVisible(grid, row, FALSE);
+    RECT rect;
+    if (!ListView_GetSubItemRect(grid, row, column, LVIR_LABEL, &rect))
+        return false;
+    MapWindowPoints(grid, Handle(), reinterpret_cast<POINT*>(&rect), 2);
+    const bool length = column != EditProductSizeView::ColumnCode;
+    const int32_t height = rect.bottom - rect.top + 4;
+    HWND editor = CreateWindowExW(
+        0, reinterpret_cast<LPCWSTR>(length ? u"COMBOBOX" : u"EDIT"),
+        reinterpret_cast<LPCWSTR>(u""),
+        WS_CHILD | WS_TABSTOP | WS_BORDER |
+            (length ? WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL : ES_AUTOHSCROLL),
+        rect.left, rect.top - 2, rect.right - rect.left, length ? height + 80 : height, Handle(),
+        nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!editor)
+        return false;
+    SendMessageW(editor, WM_SETFONT, SendMessageW(grid, WM_GETFONT, 0, 0), 0);
+    if (length)
+        SendMessageW(editor, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(UiText(4315)));
+    const VokText text = m_view.CellText(row, column);
+    SetWindowTextW(editor, reinterpret_cast<LPCWSTR>(text.CStr()));
+    SetWindowPos(editor, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    m_cellEditor = editor;
+    m_editRow = row;
+    m_editColumn = column;
+    ::SetFocus(editor);
+    if (length)
+        SendMessageW(editor, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+    else
+        SendMessageW(editor, EM_SETSEL, 0, -1);
+    return true;
+}
+
+void ProductSizeEditor::EndCellEdit(bool store)
+{
+    HWND editor = m_cellEditor;
+    if (!editor)
         return;
-    VokText text = m_view.CellText(row, column);
-    EditPrompt prompt(this, UiText(5976), UiText(kColumnTexts[column]), &text, 1);
-    if (!prompt.Run(true) || !prompt.IsAccepted())
-        return;
-    m_view.StoreCell(row, column, text);
+    // Cleared first: destroying the editor reports its lost focus.
+    m_cellEditor = nullptr;
+    VokText text;
+    const int32_t length = GetWindowTextLengthW(editor);
+    if (text.Reserve(length + 1, false)) {
+        GetWindowTextW(editor, reinterpret_cast<LPWSTR>(text.CStr()), length + 1);
+        text.UpdateLength();
+    }
+    const bool hadFocus = GetFocus() == editor || IsChild(editor, GetFocus());
+    DestroyWindow(editor);
+    if (hadFocus && m_grid && m_grid->Handle())
+        ::SetFocus(m_grid->Handle());
+    if (store)
+        m_view.StoreCell(m_editRow, m_editColumn, text);
+    m_editRow = m_editColumn = -1;
     RefreshCommands();
 }
 
@@ -516,6 +572,14 @@ void ProductSizeEditor::ShowContextMenu(const WinMessage& message)
 
 LRESULT ProductSizeEditor::OnCommand(const WinMessage& message)
 {
+    if (m_cellEditor) {
+        const uint32_t code = HIWORD(message.wParam);
+        if (reinterpret_cast<HWND>(message.lParam) == m_cellEditor &&
+            (code == EN_KILLFOCUS || code == CBN_KILLFOCUS)) {
+            EndCellEdit(true);
+            return 1;
+        }
+    }
     switch (LOWORD(message.wParam)) {
     case CommandInsert: InsertRow(); return 1;
     case CommandDelete: DeleteRows(); return 1;
@@ -546,6 +610,12 @@ LRESULT ProductSizeEditor::OnNotify(const WinMessage& message)
 
 LRESULT ProductSizeEditor::OnMessage(const WinMessage& message)
 {
+    // While a cell is edited, Enter stores it and Escape drops it; the dialog stays.
+    if (m_cellEditor && message.message == WM_COMMAND &&
+        (LOWORD(message.wParam) == IDOK || LOWORD(message.wParam) == IDCANCEL)) {
+        EndCellEdit(LOWORD(message.wParam) == IDOK);
+        return 1;
+    }
     if (message.message == WM_CONTEXTMENU && m_grid &&
         reinterpret_cast<HWND>(message.wParam) == m_grid->Handle()) {
         ShowContextMenu(message);

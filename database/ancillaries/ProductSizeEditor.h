@@ -103,6 +103,13 @@ public:
     int32_t PasteText(const VokText& text, bool tableText);
     void PasteRows();
     void RefreshCommands();
+    // Opens the cell's editor in place: a drop-down offering "any" (text
+    // 4315) for a length, an edit for the code. False when read-only or
+    // without a window.
+    bool BeginCellEdit(int32_t row, int32_t column);
+    // Closes the editor; with store its text goes into the cell as one undo step.
+    void EndCellEdit(bool store);
+    HWND CellEditor() const { return m_cellEditor; }
 
     ProductSizeTable workingTable;
     EditProductSizeView& View() { return m_view; }
@@ -126,6 +133,9 @@ private:
     ToolBar* m_editBar = nullptr;
     ToolBar* m_rowBar = nullptr;
     ListView* m_grid = nullptr;
+    HWND m_cellEditor = nullptr;
+    int32_t m_editRow = -1;
+    int32_t m_editColumn = -1;
 };
 
 #endif

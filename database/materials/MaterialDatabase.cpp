@@ -2,6 +2,7 @@
 
 #include "core/UiText.h"
 #include "database/DbEntry.h"
+#include "database/UsageReport.h"
 #include "database/VokDatabase.h"
 #include "database/materials/PointerListStream.h"
 #include "estimating/SupplierGroupDatabase.h"
@@ -171,4 +172,36 @@ int32_t MaterialDatabase::RemoveByNote(int32_t mode, const VokText& text)
         }
     }
     return n;
+}
+
+// ---- usage report ------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kInsulationTitle = 1217;
+constexpr int32_t kMaterialsTitle = 1867;
+
+} // namespace
+
+int32_t MaterialDatabase::ReportNotes(UsageReport& report) const
+{
+    int32_t held = 0;
+    int32_t gaps = 0;
+    int32_t added = 0;
+    for (int32_t i = 0; i < materials.Count(); ++i) {
+        const MaterialDef* m = materials.Items()[i];
+        if (!m) {
+            ++gaps;
+            continue;
+        }
+        ++held;
+        if (m->note.IsEmpty())
+            continue;
+        const int32_t title =
+            m->GetKind() == MaterialDef::KindInsulation ? kInsulationTitle : kMaterialsTitle;
+        if (report.AddSource(m->note.CStr(), 1, UiText(title)))
+            ++added;
+    }
+    report.AddSection(UiText(kMaterialsTitle), held, gaps);
+    return added;
 }

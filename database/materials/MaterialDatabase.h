@@ -15,6 +15,7 @@
 
 class DbEntry;
 class MachineInfo;
+class UsageReport;
 class VokDatabase;
 
 class MaterialDatabase : public Storable
@@ -132,6 +133,11 @@ public:
     int32_t formatFlag;
     DynPtrArray<MaterialDef> materials{true};
     DynPtrArray<DbEntry> extras{true};
+
+    // ---- usage report ---------------------------------------------------------------
+    // Adds the materials' notes (under the insulation or sheet title) and the
+    // section's counts; returns how many additions changed the report.
+    int32_t ReportNotes(UsageReport& report) const;
 
 private:
     MaterialDatabase(const MaterialDatabase&) = delete;

@@ -5,31 +5,16 @@
 #include <cstring>
 #include <windows.h>
 
-#include "app/ProgramPaths.h"
-#include "app/UserInfo.h"
 #include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "core/VokPath.h"
-#include "database/ProfileManager.h"
+#include "database/SectionFile.h"
 #include "database/VokDatabase.h"
 #include "persist/StoreArchive.h"
 
 namespace {
 
-constexpr int kDatabaseFolder = 9;
-constexpr uint32_t kRightEditDatabase = 0x2;
 constexpr int32_t kLegacySlots = 20;
-
-VokText DatabaseFilePath(const char16_t* fileName)
-{
-    VokText path = ProfileManager::Get().GetDatabaseFolder();
-    if (path.IsEmpty()) {
-        GetProgramPath(path, kDatabaseFolder, fileName);
-        return path;
-    }
-    path += fileName;
-    return path;
-}
 
 VokText WithExtension(const VokText& path, const char16_t* extension)
 {
@@ -78,49 +63,33 @@ bool ReadAll(const VokText& path, uint8_t* block, uint32_t capacity, uint32_t& s
 bool MaterialDatabase::Save()
 {
     if (filePath.IsEmpty())
-        filePath = DatabaseFilePath(FileName);
+        filePath = SectionFile(FileName).Path();
     ChangeExtension(u"x.VOK", filePath);
-    VokDatabase* database = VokDatabase::Get();
-    if (database->IsArchived() || !CurrentUser().HasRights(kRightEditDatabase))
-        return false;
     // A file that could not be read is kept for the user to mend.
-    if (loadFailed)
+    if (!SectionFile::MayWrite(loadFailed != 0))
         return false;
-    UpdateSupplierReferences(database, 1);
-    const bool compress =
-        database->userOptions.GetFileCompression(UserInterfaceOptions::KindDatabase) != 0;
-    StoreArchive archive(filePath.CStr(), StoreArchive::Writing, FileVersion, 0, nullptr, compress,
-                         StoreArchive::TextModeDefault);
-    if (archive.ErrorBits() == 0) {
-        archive.BeginObject(this);
-        Serialise(archive);
-    }
-    // The archive writes beside the target and replaces it only when all
-    // was written.
-    return archive.CloseFile() && archive.ErrorBits() == 0;
+    UpdateSupplierReferences(VokDatabase::Get(), 1);
+    return SectionFile::AtPath(filePath.CStr())
+        .WriteObject(FileVersion, this, [&](StoreArchive& a) { Serialise(a); });
 }
 
 bool MaterialDatabase::Load(bool showMessages)
 {
-    filePath = DatabaseFilePath(FileName);
+    const SectionFile file(FileName);
+    filePath = file.Path();
     static const int32_t kAccepted[] = {1, 2, -1};
-    const bool existed = FileExists(filePath.CStr());
-    bool ok = false;
-    {
-        const uint32_t silent = showMessages
-                                    ? (StoreArchive::ErrorNoFile | StoreArchive::ErrorEndOfFile)
-                                    : 0xFFFFFFFFu;
-        StoreArchive archive(filePath.CStr(), StoreArchive::Reading, FileVersion, silent,
-                             kAccepted, false, StoreArchive::TextModeDefault);
-        if (archive.ErrorBits() == 0) {
-            archive.ReadObjectHeader(false, false);
-            Serialise(archive);
-        }
-        formatFlag = 1;
-        ok = archive.ErrorBits() == 0;
-    }
-    loadFailed = existed && !ok ? 1 : 0;
-    if (ok) {
+    MaterialDatabase copy;
+    const SectionFile::ReadResult read = file.ReadObject(
+        FileVersion, kAccepted, showMessages, [&](StoreArchive& a) { copy.Serialise(a); });
+    loadFailed = read == SectionFile::Damaged ? 1 : 0;
+    formatFlag = 1;
+    if (read == SectionFile::Read) {
+        materials.DeleteAll();
+        materials.AppendAll(copy.materials);
+        copy.materials.Clear();
+        extras.DeleteAll();
+        extras.AppendAll(copy.extras);
+        copy.extras.Clear();
         UpdateSupplierReferences(VokDatabase::Get(), 2);
         return true;
     }

@@ -434,3 +434,26 @@ TEST(DiameterDatabaseTest, LegacyFileFillsTheRoundTable)
               (std::vector<double>{100, 300}));
     EXPECT_EQ(SettingsSandbox::Messages().size(), 1u);   // the table was there
 }
+
+TEST(DiameterDatabaseTest, DamagedFileLeavesTheTablesAsTheyWere)
+{
+    FileSandbox sandbox;
+    DiameterInfo saved;
+    FillSample(saved);
+    ASSERT_TRUE(SaveDiameterFile(&saved));
+    const VokText path = sandbox.Path(DiameterInfo::FileName);
+    const std::string whole = ReadFileBytes(path);
+    ASSERT_GT(whole.size(), 60u);
+    const std::string cut = whole.substr(0, whole.size() - 50);
+    SettingsSandbox::WriteBytes(path, cut.data(), static_cast<unsigned long>(cut.size()));
+
+    // The first sections of the file read; none of them is taken.
+    DiameterInfo info;
+    AddNsc(info, 150, 96);
+    info.defaultNsc = 96;
+    EXPECT_FALSE(LoadDiameterFile(&info, false));
+    EXPECT_TRUE(info.LoadFailed());
+    EXPECT_EQ(Column(info.nscTable, DiameterInfo::FieldDiameter), (std::vector<double>{150}));
+    EXPECT_EQ(info.defaultNsc, 96);
+    EXPECT_EQ(info.roundTable, nullptr);
+}

@@ -162,7 +162,9 @@ TEST(ProductSizeEditorTest, PasteAddsARowPerLine)
     struct Case { std::u16string text; bool table; std::vector<double> widths; std::u16string code; };
     const Case cases[] = {
         {u"250\t125\tX", false, {250}, u"X"},
-        {u"250" + sep + u"125" + sep + u"X\n\n300\n", false, {250, 0, 300}, u"X"},
+        // Empty lines add no rows.
+        {u"250" + sep + u"125" + sep + u"X\n\n300\n", false, {250, 300}, u"X"},
+        {u"\n \n", false, {}, u""},
         // Table text splits at the list separator only.
         {u"5" + sep + u"6" + sep + u"A\tB\tC", true, {5}, u"A\tB\tC"},
     };
@@ -178,6 +180,12 @@ TEST(ProductSizeEditorTest, PasteAddsARowPerLine)
         if (editor.workingTable.Count() > 0)
             EXPECT_EQ(Text(editor.workingTable.maps.At(0)->productCode), c.code);
     }
+    // A trailing empty line leaves the lookups as they were.
+    editor.workingTable.Clear();
+    editor.PasteText(VokText(u"250\t125\tX\n300\t0\tY\n\n"), false);
+    EXPECT_EQ(editor.workingTable.Count(), 2);
+    EXPECT_EQ(Text(editor.workingTable.Lookup(250, 125)), u"X");
+    EXPECT_EQ(Text(editor.workingTable.Lookup(300, 40)), u"Y");
     editor.workingTable.Clear();
     editor.PasteText(VokText(u"250\t125\tX\textra"), false);
     ASSERT_EQ(editor.workingTable.Count(), 1);
@@ -219,6 +227,51 @@ TEST(ProductSizeEditorTest, WindowShowsTheGridAndReadOnlyDisablesIt)
             EXPECT_EQ(enabled, !readOnly);
         }
         EXPECT_EQ(Codes(target), (std::vector<std::u16string>{u"A", u"D"}));
+    }
+    delete app;
+}
+
+TEST(ProductSizeEditorTest, CellsEditInPlaceWithTheAnyChoiceAndEnterOrEscapeEndTheEdit)
+{
+    Application* app = new Application(GetModuleHandleW(nullptr), nullptr);
+    {
+        InstalledDatabase db;
+        ProductSizeTable target;
+        AddRow(target, 200, 100, u"A");
+        SizeEditorProbe dialog(&target);
+        std::u16string choice;
+        bool codeEditor = false, stillOpen = false;
+        ModalSteps steps({[&] {
+            HWND h = dialog.Handle();
+            ASSERT_TRUE(dialog.BeginCellEdit(0, EditProductSizeView::ColumnWidth));
+            HWND editor = dialog.CellEditor();
+            WCHAR item[64] = {};
+            SendMessageW(editor, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(item));
+            choice = reinterpret_cast<const char16_t*>(item);
+            SetWindowTextW(editor, item);
+            ModalSteps::Click(h, IDOK);   // Enter stores the cell and keeps the dialog
+            ASSERT_TRUE(dialog.BeginCellEdit(0, EditProductSizeView::ColumnCode));
+            WCHAR name[16] = {};
+            GetClassNameW(dialog.CellEditor(), name, 16);
+            codeEditor = lstrcmpiW(name, reinterpret_cast<LPCWSTR>(u"Edit")) == 0;
+            SetWindowTextW(dialog.CellEditor(), reinterpret_cast<LPCWSTR>(u"B"));
+            ASSERT_TRUE(dialog.BeginCellEdit(0, EditProductSizeView::ColumnHeight));
+            SetWindowTextW(dialog.CellEditor(), reinterpret_cast<LPCWSTR>(u"999"));
+            ModalSteps::Click(h, IDCANCEL);   // Escape drops the edit only
+            stillOpen = IsWindowVisible(h) != 0 && dialog.CellEditor() == nullptr;
+        }, [&] { ModalSteps::Click(dialog.Handle(), IDOK); }});
+        dialog.Run(true);
+        EXPECT_FALSE(steps.Rescued());
+        EXPECT_TRUE(steps.AllDone());
+        EXPECT_TRUE(dialog.IsAccepted());
+        EXPECT_EQ(choice, IdText(4315));
+        EXPECT_TRUE(codeEditor);
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(dialog.View().undoStack.Count(), 2);
+        ASSERT_EQ(target.Count(), 1);
+        EXPECT_EQ(target.maps.At(0)->size.Width(), 0);
+        EXPECT_EQ(target.maps.At(0)->size.Height(), 100);
+        EXPECT_EQ(Text(target.maps.At(0)->productCode), u"B");
     }
     delete app;
 }

@@ -226,3 +226,35 @@ TEST(TakeOffInfoTest, SpacingsAndStraightValuesByUnits)
     EXPECT_EQ(t.GetStraightValue(), 56);
     EXPECT_EQ(t.GetStraightLimit(0), 160);
 }
+
+TEST(TakeOffInfoTest, FileDamagedMidwayLeavesEveryValue)
+{
+    FileSandbox sandbox;
+    sandbox.installed.Database().userOptions.compressFiles = 0;
+    TakeOffInfo saved;
+    FillSample(saved);
+    ASSERT_TRUE(saved.SaveToFile());
+    const VokText path = SettingsSandbox::Folder(9) + u"TAKEOFF.VOK";
+    HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(path.CStr()), GENERIC_READ, 0, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    std::string bytes(GetFileSize(h, nullptr), '\0');
+    DWORD got = 0;
+    ReadFile(h, &bytes[0], DWORD(bytes.size()), &got, nullptr);
+    CloseHandle(h);
+    // The machine name's length, well inside the stream, made negative.
+    size_t name = bytes.find(std::string("L\0a\0s\0e\0r\0", 10));
+    if (name == std::string::npos)
+        name = bytes.find("Laser 2");
+    ASSERT_NE(name, std::string::npos);
+    ASSERT_GT(name, 100u);
+    bytes.replace(name - 4, 4, "\xff\xff\xff\xff", 4);
+    SettingsSandbox::WriteBytes(path, bytes.data(), static_cast<unsigned long>(bytes.size()));
+
+    TakeOffInfo record;
+    record.circleDivisions = 36;
+    const std::string before = Bytes(record);
+    EXPECT_FALSE(record.LoadFromFile(false));
+    EXPECT_TRUE(record.LoadFailed());
+    EXPECT_TRUE(Bytes(record) == before);
+}

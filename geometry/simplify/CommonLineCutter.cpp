@@ -4,9 +4,11 @@
 #include <new>
 
 #include "core/Box2D.h"
+#include "app/ProgressMonitor.h"
 #include "database/VokDatabase.h"
 #include "core/VokMath.h"
 #include "geometry/elements/ArcDef.h"
+#include "geometry/elements/CircleDef.h"
 #include "geometry/elements/LineDef.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
@@ -28,32 +30,66 @@ bool IsSpecial(const Section* s)
     return s->IsLeadIn() || s->IsLeadOut() || s->IsCorner();
 }
 
-bool IsLine(const Def* d)
+bool IsLineOrRound(const Def* d)
 {
-    return d && (d->kind == Def::KindLine || d->kind == Def::KindArc);
+    return d && (d->kind == Def::KindLine || d->kind == Def::KindArc || d->kind == Def::KindCircle);
 }
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Travel angle of p on the arc from its start, in [0, 360).
-double ArcTurn(const ArcDef& arc, const Point2D& p)
+// The circle an arc or a full circle travels on, in degrees.
+struct Round {
+    double cx = 0, cy = 0, r = 0, start = 0, sweep = 0;
+    int32_t clockwise = 0;
+    bool full = false;
+};
+
+bool AsRound(const Def& d, Round& out)
 {
-    const double angle = AngleOf(p.Y() - arc.centreY, p.X() - arc.centreX, true, 0.01);
-    double u = arc.clockwise ? arc.startAngle - angle : angle - arc.startAngle;
+    if (d.kind == Def::KindArc) {
+        const ArcDef& arc = static_cast<const ArcDef&>(d);
+        out.cx = arc.centreX;
+        out.cy = arc.centreY;
+        out.r = arc.radius;
+        out.start = arc.startAngle;
+        out.sweep = arc.Sweep();
+        out.clockwise = arc.clockwise;
+        out.full = false;
+        return true;
+    }
+    if (d.kind == Def::KindCircle) {
+        const CircleDef& circle = static_cast<const CircleDef&>(d);
+        out.cx = circle.centreX;
+        out.cy = circle.centreY;
+        out.r = circle.radius;
+        out.start = circle.startAngle;
+        out.sweep = 360;
+        out.clockwise = circle.clockwise;
+        out.full = true;
+        return true;
+    }
+    return false;
+}
+
+// Travel angle of p on the circle from its start, in [0, 360).
+double ArcTurn(const Round& arc, const Point2D& p)
+{
+    const double angle = AngleOf(p.Y() - arc.cy, p.X() - arc.cx, true, 0.01);
+    double u = arc.clockwise ? arc.start - angle : angle - arc.start;
     u = std::fmod(u, 360.0);
     return u < 0 ? u + 360 : u;
 }
 
-// Distance along a line or arc to the point nearest p, held to the element.
+// Distance along a line, arc or circle to the point nearest p, held to the
+// element.
 double DistanceAlong(const Def& d, const Point2D& p)
 {
-    if (d.kind == Def::KindArc) {
-        const ArcDef& arc = static_cast<const ArcDef&>(d);
-        const double sweep = arc.Sweep();
+    Round arc;
+    if (AsRound(d, arc)) {
         double u = ArcTurn(arc, p);
-        if (u > sweep)
-            u = u > sweep + (360 - sweep) / 2 ? 0 : sweep;
-        return u * kPi * arc.radius / 180;
+        if (!arc.full && u > arc.sweep)
+            u = u > arc.sweep + (360 - arc.sweep) / 2 ? 0 : arc.sweep;
+        return u * kPi * arc.r / 180;
     }
     const Point2D a = d.StartPoint(), b = d.EndPoint();
     const double length = a.DistanceTo(b);
@@ -63,16 +99,19 @@ double DistanceAlong(const Def& d, const Point2D& p)
     return t < 0 ? 0 : (t > length ? length : t);
 }
 
-// The stretch of a line or arc between two distances along it.
+// The stretch of a line, arc or circle between two distances along it; on a
+// circle the stretch may run past the start, and a whole turn is a circle.
 Def* PieceBetween(const Def& d, double from, double to)
 {
-    if (d.kind == Def::KindArc) {
-        const ArcDef& arc = static_cast<const ArcDef&>(d);
-        const double k = 180 / (kPi * arc.radius);
+    Round arc;
+    if (AsRound(d, arc)) {
+        const double k = 180 / (kPi * arc.r);
         const double sign = arc.clockwise ? -1 : 1;
+        const double a0 = NormaliseAngle(arc.start + sign * from * k);
+        if (arc.full && (to - from) * k >= 360 - 1e-9)
+            return new (std::nothrow) CircleDef(arc.cx, arc.cy, arc.r, a0, arc.clockwise);
         return new (std::nothrow)
-            ArcDef(arc.centreX, arc.centreY, arc.radius, NormaliseAngle(arc.startAngle + sign * from * k),
-                   NormaliseAngle(arc.startAngle + sign * to * k), arc.clockwise);
+            ArcDef(arc.cx, arc.cy, arc.r, a0, NormaliseAngle(arc.start + sign * to * k), arc.clockwise);
     }
     const Point2D a = d.StartPoint(), b = d.EndPoint();
     const double length = a.DistanceTo(b);
@@ -153,8 +192,19 @@ double SignedArea(Island& island)
             Def* d = section->ElementAt(e);
             if (!d)
                 continue;
-            const Point2D points[2] = {d->StartPoint(), d->MidPoint()};
-            for (const Point2D& p : points) {
+            Point2D points[3] = {d->StartPoint(), d->MidPoint(), d->MidPoint()};
+            int32_t count = 2;
+            Round circle;
+            if (d->kind == Def::KindCircle && AsRound(*d, circle)) {
+                // Three points a third of a turn apart keep the travel sense.
+                for (int32_t k = 0; k < 3; ++k) {
+                    const double a = (circle.start + (circle.clockwise ? -120.0 : 120.0) * k) * kPi / 180;
+                    points[k] = Point2D(circle.cx + circle.r * std::cos(a), circle.cy + circle.r * std::sin(a));
+                }
+                count = 3;
+            }
+            for (int32_t k = 0; k < count; ++k) {
+                const Point2D& p = points[k];
                 if (any)
                     sum += previous.X() * p.Y() - p.X() * previous.Y();
                 else
@@ -290,13 +340,15 @@ void Chain(DynPtrArray<Island>& pieces, DynPtrArray<Island>& out, double within,
 
 CommonLineCutter::CommonLineCutter()
     : result(0), machineFlag(0), gap(0), tolerance(SetupTolerance()), referenceIslands(true),
-      spare(false), leftovers(false)
+      spare(false), partNames(true), namedIslands(true), leftovers(false)
 {
 }
 
 CommonLineCutter::~CommonLineCutter()
 {
     referenceIslands.DeleteAll();
+    partNames.DeleteAll();
+    namedIslands.DeleteAll();
 }
 
 double CommonLineCutter::Setup(double newGap, double newTolerance, int32_t flag)
@@ -357,39 +409,44 @@ VokText CommonLineCutter::ToolTag(Island& island)
 
 Def* CommonLineCutter::OverlapPiece(const Def& a, const Def& b, double distance)
 {
-    if (!IsLine(&a) || !IsLine(&b) || a.kind != b.kind || a.Length() <= 0 || b.Length() <= 0)
+    if (!IsLineOrRound(&a) || !IsLineOrRound(&b) || a.Length() <= 0 || b.Length() <= 0)
         return nullptr;
-    if (a.kind == Def::KindArc) {
-        const ArcDef& p = static_cast<const ArcDef&>(a);
-        const ArcDef& q = static_cast<const ArcDef&>(b);
-        if (std::hypot(p.centreX - q.centreX, p.centreY - q.centreY) > distance ||
-            std::fabs(p.radius - q.radius) > distance)
+    Round p, q;
+    const bool round = AsRound(a, p);
+    if (round != AsRound(b, q))
+        return nullptr;
+    if (round) {
+        if (std::hypot(p.cx - q.cx, p.cy - q.cy) > distance || std::fabs(p.r - q.r) > distance)
             return nullptr;
-        // q's stretch in p's travel angles, then its overlap with p's sweep.
-        const double sweep = p.Sweep();
-        const double other = q.Sweep();
-        const double lo = ArcTurn(p, (p.clockwise == q.clockwise) ? q.StartPoint() : q.EndPoint());
+        const double k = kPi * p.r / 180;
+        // All of a lies on b's circle.
+        if (q.full)
+            return a.Clone();
+        // b's stretch in a's travel angles, then its overlap with a's sweep;
+        // on a circle the stretch may run past the start.
+        const double lo = ArcTurn(p, (p.clockwise == q.clockwise) ? b.StartPoint() : b.EndPoint());
+        if (p.full)
+            return q.sweep * k <= distance ? nullptr : PieceBetween(a, lo * k, (lo + q.sweep) * k);
         double best0 = 0, best1 = 0;
         const double shifts[2] = {0.0, -360.0};
         for (double shift : shifts) {
-            const double u0 = std::fmax(0.0, lo + shift), u1 = std::fmin(sweep, lo + shift + other);
+            const double u0 = std::fmax(0.0, lo + shift), u1 = std::fmin(p.sweep, lo + shift + q.sweep);
             if (u1 - u0 > best1 - best0) {
                 best0 = u0;
                 best1 = u1;
             }
         }
-        const double k = kPi * p.radius / 180;
         if ((best1 - best0) * k <= distance)
             return nullptr;
         return PieceBetween(a, best0 * k, best1 * k);
     }
-    const Point2D p = a.StartPoint(), q = a.EndPoint();
-    const double length = p.DistanceTo(q);
-    const double ux = (q.X() - p.X()) / length, uy = (q.Y() - p.Y()) / length;
+    const Point2D from = a.StartPoint(), to = a.EndPoint();
+    const double length = from.DistanceTo(to);
+    const double ux = (to.X() - from.X()) / length, uy = (to.Y() - from.Y()) / length;
     const Point2D ends[2] = {b.StartPoint(), b.EndPoint()};
     double along[2];
     for (int32_t k = 0; k < 2; ++k) {
-        const double dx = ends[k].X() - p.X(), dy = ends[k].Y() - p.Y();
+        const double dx = ends[k].X() - from.X(), dy = ends[k].Y() - from.Y();
         if (std::fabs(ux * dy - uy * dx) > distance)
             return nullptr;
         along[k] = ux * dx + uy * dy;
@@ -402,21 +459,49 @@ Def* CommonLineCutter::OverlapPiece(const Def& a, const Def& b, double distance)
 }
 
 int32_t CommonLineCutter::Run(DynPtrArray<Island>& islands, DynPtrArray<Island>& output,
-                              ProgressMonitor*)
+                              ProgressMonitor* progress)
 {
     result = 0;
+    monitor = progress;
     output.DeleteAll();
     Part scratch;
+    namedIslands.DeleteAll();
+    namedIslands.AppendSlots(partNames.Count() < islands.Count() ? partNames.Count() : islands.Count());
     for (int32_t i = 0; i < islands.Count(); ++i) {
-        if (Island* island = islands.Items()[i])
-            if (Island* copy = Island::Clone(*island))
-                scratch.InsertIsland(copy);
+        Island* island = islands.Items()[i];
+        if (!island)
+            continue;
+        if (Island* copy = Island::Clone(*island))
+            scratch.InsertIsland(copy);
+        if (i < namedIslands.Count())
+            namedIslands.Items()[i] = Island::Clone(*island);
     }
-    return Process(scratch, output);
+    Process(scratch, output);
+    monitor = nullptr;
+    return result;
 }
 
 int32_t CommonLineCutter::Process(Part& source, DynPtrArray<Island>& output)
 {
+    // One step of the bar per stage of the run.
+    struct Stages {
+        ProgressMonitor* bar;
+        explicit Stages(ProgressMonitor* m) : bar(m)
+        {
+            if (bar)
+                bar->BeginStage(6);
+        }
+        ~Stages()
+        {
+            if (bar)
+                bar->EndStage();
+        }
+        void Step()
+        {
+            if (bar)
+                bar->Step();
+        }
+    } stages(monitor);
     result = 0;
     leftovers.Clear();
     DynPtrArray<Island> setAside(true);
@@ -427,14 +512,17 @@ int32_t CommonLineCutter::Process(Part& source, DynPtrArray<Island>& output)
         return result;
 
     DynPtrArray<Island> lines(true);
+    stages.Step();
     const int32_t n = ExtractCommonLines(*p, lines);
     MarkReferenceOverlaps(*p);
     if (n == 0) {
         delete p;
         return result;
     }
+    stages.Step();
     ChainOpenPieces(*p);
     RemoveSmallIslands(*p);
+    stages.Step();
     Part* r = Regroup(lines, setAside);
     if (!r) {
         leftovers.Clear();
@@ -461,12 +549,14 @@ int32_t CommonLineCutter::Process(Part& source, DynPtrArray<Island>& output)
     }
     leftovers.Clear();
 
+    stages.Step();
     Part* q = OffsetProfiles(*p, -gap);
     delete p;
     if (!q) {
         delete r;
         return result;
     }
+    stages.Step();
     OrderIslands(*q, *r);
     delete r;
     while (q->Count() > 0) {
@@ -585,7 +675,7 @@ int32_t CommonLineCutter::ExtractCommonLines(Part& part, DynPtrArray<Island>& li
                         continue;
                     for (int32_t e = 0; e < es->Count() && !again; ++e) {
                         Def* ed = es->ElementAt(e);
-                        if (!IsLine(ed) || ed->Length() < shortest)
+                        if (!IsLineOrRound(ed) || ed->Length() < shortest)
                             continue;
                         for (int32_t t = 0; t < second->Count() && !again; ++t) {
                             Section* fs = second->SectionAt(t);
@@ -596,7 +686,7 @@ int32_t CommonLineCutter::ExtractCommonLines(Part& part, DynPtrArray<Island>& li
                                 continue;
                             for (int32_t f = 0; f < fs->Count() && !again; ++f) {
                                 Def* fd = fs->ElementAt(f);
-                                if (!IsLine(fd) || fd->Length() < shortest)
+                                if (!IsLineOrRound(fd) || fd->Length() < shortest)
                                     continue;
                                 Def* piece = OverlapPiece(*ed, *fd, distance);
                                 if (!piece)
@@ -650,7 +740,7 @@ void CommonLineCutter::MarkReferenceOverlaps(Part& part)
             Section* refSection = reference->SectionAt(rs);
             for (int32_t re = 0; refSection && re < refSection->Count(); ++re) {
                 Def* border = refSection->ElementAt(re);
-                if (!IsLine(border))
+                if (!IsLineOrRound(border))
                     continue;
                 for (int32_t i = 0; i < part.Count(); ++i) {
                     Island* island = part.IslandAt(i);
@@ -660,7 +750,7 @@ void CommonLineCutter::MarkReferenceOverlaps(Part& part)
                             continue;
                         for (int32_t e = 0; e < section->Count(); ++e) {
                             Def* element = section->ElementAt(e);
-                            Def* piece = IsLine(element) ? OverlapPiece(*border, *element, distance)
+                            Def* piece = IsLineOrRound(element) ? OverlapPiece(*border, *element, distance)
                                                          : nullptr;
                             if (!piece)
                                 continue;
@@ -710,7 +800,7 @@ bool CommonLineCutter::SplitElement(const Def& overlap, Island& island, int32_t 
     const double shortest = ShortestPiece();
     Section* section = island.SectionAt(s);
     Def* element = section ? section->ElementAt(e) : nullptr;
-    if (overlap.Length() < shortest || !IsLine(element) || element->Length() < shortest)
+    if (overlap.Length() < shortest || !IsLineOrRound(element) || element->Length() < shortest)
         return false;
     auto find = [](const Section& in, const VokText& key) {
         const int32_t exact = in.FindToolName(key.CStr(), true);
@@ -724,17 +814,31 @@ bool CommonLineCutter::SplitElement(const Def& overlap, Island& island, int32_t 
 
     // The overlap's ends as distances along the element, nearer end first.
     const double length = element->Length();
-    double t0 = DistanceAlong(*element, overlap.StartPoint());
-    double t1 = DistanceAlong(*element, overlap.EndPoint());
-    if (t0 > t1) {
-        const double t = t0;
-        t0 = t1;
-        t1 = t;
+    double t0 = 0, t1 = length;
+    Round round, piece;
+    const bool circle = element->kind == Def::KindCircle && AsRound(*element, round);
+    if (circle) {
+        // A circle is opened at the overlap: what remains runs from the
+        // overlap's end round to its start.
+        if (AsRound(overlap, piece) && !piece.full) {
+            t0 = DistanceAlong(*element, piece.clockwise == round.clockwise ? overlap.StartPoint()
+                                                                             : overlap.EndPoint());
+            t1 = t0 + piece.sweep * kPi * piece.r / 180;
+        }
+    } else {
+        t0 = DistanceAlong(*element, overlap.StartPoint());
+        t1 = DistanceAlong(*element, overlap.EndPoint());
+        if (t0 > t1) {
+            const double t = t0;
+            t0 = t1;
+            t1 = t;
+        }
     }
     if (t1 - t0 < shortest)
         return false;
-    Def* before = t0 > 0 ? PieceBetween(*element, 0, t0) : nullptr;
-    Def* after = t1 < length ? PieceBetween(*element, t1, length) : nullptr;
+    Def* before = !circle && t0 > 0 ? PieceBetween(*element, 0, t0) : nullptr;
+    Def* after = circle ? (t1 - t0 < length ? PieceBetween(*element, t1, t0 + length) : nullptr)
+                        : (t1 < length ? PieceBetween(*element, t1, length) : nullptr);
     if (Negligible(before, shortest)) {
         delete before;
         before = nullptr;
@@ -744,7 +848,8 @@ bool CommonLineCutter::SplitElement(const Def& overlap, Island& island, int32_t 
         after = nullptr;
     }
     // A dropped end piece is taken up by the common piece.
-    Def* common = PieceBetween(*element, before ? t0 : 0, after ? t1 : length);
+    Def* common = circle ? PieceBetween(*element, t0, after ? t1 : t0 + length)
+                         : PieceBetween(*element, before ? t0 : 0, after ? t1 : length);
     Section* copy = new (std::nothrow) Section(*section);
     if (!common || !copy) {
         delete before;
@@ -875,13 +980,73 @@ Part* CommonLineCutter::Regroup(DynPtrArray<Island>& lines, DynPtrArray<Island>&
     return out;
 }
 
-void CommonLineCutter::OrderIslands(Part& q, Part& r)
+int32_t CommonLineCutter::PartNamesOf(Island& island, DynPtrArray<VokText>& names) const
 {
-    while (r.Count() > 0)
-        if (Island* island = r.islands.RemoveAt(0, false))
-            q.InsertIsland(island);
-    // Holes first, then the open cuts, then the outlines; within each the
-    // nearest start next, beginning far up and right.
+    const double reach = gap + OverlapDistance() + SetupTolerance();
+    int32_t added = 0;
+    Box2D own;
+    island.ClearBoxCache(1);
+    island.GetBounds(own, GeometricFilter);
+    own.Inflate(reach);
+    for (int32_t k = 0; k < namedIslands.Count() && k < partNames.Count(); ++k) {
+        Island* named = namedIslands.Items()[k];
+        const VokText* name = partNames.Items()[k];
+        if (!named || !name || name->IsEmpty())
+            continue;
+        Box2D other;
+        named->GetBounds(other, GeometricFilter);
+        if (!own.Overlaps(other))
+            continue;
+        bool known = false;
+        for (int32_t n = 0; n < names.Count() && !known; ++n)
+            known = names.Items()[n]->EqualsExact(*name);
+        if (known || !LiesNear(island, *named, reach))
+            continue;
+        if (VokText* copy = new (std::nothrow) VokText(*name)) {
+            names.InsertAt(copy, -1);
+            ++added;
+        }
+    }
+    return added;
+}
+
+bool CommonLineCutter::LiesNear(Island& island, Island& other, double reach)
+{
+    for (int32_t s = 0; s < island.Count(); ++s) {
+        Section* section = island.SectionAt(s);
+        if (!section || IsSpecial(section))
+            continue;
+        for (int32_t e = 0; e < section->Count(); ++e) {
+            Def* d = section->ElementAt(e);
+            if (!d)
+                continue;
+            const Point2D points[2] = {d->StartPoint(), d->MidPoint()};
+            for (const Point2D& p : points)
+                for (int32_t t = 0; t < other.Count(); ++t) {
+                    Section* near = other.SectionAt(t);
+                    for (int32_t f = 0; near && !IsSpecial(near) && f < near->Count(); ++f) {
+                        Def* g = near->ElementAt(f);
+                        if (g && g->NearestPoint(p).DistanceTo(p) <= reach)
+                            return true;
+                    }
+                }
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// The part name when the list holds exactly one.
+const VokText* OnlyName(const DynPtrArray<VokText>* names)
+{
+    return names && names->Count() == 1 ? names->Items()[0] : nullptr;
+}
+
+// Holes first, then the open cuts, then the outlines; within each the
+// nearest start next, beginning far up and right.
+void CutOrder(DynPtrArray<Island>& islands)
+{
     DynPtrArray<Island> ordered(false);
     const int32_t kinds[3] = {Island::Inner, Island::Central, Island::Outer};
     Point2D from(2147483647.0, 2147483647.0);
@@ -889,8 +1054,8 @@ void CommonLineCutter::OrderIslands(Part& q, Part& r)
         for (;;) {
             int32_t best = -1;
             double bestDistance = 0;
-            for (int32_t i = 0; i < q.Count(); ++i) {
-                Island* island = q.IslandAt(i);
+            for (int32_t i = 0; i < islands.Count(); ++i) {
+                Island* island = islands.Items()[i];
                 if (!island || island->cutSide != kind)
                     continue;
                 Point2D start, end;
@@ -904,7 +1069,7 @@ void CommonLineCutter::OrderIslands(Part& q, Part& r)
             }
             if (best < 0)
                 break;
-            Island* island = q.islands.RemoveAt(best, false);
+            Island* island = islands.RemoveAt(best, false);
             Point2D start;
             if (!ContourEnds(*island, start, from))
                 from = start;
@@ -912,9 +1077,108 @@ void CommonLineCutter::OrderIslands(Part& q, Part& r)
         }
     }
     // Islands of any other kind keep their order behind.
-    while (q.Count() > 0)
-        if (Island* island = q.islands.RemoveAt(0, false))
-            ordered.InsertAt(island, -1);
+    while (islands.Count() > 0)
+        ordered.InsertAt(islands.RemoveAt(0, false), -1);
     for (int32_t i = 0; i < ordered.Count(); ++i)
-        q.InsertIsland(ordered.Items()[i]);
+        islands.InsertAt(ordered.Items()[i], -1);
+}
+
+} // namespace
+
+void CommonLineCutter::OrderIslands(Part& q, Part& r)
+{
+    // The part names of every island, kept beside Q's islands.
+    DynPtrArray<DynPtrArray<VokText>> names(false);
+    auto namesOf = [this](Island* island) {
+        DynPtrArray<VokText>* list = new (std::nothrow) DynPtrArray<VokText>(true);
+        if (list && island)
+            PartNamesOf(*island, *list);
+        return list;
+    };
+    auto freeNames = [](DynPtrArray<DynPtrArray<VokText>>& lists) {
+        for (int32_t i = 0; i < lists.Count(); ++i)
+            if (DynPtrArray<VokText>* list = lists.Items()[i]) {
+                list->DeleteAll();
+                delete list;
+            }
+        lists.Clear();
+    };
+    for (int32_t i = 0; i < q.Count(); ++i)
+        names.InsertAt(namesOf(q.IslandAt(i)), -1);
+
+    // Each island of R goes in behind the islands of the part it names.
+    bool single = true;
+    VokText previous;
+    int32_t at = -1, count = 0;
+    while (r.Count() > 0) {
+        Island* island = r.islands.RemoveAt(0, false);
+        if (!island)
+            continue;
+        DynPtrArray<VokText>* own = namesOf(island);
+        if (own && own->Count() > 1)
+            single = false;
+        const VokText* name = OnlyName(own);
+        if (name && !name->EqualsExact(previous)) {
+            previous = *name;
+            at = -1;
+            count = 0;
+            for (int32_t i = 0; i < names.Count() && at < 0; ++i) {
+                const VokText* other = OnlyName(names.Items()[i]);
+                if (!other) {
+                    DynPtrArray<VokText>* list = names.Items()[i];
+                    for (int32_t n = 0; list && n < list->Count() && at < 0; ++n)
+                        if (list->Items()[n]->EqualsExact(*name))
+                            at = i;
+                } else if (other->EqualsExact(*name)) {
+                    at = i;
+                }
+            }
+        }
+        int32_t place = at < 0 || at + count > q.Count() ? q.Count() : at + count;
+        q.islands.InsertAt(island, place);
+        names.InsertAt(own, place);
+        ++count;
+    }
+
+    // Part by part when every island names at most one part and each part's
+    // islands stand together; else all as one.
+    DynPtrArray<VokText> order(true);
+    for (int32_t i = 0; i < names.Count() && single; ++i) {
+        DynPtrArray<VokText>* list = names.Items()[i];
+        if (list && list->Count() > 1)
+            single = false;
+        const VokText* name = OnlyName(list);
+        if (!name)
+            continue;
+        const VokText* before = i > 0 ? OnlyName(names.Items()[i - 1]) : nullptr;
+        if (before && before->EqualsExact(*name))
+            continue;
+        for (int32_t n = 0; n < order.Count() && single; ++n)
+            if (order.Items()[n]->EqualsExact(*name))
+                single = false;
+        order.InsertAt(new (std::nothrow) VokText(*name), -1);
+    }
+    if (!single)
+        order.DeleteAll();
+
+    DynPtrArray<Island> all(false);
+    for (int32_t g = 0; g <= order.Count(); ++g) {
+        // The last group takes what names no part (or everything).
+        const VokText* name = g < order.Count() ? order.Items()[g] : nullptr;
+        DynPtrArray<Island> group(false);
+        for (int32_t i = 0; i < q.Count(); ++i) {
+            const VokText* own = OnlyName(names.Items()[i]);
+            const bool member = name ? own && own->EqualsExact(*name) : !single || !own;
+            if (member && q.IslandAt(i))
+                group.InsertAt(q.IslandAt(i), -1);
+        }
+        CutOrder(group);
+        for (int32_t i = 0; i < group.Count(); ++i)
+            all.InsertAt(group.Items()[i], -1);
+    }
+    freeNames(names);
+    while (q.Count() > 0)
+        q.islands.RemoveAt(0, false);
+    for (int32_t i = 0; i < all.Count(); ++i)
+        q.InsertIsland(all.Items()[i]);
 }

@@ -70,8 +70,13 @@ public:
     // The common lines joined into runs with the set-aside islands; null when
     // nothing is left.
     Part* Regroup(DynPtrArray<Island>& lines, DynPtrArray<Island>& setAside);
-    // Adds r's islands to q and puts all in cut order.
+    // Adds r's islands to q, each behind the islands of the part it names,
+    // and puts all in cut order: part by part when every island names at
+    // most one part and each part's islands stand together.
     void OrderIslands(Part& q, Part& r);
+    // Appends the names of the parts whose islands (as handed to Run) the
+    // island lies on or within reach of; returns how many were added.
+    int32_t PartNamesOf(Island& island, DynPtrArray<VokText>& names) const;
 
     // ---- measures -------------------------------------------------------------
     double OverlapDistance() const;
@@ -79,7 +84,7 @@ public:
     double ClassSize() const;
     static double ShortestPiece();
     // The piece along which a and b overlap within distance, measured on a;
-    // null when none. Lines, and arcs on the same circle.
+    // null when none. Lines, and arcs or circles on the same circle.
     static Def* OverlapPiece(const Def& a, const Def& b, double distance);
     // The first tag other than "NT0" of the island's Sections.
     static VokText ToolTag(Island& island);
@@ -91,9 +96,15 @@ public:
     DynPtrArray<Island> referenceIslands;   // owning
     LeadsInfo leads;
     DynPtrArray<Island> spare;
+    // Part name of each island handed to Run, in the same order; without
+    // them the islands name no parts.
+    DynPtrArray<VokText> partNames;         // owning
 
 private:
     bool IsLeftover(const Island* island) const;
+    static bool LiesNear(Island& island, Island& other, double reach);
+    DynPtrArray<Island> namedIslands;       // owning: copies of Run's islands
+    ProgressMonitor* monitor = nullptr;     // the run's bar, may be null
     DynPtrArray<Island> leftovers;          // not owned: chains made from split pieces
 };
 

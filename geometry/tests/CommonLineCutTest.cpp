@@ -3,8 +3,10 @@
 
 #include "testing/VokTest.h"
 
+#include "app/ProgressMonitor.h"
 #include "core/Box2D.h"
 #include "geometry/elements/ArcDef.h"
+#include "geometry/elements/CircleDef.h"
 #include "geometry/elements/LineDef.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
@@ -197,4 +199,151 @@ TEST(CommonLineCutTest, SharedArcBecomesOneArcIsland)
             if (d->kind == Def::KindArc)
                 EXPECT_GT(std::fabs(static_cast<ArcDef*>(d)->radius - r), 1);
         }
+}
+
+namespace {
+
+int32_t CountElements(const DynPtrArray<Island>& islands, int32_t kind)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < islands.Count(); ++i) {
+        Island* island = islands.Items()[i];
+        for (int32_t s = 0; s < island->Count(); ++s)
+            for (int32_t e = 0; e < island->SectionAt(s)->Count(); ++e)
+                n += island->SectionAt(s)->ElementAt(e)->kind == kind;
+    }
+    return n;
+}
+
+// A disc and a block whose left side is hollowed out round it, one gap away.
+Island* Disc(double r)
+{
+    Island* disc = new Island(Island::Outer);
+    Section* s = new Section(u"CT1", 1);
+    s->InsertElement(new CircleDef(0, 0, r, 180, 1));
+    disc->InsertSection(s);
+    return disc;
+}
+
+Island* HollowedBlock(double r)
+{
+    Island* block = new Island(Island::Outer);
+    Section* s = new Section(u"CT1", 1);
+    s->InsertElement(new LineDef(0, 30, 60, 30, 0));
+    s->InsertElement(new LineDef(60, 30, 60, -30, 0));
+    s->InsertElement(new LineDef(60, -30, 0, -30, 0));
+    s->InsertElement(new LineDef(0, -30, 0, -r, 0));
+    s->InsertElement(new ArcDef(0, 0, r, 270, 90, 0));
+    s->InsertElement(new LineDef(0, r, 0, 30, 0));
+    block->InsertSection(s);
+    return block;
+}
+
+} // namespace
+
+TEST(CommonLineCutTest, DiscInAHollowSharesOneArc)
+{
+    // Either island may come first: the circle is opened at the shared arc.
+    for (int32_t discFirst = 0; discFirst < 2; ++discFirst) {
+        Sheet sheet;
+        if (discFirst)
+            sheet.Add(Disc(20));
+        sheet.Add(HollowedBlock(24));
+        if (!discFirst)
+            sheet.Add(Disc(20));
+        ASSERT_EQ(1, sheet.Run()) << discFirst;
+        ASSERT_EQ(1, sheet.CountKind(Island::Central)) << discFirst;
+        Island* line = sheet.First(Island::Central);
+        ASSERT_EQ(1, line->SectionAt(0)->Count());
+        Def* shared = line->SectionAt(0)->ElementAt(0);
+        ASSERT_EQ(Def::KindArc, shared->kind);
+        EXPECT_NEAR(22, static_cast<ArcDef*>(shared)->radius, 1e-6);
+        EXPECT_GT(static_cast<ArcDef*>(shared)->Sweep(), 170);
+
+        // The rest of the disc joins the block's outline; no whole circle is
+        // left to cut and nothing of the disc is lost.
+        EXPECT_EQ(0, CountElements(sheet.output, Def::KindCircle)) << discFirst;
+        ASSERT_EQ(1, sheet.CountKind(Island::Outer)) << discFirst;
+        Island* outline = sheet.First(Island::Outer);
+        Box2D bounds;
+        outline->ClearBoxCache(1);
+        outline->GetBounds(bounds, 172);
+        EXPECT_NEAR(-20, bounds.MinX(), 1e-6);
+        EXPECT_NEAR(60, bounds.MaxX(), 1e-6);
+    }
+}
+
+TEST(CommonLineCutTest, CutOrderFollowsTheParts)
+{
+    // Two copies of P1 (with holes) and two of P2 (without), each pair
+    // sharing an edge, handed over part by part.
+    struct Placed { double x; const char16_t* name; bool hole; };
+    const Placed placed[] = {{0, u"P1", true}, {54, u"P1", true}, {200, u"P2", false},
+                             {254, u"P2", false}};
+    Sheet sheet;
+    for (const Placed& p : placed) {
+        if (p.hole) {
+            sheet.Add(SquareHole(p.x + 20, 10, 3));
+            sheet.cutter.partNames.InsertAt(new VokText(p.name), -1);
+        }
+        sheet.Add(Rectangle(Island::Outer, p.x, 0, p.x + 50, 30));
+        sheet.cutter.partNames.InsertAt(new VokText(p.name), -1);
+    }
+    ASSERT_EQ(1, sheet.Run());
+
+    // Each common line goes with its part: all of P1, then all of P2, the
+    // holes before the cuts that free them.
+    struct Expected { int32_t kind; bool left; };
+    const Expected expected[] = {{Island::Inner, true},   {Island::Inner, true},
+                                 {Island::Central, true}, {Island::Outer, true},
+                                 {Island::Central, false}, {Island::Outer, false}};
+    ASSERT_EQ(6, sheet.output.Count());
+    for (int32_t i = 0; i < 6; ++i) {
+        Island* island = sheet.output.Items()[i];
+        Box2D bounds;
+        island->ClearBoxCache(1);
+        island->GetBounds(bounds, 172);
+        EXPECT_EQ(expected[i].left, bounds.MaxX() < 150) << i;
+        EXPECT_EQ(expected[i].kind, island->cutSide) << i;
+        DynPtrArray<VokText> names(true);
+        EXPECT_EQ(1, sheet.cutter.PartNamesOf(*island, names)) << i;
+    }
+
+    // A common line between different parts names both: one order for all,
+    // the common lines before the outlines.
+    Sheet mixed;
+    for (const Placed& p : placed) {
+        mixed.Add(Rectangle(Island::Outer, p.x, 0, p.x + 50, 30));
+        mixed.cutter.partNames.InsertAt(new VokText(p.x == 54 ? u"P3" : p.name), -1);
+    }
+    ASSERT_EQ(1, mixed.Run());
+    ASSERT_EQ(4, mixed.output.Count());
+    EXPECT_EQ(Island::Central, mixed.output.Items()[0]->cutSide);
+    EXPECT_EQ(Island::Central, mixed.output.Items()[1]->cutSide);
+    int32_t twoNames = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+        DynPtrArray<VokText> names(true);
+        twoNames += mixed.cutter.PartNamesOf(*mixed.output.Items()[i], names) == 2;
+    }
+    EXPECT_EQ(2, twoNames);     // the line and outline shared by P1 and P3
+}
+
+TEST(CommonLineCutTest, ProgressStagesAreClosedOnEveryPath)
+{
+    struct Counting : ProgressMonitor {
+        int32_t steps = 0, begun = 0;
+        void BeginStage(int32_t n) override { ++begun; ProgressMonitor::BeginStage(n); }
+        void Step() override { ++steps; }
+    };
+    const double secondX[2] = {54, 80};     // sharing an edge; apart
+    for (double x : secondX) {
+        Sheet sheet;
+        sheet.Add(Rectangle(Island::Outer, 0, 0, 50, 30));
+        sheet.Add(Rectangle(Island::Outer, x, 0, x + 50, 30));
+        Counting bar;
+        sheet.cutter.Run(sheet.islands, sheet.output, &bar);
+        EXPECT_EQ(1, bar.begun) << x;
+        EXPECT_EQ(0, bar.stageDepth) << x;
+        EXPECT_EQ(x == 54 ? 5 : 1, bar.steps) << x;     // apart: stops after the search
+    }
 }

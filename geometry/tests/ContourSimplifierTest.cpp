@@ -145,6 +145,41 @@ TEST(StreamLineInfoTest, ImperialStepsAreReciprocalInches)
     EXPECT_DOUBLE_EQ(45, info.angleSteps[6]);
 }
 
+TEST(StreamLineInfoTest, SlidersTakeTheNearestStep)
+{
+    struct Case { double a, b, c; int32_t step; double angle; int32_t angleStep; };
+    const Case cases[] = {
+        {0.1, 0.1, 0.1, 3, 20, 4},
+        {0.05, 0.2, 0.05, 3, 12.5, 2},      // mean 0.1; angle tie: lower step
+        {0.15, 0.15, 0.15, 3, 40, 6},       // tolerance tie 0.1 / 0.2: lower step
+        {0.001, 0.001, 0.004, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        StreamLineInfo info;
+        info.BuildSteps();
+        info.limits[0] = c.a;
+        info.limits[1] = c.b;
+        info.limits[2] = c.c;
+        info.fourth = c.angle;
+        EXPECT_EQ(c.step, info.NearestToleranceStep()) << c.a;
+        EXPECT_EQ(c.angleStep, info.NearestAngleStep()) << c.angle;
+    }
+
+    // Moving a slider sets every tolerance, or the angle; imperial in inches.
+    ImperialSetup imperial;
+    StreamLineInfo info;
+    info.BuildSteps();
+    info.limits[0] = 0.1;
+    info.ApplyToleranceStep(5);
+    EXPECT_DOUBLE_EQ(1.0 / 32, info.limits[0]);
+    EXPECT_DOUBLE_EQ(1.0 / 32, info.limits[2]);
+    info.ApplyAngleStep(6);
+    EXPECT_DOUBLE_EQ(45, info.fourth);
+    info.ApplyToleranceStep(7);             // no such step
+    EXPECT_DOUBLE_EQ(1.0 / 32, info.limits[1]);
+    EXPECT_EQ(5, info.NearestToleranceStep());
+}
+
 TEST(StreamLineInfoTest, StoredOpenToleranceIsTheLaterCopy)
 {
     SetupInfo::RegisterStoredClasses();

@@ -4,20 +4,29 @@
 #ifndef VOK_GUI_DATAVIEWS_MULTIBOX_H
 #define VOK_GUI_DATAVIEWS_MULTIBOX_H
 
+#include <functional>
+#include <vector>
+
 #include "core/DynArray.h"
 #include "core/DynPtrArray.h"
 #include "core/IntRect.h"
 #include "core/RGBColour.h"
 #include "gui/window/Pane.h"
 
+class BoundCell;
 class BoxPane;
+class DialogFrame;
 class Display;
+class wFont;
 class wPen;
 
 // What a column tells its cells.
 struct MultiBoxColumn
 {
     VokText title;
+    // Rows of bound cells: relative width and alignment (-1 left, 0 centred, 1 right).
+    int32_t width = 10;
+    int32_t alignment = -1;
 };
 
 class Cell
@@ -100,7 +109,53 @@ public:
     void SetEditingCell(Cell* cell) { m_editing = cell; }
     void SetSelectionLocked(bool locked) { m_selectionLocked = locked ? 1 : 0; }
 
+    // ---- Rows of bound cells: a header of captions above rows of cells
+    // whose edit controls live on the grid (MultiBoxRows.cpp) ----
+    // An empty grid in the font (not owned; null: the parent's).
+    MultiBox(Window* parent, const RECT& rect, int32_t controlId, wFont* font);
+    // Takes the place of the dialog's item, which is hidden.
+    MultiBox(DialogFrame* dialog, int32_t controlId, wFont* font);
+    // Replaces the columns; the grid is emptied.
+    void SetColumns(const MultiBoxColumn* columns, int32_t count);
+    // Empty rows before the first row; the rows below move down. The index of the first.
+    int32_t InsertRows(int32_t first, int32_t count);
+    bool DeleteRow(int32_t row);
+    // Deletes every row.
+    void Clear();
+    Cell* GetCell(int32_t column, int32_t row) { return CellAt(column, row, false); }
+    bool SetCurrentCell(int32_t column, int32_t row);
+    void SetReadOnly(bool readOnly);
+    bool IsReadOnly() const { return m_readOnly != 0; }
+    // The handler gets the column and row of each changed cell.
+    void AddCellChangedHandler(std::function<void(int32_t, int32_t)> handler);
+    void NotifyCellChanged(int32_t column, int32_t row);
+    // Every bound cell into its variable / from it.
+    int32_t SaveCells();
+    int32_t LoadCells();
+    // The first bound cell whose value fails its check, or null.
+    BoundCell* FindInvalidCell();
+    // Places the edit controls of the visible rows (made on first use).
+    void LayoutRows();
+    int32_t HeaderHeight() const { return m_rowMode ? m_rowHeight : 0; }
+    // Column and row of the cell that owns the control; false for none.
+    bool FindControl(HWND control, int32_t& column, int32_t& row);
+    void SuspendRedraw(bool suspend);
+
+    LRESULT OnPaint(const WinMessage& message) override;
+    LRESULT OnSize(const WinMessage& message) override;
+    LRESULT OnCommand(const WinMessage& message) override;
+    LRESULT OnMessage(const WinMessage& message) override;
+
 private:
+    void InitRows(wFont* font);
+    BoundCell* BoundAt(int32_t column, int32_t row);
+    void UpdateScrollBar();
+    int32_t m_rowMode = 0;
+    int32_t m_readOnly = 0;
+    int32_t m_redrawOff = 0;
+    HFONT m_font = nullptr;
+    std::vector<std::function<void(int32_t, int32_t)>> m_changed;
+
     int32_t Index(int32_t column, int32_t row) const { return row * ColumnCount() + column; }
 
     int32_t m_disabled;

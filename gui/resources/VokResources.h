@@ -107,4 +107,24 @@
 /* Context menu of text fields (cut, copy, paste and the insert submenus). */
 #define IDM_TEXT_CONTEXT 1090
 
+/* Currency page (SetupCurrency) and layer page (EditLayer) of the database
+   editor, with the layer page's bitmaps. */
+#define IDD_SETUP_CURRENCY 2117
+#define IDC_CURRENCY_LABEL 3342
+#define IDC_CURRENCY_GRID 3338
+#define IDD_EDIT_LAYER 2160
+#define IDC_LAYER_ADD 3193
+#define IDC_LAYER_TABS 3195
+#define IDB_LAYER_HIDDEN 1008
+#define IDB_LAYER_VISIBLE 1009
+#define IDB_DELETE_ROW 2008
+
+/* Database manager (DatabaseManager): sources list and its three buttons. */
+#define IDD_DATABASE_MANAGER 2124
+#define IDC_DBMANAGER_INFO 3404
+#define IDC_DBMANAGER_LIST 3405
+#define IDC_DBMANAGER_COMPACT 3406
+#define IDC_DBMANAGER_KEEP 3665
+#define IDC_DBMANAGER_REMOVE 3666
+
 #endif

@@ -105,3 +105,20 @@ ToolInfo* MachineInfo::GetCuttingTool()
     }
     return nullptr;
 }
+
+void MachineInfo::AssignStreamLine(const MachineInfo& other)
+{
+    streamLineEnabled = other.streamLineEnabled;
+    streamLine.Assign(other.streamLine);
+}
+
+bool MachineInfo::CutHalfWidth(double& half)
+{
+    const int32_t index = FindTool(u"CT", true);
+    ToolInfo* tool = index >= 0 ? ToolAt(index) : nullptr;
+    double width = 0;
+    if (!tool || !tool->GetItem(u"TI04", width) || width <= 0)
+        return false;
+    half = width / 2;
+    return true;
+}

@@ -7,6 +7,7 @@
 
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
+#include "database/StreamLineInfo.h"
 #include "persist/Storable.h"
 
 class ToolInfo;
@@ -71,6 +72,19 @@ public:
     // Corner treatment before the kerf: acute corners between lines are
     // opened or get a spike along their bisector; 0 leaves them alone.
     int32_t sharpCornerTreatment = 0;
+
+    // Simplification and common-line cutting
+    // Programs are written for pre-kerfed contours; the common-line gap then
+    // leaves room for half the "CT" tool's cutting width.
+    int32_t preKerfed = 0;
+    // The writer simplifies each island with streamLine before writing it.
+    int32_t streamLineEnabled = 0;
+    StreamLineInfo streamLine;
+    // Copies the simplify switch and the stored fields of streamLine.
+    void AssignStreamLine(const MachineInfo& other);
+    // Half the cutting width ("TI04") of the tool for cut type "CT"; false
+    // when the machine has no such tool or the tool no width.
+    bool CutHalfWidth(double& half);
 
 private:
     MachineInfo(const MachineInfo&) = delete;

@@ -1,26 +1,535 @@
-// Pattern: the base of every parametric fitting. This form holds the
-// development pen and cursor through which a fitting draws its flat parts.
+// Pattern: the base of every parametric fitting and pattern element. It holds
+// the dims, options and ends a fitting declares, its stored form, its
+// development state (pen, cursor, part list) and the table of virtual
+// operations through which items, drivers and views talk to any fitting.
 #ifndef VOK_PATTERNS_BASE_PATTERN_H
 #define VOK_PATTERNS_BASE_PATTERN_H
 
 #include <cstdint>
 
+#include "core/DynArray.h"
+#include "core/DynPtrArray.h"
+#include "core/VokText.h"
+#include "geometry/kernel/Point3D.h"
 #include "persist/Storable.h"
 
+class CADEndInfo3D;
+class CapInfo;
+class ConnDef;
+class ConnectionRecord;
+class ConnectorInfo;
+class CutoutInfo;
+class DevelopTriStrip;
+class DuctBoardWorker;
 class Island;
+class ItemStruct;
+class Matrix3D;
+class OutlineRecord;
 class Part;
+class Pattern3D;
+class PatternCache;
+class PatternDim;
+class PatternOption;
+class ResolvedEnd;
+class SeamDef;
+class SeamInfo;
 class Section;
+class Shell3D;
+class SilencerDef;
+class SlopeArc3D;
+class StoreArchive;
+class TakeOffDialog;
+class Window;
+struct ConnectorDimsArgs;
+struct ConnectorPlacement;
+struct DropArcArgs;
+struct EntryUpdateArgs;
+struct FitPointsArgs;
+struct SideDevelopArgs;
+struct StiffenerRun;
+struct StripDevelopArgs;
+
+// The repeated group of like ends of a fitting: where its dims, options,
+// item ends and seams start and how many each end has.
+struct EndLayout
+{
+    int32_t firstDim = 0;
+    int32_t dimsPerEnd = 0;
+    int32_t firstOption = 0;
+    int32_t optionsPerEnd = 0;
+    int32_t endBase = -1;            // -1: the group has no item ends
+    int32_t seamBase = -1;           // -1: the ends have no seams of their own
+    int32_t sizeOptionOffset = -1;   // -1: no such option
+    int32_t extraOptionOffset = -1;  // -1: no such option
+    int32_t spare1 = 0;
+    int32_t spare2 = 0;
+};
+
+// A snap point of a fitting.
+struct KeyPoint3D
+{
+    double x = 0;
+    double y = 0;
+    double z = 0;
+    int32_t kind = 0;
+};
+
+// The width dim and depth dim of one declared end.
+struct EndDimPair
+{
+    int32_t widthDim = -1;
+    int32_t depthDim = -1;
+};
+
+// {end, dim, first part dim, second part dim} of a split end.
+struct EndSplit
+{
+    int32_t end = 0;
+    int32_t dim = -1;
+    int32_t firstDim = -1;
+    int32_t secondDim = -1;
+};
 
 class Pattern : public Storable
 {
 public:
     static constexpr uint32_t ClassIdValue = 1004;
+    // Category bits answered by GetCategory.
+    static constexpr int32_t CategoryRectangular = 2;
+    static constexpr int32_t CategoryRound = 4;
+    static constexpr int32_t CategoryFlatOval = 8;
+    static constexpr int32_t CategorySheetPart = 16;
+    static constexpr int32_t CategoryEmpty = 32;
+    static constexpr int32_t CategoryUserGeometry = 128;
+    static constexpr int32_t CategoryPipework = 256;
+    static constexpr int32_t CategoryCableTray = 512;
+    static constexpr int32_t CategorySubAssembly = 1024;
+    static constexpr int32_t CategoryKD = 4096;
+    static constexpr int32_t CategoryBuildingPart = 8192;
+    static constexpr int32_t CategoryExtrusion = 16384;
+    static constexpr int32_t CategoryMask = 0x1B39E;
+    // Lists of dim indexes end with this; as a double it means "not given".
+    static constexpr int32_t ListEnd = 2147483647;
+    static constexpr double NotGiven = 2147483647.0;
 
-    Pattern();
-    ~Pattern() override;
+    explicit Pattern(ItemStruct* owner = nullptr);
 
-    uint32_t ClassId() const override;
+    // Set by the pattern cache: ends the pattern's use of a shared model and
+    // answers a negative number when no cache entry holds the model.
+    static int32_t (*releaseSharedModel)(Pattern* pattern);
+    Pattern(const Pattern&) = delete;
+    Pattern& operator=(const Pattern&) = delete;
 
+    // ---- virtual operations, in slot order --------------------------------
+    ~Pattern() override;                                                      // 0
+    uint32_t ClassId() const override;                                        // 1
+    // The one stored form of every fitting.
+    void Serialise(StoreArchive& archive) final;                              // 2
+    // 3-10 are Storable's.
+    virtual bool UsesElement();                                               // 11
+    virtual Pattern* GetMainElement();                                        // 12
+    virtual Pattern* GetElementOrSelf();                                      // 13
+    virtual int32_t GetSurfaceSegmentFlags(int32_t which);                    // 14
+    virtual void PrepareSurfaceSegments(Pattern* source, int32_t flags, Pattern* target); // 15
+    virtual Shell3D* GetModelShell();                                         // 16
+    virtual DynPtrArray<ConnectionRecord>* GetConnectorRecords();             // 17
+    virtual int32_t AddConnectorDims(const ConnectorDimsArgs& args);          // 18
+    virtual bool AddConnectorAt(const ConnectorPlacement& placement);         // 19
+    virtual bool RemoveConnector(int32_t end);                                // 20
+    virtual bool RebuildConnectors();                                         // 21
+    virtual int32_t GetDimsPerConnector();                                    // 22
+    virtual void ReapplyConnectors();                                         // 23
+    virtual bool CanAddConnectors();                                          // 24
+    virtual bool WrapsModel();                                                // 25
+    virtual bool HasPressureLoss();                                           // 26
+    virtual double GetPressureLoss(VokText& code, double flow);               // 27
+    virtual bool IsKD();                                                      // 28
+    // Duct-board fold hooks, run in this order by the strip developers.
+    virtual void SetUpDuctBoardWork();                                        // 29
+    virtual void SetUpDuctBoardWork2();                                       // 30
+    virtual void SetUpDuctBoardWork3();                                       // 31
+    virtual void SetUpDuctBoardWork4();                                       // 32
+    // The strip developer: the sum of the widths, 0 when nothing was drawn.
+    virtual double DevelopStrip(const StripDevelopArgs& args);                // 33
+    virtual bool SetStraightLength(double length);                            // 34
+    virtual bool SetFromValueList(const double* values);                      // 35
+    virtual int32_t GetCategory();                                            // 36
+    virtual int32_t GetItemKind();                                            // 37
+    virtual int32_t GetCategory2();                                           // 38
+    virtual void ApplyDimSettings();                                          // 39
+    virtual bool CalculateOnAttach();                                         // 40
+    virtual void SetUpDimNames();                                             // 41
+    virtual double GetArea();                                                 // 42
+    virtual bool ExceedsLengthLimit();                                        // 43
+    virtual double GetSize(int32_t code);                                     // 44
+    virtual const char16_t* GetShortName();                                   // 45
+    virtual double GetArea2();                                                // 46
+    virtual double GetSize2(int32_t code);                                    // 47
+    virtual double GetAngleStep();                                            // 48
+    virtual void Calculate(int32_t mode);                                     // 49
+    virtual void Develop();                                                   // 50
+    virtual bool UpdateSubAssembly(VokText* message);                         // 51
+    // The first dim that fails the fitting's checks, -1 when all pass.
+    virtual int32_t CheckDims(int32_t mode);                                  // 52
+    virtual void AdjustSizesForThickness();                                   // 53
+    virtual void AddConnectorAllowances();                                    // 54
+    virtual bool CalculateBeforeAdjust();                                     // 55
+    virtual void ClearRunState();                                             // 56
+    virtual void DevelopSide(const SideDevelopArgs& args);                    // 57
+    virtual void Build3D(Pattern3D* model);                                   // 58
+    virtual void Add3DDimensions(Pattern3D* model);                           // 59
+    virtual int32_t DumpDims();                                               // 60
+    virtual bool IsDimInLongUnit(int32_t dim);                                // 61
+    virtual void SetUpParameters();                                           // 62
+    virtual double GetDimValueAndUnit(int32_t dim, uint32_t* unit);           // 63
+    virtual bool ResetsEndsOnAttach();                                        // 64
+    virtual void SetUpConnectors();                                           // 65
+    virtual bool IsStandardGeometry();                                        // 66
+    virtual int32_t GetSplitterCount();                                       // 67
+    virtual int32_t GetAirturnCount();                                        // 68
+    virtual int32_t GetPathSegmentCount();                                    // 69
+    virtual bool GetPathSegment(int32_t index, int32_t type, double* out);    // 70
+    virtual bool IsDropVariant();                                             // 71
+    virtual SlopeArc3D* BuildDropArc(const DropArcArgs& args);                // 72
+    virtual bool GetDropPartIndexes(int32_t* first, int32_t* second);         // 73
+    virtual DevelopTriStrip* DevelopDropStrip1(int32_t piece, int32_t flag, int32_t mode); // 74
+    virtual DevelopTriStrip* DevelopDropStrip2(int32_t piece, int32_t flag, int32_t mode); // 75
+    virtual bool IsRoundOrOvalCategory();                                     // 76
+    virtual int32_t GetSecondRunEnd();                                        // 77
+    virtual int32_t GetFirstRunEnd();                                         // 78
+    virtual bool KeepsOwnEndSizes(int32_t end);                               // 79
+    virtual int32_t GetSizeEnd();                                             // 80
+    virtual bool GetMainEnds(DynPtrArray<CADEndInfo3D>* ends, int32_t* first, int32_t* second); // 81
+    virtual bool JoinsReversed(Pattern* other);                               // 82
+    virtual bool HasStandardLength();                                         // 83
+    virtual double GetLength();                                               // 84
+    virtual int32_t GetCentreLineSegments(DynPtrArray<Storable>& segments);   // 85
+    virtual double GetCentreLineLength();                                     // 86
+    virtual double GetAngle();                                                // 87
+    virtual double GetLengthOrAngle(int32_t* isLength);                       // 88
+    virtual int32_t GetEndCode(int32_t end);                                  // 89
+    virtual int32_t GetAngleDim(int32_t which);                               // 90
+    virtual int32_t GetEndWidthDim(int32_t end);                              // 91
+    virtual int32_t GetEndDepthDim(int32_t end);                              // 92
+    virtual bool GetOffsetDims(int32_t* first, int32_t* second);              // 93
+    virtual bool SetInputDim(int32_t dim, double value);                      // 94
+    virtual bool IsOnDuctFitting();                                           // 95
+    virtual int32_t GetLengthDim(double* value);                              // 96
+    virtual bool SetLength(double length);                                    // 97
+    virtual bool FitToPoints(const FitPointsArgs& args);                      // 98
+    virtual bool SetSizeByRole(int32_t role, double value, int32_t flag, int32_t mode); // 99
+    virtual bool OffersItemOption1();                                         // 100
+    virtual bool OffersItemOption2();                                         // 101
+    virtual bool OffersItemOption3();                                         // 102
+    virtual void ToAlternateDims();                                           // 103
+    virtual void FromAlternateDims();                                         // 104
+    virtual int32_t GetItemOption1();                                         // 105
+    virtual bool CheckAfterDevelop();                                         // 106
+    virtual bool IsOptionOffered(int32_t option);                             // 107
+    // The take-off dialog's two extra actions.
+    virtual bool GetCaption(VokText& caption);                                // 108
+    virtual bool GetSecondCaption(VokText& caption);                          // 109
+    virtual bool IsFirstActionEnabled();                                      // 110
+    virtual bool IsSecondActionEnabled();                                     // 111
+    virtual bool ConfirmFirstAction(TakeOffDialog* dialog);                   // 112
+    virtual bool ConfirmSecondAction(TakeOffDialog* dialog);                  // 113
+    virtual void EditOptions(Window* parent);                                 // 114
+    virtual void RunSecondAction(Window* parent);                             // 115
+    virtual bool RemoveHoles();                                               // 116
+    virtual int32_t GetBaseNumber();                                          // 117
+    virtual bool CanDoubleWall();                                             // 118
+    virtual bool CanRotary();                                                 // 119
+    virtual bool HasHoles();                                                  // 120
+    virtual bool CanHaveSupport();                                            // 121
+    virtual bool IncludesRun();                                               // 122
+    virtual bool UsesModelReferencePoint();                                   // 123
+    virtual bool IsCabinetKind();                                             // 124
+    virtual const char16_t* GetHelpPage();                                    // 125
+    virtual bool CanHaveSilencer();                                           // 126
+    virtual bool OffersItemTextEntry();                                       // 127
+    virtual bool OptionsChanged();                                            // 128
+    virtual bool CountsAsStraightArea();                                      // 129
+    virtual bool CountsAsFittingArea();                                       // 130
+    virtual bool CountsAsTransitionArea();                                    // 131
+    virtual double GetReportArea();                                           // 132
+    virtual double GetMeasuredArea(int32_t part);                             // 133
+    virtual double ApplyMinimumArea(double area);                             // 134
+    virtual double GetEndAllowanceLength(int32_t endA, int32_t endB);         // 135
+    virtual int32_t GetMeasuredPartCount();                                   // 136
+    virtual int32_t GetGroupCount();                                          // 137
+    virtual bool AddGroups(int32_t n);                                        // 138
+    virtual bool GetCapInfo(int32_t end, CapInfo* cap);                       // 139
+    virtual void ReleaseBuildData();                                          // 140
+    virtual int32_t GetEndGroupIndex(const EndLayout& layout);                // 141
+    virtual bool IsStandalonePiece();                                         // 142
+    virtual int32_t ResolveEnd(ResolvedEnd* end, int32_t n);                  // 143
+    virtual bool CanHaveSplitters();                                          // 144
+    virtual bool HasSplitters();                                              // 145
+    virtual int32_t GetDevelopPassCount();                                    // 146
+    virtual int32_t GetSplitterOption();                                      // 147
+    virtual int32_t GetSplitterTypeA();                                       // 148
+    virtual int32_t GetSplitterTypeB();                                       // 149
+    virtual void BuildSplitters3D(Pattern* source, Pattern3D* model);         // 150
+    virtual void BuildSplittersA3D(Pattern3D* model);                         // 151
+    virtual void BuildSplittersB3D(Pattern3D* model);                         // 152
+    virtual bool DevelopsOutsideLagging();                                    // 153
+    virtual void DevelopAlternative(int32_t setting);                         // 154
+    virtual bool CanJoinWalls();                                              // 155
+    virtual void JoinTo(Pattern* other);                                      // 156
+    virtual int32_t Unjoin(Pattern* other);                                   // 157
+    virtual bool ApplyJoin(ItemStruct* partner, int32_t mode);                // 158
+    virtual bool GetJoinDims(int32_t* first, int32_t* second);                // 159
+    virtual void SetSupportSize(double value);                                // 160
+    virtual bool UpdateAfterEntry(const EntryUpdateArgs& args);               // 161
+    virtual bool NeedsFullRefresh();                                          // 162
+    virtual int32_t GetStiffenerCount();                                      // 163
+    virtual bool GetStiffenerRun(int32_t i, StiffenerRun& run);               // 164
+    virtual int32_t GetStiffenerMode();                                       // 165
+    virtual bool RecalculateOnAttach();                                       // 166
+    virtual bool RefreshesEndDevelopment();                                   // 167
+    virtual bool HasLinerSkin();                                              // 168
+    virtual double GetVolume();                                               // 169
+    virtual bool HasDefaultOffsets();                                         // 170
+    virtual int32_t AddConnectorPoints(DynArray<Point3D>& points);            // 171
+    virtual int32_t BeginDesignFit();                                         // 172
+    virtual int32_t EndDesignFit(int32_t saved);                              // 173
+    virtual int32_t GetShapeOption();                                         // 174
+    virtual void SetShapeOption(int32_t value, double first, double second);  // 175
+    virtual bool HasSolidModel();                                             // 176
+    virtual CutoutInfo* GetOpening(int32_t* index, double* width, double* height); // 177
+    virtual void GetOpeningSize(int32_t index, double* width, double* height); // 178
+    virtual double GetMainSize();                                             // 179
+    virtual int32_t ConvertEndShape(int32_t code);                            // 180
+    // Outline records of the design interface.
+    virtual bool BuildOutlineRecord(OutlineRecord& outline);                  // 181
+    virtual void PrepareOutline(int32_t mode, OutlineRecord& outline);        // 182
+    virtual bool FitOutline(OutlineRecord* outline, OutlineRecord* other);    // 183
+    virtual void AdjustOutline(OutlineRecord* outline, OutlineRecord* other); // 184
+    virtual bool GetOutlineMesh(Point3D** points, int32_t** pairs, int32_t* count); // 185
+    virtual void GetOutlineEdges(Point3D** points, int32_t** pairs);          // 186
+    virtual void GetOutlineOffsetA(Point3D& offset);                          // 187
+    virtual void GetOutlineOffsetB(Point3D& offset);                          // 188
+    virtual bool GetOutlinePoints(Point3D** points, int32_t* count);          // 189
+    virtual void CopyGeometryFrom(Pattern* other, int32_t mode);              // 190
+    virtual bool GetRunAxis(Point3D& start, Point3D& finish, Point3D& direction); // 191
+    virtual void GetInnerSizes(double* width, double* depth);                 // 192
+    virtual void SetInnerSizes(double width, double depth);                   // 193
+
+    // ---- the object ---------------------------------------------------------
+    // Declares the parameters of later versions once, then refreshes the
+    // skin flags on every call.
+    void EnsureSetUp();
+    // Makes this pattern a copy of another of the same class: its lists are
+    // replaced, not added to. The item, the model and the developed parts
+    // stay this pattern's own.
+    void CopyFrom(const Pattern& other);
+    // A new object of this class copied from this one; its item is the given
+    // one, or this pattern's when null. Null when the class is not registered.
+    Pattern* Clone(ItemStruct* owner) const;
+    // Recomputes the five skin flags; returns whether splitter type B applies.
+    bool RefreshSkinFlags();
+
+    // ---- developed parts ------------------------------------------------------
+    DynPtrArray<Part>* ResetParts(int32_t clearName, int32_t clearCursor);
+    void EnsurePartList();
+    void AddPart(Part* part);
+    // Takes every non-null part of the array and empties it.
+    void AddParts(DynPtrArray<Part>* more);
+
+    // ---- attached parts -------------------------------------------------------
+    void AttachPart(Part* part, int32_t clearFirst, int32_t clone);
+    void CopyAttachedParts(const Pattern& other);
+    void ReleaseAttachedParts();
+    void SerialiseAttachedParts(StoreArchive& archive);
+
+    // ---- dims and options held ------------------------------------------------
+    int32_t GetDimCount() const { return dims.Count(); }
+    int32_t GetOptionCount() const { return options.Count(); }
+    // Null for a bad index or an entry whose class could not be read.
+    PatternDim* GetDim(int32_t i) const;
+    PatternOption* GetOption(int32_t i) const;
+    bool HasOptions() const { return options.Count() > 0; }
+    // Deletes every dim (or option) and empties the array.
+    void DeleteDims();
+    void DeleteOptions();
+    void DeleteEndDimPairs();
+    // Appends one declared end: its dim pair and its end code.
+    void AppendEnd(int32_t widthDim, int32_t depthDim, int32_t endCode);
+
+    // ---- owning item ----------------------------------------------------------
+    // The item is never owned. Everything a pattern reads or changes of its
+    // item goes through the accessors below; without an item each gives its
+    // "none" answer (null, 0, false) and changes nothing. End, connector and
+    // seam numbers n count from 1; indexes count from 0.
+    void SetItem(ItemStruct* owner) { item = owner; }
+    ItemStruct* GetItem() const { return item; }
+    // Reads of the item record.
+    bool IsItemDoubleWalled() const;
+    // 1 inside, 2 outside; 0 when the item has no insulation set.
+    int32_t GetItemInsulationStatus() const;
+    void SetItemInsulationStatus(int32_t status);
+    int32_t GetItemDimSide() const;            // of a double-walled item
+    int32_t GetItemSkinSide() const;
+    int32_t GetItemSingleWallDimSide() const;
+    int32_t GetItemCategoryFlags() const;
+    int32_t GetItemOptionSwitch(int32_t which) const;
+    Pattern* GetItemPattern() const;
+    ConnDef* GetItemConnector(int32_t index, int32_t secondSkin) const;
+    int32_t GetItemConnectorCount(int32_t secondSkin) const;
+    SeamDef* GetItemSeamAt(int32_t index, int32_t secondSkin) const;
+    // Built on those reads.
+    bool IsItemKind10();
+    bool IsDimSideOutside() const { return GetItemDimSide() == 1; }
+    bool IsSkinSideOutside() const { return GetItemSkinSide() == 1; }
+    bool IsSecondSkinOfDoubleWall() const { return secondSkinPass && IsItemDoubleWalled(); }
+    // 1 when the second-skin lists are the ones in use.
+    int32_t SkinListInUse() const { return IsSecondSkinOfDoubleWall() ? 1 : 0; }
+    double GetItemCentreLineLength() const;
+    ConnDef* GetEndConnDef(int32_t n, int32_t otherSkin) const;
+    SeamDef* GetItemSeam(int32_t n) const;
+    // The other run end that pairs with the first.
+    int32_t GetOtherRunEnd();
+    // Defined with the item record and the connector and seam databases.
+    bool IsImperialForItem() const;
+    bool GetItemMatrix(Matrix3D& out) const;
+    void SetItemMatrix(const Matrix3D& m);
+    void SetConnectorName(int32_t n, const char16_t* name);
+    void SetSeamName(int32_t n, const char16_t* name);
+    void RemoveSeam(int32_t n);
+    void MarkSeamUnused(int32_t n);
+    void MarkSeamUsed(int32_t n);
+    bool IsSeamMarkedUnused(int32_t n) const;
+    SeamInfo* GetSeamInfo(int32_t n) const;
+    bool IsConnectorEntryMissing(int32_t n) const;
+    SilencerDef* SetItemSilencer(int32_t kind);
+    void RefreshItemEndSizes(int32_t applySpecification);
+    ConnectorInfo* GetEndConnector(int32_t n) const;
+    ConnectorInfo* GetConnectorEntry(int32_t n) const;
+    double GetConnectorAllowance(int32_t n, int32_t side) const;
+    double GetConnectorFirstAllowance(int32_t n) const;
+    double GetConnectorSecondAllowance(int32_t n) const;
+    int32_t ConnectorHasAllowance(int32_t n) const;
+    double GetConnectorNotchValue(int32_t n) const;
+    double GetConnectorLength(int32_t n) const;
+    double GetConnectorSkinValue(int32_t n) const;
+    void CopyConnectorSizes(int32_t from, int32_t to);
+    double GetSeamAllowanceBySide(int32_t n, int32_t side) const;
+    double GetSeamEdgeAllowance(int32_t n, int32_t side) const;
+    int32_t SeamHasAllowance(int32_t n, int32_t side) const;
+    double GetSeamThicknessMultiple(int32_t n) const;
+    double GetSeamThicknessAllowance(int32_t index) const;
+    double GetInsulatedConnectorAllowance(int32_t n, int32_t face) const;
+
+    // ---- members, in construction order ----------------------------------------
+    int32_t flags;                  // 2 always second skin, 4 second skin shown
+    int32_t formatVersion;
+    int32_t version2;
+    int32_t nextDimId;
+    int32_t nextOptionNumber;
+    ItemStruct* item;               // not owned
+    int32_t paramVersion;
+    int32_t number;
+    int32_t variantCode;
+    VokText auxText;
+    int32_t setUpDone;
+    int32_t developRunActive;
+    int32_t adjustingThickness;
+    int32_t trailerValue;
+    DynArray<Point3D> pathPoints;
+    DynArray<int32_t> letteredDims;
+    DynArray<int32_t> listedOptions;
+    Pattern3D* model3D;             // owned unless a cache entry holds it
+    DynArray<int32_t> endGroupCounts;
+    Point3D storedPoint;
+    Point3D sparePoint;
+    VokText storedText1;
+    VokText storedText2;
+    int32_t fittingFlag;
+    DynArray<int32_t> scratchList;
+    Storable* pendingElement;       // owned
+    int32_t tagDamperModels;
+    int32_t stepCounter;
+    int32_t edgeState;
+    int32_t firstPass;
+    int32_t lastPass;
+    int32_t dimsOnThisSkin;
+    DuctBoardWorker* boardWorker;   // owned, made on first use
+    DuctBoardWorker* boardWorker2;  // owned, made on first use
+    int32_t inBuild3D;
+    int32_t making3D;
+    int32_t checkingDims;
+    int32_t inSkinCalculate;
+    int32_t secondSkinPass;
+    int32_t skinPieceMode;
+    int32_t sizesAdjusted;
+    int32_t materialThicknessMode;
+    double penX;
+    double penY;
+    double penExtra;
+    // The development cursor; the pattern owns what it holds.
+    Part* currentPart;
+    Island* currentIsland;
+    Section* currentSection;
+    int32_t cursorFlag;
+    // Connector settings of the Section being drawn.
+    int32_t connectorIndex;
+    int32_t connectorNumber;
+    int32_t connectorSide;
+    int32_t connectorAllowanceOn;
+    int32_t connectorFlag;
+    // Seam settings of the Section being drawn.
+    int32_t seamIndex;
+    int32_t seamNumber;
+    int32_t seamSide;
+    int32_t seamAllowanceOn;
+    int32_t seamFourth;
+    int32_t restartSeamEntry;       // -1 none
+    double developValue;
+    int32_t mirrorAboutOrigin;
+    int32_t inSeamSection;
+    VokText pieceName;
+    VokText piecePrefix;
+    int32_t pieceTextId;
+    int32_t storedFlag;
+    DynPtrArray<PatternDim> dims;          // owning
+    DynPtrArray<PatternDim> altDims;       // owning; the user's dims during a skin pass
+    DynPtrArray<PatternOption> options;    // owning
+    DynArray<EndDimPair*> endDimPairs;     // records owned
+    DynArray<int32_t> endCodes;
+    DynArray<EndSplit*> endSplits;         // records owned
+    DynPtrArray<Part>* parts;              // owned with its parts
+    DynPtrArray<Part>* savedParts;         // owned with its parts
+    DynPtrArray<Part>* attachedParts;      // owned with its parts
+    int32_t partCounter;
+    int32_t savedPartCounter;
+    int32_t checkMessageId;
+    int32_t checkMessageNumber;
+    // The save slot of a drawing detour.
+    Island* savedIsland;
+    Section* savedSection;
+    double savedPenX;
+    double savedPenY;
+    int32_t markMode;
+    double fittingValue;
+    double notchSizeOverride;       // NotGiven: the setup's size
+    double sizeOverride2;           // NotGiven: the setup's value
+    EndLayout endLayout;
+    int32_t developPass;
+    int32_t skinCaseNone;
+    int32_t skinCaseOption;
+    int32_t skinCaseLagging;
+    int32_t skinCaseBoth;
+    int32_t skinCaseBits;
+    int32_t forceInsulationThickness;
+    int32_t letterLockedDims;
+    DynArray<int32_t> partFlags;
+    int32_t linkedNumber;
+    int32_t linkedFlag;
+    int32_t segmentMultiplierFlag;
+    double volume;
+    DynArray<KeyPoint3D> keyPoints;
+
+    // ---- development pen ------------------------------------------------------
     // 25 on a metric setup, 1 on an imperial one.
     double GetUnitScale() const;
     // Draws from the pen by (dx, dy) into the current Section and moves the
@@ -29,17 +538,12 @@ public:
     int32_t DrawLineBy(double dx, double dy, int32_t force = 0, int32_t negateDy = 0,
                        int32_t negateDx = 0, int32_t attribute = 0, int32_t moveOnly = 0);
 
-    double penX = 0;
-    double penY = 0;
-    double penExtra = 0;
-    // The development cursor; the pattern owns what it holds.
-    Part* currentPart = nullptr;
-    Island* currentIsland = nullptr;
-    Section* currentSection = nullptr;
-
 private:
-    Pattern(const Pattern&) = delete;
-    Pattern& operator=(const Pattern&) = delete;
+    void RepairStoredIds();
+    void RepairStoredFormulas();
 };
+
+// The creator of a plain pattern for reading.
+Storable* CreateEmptyPattern();
 
 #endif

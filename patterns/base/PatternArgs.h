@@ -1,0 +1,134 @@
+// Argument and result records of the pattern operations that take many
+// values: each field is named and defaulted, in the order callers pass them.
+#ifndef VOK_PATTERNS_BASE_PATTERNARGS_H
+#define VOK_PATTERNS_BASE_PATTERNARGS_H
+
+#include <cstdint>
+
+#include "core/DynArray.h"
+#include "geometry/kernel/Point3D.h"
+
+class ConnectionRecord;
+class DevelopPasser;
+class SeamRun;
+
+// The dim group of one connector added to a wrapped model.
+struct ConnectorDimsArgs
+{
+    int32_t type = 0;
+    double sizeA = 0;
+    double sizeB = 0;
+    ConnectionRecord* record = nullptr;
+    int32_t end = -1;
+    bool remember = false;
+};
+
+// A connector placed on a wrapped model by the 3D view.
+struct ConnectorPlacement
+{
+    int32_t end = -1;
+    Point3D position;
+    Point3D direction;
+    Point3D up;
+    int32_t shape = 0;
+    bool rebuild = false;
+};
+
+// The route a flexible fitting is to follow.
+struct FitPointsArgs
+{
+    Point3D start;
+    Point3D startDirection;
+    Point3D finish;
+    Point3D finishDirection;
+    DynArray<Point3D>* points = nullptr;   // further points on the way; borrowed
+};
+
+// The arc of a drop bend.
+struct DropArcArgs
+{
+    double radius = 0;
+    double angle = 0;
+    double drop = 0;
+    int32_t segments = 0;
+    int32_t mode = 0;
+    int32_t* firstPart = nullptr;    // out
+    int32_t* secondPart = nullptr;   // out
+};
+
+// Sizes of one end of a stiffener run.
+struct StiffenerEndSize
+{
+    double width = 0;
+    double depth = 0;
+};
+
+// One stiffener run of an item, filled by GetStiffenerRun.
+struct StiffenerRun
+{
+    double length = 0;
+    int32_t fromEnd = 0;
+    StiffenerEndSize fromSize;
+    int32_t fromFlag = 0;
+    int32_t toEnd = 0;
+    StiffenerEndSize toSize;
+    int32_t toFlag = 0;
+    int32_t lastFlag = 0;
+};
+
+// Values the item-entry panel hands to a fitting after an entry.
+struct EntryUpdateArgs
+{
+    int32_t row = -1;
+    int32_t control = 0;
+    double value = 0;
+    double previous = 0;
+};
+
+// A strip of panels along which duct board is developed.
+struct StripDevelopArgs
+{
+    double depth = 0;
+    const DynArray<double>* widths = nullptr;
+    DevelopPasser* passer = nullptr;
+    int32_t connectorFlag = 0;
+    int32_t ignored1 = -1;
+    int32_t ignored2 = 2;
+    int32_t closing = 0;
+};
+
+// What the side developer reports back and may be steered by.
+struct SideDevelopRecord
+{
+    int32_t flags = 0;
+    SeamRun* seamRun = nullptr;
+    void* startEndSeam = nullptr;
+    void* endEndSeam = nullptr;
+    double startX = 0;
+    double startY = 0;
+    double startMiddleX = 0;     // out
+    double startMiddleY = 0;     // out
+    double endMiddleX = 0;       // out
+    double endMiddleY = 0;       // out
+    double middleX = 0;          // out
+    int32_t panelIndex = -1;
+};
+
+// A side of panels developed with seams, notches and connector edges.
+struct SideDevelopArgs
+{
+    double depth = 0;
+    const DynArray<double>* widths = nullptr;
+    DevelopPasser* passer = nullptr;
+    int32_t connectorFlag = 0;
+    int32_t seamEntry = -1;
+    int32_t endSeamSide = 0;
+    int32_t closing = 0;
+    int32_t startPart = 0;
+    int32_t endPart = 0;
+    int32_t pieceTextId = -1;
+    int32_t foldMarks = 0;
+    SideDevelopRecord* side = nullptr;
+};
+
+#endif
