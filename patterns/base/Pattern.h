@@ -24,6 +24,7 @@ class DuctBoardWorker;
 class Island;
 class ItemStruct;
 class Matrix3D;
+class MaterialDef;
 class OutlineRecord;
 class Part;
 class Pattern3D;
@@ -537,6 +538,184 @@ public:
     // tolerance draws nothing and gives 0; else 1.
     int32_t DrawLineBy(double dx, double dy, int32_t force = 0, int32_t negateDy = 0,
                        int32_t negateDx = 0, int32_t attribute = 0, int32_t moveOnly = 0);
+
+    // ---- model sharing (patterns/model/PatternCache.cpp) ------------------------
+    // Finds a shared model or builds one: 2 when a shared model was taken,
+    // 1 when one was built. The cache switches are restored on return.
+    int32_t MakeModel3D(int32_t applySpecification = 0, int32_t skipRefine = 1,
+                        int32_t privateModel = 0, int32_t useCache = 1);
+    // Whether the model may be shared with equal patterns.
+    bool IsCacheable();
+    // Decided by the item's pattern number, else by the pattern's own.
+    bool IsStraight() const;
+    // Whether candidate may use the model that member's entry holds.
+    static bool SharesModelWith(Pattern* candidate, Pattern* member);
+    bool HasEqualParameters(Pattern* other);
+    // A dim's number: a choice's resolved value, else the stored value.
+    double GetDimNumberForCache(int32_t dim) const;
+    // Calculates the values (the silent dim check) without building.
+    void RunCalculation();
+    bool IsItemSubAssembly() const;
+    // The set-up's segments per full circle.
+    static int32_t GetCircleSegments();
+
+    // ---- setup values and insulation entry (PatternSetupValues.cpp) -----------
+    // The smallest value not below n that is a multiple of step and of 4 and
+    // at least step.
+    static int32_t RoundUpSegments(int32_t step, int32_t n);
+    int32_t AskedUnlessMultiplied(int32_t asked) const;
+    // The unit scale / 250, a tenth of that for items of kind 10.
+    double GetLengthTolerance();
+    // Keeps the volume; answers it in cubic long units.
+    double StoreVolume(double value);
+    // c -1 takes a (a and c are the half-axes).
+    static double EllipticCylinderVolume(double a, double length, double c);
+    static double EllipsoidVolume(double a, double b, double c);
+    // The take-off setting "ShowVolume".
+    static bool IsVolumeShown();
+    // Set by the item records: the materials entry of the item's insulation,
+    // null when there is none.
+    static const MaterialDef* (*insulationMaterialOf)(const Pattern* pattern);
+    const MaterialDef* GetInsulationMaterial() const;
+    double GetInsulationFactor(int32_t asked) const;
+    bool IsInsulationFactorZero() const;
+    bool IsInsulationFactorOne() const;
+    bool IsInsulationFactorOff() const;
+    bool IsInsulationFactorOn() const;
+    bool ExceedsInsulationLimit1(double size) const;
+    bool ExceedsInsulationLimit2(double size) const;
+    int32_t GetInsulationSetting() const;
+    // Reads the entry only: a corner value of "none" answers 0.
+    double GetInsulationCornerValue(int32_t which, int32_t inside, int32_t kindFlag,
+                                    int32_t anyKind) const;
+
+    // ---- dims, options and value lists ---------------------------------------
+    // An index that names no dim does nothing in the setters; queries answer
+    // false or 0. Value references of missing dims are a scratch cell that
+    // is reset at every call.
+    static double GetMaxDimValue() { return 2147483647.0; }
+    // Takes ownership; gives the next id and inserts at the dim's position.
+    void AddDim(PatternDim* dim, int32_t group);
+    // Removes the trailing dims made by a repeated-group builder.
+    void RemoveGeneratedDims();
+    void SetDimGroups(int32_t first, int32_t last, int32_t group);
+    void SetDimFixedValue(int32_t i, double v);
+    void SetDimInputValue(int32_t i, double v);
+    void SetDimValueAndStatus(int32_t i, double v, int32_t status);
+    // Nothing on a locked dim.
+    void SetDimDisplayValue(int32_t i, double v);
+    void SetDimDisplay(int32_t i);
+    void SetDimInput(int32_t i);
+    void SetDimNotUsed(int32_t i, bool zero);
+    void SetDimFixed(int32_t i, bool keepNotUsed);
+    void MakeDimInput(int32_t i, bool keepNotUsed);
+    void SetDimInputOrFixed(int32_t i, bool input);
+    // Fixed or Input by the setup's fixed-sizes switch; only used, unlocked dims.
+    void ApplyFixedSizeSetting(int32_t i);
+    void SetDimsNotUsed(int32_t first, int32_t last);
+    void SetDimsFixed(int32_t first, int32_t last, bool keepNotUsed);
+    void MakeDimsInput(int32_t first, int32_t last, bool keepNotUsed);
+    void SetDimsInputOrFixed(int32_t first, int32_t last, bool input);
+    void MakeAllDimsInput();
+    bool IsDimUsed(int32_t i, bool second = false) const;
+    bool IsDimFixed(int32_t i) const;
+    bool IsDimLocked(int32_t i) const;
+    bool IsDimInput(int32_t i) const;
+    bool IsDimNumeric(int32_t i) const;
+    bool IsDimInRange(int32_t i, double minimum, double maximum) const;
+    bool IsDimAnnotated(int32_t i, bool always);
+    // The effective value: the resolved value of a table or formula dim.
+    double& GetDimValue(int32_t i);
+    // The same on the dims before a skin pass when second is set.
+    double& GetDimValueOf(int32_t i, bool second);
+    double GetDimNumber(int32_t i) const;
+    double GetDimValueOrZero(int32_t i) const;
+    // -1 when the value is no choice code.
+    int32_t GetDimChoice(int32_t i, bool second = false);
+    void SetDimResolvedValue(int32_t i, double x);
+    // 0 not an input dim, 2 locked (nothing stored), 1 stored.
+    int32_t SetInputDimValue(int32_t i, double v);
+    void SetDimChoices(int32_t i, const int32_t* list, bool select);
+    void SetDimSingleChoice(int32_t i, bool select);
+    void SetDimSingleChoice7626(int32_t i, bool select);
+    void SetDimSingleChoice837(int32_t i, bool select);
+    void SetDimSingleChoice1190(int32_t i, bool select);
+    void SetDimSingleChoice142(int32_t i, bool select);
+    void ClearDimChoices(int32_t i);
+    void SetDimCaption(int32_t i, int32_t textId);
+    void SetDimName(int32_t i, const char16_t* text);
+    // list ends with ListEnd; numberRest places the unlisted dims after it.
+    void SetDimOrder(const int32_t* list, bool numberRest);
+    void SetDimPositions(const int32_t* list);
+    void SetDimPositionsFromList(DynArray<int32_t>& positions);
+    void SwapDimPositions(int32_t a, int32_t b);
+    void ResetDimOrder();
+    // Letters the shown dims in display order; the number lettered.
+    int32_t AssignDimLetters(bool includeLocked);
+    // Null when n names no lettered dim.
+    PatternDim* GetLetteredDim(int32_t n);
+    // Offset of a smaller profile inside a larger one along one side.
+    double GetSideOffset(int32_t i, int32_t option, double large, double small);
+    int32_t FindDimByName(const char16_t* name) const;
+    // Nothing (and -1) for an index that names no dim; else the letter count.
+    int32_t RemoveDim(int32_t i, bool renumber);
+    void DeleteSavedDims();
+
+    // Takes ownership; gives the next number and inserts at its position.
+    void AddOption(PatternOption* option, int32_t group);
+    void AddJunctionOptions(int32_t first, int32_t second, int32_t angle, int32_t secondAngle,
+                            bool autoChoice);
+    void ResetOptionOrder();
+    void MoveOptionByCaption(int32_t captionId, int32_t index);
+    void FixOption(int32_t i, bool zero);
+    void FixOptions(int32_t first, int32_t last);
+    void SetOptionFixedValue(int32_t i, double v);
+    void SetOptionKindValue(int32_t i, int32_t kind, double v);
+    // v NotGiven keeps the value.
+    void SetOptionKind(int32_t i, int32_t kind, double v);
+    // Kind 3 keeps the option's kind.
+    void HideOption(int32_t i, int32_t kind);
+    void HideOptions(int32_t first, int32_t last);
+    void ShowOption(int32_t i, int32_t kind);
+    void ShowOptions(int32_t first, int32_t last);
+    void ShowOrHideOptions(int32_t first, int32_t last, bool show);
+    void ShowAllOptions();
+    void ShowOrHideOption(int32_t i, bool show, bool zero, int32_t kind);
+    void SetOptionValueHidden(int32_t i, double value);
+    bool IsOptionUsed(int32_t i) const;
+    bool IsOptionHidden(int32_t i) const;
+    // The value of an option in use or hidden, else the scratch cell.
+    double& GetOptionValue(int32_t i);
+    int32_t GetOptionChoice(int32_t i);
+    void SetOptionCaption(int32_t i, int32_t textId);
+    void SetOptionChoices(int32_t i, const int32_t* list, bool clamp);
+    void SetOptionSingleChoice(int32_t i, bool select);
+    void SetOptionAutoChoice(int32_t i);
+    void ConvertSelectOptionToChoices(int32_t i, const int32_t* list, bool select, double offset);
+    int32_t ListOptions(bool includeLocked, bool includeHidden);
+    // Null when n names no listed option.
+    PatternOption* GetListedOption(int32_t n);
+    int32_t FindOptionByName(const char16_t* name) const;
+    // Nothing for an index that names no option.
+    void RemoveOption(int32_t i, bool renumber);
+
+    // Places 1-20 of a value list are dims, 21-25 and 26-35 options; an
+    // entry of 1000000 leaves the target unchanged.
+    static constexpr int32_t ValueListSize = 35;
+    static constexpr double ValueListAbsent = 1000000.0;
+    void SetDimFromList(int32_t place, int32_t i, const double* list);
+    void SetOptionFromListGroup1(int32_t place, int32_t i, const double* list);
+    void SetOptionFromList(int32_t place, int32_t i, const double* list);
+
+    // Table and formula dims: computes and stores the resolved value.
+    double ResolveDimValue(int32_t i);
+    // Until they settle; Calculate(0) once when any changed.
+    void ResolveDimValues();
+    // The first formula failure since the last call: the dim index (-1 when
+    // none) and its message; clears it.
+    int32_t TakeFormulaError(VokText* message);
+    int32_t formulaErrorDim = -1;
+    int32_t formulaErrorCode = 0;
 
 private:
     void RepairStoredIds();

@@ -202,7 +202,7 @@ bool Pattern::GetOffsetDims(int32_t*, int32_t*) { return false; }
 bool Pattern::SetInputDim(int32_t i, double value)
 {
     PatternDim* dim = GetDim(i);
-    if (!dim || !dim->IsInput())
+    if (!dim || !dim->IsInput() || dim->IsLocked())
         return false;
     dim->value = value;
     return true;

@@ -52,6 +52,36 @@ VokText FormulaWithDecimal(const VokText& formula, char16_t from, char16_t to)
     return copy;
 }
 
+// An owned object behind a presence word: 1 and the object, or 0. A read
+// replaces the object and takes only one of the class given; any other
+// object or word marks the stream damaged.
+template <class T>
+void TransferFlaggedObject(StoreArchive& archive, T*& object, uint32_t classId)
+{
+    int32_t present = object ? 1 : 0;
+    if (archive.IsWriting()) {
+        archive.Transfer(present);
+        if (object)
+            archive.WriteObject(object);
+        return;
+    }
+    delete object;
+    object = nullptr;
+    present = 0;
+    archive.Transfer(present);
+    if (present == 1) {
+        Storable* made = archive.ReadNewObject();
+        if (made && made->ClassId() == classId) {
+            object = static_cast<T*>(made);
+        } else {
+            delete made;
+            archive.RaiseError(StoreArchive::ErrorDamaged);
+        }
+    } else if (present != 0) {
+        archive.RaiseError(StoreArchive::ErrorDamaged);
+    }
+}
+
 } // namespace
 
 // ---- shared helpers -------------------------------------------------------------
@@ -418,58 +448,16 @@ void PatternDim::Serialise(StoreArchive& archive)
     PatternValues::TransferIdList(archive, choices);
     archive.TransferText(name);
 
-    int32_t present = block ? 1 : 0;
-    if (archive.IsWriting()) {
-        archive.Transfer(present);
-        if (block)
-            archive.WriteObject(block);
-    } else {
-        delete block;
-        block = nullptr;
-        present = 0;
-        archive.Transfer(present);
-        if (present == 1) {
-            Storable* made = archive.ReadNewObject();
-            if (made && made->ClassId() == BlockClassId) {
-                block = made;
-            } else {
-                delete made;
-                archive.RaiseError(StoreArchive::ErrorDamaged);
-            }
-        } else if (present != 0) {
-            archive.RaiseError(StoreArchive::ErrorDamaged);
-        }
-    }
+    TransferFlaggedObject(archive, block, BlockClassId);
 
     archive.Transfer(group);
     archive.TransferDouble(resolvedValue);
 
-    if (archive.IsWriting()) {
-        if (properties && properties->IsEmpty()) {
-            delete properties;
-            properties = nullptr;
-        }
-        present = properties ? 1 : 0;
-        archive.Transfer(present);
-        if (properties)
-            archive.WriteObject(properties);
-    } else {
+    if (archive.IsWriting() && properties && properties->IsEmpty()) {
         delete properties;
         properties = nullptr;
-        present = 0;
-        archive.Transfer(present);
-        if (present == 1) {
-            Storable* made = archive.ReadNewObject();
-            if (made && made->ClassId() == PatternDimProperties::ClassIdValue) {
-                properties = static_cast<PatternDimProperties*>(made);
-            } else {
-                delete made;
-                archive.RaiseError(StoreArchive::ErrorDamaged);
-            }
-        } else if (present != 0) {
-            archive.RaiseError(StoreArchive::ErrorDamaged);
-        }
     }
+    TransferFlaggedObject(archive, properties, PatternDimProperties::ClassIdValue);
 
     int32_t marker = -1;
     if (archive.Transfer(marker) && archive.IsReading() && marker >= 0 && properties &&

@@ -396,30 +396,6 @@ void PatternSelectOption::Serialise(StoreArchive& archive)
     archive.EndObject();
 }
 
-// ---- the database kinds -----------------------------------------------------------
-
-#define VOK_DATABASE_OPTION(Class, Kind)                                                 \
-    Class::Class(int32_t position, double value, int32_t captionTextId)                  \
-        : PatternOption(position, value, captionTextId, PatternDim::UnitNone, 0)         \
-    {                                                                                    \
-        kind = Kind;                                                                     \
-    }                                                                                    \
-    Storable* Class::Create() { return new (std::nothrow) Class(); }                     \
-    PatternOption* Class::Clone() const                                                  \
-    {                                                                                    \
-        Class* copy = new (std::nothrow) Class();                                        \
-        if (copy)                                                                        \
-            CopyBaseInto(*copy);                                                         \
-        return copy;                                                                     \
-    }
-
-VOK_DATABASE_OPTION(PatternNotchOption, KindNotch)
-VOK_DATABASE_OPTION(PatternSeamOption, KindSeam)
-VOK_DATABASE_OPTION(PatternMatGaugeOption, KindMatGauge)
-VOK_DATABASE_OPTION(PatternCutoutOption, KindCutout)
-
-#undef VOK_DATABASE_OPTION
-
 void RegisterPatternOptionClasses()
 {
     struct Row

@@ -6,6 +6,7 @@
 #define VOK_PATTERNS_MODEL_PATTERNOPTION_H
 
 #include <cstdint>
+#include <new>
 
 #include "core/DynArray.h"
 #include "core/VokText.h"
@@ -155,46 +156,32 @@ public:
 };
 
 // The four database kinds: an entry of the notch, seam, material or cut-out
-// database.
-class PatternNotchOption : public PatternOption
+// database. One class of the family for each class id.
+template <uint32_t Id, int32_t Kind>
+class PatternDatabaseOption : public PatternOption
 {
 public:
-    static constexpr uint32_t ClassIdValue = 251899;
-    PatternNotchOption(int32_t position = -1, double value = 0, int32_t captionTextId = 0);
+    static constexpr uint32_t ClassIdValue = Id;
+    PatternDatabaseOption(int32_t position = -1, double value = 0, int32_t captionTextId = 0)
+        : PatternOption(position, value, captionTextId, PatternDim::UnitNone, 0)
+    {
+        kind = Kind;
+    }
     uint32_t ClassId() const override { return ClassIdValue; }
-    static Storable* Create();
-    PatternOption* Clone() const override;
+    static Storable* Create() { return new (std::nothrow) PatternDatabaseOption(); }
+    PatternOption* Clone() const override
+    {
+        PatternDatabaseOption* copy = new (std::nothrow) PatternDatabaseOption();
+        if (copy)
+            CopyBaseInto(*copy);
+        return copy;
+    }
 };
 
-class PatternSeamOption : public PatternOption
-{
-public:
-    static constexpr uint32_t ClassIdValue = 13737;
-    PatternSeamOption(int32_t position = -1, double value = 0, int32_t captionTextId = 0);
-    uint32_t ClassId() const override { return ClassIdValue; }
-    static Storable* Create();
-    PatternOption* Clone() const override;
-};
-
-class PatternMatGaugeOption : public PatternOption
-{
-public:
-    static constexpr uint32_t ClassIdValue = 231704;
-    PatternMatGaugeOption(int32_t position = -1, double value = 0, int32_t captionTextId = 0);
-    uint32_t ClassId() const override { return ClassIdValue; }
-    static Storable* Create();
-    PatternOption* Clone() const override;
-};
-
-class PatternCutoutOption : public PatternOption
-{
-public:
-    static constexpr uint32_t ClassIdValue = 101209;
-    PatternCutoutOption(int32_t position = -1, double value = 0, int32_t captionTextId = 0);
-    uint32_t ClassId() const override { return ClassIdValue; }
-    static Storable* Create();
-    PatternOption* Clone() const override;
-};
+using PatternNotchOption = PatternDatabaseOption<251899, PatternOption::KindNotch>;
+using PatternSeamOption = PatternDatabaseOption<13737, PatternOption::KindSeam>;
+using PatternMatGaugeOption = PatternDatabaseOption<231704, PatternOption::KindMatGauge>;
+using PatternCutoutOption = PatternDatabaseOption<101209, PatternOption::KindCutout>;
 
 // Registers the option classes with the class registry; twice adds nothing.
 void RegisterPatternOptionClasses();

@@ -2,23 +2,103 @@
 
 #include <windows.h>
 
-#include "core/UiMessage.h"
+#include <cmath>
+
+#include "core/VokText.h"
+#include "database/VokDatabase.h"
+#include "geometry/shell/Shell3D.h"
+#include "patterns/model/PatternDim.h"
+#include "geometry/kernel/AffineTransform3D.h"
+#include "geometry/kernel/Matrix3D.h"
+#include "patterns/base/Pattern.h"
+#include "patterns/model3d/CADEndInfo3D.h"
+#include "patterns/model3d/SurfaceSegmentInfo.h"
 #include "persist/StoreArchive.h"
 
 namespace {
 
 const double kNear = 0.001;
+const uint32_t kSecondSkinBit = 0x4000000;
+
+double LengthTolerance()
+{
+    VokDatabase* db = VokDatabase::Get();
+    return db ? db->setup.GetTolerance() : 0.001;
+}
+
+bool IsFinitePoint(const Point3D& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+bool IsFiniteFace(const Facet3D& face)
+{
+    for (int32_t i = 0; i < 4; ++i)
+        if (!IsFinitePoint(face.GetCorner(i)))
+            return false;
+    return true;
+}
+
+void RotateFace(Facet3D& face, const Point3D* pivot, double ax, double ay, double az)
+{
+    for (int32_t i = 0; i < 4; ++i) {
+        Point3D p = face.GetCorner(i);
+        p.RotateAbout(pivot, ax, ay, az);
+        face.SetCorner(i, &p);
+    }
+}
+
+void TransformFace(Facet3D& face, const AffineTransform3D& t)
+{
+    for (int32_t i = 0; i < 4; ++i) {
+        Point3D p = face.GetCorner(i);
+        t.TransformPoint(p);
+        face.SetCorner(i, &p);
+    }
+}
+
+void Extend(Point3D& min, Point3D& max, const Point3D& p)
+{
+    min.x = std::fmin(min.x, p.x);
+    min.y = std::fmin(min.y, p.y);
+    min.z = std::fmin(min.z, p.z);
+    max.x = std::fmax(max.x, p.x);
+    max.y = std::fmax(max.y, p.y);
+    max.z = std::fmax(max.z, p.z);
+}
 
 } // namespace
 
 Pattern3D::Pattern3D()
-    : m_faces(true), m_calculationOnly(0)
+    : allowStrips(1), showAnnotations(1), buildOption(2), pattern(nullptr), faces(true),
+      endMarkers(true), innerEndMarkers(true), groupOpen(0), groupFaces(false),
+      groupEndMarkers(false), nextConnectorNumber(1), nextSeamNumber(1), dimLabelSuffix(0),
+      calculationOnly(0), privateBuild(0), skinning(0), skinEndsSharp(0), faceNumber(0),
+      centreLineMode(0)
 {
+}
+
+Pattern3D::Pattern3D(Pattern* owner)
+    : Pattern3D()
+{
+    pattern = owner;
+    boxMax.Set(-BoxLimit, -BoxLimit, -BoxLimit);
+    boxMin.Set(BoxLimit, BoxLimit, BoxLimit);
+    Pattern3D* current = owner ? owner->model3D : nullptr;
+    if (current) {
+        calculationOnly = current->calculationOnly;
+        showAnnotations = current->showAnnotations;
+        buildOption = current->buildOption;
+        allowStrips = current->allowStrips;
+        privateBuild = current->privateBuild;
+    }
 }
 
 Pattern3D::~Pattern3D()
 {
-    m_faces.DeleteAll();
+    faces.DeleteAll();
+    endMarkers.DeleteAll();
+    innerEndMarkers.DeleteAll();
 }
 
 uint32_t Pattern3D::ClassId() const
@@ -28,17 +108,30 @@ uint32_t Pattern3D::ClassId() const
 
 void Pattern3D::Serialise(StoreArchive& archive)
 {
-    UiMessageBox(u"Pattern3d::io - ERROR", u"", MB_ICONINFORMATION);
+    // No box here: a save must not stop for the user.
+    OutputDebugStringA("Pattern3d::io - ERROR\n");
     archive.EndObject();
 }
 
+// ---- adders ---------------------------------------------------------------
+
 int32_t Pattern3D::AddQuad(Point3D p1, Point3D p2, Point3D p3, Point3D p4, int32_t edges,
                            int32_t edges2, int32_t split, int32_t edges3, int32_t value,
-                           int32_t code, int32_t unused1, int32_t unused2, int32_t tag,
+                           int32_t code, int32_t, int32_t, int32_t tag,
                            SurfaceSegmentInfo* segments)
 {
-    if (m_calculationOnly)
+    if (calculationOnly)
         split = 0;
+
+    // A quad folded onto a line is dropped for patterns that ask for it.
+    if (pattern && (pattern->flags & 2) && pattern->GetItemKind() != 10) {
+        if ((p1.IsNear(p2, kNear) && p3.IsNear(p4, kNear))
+            || (p2.IsNear(p3, kNear) && p1.IsNear(p4, kNear)))
+            return 0;
+    }
+
+    if (segments)
+        segments->NoteUsedTag(tag);
 
     bool neighboursNear = p1.IsNear(p2, kNear) || p2.IsNear(p3, kNear) || p3.IsNear(p4, kNear)
         || p4.IsNear(p1, kNear);
@@ -51,8 +144,14 @@ int32_t Pattern3D::AddQuad(Point3D p1, Point3D p2, Point3D p3, Point3D p4, int32
         return (first || second) ? 1 : 0;
     }
 
+    // Inside a skin of rounded ends the ring edges are not drawn.
+    if (skinning && !skinEndsSharp && (segments || tag != 0)) {
+        edges &= ~5;
+        edges2 &= ~5;
+    }
+
     Facet3D* face = new Facet3D;
-    face->Set(p1, p2, p3, p4, static_cast<uint32_t>(edges), edges2, 0, m_calculationOnly, edges3,
+    face->Set(p1, p2, p3, p4, static_cast<uint32_t>(edges), edges2, 0, calculationOnly, edges3,
               static_cast<uint32_t>(value), 0, tag);
     if (code != -1)
         face->SetAttribute(static_cast<uint32_t>(code));
@@ -61,13 +160,12 @@ int32_t Pattern3D::AddQuad(Point3D p1, Point3D p2, Point3D p3, Point3D p4, int32
 }
 
 bool Pattern3D::AddTriangle(Point3D p1, Point3D p2, Point3D p3, int32_t edges, int32_t edges2,
-                            int32_t value, int32_t code, int32_t unused1, int32_t unused2,
-                            int32_t tag)
+                            int32_t value, int32_t code, int32_t, int32_t, int32_t tag)
 {
     if (p1.IsNear(p2, kNear) || p2.IsNear(p3, kNear) || p1.IsNear(p3, kNear))
         return false;
     Facet3D* face = new Facet3D;
-    face->Set(p1, p2, p3, p1, static_cast<uint32_t>(edges), edges2, 0, m_calculationOnly, 0,
+    face->Set(p1, p2, p3, p1, static_cast<uint32_t>(edges), edges2, 0, calculationOnly, 0,
               static_cast<uint32_t>(value), 0, tag);
     if (code != -1)
         face->SetAttribute(static_cast<uint32_t>(code));
@@ -75,13 +173,369 @@ bool Pattern3D::AddTriangle(Point3D p1, Point3D p2, Point3D p3, int32_t edges, i
     return true;
 }
 
-void Pattern3D::AddFace(Facet3D* face, int32_t shellCode)
+void Pattern3D::AddFace(Facet3D* face, int32_t)
 {
     if (!face)
         return;
-    if (face->HasNaN()) {
+    if (pattern)
+        face->SetSecondGroup(pattern->secondSkinPass != 0);
+    // Infinities would spoil bounds and every later calculation as NaN does.
+    if (!IsFiniteFace(*face)) {
         delete face;
         return;
     }
-    m_faces.InsertAt(face, -1);
+    faces.InsertAt(face, -1);
+    if (groupOpen)
+        groupFaces.InsertAt(face, -1);
+}
+
+void Pattern3D::AddEndMarker(CADEndInfo3D* marker)
+{
+    if (!marker)
+        return;
+    if (!marker->IsFinite()) {
+        delete marker;
+        return;
+    }
+    endMarkers.InsertAt(marker, -1);
+    if (groupOpen)
+        groupEndMarkers.InsertAt(marker, -1);
+}
+
+// ---- end markers ----------------------------------------------------------
+
+int32_t Pattern3D::FindEndMarkerIndex(int32_t n) const
+{
+    for (int32_t i = 0; i < endMarkers.Count(); ++i) {
+        CADEndInfo3D* m = endMarkers.Items()[i];
+        if (m && m->GetEndNumber() == n)
+            return i;
+    }
+    return -1;
+}
+
+CADEndInfo3D* Pattern3D::FindEndMarkerByNumber(int32_t n) const
+{
+    int32_t i = FindEndMarkerIndex(n);
+    return i < 0 ? nullptr : endMarkers.Items()[i];
+}
+
+CADEndInfo3D* Pattern3D::GetEndMarker(int32_t n) const
+{
+    for (int32_t i = 0; i < endMarkers.Count(); ++i) {
+        CADEndInfo3D* m = endMarkers.Items()[i];
+        if (m && m->GetKind() == CADEndInfo3D::KindValue && m->GetEndNumber() + 1 == n)
+            return m;
+    }
+    return nullptr;
+}
+
+void Pattern3D::RotateEndMarker(double angle, int32_t n)
+{
+    if (CADEndInfo3D* m = FindEndMarkerByNumber(n - 1))
+        m->RotateAboutAxis(angle);
+}
+
+// ---- bounds ---------------------------------------------------------------
+
+void Pattern3D::GetBounds(Point3D& min, Point3D& max, Point3D& mid, const Matrix3D* m) const
+{
+    max.Set(-BoxLimit, -BoxLimit, -BoxLimit);
+    min.Set(BoxLimit, BoxLimit, BoxLimit);
+    for (int32_t i = 0; i < faces.Count(); ++i) {
+        Facet3D* f = faces.Items()[i];
+        if (!f)
+            continue;
+        for (int32_t c = 0; c < 4; ++c) {
+            Point3D p = f->GetCorner(c);
+            Extend(min, max, m ? m->Transformed(p) : p);
+        }
+    }
+    for (int32_t i = 0; i < endMarkers.Count(); ++i)
+        if (CADEndInfo3D* e = endMarkers.Items()[i])
+            e->ExtendBounds(min, max, m);
+    if (max.IsNear(Point3D(-BoxLimit, -BoxLimit, -BoxLimit), kNear)
+        && min.IsNear(Point3D(BoxLimit, BoxLimit, BoxLimit), kNear)) {
+        min.SetZero();
+        max.SetZero();
+    }
+    mid = Point3D::Point3DMidpoint(min, max);
+}
+
+void Pattern3D::RecomputeBounds()
+{
+    GetBounds(boxMin, boxMax, centre, nullptr);
+}
+
+bool Pattern3D::GetCentroid(Point3D& out) const
+{
+    double total = 0;
+    Point3D sum;
+    for (int32_t i = 0; i < faces.Count(); ++i) {
+        Facet3D* f = faces.Items()[i];
+        if (!f)
+            continue;
+        double area = f->Area();
+        Point3D c;
+        f->AreaCentre(c);
+        total += area;
+        sum.Add(c.Times(area));
+    }
+    if (LengthTolerance() > total)
+        return false;
+    out = sum.DividedBy(total);
+    return true;
+}
+
+// ---- whole-model moves ----------------------------------------------------
+
+void Pattern3D::Translate(Point3D offset)
+{
+    for (int32_t i = 0; i < faces.Count(); ++i)
+        if (Facet3D* f = faces.Items()[i])
+            f->Translate(offset);
+    for (int32_t i = 0; i < endMarkers.Count(); ++i)
+        if (CADEndInfo3D* e = endMarkers.Items()[i])
+            e->Translate(offset);
+    for (int32_t i = 0; i < innerEndMarkers.Count(); ++i)
+        if (CADEndInfo3D* e = innerEndMarkers.Items()[i])
+            e->Translate(offset);
+}
+
+void Pattern3D::Rotate(double ax, double ay, double az, const Point3D* pivot)
+{
+    Point3D about = pivot ? *pivot : centre;
+    for (int32_t i = 0; i < faces.Count(); ++i)
+        if (Facet3D* f = faces.Items()[i])
+            RotateFace(*f, &about, ax, ay, az);
+    for (int32_t i = 0; i < endMarkers.Count(); ++i)
+        if (CADEndInfo3D* e = endMarkers.Items()[i])
+            e->Rotate(&about, ax, ay, az);
+    for (int32_t i = 0; i < innerEndMarkers.Count(); ++i)
+        if (CADEndInfo3D* e = innerEndMarkers.Items()[i])
+            e->Rotate(&about, ax, ay, az);
+}
+
+// ---- sub-groups -----------------------------------------------------------
+
+void Pattern3D::BeginGroup()
+{
+    groupOpen = 1;
+    groupFaces.Clear();
+    groupEndMarkers.Clear();
+}
+
+void Pattern3D::EndGroup()
+{
+    groupOpen = 0;
+}
+
+void Pattern3D::ApplyToGroup(double ax, double ay, double az, const Point3D& pivot)
+{
+    for (int32_t i = 0; i < groupFaces.Count(); ++i)
+        if (Facet3D* f = groupFaces.Items()[i])
+            RotateFace(*f, &pivot, ax, ay, az);
+    for (int32_t i = 0; i < groupEndMarkers.Count(); ++i)
+        if (CADEndInfo3D* e = groupEndMarkers.Items()[i])
+            e->Rotate(&pivot, ax, ay, az);
+}
+
+void Pattern3D::RotateGroup(Point3D pivot, double ax, double ay, double az, int32_t stepwise)
+{
+    if (stepwise) {
+        ApplyToGroup(0, 0, az, pivot);
+        ApplyToGroup(0, ay, 0, pivot);
+        ApplyToGroup(ax, 0, 0, pivot);
+        return;
+    }
+    ApplyToGroup(ax, ay, az, pivot);
+}
+
+void Pattern3D::TranslateGroup(Point3D offset)
+{
+    for (int32_t i = 0; i < groupFaces.Count(); ++i)
+        if (Facet3D* f = groupFaces.Items()[i])
+            f->Translate(offset);
+    for (int32_t i = 0; i < groupEndMarkers.Count(); ++i)
+        if (CADEndInfo3D* e = groupEndMarkers.Items()[i])
+            e->Translate(offset);
+}
+
+void Pattern3D::TransformGroup(const AffineTransform3D& given)
+{
+    AffineTransform3D t = given;
+    for (int32_t i = 0; i < groupFaces.Count(); ++i)
+        if (Facet3D* f = groupFaces.Items()[i])
+            TransformFace(*f, t);
+    for (int32_t i = 0; i < groupEndMarkers.Count(); ++i)
+        if (CADEndInfo3D* e = groupEndMarkers.Items()[i])
+            e->Transform(t);
+}
+
+void Pattern3D::ReverseGroupFaces()
+{
+    for (int32_t i = 0; i < groupFaces.Count(); ++i)
+        if (Facet3D* f = groupFaces.Items()[i])
+            f->Flip();
+}
+
+// ---- merging --------------------------------------------------------------
+
+void Pattern3D::Append(Pattern3D* other, int32_t move)
+{
+    if (!other || other == this)
+        return;
+    for (int32_t i = 0; i < other->faces.Count(); ++i) {
+        Facet3D*& slot = other->faces.At(i);
+        if (!slot)
+            continue;
+        Facet3D* face = slot;
+        if (move) {
+            slot = nullptr;
+        } else {
+            face = new Facet3D;
+            face->Assign(*slot);
+            face->SetTag(slot->GetTag());
+        }
+        AddFace(face);
+    }
+    for (int32_t i = 0; i < other->endMarkers.Count(); ++i) {
+        CADEndInfo3D*& slot = other->endMarkers.At(i);
+        if (!slot)
+            continue;
+        CADEndInfo3D* marker = slot;
+        if (move)
+            slot = nullptr;
+        else
+            marker = slot->Clone();
+        AddEndMarker(marker);
+    }
+    if (move) {
+        // The other's group lists point at what this model now owns.
+        other->groupFaces.Clear();
+        other->groupEndMarkers.Clear();
+    }
+}
+
+// ---- small queries --------------------------------------------------------
+
+bool Pattern3D::IsStraightBuildable(Pattern* p, double width, double depth, double length,
+                                    int32_t flag) const
+{
+    if (!(width > 0) || !(depth > 0))
+        return false;
+    return length > LengthTolerance() || (p && p->GetItemKind() == 10 && flag);
+}
+
+int32_t Pattern3D::PassFlags(int32_t v) const
+{
+    if (pattern && pattern->secondSkinPass)
+        v |= static_cast<int32_t>(kSecondSkinBit);
+    return v;
+}
+
+bool Pattern3D::IsPatternFlag2() const
+{
+    return pattern && (pattern->flags & 2) != 0;
+}
+
+// ---- face utilities -------------------------------------------------------
+
+void Pattern3D::AddFacesFromShell(const Shell3D* shell)
+{
+    if (!shell)
+        return;
+    for (int32_t i = 0; i < shell->FacetCount(); ++i) {
+        int32_t n = 0;
+        const int32_t* indices = shell->FacetAt(i, &n);
+        if (!indices || n < 3)
+            continue;
+        Point3D corners[4];
+        int32_t used = 0;
+        for (int32_t k = 0; k < n && k < 4; ++k) {
+            int32_t v = indices[k];
+            if (!shell->vertices.IsValid(v))
+                break;
+            const ShellVertex& sv = shell->vertices[v];
+            corners[used++].Set(sv.x, sv.y, sv.z);
+        }
+        if (used == n)
+            AddPolygonFaces(corners, n);
+    }
+}
+
+int32_t Pattern3D::AddPolygonFaces(const Point3D* corners, int32_t n, int32_t tag)
+{
+    if (!corners || n < 3)
+        return 0;
+    if (n <= 4) {
+        Facet3D* face = new Facet3D;
+        face->Set(corners[0], corners[1], corners[2], corners[n - 1], 0, -1, 0, 0, 0, 0, 0, tag);
+        faces.InsertAt(face, -1);
+        return 1;
+    }
+    // Longer polygons as a fan, so no corner is lost.
+    for (int32_t k = 1; k + 1 < n; ++k) {
+        Facet3D* face = new Facet3D;
+        face->Set(corners[0], corners[k], corners[k + 1], corners[k + 1], 0, -1, 0, 0, 0, 0, 0,
+                  tag);
+        faces.InsertAt(face, -1);
+    }
+    return n - 2;
+}
+
+void Pattern3D::OrientFacesOutward(int32_t first, Point3D about)
+{
+    bool decided = false;
+    for (int32_t i = first < 0 ? 0 : first; i < faces.Count(); ++i) {
+        Facet3D* f = faces.Items()[i];
+        if (!f || f->HasCoincidentNeighbours() || f->IsSliver(0))
+            continue;
+        if (!decided) {
+            Point3D n, c;
+            f->GetNormal(n);
+            for (int32_t k = 0; k < 4; ++k)
+                c.Add(f->GetCorner(k));
+            c = c.DividedBy(4);
+            if (c.Plus(n).DistanceTo(about) >= c.DistanceTo(about))
+                continue;
+            decided = true;
+        }
+        f->Flip();
+    }
+}
+
+VokText Pattern3D::GetDimLabel(int32_t i) const
+{
+    VokText label;
+    if (!pattern || i < 0 || i >= pattern->GetDimCount())
+        return label;
+    PatternDim* dim = pattern->GetDim(i);
+    if (!dim)
+        return label;
+    label.AppendChar(dim->GetLetter());
+    if (dimLabelSuffix) {
+        label.AppendChar(u':');
+        label.AppendChar(static_cast<char16_t>(u'0' + i / 10));
+        label.AppendChar(static_cast<char16_t>(u'0' + i % 10));
+    }
+    return label;
+}
+
+double Pattern3D::PlaneAngle(Point3D p0, Point3D p1, Point3D p2, Point3D q0, Point3D q1,
+                             Point3D q2)
+{
+    Point3D np = p1.Minus(p0).UnitCross(p2.Minus(p0), true, true);
+    Point3D nq = q1.Minus(q0).UnitCross(q2.Minus(q0), true, true);
+    return std::acos(np.Dot(nq)) * 57.29577951308232;
+}
+
+int32_t Pattern3D::ReverseTriangleEdges(int32_t edges)
+{
+    return (edges & 4) | ((edges & 1) << 1) | ((edges & 2) >> 1);
+}
+
+int32_t Pattern3D::ReverseQuadEdges(int32_t edges)
+{
+    return (edges & 0xA) | ((edges & 1) << 2) | ((edges & 4) >> 2);
 }

@@ -9,6 +9,7 @@
 #include "core/ByteBuffer.h"
 #include "patterns/model/PatternFactory.h"
 #include "persist/StoreArchive.h"
+#include "persist/tests/StoreTestSupport.h"
 #include "testing/VokTest.h"
 
 namespace modeltest {
@@ -25,14 +26,7 @@ template <class T>
 std::unique_ptr<T> ReadFrom(const ByteBuffer& bytes, uint32_t* errors = nullptr)
 {
     RegisterPatternModelClasses();
-    StoreArchive in(StoreArchive::Reading, 0, 0xFFFFFFFFu, nullptr, 0);
-    Storable* made = in.ReadObjectFromBuffer(bytes);
-    if (errors)
-        *errors = in.ErrorBits();
-    T* typed = dynamic_cast<T*>(made);
-    if (made && !typed)
-        delete made;
-    return std::unique_ptr<T>(typed);
+    return storetest::ReadTyped<T>(bytes, errors);
 }
 
 template <class T>
@@ -43,22 +37,7 @@ std::unique_ptr<T> RoundTrip(Storable& object, uint32_t* errors = nullptr)
     return ReadFrom<T>(bytes, errors);
 }
 
-// A record written under a class id with a layout of the test's choosing.
-class Forged : public Storable
-{
-public:
-    Forged(uint32_t id, std::function<void(StoreArchive&)> body) : m_id(id), m_body(body) {}
-    uint32_t ClassId() const override { return m_id; }
-    void Serialise(StoreArchive& archive) override
-    {
-        m_body(archive);
-        archive.EndObject();
-    }
-
-private:
-    uint32_t m_id;
-    std::function<void(StoreArchive&)> m_body;
-};
+using storetest::Forged;
 
 } // namespace modeltest
 
