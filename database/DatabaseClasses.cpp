@@ -26,6 +26,10 @@
 #include "database/ancillaries/SplitterDatabase.h"
 // Damper section and its entries.
 #include "database/ancillaries/DamperDatabase.h"
+// The item cache of the service buttons.
+#include "database/services/CacheItem.h"
+// Service templates, their tabs, product groups and buttons.
+#include "database/services/SystemDef.h"
 #include "estimating/EstimatingClasses.h"
 #include "geometry/elements/Def.h"
 #include "geometry/flat/Section.h"
@@ -133,4 +137,11 @@ void RegisterDatabaseClasses()
     if (!registry->HasClass(DamperInfo::ClassIdValue))
         RegisterStorableClass(registry, &DamperInfo::Create, DamperInfo::ClassIdValue,
                               u"DamperInfo");
+    // The item cache of the service buttons.
+    if (!registry->HasClass(CacheItem::ClassIdValue))
+        RegisterStorableClass(registry, &CacheItem::Create, CacheItem::ClassIdValue, u"CacheItem");
+    if (!registry->HasClass(DimInfo::ClassIdValue))
+        RegisterStorableClass(registry, &DimInfo::Create, DimInfo::ClassIdValue, u"DimInfo");
+    // Service templates, their tabs, product groups and buttons.
+    RegisterServiceTemplateClasses();
 }
