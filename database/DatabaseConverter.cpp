@@ -88,6 +88,15 @@ void DatabaseConverter::RecordPair(int32_t list, int32_t from, int32_t to)
     targetList[list]->InsertAt(to, -1);
 }
 
+bool DatabaseConverter::FindPair(int32_t list, int32_t& index) const
+{
+    const int32_t known = sourceList[list]->Find(index);
+    if (known < 0)
+        return false;
+    index = targetList[list]->At(known);
+    return true;
+}
+
 int32_t DatabaseConverter::ConvertEntry(int32_t sectionNumber, int32_t& index)
 {
     if (index == 0)
@@ -99,11 +108,8 @@ int32_t DatabaseConverter::ConvertEntry(int32_t sectionNumber, int32_t& index)
         MessageBoxCall::Inform(u"Implement DatabaseConverter::ConvertEntry for type %i", sectionNumber);
         return 0;
     }
-    int32_t known = sourceList[list]->Find(index);
-    if (known >= 0) {
-        index = targetList[list]->At(known);
+    if (FindPair(list, index))
         return 1;
-    }
     DbEntry* entry = from->GetEntry(index, true);
     if (!entry) {
         index = 0;

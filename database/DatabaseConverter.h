@@ -103,6 +103,9 @@ private:
     bool MarksSource() const;
     void NoteChanged(int32_t sectionNumber);
     void RecordPair(int32_t list, int32_t from, int32_t to);
+    // True, with index turned into its target number, when the pair list
+    // already holds the source number.
+    bool FindPair(int32_t list, int32_t& index) const;
 
     DynArray<int32_t> pairs[PairListCount][2];
     // Materials converted: the material and its gauges by position, source

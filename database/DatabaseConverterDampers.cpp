@@ -9,11 +9,8 @@ int32_t DatabaseConverter::ConvertDamper(int32_t& index)
 {
     if (index == 0)
         return 1;
-    const int32_t known = sourceList[PairDampers]->Find(index);
-    if (known >= 0) {
-        index = targetList[PairDampers]->At(known);
+    if (FindPair(PairDampers, index))
         return 1;
-    }
     DamperDatabase* from = source ? source->dampers : nullptr;
     DamperDatabase* into = target ? target->dampers : nullptr;
     DamperInfo* damper = from ? from->GetDamper(index, true) : nullptr;

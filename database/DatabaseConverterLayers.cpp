@@ -8,11 +8,8 @@ int32_t DatabaseConverter::ConvertLayer(int32_t& index)
 {
     if (index <= 0)
         return 1;
-    const int32_t known = sourceList[PairLayers]->Find(index);
-    if (known >= 0) {
-        index = targetList[PairLayers]->At(known);
+    if (FindPair(PairLayers, index))
         return 1;
-    }
     LayerDatabase* from = source ? source->layers : nullptr;
     LayerDatabase* into = target ? target->layers : nullptr;
     if (from == into)

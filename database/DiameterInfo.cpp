@@ -11,6 +11,7 @@
 #include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "database/ConnectorInfo.h"
+#include "database/DatabaseIds.h"
 #include "database/SectionFile.h"
 #include "database/SpecInfo.h"
 #include "database/VokDatabase.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int kDatabaseFolder = 9;
 constexpr int32_t kFileVersion = 1;
 constexpr int32_t kLegacyRecords = 60;
 constexpr int32_t kLegacyFields = 7;

@@ -9,6 +9,7 @@
 #include "core/RelativePath.h"
 #include "core/UiText.h"
 #include "core/VokPath.h"
+#include "database/DatabaseIds.h"
 #include "database/VokDatabase.h"
 #include "persist/RegistryKey.h"
 #include "persist/StorableRegistry.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-const uint32_t kRightEditDatabase = 2;
 const char16_t kActiveProfileValue[] = u"ActiveProfile";
 
 // '/' separators and one trailing '/'.

@@ -4,16 +4,10 @@
 #include "app/ProgramPaths.h"
 #include "app/UserInfo.h"
 #include "core/VokPath.h"
+#include "database/DatabaseIds.h"
 #include "database/ProfileManager.h"
 #include "database/VokDatabase.h"
 #include "persist/StoreArchive.h"
-
-namespace {
-
-constexpr int kDatabaseFolder = 9;
-constexpr uint32_t kRightEditDatabase = 0x2;
-
-} // namespace
 
 SectionFile::SectionFile(const char16_t* fileName, const char16_t* folder)
 {

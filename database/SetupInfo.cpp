@@ -4,6 +4,7 @@
 
 #include "app/UserInfo.h"
 #include "core/UiText.h"
+#include "database/DatabaseIds.h"
 #include "database/LegacyFile.h"
 #include "database/UnitCode.h"
 #include "database/VokDatabase.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int32_t kTextFirstCurrency = 1604;
 constexpr int32_t kTextCurrencySymbol = 2196;
-constexpr uint32_t kRightEditDatabase = 0x2;
 const char16_t kDefaultFont[] = u"Courier New";
 
 // Class ids of records that the setup stores in place but whose classes

@@ -19,7 +19,7 @@ constexpr double kNotRead = -1;
 // More splitters than a row can list.
 constexpr int32_t kMostSplitters = 100000;
 
-bool Near(double a, double b, double tolerance)
+bool WithinTolerance(double a, double b, double tolerance)
 {
     return std::fabs(a - b) <= tolerance;
 }
@@ -176,11 +176,11 @@ bool SplitterInfo::SameDetails(VokDatabase* database, const DbEntry* other, int3
     const SetupInfo& setup = (database ? database : VokDatabase::Get())->setup;
     const double t = setup.GetTolerance();
     const double angle = setup.GetAngleTolerance();
-    if (!Near(width1, that->width1, t) || !Near(width2, that->width2, t) ||
-        !Near(splitterOffset, that->splitterOffset, t) || !Near(holePitch, that->holePitch, t) ||
-        !Near(holeSize, that->holeSize, t) || !Near(minRatio, that->minRatio, t) ||
-        !Near(valueA, that->valueA, t) || !Near(valueC, that->valueC, t) ||
-        !Near(minAngle, that->minAngle, angle) || !Near(valueB, that->valueB, angle))
+    if (!WithinTolerance(width1, that->width1, t) || !WithinTolerance(width2, that->width2, t) ||
+        !WithinTolerance(splitterOffset, that->splitterOffset, t) || !WithinTolerance(holePitch, that->holePitch, t) ||
+        !WithinTolerance(holeSize, that->holeSize, t) || !WithinTolerance(minRatio, that->minRatio, t) ||
+        !WithinTolerance(valueA, that->valueA, t) || !WithinTolerance(valueC, that->valueC, t) ||
+        !WithinTolerance(minAngle, that->minAngle, angle) || !WithinTolerance(valueB, that->valueB, angle))
         return false;
     if (optionC != that->optionC || optionA != that->optionA || optionB != that->optionB ||
         valueD != that->valueD)

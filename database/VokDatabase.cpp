@@ -4,6 +4,7 @@
 
 #include "app/UserInfo.h"
 #include "core/UiText.h"
+#include "database/DatabaseIds.h"
 #include "database/LayerDatabase.h"
 #include "database/ProfileManager.h"
 #include "database/ancillaries/AncillaryDatabase.h"
@@ -20,7 +21,6 @@ namespace {
 
 VokDatabase* g_override = nullptr;
 
-const uint32_t kRightEditDatabase = 2;
 const int32_t kCurrentMachineKinds[] = {0, 1, 3};
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "core/VokPath.h"
+#include "database/DatabaseIds.h"
 #include "database/LayerDatabase.h"
 #include "database/ProfileManager.h"
 #include "database/ancillaries/AncillaryDatabase.h"
@@ -19,9 +20,7 @@
 
 namespace {
 
-constexpr int kDatabaseFolder = 9;
 constexpr int kCommonFolder = 42;
-constexpr uint32_t kRightEditDatabase = 0x2;
 
 // The database folder of the active profile (the configured one without).
 VokText DatabaseFolder(bool create)

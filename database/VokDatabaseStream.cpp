@@ -6,6 +6,7 @@
 #include "app/ProgramPaths.h"
 #include "core/UiMessage.h"
 #include "core/UiText.h"
+#include "database/DatabaseIds.h"
 #include "database/LayerDatabase.h"
 #include "database/ancillaries/AncillaryDatabase.h"
 #include "database/ancillaries/DamperDatabase.h"
@@ -14,8 +15,6 @@
 #include "persist/StoreArchive.h"
 
 namespace {
-
-constexpr int kDatabaseFolder = 9;
 
 // Group bits of the mask.
 constexpr int32_t kFabrication = 1;

@@ -23,7 +23,7 @@ bool ValidTable(int32_t table)
 }
 
 // Counts read from a file are checked against what the section still holds.
-bool ReadCount(StoreArchive& archive, int32_t& count, uint32_t bytesEach)
+bool ReadBoundedCount(StoreArchive& archive, int32_t& count, uint32_t bytesEach)
 {
     count = 0;
     if (!archive.Transfer(count))
@@ -51,7 +51,7 @@ void TransferSizes(StoreArchive& archive, DynArray<Size2D>& sizes)
     }
     sizes.RemoveAll();
     int32_t n = 0;
-    if (!ReadCount(archive, n, 8))
+    if (!ReadBoundedCount(archive, n, 8))
         return;
     for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
         Size2D s;
@@ -72,7 +72,7 @@ void TransferNames(StoreArchive& archive, DynArray<VokText>& names)
     }
     names.RemoveAll();
     int32_t n = 0;
-    if (!ReadCount(archive, n, 1))
+    if (!ReadBoundedCount(archive, n, 1))
         return;
     for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
         VokText text;
@@ -92,7 +92,7 @@ void TransferValues(StoreArchive& archive, DynArray<double>& values)
     }
     values.RemoveAll();
     int32_t n = 0;
-    if (!ReadCount(archive, n, 4))
+    if (!ReadBoundedCount(archive, n, 4))
         return;
     for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
         double v = 0;

@@ -23,7 +23,7 @@ double GaugeTolerance()
     return VokDatabase::Get()->setup.GetFineTolerance();
 }
 
-double LengthTolerance()
+double SetupLengthTolerance()
 {
     return VokDatabase::Get()->setup.GetTolerance();
 }
@@ -44,7 +44,7 @@ bool ListHolds(const DynPtrArray<VokText>& list, const VokText& text, bool ignor
 }
 
 // Sort condition: a comes before b.
-int NaturalBefore(const VokText* a, const VokText* b)
+int NaturalOrderBefore(const VokText* a, const VokText* b)
 {
     return a->CompareNatural(*b, true, false) < 0 ? 1 : 0;
 }
@@ -322,7 +322,7 @@ VokText MaterialDatabase::GetSizeName(int32_t material, int32_t gauge, const Siz
     GaugeDef* g = GetGauge(material, gauge);
     if (!g)
         return VokText();
-    const double t = LengthTolerance();
+    const double t = SetupLengthTolerance();
     for (int32_t i = 0; i < g->GetSizeCount(0); ++i) {
         const Size2D& s = g->GetSize(i, 0);
         if (std::fabs(s.Width() - size.Width()) <= t && std::fabs(s.Height() - size.Height()) <= t)
@@ -336,7 +336,7 @@ double MaterialDatabase::GetHeightForWidth(int32_t material, int32_t gauge, doub
     GaugeDef* g = GetGauge(material, gauge);
     if (!g)
         return 0;
-    const double t = LengthTolerance();
+    const double t = SetupLengthTolerance();
     double height = 0;
     for (int32_t i = 0; i < g->GetSizeCount(1); ++i) {
         const Size2D& s = g->GetSize(i, 1);
@@ -377,7 +377,7 @@ int32_t MaterialDatabase::ListGroups(DynPtrArray<VokText>& list, int32_t kind, b
         ++added;
     }
     if (list.Count() > 1) {
-        list.SetCondition(&NaturalBefore);
+        list.SetCondition(&NaturalOrderBefore);
         list.SortAll();
     }
     if (addNoGroup && added > 0 && ungrouped)

@@ -9,7 +9,7 @@
 
 namespace {
 
-bool Near(double a, double b, double t)
+bool WithinTolerance(double a, double b, double t)
 {
     return std::fabs(a - b) <= t;
 }
@@ -286,9 +286,9 @@ bool MaterialDef::Compare(const MaterialDef& other, int32_t flags, bool deep) co
             wallAllowanceFlag != other.wallAllowanceFlag)
             return false;
         if (kind == KindInsulation &&
-            (!Near(insDevValue1, other.insDevValue1, t) || !Near(insDevValue2, other.insDevValue2, t) ||
-             !Near(insDevValue3, other.insDevValue3, t) || !Near(insDevValue4, other.insDevValue4, t) ||
-             !Near(insDevValue5, other.insDevValue5, t) || !Near(insDevFactor, other.insDevFactor, t) ||
+            (!WithinTolerance(insDevValue1, other.insDevValue1, t) || !WithinTolerance(insDevValue2, other.insDevValue2, t) ||
+             !WithinTolerance(insDevValue3, other.insDevValue3, t) || !WithinTolerance(insDevValue4, other.insDevValue4, t) ||
+             !WithinTolerance(insDevValue5, other.insDevValue5, t) || !WithinTolerance(insDevFactor, other.insDevFactor, t) ||
              insDevMode != other.insDevMode || insDevOption1 != other.insDevOption1 ||
              insDevOption2 != other.insDevOption2 || insDevOption3 != other.insDevOption3 ||
              insDevAngle1 != other.insDevAngle1 || insDevAngle2 != other.insDevAngle2))
@@ -297,7 +297,7 @@ bool MaterialDef::Compare(const MaterialDef& other, int32_t flags, bool deep) co
     if ((flags & 4) &&
         (supplierGroupNumber != other.supplierGroupNumber || priceListNumber != other.priceListNumber))
         return false;
-    if ((flags & 2) && (!Near(viewLength, other.viewLength, t) || !Near(viewValue, other.viewValue, t) ||
+    if ((flags & 2) && (!WithinTolerance(viewLength, other.viewLength, t) || !WithinTolerance(viewValue, other.viewValue, t) ||
                         surfaceStyle != other.surfaceStyle))
         return false;
     if (deep && (flags & 8)) {

@@ -10,18 +10,6 @@
 
 namespace {
 
-uint32_t RoundTrip(Storable& source, Storable& target)
-{
-    ByteBuffer block;
-    StoreArchive out(StoreArchive::Writing, 1, 0, nullptr, StoreArchive::TextModeUnicode);
-    if (!out.WriteObjectToBuffer(&source, block))
-        return 0xFFFFFFFFu;
-    RegisterDatabaseClasses();
-    StoreArchive in(StoreArchive::Reading, 1, 0xFFFFFFFFu, nullptr, 0);
-    in.ReadIntoObjectFromBuffer(&target, block);
-    return in.ErrorBits();
-}
-
 CNotchInfo* Profile(const char16_t* name, std::initializer_list<Point2D> side0)
 {
     CNotchInfo* notch = new CNotchInfo(name, NotchKind::Profile, 0);
@@ -51,7 +39,7 @@ TEST(CNotchInfoTest, DatabaseRoundTripKeepsEveryPlace)
     notches.SetEntry(4, nullptr);
 
     NotchDatabase loaded;
-    ASSERT_EQ(RoundTrip(notches, loaded), 0u);
+    ASSERT_EQ(StoreRoundTrip(notches, loaded), 0u);
     EXPECT_EQ(loaded.CountEntries(true), 4);    // trailing place kept
     EXPECT_EQ(loaded.GetNotch(2, true), nullptr);
     EXPECT_EQ(loaded.GetNotch(4, true), nullptr);

@@ -281,8 +281,7 @@ TEST_F(LayerPageTest, SecondTabTogglesAndAddsButCancelStoresNothing)
 
 TEST_F(LayerPageTest, WithoutTheEditingRightTheGridIsReadOnly)
 {
-    UserInfo admin(UserInfo::AdministratorId);
-    CurrentUser().SetRights(0, 0x2, admin);
+    DatabaseRight none(false);
     StandardPropertyDialog dialog(nullptr, u"Db", 0, true, true, nullptr);
     EditLayer* page = new EditLayer(&dialog, &m_db.Database());
     dialog.AddPage(page, 9);

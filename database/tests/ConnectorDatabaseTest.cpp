@@ -70,17 +70,6 @@ CircularConnector* MakeRound()
     return c;
 }
 
-uint32_t RoundTrip(Storable& source, Storable& target)
-{
-    ByteBuffer block;
-    StoreArchive out(StoreArchive::Writing, 1, 0, nullptr, StoreArchive::TextModeUnicode);
-    if (!out.WriteObjectToBuffer(&source, block))
-        return 0xFFFFFFFFu;
-    StoreArchive in(StoreArchive::Reading, 1, 0xFFFFFFFFu, nullptr, 0);
-    in.ReadIntoObjectFromBuffer(&target, block);
-    return in.ErrorBits();
-}
-
 void ExpectSameConnectors(ConnectorDatabase& a, ConnectorDatabase& b)
 {
     ASSERT_EQ(a.CountEntries(true), b.CountEntries(true));
@@ -151,7 +140,7 @@ TEST(ConnectorDatabaseTest, StreamKeepsNumbersGapsAndEveryShape)
 
     ConnectorDatabase back;
     back.AddEntry(new CircularConnector(u"old"));
-    ASSERT_EQ(0u, RoundTrip(source, back));
+    ASSERT_EQ(0u, StoreRoundTrip(source, back));
     EXPECT_EQ(nullptr, back.GetConnector(2, true));
     ExpectSameConnectors(source, back);
 
@@ -172,7 +161,7 @@ TEST(ConnectorDatabaseTest, StreamKeepsNumbersGapsAndEveryShape)
     OvalConnector read(u"read");
     AddBand(read, 10, 10, 1);
     AddBand(read, 20, 20, 2);
-    ASSERT_EQ(0u, RoundTrip(bare, read));
+    ASSERT_EQ(0u, StoreRoundTrip(bare, read));
     ASSERT_EQ(1, read.drawSpec.rules.Count());
     EXPECT_EQ(99999.0, read.drawSpec.rules.At(0)->ValueOf(1));
     EXPECT_EQ(99999.0, read.drawSpec.rules.At(0)->ValueOf(2));

@@ -23,18 +23,6 @@ CurrencyInfo* Currency(const char16_t* code, const char16_t* name, const char16_
     return c;
 }
 
-uint32_t RoundTrip(Storable& source, Storable& target)
-{
-    RegisterDatabaseClasses();
-    ByteBuffer block;
-    StoreArchive out(StoreArchive::Writing, 1, 0, nullptr, StoreArchive::TextModeUnicode);
-    if (!out.WriteObjectToBuffer(&source, block))
-        return 0xFFFFFFFFu;
-    StoreArchive in(StoreArchive::Reading, 1, 0xFFFFFFFFu, nullptr, 0);
-    in.ReadIntoObjectFromBuffer(&target, block);
-    return in.ErrorBits();
-}
-
 std::u16string Decorated(const CurrencyInfo& c, const char16_t* amount)
 {
     VokText text(amount);
@@ -85,7 +73,7 @@ TEST(CurrencyInfoTest, StoredRecordKeepsItsFieldsAndAZeroRateIsRepaired)
 {
     std::unique_ptr<CurrencyInfo> stored(Currency(u"NOK", u"Norway", u"", u"kr", 8.5));
     CurrencyInfo back;
-    EXPECT_EQ(0u, RoundTrip(*stored, back));
+    EXPECT_EQ(0u, StoreRoundTrip(*stored, back));
     EXPECT_EQ(u"NOK", Text(back.code));
     EXPECT_EQ(u"Norway", Text(back.name));
     EXPECT_EQ(u"", Text(back.prefix));
@@ -96,7 +84,7 @@ TEST(CurrencyInfoTest, StoredRecordKeepsItsFieldsAndAZeroRateIsRepaired)
     for (double bad : {0.0, -2.0}) {
         stored->rate = bad;
         CurrencyInfo repaired;
-        EXPECT_EQ(0u, RoundTrip(*stored, repaired));
+        EXPECT_EQ(0u, StoreRoundTrip(*stored, repaired));
         EXPECT_DOUBLE_EQ(1.0, repaired.rate) << bad;
         EXPECT_EQ(u"NOK", Text(repaired.code));
     }

@@ -60,18 +60,6 @@ void ExpectPoint(double x, double y, const Point2D& p, const char* what)
     EXPECT_NEAR(y, p.Y(), 1e-9) << what;
 }
 
-uint32_t RoundTrip(Storable& source, Storable& target)
-{
-    ByteBuffer block;
-    StoreArchive out(StoreArchive::Writing, CutoutDatabase::FileVersion, 0, nullptr,
-                     StoreArchive::TextModeUnicode);
-    if (!out.WriteObjectToBuffer(&source, block))
-        return 0xFFFFFFFFu;
-    StoreArchive in(StoreArchive::Reading, CutoutDatabase::FileVersion, 0xFFFFFFFFu, nullptr, 0);
-    in.ReadIntoObjectFromBuffer(&target, block);
-    return in.ErrorBits();
-}
-
 // Slot by slot: "-" for a gap, else name, placement and segment count.
 std::string Describe(CutoutDatabase& db)
 {
@@ -307,7 +295,7 @@ TEST(CutoutDatabaseTest, NumbersStayWhenEntriesGoAndTheStreamKeepsThem)
     // Written with the gap; read back slot for slot.
     CutoutDatabase back;
     back.AddEntry(new CutoutInfo(u"replaced"));
-    ASSERT_EQ(0u, RoundTrip(db, back));
+    ASSERT_EQ(0u, StoreRoundTrip(db, back, CutoutDatabase::FileVersion));
     EXPECT_EQ(Describe(db), Describe(back));
     EXPECT_EQ("one {#5849} @0,0 e1 p0 s3 | - | three {#5849} @4,5 e2 p3 s3", Describe(back));
     ExpectPoint(10, 5, back.GetCutout(3)->GetReferencePoint() - back.GetCutout(3)->offset,
@@ -317,7 +305,7 @@ TEST(CutoutDatabaseTest, NumbersStayWhenEntriesGoAndTheStreamKeepsThem)
     CutoutInfo* drawnOnSave = new CutoutInfo(u"segments only");
     AddSegment(*drawnOnSave, CutoutSegment::KindLine, 3, 90, 90);
     db.SetEntry(2, drawnOnSave);
-    ASSERT_EQ(0u, RoundTrip(db, back));
+    ASSERT_EQ(0u, StoreRoundTrip(db, back, CutoutDatabase::FileVersion));
     ASSERT_NE(nullptr, back.GetCutout(2)->outline);
     EXPECT_EQ(1, back.GetCutout(2)->segments.Count());
 

@@ -24,18 +24,6 @@ DamperInfo* Damper(const char16_t* name, const char16_t* tag = u"", double clear
     return damper;
 }
 
-uint32_t RoundTrip(Storable& source, Storable& target)
-{
-    RegisterDatabaseClasses();
-    ByteBuffer block;
-    StoreArchive out(StoreArchive::Writing, 1, 0, nullptr, StoreArchive::TextModeUnicode);
-    if (!out.WriteObjectToBuffer(&source, block))
-        return 0xFFFFFFFFu;
-    StoreArchive in(StoreArchive::Reading, 1, 0xFFFFFFFFu, nullptr, 0);
-    in.ReadIntoObjectFromBuffer(&target, block);
-    return in.ErrorBits();
-}
-
 // Slot contents by name, "-" for an empty slot.
 std::string Slots(DamperDatabase& db)
 {
@@ -153,7 +141,7 @@ TEST(DamperDatabaseTest, StreamKeepsNumbersAndEveryField)
 
     DamperDatabase read;
     read.Add(Damper(u"replaced"));
-    ASSERT_EQ(0u, RoundTrip(db, read));
+    ASSERT_EQ(0u, StoreRoundTrip(db, read));
     EXPECT_EQ("Full,-,Third", Slots(read));
     EXPECT_EQ(3, db.Count(true));
     const DamperInfo* back = read.GetDamper(1, true);
@@ -163,7 +151,7 @@ TEST(DamperDatabaseTest, StreamKeepsNumbersAndEveryField)
 
     // A count of 0 leaves the section empty.
     DamperDatabase none;
-    ASSERT_EQ(0u, RoundTrip(none, read));
+    ASSERT_EQ(0u, StoreRoundTrip(none, read));
     EXPECT_EQ(0, read.Count(true));
 }
 
@@ -173,7 +161,7 @@ TEST(DamperDatabaseTest, ShortEntryTakesItsLengthFromTheUnitSystem)
         InstalledDatabase installed(imperial);
         ShortDamperDatabase old;
         DamperDatabase read;
-        ASSERT_EQ(0u, RoundTrip(old, read));
+        ASSERT_EQ(0u, StoreRoundTrip(old, read));
         DamperInfo* damper = read.GetDamper(1, true);
         ASSERT_NE(nullptr, damper);
         EXPECT_EQ(u"Old", Text(damper->name));
@@ -286,36 +274,10 @@ TEST(DamperDatabaseTest, FileSavesOnlyWithTheRightAndAFailedLoadIsNotWrittenOver
     DamperDatabase loaded;
     EXPECT_TRUE(loaded.Load(true));
     EXPECT_EQ("A,-,C", Slots(loaded));
-
-    {
-        UserInfo admin(UserInfo::AdministratorId);
-        const uint32_t before = CurrentUser().Rights();
-        CurrentUser().SetRights(0, 0x2, admin);
-        EXPECT_FALSE(loaded.Save());
-        CurrentUser().SetRights(before, UserInfo::AllRights, admin);
-    }
-    installed.Database().SetArchived(true);
-    EXPECT_FALSE(loaded.Save());
-    installed.Database().SetArchived(false);
-
-    // A damaged file keeps the dampers in memory and the file on disk.
-    folder.Write(u"DAMPER.VOK", saved.substr(0, saved.size() / 2));
-    const std::string damaged = folder.Read(u"DAMPER.VOK");
-    EXPECT_FALSE(loaded.Load(false));
-    EXPECT_TRUE(loaded.LoadFailed());
-    EXPECT_EQ("A,-,C", Slots(loaded));
-    EXPECT_FALSE(loaded.Save());
-    EXPECT_EQ(damaged, folder.Read(u"DAMPER.VOK"));
-
-    folder.Write(u"DAMPER.VOK", saved);
-    EXPECT_TRUE(loaded.Load(false));
-    EXPECT_TRUE(loaded.Save());
-
-    // No file: no dampers, and nothing failed.
-    DeleteFileW(reinterpret_cast<const WCHAR*>(folder.Path(u"DAMPER.VOK").c_str()));
-    EXPECT_TRUE(loaded.Load(true));
-    EXPECT_EQ(0, loaded.Count(true));
-    EXPECT_FALSE(loaded.LoadFailed());
+    ExpectSectionFileGuards(
+        installed, folder, u"DAMPER.VOK", saved, loaded,
+        [&](bool report) { return loaded.Load(report); }, [&] { return loaded.Save(); },
+        [](DamperDatabase& db) { return Slots(db); });
 }
 
 TEST(DamperDatabaseTest, DatabaseSavesLoadsAndStreamsItsDampers)
@@ -349,7 +311,7 @@ TEST(DamperDatabaseTest, DatabaseSavesLoadsAndStreamsItsDampers)
 
     // The whole-database stream carries them as well.
     InstalledDatabase streamed;
-    EXPECT_EQ(0u, RoundTrip(source.Database(), streamed.Database()));
+    EXPECT_EQ(0u, StoreRoundTrip(source.Database(), streamed.Database()));
     EXPECT_EQ("A,-,C", Slots(*streamed.Database().dampers));
 }
 

@@ -6,6 +6,8 @@
 
 #include "app/ProgramPaths.h"
 #include "app/UserInfo.h"
+#include "core/ByteBuffer.h"
+#include "persist/StoreArchive.h"
 #include "persist/VokFile.h"
 
 const char16_t* DatabaseTestTexts(int32_t id)
@@ -30,6 +32,18 @@ std::u16string IdText(int32_t id)
 std::u16string Text(const VokText& text)
 {
     return std::u16string(text.CStr() ? text.CStr() : u"");
+}
+
+uint32_t StoreRoundTrip(Storable& source, Storable& target, int32_t version)
+{
+    RegisterDatabaseClasses();
+    ByteBuffer block;
+    StoreArchive out(StoreArchive::Writing, version, 0, nullptr, StoreArchive::TextModeUnicode);
+    if (!out.WriteObjectToBuffer(&source, block))
+        return 0xFFFFFFFFu;
+    StoreArchive in(StoreArchive::Reading, version, 0xFFFFFFFFu, nullptr, 0);
+    in.ReadIntoObjectFromBuffer(&target, block);
+    return in.ErrorBits();
 }
 
 InstalledDatabase::InstalledDatabase(bool imperial)
@@ -96,4 +110,9 @@ void DatabaseFolder::Write(const char16_t* name, const std::string& bytes) const
     DWORD written = 0;
     WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
     CloseHandle(h);
+}
+
+void DatabaseFolder::Remove(const char16_t* name) const
+{
+    DeleteFileW(reinterpret_cast<const WCHAR*>(Path(name).c_str()));
 }

@@ -26,17 +26,6 @@ void Fill(DbHolder& holder, std::initializer_list<const char16_t*> names)
     }
 }
 
-uint32_t RoundTrip(Storable& source, DbHolder& target)
-{
-    ByteBuffer block;
-    StoreArchive out(StoreArchive::Writing, 1, 0, nullptr, StoreArchive::TextModeUnicode);
-    if (!out.WriteObjectToBuffer(&source, block))
-        return 0xFFFFFFFFu;
-    StoreArchive in(StoreArchive::Reading, 1, 0xFFFFFFFFu, nullptr, 0);
-    in.ReadIntoObjectFromBuffer(&target, block);
-    return in.ErrorBits();
-}
-
 } // namespace
 
 TEST(DbHolderTest, GapsAreStoredAndReadBackWithTheirNumbers)
@@ -51,7 +40,7 @@ TEST(DbHolderTest, GapsAreStoredAndReadBackWithTheirNumbers)
 
     DbHolder back;
     Fill(back, {u"old1", u"old2", u"old3", u"old4"});
-    ASSERT_EQ(0u, RoundTrip(holder, back));
+    ASSERT_EQ(0u, StoreRoundTrip(holder, back));
     // Trailing gaps are not written, and the written holder loses them too.
     EXPECT_EQ("A,-,B", Names(holder));
     EXPECT_EQ("A,-,B", Names(back));
@@ -71,7 +60,7 @@ TEST(DbHolderTest, UnreadableRecordsAndDamagedCountsBecomeGapsNotCrashes)
     holder.AddEntry(new StrangeEntry());
     holder.AddEntry(new TestEntry(u"B"));
     DbHolder back;
-    RoundTrip(holder, back);
+    StoreRoundTrip(holder, back);
     EXPECT_EQ("A,-,B", Names(back));
 
     class RawHolder : public Storable
@@ -92,7 +81,7 @@ TEST(DbHolderTest, UnreadableRecordsAndDamagedCountsBecomeGapsNotCrashes)
         raw.count = count;
         DbHolder target;
         target.AddEntry(new TestEntry(u"kept?"));
-        EXPECT_NE(0u, RoundTrip(raw, target) & StoreArchive::ErrorDamaged) << count;
+        EXPECT_NE(0u, StoreRoundTrip(raw, target) & StoreArchive::ErrorDamaged) << count;
         EXPECT_EQ(0, target.CountEntries(true)) << count;
     }
 }

@@ -20,18 +20,6 @@ DbLocker Make(uint16_t owner, int32_t version)
     return locker;
 }
 
-// Writes the locker to a memory block and reads it into target.
-uint32_t RoundTrip(DbLocker& source, DbLocker& target)
-{
-    ByteBuffer block;
-    StoreArchive out(StoreArchive::Writing, 1, 0, nullptr, StoreArchive::TextModeUnicode);
-    if (!out.WriteObjectToBuffer(&source, block))
-        return 0xFFFFFFFFu;
-    StoreArchive in(StoreArchive::Reading, 1, 0xFFFFFFFFu, nullptr, 0);
-    in.ReadIntoObjectFromBuffer(&target, block);
-    return in.ErrorBits();
-}
-
 // Runs a script method with text or number arguments.
 int32_t Call(DbLocker& locker, const char16_t* method, ScriptValue first, const char16_t* info)
 {
@@ -64,7 +52,7 @@ TEST(DbLockerTest, HistoryRoundTripKeepsTheChainAndItsStamps)
 
     DbLocker back(7);
     back.Change(9, DbLocker::KeepValue, VokText(u"to be replaced"));
-    ASSERT_EQ(0u, RoundTrip(locker, back));
+    ASSERT_EQ(0u, StoreRoundTrip(locker, back));
     EXPECT_EQ(2, back.GetOwner());
     EXPECT_EQ(5, back.GetVersion());
     ASSERT_EQ(2, back.HistoryCount());
@@ -79,7 +67,7 @@ TEST(DbLockerTest, HistoryRoundTripKeepsTheChainAndItsStamps)
 
     // A stored record without history leaves none behind.
     DbLocker empty(1);
-    ASSERT_EQ(0u, RoundTrip(empty, back));
+    ASSERT_EQ(0u, StoreRoundTrip(empty, back));
     EXPECT_EQ(0, back.HistoryCount());
     EXPECT_EQ(1, back.GetOwner());
     EXPECT_EQ(0, back.GetVersion());

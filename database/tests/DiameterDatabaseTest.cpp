@@ -15,18 +15,6 @@
 
 namespace {
 
-uint32_t RoundTrip(Storable& source, Storable& target)
-{
-    ByteBuffer block;
-    StoreArchive out(StoreArchive::Writing, 1, 0, nullptr, StoreArchive::TextModeUnicode);
-    if (!out.WriteObjectToBuffer(&source, block))
-        return 0xFFFFFFFFu;
-    RegisterDatabaseClasses();
-    StoreArchive in(StoreArchive::Reading, 1, 0xFFFFFFFFu, nullptr, 0);
-    in.ReadIntoObjectFromBuffer(&target, block);
-    return in.ErrorBits();
-}
-
 SpecCauseEffect* AddNsc(DiameterInfo& info, double diameter, double nsc)
 {
     if (!info.nscTable)
@@ -136,6 +124,23 @@ void ExpectSample(const DiameterInfo& info)
     EXPECT_TRUE(Same(info.ovalSizes.GetSetValue(0, 0, 1), 505, 305));
     EXPECT_TRUE(Same(info.roundSizes.GetEntrySize(0), 200, 0));
     EXPECT_EQ(Text(info.roundSizes.GetSetName(0)), u"Round set");
+}
+
+// Saves the sample and cuts its file 50 bytes short; whole receives the file
+// as saved. Empty when the file is too short to cut.
+std::string SaveSampleCutShort(const VokText& path, std::string& whole)
+{
+    DiameterInfo saved;
+    FillSample(saved);
+    EXPECT_TRUE(SaveDiameterFile(&saved));
+    whole = ReadFileBytes(path);
+    if (whole.size() <= 60u) {
+        ADD_FAILURE() << "saved file of " << whole.size() << " bytes";
+        return std::string();
+    }
+    const std::string cut = whole.substr(0, whole.size() - 50);
+    SettingsSandbox::WriteBytes(path, cut.data(), static_cast<unsigned long>(cut.size()));
+    return cut;
 }
 
 } // namespace
@@ -287,13 +292,13 @@ TEST(DiameterDatabaseTest, StreamRoundTripKeepsEverythingAndAbsentTablesStayAbse
     DiameterInfo saved;
     FillSample(saved);
     DiameterInfo loaded;
-    ASSERT_EQ(RoundTrip(saved, loaded), 0u);
+    ASSERT_EQ(StoreRoundTrip(saved, loaded), 0u);
     ExpectSample(loaded);
 
     // No NSC table stored: none after reading, over one that was there.
     DiameterInfo bare;
     bare.defaultNsc = 36;
-    ASSERT_EQ(RoundTrip(bare, loaded), 0u);
+    ASSERT_EQ(StoreRoundTrip(bare, loaded), 0u);
     EXPECT_EQ(loaded.nscTable, nullptr);
     EXPECT_EQ(loaded.roundTable, nullptr);
     EXPECT_EQ(loaded.defaultNsc, 36);
@@ -303,7 +308,7 @@ TEST(DiameterDatabaseTest, StreamRoundTripKeepsEverythingAndAbsentTablesStayAbse
 
     // A wild default read from a stream is bounded.
     bare.defaultNsc = 2000000000;
-    ASSERT_EQ(RoundTrip(bare, loaded), 0u);
+    ASSERT_EQ(StoreRoundTrip(bare, loaded), 0u);
     EXPECT_EQ(loaded.defaultNsc, DiameterInfo::MaxNsc);
 }
 
@@ -334,14 +339,10 @@ TEST(DiameterDatabaseTest, FileSavedAndLoadedEqual)
 TEST(DiameterDatabaseTest, TruncatedFileIsReportedAndNeverSavedOver)
 {
     FileSandbox sandbox;
-    DiameterInfo saved;
-    FillSample(saved);
-    ASSERT_TRUE(SaveDiameterFile(&saved));
     const VokText path = sandbox.Path(DiameterInfo::FileName);
-    const std::string whole = ReadFileBytes(path);
-    ASSERT_GT(whole.size(), 60u);
-    const std::string cut = whole.substr(0, whole.size() - 50);
-    SettingsSandbox::WriteBytes(path, cut.data(), static_cast<unsigned long>(cut.size()));
+    std::string whole;
+    const std::string cut = SaveSampleCutShort(path, whole);
+    ASSERT_FALSE(cut.empty());
 
     DiameterInfo info;
     EXPECT_FALSE(LoadDiameterFile(&info, false));
@@ -438,14 +439,10 @@ TEST(DiameterDatabaseTest, LegacyFileFillsTheRoundTable)
 TEST(DiameterDatabaseTest, DamagedFileLeavesTheTablesAsTheyWere)
 {
     FileSandbox sandbox;
-    DiameterInfo saved;
-    FillSample(saved);
-    ASSERT_TRUE(SaveDiameterFile(&saved));
     const VokText path = sandbox.Path(DiameterInfo::FileName);
-    const std::string whole = ReadFileBytes(path);
-    ASSERT_GT(whole.size(), 60u);
-    const std::string cut = whole.substr(0, whole.size() - 50);
-    SettingsSandbox::WriteBytes(path, cut.data(), static_cast<unsigned long>(cut.size()));
+    std::string whole;
+    const std::string cut = SaveSampleCutShort(path, whole);
+    ASSERT_FALSE(cut.empty());
 
     // The first sections of the file read; none of them is taken.
     DiameterInfo info;

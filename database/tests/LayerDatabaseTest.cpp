@@ -35,18 +35,6 @@ void Append(LayerDatabase& db, LayerInfo* layer)
     db.slots.InsertAt(layer, -1);
 }
 
-uint32_t RoundTrip(Storable& source, Storable& target)
-{
-    RegisterDatabaseClasses();
-    ByteBuffer block;
-    StoreArchive out(StoreArchive::Writing, 1, 0, nullptr, StoreArchive::TextModeUnicode);
-    if (!out.WriteObjectToBuffer(&source, block))
-        return 0xFFFFFFFFu;
-    StoreArchive in(StoreArchive::Reading, 1, 0xFFFFFFFFu, nullptr, 0);
-    in.ReadIntoObjectFromBuffer(&target, block);
-    return in.ErrorBits();
-}
-
 // Slot contents by description, "-" for an empty slot.
 std::string Slots(LayerDatabase& db)
 {
@@ -179,7 +167,7 @@ TEST(LayerDatabaseTest, StoredDatabaseKeepsHolesAndDropsTrailingEmptySlots)
 
     LayerDatabase back;
     Add(back, Layer(u"stale", u"NT0", u"stale"));
-    EXPECT_EQ(0u, RoundTrip(db, back));
+    EXPECT_EQ(0u, StoreRoundTrip(db, back));
     EXPECT_EQ("Outer cut,-,Display", Slots(back));
     LayerInfo* cut = back.GetLayer(1, true);
     EXPECT_EQ(u"Cut", Text(cut->Name));
@@ -207,7 +195,7 @@ TEST(LayerDatabaseTest, OldLayerRecordsTakeTheirColourFromTheDefaultPalette)
         OldLayer old(c.number);
         LayerInfo back;
         back.attributes.colour = RGBColour(1, 2, 3);
-        EXPECT_EQ(0u, RoundTrip(old, back)) << c.number;
+        EXPECT_EQ(0u, StoreRoundTrip(old, back)) << c.number;
         EXPECT_EQ(c.colour, back.attributes.colour.Word()) << c.number;
         EXPECT_EQ(u"Old", Text(back.Description));
         EXPECT_EQ(0, back.DoPoints);
@@ -231,39 +219,10 @@ TEST(LayerDatabaseTest, FileSavesOnlyWithTheRightAndAFailedLoadKeepsTheLayers)
     LayerDatabase loaded;
     EXPECT_TRUE(loaded.LoadFromFile(true));
     EXPECT_EQ("Cut,-,Mark", Slots(loaded));
-    EXPECT_FALSE(loaded.LoadFailed());
-
-    // Neither without the editing right nor from an archived database.
-    {
-        UserInfo admin(UserInfo::AdministratorId);
-        const uint32_t before = CurrentUser().Rights();
-        CurrentUser().SetRights(0, 0x2, admin);
-        EXPECT_FALSE(loaded.SaveToFile());
-        CurrentUser().SetRights(before, UserInfo::AllRights, admin);
-    }
-    installed.Database().SetArchived(true);
-    EXPECT_FALSE(loaded.SaveToFile());
-    installed.Database().SetArchived(false);
-
-    // A damaged file leaves the layers in memory and is not written over.
-    folder.Write(u"layers.VOK", saved.substr(0, saved.size() / 2));
-    const std::string damaged = folder.Read(u"layers.VOK");
-    EXPECT_FALSE(loaded.LoadFromFile(false));
-    EXPECT_TRUE(loaded.LoadFailed());
-    EXPECT_EQ("Cut,-,Mark", Slots(loaded));
-    EXPECT_FALSE(loaded.SaveToFile());
-    EXPECT_EQ(damaged, folder.Read(u"layers.VOK"));
-
-    // Once the file reads again, saving is allowed again.
-    folder.Write(u"layers.VOK", saved);
-    EXPECT_TRUE(loaded.LoadFromFile(false));
-    EXPECT_TRUE(loaded.SaveToFile());
-
-    // No file: no layers, and nothing failed.
-    DeleteFileW(reinterpret_cast<const WCHAR*>(folder.Path(u"layers.VOK").c_str()));
-    EXPECT_TRUE(loaded.LoadFromFile(true));
-    EXPECT_EQ(0, loaded.Count(true));
-    EXPECT_FALSE(loaded.LoadFailed());
+    ExpectSectionFileGuards(
+        installed, folder, u"layers.VOK", saved, loaded,
+        [&](bool report) { return loaded.LoadFromFile(report); },
+        [&] { return loaded.SaveToFile(); }, [](LayerDatabase& db) { return Slots(db); });
 }
 
 TEST(LayerDatabaseTest, DatabaseSavesLoadsAndStreamsItsLayers)
@@ -286,7 +245,7 @@ TEST(LayerDatabaseTest, DatabaseSavesLoadsAndStreamsItsLayers)
 
     // The whole-database stream carries them as well.
     InstalledDatabase streamed;
-    EXPECT_EQ(0u, RoundTrip(source.Database(), streamed.Database()));
+    EXPECT_EQ(0u, StoreRoundTrip(source.Database(), streamed.Database()));
     EXPECT_EQ("Cut,-,Show", Slots(*streamed.Database().layers));
 }
 

@@ -29,19 +29,6 @@ MaterialDef* Material(const char16_t* name, std::vector<double> thicknesses, int
     return m;
 }
 
-// Writes the object to memory and reads it into the target.
-uint32_t RoundTrip(Storable& source, Storable& target, int32_t version)
-{
-    RegisterDatabaseClasses();
-    ByteBuffer block;
-    StoreArchive out(StoreArchive::Writing, version, 0, nullptr, StoreArchive::TextModeUnicode);
-    if (!out.WriteObjectToBuffer(&source, block))
-        return 0xFFFFFFFFu;
-    StoreArchive in(StoreArchive::Reading, version, 0xFFFFFFFFu, nullptr, 0);
-    in.ReadIntoObjectFromBuffer(&target, block);
-    return in.ErrorBits();
-}
-
 std::vector<uint8_t> ReadFileBytes(const std::u16string& path)
 {
     std::vector<uint8_t> bytes;
@@ -322,7 +309,7 @@ TEST(MaterialDatabaseTest, StreamKeepsEveryFieldAndEmptySlots)
 
     MaterialDatabase back;
     back.AddMaterial(Material(u"stale", {9}));
-    EXPECT_EQ(0u, RoundTrip(d, back, 2));
+    EXPECT_EQ(0u, StoreRoundTrip(d, back, 2));
     ASSERT_EQ(3, back.Count());
     EXPECT_EQ(nullptr, back.GetMaterial(1, true));
     EXPECT_EQ(1, back.formatFlag);

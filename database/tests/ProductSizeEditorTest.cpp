@@ -177,8 +177,9 @@ TEST(ProductSizeEditorTest, PasteAddsARowPerLine)
         for (int32_t i = 0; i < editor.workingTable.Count(); ++i)
             widths.push_back(editor.workingTable.maps.At(i)->size.Width());
         EXPECT_EQ(widths, c.widths) << editor.workingTable.Count();
-        if (editor.workingTable.Count() > 0)
+        if (editor.workingTable.Count() > 0) {
             EXPECT_EQ(Text(editor.workingTable.maps.At(0)->productCode), c.code);
+        }
     }
     // A trailing empty line leaves the lookups as they were.
     editor.workingTable.Clear();

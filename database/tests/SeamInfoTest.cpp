@@ -10,18 +10,6 @@
 
 namespace {
 
-uint32_t RoundTrip(Storable& source, Storable& target)
-{
-    ByteBuffer block;
-    StoreArchive out(StoreArchive::Writing, 1, 0, nullptr, StoreArchive::TextModeUnicode);
-    if (!out.WriteObjectToBuffer(&source, block))
-        return 0xFFFFFFFFu;
-    RegisterDatabaseClasses();
-    StoreArchive in(StoreArchive::Reading, 1, 0xFFFFFFFFu, nullptr, 0);
-    in.ReadIntoObjectFromBuffer(&target, block);
-    return in.ErrorBits();
-}
-
 SeamInfo* MakeSeam(const char16_t* name, double a1, double a2)
 {
     SeamInfo* seam = new SeamInfo(name);
@@ -63,7 +51,7 @@ TEST(SeamInfoTest, DatabaseRoundTripKeepsNumbersFieldsAndOversize)
     SeamInfo* stale = MakeSeam(u"old", 0, 0);
     stale->SetOversize(new OversizeStruct());
     loaded.AddEntry(stale);
-    ASSERT_EQ(RoundTrip(seams, loaded), 0u);
+    ASSERT_EQ(StoreRoundTrip(seams, loaded), 0u);
 
     ASSERT_EQ(loaded.CountEntries(true), 3);   // trailing gap dropped
     EXPECT_EQ(loaded.GetSeam(2, true), nullptr);

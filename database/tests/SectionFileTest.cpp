@@ -143,15 +143,12 @@ TEST_F(SectionFileTest, MayWriteOnlyTheMainDatabaseWithTheRightAndNoFailedLoad)
         {false, false, false, false},
         {false, true, true, false},
     };
-    UserInfo admin(UserInfo::AdministratorId);
-    const uint32_t before = CurrentUser().Rights();
     for (const auto& c : cases) {
         installed.Database().SetArchived(c.archived);
-        CurrentUser().SetRights(c.right ? 0x2 : 0, 0x2, admin);
+        DatabaseRight right(c.right);
         EXPECT_EQ(c.expected, SectionFile::MayWrite(c.loadFailed))
             << "archived " << c.archived << " right " << c.right << " failed " << c.loadFailed;
     }
-    CurrentUser().SetRights(before, UserInfo::AllRights, admin);
     installed.Database().SetArchived(false);
 }
 

@@ -495,25 +495,6 @@ private:
     std::u16string m_path;
 };
 
-// Gives the logged-in user the right to edit the database for a while.
-class EditRight
-{
-public:
-    EditRight() : m_before(CurrentUser().Rights())
-    {
-        UserInfo admin(UserInfo::AdministratorId);
-        CurrentUser().SetRights(0x2, 0x2, admin);
-    }
-    ~EditRight()
-    {
-        UserInfo admin(UserInfo::AdministratorId);
-        CurrentUser().SetRights(m_before, UserInfo::AllRights, admin);
-    }
-
-private:
-    uint32_t m_before;
-};
-
 void Rs232Field(uint8_t* record, int32_t field, const char* text)
 {
     uint8_t* at = record + 20 + 31 * field;
@@ -530,15 +511,12 @@ TEST(SetupInfoTest, SaveIsRefusedForAnArchivedDatabaseOrWithoutTheRight)
     EXPECT_FALSE(db.Setup().Save(folder.Folder()));   // archived until loaded
     db.Database().SetArchived(false);
     {
-        UserInfo admin(UserInfo::AdministratorId);
-        uint32_t before = CurrentUser().Rights();
-        CurrentUser().SetRights(0, 0x2, admin);
+        DatabaseRight none(false);
         EXPECT_FALSE(db.Setup().Save(folder.Folder()));
-        CurrentUser().SetRights(before, UserInfo::AllRights, admin);
     }
     EXPECT_FALSE(folder.Exists(u"SETUP.VOK"));
 
-    EditRight right;
+    DatabaseRight right(true);
     FillSetup(db.Setup());
     db.Setup().companyName = u"Acme";
     ASSERT_TRUE(db.Setup().Save(folder.Folder()));
@@ -553,7 +531,7 @@ TEST(SetupInfoTest, LoadTakesOverTheLegacyFileAndAddress)
 {
     InstalledDatabase db;
     db.Database().SetArchived(false);
-    EditRight right;
+    DatabaseRight right(true);
     TempFolder folder;
     db.Setup().toolText1 = u"FROM INF";
     ASSERT_TRUE(db.Setup().Save(folder.Folder()));

@@ -10,18 +10,6 @@
 
 namespace {
 
-uint32_t RoundTrip(Storable& source, Storable& target)
-{
-    ByteBuffer block;
-    StoreArchive out(StoreArchive::Writing, 1, 0, nullptr, StoreArchive::TextModeUnicode);
-    if (!out.WriteObjectToBuffer(&source, block))
-        return 0xFFFFFFFFu;
-    RegisterDatabaseClasses();
-    StoreArchive in(StoreArchive::Reading, 1, 0xFFFFFFFFu, nullptr, 0);
-    in.ReadIntoObjectFromBuffer(&target, block);
-    return in.ErrorBits();
-}
-
 bool Same(const Size2D& a, double w, double d)
 {
     return a.Width() == w && a.Height() == d;
@@ -200,7 +188,7 @@ TEST(SizesTest, StreamRoundTripAndShortSetListsAreFilled)
     c.GetSet(1)->SetValue(2, 2, Size2D(-1000000, 350));
     OvalDiameters loaded;
     loaded.InsertEntry(Size2D(7, 7), -1);   // replaced by what is read
-    ASSERT_EQ(RoundTrip(c, loaded), 0u);
+    ASSERT_EQ(StoreRoundTrip(c, loaded), 0u);
     ASSERT_EQ(loaded.GetEntryCount(), 5);
     ASSERT_EQ(loaded.GetSetCount(), 2);
     for (int32_t i = 0; i < 5; ++i) {
@@ -225,7 +213,7 @@ TEST(SizesTest, StreamRoundTripAndShortSetListsAreFilled)
     set.sizes[1].AppendCopies(3, Size2D(1, 2));
     set.sizes[2].InsertAt(Size2D(9, 9), -1);
     OvalDiameterSet back;
-    ASSERT_EQ(RoundTrip(set, back), 0u);
+    ASSERT_EQ(StoreRoundTrip(set, back), 0u);
     ASSERT_EQ(back.sizes[2].Count(), 3);
     EXPECT_TRUE(Same(back.GetValue(0, 2), 9, 9));
     EXPECT_TRUE(IsUnsetSize(back.GetValue(1, 2)));

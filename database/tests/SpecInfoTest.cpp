@@ -11,17 +11,6 @@
 
 namespace {
 
-uint32_t RoundTrip(Storable& source, Storable& target)
-{
-    ByteBuffer block;
-    StoreArchive out(StoreArchive::Writing, 3, 0, nullptr, StoreArchive::TextModeUnicode);
-    if (!out.WriteObjectToBuffer(&source, block))
-        return 0xFFFFFFFFu;
-    StoreArchive in(StoreArchive::Reading, 3, 0xFFFFFFFFu, nullptr, 0);
-    in.ReadIntoObjectFromBuffer(&target, block);
-    return in.ErrorBits();
-}
-
 std::vector<int32_t> ConditionFields(const SpecCauseEffect* rule)
 {
     std::vector<int32_t> fields;
@@ -456,8 +445,11 @@ TEST(SpecInfoTest, RulesByValueAndByMaterial)
     EXPECT_EQ(5.0, spec.RuleAt(4)->ValueOf(SpecField::Material));
     EXPECT_EQ(700.0, spec.RuleAt(5)->ValueOf(SpecField::Width));
     EXPECT_EQ(0.0, spec.RuleAt(2)->ValueOf(SpecField::Material)) << "the source is kept";
+    // Copying onto the value it copies from ends after the rules present.
+    EXPECT_EQ(2, spec.CopyRulesForValue(SpecField::Material, 5, 5));
+    ASSERT_EQ(8, spec.rules.Count());
 
-    EXPECT_EQ(2, spec.RemoveRulesWithValue(SpecField::Material, 5));
+    EXPECT_EQ(4, spec.RemoveRulesWithValue(SpecField::Material, 5));
     EXPECT_EQ(4, spec.rules.Count());
 
     // Rules for any material are never counted as lacking one.
@@ -521,7 +513,7 @@ TEST(SpecInfoTest, StreamRoundTripIsEqual)
     spec.SetDefaultLength(2, 0, 255, 1.5);
 
     SpecInfo back(SpecInfo::KindHanger);
-    ASSERT_EQ(0u, RoundTrip(spec, back));
+    ASSERT_EQ(0u, StoreRoundTrip(spec, back, 3));
     EXPECT_TRUE(spec.Equals(&back));
     EXPECT_EQ(u"T", Text(back.tag));
     EXPECT_EQ(2, back.defaultMaterial);
@@ -532,14 +524,14 @@ TEST(SpecInfoTest, StreamRoundTripIsEqual)
     SpecInfo hanger(SpecInfo::KindHanger, u"Rods");
     hanger.AddRule(-1)->SetResultText(SpecField::HangerText, VokText(u"M8"));
     SpecInfo hangerBack;
-    ASSERT_EQ(0u, RoundTrip(hanger, hangerBack));
+    ASSERT_EQ(0u, StoreRoundTrip(hanger, hangerBack, 3));
     EXPECT_TRUE(hanger.Equals(&hangerBack));
     EXPECT_EQ(u"M8", Text(hangerBack.RuleAt(0)->GetResultText(SpecField::HangerText)));
 
     // A stored item table without a stiffener basis takes it from the size basis.
     spec.stiffenerBasis = 0;
     spec.sizeBasis = 1;
-    ASSERT_EQ(0u, RoundTrip(spec, back));
+    ASSERT_EQ(0u, StoreRoundTrip(spec, back, 3));
     EXPECT_EQ(1, back.stiffenerBasis);
 }
 
@@ -563,7 +555,7 @@ TEST(SpecInfoTest, ReadRulesAreBroughtToTheirTemplate)
     raw.defaultLengths.InsertAt(new SpecDefLen(16, 1, 255, 2.0), -1);
 
     SpecInfo back;
-    ASSERT_EQ(0u, RoundTrip(raw, back));
+    ASSERT_EQ(0u, StoreRoundTrip(raw, back, 3));
     EXPECT_EQ(SpecInfo::KindItem, back.kind);
     EXPECT_EQ(100, back.extraSeamNames.Count());
     ASSERT_EQ(1, back.rules.Count());

@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include "core/ByteBuffer.h"
+#include "database/ConnectorInfo.h"
 #include "database/TakeOffInfo.h"
+#include "database/VokDatabase.h"
 #include "database/tests/DatabaseTestSupport.h"
 #include "database/tests/SettingsSandbox.h"
 #include "persist/StoreArchive.h"
@@ -257,4 +259,29 @@ TEST(TakeOffInfoTest, FileDamagedMidwayLeavesEveryValue)
     EXPECT_FALSE(record.LoadFromFile(false));
     EXPECT_TRUE(record.LoadFailed());
     EXPECT_TRUE(Bytes(record) == before);
+}
+
+TEST(TakeOffInfoTest, ConstructorKeepsPlainDefaultsUntilTheDatabaseIsLoaded)
+{
+    // Made while no database exists: nothing is looked up.
+    TakeOffInfo plain;
+    EXPECT_EQ(0, plain.defaultRectConnector);
+    EXPECT_EQ(0, plain.defaultRoundConnector);
+
+    InstalledDatabase installed;
+    VokDatabase& db = installed.Database();
+    db.connectors.AddEntry(new CircularConnector(u"round"));
+    db.connectors.AddEntry(new RectangularConnector(u"rect"));
+    db.connectors.AddEntry(new OvalConnector(u"oval"));
+    TakeOffInfo t;
+    EXPECT_EQ(0, t.defaultRectConnector) << "the constructor does not reach the database";
+    t.ApplyDatabaseDefaults(&db);
+    EXPECT_EQ(2, t.defaultRectConnector);
+    EXPECT_EQ(2, t.lastRectConnector);
+    EXPECT_EQ(1, t.defaultRoundConnector);
+    EXPECT_EQ(3, t.defaultOvalConnector);
+    EXPECT_EQ(t.machineTextE, t.machineTextF);
+
+    t.ApplyDatabaseDefaults(nullptr);
+    EXPECT_EQ(2, t.defaultRectConnector);
 }

@@ -44,8 +44,9 @@ TEST(UsageReportTest, SectionGapTexts)
         EXPECT_EQ(report.entries, 1 + c.entries);
         EXPECT_EQ(report.gaps, c.gaps);
         ASSERT_EQ(texts, c.text ? 1 : 0) << c.entries << "/" << c.gaps;
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(At(report.gapTexts, 0), c.text);
+        }
     }
 }
 

@@ -200,8 +200,7 @@ TEST_F(VokDatabaseFilesTest, JobDatabaseServesWhileInUseAndFolderSavesAreRefused
     EXPECT_NE(seams, Read(u"seam.VOK"));
 
     // Without the right to edit the database nothing is written either.
-    UserInfo admin(UserInfo::AdministratorId);
-    CurrentUser().SetRights(0, 0x2, admin);
+    DatabaseRight none(false);
     const std::string now = Read(u"seam.VOK");
     main.Database().seams.AddEntry(Entry(u"no right", 3));
     EXPECT_FALSE(main.Database().SaveAll());

@@ -9,17 +9,6 @@
 
 namespace {
 
-uint32_t RoundTrip(Storable& source, Storable& target)
-{
-    ByteBuffer block;
-    StoreArchive out(StoreArchive::Writing, 4, 0, nullptr, StoreArchive::TextModeUnicode);
-    if (!out.WriteObjectToBuffer(&source, block))
-        return 0xFFFFFFFFu;
-    StoreArchive in(StoreArchive::Reading, 4, 0xFFFFFFFFu, nullptr, 0);
-    in.ReadIntoObjectFromBuffer(&target, block);
-    return in.ErrorBits();
-}
-
 // Group 1 of the database in use, with the discounts of the mode given.
 class PriceListTest : public ::testing::Test
 {
@@ -159,7 +148,7 @@ TEST_F(PriceListTest, StreamKeepsTablesAndMarksOldOnApplicationCells)
     list.SetProductPrice(u"P", 0, 3);
 
     PriceList back;
-    ASSERT_EQ(0u, RoundTrip(list, back));
+    ASSERT_EQ(0u, StoreRoundTrip(list, back, 4));
     EXPECT_EQ(u"Sizes", Text(back.name));
     EXPECT_EQ(u"R7", Text(back.reference));
     EXPECT_EQ(3, back.axis2Kind);
@@ -205,7 +194,7 @@ TEST_F(PriceListTest, DamagedCountsAreErrorsNotAllocations)
         }
     } huge;
     PriceList back;
-    EXPECT_NE(0u, RoundTrip(huge, back));
+    EXPECT_NE(0u, StoreRoundTrip(huge, back, 4));
     EXPECT_EQ(1, back.TableCount());
 }
 

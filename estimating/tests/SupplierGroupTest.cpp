@@ -150,17 +150,6 @@ TEST_F(SupplierGroupTest, AssignCopiesDeepKeepingGapsAndUseCountsReset)
     EXPECT_EQ(0, db.GetPriceList(1, 3, true)->useCount);
 }
 
-uint32_t StreamDatabase(VokDatabase& source, VokDatabase& target)
-{
-    ByteBuffer block;
-    StoreArchive out(StoreArchive::Writing, 1, 0, nullptr, StoreArchive::TextModeUnicode);
-    if (!out.WriteObjectToBuffer(&source, block))
-        return 0xFFFFFFFFu;
-    StoreArchive in(StoreArchive::Reading, 1, 0xFFFFFFFFu, nullptr, 0);
-    in.ReadIntoObjectFromBuffer(&target, block);
-    return in.ErrorBits();
-}
-
 // A section with gaps, lists of both kinds and discounts, as the file holds it.
 void FillSample(SupplierGroupDatabase& db)
 {
@@ -244,7 +233,7 @@ TEST_F(SupplierGroupTest, FileKeepsGroupsListsAndGaps)
 
     // The same through the whole-database stream.
     InstalledDatabase streamed;
-    EXPECT_EQ(0u, StreamDatabase(m_db.Database(), streamed.Database()));
+    EXPECT_EQ(0u, StoreRoundTrip(m_db.Database(), streamed.Database()));
     ExpectSample(*streamed.Database().suppliers);
 }
 

@@ -6,7 +6,7 @@
 #include "job/itemprops/DefDrawContext.h"
 
 namespace {
-constexpr double ScreenStep = 6;
+constexpr double CircleScreenStep = 6;
 }
 
 bool CircleDef::AddScreenPoints(DefDrawContext& ctx, DevicePointList& list, const Box2D* clip)
@@ -21,8 +21,8 @@ bool CircleDef::AddScreenPoints(DefDrawContext& ctx, DevicePointList& list, cons
     if (list.IsEmpty())
         list.Append(ctx.ToDevice(start));
     const double sign = clockwise ? -1 : 1;
-    for (int32_t k = 1; k * ScreenStep < 360; ++k)
-        list.Append(ctx.ToDevice(PointAtAngle(startAngle + sign * k * ScreenStep)));
+    for (int32_t k = 1; k * CircleScreenStep < 360; ++k)
+        list.Append(ctx.ToDevice(PointAtAngle(startAngle + sign * k * CircleScreenStep)));
     list.Append(ctx.ToDevice(start));
     return true;
 }

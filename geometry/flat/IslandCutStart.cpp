@@ -11,7 +11,7 @@
 
 namespace {
 
-const uint32_t ContourFilter = 0x2EF;
+const uint32_t CutStartContourFilter = 0x2EF;
 const uint32_t StartFilter = ElementCursor::SkipSpecialSections;
 
 bool OnlyLinesAndArcs(const Section* section)
@@ -195,7 +195,7 @@ bool Island::SetStartAt(int32_t sectionIndex, int32_t elementIndex, bool keep)
 bool Island::SetStartPoint(Point2D p, ElementCursor* cursor, bool keep, MachineInfo* machine,
                            int32_t material, int32_t gauge)
 {
-    ElementCursor at(ContourFilter, this, 0);
+    ElementCursor at(CutStartContourFilter, this, 0);
     if (cursor) {
         if (cursor->island != this || !cursor->IsValid())
             return false;
@@ -203,7 +203,7 @@ bool Island::SetStartPoint(Point2D p, ElementCursor* cursor, bool keep, MachineI
         at.elementIndex = cursor->elementIndex;
         if (!at.IsValid())
             return false;
-    } else if (NearestElement(p, at, 0, ContourFilter) == Def::NoValue) {
+    } else if (NearestElement(p, at, 0, CutStartContourFilter) == Def::NoValue) {
         return false;
     }
     if (!machine)
@@ -227,10 +227,10 @@ bool Island::SetStartPoint(Point2D p, ElementCursor* cursor, bool keep, MachineI
         return true;
     }
     const double tol = VokDatabase::Get()->setup.GetTolerance();
-    ElementCursor last(ContourFilter, this, 0);
+    ElementCursor last(CutStartContourFilter, this, 0);
     last.ToLast();
     Point2D s;
-    GetStartPoint(s, ContourFilter);
+    GetStartPoint(s, CutStartContourFilter);
     Point2D t = last.Current()->EndPoint();
     h.SetTolerance(tol);
     if (h.Equals(s))

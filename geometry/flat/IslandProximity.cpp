@@ -11,7 +11,7 @@
 
 namespace {
 
-const int32_t ContourFilter = 0x2EF;
+const int32_t ProximityContourFilter = 0x2EF;
 const double NotFound = 2147483647.0;
 
 double UnitTolerance()
@@ -104,7 +104,7 @@ void Island::NearestPoint(Point2D& out, ElementCursor& cursor, const Point2D& po
     cursor.SetIsland(this, 0);
     if (!cursor.IsValid())
         return;
-    if (NearestElement(point, cursor, 0, ContourFilter) == NotFound)
+    if (NearestElement(point, cursor, 0, ProximityContourFilter) == NotFound)
         return;
     Section* section = SectionAt(cursor.sectionIndex);
     if (Def* d = section ? section->ElementAt(cursor.elementIndex) : nullptr)
@@ -113,7 +113,7 @@ void Island::NearestPoint(Point2D& out, ElementCursor& cursor, const Point2D& po
 
 double Island::NearestCorner(const Point2D& point, ElementCursor& out)
 {
-    ElementCursor walk(ContourFilter, this, 0);
+    ElementCursor walk(ProximityContourFilter, this, 0);
     if (!walk.IsValid())
         return NotFound;
     double best = NotFound;
@@ -177,7 +177,7 @@ bool Island::ContainsPoint(const Point2D& point, const Point2D* offset)
     if (offset)
         q += *offset;
     RayResult rays[4];
-    ElementCursor walk(ContourFilter, this, 0);
+    ElementCursor walk(ProximityContourFilter, this, 0);
     if (walk.IsValid()) {
         do {
             for (int32_t dir = 0; dir < 4; ++dir)

@@ -12,7 +12,7 @@
 
 namespace {
 
-const int32_t CutProfile = ElementCursor::CutProfile;
+const int32_t CutProfileFilter = ElementCursor::CutProfile;
 
 // Side of the line (-1, 0, 1) on which the contour element runs away from p.
 int32_t FarSide(ElementCrossing* crossing, const LineDef& line, const Point2D& p)
@@ -114,7 +114,7 @@ bool Island::PocketByRaster(DynPtrArray<Island>& out)
     if (!pocket)
         return false;
     Box2D bounds;
-    GetBounds(bounds, CutProfile);
+    GetBounds(bounds, CutProfileFilter);
     const Point2D centre = bounds.Centre();
     const double diagonal =
         std::sqrt(bounds.Width() * bounds.Width() + bounds.Height() * bounds.Height());
@@ -127,10 +127,10 @@ bool Island::PocketByRaster(DynPtrArray<Island>& out)
     if (!(stepover > Def::LengthTolerance()) || !(finish > 0))
         return out.Count() > 0;
 
-    Island* finishing = OffsetCopy(finish / 2, CutProfile);
+    Island* finishing = OffsetCopy(finish / 2, CutProfileFilter);
     if (!finishing)
         return out.Count() > 0;
-    Island* roughing = finish < rough ? OffsetCopy(rough / 2, CutProfile) : nullptr;
+    Island* roughing = finish < rough ? OffsetCopy(rough / 2, CutProfileFilter) : nullptr;
     Island* clip = roughing ? roughing : finishing;
 
     DynPtrArray<Def> strokes(true);

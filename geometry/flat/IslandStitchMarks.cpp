@@ -17,12 +17,12 @@ namespace {
 
 const int32_t StitchMarker = ReferencePointDef::TypeStitch;
 
-double Tolerance()
+double MarkTolerance()
 {
     return VokDatabase::Get()->setup.GetTolerance();
 }
 
-bool IsStitchMarker(const Def* d)
+bool IsStitchMarkPoint(const Def* d)
 {
     return d && d->kind == Def::KindReferencePoint &&
            static_cast<const ReferencePointDef*>(d)->type == StitchMarker;
@@ -89,7 +89,7 @@ Section* GapSection(const Point2D& from, const Point2D& to)
 
 bool Island::HasStitchCut()
 {
-    if (!stitchCut || std::fabs(stitchCut->stitchLength) <= Tolerance())
+    if (!stitchCut || std::fabs(stitchCut->stitchLength) <= MarkTolerance())
         return false;
     if (stitchCut->atEnds)
         return true;
@@ -108,7 +108,7 @@ int32_t Island::ApplyStitchGaps()
 {
     if (!stitchCut || !stitchCut->atEnds || stitchCut->stitchLength <= 0 || stitchCut->count == 0)
         return 0;
-    const double tol = Tolerance();
+    const double tol = MarkTolerance();
     ResetLeads();
     const bool closed = IsClosed(0);
     const double c = closed ? stitchCut->stitchLength / 2 : stitchCut->stitchLength;
@@ -251,7 +251,7 @@ void Island::InsertReferencePoint(const Point2D& point, ElementCursor& cursor, i
 
 int32_t Island::MergeStitchMarkers(DynPtrArray<Def>& markers)
 {
-    const double tol = Tolerance();
+    const double tol = MarkTolerance();
     int32_t merged = 0;
     int32_t i = 1;
     while (i < markers.Count()) {
@@ -287,7 +287,7 @@ void Island::PlaceStitchMarkers()
         Section* section = SectionAt(s);
         for (int32_t e = 0; section && e < section->Count();) {
             Def* d = section->ElementAt(e);
-            if (IsStitchMarker(d)) {
+            if (IsStitchMarkPoint(d)) {
                 section->elements.RemoveAt(e, false);
                 markers.InsertAt(d, -1);
             } else {
@@ -321,7 +321,7 @@ void Island::PlaceStitchMarkers()
 int32_t Island::KeepStitchLeads(StitchPos* position, Section* leadOut, Section* leadIn)
 {
     if (position && position->leads) {
-        const double tol = Tolerance();
+        const double tol = MarkTolerance();
         const bool pieces = position->applied && position->bridge.Count() > 1;
         const Point2D s = pieces && position->bridge.Items()[0]
                               ? position->bridge.Items()[0]->StartPoint()

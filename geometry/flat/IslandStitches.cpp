@@ -15,9 +15,9 @@
 
 namespace {
 
-const double NoValue = 2147483647.0;
+const double NoStitchValue = 2147483647.0;
 
-double Tolerance()
+double StitchTolerance()
 {
     return VokDatabase::Get()->setup.GetTolerance();
 }
@@ -68,7 +68,7 @@ int32_t Island::DistributeStitches()
     if (!stitchCut)
         return -1;
     StitchCutInfo& info = *stitchCut;
-    const double tol = Tolerance();
+    const double tol = StitchTolerance();
     const double total = GetLength(0x2EF);
     int32_t n = info.count;
     const double least = IsMetric() ? 5 : 0.2;
@@ -119,7 +119,7 @@ int32_t Island::DistributeStitches()
     GetStartPoint(at, 0x2EF);
     bool placed = walk.WalkAlong(m, at, closed ? 1 : 0);
     for (int32_t i = 0; i < k && placed; ++i) {
-        if (StitchPos* position = new (std::nothrow) StitchPos(at, w, info.leads, NoValue))
+        if (StitchPos* position = new (std::nothrow) StitchPos(at, w, info.leads, NoStitchValue))
             info.positions.InsertAt(position, -1);
         if (i + 1 < k)
             placed = walk.WalkAlong(p, at, closed ? 1 : 0);
@@ -128,10 +128,10 @@ int32_t Island::DistributeStitches()
         const Point2D last = ProfilePointAt(this, total - w / 2, 0x2EF);
         if (!closed) {
             const Point2D first = ProfilePointAt(this, w / 2, 0x2EF);
-            if (StitchPos* position = new (std::nothrow) StitchPos(first, w, info.leads, NoValue))
+            if (StitchPos* position = new (std::nothrow) StitchPos(first, w, info.leads, NoStitchValue))
                 info.positions.InsertAt(position, 0);
         }
-        if (StitchPos* position = new (std::nothrow) StitchPos(last, w, info.leads, NoValue))
+        if (StitchPos* position = new (std::nothrow) StitchPos(last, w, info.leads, NoStitchValue))
             info.positions.InsertAt(position, -1);
     }
     RebuildStitches();
@@ -142,7 +142,7 @@ int32_t Island::DistributeStitches()
 void Island::AddStitch(Point2D point, double length, ElementCursor* cursor, double reservedValue)
 {
     if (!stitchCut)
-        stitchCut = new (std::nothrow) StitchCutInfo(0, 0, 0, nullptr, NoValue);
+        stitchCut = new (std::nothrow) StitchCutInfo(0, 0, 0, nullptr, NoStitchValue);
     if (!stitchCut)
         return;
     bool turned = false;
@@ -175,7 +175,7 @@ StitchPos* Island::MakeStitchAt(Point2D point, double length, ElementCursor* cur
 StitchPos* Island::MakeStitch(Point2D point, double w, double reservedValue)
 {
     ElementCursor ea(ElementCursor::CutProfile, this, 0);
-    if (NearestElement(point, ea, 0, ElementCursor::CutProfile) >= NoValue || !ea.IsValid())
+    if (NearestElement(point, ea, 0, ElementCursor::CutProfile) >= NoStitchValue || !ea.IsValid())
         return nullptr;
     const int32_t closed = IsClosed(0) ? 1 : 0;
     Point2D a = ea.Current()->NearestPoint(point);
@@ -253,7 +253,7 @@ void Island::RebuildStitches()
     positions.DeleteAll(true);
     for (int32_t i = 0; i < taken.Count(); ++i) {
         if (StitchPos* position = taken.Items()[i])
-            AddStitch(position->midPoint, position->length, nullptr, NoValue);
+            AddStitch(position->midPoint, position->length, nullptr, NoStitchValue);
     }
     if (turned) {
         for (int32_t s = 0; s < sections.Count(); ++s) {
@@ -276,7 +276,7 @@ void Island::PruneStitches()
         return;
     if (stitchCut->positions.Count() == 0)
         DistributeStitches();
-    const double tol = Tolerance();
+    const double tol = StitchTolerance();
     Box2D bounds;
     GetBounds(bounds, 0x2EF);
     DynPtrArray<StitchPos>& positions = stitchCut->positions;
@@ -380,8 +380,8 @@ void Island::MakeStitchLeads(LeadsInfo* leadInfo)
 
 Section* Island::PlaceStitchLead(ElementCursor& cursor, Point2D point, int32_t type)
 {
-    const double tol = Tolerance();
-    if (NearestElement(point, cursor, 0, ElementCursor::CutProfile) >= NoValue ||
+    const double tol = StitchTolerance();
+    if (NearestElement(point, cursor, 0, ElementCursor::CutProfile) >= NoStitchValue ||
         !cursor.IsValid())
         return nullptr;
     Def* e = cursor.Current();

@@ -14,7 +14,7 @@
 
 namespace {
 
-const double NotFound = 2147483647.0;
+const double NotFoundDistance = 2147483647.0;
 
 // Every filter bit but reference points and marks.
 const uint32_t ReferencePointWalk = 0xFFFFFFFFu & ~0x0180u;
@@ -154,7 +154,7 @@ int32_t Part::CountCornerElements()
 
 double Part::NearestCorner(const Point2D& point, int32_t* islandIndex, ElementCursor& cursor)
 {
-    double best = NotFound;
+    double best = NotFoundDistance;
     int32_t bestIndex = -1;
     for (int32_t i = 0; i < islands.Count(); ++i) {
         Island* island = islands.Items()[i];
@@ -162,7 +162,7 @@ double Part::NearestCorner(const Point2D& point, int32_t* islandIndex, ElementCu
             continue;
         ElementCursor candidate(cursor);
         const double d = island->NearestCorner(point, candidate);
-        if (d != NotFound && d < best) {
+        if (d != NotFoundDistance && d < best) {
             best = d;
             bestIndex = i;
             cursor.Assign(candidate);
@@ -179,7 +179,7 @@ double Part::NearestCorner(const Point2D& point, int32_t* islandIndex, ElementCu
 
 double Part::NearestElement(const Point2D& point, ElementCursor& cursor)
 {
-    double best = NotFound;
+    double best = NotFoundDistance;
     for (int32_t i = 0; i < islands.Count(); ++i) {
         Island* island = islands.Items()[i];
         if (!island)
@@ -189,7 +189,7 @@ double Part::NearestElement(const Point2D& point, ElementCursor& cursor)
         ElementCursor walk(ElementCursor::CutProfile, island, 0);
         if (!walk.IsValid())
             continue;
-        double nearest = NotFound;
+        double nearest = NotFoundDistance;
         do {
             const double d = walk.Current()->DistanceTo(point);
             if (d < nearest) {
@@ -209,7 +209,7 @@ double Part::NearestElement(const Point2D& point, ElementCursor& cursor)
 double Part::NearestElementBySection(const Point2D& point, int32_t& islandIndex,
                                      int32_t& sectionIndex, int32_t& elementIndex)
 {
-    double best = NotFound;
+    double best = NotFoundDistance;
     islandIndex = sectionIndex = elementIndex = -1;
     for (int32_t i = 0; i < islands.Count(); ++i) {
         Island* island = islands.Items()[i];

@@ -16,7 +16,7 @@
 
 namespace {
 
-const double RadiansToDegrees = 57.29577951308232;
+const double DegreesPerRadian = 57.29577951308232;
 
 inline double UnitTolerance()
 {
@@ -307,7 +307,7 @@ double Point3D::AngleBetween(Point3D v, bool clamp)
     Normalise(false);
     v.Normalise(false);
     double d = Dot(v, clamp);
-    return std::acos(d) * RadiansToDegrees;
+    return std::acos(d) * DegreesPerRadian;
 }
 
 double Point3D::AngleTo(Point3D v, bool reverse) const

@@ -1023,9 +1023,9 @@ bool CommonLineCutter::LiesNear(Island& island, Island& other, double reach)
             const Point2D points[2] = {d->StartPoint(), d->MidPoint()};
             for (const Point2D& p : points)
                 for (int32_t t = 0; t < other.Count(); ++t) {
-                    Section* near = other.SectionAt(t);
-                    for (int32_t f = 0; near && !IsSpecial(near) && f < near->Count(); ++f) {
-                        Def* g = near->ElementAt(f);
+                    Section* neighbour = other.SectionAt(t);
+                    for (int32_t f = 0; neighbour && !IsSpecial(neighbour) && f < neighbour->Count(); ++f) {
+                        Def* g = neighbour->ElementAt(f);
                         if (g && g->NearestPoint(p).DistanceTo(p) <= reach)
                             return true;
                     }

@@ -14,7 +14,7 @@
 
 namespace {
 
-double SetupTolerance()
+double StreamTolerance()
 {
     VokDatabase* db = VokDatabase::Get();
     return db ? db->setup.GetTolerance() : 0.001;
@@ -38,7 +38,7 @@ bool IsLineOrArc(const Def* e)
 }
 
 // Lead, overburn and corner Sections are not part of the contour.
-bool IsSpecial(const Section* s)
+bool IsSpecialSection(const Section* s)
 {
     return s->IsLeadIn() || s->IsLeadOut() || s->IsCorner();
 }
@@ -85,7 +85,7 @@ bool StreamLiner::Run(bool arcs, bool lines)
     Section* only = nullptr;
     for (int32_t s = 0; s < island->Count(); ++s) {
         Section* section = island->SectionAt(s);
-        if (!section || IsSpecial(section) || section->Count() == 0)
+        if (!section || IsSpecialSection(section) || section->Count() == 0)
             continue;
         usable += section->Count();
         ++contourSections;
@@ -96,7 +96,7 @@ bool StreamLiner::Run(bool arcs, bool lines)
 
     for (int32_t s = 0; s < island->Count(); ++s) {
         Section* section = island->SectionAt(s);
-        if (!section || IsSpecial(section))
+        if (!section || IsSpecialSection(section))
             continue;
         int32_t e = 0;
         while (e < section->Count()) {
@@ -113,7 +113,7 @@ bool StreamLiner::Run(bool arcs, bool lines)
                     stop == section->Count()) {
                     const Point2D a = section->ElementAt(0)->StartPoint();
                     const Point2D b = section->ElementAt(stop - 1)->EndPoint();
-                    whole = a.DistanceTo(b) <= SetupTolerance();
+                    whole = a.DistanceTo(b) <= StreamTolerance();
                 }
                 const int32_t before = section->Count();
                 FitRun(section, e, stop, whole, arcs, lines);
@@ -220,7 +220,7 @@ bool StreamLiner::LineFits(int32_t i, int32_t j) const
     const Point2D& a = points[i];
     const Point2D& b = points[j];
     // A closed stretch would shrink to a point.
-    if (a.DistanceTo(b) < SetupTolerance() / 100)
+    if (a.DistanceTo(b) < StreamTolerance() / 100)
         return false;
     const double reversed = Direction(b, a);
     for (int32_t twice = 2 * (j - i); twice >= 1; --twice) {
@@ -241,7 +241,7 @@ bool StreamLiner::ArcThroughPoints(int32_t i, int32_t j, bool whole, Candidate& 
     const Point2D& p1 = points[i];
     const Point2D& p2 = points[(i + j) / 2];
     const Point2D& p3 = points[j];
-    const double close = SetupTolerance() / 100;
+    const double close = StreamTolerance() / 100;
     if (p1.DistanceTo(p2) < close || p2.DistanceTo(p3) < close || p1.DistanceTo(p3) < close)
         return false;
 

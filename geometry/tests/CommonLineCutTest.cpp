@@ -196,8 +196,9 @@ TEST(CommonLineCutTest, SharedArcBecomesOneArcIsland)
     for (int32_t i = 0; i < outline->Count(); ++i)
         for (int32_t e = 0; e < outline->SectionAt(i)->Count(); ++e) {
             Def* d = outline->SectionAt(i)->ElementAt(e);
-            if (d->kind == Def::KindArc)
+            if (d->kind == Def::KindArc) {
                 EXPECT_GT(std::fabs(static_cast<ArcDef*>(d)->radius - r), 1);
+            }
         }
 }
 

@@ -14,6 +14,7 @@
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "persist/StoreArchive.h"
+#include "persist/tests/StoreTestSupport.h"
 
 namespace flattest {
 
@@ -70,32 +71,10 @@ std::unique_ptr<T> RoundTrip(Storable& object, uint32_t* errors = nullptr)
     ByteBuffer bytes;
     StoreArchive out(StoreArchive::Writing, 0, 0, nullptr, StoreArchive::TextModeUnicode);
     EXPECT_TRUE(out.WriteObjectToBuffer(&object, bytes));
-    StoreArchive in(StoreArchive::Reading, 0, 0xFFFFFFFFu, nullptr, 0);
-    Storable* made = in.ReadObjectFromBuffer(bytes);
-    if (errors)
-        *errors = in.ErrorBits();
-    T* typed = dynamic_cast<T*>(made);
-    if (made && !typed)
-        delete made;
-    return std::unique_ptr<T>(typed);
+    return storetest::ReadTyped<T>(bytes, errors);
 }
 
-// An object written under a class id with a layout of the test's choosing.
-class Forged : public Storable
-{
-public:
-    Forged(uint32_t id, std::function<void(StoreArchive&)> body) : m_id(id), m_body(body) {}
-    uint32_t ClassId() const override { return m_id; }
-    void Serialise(StoreArchive& archive) override
-    {
-        m_body(archive);
-        archive.EndObject();
-    }
-
-private:
-    uint32_t m_id;
-    std::function<void(StoreArchive&)> m_body;
-};
+using storetest::Forged;
 
 inline bool SameBox(const Box2D& b, double x0, double y0, double x1, double y1)
 {

@@ -195,8 +195,9 @@ TEST_F(CNotchTest, PlainProfileIsCutIntoTheCorner)
     int32_t steps = 0;
     do {
         Def* e = walk.Current();
-        if (previous)
+        if (previous) {
             EXPECT_NEAR(0, previous->EndPoint().DistanceTo(e->StartPoint()), 1e-6) << steps;
+        }
         previous = e;
         ++steps;
     } while (!walk.Next() && steps < 20);

@@ -87,10 +87,12 @@ TEST(SheetCommonLineTest, SharedEdgeIsCutOnceInTheDerivedNest)
             Box2D bounds;
             island->ClearBoxCache(1);
             island->GetBounds(bounds, 172);
-            if (island->cutSide == Island::Central)
+            if (island->cutSide == Island::Central) {
                 EXPECT_TRUE(flattest::SameBox(bounds, 75, 15, 75, 55));
-            if (island->cutSide == Island::Inner)
+            }
+            if (island->cutSide == Island::Inner) {
                 EXPECT_NEAR(9, bounds.Width() * bounds.Height(), 1e-9);
+            }
         }
         // The holes are cut before the outline that frees them.
         EXPECT_EQ(Island::Outer, order.GetPos(3)->AttachedIsle->cutSide);
@@ -199,8 +201,9 @@ TEST(SheetCommonLineTest, IslandPositionAndOptionsRoundTrip)
         EXPECT_EQ(4, read->CurrentIslandIndex);     // not stored
         EXPECT_EQ(12, read->Link.Id);
         ASSERT_EQ(stitched != 0, read->Stitch != nullptr);
-        if (stitched)
+        if (stitched) {
             EXPECT_TRUE(read->Stitch->Equals(stitch));
+        }
     }
 
     MachiningOptions options;

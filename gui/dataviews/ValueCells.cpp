@@ -13,6 +13,13 @@ void CopyTexts(const DynPtrArray<VokText>& from, DynPtrArray<VokText>& to)
             to.InsertAt(new (std::nothrow) VokText(*text), -1);
 }
 
+// Appends the texts to a combo box's list, in their order.
+void AddComboTexts(HWND combo, const DynPtrArray<VokText>& texts)
+{
+    for (int32_t i = 0; i < texts.Count(); ++i)
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(texts.Items()[i]->CStr()));
+}
+
 void DrawBitmapCentred(HDC dc, const RECT& rect, HBITMAP bitmap)
 {
     BITMAP info = {};
@@ -233,9 +240,7 @@ HWND TextSelectionCell::CreateControl(HWND grid, int32_t id)
                                  (m_sorted ? CBS_SORT : 0));
     if (!combo)
         return nullptr;
-    for (int32_t i = 0; i < m_texts.Count(); ++i)
-        SendMessageW(combo, CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(m_texts.Items()[i]->CStr()));
+    AddComboTexts(combo, m_texts);
     return combo;
 }
 
@@ -291,9 +296,7 @@ HWND UnsortedCell::CreateControl(HWND grid, int32_t id)
     HWND combo = MakeControl(grid, id, u"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
     if (!combo)
         return nullptr;
-    for (int32_t i = 0; i < m_texts.Count(); ++i)
-        SendMessageW(combo, CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(m_texts.Items()[i]->CStr()));
+    AddComboTexts(combo, m_texts);
     return combo;
 }
 

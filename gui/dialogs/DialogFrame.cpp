@@ -36,7 +36,7 @@ HINSTANCE DialogFrameInstance()
     return app ? app->ModuleInstance() : GetModuleHandleW(nullptr);
 }
 
-const WCHAR* Wide(const char16_t* text)
+const WCHAR* AsWide(const char16_t* text)
 {
     return reinterpret_cast<const WCHAR*>(text);
 }
@@ -67,7 +67,7 @@ bool DialogFrameTranslateOne(HWND window)
         return false;
     if (!holder->ExpandReferences(text))
         return false;
-    SetWindowTextW(window, Wide(text.CStr()));
+    SetWindowTextW(window, AsWide(text.CStr()));
     return true;
 }
 
@@ -93,7 +93,7 @@ void DialogFrameChildren(HWND parent, DynArray<HWND>& out)
 
 bool DialogFrameSameText(const VokText& a, const char16_t* b)
 {
-    return lstrcmpiW(Wide(a.CStr()), Wide(b)) == 0;
+    return lstrcmpiW(AsWide(a.CStr()), AsWide(b)) == 0;
 }
 
 // Messages whose dialog-procedure result is returned directly.
@@ -212,7 +212,7 @@ uint16_t DialogFrame::RegisterWindowClass()
     HINSTANCE instance = DialogFrameInstance();
     WNDCLASSEXW existing;
     existing.cbSize = sizeof(existing);
-    if (GetClassInfoExW(instance, Wide(DialogFrameClassName), &existing))
+    if (GetClassInfoExW(instance, AsWide(DialogFrameClassName), &existing))
         return 1;
     WNDCLASSEXW wc;
     ZeroMemory(&wc, sizeof(wc));
@@ -223,7 +223,7 @@ uint16_t DialogFrame::RegisterWindowClass()
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = Wide(DialogFrameClassName);
+    wc.lpszClassName = AsWide(DialogFrameClassName);
     return RegisterClassExW(&wc);
 }
 

@@ -21,12 +21,12 @@
 
 namespace {
 
-struct BusyScope
+struct BusyFlagScope
 {
     int32_t& flag;
     int32_t saved;
-    explicit BusyScope(int32_t& f) : flag(f), saved(f) { flag = 1; }
-    ~BusyScope() { flag = saved; }
+    explicit BusyFlagScope(int32_t& f) : flag(f), saved(f) { flag = 1; }
+    ~BusyFlagScope() { flag = saved; }
 };
 
 bool ContainsValue(const DynArray<int64_t>& values, int64_t value)
@@ -316,7 +316,7 @@ int32_t PropertyList::ShowGroup(int32_t index)
     }
     m_currentGroup = index;
     m_currentItem = nullptr;
-    BusyScope busy(m_busy);
+    BusyFlagScope busy(m_busy);
     bool locked = IsShown() && m_handle && IsWindowVisible(m_handle);
     if (locked)
         BeginRedrawLock();
@@ -369,7 +369,7 @@ int32_t PropertyList::SelectItem(TreeViewItem* item, bool select)
     PropertyListEntry* entry = EntryOf(item);
     if (!entry)
         return 0;
-    BusyScope busy(m_busy);
+    BusyFlagScope busy(m_busy);
     if (!ShowPageFor(entry->pageValue, entry->subValue))
         return 0;
     m_currentItem = item;
@@ -382,7 +382,7 @@ LRESULT PropertyList::OnTreeSelChange(const WinMessage&)
 {
     if (m_busy || !m_tree)
         return 0;
-    BusyScope busy(m_busy);
+    BusyFlagScope busy(m_busy);
     TreeViewItem* selected = m_tree->GetSelectedItem();
     PropertyListEntry* entry = EntryOf(selected);
     if (entry && ShowPageFor(entry->pageValue, entry->subValue))
@@ -403,7 +403,7 @@ int32_t PropertyList::StepItem(bool forward)
     PropertyListEntry* entry = EntryOf(target);
     if (!entry)
         return 0;
-    BusyScope busy(m_busy);
+    BusyFlagScope busy(m_busy);
     if (!ShowPageFor(entry->pageValue, entry->subValue))
         return 0;
     m_tree->SelectItem(target);

@@ -10,7 +10,7 @@
 
 namespace {
 
-POINT MessagePoint(const WinMessage& message)
+POINT MessageClientPoint(const WinMessage& message)
 {
     return POINT{ static_cast<int16_t>(LOWORD(message.lParam)),
                   static_cast<int16_t>(HIWORD(message.lParam)) };
@@ -235,7 +235,7 @@ void Menu::OpenCurrent(bool deferred)
 
 LRESULT Menu::OnMouseMove(const WinMessage& message)
 {
-    POINT point = MessagePoint(message);
+    POINT point = MessageClientPoint(message);
     if (point.x == m_lastMousePos.x && point.y == m_lastMousePos.y)
         return 1;
     if (m_tipRect.right > m_tipRect.left &&
@@ -299,7 +299,7 @@ void Menu::TrackMouseOver(const IntPoint& point)
 
 LRESULT Menu::OnButtonDown(const WinMessage& message)
 {
-    POINT point = MessagePoint(message);
+    POINT point = MessageClientPoint(message);
     POINT screen = ClientToScreen(point);
     Menu* target = MenuAtPoint(screen);
     Menu* root = GetRoot();
@@ -341,7 +341,7 @@ LRESULT Menu::OnButtonDown(const WinMessage& message)
 
 LRESULT Menu::OnButtonUp(const WinMessage& message)
 {
-    POINT point = MessagePoint(message);
+    POINT point = MessageClientPoint(message);
     if (m_childIcon && message.message == WM_LBUTTONDBLCLK) {
         if (IsBar())
             DeletePartShadow();

@@ -19,7 +19,7 @@
 
 namespace {
 
-int32_t DluY(int32_t units)
+int32_t DialogUnitsY(int32_t units)
 {
     return DialogUnitsToPixels(DlgSize(0, units)).y;
 }
@@ -533,7 +533,7 @@ void Menu::Show(bool animate)
         UpdateScrollMode();
         GravSizer* sizer = dynamic_cast<GravSizer*>(m_sizer);
         if (sizer)
-            sizer->SetThickness(DluY(4) + m_itemHeight);
+            sizer->SetThickness(DialogUnitsY(4) + m_itemHeight);
         if (m_parent && m_parent->GetSizer())
             m_parent->GetSizer()->LayoutChildren();
         Window::Show(SW_SHOW);
@@ -719,7 +719,7 @@ void Menu::DrawContents()
             HGDIOBJ old = SelectObject(dc, font);
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHT));
-            TextOutW(dc, 0, h - DluY(2), reinterpret_cast<const WCHAR*>(m_caption.CStr()),
+            TextOutW(dc, 0, h - DialogUnitsY(2), reinterpret_cast<const WCHAR*>(m_caption.CStr()),
                      m_caption.Length());
             SelectObject(dc, old);
             DeleteObject(font);
@@ -921,7 +921,7 @@ void Menu::OnSysColorChange()
     } else {
         GravSizer* sizer = dynamic_cast<GravSizer*>(m_sizer);
         if (sizer)
-            sizer->SetThickness(DluY(4) + m_itemHeight);
+            sizer->SetThickness(DialogUnitsY(4) + m_itemHeight);
         if (m_parent && m_parent->GetSizer())
             m_parent->GetSizer()->LayoutChildren();
         UpdateScrollMode();

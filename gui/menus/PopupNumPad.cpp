@@ -25,7 +25,7 @@ bool RectHolds(const IntRect& rect, POINT point)
     return rect.Width() > 0 && rect.Height() > 0 && rect.Contains(IntPoint(point.x, point.y));
 }
 
-int32_t Saturate(int64_t value)
+int32_t ClampToInt32(int64_t value)
 {
     return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
 }
@@ -248,9 +248,9 @@ void PopupNumPad::FitToLayout()
     const int64_t columns = page->GetColumns();
     const int64_t rows = page->GetRows();
     const int32_t buttonHeight = page->GetButtonHeight();
-    int32_t width = Saturate((columns + 1) * gap.cx + columns * page->GetButtonWidth() +
+    int32_t width = ClampToInt32((columns + 1) * gap.cx + columns * page->GetButtonWidth() +
                              (window.right - window.left) - (client.right - client.left));
-    int32_t height = Saturate(rows * buttonHeight + (rows + 1) * gap.cy +
+    int32_t height = ClampToInt32(rows * buttonHeight + (rows + 1) * gap.cy +
                               (window.bottom - window.top) - (client.bottom - client.top));
 
     SetBackground(page->GetBackgroundBitmap());
@@ -290,8 +290,8 @@ void PopupNumPad::FitToLayout()
         int32_t least = 3 * (client.top + 2);
         if (width < least)
             width = least;
-        SetWindowRect(IntRect(window.left, window.top, Saturate(int64_t(window.left) + width),
-                              Saturate(int64_t(window.top) + height)),
+        SetWindowRect(IntRect(window.left, window.top, ClampToInt32(int64_t(window.left) + width),
+                              ClampToInt32(int64_t(window.top) + height)),
                       false);
     }
     Redraw();

@@ -1,6 +1,10 @@
 #include "gui/views/GridEditSupport.h"
 
 #include <windowsx.h>
+// windowsx.h's window-walking macros would rename TreeViewItem's members.
+#undef GetFirstChild
+#undef GetNextSibling
+#undef GetPrevSibling
 
 #include "app/Clipboard.h"
 #include "core/UiText.h"

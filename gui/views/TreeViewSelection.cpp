@@ -9,7 +9,7 @@
 
 namespace {
 
-POINT PointOf(LPARAM lParam)
+POINT ClickPoint(LPARAM lParam)
 {
     POINT p = {static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
     return p;
@@ -151,7 +151,7 @@ LRESULT TreeView::OnMouseOrKey(const WinMessage& message)
     }
     if (message.message == WM_LBUTTONDOWN) {
         uint32_t flags = TVHT_ONITEMSTATEICON;
-        TreeViewItem* item = HitTest(PointOf(message.lParam), flags);
+        TreeViewItem* item = HitTest(ClickPoint(message.lParam), flags);
         if (item)
             return OnBoxClick(item);
     }
@@ -208,7 +208,7 @@ LRESULT TreeView::MultiSelectMouse(const WinMessage& message)
     bool shift = KeyDown(VK_SHIFT);
     bool ctrl = KeyDown(VK_CONTROL);
     uint32_t flags = TVHT_ONITEMLABEL | TVHT_ONITEMICON;
-    TreeViewItem* item = HitTest(PointOf(message.lParam), flags);
+    TreeViewItem* item = HitTest(ClickPoint(message.lParam), flags);
 
     if (message.message == WM_RBUTTONDOWN) {
         if (item) {
@@ -322,7 +322,7 @@ LRESULT TreeView::TrackDrag(const WinMessage& message)
 {
     if (!m_draggedItem || !m_handle)
         return 0;
-    POINT point = PointOf(message.lParam);
+    POINT point = ClickPoint(message.lParam);
     if (m_dragImage)
         ImageList::DragMove(IntPoint(point.x, point.y));
     uint32_t flags = TVHT_ONITEMICON | TVHT_ONITEMLABEL;

@@ -9,7 +9,7 @@ namespace {
 
 // Count, then each value; a count that cannot fit the section damages the
 // stream and reads nothing.
-void TransferIntList(StoreArchive& archive, DynArray<int32_t>& list)
+void TransferIntArray(StoreArchive& archive, DynArray<int32_t>& list)
 {
     int32_t n = list.Count();
     if (archive.IsReading()) {
@@ -160,10 +160,10 @@ void DuctBoardWorker::Serialise(StoreArchive& archive)
 {
     if (archive.IsReading())
         Clear();
-    TransferIntList(archive, pointFolds);
-    TransferIntList(archive, pointIndexes);
-    TransferIntList(archive, starts);
-    TransferIntList(archive, ends);
+    TransferIntArray(archive, pointFolds);
+    TransferIntArray(archive, pointIndexes);
+    TransferIntArray(archive, starts);
+    TransferIntArray(archive, ends);
     int32_t n = folds.Count();
     archive.TransferInt32(n);
     if (archive.IsWriting()) {

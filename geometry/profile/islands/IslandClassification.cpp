@@ -383,8 +383,8 @@ int32_t IslandBuilder::SetStartPoint(Island* island, int32_t corner)
     if (island->cutSide == Island::Inner) {
         const Point2D centre((box.MinX() + box.MaxX()) / 2, (box.MinY() + box.MaxY()) / 2);
         Point2D onContour;
-        ElementCursor near(ProfileWalk, island);
-        island->NearestPoint(onContour, near, centre);
+        ElementCursor closest(ProfileWalk, island);
+        island->NearestPoint(onContour, closest, centre);
         ElementCursor at(ProfileWalk, island);
         if (island->NearestElement(onContour, at, 0, ProfileWalk) == NoValue || !at.Current())
             return 0;

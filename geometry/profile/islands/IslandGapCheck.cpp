@@ -13,7 +13,7 @@
 
 namespace {
 
-const uint32_t CountFilter = IslandBuilder::ProfileWalk;
+const uint32_t GapCountFilter = IslandBuilder::ProfileWalk;
 
 bool OnCuttingLayer(Section* section)
 {
@@ -87,8 +87,8 @@ int32_t IslandBuilder::CheckGaps()
         island->RemoveEmptySlots(1);
         if (CheckIsland(island, 0, 0) == 1)
             continue;
-        ElementCursor first(CountFilter, island);
-        ElementCursor islandLast(CountFilter, island);
+        ElementCursor first(GapCountFilter, island);
+        ElementCursor islandLast(GapCountFilter, island);
         first.ToFirst();
         islandLast.ToLast();
         if (!first.Current() || !islandLast.Current())

@@ -46,7 +46,7 @@ struct Tail
     }
 };
 
-bool OnCuttingLayer(Section* section)
+bool IsOnCuttingLayer(Section* section)
 {
     if (!section || section->toolNames.Count() < 1)
         return false;
@@ -142,7 +142,7 @@ int32_t IslandBuilder::DetectIslandLeads(Island* island, int32_t& settled, int32
         settled = 1;
         return 0;
     }
-    if (!OnCuttingLayer(first.CurrentSection()))
+    if (!IsOnCuttingLayer(first.CurrentSection()))
         return 0;
     if (island->leads.leadInKind != 0 || island->leads.leadOutKind != 0) {
         settled = 1;

@@ -12,7 +12,7 @@
 
 namespace {
 
-const uint32_t CountFilter = IslandBuilder::ProfileWalk;
+const uint32_t PathCountFilter = IslandBuilder::ProfileWalk;
 
 }
 
@@ -27,7 +27,7 @@ int32_t IslandBuilder::CheckMultiplePaths()
         Island* island = part->islands.Items()[i];
         if (!island || !island->affectsRepair)
             continue;
-        ElementCursor c(CountFilter, island);
+        ElementCursor c(PathCountFilter, island);
         if (!c.IsValid())
             continue;
         do {
@@ -80,7 +80,7 @@ int32_t IslandBuilder::CheckOverlays()
         Island* island = part->islands.Items()[i];
         if (!island || !island->affectsRepair)
             continue;
-        ElementCursor c(CountFilter, island);
+        ElementCursor c(PathCountFilter, island);
         if (!c.IsValid())
             continue;
         do {

@@ -115,10 +115,10 @@ int32_t IslandBuilder::FindLeadCrossing(Island* island, Point2D& point, ElementC
                 const Point2D xs = xd->StartPoint();
                 const Point2D c = (n >= 2 && i2.DistanceTo(xs) < i1.DistanceTo(xs)) ? i2 : i1;
                 const double at = island->PathLengthTo(&c, OutlineWalk);
-                const bool far = at >= limit && total - at >= limit;
+                const bool awayFromEnds = at >= limit && total - at >= limit;
                 const bool junction = a->kind != Def::KindCircle &&
                                       c.DistanceTo(a->StartPoint()) < gapTolerance && s.IsNextOf(x);
-                if (!far && !junction) {
+                if (!awayFromEnds && !junction) {
                     point = c;
                     hit = true;
                     break;

@@ -60,20 +60,20 @@ int PartSortOrder::SecondaryOrder(const EndPoint* a, const EndPoint* b)
 
 int PartSortOrder::BandOrder(const EndPoint* a, const EndPoint* b)
 {
-    bool near = true;
+    bool sameBand = true;
     if (bandIndex)
-        near = IsXKey(primaryKey) ? bandIndex->NearInX(a->point, b->point)
+        sameBand = IsXKey(primaryKey) ? bandIndex->NearInX(a->point, b->point)
                                   : bandIndex->NearInY(a->point, b->point);
-    return KeyOrder(near ? primaryKey : secondaryKey, a, b);
+    return KeyOrder(sameBand ? primaryKey : secondaryKey, a, b);
 }
 
 int PartSortOrder::BandOrderBySecondary(const EndPoint* a, const EndPoint* b)
 {
-    bool near = true;
+    bool sameBand = true;
     if (bandIndex)
-        near = IsXKey(secondaryKey) ? bandIndex->NearInX(a->point, b->point)
+        sameBand = IsXKey(secondaryKey) ? bandIndex->NearInX(a->point, b->point)
                                     : bandIndex->NearInY(a->point, b->point);
-    return KeyOrder(near ? primaryKey : secondaryKey, a, b);
+    return KeyOrder(sameBand ? primaryKey : secondaryKey, a, b);
 }
 
 int PartSortOrder::SmallerArea(const Island* a, const Island* b)

@@ -1,6 +1,7 @@
 #include "geometry/profile/processor/IslandProcessor.h"
 
 #include <windows.h>
+#undef CopyCursor
 
 #include "app/KeyboardHelpers.h"
 #include "database/VokDatabase.h"

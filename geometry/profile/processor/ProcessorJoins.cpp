@@ -16,10 +16,10 @@
 
 namespace {
 
-const uint32_t DroppedBit = Def::FlagInvalid;
-const uint32_t MarkerBit = Def::FlagConsumed;
+const uint32_t JoinDroppedBit = Def::FlagInvalid;
+const uint32_t JoinMarkerBit = Def::FlagConsumed;
 
-bool IsLineOrArc(const Def* d)
+bool IsLineOrArcDef(const Def* d)
 {
     return d && (d->kind == Def::KindLine || d->kind == Def::KindArc);
 }
@@ -185,7 +185,7 @@ int32_t IslandProcessor::DropMarkersAndRejoin(ElementCursor& cursor, int32_t for
         Def* e = walk.Current();
         if (!e || e == q)
             break;
-        if (removed < 4 && e->HasFlags(MarkerBit)) {
+        if (removed < 4 && e->HasFlags(JoinMarkerBit)) {
             walk.ReplaceCurrent(nullptr, 1);
             ++removed;
             continue;
@@ -261,13 +261,13 @@ int32_t IslandProcessor::StepToLineOrArc(ElementCursor& cursor, ElementCursor& s
         Def* e = cursor.Current();
         if (!e)
             return 0;
-        if (IsLineOrArc(e) && e->Length() <= tolerance)
-            e->SetFlags(DroppedBit);
-        if (remove && e->kind == Def::KindArc && e->HasFlags(DroppedBit)) {
+        if (IsLineOrArcDef(e) && e->Length() <= tolerance)
+            e->SetFlags(JoinDroppedBit);
+        if (remove && e->kind == Def::KindArc && e->HasFlags(JoinDroppedBit)) {
             // The empty slot keeps every other cursor's position; the next
             // step looks at the element that followed.
             cursor.ReplaceCurrent(nullptr, 1);
-        } else if (IsLineOrArc(e)) {
+        } else if (IsLineOrArcDef(e)) {
             return 1;
         }
         remove = 0;
@@ -285,11 +285,11 @@ int32_t IslandProcessor::StepBackToLineOrArc(ElementCursor& cursor, ElementCurso
         Def* e = cursor.Current();
         if (!e)
             return 0;
-        if (IsLineOrArc(e) && e->Length() <= tolerance)
-            e->SetFlags(DroppedBit);
-        if (remove && e->kind == Def::KindArc && e->HasFlags(DroppedBit))
+        if (IsLineOrArcDef(e) && e->Length() <= tolerance)
+            e->SetFlags(JoinDroppedBit);
+        if (remove && e->kind == Def::KindArc && e->HasFlags(JoinDroppedBit))
             cursor.ReplaceCurrent(nullptr, 1);
-        else if (IsLineOrArc(e))
+        else if (IsLineOrArcDef(e))
             return 1;
     }
 }

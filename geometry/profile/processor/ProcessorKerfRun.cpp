@@ -13,7 +13,7 @@
 
 namespace {
 
-void MoveProgress(ProgressBar* progress, double position)
+void StepProgress(ProgressBar* progress, double position)
 {
     if (progress)
         progress->SetStagePos(position);
@@ -65,7 +65,7 @@ int32_t IslandProcessor::KerfRun(Island* target, int32_t closeGaps, ProgressBar*
 {
     island = target;
     if (!target || !kerfMode) {
-        MoveProgress(progress, end);
+        StepProgress(progress, end);
         return 0;
     }
     target->RebuildStitches();
@@ -77,7 +77,7 @@ int32_t IslandProcessor::KerfRun(Island* target, int32_t closeGaps, ProgressBar*
             e = SectionKerf(*section);
     }
     if (target->cutSide == Island::Central || e == 0) {
-        MoveProgress(progress, end);
+        StepProgress(progress, end);
         return 1;
     }
 
@@ -96,7 +96,7 @@ int32_t IslandProcessor::KerfRun(Island* target, int32_t closeGaps, ProgressBar*
     const double gap = VokDatabase::Get()->setup.GetGapTolerance();
     DropTinyElements(*target, gap > t ? gap : t);
     double position = start + f;
-    MoveProgress(progress, position);
+    StepProgress(progress, position);
 
     // Junctions before joining: uncut Sections follow the cut ones, and
     // facing lines of a slit are parted.
@@ -177,7 +177,7 @@ int32_t IslandProcessor::KerfRun(Island* target, int32_t closeGaps, ProgressBar*
         }
     }
 
-    MoveProgress(progress, position);
+    StepProgress(progress, position);
     const double checkEnd = position + 10 * f < end ? position + 10 * f : end;
     if (ContourIsSimple(progress, checkEnd, position)) {
         flags |= 1;

@@ -47,7 +47,7 @@ double ChamferRun(double d, double angle)
     return t == 0 ? 0 : std::fabs(d) / t;
 }
 
-bool IsLine(const Def* d)
+bool IsLineDef(const Def* d)
 {
     return d && d->kind == Def::KindLine;
 }
@@ -303,7 +303,7 @@ int32_t IslandProcessor::ChamferAllowanceStep(ElementCursor& a, ElementCursor& b
         if (has && d > tol) {
             if (chamferState == 0)
                 chamferState = ChamferLeaving;
-            if (IsLine(A)) {
+            if (IsLineDef(A)) {
                 LineDef* line = static_cast<LineDef*>(A);
                 const double length = line->Length();
                 const double run = ChamferRun(d, beta);
@@ -328,7 +328,7 @@ int32_t IslandProcessor::ChamferAllowanceStep(ElementCursor& a, ElementCursor& b
         FindChamferPoint(sb, 0x200, beta, leaving);
         if (has && d > tol) {
             chamferState = ChamferEntering;
-            if (IsLine(B)) {
+            if (IsLineDef(B)) {
                 LineDef* line = static_cast<LineDef*>(B);
                 const double length = line->Length();
                 const double run = ChamferRun(d, alpha);
@@ -400,7 +400,7 @@ int32_t IslandProcessor::IsStraightContinuation(ElementCursor& a, ElementCursor&
     ToLastInSection(a);
     Def* A = a.Current();
     Def* B = b.Current();
-    if (!IsLine(A) || !IsLine(B))
+    if (!IsLineDef(A) || !IsLineDef(B))
         return 0;
     const double la = A->Length();
     const double lb = B->Length();
@@ -564,7 +564,7 @@ int32_t IslandProcessor::ShapeSeamEdge(ElementCursor& cursor, double keptA, doub
     const double room = o.DistanceTo(t) * 5 / 11;
     if (d > room)
         d = room;
-    if (d > tol && IsLine(first) && IsLine(last)) {
+    if (d > tol && IsLineDef(first) && IsLineDef(last)) {
         static_cast<LineDef*>(first)->Extend(-d, false);
         static_cast<LineDef*>(last)->Extend(-d, true);
     }
@@ -593,9 +593,9 @@ int32_t IslandProcessor::ShapeSeamEdge(ElementCursor& cursor, double keptA, doub
     }
 
     const double reach = 10 * std::fabs(l);
-    if (IsLine(first))
+    if (IsLineDef(first))
         static_cast<LineDef*>(first)->Extend(reach, false);
-    if (IsLine(last))
+    if (IsLineDef(last))
         static_cast<LineDef*>(last)->Extend(reach, true);
     Def* before = FindCrossedNeighbour(r, first, 0);
     Def* after = FindCrossedNeighbour(s, last, 1);

@@ -21,7 +21,7 @@
 
 namespace {
 
-const uint32_t DroppedBit = Def::FlagInvalid;
+const uint32_t NotchDroppedBit = Def::FlagInvalid;
 // Chord aimed at when overlapping seam edges are cut back, without nesting options.
 const double DefaultOverlapChord = 10.0;
 
@@ -45,7 +45,7 @@ VNotchDef* DefaultVNotch()
 
 // Empties the slot under the cursor (the element is deleted); other cursors
 // keep their positions.
-void EmptySlot(ElementCursor& cursor)
+void ClearSlot(ElementCursor& cursor)
 {
     cursor.ReplaceCurrent(nullptr, 1);
 }
@@ -77,7 +77,7 @@ Def* StepPastVNotches(ElementCursor& walk, bool forward)
             return nullptr;
         if (e->kind != Def::KindVNotch)
             return e;
-        EmptySlot(walk);
+        ClearSlot(walk);
     }
     return nullptr;
 }
@@ -378,7 +378,7 @@ int32_t IslandProcessor::TrimAlongSeam(ElementCursor& cursor, double length, int
         Section* section = walk.CurrentSection();
         if (!section || !section->HasSeam())
             break;
-        EmptySlot(walk);
+        ClearSlot(walk);
         if (backwards)
             walk.Prev();
         else
@@ -451,8 +451,8 @@ void IslandProcessor::InsertCNotchVNotches(ElementCursor& cursor)
     n = CountWalk(cursor);
     for (int32_t i = 0; i < n; ++i, cursor.Next()) {
         Def* e = cursor.Current();
-        if (e && e->kind == Def::KindVNotch && e->HasFlags(DroppedBit))
-            EmptySlot(cursor);
+        if (e && e->kind == Def::KindVNotch && e->HasFlags(NotchDroppedBit))
+            ClearSlot(cursor);
     }
 }
 
@@ -623,7 +623,7 @@ int32_t IslandProcessor::InsertNotchSection(int32_t entryNumber, ElementCursor& 
         else
             b.Prev();
         for (int32_t i = 0; i <= 100000 && b.IsOtherPosition(e); ++i) {
-            EmptySlot(b);
+            ClearSlot(b);
             if (startCase)
                 b.Next();
             else

@@ -26,12 +26,12 @@ double Tolerance()
     return Def::LengthTolerance();
 }
 
-double ActiveAllowance(const Section* section)
+double ActiveEdgeAllowance(const Section* section)
 {
     return section ? section->GetActiveEdgeAllowance(true, 0) : 0;
 }
 
-double RawAllowance(const Section* section)
+double RawEdgeAllowance(const Section* section)
 {
     return section ? section->GetEdgeAllowance(true, 0) : 0;
 }
@@ -52,7 +52,7 @@ double OversizeAngle(const Section* section, const OversizeStruct* oversize)
     return section->GetJoinSide() != 0 ? oversize->angleSide1 : oversize->angleSide0;
 }
 
-bool IsLine(const Def* d)
+bool IsStraightLine(const Def* d)
 {
     return d && d->kind == Def::KindLine;
 }
@@ -232,7 +232,7 @@ int32_t IslandProcessor::ApplySplitSeams(Island* target)
     const int32_t limit = 2 * cursor.Count();
     for (int32_t step = 0; step < limit && cursor.IsValid(); ++step) {
         Section* section = cursor.CurrentSection();
-        const double l = ActiveAllowance(section);
+        const double l = ActiveEdgeAllowance(section);
         if (section->HasSeam() && std::fabs(l) > t) {
             const int32_t here = cursor.sectionIndex;
             ElementCursor before(cursor);
@@ -242,9 +242,9 @@ int32_t IslandProcessor::ApplySplitSeams(Island* target)
             after.NextSection();
             Section* sectionAfter = after.CurrentSection();
             double vBefore = sectionBefore && !sectionBefore->HasSeamOversize()
-                                 ? RawAllowance(sectionBefore) : 0;
+                                 ? RawEdgeAllowance(sectionBefore) : 0;
             double vAfter = sectionAfter && !sectionAfter->HasSeamOversize()
-                                ? RawAllowance(sectionAfter) : 0;
+                                ? RawEdgeAllowance(sectionAfter) : 0;
             AdjustNeighbourAllowance(cursor, vBefore, 1);
             ElementCursor last(cursor);
             SeatInSection(last, here, true);
@@ -305,9 +305,9 @@ int32_t IslandProcessor::BuildSeamNotch(ElementCursor& cursor, double x, Point2D
     DynArray<double> tangents;
     DynArray<double> allowances;
     for (int32_t pass = 0; pass < 5 && points.Count() < 2; ++pass) {
-        if (IsLine(firstProbe))
+        if (IsStraightLine(firstProbe))
             static_cast<LineDef*>(firstProbe)->Extend(x, false);
-        if (IsLine(lastProbe))
+        if (IsStraightLine(lastProbe))
             static_cast<LineDef*>(lastProbe)->Extend(x, true);
         ElementCursor walk(ContourFilter, owner);
         if (!walk.IsValid())
@@ -340,7 +340,7 @@ int32_t IslandProcessor::BuildSeamNotch(ElementCursor& cursor, double x, Point2D
                         continue;
                     points.InsertAt(p[k], -1);
                     tangents.InsertAt(TangentAt(e, p[k]), -1);
-                    allowances.InsertAt(ActiveAllowance(walk.CurrentSection()), -1);
+                    allowances.InsertAt(ActiveEdgeAllowance(walk.CurrentSection()), -1);
                 }
             }
         } while (!walk.Next());
@@ -361,7 +361,7 @@ int32_t IslandProcessor::BuildSeamNotch(ElementCursor& cursor, double x, Point2D
         const double c = std::fabs(CosDeg(phi));
         const double amount = allowances.At(i0) / (c > 0.3 ? c : 0.3);
         const bool moved = MoveEnd(firstProbe, points.At(i0), false);
-        if (IsLine(firstProbe))
+        if (IsStraightLine(firstProbe))
             static_cast<LineDef*>(firstProbe)->Extend(moved ? -amount : amount, false);
     }
     {
@@ -369,7 +369,7 @@ int32_t IslandProcessor::BuildSeamNotch(ElementCursor& cursor, double x, Point2D
         const double c = std::fabs(CosDeg(phi));
         const double amount = allowances.At(i1) / (c > 0.3 ? c : 0.3);
         const bool moved = MoveEnd(lastProbe, points.At(i1), true);
-        if (IsLine(lastProbe))
+        if (IsStraightLine(lastProbe))
             static_cast<LineDef*>(lastProbe)->Extend(moved ? -amount : amount, true);
     }
     startPoint = firstProbe->StartPoint();
@@ -425,7 +425,7 @@ void PlaceShape(DynPtrArray<Def>& lines, double angle, const Point2D& at)
 double BridgeLength(const Section* neighbour, double notchAngle)
 {
     const double sine = SinDeg(notchAngle);
-    const double a = RawAllowance(neighbour);
+    const double a = RawEdgeAllowance(neighbour);
     return std::fabs(sine) < 1e-9 ? a : a / sine;
 }
 
@@ -539,7 +539,7 @@ int32_t IslandProcessor::ApplySeamAllowances(Island* target)
     for (int32_t step = 0; step < limit && cursor.IsValid(); ++step) {
         const int32_t here = cursor.sectionIndex;
         Section* seam = cursor.CurrentSection();
-        double A = ActiveAllowance(seam);
+        double A = ActiveEdgeAllowance(seam);
         if (seam->HasSeam() && A > 0) {
             ElementCursor edge(cursor);
             if (SeatInSection(edge, here, false))

@@ -27,7 +27,7 @@ double GapTolerance()
 }
 
 // Difference of two directions in degrees, folded into [0, 180].
-double DirectionGap(double a, double b)
+double DirectionDifference(double a, double b)
 {
     double d = std::fmod(std::fabs(a - b), 360.0);
     return d > 180.0 ? 360.0 - d : d;
@@ -133,7 +133,7 @@ int32_t MergeWithPrevious(RangeCopyState&, Section& section)
         (a->kind != Def::KindLine && a->kind != Def::KindArc))
         return 0;
     const SetupInfo& setup = VokDatabase::Get()->setup;
-    if (!NearlyEqual(DirectionGap(a->EndDirection(), b->StartDirection()), 0.0,
+    if (!NearlyEqual(DirectionDifference(a->EndDirection(), b->StartDirection()), 0.0,
                      setup.GetAngleTolerance()))
         return 0;
     if (a->kind == Def::KindArc) {

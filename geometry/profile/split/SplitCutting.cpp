@@ -449,17 +449,17 @@ int32_t SplitPart::CutIsland(Island& contour)
                 t = start;
         }
 
-        ElementCursor near(FilterContour, cutter);
-        if (cutter->NearestElement(t, near, 0, FilterContour) >= Def::NoValue || !near.IsValid()) {
+        ElementCursor closest(FilterContour, cutter);
+        if (cutter->NearestElement(t, closest, 0, FilterContour) >= Def::NoValue || !closest.IsValid()) {
             delete piece;
             continue;
         }
-        Def* k = near.Current();
+        Def* k = closest.Current();
         const Point2D onK = k->NearestPoint(t);
         const Point2D end = k->NearerEnd(t);
         if (SamePoint(onK, end)) {
             const bool wrap = cutter->IsClosed(0);
-            ElementCursor forward(near), back(near);
+            ElementCursor forward(closest), back(closest);
             Point2D a(end), b(end);
             MoveAlong(forward, limit, a, wrap);
             MoveAlong(back, -limit, b, wrap);

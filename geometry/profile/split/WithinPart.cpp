@@ -10,14 +10,14 @@
 
 namespace {
 
-Point2D StartOf(Island& island)
+Point2D IslandStart(Island& island)
 {
     Point2D p;
     island.GetStartPoint(p, SplitPart::FilterPath);
     return p;
 }
 
-Point2D EndOf(Island& island)
+Point2D IslandEnd(Island& island)
 {
     Point2D p;
     island.GetEndPoint(p, SplitPart::FilterPath);
@@ -160,7 +160,7 @@ int32_t WithinPart::CloseSide(int32_t)
             continue;
         used.InsertAt(p, -1);
         const VokText prefix = ToolPrefix(*p);
-        Point2D s = StartOf(*p), e = EndOf(*p);
+        Point2D s = IslandStart(*p), e = IslandEnd(*p);
         bool more = reference->PathLengthTo(&e, FilterPath) > reference->PathLengthTo(&s, FilterPath);
         while (more) {
             const double at = reference->PathLengthTo(&e, FilterPath);
@@ -168,17 +168,17 @@ int32_t WithinPart::CloseSide(int32_t)
             if (found < 0)
                 break;
             Island* n = open.Items()[found];
-            const Point2D f = StartOf(*n);
+            const Point2D f = IslandStart(*n);
             if (!SamePoint(f, e, tolerance))
                 stretch(e, f, true);
             CopyWholeIsland(*p, *n);
             open.RemoveAt(found, true);
-            s = StartOf(*p);
-            e = EndOf(*p);
+            s = IslandStart(*p);
+            e = IslandEnd(*p);
             more = reference->PathLengthTo(&e, FilterPath) > reference->PathLengthTo(&s, FilterPath);
         }
         if (SamePoint(e, s, 0))
-            e = StartOf(*reference);
+            e = IslandStart(*reference);
         if (!SamePoint(e, s, 0)) {
             const bool sFirst =
                 reference->PathLengthTo(&s, FilterPath) < reference->PathLengthTo(&e, FilterPath);
