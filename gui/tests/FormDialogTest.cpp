@@ -13,6 +13,19 @@
 
 namespace {
 
+// The control id of the last window this thread gave the focus to. X focus
+// events can take the activation away again a moment later on a loaded
+// display, so a test asks where the focus was placed, not where it is now.
+int g_lastFocusedId = 0;
+
+LRESULT CALLBACK RecordFocus(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call && call->message == WM_SETFOCUS)
+        g_lastFocusedId = GetDlgCtrlID(call->hwnd);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 // An edit bound to an int in 0..10: shows the value on Load, takes the typed
 // text on Validate.
 class RangeField : public Control
@@ -115,11 +128,15 @@ TEST_F(FormDialogTest, ModalDialogLoadsRefusesAnInvalidValueAndStoresOnOk)
     bool openAfterRefusal = false;
     int32_t aAfterRefusal = -1, bAfterRefusal = -1;
     int focusAfterRefusal = 0;
+    HHOOK hook = nullptr;
     ModalSteps steps({[&] {
                           HWND d = dialog.Handle();
                           loaded = ItemText(d, 100) + "," + ItemText(d, 101);
                           SetItemText(d, 100, u"3");
                           SetItemText(d, 101, u"99");
+                          g_lastFocusedId = 0;
+                          hook = SetWindowsHookExW(WH_CALLWNDPROC, RecordFocus, nullptr,
+                                                   GetCurrentThreadId());
                           ModalSteps::Click(d, IDOK);
                       },
                       [&] {
@@ -127,7 +144,10 @@ TEST_F(FormDialogTest, ModalDialogLoadsRefusesAnInvalidValueAndStoresOnOk)
                           openAfterRefusal = IsWindow(d) != FALSE;
                           aAfterRefusal = a;
                           bAfterRefusal = b;
-                          focusAfterRefusal = GetDlgCtrlID(GetFocus());
+                          if (hook)
+                              UnhookWindowsHookEx(hook);
+                          hook = nullptr;
+                          focusAfterRefusal = g_lastFocusedId;
                           SetItemText(d, 101, u"8");
                           ModalSteps::Click(d, IDOK);
                       }});
