@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t kTitleText = 6175;
+constexpr int32_t kManagerTitleText = 6175;
 constexpr int32_t kWarningTitle = 1580;
 constexpr int32_t kSourceColumn = 1910;
 constexpr int32_t kSectionsColumn = 4683;
@@ -117,7 +117,7 @@ void DatabaseManager::Refresh(bool tellWhenEmpty)
         EnableButtons(true, allow);
     } else {
         if (tellWhenEmpty)
-            Tell(VokText(UiText(kNothingText)), kTitleText, MB_ICONINFORMATION | MB_OK);
+            Tell(VokText(UiText(kNothingText)), kManagerTitleText, MB_ICONINFORMATION | MB_OK);
         EnableButtons(false, false);
     }
 
@@ -150,7 +150,7 @@ int32_t DatabaseManager::OnCompact()
         m_database->Compact();
     m_changed = true;
     Refresh(false);
-    Tell(VokText(UiText(kCompactedText)), kTitleText, MB_ICONINFORMATION | MB_OK);
+    Tell(VokText(UiText(kCompactedText)), kManagerTitleText, MB_ICONINFORMATION | MB_OK);
     return 0;
 }
 
@@ -171,7 +171,7 @@ int32_t DatabaseManager::Release(int32_t mode, int32_t questionText, int32_t don
     if (n > 0) {
         m_changed = true;
         Refresh(false);
-        Tell(VokText(UiText(doneText)), kTitleText, MB_ICONINFORMATION | MB_OK);
+        Tell(VokText(UiText(doneText)), kManagerTitleText, MB_ICONINFORMATION | MB_OK);
     }
     return n;
 }

@@ -13,7 +13,7 @@ namespace {
 // Most sizes, sets or set positions a stream may declare.
 constexpr int32_t kMaxCount = 100000;
 
-double LengthTolerance()
+double OvalLengthTolerance()
 {
     return VokDatabase::Get()->setup.GetTolerance();
 }
@@ -275,7 +275,7 @@ const Size2D& OvalDiameters::GetSetValue(int32_t entry, int32_t set, int32_t end
 
 int32_t OvalDiameters::FindEntry(const Size2D& size) const
 {
-    const double t = LengthTolerance();
+    const double t = OvalLengthTolerance();
     for (int32_t i = 0; i < entries.Count(); ++i) {
         const OvalDiameterEntry* entry = entries.Items()[i];
         if (entry && std::fabs(entry->size.Width() - size.Width()) < t &&
@@ -404,7 +404,7 @@ void OvalDiameters::CopyFrom(const OvalDiameters& other)
 
 void OvalDiameters::Sort()
 {
-    const double t = LengthTolerance();
+    const double t = OvalLengthTolerance();
     OvalDiameters sorted;
     for (int32_t s = 0; s < sets.Count(); ++s)
         sorted.AddSet(GetSetName(s));

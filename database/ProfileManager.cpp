@@ -29,7 +29,7 @@ VokText AsFolder(const VokText& path)
     return folder;
 }
 
-VokText ProgramFolder(int kind)
+VokText ProfileProgramFolder(int kind)
 {
     VokText folder;
     GetProgramPath(folder, kind);
@@ -71,7 +71,7 @@ Storable* ProfileSettings::Create()
 void ProfileSettings::Serialise(StoreArchive& archive)
 {
     archive.TransferText(name);
-    VokText profilesFolder = ProgramFolder(ProfileManager::KindProfiles);
+    VokText profilesFolder = ProfileProgramFolder(ProfileManager::KindProfiles);
     VokText stored;
     if (archive.IsWriting())
         stored = MakeRelativePath(folder.CStr(), profilesFolder.CStr(), nullptr, true);
@@ -172,7 +172,7 @@ const int32_t* ProfileManager::AcceptedVersions() const
 
 VokText ProfileManager::FileName() const
 {
-    VokText path = ProgramFolder(KindProfiles);
+    VokText path = ProfileProgramFolder(KindProfiles);
     if (!path.IsEmpty())
         path.AppendStr(u"profiles.vok");
     return path;
@@ -302,7 +302,7 @@ VokText ProfileManager::GetDatabaseFolder() const
     const ProfileSettings* active = GetActive();
     if (active && active->HasFlag(ProfileSettings::OwnDatabase))
         return GetProfileFolder(KindDatabase, true);
-    return ProgramFolder(KindDatabase);
+    return ProfileProgramFolder(KindDatabase);
 }
 
 VokText ProfileManager::GetMainFolder() const
@@ -310,7 +310,7 @@ VokText ProfileManager::GetMainFolder() const
     const ProfileSettings* active = GetActive();
     if (active && active->HasFlag(ProfileSettings::OwnFolders))
         return AsFolder(active->folder);
-    return ProgramFolder(KindMain);
+    return ProfileProgramFolder(KindMain);
 }
 
 VokText ProfileManager::GetFoldersIniFolder() const
@@ -318,7 +318,7 @@ VokText ProfileManager::GetFoldersIniFolder() const
     const ProfileSettings* active = GetActive();
     if (active && active->HasFlag(ProfileSettings::OwnFolders))
         return AsFolder(active->folder);
-    VokText main = ProgramFolder(KindMain);
+    VokText main = ProfileProgramFolder(KindMain);
     if (!main.IsEmpty() && FileExists((main + u"folders.ini").CStr()))
         return main;
     VokText config = ProgramPaths::Instance()->ConfigFolder();

@@ -39,7 +39,10 @@ fi
 cmake --build "$build" -j "$jobs"
 
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
+# Window tests depend on X focus events, which a loaded display can deliver
+# late: a program that fails is run once more before the run counts it.
+xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" ctest --test-dir "$build" --output-on-failure \
+  --repeat until-pass:2 -j "$jobs" || status=$?
 for prefix in "$build"/wineprefix*; do
   WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
 done

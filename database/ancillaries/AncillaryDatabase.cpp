@@ -18,7 +18,7 @@ const int32_t AncillaryDatabase::ClassOrderCount =
 
 namespace {
 
-constexpr int32_t kTitleText = 1416;
+constexpr int32_t kAncillaryTitleText = 1416;
 
 // The number in "(n)" right after a name's prefix of prefixLength; 0 without.
 int32_t SuffixNumber(const VokText& name, int32_t prefixLength)
@@ -45,7 +45,7 @@ bool StartsWithNoCase(const VokText& text, const VokText& prefix)
 } // namespace
 
 AncillaryDatabase::AncillaryDatabase()
-    : DbHolderSection(ClassIdValue, CurrentVersion, VokDatabase::SectionAncillaries, kTitleText,
+    : DbHolderSection(ClassIdValue, CurrentVersion, VokDatabase::SectionAncillaries, kAncillaryTitleText,
                       OwnFile)
 {
 }

@@ -22,7 +22,7 @@ struct ClassRow
     bool sizeTable;
 };
 
-const ClassRow kClasses[] = {
+const ClassRow kAncillaryClasses[] = {
     {1, 3154, 0x00F, false},      {2, 1267, 0x00F, false},      {3, 1410, 0x00F, false},
     {5, 1603, 0xF0F, false},      {0x8001, 153, 0xF0F, true},   {0x8002, 1412, 0xF00, false},
     {0x8003, 3155, 0xF0F, false}, {0x8004, 3156, 0xF0F, true},  {0x8005, 3157, 0x707, false},
@@ -32,7 +32,7 @@ const ClassRow kClasses[] = {
 
 const ClassRow* FindClass(int32_t classCode)
 {
-    for (const ClassRow& row : kClasses)
+    for (const ClassRow& row : kAncillaryClasses)
         if (row.classCode == classCode)
             return &row;
     return nullptr;

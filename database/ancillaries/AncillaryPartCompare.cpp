@@ -51,7 +51,7 @@ bool SameBreakSets(const AncillaryPart& a, VokDatabase* otherDb, const Ancillary
     return true;
 }
 
-bool Near(double a, double b, double tolerance)
+bool AncillaryNear(double a, double b, double tolerance)
 {
     return std::fabs(a - b) <= tolerance;
 }
@@ -135,9 +135,9 @@ bool AncillaryPart::ContentEquals(const AncillaryPart& other, AncillaryDatabase*
                 continue;
             }
             if (x->entryClass != y->entryClass || x->quantity != y->quantity ||
-                !Near(x->length, y->length, t) || x->lengthUnit.Get() != y->lengthUnit.Get() ||
-                !Near(x->sizeOverride.Width(), y->sizeOverride.Width(), t) ||
-                !Near(x->sizeOverride.Height(), y->sizeOverride.Height(), t))
+                !AncillaryNear(x->length, y->length, t) || x->lengthUnit.Get() != y->lengthUnit.Get() ||
+                !AncillaryNear(x->sizeOverride.Width(), y->sizeOverride.Width(), t) ||
+                !AncillaryNear(x->sizeOverride.Height(), y->sizeOverride.Height(), t))
                 return false;
             const AncillaryPart* px = AncillaryOrPlaceholder(ownDb, x->ancillaryIndex);
             const AncillaryPart* py = AncillaryOrPlaceholder(theirDb, y->ancillaryIndex);

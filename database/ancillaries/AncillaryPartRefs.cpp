@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t MaxKitDepth = 4;
+constexpr int32_t RefCountMaxKitDepth = 4;
 thread_local int32_t g_countDepth = 0;
 
 // "[qualifier]name" of a table, empty when the number gives none.
@@ -135,7 +135,7 @@ void AncillaryPart::CountUses(VokDatabase* database, bool countSelf)
 {
     if (countSelf)
         ++useCount;
-    if (!database || g_countDepth >= MaxKitDepth)
+    if (!database || g_countDepth >= RefCountMaxKitDepth)
         return;
     // Unowned parts count their references as well: a group, list or table
     // they name must not look unused.

@@ -26,7 +26,7 @@ constexpr int32_t kAnyPerLength = 0xFF00;
 constexpr int32_t kMaxKitDepth = 8;
 
 // Value kinds: cost, weight, fabrication time, installation time.
-enum Kind { KindCost = 0, KindWeight = 1, KindFabTime = 2, KindInstallTime = 3 };
+enum ValuationKind { KindCost = 0, KindWeight = 1, KindFabTime = 2, KindInstallTime = 3 };
 const int32_t kPieceBit[] = {0x1, 0x2, 0x4, 0x8};
 const int32_t kKindUnit[] = {kMoney, kWeight, kMinutes, kMinutes};
 

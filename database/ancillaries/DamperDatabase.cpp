@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t kMaxSlots = 1000000;
+constexpr int32_t kDamperMaxSlots = 1000000;
 constexpr int32_t kSectionTitle = 3488;
 
 } // namespace
@@ -42,7 +42,7 @@ void DamperDatabase::Serialise(StoreArchive& archive)
         int32_t count = 0;
         archive.TransferInt32(count);
         // Each slot takes at least its empty flag.
-        if (count > kMaxSlots || (count > 0 && !archive.CountFits(count, 4))) {
+        if (count > kDamperMaxSlots || (count > 0 && !archive.CountFits(count, 4))) {
             archive.RaiseError(StoreArchive::ErrorDamaged);
             count = 0;
         }

@@ -12,7 +12,7 @@ namespace {
 // Rows a stream may declare (bounds a damaged count).
 constexpr int32_t MaxStoredRows = 1000000;
 
-double LengthTolerance()
+double SizeTableLengthTolerance()
 {
     VokDatabase* database = VokDatabase::Get();
     return database ? database->setup.GetTolerance() : 0.001;
@@ -172,7 +172,7 @@ bool ProductSizeTable::Equals(const ProductSizeTable& other) const
 
 VokText ProductSizeTable::Lookup(double width, double height) const
 {
-    const double t = LengthTolerance();
+    const double t = SizeTableLengthTolerance();
     const ProductSizeMap* found = nullptr;
     for (int32_t i = 0; i < maps.Count(); ++i) {
         const ProductSizeMap* row = maps.Items()[i];

@@ -7,14 +7,14 @@
 
 namespace {
 
-constexpr int32_t kTitleText = 68;
+constexpr int32_t kSplitterTitleText = 68;
 
 } // namespace
 
 const char16_t* const SplitterDatabase::OwnFile = u"splitter.VOK";
 
 SplitterDatabase::SplitterDatabase()
-    : DbHolderSection(ClassIdValue, CurrentVersion, SectionNumber, kTitleText, OwnFile),
+    : DbHolderSection(ClassIdValue, CurrentVersion, SectionNumber, kSplitterTitleText, OwnFile),
       defaultValueA(0), defaultValueB(0)
 {
 }

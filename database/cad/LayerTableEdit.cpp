@@ -21,7 +21,7 @@ struct CutType
     int32_t text;
 };
 
-const CutType kCutTypes[] = {{u"CT", 218}, {u"MT", 219}, {u"PT", 220},  {u"BT", 221},
+const CutType kLayerCutTypes[] = {{u"CT", 218}, {u"MT", 219}, {u"PT", 220},  {u"BT", 221},
                              {u"DT", 222}, {u"TT", 223}, {u"NT", 224}, {u"GT", 6128},
                              {u"UT", 6564}};
 
@@ -72,7 +72,7 @@ void LayerTableEdit::BuildTagChoice(VokDatabase& database)
     if (!database.GetMachine(0, true))
         return;
     const VokText& defaultTag = database.setup.toolText1;
-    for (const CutType& cut : kCutTypes) {
+    for (const CutType& cut : kLayerCutTypes) {
         const VokText cutName(UiText(cut.text));
         VokText text;
         text.Format(u"%s %s", UiText(kTextDefault), cutName.CStr());

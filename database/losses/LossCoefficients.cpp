@@ -34,7 +34,7 @@ double DiameterKey(double diameter)
     return IsMetric() ? diameter / 25 : diameter;
 }
 
-double Tolerance()
+double LossTolerance()
 {
     return VokDatabase::Get()->setup.GetTolerance();
 }
@@ -197,7 +197,7 @@ double GetTeeStraightLoss(VokText& codeOut, double areaA, double areaB, double q
                           int32_t flowKind)
 {
     const double s = q1 + q2;
-    if (std::fabs(s) < Tolerance())
+    if (std::fabs(s) < LossTolerance())
         return 0;
     if (areaB == 0)
         return NoLossValue;
@@ -209,7 +209,7 @@ double GetTeeBranchLoss(VokText& codeOut, double areaA, double areaB, double are
                         double q2, int32_t flowKind)
 {
     const double s = q1 + q2;
-    if (std::fabs(s) < Tolerance())
+    if (std::fabs(s) < LossTolerance())
         return 0;
     if (areaC == 0)
         return NoLossValue;

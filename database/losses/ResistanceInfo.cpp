@@ -80,7 +80,7 @@ void TrimTo(DynArray<int32_t>& list, int32_t count)
 
 // A count read from a stream: bounded and backed by enough bytes, else the
 // stream is taken for damaged and the count is 0.
-bool ReadCount(StoreArchive& archive, int32_t& count, uint32_t bytesEach)
+bool ResistanceReadCount(StoreArchive& archive, int32_t& count, uint32_t bytesEach)
 {
     count = 0;
     if (!archive.Transfer(count))
@@ -108,7 +108,7 @@ void TransferTexts(StoreArchive& archive, DynPtrArray<VokText>& list)
     }
     list.DeleteAll();
     int32_t n = 0;
-    if (!ReadCount(archive, n, 1))
+    if (!ResistanceReadCount(archive, n, 1))
         return;
     for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
         VokText* text = new (std::nothrow) VokText();
@@ -132,7 +132,7 @@ void TransferInts(StoreArchive& archive, DynArray<int32_t>& list)
     }
     list.RemoveAll();
     int32_t n = 0;
-    if (!ReadCount(archive, n, 4))
+    if (!ResistanceReadCount(archive, n, 4))
         return;
     for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
         int32_t value = 0;
@@ -145,7 +145,7 @@ void TransferInts(StoreArchive& archive, DynArray<int32_t>& list)
 // written as an empty one, so that the count and the records agree; a record
 // of another class is damage.
 template <class T>
-void TransferObjects(StoreArchive& archive, DynPtrArray<T>& list)
+void ResistanceTransferObjects(StoreArchive& archive, DynPtrArray<T>& list)
 {
     if (archive.IsWriting()) {
         int32_t n = list.Count();
@@ -162,7 +162,7 @@ void TransferObjects(StoreArchive& archive, DynPtrArray<T>& list)
     }
     list.DeleteAll();
     int32_t n = 0;
-    if (!ReadCount(archive, n, 4))
+    if (!ResistanceReadCount(archive, n, 4))
         return;
     list.SetSize(n);
     for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
@@ -474,12 +474,12 @@ void ResistanceInfo::Serialise(StoreArchive& archive)
         currentIndex = -1;
     }
     archive.Transfer(currentIndex);
-    TransferObjects(archive, tables);
+    ResistanceTransferObjects(archive, tables);
     TransferTexts(archive, names);
     TransferTexts(archive, columnCaptions);
     TransferTexts(archive, rowCaptions);
     TransferTexts(archive, variantNames);
-    TransferObjects(archive, variantSets);
+    ResistanceTransferObjects(archive, variantSets);
     TransferInts(archive, categories);
     TransferInts(archive, valueKinds);
     TransferInts(archive, statuses);

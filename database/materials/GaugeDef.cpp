@@ -7,12 +7,12 @@
 
 namespace {
 
-double LengthTolerance()
+double GaugeLengthTolerance()
 {
     return VokDatabase::Get()->setup.GetTolerance();
 }
 
-bool Near(double a, double b, double t)
+bool GaugeNear(double a, double b, double t)
 {
     return std::fabs(a - b) <= t;
 }
@@ -81,7 +81,7 @@ void TransferNames(StoreArchive& archive, DynArray<VokText>& names)
     }
 }
 
-void TransferValues(StoreArchive& archive, DynArray<double>& values)
+void GaugeTransferValues(StoreArchive& archive, DynArray<double>& values)
 {
     if (archive.IsWriting()) {
         int32_t n = values.Count();
@@ -107,7 +107,7 @@ void TransferTable(StoreArchive& archive, GaugeSizeTable& table, bool withValues
     archive.Transfer(table.selected);
     TransferNames(archive, table.names);
     if (withValues)
-        TransferValues(archive, table.values);
+        GaugeTransferValues(archive, table.values);
 }
 
 } // namespace
@@ -323,16 +323,16 @@ double GaugeDef::GetValueForWidth(double width, double tolerance) const
 
 bool GaugeDef::Compare(const GaugeDef& other, int32_t flags) const
 {
-    const double t = LengthTolerance();
-    if (!Near(thickness, other.thickness, t))
+    const double t = GaugeLengthTolerance();
+    if (!GaugeNear(thickness, other.thickness, t))
         return false;
     if ((flags & 8) && (number != other.number || numberFlag != other.numberFlag))
         return false;
     GaugeSizeTable* mine = const_cast<GaugeSizeTable*>(sizeTables);
     GaugeSizeTable* theirs = const_cast<GaugeSizeTable*>(other.sizeTables);
     if (flags & 4) {
-        if (!Near(fabLabour, other.fabLabour, 0.00001) ||
-            !Near(erectLabour, other.erectLabour, 0.00001) || !Near(price, other.price, 0.00001) ||
+        if (!GaugeNear(fabLabour, other.fabLabour, 0.00001) ||
+            !GaugeNear(erectLabour, other.erectLabour, 0.00001) || !GaugeNear(price, other.price, 0.00001) ||
             weightPerArea != other.weightPerArea)
             return false;
         for (int32_t k = 0; k < TableCount; ++k) {
@@ -345,9 +345,9 @@ bool GaugeDef::Compare(const GaugeDef& other, int32_t flags) const
     }
     if (!(flags & 1))
         return true;
-    if (!Near(signedValue1, other.signedValue1, t) || !Near(signedValue2, other.signedValue2, t) ||
-        !Near(extraValue1, other.extraValue1, t) || !Near(extraValue2, other.extraValue2, t) ||
-        !Near(wallAllowance, other.wallAllowance, t))
+    if (!GaugeNear(signedValue1, other.signedValue1, t) || !GaugeNear(signedValue2, other.signedValue2, t) ||
+        !GaugeNear(extraValue1, other.extraValue1, t) || !GaugeNear(extraValue2, other.extraValue2, t) ||
+        !GaugeNear(wallAllowance, other.wallAllowance, t))
         return false;
     for (int32_t k = 0; k < 3; ++k) {
         if (mine[k].sizes.Count() != theirs[k].sizes.Count())
@@ -355,11 +355,11 @@ bool GaugeDef::Compare(const GaugeDef& other, int32_t flags) const
         for (int32_t i = 0; i < mine[k].sizes.Count(); ++i) {
             const Size2D& a = mine[k].sizes.At(i);
             const Size2D& b = theirs[k].sizes.At(i);
-            if (!Near(a.Width(), b.Width(), t) || !Near(a.Height(), b.Height(), t))
+            if (!GaugeNear(a.Width(), b.Width(), t) || !GaugeNear(a.Height(), b.Height(), t))
                 return false;
             if (k == 0)
                 continue;
-            if (!Near(GetValue(i, k), other.GetValue(i, k), t))
+            if (!GaugeNear(GetValue(i, k), other.GetValue(i, k), t))
                 return false;
             if (k == 1 && GetSizeName(i, 1) != other.GetSizeName(i, 1))
                 return false;
@@ -370,7 +370,7 @@ bool GaugeDef::Compare(const GaugeDef& other, int32_t flags) const
 
 bool GaugeDef::Equals(const GaugeDef& other, bool deep) const
 {
-    if (!Near(thickness, other.thickness, LengthTolerance()) || number != other.number)
+    if (!GaugeNear(thickness, other.thickness, GaugeLengthTolerance()) || number != other.number)
         return false;
     return !deep || Compare(other, 255);
 }
@@ -417,7 +417,7 @@ void GaugeDef::GetSortedOrder(DynArray<int32_t>& list, int32_t table) const
             bool after;
             if (p.Width() == 0 && p.Height() == 0)
                 after = true;
-            else if (Near(p.Width(), s.Width(), t))
+            else if (GaugeNear(p.Width(), s.Width(), t))
                 after = p.Height() - s.Height() > t;
             else
                 after = p.Width() > s.Width();

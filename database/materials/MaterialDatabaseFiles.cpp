@@ -37,7 +37,7 @@ VokText LegacyText(const uint8_t* field, int32_t capacity)
     return text;
 }
 
-float LegacyFloat(const uint8_t* record, int32_t offset)
+float MaterialLegacyFloat(const uint8_t* record, int32_t offset)
 {
     float value;
     std::memcpy(&value, record + offset, 4);
@@ -135,19 +135,19 @@ bool MaterialDatabase::ImportLegacy(const VokText* path, bool showMessages)
         MaterialDef* material = new MaterialDef(MaterialDef::KindSheet);
         material->name = LegacyText(record, 30);
         material->code = LegacyText(record + 31, 5);
-        material->density = LegacyFloat(record, 37);
+        material->density = MaterialLegacyFloat(record, 37);
         material->reference.Format(u"%s%i", UiText(334), int(r));
         if (material->name.IsEmpty()) {
             delete material;
             continue;
         }
         for (int32_t slot = 0; slot < kLegacySlots; ++slot) {
-            const double thickness = LegacyFloat(record, 41 + 4 * slot);
+            const double thickness = MaterialLegacyFloat(record, 41 + 4 * slot);
             if (!(thickness > 0))
                 continue;
-            const double height = LegacyFloat(record, 121 + 4 * slot);
-            const double width = LegacyFloat(record, 201 + 4 * slot);
-            const float numberValue = LegacyFloat(record, 561 + 4 * slot);
+            const double height = MaterialLegacyFloat(record, 121 + 4 * slot);
+            const double width = MaterialLegacyFloat(record, 201 + 4 * slot);
+            const float numberValue = MaterialLegacyFloat(record, 561 + 4 * slot);
             const int32_t number =
                 numberValue > -2147483648.0f && numberValue < 2147483647.0f ? int32_t(numberValue) : 0;
             GaugeDef* gauge = nullptr;

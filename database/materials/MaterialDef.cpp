@@ -9,7 +9,7 @@
 
 namespace {
 
-bool WithinTolerance(double a, double b, double t)
+bool MaterialWithinTolerance(double a, double b, double t)
 {
     return std::fabs(a - b) <= t;
 }
@@ -286,9 +286,9 @@ bool MaterialDef::Compare(const MaterialDef& other, int32_t flags, bool deep) co
             wallAllowanceFlag != other.wallAllowanceFlag)
             return false;
         if (kind == KindInsulation &&
-            (!WithinTolerance(insDevValue1, other.insDevValue1, t) || !WithinTolerance(insDevValue2, other.insDevValue2, t) ||
-             !WithinTolerance(insDevValue3, other.insDevValue3, t) || !WithinTolerance(insDevValue4, other.insDevValue4, t) ||
-             !WithinTolerance(insDevValue5, other.insDevValue5, t) || !WithinTolerance(insDevFactor, other.insDevFactor, t) ||
+            (!MaterialWithinTolerance(insDevValue1, other.insDevValue1, t) || !MaterialWithinTolerance(insDevValue2, other.insDevValue2, t) ||
+             !MaterialWithinTolerance(insDevValue3, other.insDevValue3, t) || !MaterialWithinTolerance(insDevValue4, other.insDevValue4, t) ||
+             !MaterialWithinTolerance(insDevValue5, other.insDevValue5, t) || !MaterialWithinTolerance(insDevFactor, other.insDevFactor, t) ||
              insDevMode != other.insDevMode || insDevOption1 != other.insDevOption1 ||
              insDevOption2 != other.insDevOption2 || insDevOption3 != other.insDevOption3 ||
              insDevAngle1 != other.insDevAngle1 || insDevAngle2 != other.insDevAngle2))
@@ -297,7 +297,7 @@ bool MaterialDef::Compare(const MaterialDef& other, int32_t flags, bool deep) co
     if ((flags & 4) &&
         (supplierGroupNumber != other.supplierGroupNumber || priceListNumber != other.priceListNumber))
         return false;
-    if ((flags & 2) && (!WithinTolerance(viewLength, other.viewLength, t) || !WithinTolerance(viewValue, other.viewValue, t) ||
+    if ((flags & 2) && (!MaterialWithinTolerance(viewLength, other.viewLength, t) || !MaterialWithinTolerance(viewValue, other.viewValue, t) ||
                         surfaceStyle != other.surfaceStyle))
         return false;
     if (deep && (flags & 8)) {

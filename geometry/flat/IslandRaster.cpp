@@ -22,10 +22,10 @@ int32_t FarSide(ElementCrossing* crossing, const LineDef& line, const Point2D& p
         return 0;
     const Point2D s = element->StartPoint();
     const Point2D e = element->EndPoint();
-    const Point2D far = s.DistanceTo(p) > e.DistanceTo(p) ? s : e;
+    const Point2D farEnd = s.DistanceTo(p) > e.DistanceTo(p) ? s : e;
     const Point2D a = line.StartPoint();
     const Point2D b = line.EndPoint();
-    const double cross = (b.X() - a.X()) * (far.Y() - a.Y()) - (b.Y() - a.Y()) * (far.X() - a.X());
+    const double cross = (b.X() - a.X()) * (farEnd.Y() - a.Y()) - (b.Y() - a.Y()) * (farEnd.X() - a.X());
     const double tol = Def::LengthTolerance() * a.DistanceTo(b);
     return cross > tol ? 1 : (cross < -tol ? -1 : 0);
 }

@@ -13,7 +13,7 @@ namespace {
 
 const double NoValue = 2147483647.0;
 
-double Tolerance()
+double StitchGapTolerance()
 {
     return VokDatabase::Get()->setup.GetTolerance();
 }
@@ -80,7 +80,7 @@ int32_t Island::MarkStitches()
         DistributeStitches();
     if (!stitchCut || stitchCut->positions.Count() == 0)
         return 0;
-    const double tol = Tolerance();
+    const double tol = StitchGapTolerance();
     Point2D start, end;
     GetStartPoint(start, 0x2EF);
     GetEndPoint(end, 0x2EF);
@@ -121,7 +121,7 @@ int32_t Island::CutStitchGaps()
 {
     if (!stitchCut || stitchCut->positions.Count() == 0)
         return 0;
-    const double tol = Tolerance();
+    const double tol = StitchGapTolerance();
     PlaceStitchMarkers();
     MakeStitchLeads(stitchCut->positions.Items()[0] ? stitchCut->positions.Items()[0]->leads
                                                      : nullptr);

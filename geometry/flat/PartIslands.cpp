@@ -11,7 +11,7 @@
 
 namespace {
 
-const double NotFound = 2147483647.0;
+const double PartIslandsNotFound = 2147483647.0;
 
 bool HasCutElement(Island* island)
 {
@@ -224,7 +224,7 @@ double Part::GetLength(int32_t filter)
 
 double Part::NearestStart(const Point2D& point, int32_t* islandIndex, bool withEnds)
 {
-    double best = NotFound;
+    double best = PartIslandsNotFound;
     int32_t bestIndex = -1;
     bool atEnd = false;
     for (int32_t i = 0; i < islands.Count(); ++i) {
@@ -294,7 +294,7 @@ bool Part::Crosses(Part& other, const Point2D& offset, double gap, bool skipCent
     Box2D mine, theirs;
     GetBounds(mine, 0x0AEF);
     other.GetBounds(theirs, 0x0AEF);
-    if (gap != NotFound && gap > 0) {
+    if (gap != PartIslandsNotFound && gap > 0) {
         mine.Inflate(gap);
         theirs.Inflate(gap);
     }

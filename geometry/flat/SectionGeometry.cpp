@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double NotFound = 2147483647.0;
+constexpr double SectionNotFound = 2147483647.0;
 constexpr int32_t CrossMark = 1;
 
 bool IsPath(const Def* d)
@@ -24,7 +24,7 @@ bool IsLineOrArc(const Def* d)
     return d && (d->kind == Def::KindLine || d->kind == Def::KindArc);
 }
 
-bool IsLine(const Def* d)
+bool SectionIsLine(const Def* d)
 {
     return d && d->kind == Def::KindLine;
 }
@@ -63,7 +63,7 @@ double Section::GetLineLength() const
     double total = 0;
     for (int32_t i = 0; i < elements.Count(); ++i) {
         const Def* d = elements.Items()[i];
-        if (IsLine(d))
+        if (SectionIsLine(d))
             total += d->StartPoint().DistanceTo(d->EndPoint());
     }
     return total;
@@ -122,7 +122,7 @@ bool Section::PointAlongLines(double fraction, double total, Point2D& point) con
     if (fraction == 1) {
         for (int32_t i = elements.Count() - 1; i >= 0; --i) {
             const Def* d = elements.Items()[i];
-            if (IsLine(d)) {
+            if (SectionIsLine(d)) {
                 point.Assign(d->EndPoint());
                 return true;
             }
@@ -132,7 +132,7 @@ bool Section::PointAlongLines(double fraction, double total, Point2D& point) con
     double target = fraction * total;
     for (int32_t i = 0; i < elements.Count(); ++i) {
         const Def* d = elements.Items()[i];
-        if (!IsLine(d))
+        if (!SectionIsLine(d))
             continue;
         const Point2D a = d->StartPoint();
         const Point2D b = d->EndPoint();
@@ -160,7 +160,7 @@ int32_t Section::FindLineOrArc(int32_t from, int32_t step) const
 
 double Section::FindNearestElement(const Point2D& point, int32_t& index) const
 {
-    double best = NotFound;
+    double best = SectionNotFound;
     index = -1;
     for (int32_t i = 0; i < elements.Count(); ++i) {
         const Def* d = elements.Items()[i];
@@ -178,7 +178,7 @@ double Section::FindNearestElement(const Point2D& point, int32_t& index) const
 bool Section::AllLines() const
 {
     for (int32_t i = 0; i < elements.Count(); ++i) {
-        if (!IsLine(elements.Items()[i]))
+        if (!SectionIsLine(elements.Items()[i]))
             return false;
     }
     return true;
@@ -359,11 +359,11 @@ int32_t Section::Offset(double distance, bool join)
         const int32_t next = FindLineOrArc(i + 1, 1);
         if (next < 0)
             break;
-        if (JoinAtIntersection(elements.Items()[i], elements.Items()[next], NotFound))
+        if (JoinAtIntersection(elements.Items()[i], elements.Items()[next], SectionNotFound))
             ++joins;
         i = next;
     }
-    if (closed && JoinAtIntersection(elements.Items()[tail], elements.Items()[head], NotFound))
+    if (closed && JoinAtIntersection(elements.Items()[tail], elements.Items()[head], SectionNotFound))
         ++joins;
     return joins;
 }
@@ -459,11 +459,11 @@ void Section::MarkCrossings(Section& other)
     other.ClearCrossMarks();
     for (int32_t i = 0; i < elements.Count(); ++i) {
         Def* a = elements.Items()[i];
-        if (!IsLine(a) || a->TestMark(CrossMark))
+        if (!SectionIsLine(a) || a->TestMark(CrossMark))
             continue;
         for (int32_t j = 0; j < other.elements.Count(); ++j) {
             Def* b = other.elements.Items()[j];
-            if (!IsLine(b) || b->TestMark(CrossMark) || a == b)
+            if (!SectionIsLine(b) || b->TestMark(CrossMark) || a == b)
                 continue;
             if (SegmentsCross(*a, *b, nullptr)) {
                 a->SetMark(CrossMark);
@@ -479,7 +479,7 @@ int32_t Section::FindCrossingLine(const Def& line, Point2D& at, Def** found) con
         *found = nullptr;
     for (int32_t i = 0; i < elements.Count(); ++i) {
         Def* d = elements.Items()[i];
-        if (IsLine(d) && SegmentsCross(*d, line, &at)) {
+        if (SectionIsLine(d) && SegmentsCross(*d, line, &at)) {
             if (found)
                 *found = d;
             return i;
@@ -548,7 +548,7 @@ int32_t Section::FindLineNearestY(double y) const
     double bestDistance = 0;
     for (int32_t i = 0; i < elements.Count(); ++i) {
         const Def* d = elements.Items()[i];
-        if (!IsLine(d))
+        if (!SectionIsLine(d))
             continue;
         const double mid = (d->StartPoint().Y() + d->EndPoint().Y()) / 2;
         const double distance = std::fabs(mid - y);

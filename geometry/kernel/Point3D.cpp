@@ -18,7 +18,7 @@ namespace {
 
 const double DegreesPerRadian = 57.29577951308232;
 
-inline double UnitTolerance()
+inline double Point3DUnitTolerance()
 {
     return VokDatabase::Get()->setup.GetTolerance();
 }
@@ -361,7 +361,7 @@ double Point3D::AngleXYTo(const Point2D& p2) const
 double Point3D::Slope() const
 {
     double run = SafeSqrt(Square(x) + Square(y));
-    if (run > UnitTolerance())
+    if (run > Point3DUnitTolerance())
         return z / run;
     if (z > 0)
         return 2147483647.0;

@@ -8,8 +8,8 @@
 
 namespace {
 
-inline double Lesser(double a, double b) { return a < b ? a : b; }
-inline double Greater(double a, double b) { return a > b ? a : b; }
+inline double RectLesser(double a, double b) { return a < b ? a : b; }
+inline double RectGreater(double a, double b) { return a > b ? a : b; }
 
 } // namespace
 
@@ -74,25 +74,25 @@ void Rect3D::SetToPoint(const Point3D* p)
 
 void Rect3D::SetZRange(double a, double b)
 {
-    zMax = Greater(a, b);
-    zMin = Lesser(a, b);
+    zMax = RectGreater(a, b);
+    zMin = RectLesser(a, b);
 }
 
 void Rect3D::SetXRange(double a, double b)
 {
-    xMax = Greater(a, b);
-    xMin = Lesser(a, b);
+    xMax = RectGreater(a, b);
+    xMin = RectLesser(a, b);
 }
 
 void Rect3D::SetYRange(double a, double b)
 {
-    yMax = Greater(a, b);
-    yMin = Lesser(a, b);
+    yMax = RectGreater(a, b);
+    yMin = RectLesser(a, b);
 }
 
 double Rect3D::MaxSize() const
 {
-    return Greater(Greater(SizeX(), SizeY()), SizeZ());
+    return RectGreater(RectGreater(SizeX(), SizeY()), SizeZ());
 }
 
 bool Rect3D::Volume(double& volume) const
@@ -159,9 +159,9 @@ bool Rect3D::Encloses(const Rect3D& other) const
 
 Rect3D Rect3D::Intersection(const Rect3D& other) const
 {
-    return Rect3D(Lesser(zMax, other.zMax), Greater(zMin, other.zMin),
-                  Greater(xMin, other.xMin), Lesser(xMax, other.xMax),
-                  Greater(yMin, other.yMin), Lesser(yMax, other.yMax));
+    return Rect3D(RectLesser(zMax, other.zMax), RectGreater(zMin, other.zMin),
+                  RectGreater(xMin, other.xMin), RectLesser(xMax, other.xMax),
+                  RectGreater(yMin, other.yMin), RectLesser(yMax, other.yMax));
 }
 
 bool Rect3D::Overlaps(const Rect3D& other) const
@@ -172,8 +172,8 @@ bool Rect3D::Overlaps(const Rect3D& other) const
 
 bool Rect3D::LineHits(Point3D direction, Point3D point) const
 {
-    Point3D far = direction.Times(1000000.0);
-    Rect3D span = Rect3DFromPoints(point.Plus(far), point.Minus(far));
+    Point3D farOffset = direction.Times(1000000.0);
+    Rect3D span = Rect3DFromPoints(point.Plus(farOffset), point.Minus(farOffset));
     Rect3D i = Intersection(span);
     if (!(i.SizeX() > 0 || i.SizeZ() > 0 || i.SizeY() > 0))
         return false;
@@ -209,12 +209,12 @@ void Rect3D::Inflate(double d)
 
 void Rect3D::Extend(Point3D p)
 {
-    xMax = Greater(xMax, p.x);
-    xMin = Lesser(xMin, p.x);
-    yMax = Greater(yMax, p.y);
-    yMin = Lesser(yMin, p.y);
-    zMax = Greater(zMax, p.z);
-    zMin = Lesser(zMin, p.z);
+    xMax = RectGreater(xMax, p.x);
+    xMin = RectLesser(xMin, p.x);
+    yMax = RectGreater(yMax, p.y);
+    yMin = RectLesser(yMin, p.y);
+    zMax = RectGreater(zMax, p.z);
+    zMin = RectLesser(zMin, p.z);
 }
 
 void Rect3D::ExtendByBox(Rect3D other)

@@ -14,7 +14,7 @@
 
 namespace {
 
-const double RadiansToDegrees = 57.295779513082320877;
+const double ShellRadiansToDegrees = 57.295779513082320877;
 
 bool WithinWeld(const ShellVertex& v, float x, float y, float z, float tol)
 {
@@ -69,7 +69,7 @@ double Shell3D::SetWeldTolerance(double value)
 double Shell3D::GetCreaseAngle() const
 {
     double c = creaseCosine < -1 ? -1 : creaseCosine > 1 ? 1 : creaseCosine;
-    return std::acos(c) * RadiansToDegrees;
+    return std::acos(c) * ShellRadiansToDegrees;
 }
 
 ShellEnd& Shell3D::EndAt(int32_t i)

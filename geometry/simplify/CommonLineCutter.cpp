@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int32_t GeometricFilter = 172;
-constexpr int32_t ContourFilter = 751;
+constexpr int32_t CommonLineContourFilter = 751;
 
 double SetupTolerance()
 {
@@ -624,7 +624,7 @@ Part* CommonLineCutter::OffsetProfiles(Part& part, double growth)
         if (!plain && island->cutSide == Island::Outer) {
             // Outward is to the left of a clockwise contour.
             const double toLeft = SignedArea(*island) < 0 ? growth : -growth;
-            copy = island->OffsetCopy(toLeft, ContourFilter);
+            copy = island->OffsetCopy(toLeft, CommonLineContourFilter);
             if (copy && !island->leads.Equals(none))
                 copy->SetLeads(island->leads, 0, nullptr);
         }
@@ -722,7 +722,7 @@ int32_t CommonLineCutter::ExtractCommonLines(Part& part, DynPtrArray<Island>& li
     if (lines.Count() > 0) {
         for (int32_t i = part.Count() - 1; i >= 0; --i) {
             Island* island = part.IslandAt(i);
-            if (!island || !island->HasElements(ContourFilter))
+            if (!island || !island->HasElements(CommonLineContourFilter))
                 part.islands.RemoveAt(i, true);
         }
     }
@@ -950,7 +950,7 @@ Part* CommonLineCutter::Regroup(DynPtrArray<Island>& lines, DynPtrArray<Island>&
     while (lines.Count() > 0) {
         Island* line = lines.RemoveAt(0, false);
         Box2D bounds;
-        line->GetBounds(bounds, ContourFilter);
+        line->GetBounds(bounds, CommonLineContourFilter);
         const bool wide = bounds.Width() >= size, tall = bounds.Height() >= size;
         if (!wide && !tall) {
             delete line;

@@ -20,7 +20,7 @@ double StreamTolerance()
     return db ? db->setup.GetTolerance() : 0.001;
 }
 
-double Direction(const Point2D& from, const Point2D& to)
+double StreamDirection(const Point2D& from, const Point2D& to)
 {
     return AngleOf(to.Y() - from.Y(), to.X() - from.X(), true, 0.01);
 }
@@ -32,7 +32,7 @@ double FoldedDifference(double a, double b)
     return d > 180 ? 360 - d : d;
 }
 
-bool IsLineOrArc(const Def* e)
+bool StreamIsLineOrArc(const Def* e)
 {
     return e && (e->kind == Def::KindLine || e->kind == Def::KindArc);
 }
@@ -100,12 +100,12 @@ bool StreamLiner::Run(bool arcs, bool lines)
             continue;
         int32_t e = 0;
         while (e < section->Count()) {
-            if (!IsLineOrArc(section->ElementAt(e))) {
+            if (!StreamIsLineOrArc(section->ElementAt(e))) {
                 ++e;
                 continue;
             }
             int32_t stop = e;
-            while (stop < section->Count() && IsLineOrArc(section->ElementAt(stop)))
+            while (stop < section->Count() && StreamIsLineOrArc(section->ElementAt(stop)))
                 ++stop;
             if (stop - e >= MinimumSpan) {
                 bool whole = false;
@@ -146,10 +146,10 @@ void StreamLiner::FitRun(Section* section, int32_t first, int32_t stop, bool who
         Def* e = section->ElementAt(first + k);
         points[k] = e->StartPoint();
         midpoints[k] = e->MidPoint();
-        tangents[k] = Direction(points[k], midpoints[k]);
+        tangents[k] = StreamDirection(points[k], midpoints[k]);
     }
     points[n] = section->ElementAt(stop - 1)->EndPoint();
-    tangents[n] = Direction(points[n], midpoints[n - 1]);
+    tangents[n] = StreamDirection(points[n], midpoints[n - 1]);
 
     int32_t i = 0;
     int32_t at = first;           // the element standing for vertex i
@@ -222,13 +222,13 @@ bool StreamLiner::LineFits(int32_t i, int32_t j) const
     // A closed stretch would shrink to a point.
     if (a.DistanceTo(b) < StreamTolerance() / 100)
         return false;
-    const double reversed = Direction(b, a);
+    const double reversed = StreamDirection(b, a);
     for (int32_t twice = 2 * (j - i); twice >= 1; --twice) {
         const Point2D& sample = (twice % 2 == 0) ? points[i + twice / 2] : midpoints[i + twice / 2];
         const double deviation = SegmentDistance(sample, a, b);
         if (deviation == 0)
             continue;
-        double turn = std::fmod(Direction(b, sample) - reversed + 720.0, 360.0);
+        double turn = std::fmod(StreamDirection(b, sample) - reversed + 720.0, 360.0);
         const bool left = std::trunc(turn) > 180;
         if (deviation > LineLimit(left))
             return false;
@@ -268,7 +268,7 @@ bool StreamLiner::ArcThroughPoints(int32_t i, int32_t j, bool whole, Candidate& 
     if (radius < 1e-10)
         return false;
 
-    double turn = Direction(p2, p3) - Direction(p1, p2);
+    double turn = StreamDirection(p2, p3) - StreamDirection(p1, p2);
     while (turn > 180)
         turn -= 360;
     while (turn < -180)
@@ -276,9 +276,9 @@ bool StreamLiner::ArcThroughPoints(int32_t i, int32_t j, bool whole, Candidate& 
     const bool clockwise = turn < 0;
 
     const Point2D centre(cx, cy);
-    const double a1 = Direction(centre, p1);
-    double a2 = Direction(centre, p2);
-    const double a3 = Direction(centre, p3);
+    const double a1 = StreamDirection(centre, p1);
+    double a2 = StreamDirection(centre, p2);
+    const double a3 = StreamDirection(centre, p3);
     double end = a3;
     double t1, t3;
     if (clockwise) {

@@ -5,8 +5,8 @@
 
 namespace {
 
-const RGBColour ErrorText(255, 255, 0);
-const RGBColour ErrorBackground(128, 0, 0);
+const RGBColour EditErrorText(255, 255, 0);
+const RGBColour EditErrorBackground(128, 0, 0);
 
 } // namespace
 
@@ -58,8 +58,8 @@ void TextEdit::InitEdit()
     m_className = u"EDIT";
     SetInternalKind(DataKindText);
     BindUpdate();
-    m_textColour = ErrorText;
-    m_errorBrush = new wBrush(ErrorBackground);
+    m_textColour = EditErrorText;
+    m_errorBrush = new wBrush(EditErrorBackground);
 }
 
 TextEdit::~TextEdit()
@@ -302,7 +302,7 @@ HBRUSH TextEdit::OnCtlColor(const WinMessage& message)
         return brush;
     }
     if (dc) {
-        SetBkColor(dc, m_errorBrush ? m_errorBrush->Colour().Word() : ErrorBackground.Word());
+        SetBkColor(dc, m_errorBrush ? m_errorBrush->Colour().Word() : EditErrorBackground.Word());
         SetTextColor(dc, m_textColour.Word());
     }
     return m_errorBrush ? m_errorBrush->Handle() : nullptr;

@@ -12,7 +12,7 @@ namespace {
 const int32_t kMaxValidatorDepth = 32;
 int32_t g_validatorDepth = 0;
 
-bool IsDigit(char16_t c)
+bool StoreIsDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
 }
@@ -21,7 +21,7 @@ bool IsDigit(char16_t c)
 bool SkipShortNumber(const char16_t*& p)
 {
     int32_t n = 0;
-    while (IsDigit(*p)) {
+    while (StoreIsDigit(*p)) {
         if (++n > 3)
             return false;
         ++p;

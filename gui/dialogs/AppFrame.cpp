@@ -45,7 +45,7 @@ NOTIFYICONDATAW MakeNotifyData(HWND window, int32_t id)
     return data;
 }
 
-VokText NormalisedPath(const char16_t* path)
+VokText FrameNormalisedPath(const char16_t* path)
 {
     VokFile file(path);
     file.NormaliseSlashes();
@@ -249,7 +249,7 @@ void AppFrame::CheckCommand(int32_t commandId, bool check)
 
 void AppFrame::AddRecentFile(const char16_t* path)
 {
-    VokText normalised = NormalisedPath(path);
+    VokText normalised = FrameNormalisedPath(path);
     for (int32_t i = 0; i < m_recentFiles.Count(); ++i) {
         VokText* entry = m_recentFiles.At(i);
         if (entry && entry->Equals(normalised)) {
@@ -265,7 +265,7 @@ void AppFrame::AddRecentFile(const char16_t* path)
 
 void AppFrame::RemoveRecentFile(const char16_t* path)
 {
-    VokText normalised = NormalisedPath(path);
+    VokText normalised = FrameNormalisedPath(path);
     for (int32_t i = 0; i < m_recentFiles.Count(); ++i) {
         VokText* entry = m_recentFiles.At(i);
         if (entry && entry->Equals(normalised)) {

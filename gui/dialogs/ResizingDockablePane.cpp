@@ -18,7 +18,7 @@ POINT PointOf(LPARAM lParam)
     return point;
 }
 
-bool Contains(const RECT& rect, POINT point)
+bool PaneContains(const RECT& rect, POINT point)
 {
     return point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
            point.y < rect.bottom;
@@ -95,7 +95,7 @@ LRESULT ResizingDockablePane::OnButtonDown(const WinMessage& message)
     if (!IsDocked() || message.message != WM_LBUTTONDOWN)
         return 0;
     POINT point = PointOf(message.lParam);
-    if (!Contains(GetGripRect(), point))
+    if (!PaneContains(GetGripRect(), point))
         return 0;
     if (m_handle)
         ::SetCapture(m_handle);
@@ -112,7 +112,7 @@ LRESULT ResizingDockablePane::OnMouseMove(const WinMessage& message)
     if ((screen.x == m_lastPointer.x && screen.y == m_lastPointer.y) || m_reentryGuard ||
         !IsDocked())
         return 0;
-    if (m_dragging || Contains(GetGripRect(), client))
+    if (m_dragging || PaneContains(GetGripRect(), client))
         SetResizeCursor();
     if (!m_dragging)
         return 0;

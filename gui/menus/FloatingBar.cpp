@@ -19,7 +19,7 @@ RECT FloatingRect(POINT topLeft)
     return rect;
 }
 
-POINT PointOf(LPARAM lParam)
+POINT FloatingBarPointOf(LPARAM lParam)
 {
     POINT point = { short(LOWORD(lParam)), short(HIWORD(lParam)) };
     return point;
@@ -261,7 +261,7 @@ LRESULT FloatingBar::OnMouseMove(const WinMessage& message)
 {
     if (!m_moving || !m_handle)
         return 0;
-    POINT screen = ClientToScreen(PointOf(message.lParam));
+    POINT screen = ClientToScreen(FloatingBarPointOf(message.lParam));
     if (m_bars.Count() == 1 && !m_locked) {
         DockingSite* site = Parent() ? Parent()->GetDockingSite() : nullptr;
         if (site && site->DragTo(GetBarId(0), screen) == 1)
@@ -305,7 +305,7 @@ LRESULT FloatingBar::OnMessage(const WinMessage& message)
     // Dragging the caption moves the window through BeginMove, so that the
     // docking site sees every step.
     if (message.message == WM_NCLBUTTONDOWN && message.wParam == HTCAPTION && m_handle) {
-        POINT screen = PointOf(message.lParam);
+        POINT screen = FloatingBarPointOf(message.lParam);
         SetForegroundWindow(m_handle);
         BeginMove(ScreenToClient(screen));
         return 1;

@@ -15,7 +15,7 @@ namespace {
 
 const int32_t FittingPoints[] = { 22, 20, 18, 16, 14, 12, 10, 8, 6 };
 
-POINT PointOf(const WinMessage& message)
+POINT NumPadPointOf(const WinMessage& message)
 {
     return POINT{ short(LOWORD(message.lParam)), short(HIWORD(message.lParam)) };
 }
@@ -500,7 +500,7 @@ LRESULT PopupNumPad::OnButtonDown(const WinMessage& message)
 {
     if (message.message != WM_LBUTTONDOWN)
         return 0;
-    POINT point = PointOf(message);
+    POINT point = NumPadPointOf(message);
     if (RectHolds(CloseBoxRect(), point)) {
         m_closeTracking = m_closePressed = 1;
         CaptureMouse();
@@ -539,7 +539,7 @@ LRESULT PopupNumPad::OnButtonDown(const WinMessage& message)
 
 LRESULT PopupNumPad::OnMouseMove(const WinMessage& message)
 {
-    POINT point = PointOf(message);
+    POINT point = NumPadPointOf(message);
     struct Tracked { int32_t tracking; int32_t* pressed; IntRect rect; };
     const Tracked tracked[] = {
         { m_closeTracking, &m_closePressed, CloseBoxRect() },

@@ -14,7 +14,7 @@
 
 namespace {
 
-POINT PointOf(LPARAM lParam)
+POINT ToolBarPointOf(LPARAM lParam)
 {
     return POINT{ static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)) };
 }
@@ -369,7 +369,7 @@ void ToolBar::PopTip(const WinMessage& message)
     if (!m_toolTip->IsShowing() && !IsWindowVisible(m_toolTip->Handle()))
         return;
     if (message.message == WM_MOUSEMOVE) {
-        POINT p = PointOf(message.lParam);
+        POINT p = ToolBarPointOf(message.lParam);
         if (p.x == m_lastTipPoint.x && p.y == m_lastTipPoint.y)
             return;
     }
@@ -467,20 +467,20 @@ LRESULT ToolBar::OnMessage(const WinMessage& message)
     switch (message.message) {
     case WM_MOUSEMOVE:
         PopTip(message);
-        HotTrack(PointOf(message.lParam), m_tracking);
+        HotTrack(ToolBarPointOf(message.lParam), m_tracking);
         return 0;
     case WM_LBUTTONDOWN:
         PopTip(message);
-        return OnLeftDown(message, PointOf(message.lParam));
+        return OnLeftDown(message, ToolBarPointOf(message.lParam));
     case WM_LBUTTONUP:
         PopTip(message);
-        return OnLeftUp(PointOf(message.lParam));
+        return OnLeftUp(ToolBarPointOf(message.lParam));
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONDBLCLK:
         PopTip(message);
-        if (m_popupOwner && !InClient(GetClientArea(), PointOf(message.lParam)))
+        if (m_popupOwner && !InClient(GetClientArea(), ToolBarPointOf(message.lParam)))
             ClosePopupFromOwner();
         return 0;
     case WM_CAPTURECHANGED:
@@ -530,7 +530,7 @@ LRESULT ToolBar::OnContextMenu(const WinMessage& message)
 {
     if (m_customizeCommand < 0)
         return 0;
-    POINT at = PointOf(message.lParam);
+    POINT at = ToolBarPointOf(message.lParam);
     int32_t command = m_customizeCommand;
     WindowDispatchFrame frame(this);
     PopupMenu* menu = new PopupMenu(this, &at, nullptr, false);

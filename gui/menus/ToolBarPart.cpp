@@ -49,7 +49,7 @@ void NaturalStretch(const IntRect& natural, IntRect& rect, int32_t extent, int32
 
 const char16_t EmptyText[] = u"";
 
-RGBColour SysColour(int index)
+RGBColour ToolBarSysColour(int index)
 {
     return RGBColour(static_cast<uint32_t>(GetSysColor(index)));
 }
@@ -77,8 +77,8 @@ SIZE DefaultPartSize(const SIZE* size)
 void FillTriangle(Display* display, IntPoint a, IntPoint b, IntPoint c)
 {
     IntPoint points[3] = { a, b, c };
-    wBrush brush(SysColour(COLOR_BTNTEXT));
-    wPen pen(SysColour(COLOR_BTNTEXT));
+    wBrush brush(ToolBarSysColour(COLOR_BTNTEXT));
+    wPen pen(ToolBarSysColour(COLOR_BTNTEXT));
     display->PushPen(&pen);
     display->PushBrush(&brush);
     display->DrawPolygon(points, 3, false);
@@ -89,8 +89,8 @@ void FillTriangle(Display* display, IntPoint a, IntPoint b, IntPoint c)
 // highlight + (window - highlight) * fraction, per channel.
 RGBColour BlendTowardsWindow(double fraction)
 {
-    RGBColour h = SysColour(COLOR_HIGHLIGHT);
-    RGBColour w = SysColour(COLOR_WINDOW);
+    RGBColour h = ToolBarSysColour(COLOR_HIGHLIGHT);
+    RGBColour w = ToolBarSysColour(COLOR_WINDOW);
     auto channel = [fraction](int32_t a, int32_t b) {
         int32_t v = static_cast<int32_t>(a + (b - a) * fraction);
         return v < 0 ? 0 : (v > 255 ? 255 : v);
@@ -157,8 +157,8 @@ void ToolBarPart::Draw(Display* display)
     bool horizontal = r.top == r.bottom && r.left != r.right;
     if (!vertical && !horizontal)
         return;
-    wPen shadow(SysColour(COLOR_BTNSHADOW));
-    wPen highlight(SysColour(COLOR_BTNHIGHLIGHT));
+    wPen shadow(ToolBarSysColour(COLOR_BTNSHADOW));
+    wPen highlight(ToolBarSysColour(COLOR_BTNHIGHLIGHT));
     IntPoint a(r.left, r.top);
     IntPoint b = vertical ? IntPoint(r.left, r.bottom) : IntPoint(r.right, r.top);
     display->PushPen(&shadow);
@@ -202,7 +202,7 @@ int32_t ToolBarText::SetText(const char16_t* text)
 void ToolBarText::Draw(Display* display)
 {
     int32_t mode = display->SetBkMode(TRANSPARENT);
-    RGBColour colour = display->SetTextColour(SysColour(m_enabled ? COLOR_BTNTEXT : COLOR_BTNSHADOW));
+    RGBColour colour = display->SetTextColour(ToolBarSysColour(m_enabled ? COLOR_BTNTEXT : COLOR_BTNSHADOW));
     display->DrawTextInRect(m_rect, m_caption.CStr(), m_alignment, 0, 0);
     display->SetTextColour(colour);
     display->SetBkMode(mode);
@@ -321,7 +321,7 @@ void ToolBarButton::DrawMenuStyle(Display* display, int32_t active)
         r.right = client.right;
     }
     if (m_enabled && active) {
-        wBrush brush(SysColour(COLOR_HIGHLIGHT));
+        wBrush brush(ToolBarSysColour(COLOR_HIGHLIGHT));
         display->FillRect(r, &brush);
     }
     SIZE extent = display->GetTextExtent(m_caption.CStr());
@@ -330,11 +330,11 @@ void ToolBarButton::DrawMenuStyle(Display* display, int32_t active)
     int32_t mode = display->SetBkMode(TRANSPARENT);
     RGBColour old;
     if (m_enabled) {
-        old = display->SetTextColour(SysColour(active ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
+        old = display->SetTextColour(ToolBarSysColour(active ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
         display->DrawText(at, m_caption.CStr());
     } else {
-        old = display->SetTextColour(SysColour(COLOR_BTNSHADOW));
-        RGBColour halo = SysColour(COLOR_BTNHIGHLIGHT);
+        old = display->SetTextColour(ToolBarSysColour(COLOR_BTNSHADOW));
+        RGBColour halo = ToolBarSysColour(COLOR_BTNHIGHLIGHT);
         display->DrawText(IntPoint(at.x - 1, at.y - 1), m_caption.CStr(), Display::TextOutline,
                           halo);
     }
@@ -366,7 +366,7 @@ void ToolBarButton::Draw(Display* display)
     SIZE caption = { 0, 0 };
     if (withCaption) {
         caption = display->GetTextExtent(m_caption.CStr());
-        display->SetTextColour(SysColour(m_enabled ? COLOR_BTNTEXT : COLOR_BTNSHADOW));
+        display->SetTextColour(ToolBarSysColour(m_enabled ? COLOR_BTNTEXT : COLOR_BTNSHADOW));
         display->SetBkMode(TRANSPARENT);
     }
     if (m_textPlacement == 2) {
@@ -474,7 +474,7 @@ void ToolBarLink::Draw(Display* display)
         display->PushFont(underlined);
     }
     RGBColour old = display->SetTextColour(
-        SysColour((m_enabled && highlighted) ? COLOR_HIGHLIGHT : COLOR_BTNTEXT));
+        ToolBarSysColour((m_enabled && highlighted) ? COLOR_HIGHLIGHT : COLOR_BTNTEXT));
     int32_t mode = display->SetBkMode(TRANSPARENT);
     HDC dc = display->GetDC();
     if (dc) {
@@ -507,7 +507,7 @@ IntRect DrawToolButtonFrame(Window* bar, Display* display, const IntRect& rect, 
             content = IntRect(content.left + 1, content.top + 1, content.right + 1,
                               content.bottom + 1);
         if (checked && active) {
-            wPen dotted(SysColour(COLOR_BTNHIGHLIGHT), PS_DOT, 1);
+            wPen dotted(ToolBarSysColour(COLOR_BTNHIGHLIGHT), PS_DOT, 1);
             display->PushPen(&dotted);
             IntRect frame = content;
             display->DrawOutline(frame);
@@ -518,7 +518,7 @@ IntRect DrawToolButtonFrame(Window* bar, Display* display, const IntRect& rect, 
     }
     if (active) {
         wBrush fill(BlendTowardsWindow((pressed || checked) ? 0.4 : 0.6));
-        wPen outline(SysColour(COLOR_HIGHLIGHT));
+        wPen outline(ToolBarSysColour(COLOR_HIGHLIGHT));
         display->PushPen(&outline);
         display->PushBrush(&fill);
         display->DrawRectangle(rect);

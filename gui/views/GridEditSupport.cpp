@@ -1,11 +1,5 @@
 #include "gui/views/GridEditSupport.h"
 
-#include <windowsx.h>
-// windowsx.h's window-walking macros would rename TreeViewItem's members.
-#undef GetFirstChild
-#undef GetNextSibling
-#undef GetPrevSibling
-
 #include "app/Clipboard.h"
 #include "core/UiText.h"
 #include "gui/views/ListView.h"
@@ -68,7 +62,8 @@ void AppendMenuCommand(HMENU menu, int32_t id, int32_t textId, bool enabled)
 
 int32_t TrackContextMenu(HMENU menu, const WinMessage& message, HWND owner)
 {
-    POINT at{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
+    POINT at{static_cast<int16_t>(LOWORD(message.lParam)),
+             static_cast<int16_t>(HIWORD(message.lParam))};
     if (at.x == -1 && at.y == -1)
         GetCursorPos(&at);
     const int32_t chosen = int32_t(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x,

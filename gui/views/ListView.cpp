@@ -1269,11 +1269,11 @@ int32_t ListView::AddIcon(wIcon* icon, bool deleteIcon)
 {
     if (!icon)
         return -1;
-    int32_t small = m_smallImages ? m_smallImages->AddIcon(icon, false) : -1;
+    int32_t smallIndex = m_smallImages ? m_smallImages->AddIcon(icon, false) : -1;
     int32_t normal = m_normalImages ? m_normalImages->AddIcon(icon, false) : -1;
     if (deleteIcon)
         delete icon;
-    return m_normalImages ? normal : small;
+    return m_normalImages ? normal : smallIndex;
 }
 
 int32_t ListView::AddBitmap(wBitmap* picture, bool deletePicture, RGBColour mask)
@@ -1289,16 +1289,16 @@ int32_t ListView::ReplaceBitmap(int32_t index, wBitmap* picture, bool deletePict
         return -1;
     bool masked = (!m_normalImages || m_normalImages->HasMask()) &&
                   (!m_smallImages || m_smallImages->HasMask());
-    int32_t small = -1;
+    int32_t smallIndex = -1;
     int32_t normal = -1;
     if (m_smallImages) {
         SIZE cell = m_smallImages->CellSize();
         wBitmap* copy = masked || index < 0 ? picture->Copy(&cell) : picture->Copy();
         wBitmap* copyMask = masked && copy ? copy->CreateMask(mask) : nullptr;
         if (index < 0)
-            small = m_smallImages->AddImage(copy, copyMask, true, ImageSilver);
+            smallIndex = m_smallImages->AddImage(copy, copyMask, true, ImageSilver);
         else
-            small = m_smallImages->Replace(index, copy, copyMask, true, ImageSilver) ? index : -1;
+            smallIndex = m_smallImages->Replace(index, copy, copyMask, true, ImageSilver) ? index : -1;
     }
     if (m_normalImages) {
         wBitmap* copy = picture->Copy();
@@ -1311,7 +1311,7 @@ int32_t ListView::ReplaceBitmap(int32_t index, wBitmap* picture, bool deletePict
     }
     if (deletePicture)
         delete picture;
-    return m_normalImages ? normal : small;
+    return m_normalImages ? normal : smallIndex;
 }
 
 HeaderControl* ListView::GetHeader()

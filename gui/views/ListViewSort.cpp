@@ -32,7 +32,7 @@ int32_t SortColumnOf(int32_t key)
     return column < 0 ? 0 : column;
 }
 
-RGBColour SystemColour(int32_t index)
+RGBColour SortSystemColour(int32_t index)
 {
     return RGBColour(static_cast<uint32_t>(GetSysColor(index)));
 }
@@ -318,9 +318,9 @@ LRESULT ListView::DrawItem(const WinMessage& message)
     RGBColour background;
     RGBColour textColour;
     if (selected) {
-        background = SystemColour(COLOR_HIGHLIGHT);
-        textColour = SystemColour(COLOR_HIGHLIGHTTEXT);
-        wBrush window(SystemColour(COLOR_WINDOW));
+        background = SortSystemColour(COLOR_HIGHLIGHT);
+        textColour = SortSystemColour(COLOR_HIGHLIGHTTEXT);
+        wBrush window(SortSystemColour(COLOR_WINDOW));
         if (smallW > 0)
             display.FillRect(IntRect(item.left, item.top, item.left + smallW, item.bottom),
                              &window);
@@ -330,10 +330,10 @@ LRESULT ListView::DrawItem(const WinMessage& message)
             display.FillRect(IntRect(selection.right, item.top, item.right, item.bottom),
                              &window);
     } else {
-        background = SystemColour(COLOR_WINDOW);
+        background = SortSystemColour(COLOR_WINDOW);
         if (m_alternateRows && (row & 1))
-            background.Blend(SystemColour(COLOR_HIGHLIGHT), 25.0);
-        textColour = SystemColour(COLOR_WINDOWTEXT);
+            background.Blend(SortSystemColour(COLOR_HIGHLIGHT), 25.0);
+        textColour = SortSystemColour(COLOR_WINDOWTEXT);
         wBrush fill(background);
         display.FillRect(item, &fill);
     }
@@ -352,14 +352,14 @@ LRESULT ListView::DrawItem(const WinMessage& message)
                 cell.left += smallW;
             }
             if (c == 1 && selected && !fullRow)
-                display.SetTextColour(SystemColour(COLOR_WINDOWTEXT));
+                display.SetTextColour(SortSystemColour(COLOR_WINDOWTEXT));
             DrawCellText(row, c, &display, cell);
             x += width;
         }
     }
     if (draw->itemState & ODS_FOCUS) {
-        display.SetTextColour(SystemColour(COLOR_BTNTEXT));
-        display.SetBkColour(SystemColour(COLOR_WINDOW));
+        display.SetTextColour(SortSystemColour(COLOR_BTNTEXT));
+        display.SetBkColour(SortSystemColour(COLOR_WINDOW));
         display.DrawFocusRect(selection);
     }
     display.EndPaint();

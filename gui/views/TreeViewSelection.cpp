@@ -15,7 +15,7 @@ POINT ClickPoint(LPARAM lParam)
     return p;
 }
 
-bool KeyDown(int key)
+bool SelectionKeyDown(int key)
 {
     return GetKeyState(key) < 0;
 }
@@ -165,8 +165,8 @@ LRESULT TreeView::OnMouseOrKey(const WinMessage& message)
 LRESULT TreeView::MultiSelectKey(const WinMessage& message)
 {
     TreeViewItem* caret = GetSelectedItem();
-    bool shift = KeyDown(VK_SHIFT);
-    bool ctrl = KeyDown(VK_CONTROL);
+    bool shift = SelectionKeyDown(VK_SHIFT);
+    bool ctrl = SelectionKeyDown(VK_CONTROL);
     uint32_t key = static_cast<uint32_t>(message.wParam);
     if (shift && caret) {
         if (key != VK_UP && key != VK_DOWN)
@@ -205,8 +205,8 @@ LRESULT TreeView::MultiSelectKey(const WinMessage& message)
 LRESULT TreeView::MultiSelectMouse(const WinMessage& message)
 {
     TreeViewItem* caret = GetSelectedItem();
-    bool shift = KeyDown(VK_SHIFT);
-    bool ctrl = KeyDown(VK_CONTROL);
+    bool shift = SelectionKeyDown(VK_SHIFT);
+    bool ctrl = SelectionKeyDown(VK_CONTROL);
     uint32_t flags = TVHT_ONITEMLABEL | TVHT_ONITEMICON;
     TreeViewItem* item = HitTest(ClickPoint(message.lParam), flags);
 

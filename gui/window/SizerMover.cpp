@@ -9,7 +9,7 @@ namespace {
 
 const double HiddenShare = -1000000.0;
 
-POINT PointOf(const WinMessage& message)
+POINT SizerPointOf(const WinMessage& message)
 {
     return POINT{ static_cast<int16_t>(LOWORD(message.lParam)),
                   static_cast<int16_t>(HIWORD(message.lParam)) };
@@ -93,7 +93,7 @@ LRESULT SizerMover::OnHostMouseMove(const WinMessage& message)
 {
     if (!m_host)
         return 0;
-    POINT point = PointOf(message);
+    POINT point = SizerPointOf(message);
     if (m_dragging) {
         RECT area = m_host->GetClientArea();
         int32_t half = m_thickness / 2;
@@ -134,7 +134,7 @@ LRESULT SizerMover::OnHostButtonDown(const WinMessage& message)
 {
     if (!m_enabled || m_dragging || !m_host)
         return 0;
-    POINT point = PointOf(message);
+    POINT point = SizerPointOf(message);
     RECT bar = BarRect();
     if (!PtInRect(&bar, point))
         return 0;

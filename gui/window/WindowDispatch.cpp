@@ -17,7 +17,7 @@ namespace {
 
 thread_local WindowDispatchFrame* t_topFrame = nullptr;
 
-POINT PointOf(LPARAM lParam)
+POINT DispatchPointOf(LPARAM lParam)
 {
     POINT p = {static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
     return p;
@@ -406,7 +406,7 @@ LRESULT DispatchMessageToWindow(Window* window, const WinMessage& message)
         WindowDispatchFrame frame(window);
         LRESULT result = window->OnMouseMove(message);
         if (!result && frame.Alive() && app && app->GetGestureWindow() == window)
-            return app->TrackGesture(window, PointOf(message.lParam), false);
+            return app->TrackGesture(window, DispatchPointOf(message.lParam), false);
         return result;
     }
     case WM_LBUTTONDOWN:
@@ -417,11 +417,11 @@ LRESULT DispatchMessageToWindow(Window* window, const WinMessage& message)
         if (result || !frame.Alive())
             return result;
         if (message.message == WM_MBUTTONDOWN && window->WheelAndPan()) {
-            WindowDispatcher::StartPanWindow(window, PointOf(message.lParam));
+            WindowDispatcher::StartPanWindow(window, DispatchPointOf(message.lParam));
             return 1;
         }
         if (message.message == WM_RBUTTONDOWN && app)
-            app->BeginGesture(window, PointOf(message.lParam));
+            app->BeginGesture(window, DispatchPointOf(message.lParam));
         return 0;
     }
     case WM_RBUTTONUP:

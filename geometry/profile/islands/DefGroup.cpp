@@ -14,11 +14,11 @@
 #include "job/itemprops/DefDrawContext.h"
 
 namespace {
-const double NoValue = 2147483647.0;
+const double GroupNoValue = 2147483647.0;
 
 bool IsSet(const Point2D& p)
 {
-    return p.X() != NoValue;
+    return p.X() != GroupNoValue;
 }
 
 // The device square of a marker; false when the point lies outside the clip box.
@@ -44,7 +44,7 @@ DefGroup::~DefGroup()
 int32_t DefGroup::Add(const ElementCursor& cursor, uint32_t endCode)
 {
     ElementCursor* copy = cursor.Clone();
-    Point2D point(NoValue, NoValue);
+    Point2D point(GroupNoValue, GroupNoValue);
     if (copy && (endCode == EndPoint::CodeStart || endCode == EndPoint::CodeEnd)) {
         if (Def* element = copy->Current())
             point = endCode == EndPoint::CodeStart ? element->StartPoint() : element->EndPoint();
@@ -61,7 +61,7 @@ int32_t DefGroup::Add(const ElementCursor& cursor, uint32_t endCode)
 Point2D DefGroup::GetPoint(int32_t i)
 {
     EndPoint* entry = entries.At(i);
-    return entry ? entry->point : Point2D(NoValue, NoValue);
+    return entry ? entry->point : Point2D(GroupNoValue, GroupNoValue);
 }
 
 bool DefGroup::GetCursor(int32_t i, ElementCursor& out)
@@ -75,7 +75,7 @@ bool DefGroup::GetCursor(int32_t i, ElementCursor& out)
 
 double DefGroup::DistanceTo(const Point2D& p) const
 {
-    double best = NoValue;
+    double best = GroupNoValue;
     for (int32_t i = 0; i < entries.Count(); ++i) {
         const EndPoint* entry = entries.Items()[i];
         if (!entry || !IsSet(entry->point))

@@ -47,7 +47,7 @@ int32_t RefitArc(ArcDef& arc, const Point2D& p, const Point2D& e)
     return 1;
 }
 
-bool SamePoint(Point2D a, const Point2D& b, double tolerance)
+bool JoiningSamePoint(Point2D a, const Point2D& b, double tolerance)
 {
     a.SetTolerance(tolerance);
     return a.Equals(b);
@@ -74,9 +74,9 @@ EndJoin::EndJoin(Def* first, Def* second, const Point2D* at)
         else
             junction = mid;
     }
-    if (!SamePoint(first->NearerEnd(junction), first->EndPoint(), 0.01))
+    if (!JoiningSamePoint(first->NearerEnd(junction), first->EndPoint(), 0.01))
         first->Reverse();
-    if (!SamePoint(second->NearerEnd(junction), second->StartPoint(), 0.01))
+    if (!JoiningSamePoint(second->NearerEnd(junction), second->StartPoint(), 0.01))
         second->Reverse();
     Join(first, second);
 }
@@ -230,16 +230,16 @@ namespace {
 // Same kind, and start, end and middle points within tolerance.
 bool SameElement(const Def& a, const Def& b, double tolerance)
 {
-    return a.kind == b.kind && SamePoint(a.StartPoint(), b.StartPoint(), tolerance) &&
-           SamePoint(a.EndPoint(), b.EndPoint(), tolerance) &&
-           SamePoint(a.MidPoint(), b.MidPoint(), tolerance);
+    return a.kind == b.kind && JoiningSamePoint(a.StartPoint(), b.StartPoint(), tolerance) &&
+           JoiningSamePoint(a.EndPoint(), b.EndPoint(), tolerance) &&
+           JoiningSamePoint(a.MidPoint(), b.MidPoint(), tolerance);
 }
 
 // Whether the overlap lies inside the element, touching neither end.
 bool StrictlyInside(const Def& element, const Def& overlap, double tolerance)
 {
-    return !SamePoint(overlap.StartPoint(), element.StartPoint(), tolerance) &&
-           !SamePoint(overlap.EndPoint(), element.EndPoint(), tolerance);
+    return !JoiningSamePoint(overlap.StartPoint(), element.StartPoint(), tolerance) &&
+           !JoiningSamePoint(overlap.EndPoint(), element.EndPoint(), tolerance);
 }
 
 // Replaces the cursor's element by its piece outside the overlap: from its
@@ -251,7 +251,7 @@ void TrimAgainst(ElementCursor& cursor, const Def& overlap, double tolerance)
     if (!element)
         return;
     Def* piece = nullptr;
-    if (!SamePoint(element->StartPoint(), overlap.StartPoint(), tolerance)) {
+    if (!JoiningSamePoint(element->StartPoint(), overlap.StartPoint(), tolerance)) {
         Point2D at = overlap.StartPoint();
         piece = element->PieceAt(at, true);
     } else {

@@ -15,7 +15,7 @@
 
 namespace {
 
-OversizeItemAccess* g_itemAccess = nullptr;
+OversizeItemAccess* g_oversizeItemAccess = nullptr;
 
 const int32_t DefaultOrder[] = {0, 1, 2, 3, -1};
 
@@ -88,12 +88,12 @@ OversizeSplitter::~OversizeSplitter()
 
 void OversizeSplitter::SetItemAccess(OversizeItemAccess* access)
 {
-    g_itemAccess = access;
+    g_oversizeItemAccess = access;
 }
 
 OversizeItemAccess* OversizeSplitter::GetItemAccess()
 {
-    return g_itemAccess;
+    return g_oversizeItemAccess;
 }
 
 // ---- fit test -------------------------------------------------------------------------

@@ -22,7 +22,7 @@ namespace {
 
 const uint32_t DroppedBit = Def::FlagInvalid;
 
-bool IsLineOrArc(const Def* e)
+bool CNotchIsLineOrArc(const Def* e)
 {
     return e && (e->kind == Def::KindLine || e->kind == Def::KindArc);
 }
@@ -352,7 +352,7 @@ int32_t IslandProcessor::InsertNotchProfile(ElementCursor& cursor, CNotchInfo* e
     ElementCursor bCursor = ContourNeighbour(cursor, 1, ContourFilter);
     Def* a = aCursor.Current();
     Def* b = bCursor.Current();
-    if (!IsLineOrArc(a) || !IsLineOrArc(b) || a == b) {
+    if (!CNotchIsLineOrArc(a) || !CNotchIsLineOrArc(b) || a == b) {
         discard();
         return 0;
     }
@@ -432,7 +432,7 @@ int32_t IslandProcessor::InsertNotchProfile(ElementCursor& cursor, CNotchInfo* e
     if (mirror) {
         for (int32_t i = 0; i < target->Count(); ++i) {
             Def* e = target->ElementAt(i);
-            if (IsLineOrArc(e) && e->PathLength() < t && e != atBack) {
+            if (CNotchIsLineOrArc(e) && e->PathLength() < t && e != atBack) {
                 delete e;
                 target->elements.At(i) = nullptr;
             }

@@ -24,7 +24,7 @@ bool IsLineOrArcDef(const Def* d)
     return d && (d->kind == Def::KindLine || d->kind == Def::KindArc);
 }
 
-bool IsSet(const Point2D& p)
+bool JoinIsSet(const Point2D& p)
 {
     return !Def::IsNoPoint(p);
 }
@@ -116,8 +116,8 @@ int32_t IslandProcessor::TryJoin(Point2D& point, double& changeA, double& change
     }
     Point2D p = Def::NoPoint(), q = Def::NoPoint();
     cloneA->Intersect(*cloneB, &p, &q, false);
-    const double costP = IsSet(p) ? JoinCost(*cloneA, *cloneB, *a, *b, p) : Def::NoValue;
-    const double costQ = IsSet(q) ? JoinCost(*cloneA, *cloneB, *a, *b, q) : Def::NoValue;
+    const double costP = JoinIsSet(p) ? JoinCost(*cloneA, *cloneB, *a, *b, p) : Def::NoValue;
+    const double costQ = JoinIsSet(q) ? JoinCost(*cloneA, *cloneB, *a, *b, q) : Def::NoValue;
     if (costP == Def::NoValue && costQ == Def::NoValue) {
         delete cloneA;
         delete cloneB;
@@ -200,7 +200,7 @@ int32_t IslandProcessor::DropMarkersAndRejoin(ElementCursor& cursor, int32_t for
             const Point2D near1 = forward ? q->EndPoint() : r->EndPoint();
             const Point2D near2 = forward ? r->StartPoint() : q->StartPoint();
             Point2D at = p1;
-            if (n > 1 && IsSet(p2) &&
+            if (n > 1 && JoinIsSet(p2) &&
                 p2.DistanceTo(near1) + p2.DistanceTo(near2) < p1.DistanceTo(near1) + p1.DistanceTo(near2))
                 at = p2;
             if (forward) {

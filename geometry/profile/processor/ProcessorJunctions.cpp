@@ -22,7 +22,7 @@ Point2D Polar(const Point2D& from, double length, double angle)
                    from.Y() + length * std::sin(angle * DegToRad));
 }
 
-bool IsLine(const Def* d) { return d && d->kind == Def::KindLine; }
+bool JunctionIsLine(const Def* d) { return d && d->kind == Def::KindLine; }
 bool IsArc(const Def* d) { return d && d->kind == Def::KindArc; }
 
 // Empties the slot under the cursor and deletes its element.
@@ -211,9 +211,9 @@ int32_t IslandProcessor::BridgeJunction(ElementCursor& cursor, int32_t allowTang
         result = 1;
         farJoint = x.DistanceTo(i) > 2 * o || x.DistanceTo(j) > 2 * o;
     } else if (o < 10 * t) {
-        if (IsLine(a)) {
+        if (JunctionIsLine(a)) {
             a->SetEndPoint(j);
-        } else if (IsLine(b)) {
+        } else if (JunctionIsLine(b)) {
             b->SetStartPoint(i);
         } else if (LineDef* line = new (std::nothrow) LineDef(i, j)) {
             cursor.InsertAt(line, 0);
@@ -352,7 +352,7 @@ int32_t IslandProcessor::BridgeJunction(ElementCursor& cursor, int32_t allowTang
         const bool spike =
             (tau > 280 && w > 10 * std::fabs(allowanceA) && y > 10 * std::fabs(allowanceB)) ||
             (kerfMode && w > 1.5 * std::fabs(allowanceA) && y > 1.5 * std::fabs(allowanceB));
-        if (spike && IsLine(pa) && IsLine(pb)) {
+        if (spike && JunctionIsLine(pa) && JunctionIsLine(pb)) {
             LineDef* la = static_cast<LineDef*>(pa);
             LineDef* lb = static_cast<LineDef*>(pb);
             const double shorter = la->Length() < lb->Length() ? la->Length() : lb->Length();

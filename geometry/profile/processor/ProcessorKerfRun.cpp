@@ -50,7 +50,7 @@ void DropTinyElements(Island& island, double h)
 }
 
 // Hands every Section of from over to to, whose own Sections are deleted.
-void TakeSections(Island& to, Island& from)
+void KerfTakeSections(Island& to, Island& from)
 {
     to.sections.DeleteAll(true);
     while (from.sections.Count() > 0)
@@ -202,7 +202,7 @@ int32_t IslandProcessor::KerfRun(Island* target, int32_t closeGaps, ProgressBar*
             }
             target->ClearBoxCache(1);
         } else {
-            TakeSections(*target, *backup);
+            KerfTakeSections(*target, *backup);
         }
     }
     delete backup;

@@ -18,7 +18,7 @@
 
 namespace {
 
-const uint32_t DroppedBit = Def::FlagInvalid;
+const uint32_t SeamEdgeDroppedBit = Def::FlagInvalid;
 const int32_t JointPointType = 8;
 
 // Seam or connector allowance of the entry plus the Section's own value,
@@ -129,7 +129,7 @@ Def* FindCrossedNeighbour(ElementCursor from, Def* edge, int32_t forward)
     if (!reached)
         return nullptr;
     for (int32_t i = 0; i < passed.Count(); ++i)
-        passed.At(i)->SetFlags(DroppedBit);
+        passed.At(i)->SetFlags(SeamEdgeDroppedBit);
     return reached;
 }
 
@@ -274,7 +274,7 @@ int32_t IslandProcessor::FindChamferPoint(Section* section, int32_t bit, double&
             continue;
         angle = r->value;
         point = r->position;
-        r->SetFlags(DroppedBit);
+        r->SetFlags(SeamEdgeDroppedBit);
         found = 1;
     }
     return found;

@@ -25,7 +25,7 @@ const uint32_t NotchDroppedBit = Def::FlagInvalid;
 // Chord aimed at when overlapping seam edges are cut back, without nesting options.
 const double DefaultOverlapChord = 10.0;
 
-bool IsLineOrArc(const Def* e)
+bool SeamNotchIsLineOrArc(const Def* e)
 {
     return e && (e->kind == Def::KindLine || e->kind == Def::KindArc);
 }
@@ -37,7 +37,7 @@ double PlainAllowance(const Section* section)
 }
 
 // A V-notch with the take-off options' default size.
-VNotchDef* DefaultVNotch()
+VNotchDef* SeamNotchDefaultVNotch()
 {
     const TakeOffInfo& options = VokDatabase::Get()->takeOff;
     return new (std::nothrow) VNotchDef(options.markerNotch1a, options.markerNotch1b, 1, 1, 0);
@@ -96,7 +96,7 @@ int32_t CountWalk(const ElementCursor& from)
 }
 
 // The cursor placed on the element; false when it is not in the Island.
-bool PlaceOn(ElementCursor& cursor, const Def* element)
+bool SeamNotchPlaceOn(ElementCursor& cursor, const Def* element)
 {
     int32_t e = 0, s = 0;
     if (!element || !cursor.FindElement(element, e, s))
@@ -106,7 +106,7 @@ bool PlaceOn(ElementCursor& cursor, const Def* element)
     return cursor.IsValid();
 }
 
-double ConnectorValue(const Section* section)
+double SeamNotchConnectorValue(const Section* section)
 {
     return section && section->HasConnector() ? section->GetConnectorFirstAllowance() : 0;
 }
@@ -127,15 +127,15 @@ int32_t IslandProcessor::ApplySeamNotch(Def* notch, ElementCursor& cursor, doubl
 
     ElementCursor at(cursor);
     at.flags = ContourWithNotchesFilter;
-    if (!PlaceOn(at, notch))
+    if (!SeamNotchPlaceOn(at, notch))
         return 0;
     ElementCursor forward(at);
     Def* b = StepPastVNotches(forward, true);
-    if (!IsLineOrArc(b))
+    if (!SeamNotchIsLineOrArc(b))
         return 0;
     ElementCursor backward(at);
     Def* elementA = StepPastVNotches(backward, false);
-    if (!IsLineOrArc(elementA) || elementA == b)
+    if (!SeamNotchIsLineOrArc(elementA) || elementA == b)
         return 0;
     Section* notchSection = at.CurrentSection();
 
@@ -208,7 +208,7 @@ int32_t IslandProcessor::ApplySeamNotch(Def* notch, ElementCursor& cursor, doubl
     d.InsertAt(q, 0);
     d.InsertAt(new LineDef(q->EndPoint(), cutL), 0);
     // d still stands on its element: back over the join line and q
-    PlaceOn(d, q);
+    SeamNotchPlaceOn(d, q);
     d.Prev();
     if (d.IsOtherPosition(e)) {
         ElementCursor run(e);
@@ -222,7 +222,7 @@ int32_t IslandProcessor::ApplySeamNotch(Def* notch, ElementCursor& cursor, doubl
                 break;
         }
     }
-    PlaceOn(d, q);
+    SeamNotchPlaceOn(d, q);
     p->Offset(-PlainAllowance(d.CurrentSection()));
     d.InsertAt(new LineDef(cutM, p->StartPoint()), 0);
     d.InsertAt(p, 0);
@@ -321,7 +321,7 @@ void IslandProcessor::PairCNotches(ElementCursor& cursor)
                     ++lines;
                 }
                 if (lines == 2 && b == 0) {
-                    next.InsertAt(DefaultVNotch(), 0);
+                    next.InsertAt(SeamNotchDefaultVNotch(), 0);
                     ++lines;
                 }
                 if (first)
@@ -395,7 +395,7 @@ int32_t IslandProcessor::TrimAlongSeam(ElementCursor& cursor, double length, int
 int32_t IslandProcessor::InsertNotchBridges(ElementCursor& cursor, double a, double b,
                                             Def* elementA, Def* elementB)
 {
-    if (!IsLineOrArc(elementA) || !elementB)
+    if (!SeamNotchIsLineOrArc(elementA) || !elementB)
         return -1;
     const Point2D q = OffsetEnd(elementB, -b, false);
     int32_t inserted = 0;
@@ -404,13 +404,13 @@ int32_t IslandProcessor::InsertNotchBridges(ElementCursor& cursor, double a, dou
             return -1;
         LineDef* line = new LineDef(elementA->EndPoint(), q);
         cursor.InsertAt(line, 1);
-        PlaceOn(cursor, line);
+        SeamNotchPlaceOn(cursor, line);
         inserted = 1;
     }
     if (b > 0 && a >= 0) {
         LineDef* line = new LineDef(q, elementB->StartPoint());
         cursor.InsertAt(line, 1);
-        PlaceOn(cursor, line);
+        SeamNotchPlaceOn(cursor, line);
         inserted = 1;
     }
     return inserted ? 1 : -1;
@@ -436,10 +436,10 @@ void IslandProcessor::InsertCNotchVNotches(ElementCursor& cursor)
         if (!entry)
             continue;
         const int32_t facing = notch->sex == CNotchDef::Male ? 0 : 1;
-        if (!entry->WantsMarker(ConnectorValue(cursor.CurrentSection()), 1 - facing))
+        if (!entry->WantsMarker(SeamNotchConnectorValue(cursor.CurrentSection()), 1 - facing))
             continue;
         if (++k == 2) {
-            cursor.InsertAt(DefaultVNotch(), 0);
+            cursor.InsertAt(SeamNotchDefaultVNotch(), 0);
             k = 0;
         }
     }

@@ -19,9 +19,9 @@
 
 namespace {
 
-const uint32_t MarkerBit = Def::FlagConsumed;
+const uint32_t SplitSeamMarkerBit = Def::FlagConsumed;
 
-double Tolerance()
+double SplitSeamTolerance()
 {
     return Def::LengthTolerance();
 }
@@ -144,7 +144,7 @@ void IslandProcessor::AdjustNeighbourAllowance(ElementCursor& cursor, double& v,
     Def* s = cursor.Current();
     if (!s)
         return;
-    const double t = Tolerance();
+    const double t = SplitSeamTolerance();
     ElementCursor walk(cursor);
     walk.anchor = nullptr;
     if (atStart)
@@ -165,7 +165,7 @@ void IslandProcessor::AdjustNeighbourAllowance(ElementCursor& cursor, double& v,
             break;
         if (k == 0)
             firstDirection = e->EndDirection();
-        if (!e->HasFlags(MarkerBit)) {
+        if (!e->HasFlags(SplitSeamMarkerBit)) {
             const double length = e->Length();
             if (e->kind != Def::KindLine || (previous >= 0 && length < previous))
                 break;
@@ -213,7 +213,7 @@ int32_t IslandProcessor::ApplySplitSeams(Island* target)
 {
     if (!target || !target->IsClosed(0))
         return 0;
-    const double t = Tolerance();
+    const double t = SplitSeamTolerance();
     Point2D start;
     target->GetStartPoint(start, int32_t(ContourFilter));
     SplitSeamSections(target);
@@ -282,7 +282,7 @@ int32_t IslandProcessor::BuildSeamNotch(ElementCursor& cursor, double x, Point2D
     Island* owner = cursor.island;
     if (!seam || !owner)
         return 0;
-    const double t = Tolerance();
+    const double t = SplitSeamTolerance();
     const Point2D sectionFirst = seam->GetStartPoint();
     const Point2D sectionLast = seam->GetEndPoint();
     Section* copy = Section::Clone(*seam);
@@ -314,7 +314,7 @@ int32_t IslandProcessor::BuildSeamNotch(ElementCursor& cursor, double x, Point2D
             break;
         do {
             Def* e = walk.Current();
-            if (!e || walk.CurrentSection() == seam || e->HasFlags(MarkerBit))
+            if (!e || walk.CurrentSection() == seam || e->HasFlags(SplitSeamMarkerBit))
                 continue;
             Def* probes[2] = {firstProbe, lastProbe == firstProbe ? nullptr : lastProbe};
             for (Def* probe : probes) {

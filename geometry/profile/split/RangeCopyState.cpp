@@ -15,10 +15,10 @@
 namespace {
 
 const uint32_t FilterAll = 0;
-const uint32_t FilterContour = 751;
-const uint32_t FilterContourWithNotches = 579;
+const uint32_t RangeFilterContour = 751;
+const uint32_t RangeFilterContourWithNotches = 579;
 
-double GapTolerance()
+double RangeGapTolerance()
 {
     const SetupInfo& setup = VokDatabase::Get()->setup;
     const double gap = setup.GetGapTolerance();
@@ -156,7 +156,7 @@ int32_t MergeWithPrevious(RangeCopyState&, Section& section)
 
 void CopyWholeIsland(Island& target, Island& source)
 {
-    ElementCursor from(FilterContourWithNotches, &source);
+    ElementCursor from(RangeFilterContourWithNotches, &source);
     from.ToFirst();
     ElementCursor to(from);
     RangeCopyState state;
@@ -165,11 +165,11 @@ void CopyWholeIsland(Island& target, Island& source)
 
 int32_t SplitAtGaps(Island& source, DynPtrArray<Island>& list)
 {
-    ElementCursor runStart(FilterContour, &source);
+    ElementCursor runStart(RangeFilterContour, &source);
     runStart.ToFirst();
     if (!runStart.IsValid())
         return 0;
-    const double gap = GapTolerance();
+    const double gap = RangeGapTolerance();
     ElementCursor previous(runStart);
     ElementCursor next(runStart);
     int32_t appended = 0;

@@ -24,7 +24,7 @@ Point2D IslandEnd(Island& island)
     return p;
 }
 
-bool SamePoint(const Point2D& a, const Point2D& b, double tolerance)
+bool WithinSamePoint(const Point2D& a, const Point2D& b, double tolerance)
 {
     Point2D p(a);
     if (tolerance > 0)
@@ -169,7 +169,7 @@ int32_t WithinPart::CloseSide(int32_t)
                 break;
             Island* n = open.Items()[found];
             const Point2D f = IslandStart(*n);
-            if (!SamePoint(f, e, tolerance))
+            if (!WithinSamePoint(f, e, tolerance))
                 stretch(e, f, true);
             CopyWholeIsland(*p, *n);
             open.RemoveAt(found, true);
@@ -177,9 +177,9 @@ int32_t WithinPart::CloseSide(int32_t)
             e = IslandEnd(*p);
             more = reference->PathLengthTo(&e, FilterPath) > reference->PathLengthTo(&s, FilterPath);
         }
-        if (SamePoint(e, s, 0))
+        if (WithinSamePoint(e, s, 0))
             e = IslandStart(*reference);
-        if (!SamePoint(e, s, 0)) {
+        if (!WithinSamePoint(e, s, 0)) {
             const bool sFirst =
                 reference->PathLengthTo(&s, FilterPath) < reference->PathLengthTo(&e, FilterPath);
             stretch(e, s, !sFirst);
