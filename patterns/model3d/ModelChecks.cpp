@@ -11,10 +11,10 @@
 
 namespace {
 
-const double kNear = 0.001;
+const double kChecksNear = 0.001;
 const double kSizeFactor = 10.0;
 
-bool IsFinitePoint(const Point3D& p)
+bool ChecksFinitePoint(const Point3D& p)
 {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
@@ -34,7 +34,7 @@ public:
                     if (it == m_bins.end())
                         continue;
                     for (int32_t v : it->second)
-                        if (m_points[v].IsNear(p, kNear))
+                        if (m_points[v].IsNear(p, kChecksNear))
                             return v;
                 }
         int32_t index = static_cast<int32_t>(m_points.size());
@@ -52,7 +52,7 @@ private:
             return x != o.x ? x < o.x : (y != o.y ? y < o.y : z < o.z);
         }
     };
-    static long long Bin(double v) { return static_cast<long long>(std::floor(v / kNear)); }
+    static long long Bin(double v) { return static_cast<long long>(std::floor(v / kChecksNear)); }
 
     std::map<Key, std::vector<int32_t>> m_bins;
     std::vector<Point3D> m_points;
@@ -90,7 +90,7 @@ void CheckModel(const Pattern3D& model, const ModelCheckInput& input, ModelCheck
             continue;
         bool finite = true;
         for (int32_t c = 0; c < 4; ++c)
-            finite = finite && IsFinitePoint(f->GetCorner(c));
+            finite = finite && ChecksFinitePoint(f->GetCorner(c));
         if (!finite) {
             ++out.nonFinite;
             continue;
@@ -139,7 +139,7 @@ void CheckModel(const Pattern3D& model, const ModelCheckInput& input, ModelCheck
             int32_t n = 0;
             for (int32_t c = 0; c < 4; ++c) {
                 Point3D p = f->GetCorner(c);
-                if (!IsFinitePoint(p))
+                if (!ChecksFinitePoint(p))
                     continue;
                 int32_t v = weld.IndexOf(p);
                 if (n == 0 || ring[n - 1] != v)

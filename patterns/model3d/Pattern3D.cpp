@@ -12,34 +12,35 @@
 #include "geometry/kernel/Matrix3D.h"
 #include "patterns/base/Pattern.h"
 #include "patterns/model3d/CADEndInfo3D.h"
+#include "patterns/model3d/Def3D.h"
 #include "patterns/model3d/SurfaceSegmentInfo.h"
 #include "persist/StoreArchive.h"
 
 namespace {
 
-const double kNear = 0.001;
-const uint32_t kSecondSkinBit = 0x4000000;
+const double kModel3DNear = 0.001;
+const uint32_t kModel3DSecondSkinBit = 0x4000000;
 
-double LengthTolerance()
+double Model3DLengthTolerance()
 {
     VokDatabase* db = VokDatabase::Get();
     return db ? db->setup.GetTolerance() : 0.001;
 }
 
-bool IsFinitePoint(const Point3D& p)
+bool Model3DFinitePoint(const Point3D& p)
 {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
-bool IsFiniteFace(const Facet3D& face)
+bool Model3DFiniteFace(const Facet3D& face)
 {
     for (int32_t i = 0; i < 4; ++i)
-        if (!IsFinitePoint(face.GetCorner(i)))
+        if (!Model3DFinitePoint(face.GetCorner(i)))
             return false;
     return true;
 }
 
-void RotateFace(Facet3D& face, const Point3D* pivot, double ax, double ay, double az)
+void Model3DRotateFace(Facet3D& face, const Point3D* pivot, double ax, double ay, double az)
 {
     for (int32_t i = 0; i < 4; ++i) {
         Point3D p = face.GetCorner(i);
@@ -48,7 +49,7 @@ void RotateFace(Facet3D& face, const Point3D* pivot, double ax, double ay, doubl
     }
 }
 
-void TransformFace(Facet3D& face, const AffineTransform3D& t)
+void Model3DTransformFace(Facet3D& face, const AffineTransform3D& t)
 {
     for (int32_t i = 0; i < 4; ++i) {
         Point3D p = face.GetCorner(i);
@@ -57,7 +58,7 @@ void TransformFace(Facet3D& face, const AffineTransform3D& t)
     }
 }
 
-void Extend(Point3D& min, Point3D& max, const Point3D& p)
+void Model3DExtend(Point3D& min, Point3D& max, const Point3D& p)
 {
     min.x = std::fmin(min.x, p.x);
     min.y = std::fmin(min.y, p.y);
@@ -125,16 +126,16 @@ int32_t Pattern3D::AddQuad(Point3D p1, Point3D p2, Point3D p3, Point3D p4, int32
 
     // A quad folded onto a line is dropped for patterns that ask for it.
     if (pattern && (pattern->flags & 2) && pattern->GetItemKind() != 10) {
-        if ((p1.IsNear(p2, kNear) && p3.IsNear(p4, kNear))
-            || (p2.IsNear(p3, kNear) && p1.IsNear(p4, kNear)))
+        if ((p1.IsNear(p2, kModel3DNear) && p3.IsNear(p4, kModel3DNear))
+            || (p2.IsNear(p3, kModel3DNear) && p1.IsNear(p4, kModel3DNear)))
             return 0;
     }
 
     if (segments)
         segments->NoteUsedTag(tag);
 
-    bool neighboursNear = p1.IsNear(p2, kNear) || p2.IsNear(p3, kNear) || p3.IsNear(p4, kNear)
-        || p4.IsNear(p1, kNear);
+    bool neighboursNear = p1.IsNear(p2, kModel3DNear) || p2.IsNear(p3, kModel3DNear)
+        || p3.IsNear(p4, kModel3DNear) || p4.IsNear(p1, kModel3DNear);
     if (split && !neighboursNear) {
         int32_t e2 = edges2 == -1 ? edges : edges2;
         // Split along p1-p3; the diagonal is never an edge.
@@ -162,7 +163,7 @@ int32_t Pattern3D::AddQuad(Point3D p1, Point3D p2, Point3D p3, Point3D p4, int32
 bool Pattern3D::AddTriangle(Point3D p1, Point3D p2, Point3D p3, int32_t edges, int32_t edges2,
                             int32_t value, int32_t code, int32_t, int32_t, int32_t tag)
 {
-    if (p1.IsNear(p2, kNear) || p2.IsNear(p3, kNear) || p1.IsNear(p3, kNear))
+    if (p1.IsNear(p2, kModel3DNear) || p2.IsNear(p3, kModel3DNear) || p1.IsNear(p3, kModel3DNear))
         return false;
     Facet3D* face = new Facet3D;
     face->Set(p1, p2, p3, p1, static_cast<uint32_t>(edges), edges2, 0, calculationOnly, 0,
@@ -180,7 +181,7 @@ void Pattern3D::AddFace(Facet3D* face, int32_t)
     if (pattern)
         face->SetSecondGroup(pattern->secondSkinPass != 0);
     // Infinities would spoil bounds and every later calculation as NaN does.
-    if (!IsFiniteFace(*face)) {
+    if (!Model3DFiniteFace(*face)) {
         delete face;
         return;
     }
@@ -242,20 +243,21 @@ void Pattern3D::GetBounds(Point3D& min, Point3D& max, Point3D& mid, const Matrix
 {
     max.Set(-BoxLimit, -BoxLimit, -BoxLimit);
     min.Set(BoxLimit, BoxLimit, BoxLimit);
+    primitives.ExtendBounds(min, max, m);
     for (int32_t i = 0; i < faces.Count(); ++i) {
         Facet3D* f = faces.Items()[i];
         if (!f)
             continue;
         for (int32_t c = 0; c < 4; ++c) {
             Point3D p = f->GetCorner(c);
-            Extend(min, max, m ? m->Transformed(p) : p);
+            Model3DExtend(min, max, m ? m->Transformed(p) : p);
         }
     }
     for (int32_t i = 0; i < endMarkers.Count(); ++i)
         if (CADEndInfo3D* e = endMarkers.Items()[i])
             e->ExtendBounds(min, max, m);
-    if (max.IsNear(Point3D(-BoxLimit, -BoxLimit, -BoxLimit), kNear)
-        && min.IsNear(Point3D(BoxLimit, BoxLimit, BoxLimit), kNear)) {
+    if (max.IsNear(Point3D(-BoxLimit, -BoxLimit, -BoxLimit), kModel3DNear)
+        && min.IsNear(Point3D(BoxLimit, BoxLimit, BoxLimit), kModel3DNear)) {
         min.SetZero();
         max.SetZero();
     }
@@ -281,7 +283,7 @@ bool Pattern3D::GetCentroid(Point3D& out) const
         total += area;
         sum.Add(c.Times(area));
     }
-    if (LengthTolerance() > total)
+    if (Model3DLengthTolerance() > total)
         return false;
     out = sum.DividedBy(total);
     return true;
@@ -291,6 +293,7 @@ bool Pattern3D::GetCentroid(Point3D& out) const
 
 void Pattern3D::Translate(Point3D offset)
 {
+    primitives.Translate(offset);
     for (int32_t i = 0; i < faces.Count(); ++i)
         if (Facet3D* f = faces.Items()[i])
             f->Translate(offset);
@@ -305,9 +308,10 @@ void Pattern3D::Translate(Point3D offset)
 void Pattern3D::Rotate(double ax, double ay, double az, const Point3D* pivot)
 {
     Point3D about = pivot ? *pivot : centre;
+    primitives.Rotate(&about, ax, ay, az);
     for (int32_t i = 0; i < faces.Count(); ++i)
         if (Facet3D* f = faces.Items()[i])
-            RotateFace(*f, &about, ax, ay, az);
+            Model3DRotateFace(*f, &about, ax, ay, az);
     for (int32_t i = 0; i < endMarkers.Count(); ++i)
         if (CADEndInfo3D* e = endMarkers.Items()[i])
             e->Rotate(&about, ax, ay, az);
@@ -321,6 +325,7 @@ void Pattern3D::Rotate(double ax, double ay, double az, const Point3D* pivot)
 void Pattern3D::BeginGroup()
 {
     groupOpen = 1;
+    primitives.group.Clear();
     groupFaces.Clear();
     groupEndMarkers.Clear();
 }
@@ -332,9 +337,12 @@ void Pattern3D::EndGroup()
 
 void Pattern3D::ApplyToGroup(double ax, double ay, double az, const Point3D& pivot)
 {
+    for (int32_t i = 0; i < primitives.group.Count(); ++i)
+        if (Def3D* d = primitives.group.Items()[i])
+            d->Rotate(&pivot, ax, ay, az);
     for (int32_t i = 0; i < groupFaces.Count(); ++i)
         if (Facet3D* f = groupFaces.Items()[i])
-            RotateFace(*f, &pivot, ax, ay, az);
+            Model3DRotateFace(*f, &pivot, ax, ay, az);
     for (int32_t i = 0; i < groupEndMarkers.Count(); ++i)
         if (CADEndInfo3D* e = groupEndMarkers.Items()[i])
             e->Rotate(&pivot, ax, ay, az);
@@ -353,6 +361,9 @@ void Pattern3D::RotateGroup(Point3D pivot, double ax, double ay, double az, int3
 
 void Pattern3D::TranslateGroup(Point3D offset)
 {
+    for (int32_t i = 0; i < primitives.group.Count(); ++i)
+        if (Def3D* d = primitives.group.Items()[i])
+            d->Translate(offset);
     for (int32_t i = 0; i < groupFaces.Count(); ++i)
         if (Facet3D* f = groupFaces.Items()[i])
             f->Translate(offset);
@@ -364,9 +375,12 @@ void Pattern3D::TranslateGroup(Point3D offset)
 void Pattern3D::TransformGroup(const AffineTransform3D& given)
 {
     AffineTransform3D t = given;
+    for (int32_t i = 0; i < primitives.group.Count(); ++i)
+        if (Def3D* d = primitives.group.Items()[i])
+            d->Transform(t);
     for (int32_t i = 0; i < groupFaces.Count(); ++i)
         if (Facet3D* f = groupFaces.Items()[i])
-            TransformFace(*f, t);
+            Model3DTransformFace(*f, t);
     for (int32_t i = 0; i < groupEndMarkers.Count(); ++i)
         if (CADEndInfo3D* e = groupEndMarkers.Items()[i])
             e->Transform(t);
@@ -385,6 +399,17 @@ void Pattern3D::Append(Pattern3D* other, int32_t move)
 {
     if (!other || other == this)
         return;
+    for (int32_t i = 0; i < other->primitives.items.Count(); ++i) {
+        Def3D*& slot = other->primitives.items.At(i);
+        if (!slot)
+            continue;
+        Def3D* primitive = slot;
+        if (move)
+            slot = nullptr;
+        else
+            primitive = slot->Clone();
+        AddDef3D(primitive);
+    }
     for (int32_t i = 0; i < other->faces.Count(); ++i) {
         Facet3D*& slot = other->faces.At(i);
         if (!slot)
@@ -412,6 +437,7 @@ void Pattern3D::Append(Pattern3D* other, int32_t move)
     }
     if (move) {
         // The other's group lists point at what this model now owns.
+        other->primitives.group.Clear();
         other->groupFaces.Clear();
         other->groupEndMarkers.Clear();
     }
@@ -424,13 +450,13 @@ bool Pattern3D::IsStraightBuildable(Pattern* p, double width, double depth, doub
 {
     if (!(width > 0) || !(depth > 0))
         return false;
-    return length > LengthTolerance() || (p && p->GetItemKind() == 10 && flag);
+    return length > Model3DLengthTolerance() || (p && p->GetItemKind() == 10 && flag);
 }
 
 int32_t Pattern3D::PassFlags(int32_t v) const
 {
     if (pattern && pattern->secondSkinPass)
-        v |= static_cast<int32_t>(kSecondSkinBit);
+        v |= static_cast<int32_t>(kModel3DSecondSkinBit);
     return v;
 }
 
@@ -527,7 +553,10 @@ double Pattern3D::PlaneAngle(Point3D p0, Point3D p1, Point3D p2, Point3D q0, Poi
 {
     Point3D np = p1.Minus(p0).UnitCross(p2.Minus(p0), true, true);
     Point3D nq = q1.Minus(q0).UnitCross(q2.Minus(q0), true, true);
-    return std::acos(np.Dot(nq)) * 57.29577951308232;
+    // Rounding can take the dot product of nearly parallel normals past 1.
+    double c = np.Dot(nq);
+    c = c > 1.0 ? 1.0 : (c < -1.0 ? -1.0 : c);
+    return std::acos(c) * 57.29577951308232;
 }
 
 int32_t Pattern3D::ReverseTriangleEdges(int32_t edges)

@@ -12,12 +12,21 @@
 #include "persist/Storable.h"
 
 class AffineTransform3D;
+class Arc3D;
 class CADEndInfo3D;
+class CutoutInfo;
+class Def3D;
+class DuctEnd;
+class Ellipse3D;
+class Island;
+class Line3D;
 class Matrix3D;
 class Pattern;
+class Point3DArray;
 class Shell3D;
 class SurfaceSegmentInfo;
 class VokText;
+template <class T> class DynArray;
 
 class Pattern3D : public Storable
 {
@@ -63,7 +72,7 @@ public:
     void RotateEndMarker(double angle, int32_t n);
 
     // ---- bounds ---------------------------------------------------------
-    // Box of faces and end markers under m (none: as they are); all three
+    // Box of primitives, faces and end markers under m (none: as they are); all three
     // points (0, 0, 0) when the model is empty.
     void GetBounds(Point3D& min, Point3D& max, Point3D& centre, const Matrix3D* m) const;
     // Refreshes boxMin, boxMax and centre.
@@ -92,7 +101,7 @@ public:
     void TransformGroup(const AffineTransform3D& t);
     void ReverseGroupFaces();
 
-    // Adds every face and end marker of other (its inner markers stay).
+    // Adds every primitive, face and end marker of other (its inner markers stay).
     // With move they are taken over and other's slots left empty; other is
     // then fit only for deletion. Without move they are copied.
     void Append(Pattern3D* other, int32_t move);
@@ -155,6 +164,429 @@ public:
     void SetSkinning(int32_t on, int32_t sharp) { skinning = on; skinEndsSharp = sharp; }
     void SetCentreLineMode(int32_t v) { centreLineMode = v; }
 
+    // ---- faces, lines, fans and caps (Pattern3DFaces.cpp) ---------------
+    // Drawn primitives kept in the model: owning list and the entries added
+    // while a sub-group is open.
+    class PrimitiveList
+    {
+    public:
+        PrimitiveList();
+        ~PrimitiveList();
+        PrimitiveList(const PrimitiveList&) = delete;
+        PrimitiveList& operator=(const PrimitiveList&) = delete;
+        int32_t Count() const { return items.Count(); }
+        Def3D* At(int32_t i) const { return i >= 0 && i < items.Count() ? items.Items()[i] : nullptr; }
+        void Translate(Point3D offset);
+        void Rotate(const Point3D* pivot, double ax, double ay, double az);
+        void ExtendBounds(Point3D& min, Point3D& max, const Matrix3D* m) const;
+
+        DynPtrArray<Def3D> items;   // owned by the list
+        DynPtrArray<Def3D> group;   // not owned
+    };
+    // Keeps a primitive (deleted when not finite); joins the group while one is open.
+    void AddDef3D(Def3D* primitive, int32_t shellCode = 255);
+    PrimitiveList& Primitives() { return primitives; }
+    const PrimitiveList& Primitives() const { return primitives; }
+
+    // AddTriangle with face code = the running face number, which advances
+    // whether or not the triangle was added.
+    bool AddTriangleTagged(Point3D p1, Point3D p2, Point3D p3, int32_t edges, int32_t tag);
+    // Edge flags 1 (i-j), 2 (j-k), 4 (k-i) of the edges whose neighbour
+    // triangle through the opposite index (-1 none) folds by 1 degree or more.
+    static int32_t TriangleCreaseEdges(const Point3DArray& points, int32_t i, int32_t j,
+                                       int32_t k, int32_t nij, int32_t njk, int32_t nki,
+                                       const void* unused = nullptr);
+    // Six faces between p[0..3] and the opposite face q[0..3], chosen by
+    // faceMask (1, 2, 4, 8, 16, 32); outline names the drawn edges.
+    void AddBoxFaces(const Point3D* p, const Point3D* q, int32_t outline, int32_t faceMask,
+                     int32_t winding);
+    // A box from the top corners a-d down by depth, faces turned outward.
+    void AddBoxBelow(Point3D a, Point3D b, Point3D c, Point3D d, double depth, int32_t outline,
+                     int32_t faceMask, int32_t unused, int32_t winding);
+    // Triangles from centre to each segment of the curve (not taken over).
+    // code -2 takes and advances the running face number; a view direction
+    // leaves out segments facing away from it.
+    void AddFan(Ellipse3D* curve, Point3D centre, int32_t edgeMode, int32_t allSecondEdges,
+                int32_t noEdges, const Point3D* viewDirection, int32_t code, int32_t copy,
+                int32_t tag);
+    void AddCap(Ellipse3D* curve, Point3D centre, int32_t edgeMode, int32_t allSecondEdges,
+                int32_t noEdges, int32_t reverse, const Point3D* viewDirection, int32_t code,
+                int32_t copy, int32_t tag);
+    // Triangles (point i - 1, point i, centre) round the end.
+    void AddEndFan(DuctEnd* end, Point3D centre, int32_t reverse);
+    // Two triangles per step between end a and outline b; listed indexes
+    // draw the cross edge a[j]-b[j]. Nothing when the segment counts differ.
+    void AddTriangleSkin(const Point3DArray& b, int32_t bSegments, DuctEnd* a,
+                         const DynArray<int32_t>* listed);
+    // One cylinder between two round ends square to their common axis; 0
+    // (nothing added) otherwise.
+    int32_t AddCoaxialCylinder(DuctEnd* a, DuctEnd* b, int32_t open, int32_t style);
+    // The outline as four runs of lines, run k with viewMasks[k].
+    void AddEndSideLines(DuctEnd* end, const int32_t* viewMasks, int32_t style);
+    void AddLine(Point3D p1, Point3D p2, int32_t viewMask, int32_t style);
+    void AddEdgeLine(Point3D p1, Point3D p2, int32_t style);
+    // Takes the primitive over, or adds a copy of it with copy set.
+    void AddLine3D(Line3D* line, int32_t copy);
+    void AddArc3D(Arc3D* arc, int32_t copy);
+    void AddArc(Point3D centre, double radius, double startAngle, double endAngle);
+    // Nothing for a radius not above 0.
+    void AddCircle(double radius, Point3D centre, int32_t viewMask, int32_t segments);
+    void AddCircleRing(double pitchRadius, Point3D centre, double circleRadius,
+                       double startAngle, int32_t count, int32_t viewMask, int32_t segments);
+    void AddSlotRing(double pitchRadius, Point3D centre, double halfWidth, double length,
+                     double startAngle, int32_t count, int32_t viewMask, int32_t segments);
+    // count - 1 steps; returns the point reached. last adds a circle there.
+    Point3D AddCircleRow(Point3D start, double radius, int32_t count, double endSpacing,
+                         double innerSpacing, double angle, int32_t viewMask, int32_t segments,
+                         int32_t last);
+    void AddCircleGrid(Point3D start, int32_t rows, int32_t perRow, double rowPitch,
+                       double spacing, double diameter, int32_t segments);
+    // ---- end faces-block ----
+    // ---- model transforms, bounds and small builders (Pattern3DBuilders.cpp)
+    // stepwise turns about Z, then Y, then X, leaving out angles of 0.
+    void RotateXYZ(double ax, double ay, double az, Point3D centre, int32_t stepwise);
+    // About X by the matrix's first angle, then Z by its third, then Y by its second.
+    void RotateByMatrixAngles(const Matrix3D& m, Point3D centre);
+    // Every item through the matrix, about the point (null: the origin).
+    void TransformAbout(const Matrix3D& m, const Point3D* about);
+    void TransformAbout4x4(const AffineTransform3D& t, const Point3D* about);
+    // Appends each island's outline at height z, n steps per full circle on
+    // arcs; ends receives the point count after each island. Returns islands.
+    DynPtrArray<Island>& IslandsToPoints(DynPtrArray<Island>& islands, double z, int32_t n,
+                                         Point3DArray& points, DynArray<int32_t>& ends);
+    // The cut-out's outline as lines and arcs at P, turned about P.
+    void AddCutoutOutline(CutoutInfo* cutout, Point3D p, double ax, double ay, double az,
+                          int32_t mirror, int32_t style, int32_t arcSegments);
+    // A circle in the XY plane (turned by the angles, then the transform)
+    // with cross lines reaching e from the centre (-1: to the circle).
+    void AddCircleMarker(Point3D centre, double radius, int32_t segments, double ay,
+                         const AffineTransform3D* t, double ax, double e);
+    // The link between point i of both outlines, solid or dashed.
+    void AddEndPointLink(DuctEnd* a, DuctEnd* b, int32_t i, int32_t seam, double extendA,
+                         double extendB, int32_t solid);
+    // A short line on target through P along X turned by az.
+    static void AddMarkLine(Pattern3D* target, Point3D p, double s1, double s2, double s3,
+                            double az);
+    void AddRectangleOutline(Point3D centre, double h, double w, int32_t style,
+                             int32_t viewMask);
+    // ---- end builders-block ----
+    // ---- texts, labels and end-marker labels (Pattern3DLabels.cpp) -------
+    // Texts (Annotate3D) pass one gate, the pattern cache allows them for
+    // the build in progress and the model shows annotations, and are then
+    // kept through AddDef3D. What the gate drops is released.
+    bool AnnotationsAllowed() const;
+    void AddTextFull(Point3D position, const VokText& text, int32_t viewMask, int32_t alignH,
+                     int32_t alignV, int32_t reference, int32_t kind, int32_t extra,
+                     const char16_t* secondText, Point3D anchor, Point3D secondPoint,
+                     int32_t flag, double value1, double value2, int32_t tag);
+    // A free text.
+    void AddText(const VokText& text, Point3D position, int32_t viewMask, int32_t alignH = 0,
+                 int32_t alignV = 0, int32_t tag = 0);
+    // Value kinds of AddDimValueText.
+    enum : int32_t {
+        DimValuePlain = 0, DimValueAngle = 1, DimValueRadius = 2, DimValueDiameter = 3
+    };
+    // The value text of the owning pattern's dim i, labelled by its letter;
+    // false when the dim is not shown or its value is 0. fallback is written
+    // for a choice without a resolved value (1000000: no value text).
+    bool AddDimValueText(int32_t i, Point3D position, int32_t viewMask, int32_t alignH,
+                         int32_t alignV, double fallback, int32_t valueKind, Point3D anchor,
+                         Point3D second);
+    // "C" and the end number (-1: the next connector number, which then
+    // advances when the text was taken); the leader runs out along the
+    // end's marker.
+    void AddConnectorLabel(Point3D position, int32_t viewMask, int32_t alignH, int32_t alignV,
+                           int32_t extra, int32_t end, int32_t unused, int32_t flag);
+    // "S" and the seam number (-1: the next seam number); nothing without
+    // the item's seam record.
+    void AddSeamLabel(Point3D position, int32_t viewMask, int32_t alignH, int32_t alignV,
+                      int32_t seam);
+    // "#n" for n > 0.
+    void AddNumberLabel(Point3D position, int32_t n, int32_t tag);
+    // "n:x,y,z" at the point moved by the offset (none: not moved).
+    void AddCoordinateLabel(Point3D point, int32_t n, const Point3D* offset);
+    int32_t GetNextSeamNumber() const { return nextSeamNumber; }
+
+    // How AddEndInfo places a marker; angles in degrees.
+    struct EndInfoOptions
+    {
+        // Of the marker's second axis, which CADEndInfo3D does not hold:
+        // taken from callers and not used yet.
+        int32_t reverse = 0;
+        // The end takes no connector: its record's shape becomes 0.
+        int32_t noConnector = 0;
+        int32_t kind = 0;            // 0, 1, 2: of the second axis too
+        double angleX = 0;
+        double angleY = 0;
+        double angleZ = 0;
+        // Turn Z, then Y, then X instead of X, Y, Z.
+        int32_t stepwise = 0;
+        // Move the marker out by half the connector's length.
+        int32_t offset = 0;
+        // With offset and angleX: the move is tilted about X too.
+        int32_t tiltOffset = 0;
+        int32_t skipInSecondSkin = 0;
+        const AffineTransform3D* transform = nullptr;  // applied last
+        int32_t extra = 0;
+    };
+    // The marker of end n (from 1) at p facing out along a + 90 degrees in
+    // the XY plane; null when nothing was added.
+    CADEndInfo3D* AddEndInfo(Point3D p, double a, int32_t n);
+    CADEndInfo3D* AddEndInfo(Point3D p, double a, int32_t n, const EndInfoOptions& options);
+    // A marker facing out along d1, moved out by half the connector length.
+    // The end marker keeps its outward axis only: d2 and d3 are not kept.
+    CADEndInfo3D* AddEndInfoAxes(Point3D p, Point3D d1, Point3D d2, Point3D d3, int32_t n);
+    // About the marker's position: Z first, then X; nothing without a marker.
+    void RotateEndInfo(int32_t n, double angleZ, double angleX);
+    void TiltEndInfo(int32_t n, double angle);
+    // Moves p out by s / 2 (mode 0) or s (mode 2) unless noMove, then adds
+    // an offset marker to target.
+    void AddEndInfoAtEdge(Pattern3D* target, double s, Point3D p, double a, int32_t n,
+                          int32_t mode, int32_t reverse, int32_t noMove,
+                          int32_t skipInSecondSkin);
+    // Connector labels (and coordinate labels numbered k) at every end that
+    // has a marker and a usable connector; count -1 takes the item's
+    // connector count. m1..m5 are the masks of ends 1-5 (-1: m).
+    void AddEndLabels(double unused, int32_t count, int32_t coordinates, int32_t k,
+                      const Point3D* offset, int32_t m, int32_t m1 = -1, int32_t m2 = -1,
+                      int32_t m3 = -1, int32_t m4 = -1, int32_t m5 = -1);
+
+    // The faces as an XGL scene / a DirectX text mesh. With the viewer's
+    // surface primitives on, m's axes turn the corners. False when the
+    // file could not be written; the target then keeps what it held.
+    bool WriteXGL(const char16_t* path, const Matrix3D& m) const;
+    bool WriteTextMesh(const char16_t* path, const Matrix3D& m) const;
+    // ---- end labels-block ----
+    // ---- skins and lofts between duct ends (Pattern3DSkins.cpp) ----------
+    // Options of a skin between two duct ends; the defaults are those of
+    // the plain skin.
+    struct SkinOptions
+    {
+        int32_t triangles = 0;      // faces split into triangles
+        int32_t edgesOff = 0;       // corner faces draw no lines of their own
+        int32_t outline = 1;        // third edge set along both outlines
+        int32_t surfaceNumber = 0;  // bits 2-13 of the face value
+        int32_t mode = 0;           // 1 and 2: straight sides without lines,
+                                    // corner arcs with a line at one end only
+        int32_t sideEdgeOption = 0; // 24: straight sides show only their line
+                                    // along end A, corner faces both outlines
+        int32_t edgeOptions = 0;    // corners: 2 no line along A, 4 none along B,
+                                    // 8 empty second set; 0x10 outline of A only
+        int32_t roundSkinOption = 0;
+        int32_t sideMask = 15;      // bit s builds side s
+        int32_t surfaceTag = 0;
+        SurfaceSegmentInfo* segments = nullptr; // not owned
+        class QuadEdgeRules* rules = nullptr;   // not owned
+        int32_t swap = 0;           // first and third points of each side exchanged
+    };
+    // One flat side between three points of each end.
+    struct SideSkinArgs
+    {
+        int32_t outline = 0;
+        int32_t value = 0;
+        int32_t edgeOverride = 0;   // 0: the side's own edge flags
+        int32_t sideKind = 0;       // 1 and 2: a straight side shows no lines
+        int32_t sideEdgeOption = 0; // 24: a straight side shows only its line along A
+        int32_t tag = 0;
+        SurfaceSegmentInfo* segments = nullptr;
+        QuadEdgeRules* rules = nullptr;
+    };
+
+    // AddQuad with the running face number as face code; the number is
+    // advanced whether or not the quad was added.
+    int32_t AddQuadTagged(Point3D a, Point3D b, Point3D c, Point3D d, int32_t edges, int32_t tag);
+    // Triangle (p[i], p[j], p[k]) with extra edges and its crease edges
+    // (neighbour indexes -1: none); tagged: numbered as AddTriangleTagged.
+    // An index outside the list adds nothing.
+    bool AddIndexedTriangle(const Point3DArray& p, int32_t i, int32_t j, int32_t k, int32_t nij,
+                            int32_t njk, int32_t nki, int32_t extra, int32_t tagged,
+                            int32_t tag);
+    // Edges i-j, j-k, k-l, l-i (bits 1, 2, 4, 8) folded by 1 degree or more
+    // against the triangle through the neighbour point (-1: none) of each.
+    static int32_t QuadCreaseEdges(const Point3DArray& p, int32_t i, int32_t j, int32_t k,
+                                   int32_t l, const int32_t neighbours[4]);
+    // Face (p[i], p[j], p[k], p[l]) with extra edges and its crease edges;
+    // tagged: numbered as AddQuadTagged.
+    int32_t AddIndexedQuad(const Point3DArray& p, int32_t i, int32_t j, int32_t k, int32_t l,
+                           const int32_t neighbours[4], int32_t extra, int32_t tagged,
+                           int32_t tag);
+    // A w by h rectangle about the centre in the plane x = centre.x, all
+    // edges shown, numbered.
+    void AddRectFaceYZ(Point3D centre, double w, double h);
+    // AddQuad after the rules (none: unchanged); 0 for a skipped index.
+    int32_t AddQuadEx(Point3D p1, Point3D p2, Point3D p3, Point3D p4, int32_t edges,
+                      int32_t edges2 = -1, int32_t split = 0, int32_t edges3 = 0,
+                      int32_t value = 0, int32_t code = -1, int32_t unused1 = 0,
+                      int32_t unused2 = 0, int32_t tag = 0, SurfaceSegmentInfo* segments = nullptr,
+                      QuadEdgeRules* rules = nullptr);
+    // Face (A.start, A.end, B.end, B.start); opposite: (A.start, A.end,
+    // B.start, B.end). The lines stay the caller's.
+    int32_t AddQuadBetweenLines(const Line3D* a, const Line3D* b, int32_t edges,
+                                int32_t opposite);
+    int32_t AddQuadBetweenOppositeLines(const Line3D* a, const Line3D* b, int32_t edges);
+    // Triangle from the line to the point; reversed from the line's end.
+    int32_t AddTriangleLineToPoint(const Line3D* line, Point3D p, int32_t edges, int32_t reverse);
+    // A closed ring of quads between outlines of equal count; the two quads
+    // meeting at point skip (-1: none) are left out.
+    void AddRingBetweenEnds(DuctEnd* a, DuctEnd* b, int32_t skip, int32_t reverse,
+                            int32_t outline, int32_t edges, int32_t degenerateCheck);
+    // Quads between outlines laid out in eight equal runs.
+    void AddSectionedSkin(DuctEnd* a, DuctEnd* b, int32_t oneSide, int32_t tag,
+                          SurfaceSegmentInfo* segments);
+    // Faces between two round outlines; an end with no depth radius is the
+    // tip of a cone. options: 1 all edges, 2 no outline A, 4 no outline B,
+    // 8 empty second edge set.
+    void AddRoundSkin(DuctEnd* a, DuctEnd* b, int32_t triangles, int32_t hideOutlines,
+                      int32_t thirdEdges, int32_t value, int32_t options);
+    // Seam position k of an n-point outline: with an odd shift half way
+    // round, stepping over the closing point.
+    static int32_t SeamPosition(int32_t k, int32_t shift, int32_t n);
+    // One link line per listed position between the two outlines; only the
+    // first is solid and carries the seam number. Nothing when an end or
+    // the list is missing or the point counts differ.
+    void AddSeamLines(DuctEnd* a, DuctEnd* b, DynArray<int32_t>* positions, int32_t reverse,
+                      int32_t seam, double extendA, double extendB, int32_t shift);
+
+    // ---- lofts between curves and skins between duct ends (Pattern3DLofts.cpp)
+    // Options of a loft between two curves.
+    struct LoftOptions
+    {
+        int32_t edges = 0;          // edge flags of every face
+        int32_t closeStart = 0;     // edge 1 on the first segment
+        int32_t closeEnd = 0;       // edge 4 on the last segment
+        int32_t reverseB = 0;       // B is walked from its far end
+        int32_t allSecondEdges = 0; // second edge set 15
+        int32_t triangles = 0;      // faces split into triangles
+        DynPtrArray<Facet3D>* collect = nullptr; // faces go here, not into the model
+        int32_t firstSegment = 0;
+        int32_t endSegment = -1;    // -1: A's segment count
+        int32_t equalise = 0;       // caps or resamples unequal curves first
+        int32_t tag = 0;
+    };
+    // Skins curve a to curve b segment by segment; takes one running face
+    // number unless equalising dealt with the curves.
+    void AddLoft(Ellipse3D* a, Ellipse3D* b, const LoftOptions& options);
+    // The curve lofted to a copy of itself raised by height.
+    void AddCurveWall(Ellipse3D* curve, double height);
+    // Copies of both curves raised by height, lofted.
+    void AddLoftRaised(Ellipse3D* a, Ellipse3D* b, double height);
+    void AddLoftAllEdges(Ellipse3D* a, Ellipse3D* b, int32_t edges, int32_t triangles,
+                         int32_t closeStart, int32_t closeEnd, int32_t tag);
+    void AddLoftPlain(Ellipse3D* a, Ellipse3D* b, int32_t edges, int32_t triangles,
+                      int32_t closeStart, int32_t closeEnd, int32_t tag);
+    void AddLoftReverseSecond(Ellipse3D* a, Ellipse3D* b, int32_t edges, int32_t triangles,
+                              int32_t closeStart, int32_t closeEnd, int32_t tag);
+    // Turns one curve when exactly one runs upwards (a with reverseA, else
+    // b), lofts a to b (b to a with swap), and turns it back.
+    void AddLoftMatched(Ellipse3D* a, Ellipse3D* b, int32_t reverseA, int32_t swap,
+                        int32_t equalise);
+    // Both curves reversed for the loft and back afterwards.
+    void AddLoftFlipped(Ellipse3D* a, Ellipse3D* b, const LoftOptions& options);
+    // Caps a curve that is only a point; lofts two curves of unequal
+    // segment count over the shorter count and fans the rest. done flags
+    // say which curves were dealt with; both clear: nothing was added.
+    void EqualiseCurves(Ellipse3D* a, Ellipse3D* b, bool& doneA, bool& doneB, int32_t reverse);
+
+    // The surface between two ends of equal segment count.
+    void AddSkinBetweenEnds(DuctEnd* a, DuctEnd* b, const SkinOptions& options);
+    void AddSkinBetweenEndsPlain(DuctEnd* a, DuctEnd* b, int32_t style, int32_t surfaceNumber,
+                                 int32_t tag, SurfaceSegmentInfo* segments);
+    // One flat side: a[0..2] on end A, b[0..2] on end B. False when both
+    // ends' points coincide (kept in calculation-only models).
+    bool AddSideSkin(const Point3D* a, const Point3D* b, const SideSkinArgs& args);
+    // Corner arc n (0-3) of two four-sided ends.
+    void AddCornerSkin(int32_t n, DuctEnd* a, DuctEnd* b, const SkinOptions& options,
+                       int32_t value);
+    // Sides from position first round to position stop.
+    void AddSkinRun(DuctEnd* a, DuctEnd* b, int32_t first, int32_t stop,
+                    const SkinOptions& options, int32_t value);
+    // Ends with points inserted along their straights. value -1 is composed,
+    // flatBit -1 is 0x2000, nsc -1 is end A's.
+    void AddSplitEndSkin(DuctEnd* a, DuctEnd* b, const SkinOptions& options, int32_t rounded,
+                         int32_t value = -1, int32_t flatBit = -1, int32_t nsc = -1);
+    // ---- end skins-block ----
+
+    // ---- names other pieces call (Pattern3DCallNames.cpp) ----------------
+    // Each forwards to the operation named after it, arguments unchanged
+    // unless noted; none has behaviour of its own.
+    void AddEndNumberLabel(Point3D position, int32_t n, int32_t tag);      // AddNumberLabel
+    bool ShouldDrawPiece(Pattern* owner, double width, double depth, double length,
+                         int32_t flag) const;                              // IsStraightBuildable
+    void SetUsePrimitives(int32_t v);                                      // SetAllowStrips
+    int32_t GetUsePrimitives() const;                                      // GetAllowStrips
+    void SetAnnotations(int32_t v);                                        // SetShowAnnotations
+    bool IsDesignItem() const;                                             // IsPatternFlag2
+    int32_t AddNumberedQuad(Point3D a, Point3D b, Point3D c, Point3D d, int32_t edges,
+                            int32_t tag);                                  // AddQuadTagged
+    int32_t AddTaggedQuad(Point3D a, Point3D b, Point3D c, Point3D d, int32_t edges,
+                          int32_t tag = 0);                                // AddQuadTagged
+    bool AddNumberedTriangle(Point3D a, Point3D b, Point3D c, int32_t edges,
+                             int32_t tag);                                 // AddTriangleTagged
+    bool AddTaggedTriangle(Point3D a, Point3D b, Point3D c, int32_t edges,
+                           int32_t tag = 0);                               // AddTriangleTagged
+    // AddIndexedTriangle with tag 0.
+    bool AddCreasedTriangle(const Point3DArray& p, int32_t i, int32_t j, int32_t k,
+                            int32_t nij, int32_t njk, int32_t nki, int32_t edges,
+                            int32_t tagged);
+    void AddFacet(Facet3D* face, int32_t shellCode);                       // AddFace
+    // AddDef3D of the primitive, or of a copy of it with copy set.
+    void AddCopy(Def3D* primitive, int32_t copy);
+    void AddLineCopy(Line3D* line, int32_t copy);                          // AddLine3D
+    void ComputeBounds();                                                  // RecomputeBounds
+    void UpdateBounds();                                                   // RecomputeBounds
+    void MoveAll(Point3D offset);                                          // Translate
+    void MoveGroup(Point3D offset);                                        // TranslateGroup
+    void Transform(const AffineTransform3D& t,
+                   const Point3D* about = nullptr);                        // TransformAbout4x4
+    Point3D GetReferencePoint() const;                                     // GetInsertPoint
+    CADEndInfo3D* GetEndInfo(int32_t n) const;                             // GetEndMarker
+    void RollEndMarker(double angle, int32_t n);                           // RotateEndMarker
+    void SetEndMarkerRotation(int32_t n, double angle);                    // RotateEndMarker
+    void TurnEndInfo(int32_t n, double angleZ, double angleX);             // RotateEndInfo
+    void AdvanceEndNumber(int32_t n);                                      // SkipConnectorNumbers
+    void SkipEndLabelNumbers(int32_t n);                                   // SkipConnectorNumbers
+    void SkipEnds(int32_t n);                                              // SkipConnectorNumbers
+    // AddEndInfoAtEdge with this model as the target.
+    void AddEndInfoOffset(double s, Point3D p, double a, int32_t n, int32_t mode,
+                          int32_t reverse = 0, int32_t noMove = 0,
+                          int32_t skipInSecondSkin = 0);
+    bool AddDimValueLabel(int32_t i, Point3D position, int32_t viewMask, int32_t alignH,
+                          int32_t alignV, double value, int32_t valueKind, Point3D anchor,
+                          Point3D second);                                 // AddDimValueText
+    void AddHoleCircle(double pitchRadius, Point3D centre, double holeRadius,
+                       double startAngle, int32_t count, int32_t viewMask,
+                       int32_t segments);                                  // AddCircleRing
+    void AddSlotCircle(double pitchRadius, Point3D centre, double halfWidth, double length,
+                       double startAngle, int32_t count, int32_t viewMask,
+                       int32_t segments);                                  // AddSlotRing
+    // AddCircleGrid: countX rows stepped by pitchX, countY circles per row.
+    void AddHoleGrid(Point3D first, int32_t countX, int32_t countY, double pitchX,
+                     double pitchY, double diameter, int32_t segments);
+    void AddRectFace(Point3D centre, double width, double depth);           // AddRectFaceYZ
+    void AddRectOutline(Point3D centre, double sizeY, double sizeX, int32_t style,
+                        int32_t viewMask);                                 // AddRectangleOutline
+    void AddEndCap(DuctEnd* end, Point3D centre, int32_t reverse);          // AddEndFan
+    // AddEndSideLines with the four masks given one by one.
+    void AddEndOutlineLines(DuctEnd* end, int32_t mask1, int32_t mask2, int32_t mask3,
+                            int32_t mask4, int32_t style);
+    int32_t AddTriangleToLine(const Line3D* line, Point3D p, int32_t edges,
+                              int32_t reverse = 0);                        // AddTriangleLineToPoint
+    void AddLoftBetweenArcs(Ellipse3D* a, Ellipse3D* b, int32_t edges, int32_t triangles,
+                            int32_t closeStart, int32_t closeEnd, int32_t tag); // AddLoftPlain
+    void AddLoftBetweenArcsReversed(Ellipse3D* a, Ellipse3D* b, int32_t edges,
+                                    int32_t triangles, int32_t closeStart, int32_t closeEnd,
+                                    int32_t tag);                          // AddLoftReverseSecond
+    void AddLoftAligned(Ellipse3D* a, Ellipse3D* b, int32_t reverseA, int32_t swap,
+                        int32_t equalise);                                 // AddLoftMatched
+    void AddLoftReversed(Ellipse3D* a, Ellipse3D* b,
+                         const LoftOptions& options);                      // AddLoftFlipped
+    void AddLoftShifted(Ellipse3D* a, Ellipse3D* b, double height);         // AddLoftRaised
+    void ExtrudeCurve(Ellipse3D* curve, double height);                     // AddCurveWall
+    static int32_t FlipEdgeFlags(int32_t edges);                           // ReverseQuadEdges
+    static int32_t SwapEdgeFlags(int32_t edges);                           // ReverseQuadEdges
+    static int32_t ReverseQuadEdgeFlags(int32_t edges);                    // ReverseQuadEdges
+    // ---- end call-names block ----
+
     uint32_t ClassId() const override;
     // The model is never stored: a trace line, and the object is ended
     // without fields.
@@ -186,6 +618,11 @@ private:
     int32_t skinEndsSharp;
     int32_t faceNumber;
     int32_t centreLineMode;
+    // ---- faces-block members ----
+    PrimitiveList primitives;
+    // ---- builders-block members ----
+    // ---- labels-block members ----
+    // ---- skins-block members ----
 };
 
 #endif

@@ -1,0 +1,116 @@
+#include "patterns/model3d/Def3D.h"
+
+#include <cmath>
+
+#include "geometry/kernel/AffineTransform3D.h"
+#include "geometry/kernel/Matrix3D.h"
+
+namespace {
+
+// Used when a caller gives no segment count.
+const int32_t kDef3DDefaultSegments = 36;
+const double kDef3DRadians = 3.14159265358979323846 / 180.0;
+
+} // namespace
+
+Def3D::~Def3D() = default;
+
+void Def3D::Rotate(const Point3D* pivot, double ax, double ay, double az)
+{
+    for (int32_t i = 0; i < PointCount(); ++i)
+        PointAt(i).RotateAbout(pivot, ax, ay, az);
+}
+
+void Def3D::Translate(Point3D offset)
+{
+    for (int32_t i = 0; i < PointCount(); ++i)
+        PointAt(i).Add(offset);
+}
+
+void Def3D::Transform(const AffineTransform3D& t)
+{
+    for (int32_t i = 0; i < PointCount(); ++i)
+        t.TransformPoint(PointAt(i));
+}
+
+void Def3D::TransformBy(const Matrix3D& m)
+{
+    for (int32_t i = 0; i < PointCount(); ++i)
+        m.TransformPoint(PointAt(i));
+}
+
+void Def3D::ExtendBounds(Point3D& min, Point3D& max, const Matrix3D* m) const
+{
+    for (int32_t i = 0; i < PointCount(); ++i) {
+        Point3D p = m ? m->Transformed(PointAt(i)) : PointAt(i);
+        min.x = std::fmin(min.x, p.x);
+        min.y = std::fmin(min.y, p.y);
+        min.z = std::fmin(min.z, p.z);
+        max.x = std::fmax(max.x, p.x);
+        max.y = std::fmax(max.y, p.y);
+        max.z = std::fmax(max.z, p.z);
+    }
+}
+
+bool Def3D::IsFinite() const
+{
+    for (int32_t i = 0; i < PointCount(); ++i) {
+        const Point3D& p = PointAt(i);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return false;
+    }
+    return true;
+}
+
+// ---- Ellipse3D ------------------------------------------------------------
+
+Ellipse3D::Ellipse3D(Point3D centre, double radiusX, double radiusY, double startAngle,
+                     double endAngle, int32_t viewMask, int32_t segments, int32_t style)
+    : Def3D(viewMask, style), centre(centre)
+{
+    int32_t n = segments > 0 ? segments : kDef3DDefaultSegments;
+    double sweep = endAngle - startAngle;
+    if (!std::isfinite(sweep))
+        return;
+    if (sweep <= 0)
+        sweep += 360.0 * (std::floor(-sweep / 360.0) + 1);
+    for (int32_t i = 0; i <= n; ++i) {
+        double a = (startAngle + sweep * i / n) * kDef3DRadians;
+        chain.InsertAt(Point3D(centre.x + radiusX * std::cos(a), centre.y + radiusY * std::sin(a),
+                               centre.z),
+                       -1);
+    }
+}
+
+Point3D& Ellipse3D::PointAt(int32_t i)
+{
+    return i >= 0 && i < chain.Count() ? chain.At(i) : centre;
+}
+
+void Ellipse3D::Reverse()
+{
+    DynArray<Point3D> reversed;
+    for (int32_t i = chain.Count() - 1; i >= 0; --i)
+        reversed.InsertAt(chain.At(i), -1);
+    chain = reversed;
+}
+
+bool Ellipse3D::RemoveShortSegments(double limit)
+{
+    for (int32_t i = 1; i < chain.Count();) {
+        if (chain.At(i).DistanceTo(chain.At(i - 1)) <= limit)
+            chain.RemoveAt(i);
+        else
+            ++i;
+    }
+    return SegmentCount() == 0;
+}
+
+Arc3D::Arc3D(Point3D centre, double radius, double startAngle, double endAngle,
+             int32_t viewMask, int32_t segments, int32_t fullCircle, int32_t style)
+    : Ellipse3D(centre, radius, radius, startAngle,
+                fullCircle || endAngle != startAngle ? endAngle : startAngle + 1e-9, viewMask,
+                segments, style),
+      radius(radius)
+{
+}
