@@ -19,6 +19,7 @@ class ConnDef;
 class ConnectionRecord;
 class ConnectorInfo;
 class CutoutInfo;
+class Def;
 class DevelopTriStrip;
 class DuctBoardWorker;
 class Island;
@@ -31,6 +32,7 @@ class Pattern3D;
 class PatternCache;
 class PatternDim;
 class PatternOption;
+class Point2D;
 class ResolvedEnd;
 class SeamDef;
 class SeamInfo;
@@ -40,12 +42,15 @@ class SilencerDef;
 class SlopeArc3D;
 class StoreArchive;
 class TakeOffDialog;
+class VNotchDef;
 class Window;
 struct ConnectorDimsArgs;
+struct ConnectorEdgeArgs;
 struct ConnectorPlacement;
 struct DropArcArgs;
 struct EntryUpdateArgs;
 struct FitPointsArgs;
+struct MakeModelArgs;
 struct SideDevelopArgs;
 struct StiffenerRun;
 struct StripDevelopArgs;
@@ -404,6 +409,14 @@ public:
     bool IsConnectorEntryMissing(int32_t n) const;
     SilencerDef* SetItemSilencer(int32_t kind);
     void RefreshItemEndSizes(int32_t applySpecification);
+    // The item's number and description; empty without an item.
+    VokText GetItemNumberText() const;
+    VokText GetItemDescription() const;
+    // Thicknesses of the item's insulation, of its material and of the
+    // insulation gauge's double wall; 0 when a record is missing.
+    double GetItemInsulationThickness() const;
+    double GetItemMaterialThickness() const;
+    double GetItemDoubleWallThickness() const;
     ConnectorInfo* GetEndConnector(int32_t n) const;
     ConnectorInfo* GetConnectorEntry(int32_t n) const;
     double GetConnectorAllowance(int32_t n, int32_t side) const;
@@ -539,11 +552,232 @@ public:
     int32_t DrawLineBy(double dx, double dy, int32_t force = 0, int32_t negateDy = 0,
                        int32_t negateDx = 0, int32_t attribute = 0, int32_t moveOnly = 0);
 
+    // ---- developed parts: Parts, Islands, Sections (PatternPen.cpp) -----------
+    // The tolerances of a development are fractions of the unit scale.
+    double GetShortestLine() const { return GetUnitScale() / 2500.0; }
+    void StartPart();
+    // With append the Part goes into the part list at position (negative or
+    // beyond the end appends) and the result is null; else the caller owns it.
+    Part* EndPart(int32_t streamline = 0, int32_t arcs = 0, int32_t append = 1,
+                  int32_t position = -1);
+    Part* EndPartAt(int32_t position);
+    // Takes a Part out of the part list to draw into it again: its former
+    // index, -1 when a Part is open or the Part is not in the list.
+    int32_t ReopenPart(Part* part);
+    // Kinds: 0 open profile, 1 inside contour, 2 outside contour.
+    void StartIsland(int32_t kind, int32_t tag = 1);
+    void StartIslandAtOrigin(int32_t kind);
+    // Null when none was open or it had no Sections (then deleted). With keep,
+    // or when no Part is open, the caller owns the Island.
+    Island* EndIsland(int32_t leads = 1, double allowance = 0, int32_t keep = 0);
+    void FinishIslandInPlace(int32_t leads, int32_t forget);
+    // One level of detour: Island, Section and pen set aside and restored.
+    void SuspendIsland();
+    void ResumeIsland();
+    void StartSection(int32_t defaultKerf = 1, int32_t cutType = 0);
+    void StartNamedSection(int32_t kerf, VokText name);
+    void StartNT0Section();
+    // A plain Section marked as a tagged edge (tag -1 is 0).
+    void StartTaggedSection(int32_t tag, int32_t firstSide, int32_t secondSide,
+                            int32_t defaultKerf, int32_t cutType);
+    // An empty Section is deleted (cursorFlag 0); else it goes to the Island.
+    void EndSection();
+    void EndOpenSection();
+    int32_t AddIslandToPart(Island* island, double dx, double dy, int32_t check);
+    int32_t AddIslandToPartAt(int32_t index, Island* island, double dx, double dy, int32_t check);
+    // A copy of the Island goes into the Part (null: the first developed Part
+    // of the piece text id); the Part's index in other's part list, else -1.
+    int32_t AddIslandCopyToPart(Part* part, Island* island, double dx, double dy, int32_t textId,
+                                int32_t check, Pattern* other);
+    // The current Island, else the last of the current or last developed Part.
+    Island* GetCurrentIsland();
+    // The current Section, else the last of GetCurrentIsland's Island (with
+    // lastKept only when the last EndSection kept it).
+    Section* GetCurrentSection(int32_t lastKept = 0);
+    Def* GetLastElement(Section* section = nullptr);
+    bool EndsWithVNotch();
+    void RemoveTrailingVNotch();
+    bool IsSeamSectionOpen(int32_t lookBack);
+    Section* SetSectionKind7();
+    Section* SetSectionFlag8();
+    void SetSectionEntry(int32_t index);
+    void DiscardSection(Section*& section);
+    // Connector and seam Sections become tagged plain edges; special ones go.
+    void ClearEdgeKinds(Island* island);
+    void MoveTo(double x, double y);
+    void MoveToPoint(const Point2D& p);
+    void MoveBy(double dx, double dy);
+    void MoveByPoint(const Point2D& offset);
+    void MoveByDifference(const Point2D& from, const Point2D& to);
+    void MovePolar(double distance, double angle);
+    void ResetPen();
+    void GetPen(double* x, double* y) const;
+    void SetPiecePrefix(int32_t textId);
+    void SetPiecePrefixText(const VokText& text);
+    void SetPieceName(int32_t textId);
+    void SetPieceNameText(const VokText& text);
+    // Names the current Part, else the last developed one.
+    void SetPartName(const VokText& text, int32_t textId);
+    void SetPartNameById(int32_t textId);
+    int32_t GetItemSectionTag() const;
+    // Segments per circle of the diameter table; d -1 the default.
+    int32_t GetDefaultNSC() const;
+    int32_t GetNSCForDiameter(double diameter) const;
+
+    // ---- development elements (PatternDevElements.cpp) ------------------------
+    void DrawLinePolar(double length, double angle);
+    void DrawLineByPoint(const Point2D& d);
+    int32_t DrawLineByRatio(double dx, double run, double rise);
+    void MoveOrDrawBy(double dx, double dy, int32_t draw);
+    void MoveOrDrawPolar(double length, double angle, int32_t draw);
+    int32_t DrawLineTo(double x, double y);
+    void DrawLineToPoint(const Point2D& p);
+    int32_t DrawLineBetween(const Point2D& from, const Point2D& to, int32_t negateDy = 0,
+                            int32_t negateDx = 0, int32_t halves = 0);
+    void DrawLineToOrigin();
+    // Plane codes: 1 (y, z), 2 (x, z), 4 (y, x), 5 (z, y), 6 (z, x), else (x, y).
+    void DrawLineBetween3D(Point3D p, Point3D q, int32_t negateDy, int32_t negateDx,
+                           int32_t plane, int32_t trueLength);
+    void DrawLineBetweenPoints3D(Point3D p, Point3D q, int32_t negateDy, int32_t negateDx);
+    void DrawSingleLineSection(double length, double angle);
+    void DrawSingleLineSectionWithAllowance(double length, double angle, double allowance);
+    void DrawArc(double radius, double startAngle, double endAngle, int32_t clockwise = 0);
+    // n -1 takes the segments from the circle setting.
+    void DrawEllipseArc(double rx, double ry, int32_t n, double startAngle, double endAngle,
+                        int32_t clockwise, int32_t mirrorX);
+    void DrawCircle(double radius, double startAngle = 0, int32_t value = 0);
+    void AddPierce();
+    void AddReferencePoint(int32_t atLastEnd, Section* section = nullptr);
+    void AddSectionStartMarker(double value, int32_t penIfEmpty, Section* section = nullptr);
+    void AddSectionEndMarker(double value, int32_t penIfEmpty, Section* section = nullptr);
+    void AddSectionMarkers(double startValue, double endValue);
+    void PenToLastElementEnd();
+    // Takes the element unless copy is set; never after a V-notch and never
+    // in skin-piece mode. 1 when added.
+    int32_t AddDef(Def* element, int32_t copy, VokText notchSectionName, double value);
+    // Types 0 and 1 a V-notch, 2 a slit, 3 none.
+    int32_t AddNotch(int32_t type, int32_t category = 0);
+    int32_t AddVNotch(double depth, double angle, double value);
+    void AddSeamFormNotchAt(double angle, double value);
+    int32_t AddFixedDepthNotch(double depth);
+    int32_t AddCornerNotch4();
+    int32_t AddCornerNotch5();
+    // Seam and connector numbers n count from 1.
+    int32_t AddSeamNotch(Def* element, int32_t n, int32_t side);
+    void AddSeamFormNotch(int32_t n, int32_t side, double angle);
+    void AddSeamDepthNotch(int32_t n, int32_t side);
+    int32_t AddConnectorFormNotch(int32_t n, int32_t side, double angle);
+    int32_t AddGivenNotch(Def* element, int32_t n);
+    // Two V-notches from option values; the caller owns both.
+    void MakeNotchPair(int32_t sizeOption1, int32_t sizeOption2, int32_t angleOption1,
+                       int32_t angleOption2, VNotchDef** out1, VNotchDef** out2);
+    double GetNotchDepth(int32_t category);
+    double GetNotchAngle(int32_t category);
+    double GetSeamNotchAngle();
+    void AddSeamNotchDef(double value);
+    void AddCNotchSection(int32_t entry, int32_t number);
+    void AddElement(Def* element, int32_t copy);
+    void AddElementIfLonger(Def* element, double minimum, int32_t own);
+    // -1: the thickness plus the first seam's allowance. Only a positive
+    // allowance is applied.
+    void SetSectionAllowance(double allowance);
+    void MarkCurrentSection();
+    void AddRoundHole(double radius, double startAngle, int32_t loose, int32_t keepInside,
+                      Def* notch);
+    Island* AddCircleIsland(double radius, int32_t outside, int32_t centre, double x, double y,
+                            double allowance, int32_t returnIsland, int32_t absolute);
+    // corner -1: half the smaller side; bit k-1 of positions puts a copy of
+    // the notch after the k-th of the eight elements.
+    void AddRoundedRectangleHole(double width, double height, double corner, int32_t loose,
+                                 int32_t keepInside, double rotation, Def* notch,
+                                 int32_t positions);
+    void AddRoundedRectangle(double height, double width, int32_t outside, double corner,
+                             int32_t loose, int32_t centred, double offset, double allowance,
+                             int32_t verticalNotch, int32_t horizontalNotch);
+    void DevelopRectanglePart(double height, double width);
+    void AddPierceIsland(int32_t cut);
+    void AddPierceIslandAt(double x, double y, int32_t cut);
+    void AddMarkLineIsland(double length, double angle);
+    // count curved slots on the circle of radius around the pen.
+    void AddSlotRing(double radius, double halfWidth, double length, double startAngle,
+                     int32_t count);
+
+    // ---- connector and seam edges (PatternEdges.cpp) ----------------------------
+    // Loads the settings the following connector or seam Sections carry.
+    void UseConnector(int32_t n, int32_t side, int32_t allowanceOn, int32_t flag);
+    void UseSeam(int32_t n, int32_t side, int32_t allowanceOn, int32_t fourth);
+    void StartConnectorSection(int32_t defaultKerf = 1, int32_t cutType = 0);
+    void StartConnectorSectionNoAllowance(int32_t defaultKerf = 1, int32_t cutType = 0);
+    void StartConnectorCornerSection(int32_t defaultKerf = 1, int32_t cutType = 0);
+    void StartTaggedConnectorSection(int32_t defaultKerf = 1, int32_t cutType = 0);
+    // entry < 0 takes the current seam.
+    void StartSeamSection(int32_t defaultKerf = 1, int32_t cutType = 0, int32_t entry = -1);
+    void StartTaggedSeamSection(int32_t defaultKerf = 1, int32_t cutType = 0);
+    void RestartSeamSection();
+    void RestartSkinSeamSection();
+    void DrawConnectorEdge(const ConnectorEdgeArgs& args);
+    void DrawConnectorEdgeSimple(double length, double angle, int32_t n, int32_t startCorner,
+                                 int32_t endCorner, int32_t connectorFlag, int32_t allowanceOn,
+                                 int32_t startCNotch, int32_t endCNotch);
+    // From p to q; the other fields of args apply.
+    void DrawConnectorEdgeBetween(const Point2D& p, const Point2D& q, ConnectorEdgeArgs args);
+    void AddConnectorCNotch(int32_t start, int32_t cornerCode, int32_t cornerFlag, double value,
+                            int32_t integer);
+    void AddBuiltInCNotch(int32_t number);
+    void DrawSeamEdge(double length, double angle, int32_t n, int32_t side, int32_t fourth = 0,
+                      int32_t mark = 0, int32_t notchBefore = 0, int32_t notchAfter = 0,
+                      int32_t referenceAfter = 0, int32_t referenceBefore = 0);
+    void DrawSeamEdgeBy(double dx, double dy, int32_t n, int32_t side, int32_t fourth = 0,
+                        int32_t mark = 0);
+    void DrawSeamEdgeBetween(const Point2D& p, const Point2D& q, int32_t n, int32_t side,
+                             int32_t fourth = 0, int32_t mark = 0);
+    // The seam part set back from its ends by ramps of the seam's allowance.
+    void DrawChamferedSeamEdge(double length, double angle, int32_t n, int32_t side,
+                               double startTail, double endTail);
+
+    // ---- 3D build driver (PatternBuild3D.cpp) ---------------------------------
+    // Finds a shared model or builds one, a pass per skin: 2 when a shared
+    // model was taken, 1 when one was built. The cache switches and the
+    // pattern's pass flags are put back on every return.
+    int32_t MakeModel3D();
+    int32_t MakeModel3D(const MakeModelArgs& args);
+    // Whether Add3DDimensions annotates in the pass under way.
+    bool WantsDimAnnotations();
+
+    // ---- dimension check and skin passes (PatternDimCheck.cpp) ----------------
+    // Resolves the dims, runs CheckDims once per skin and reports the outcome
+    // (a box unless showMessage is clear or the code is -4); true when the
+    // pattern passed. Mode 0 re-applies the item's specification first.
+    bool CheckDimsAndReport(int32_t mode, bool showMessage, Window* parent);
+    // The message of a CheckDims code; sets *valid to whether it passes.
+    VokText GetCheckMessage(int32_t code, bool* valid);
+    // 1 when the dims were replaced by working copies (pair it with
+    // RestoreDims), 0 when nothing was done.
+    int32_t BeginSkinPass(bool secondSkin, bool adjust);
+    // The dims move to altDims and clones take their place; nothing while
+    // dims are already set aside.
+    void CopyDimsForSkinPass();
+    // Deletes the clones and puts the dims of altDims back.
+    void RestoreDims();
+    // Skin tests of the passes.
+    bool IsDoubleWall();
+    bool HasSecondSkin();
+    // Signed: negative when the skin lies inside the sheet the dims describe.
+    double GetSkinThickness();
+    // Whether the dims describe the second skin.
+    bool DimsOnSecondSkin();
+    // Setup switches of the skin passes and the 3D build.
+    struct SkinSwitches
+    {
+        int32_t doubleWallDisplay = 0;
+        int32_t insulationAsDoubleWall = 0;
+        int32_t outsideSkinAllowances = 0;
+        int32_t kdThicknessModel = 0;
+        int32_t letterLockedDims = 0;
+    };
+    static SkinSwitches skinSwitches;
+
     // ---- model sharing (patterns/model/PatternCache.cpp) ------------------------
-    // Finds a shared model or builds one: 2 when a shared model was taken,
-    // 1 when one was built. The cache switches are restored on return.
-    int32_t MakeModel3D(int32_t applySpecification = 0, int32_t skipRefine = 1,
-                        int32_t privateModel = 0, int32_t useCache = 1);
     // Whether the model may be shared with equal patterns.
     bool IsCacheable();
     // Decided by the item's pattern number, else by the pattern's own.
@@ -551,8 +785,6 @@ public:
     // Whether candidate may use the model that member's entry holds.
     static bool SharesModelWith(Pattern* candidate, Pattern* member);
     bool HasEqualParameters(Pattern* other);
-    // A dim's number: a choice's resolved value, else the stored value.
-    double GetDimNumberForCache(int32_t dim) const;
     // Calculates the values (the silent dim check) without building.
     void RunCalculation();
     bool IsItemSubAssembly() const;

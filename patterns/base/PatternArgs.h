@@ -114,6 +114,22 @@ struct SideDevelopRecord
     int32_t panelIndex = -1;
 };
 
+// How MakeModel3D builds a pattern's model; the defaults are what almost
+// every caller passes.
+struct MakeModelArgs
+{
+    // 1: the item's specification sets its connector records; 0: the item's
+    // connector, damper and silencer sizes are recomputed.
+    int32_t applySpecification = 0;
+    // 1: a model of this pattern's own, outside the cache, with annotations.
+    int32_t privateModel = 0;
+    // 0: nothing is shared through the cache for this call.
+    int32_t useCache = 1;
+    // The model's annotation switch and its second annotation setting.
+    int32_t showAnnotations = 1;
+    int32_t annotationStyle = 2;
+};
+
 // A side of panels developed with seams, notches and connector edges.
 struct SideDevelopArgs
 {
@@ -129,6 +145,30 @@ struct SideDevelopArgs
     int32_t pieceTextId = -1;
     int32_t foldMarks = 0;
     SideDevelopRecord* side = nullptr;
+};
+
+// One connector edge drawn from the pen: its length and direction, the end,
+// the corner C-notches at its two ends and the allowance.
+struct ConnectorEdgeArgs
+{
+    double length = 0;
+    double angle = 0;
+    int32_t end = 0;                 // item end n, from 1
+    int32_t startCorner = 0;         // corner codes of the C-notches
+    int32_t endCorner = 0;
+    int32_t startCornerValue = 0;
+    int32_t endCornerValue = 0;
+    int32_t connectorFlag = 0;
+    int32_t allowanceOn = 1;         // 2: the connector's first allowance alone
+    double startCNotchValue = 0;
+    double endCNotchValue = -1;      // -1: the start value
+    double allowance = 0;            // 0 none, -1 thickness plus seam allowance
+    int32_t startCNotch = 0;
+    int32_t endCNotch = 0;
+    int32_t cNotchInteger = 1;
+    Point2D* midpoint = nullptr;     // out, when given
+    int32_t middleNotch = 0;
+    int32_t flag8 = 0;
 };
 
 #endif

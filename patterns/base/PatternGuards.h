@@ -112,4 +112,22 @@ private:
     int32_t m_savedSizesAdjusted;
 };
 
+// One pass of a skin loop begun by Pattern::BeginSkinPass: at the end of
+// the scope the adjusted-sizes flag is cleared and, when working copies were
+// made, the user's dims come back.
+class SkinPassScope
+{
+public:
+    SkinPassScope(Pattern& pattern, bool secondSkin, bool adjust);
+    ~SkinPassScope();
+    SkinPassScope(const SkinPassScope&) = delete;
+    SkinPassScope& operator=(const SkinPassScope&) = delete;
+
+    bool Switched() const { return m_switched != 0; }
+
+private:
+    Pattern& m_pattern;
+    int32_t m_switched;
+};
+
 #endif

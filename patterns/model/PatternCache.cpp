@@ -30,11 +30,11 @@ struct PatternCacheIndex
 
 namespace {
 
-constexpr double CellSize = 1.0;
-constexpr double CellOffset = 0.2371;  // keeps round values away from borders
-constexpr int32_t MaxNearBorders = 6;
+constexpr double CacheCellSize = 1.0;
+constexpr double CacheCellOffset = 0.2371;  // keeps round values away from borders
+constexpr int32_t CacheMaxNearBorders = 6;
 
-uint64_t Mix(uint64_t h, uint64_t v)
+uint64_t CacheMix(uint64_t h, uint64_t v)
 {
     h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
     return h * 0xFF51AFD7ED558CCDull;
@@ -46,19 +46,19 @@ double CacheTolerance()
     return db ? db->setup.GetTolerance() : 0.001;
 }
 
-bool Near(double a, double b)
+bool CacheNear(double a, double b)
 {
     return std::fabs(a - b) < CacheTolerance();
 }
 
 // The values compared by the key test, in order.
-void KeyValues(const Pattern& p, std::vector<double>& out)
+void CacheKeyValues(const Pattern& p, std::vector<double>& out)
 {
     out.clear();
     for (int32_t i = 0; i < p.GetDimCount(); ++i) {
         const PatternDim* dim = p.GetDim(i);
         out.push_back(dim ? dim->value : 0.0);
-        out.push_back(p.GetDimNumberForCache(i));
+        out.push_back(p.GetDimNumber(i));
     }
     for (int32_t i = 0; i < p.GetOptionCount(); ++i) {
         const PatternOption* option = p.GetOption(i);
@@ -66,51 +66,51 @@ void KeyValues(const Pattern& p, std::vector<double>& out)
     }
 }
 
-uint64_t HeadKey(const Pattern& p)
+uint64_t CacheHeadKey(const Pattern& p)
 {
-    uint64_t h = Mix(0, uint64_t(uint32_t(p.number)));
-    h = Mix(h, uint64_t(uint32_t(p.GetDimCount())));
-    return Mix(h, uint64_t(uint32_t(p.GetOptionCount())));
+    uint64_t h = CacheMix(0, uint64_t(uint32_t(p.number)));
+    h = CacheMix(h, uint64_t(uint32_t(p.GetDimCount())));
+    return CacheMix(h, uint64_t(uint32_t(p.GetOptionCount())));
 }
 
-int64_t Cell(double v)
+int64_t CacheCell(double v)
 {
     if (!std::isfinite(v) || std::fabs(v) > 9.0e15)
         return INT64_MIN;
-    return int64_t(std::floor(v / CellSize + CellOffset));
+    return int64_t(std::floor(v / CacheCellSize + CacheCellOffset));
 }
 
 // The key of the values as they stand.
-uint64_t KeyOf(const Pattern& p)
+uint64_t CacheKeyOf(const Pattern& p)
 {
     std::vector<double> values;
-    KeyValues(p, values);
-    uint64_t h = HeadKey(p);
+    CacheKeyValues(p, values);
+    uint64_t h = CacheHeadKey(p);
     for (double v : values)
-        h = Mix(h, uint64_t(Cell(v)));
+        h = CacheMix(h, uint64_t(CacheCell(v)));
     return h;
 }
 
 // Every key an equal pattern may have been filed under; false when too many
 // values sit on cell borders to enumerate them.
-bool CandidateKeys(const Pattern& p, std::vector<uint64_t>& keys)
+bool CacheCandidateKeys(const Pattern& p, std::vector<uint64_t>& keys)
 {
     std::vector<double> values;
-    KeyValues(p, values);
+    CacheKeyValues(p, values);
     const double tol = CacheTolerance();
     std::vector<int64_t> cells(values.size()), alternates(values.size());
     std::vector<size_t> nearBorder;
     for (size_t i = 0; i < values.size(); ++i) {
-        cells[i] = Cell(values[i]);
-        const int64_t low = Cell(values[i] - tol), high = Cell(values[i] + tol);
+        cells[i] = CacheCell(values[i]);
+        const int64_t low = CacheCell(values[i] - tol), high = CacheCell(values[i] + tol);
         if (low != cells[i] || high != cells[i]) {
             alternates[i] = low != cells[i] ? low : high;
             nearBorder.push_back(i);
         }
     }
-    if (int32_t(nearBorder.size()) > MaxNearBorders)
+    if (int32_t(nearBorder.size()) > CacheMaxNearBorders)
         return false;
-    const uint64_t head = HeadKey(p);
+    const uint64_t head = CacheHeadKey(p);
     const uint32_t combos = 1u << nearBorder.size();
     for (uint32_t mask = 0; mask < combos; ++mask) {
         uint64_t h = head;
@@ -122,18 +122,18 @@ bool CandidateKeys(const Pattern& p, std::vector<uint64_t>& keys)
                     c = alternates[i];
                 ++k;
             }
-            h = Mix(h, uint64_t(c));
+            h = CacheMix(h, uint64_t(c));
         }
         keys.push_back(h);
     }
     return true;
 }
 
-char16_t FoldAscii(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
+char16_t CacheFoldAscii(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
 
-bool IsFlexDuct(int32_t n) { return n == 873 || n == 2873 || n == 3873; }
+bool IsFlexDuctNumber(int32_t n) { return n == 873 || n == 2873 || n == 3873; }
 
-bool IsStraightNumber(int32_t n)
+bool IsStraightPatternNumber(int32_t n)
 {
     static const int32_t straights[] = {40,  41,  78,  413, 2040, 2041, 1,   25,  35,  36,
                                         410, 411, 340, 412, 866,  924,  101, 120, 165, 3041};
@@ -249,7 +249,7 @@ void PatternCache::Init(const VokText& commonKey)
     const char16_t* rest = nullptr;
     for (const auto& r : roots) {
         int32_t n = 0;
-        while (r.name[n] && path[n] && FoldAscii(path[n]) == FoldAscii(r.name[n]))
+        while (r.name[n] && path[n] && CacheFoldAscii(path[n]) == CacheFoldAscii(r.name[n]))
             ++n;
         if (!r.name[n]) {
             root = r.key;
@@ -282,7 +282,7 @@ int32_t PatternCache::Disable()
 void PatternCache::Index(PatternCacheEntry* entry)
 {
     Pattern* first = entry->First();
-    entry->key = first ? KeyOf(*first) : 0;
+    entry->key = first ? CacheKeyOf(*first) : 0;
     m_index->cells[entry->key].push_back(entry);
     m_index->byModel[entry->model] = entry;
 }
@@ -347,6 +347,20 @@ int32_t PatternCache::Release(Pattern* pattern)
         return 0;
     }
     if (left == 0) {
+        // Entries stay in filing order: find this one by its order number.
+        int32_t lo = 0, hi = entries.Count() - 1;
+        while (lo <= hi) {
+            const int32_t mid = lo + (hi - lo) / 2;
+            const uint64_t order = entries.At(mid)->order;
+            if (order == entry->order) {
+                RemoveEntryAt(mid);
+                return 1;
+            }
+            if (order < entry->order)
+                lo = mid + 1;
+            else
+                hi = mid - 1;
+        }
         for (int32_t i = entries.Count() - 1; i >= 0; --i)
             if (entries.At(i) == entry) {
                 RemoveEntryAt(i);
@@ -372,7 +386,7 @@ Pattern3D* PatternCache::Lookup(Pattern* pattern)
 
     Pattern3D* found = nullptr;
     std::vector<uint64_t> keys;
-    if (CandidateKeys(*pattern, keys)) {
+    if (CacheCandidateKeys(*pattern, keys)) {
         std::vector<PatternCacheEntry*> candidates;
         for (uint64_t k : keys) {
             auto it = m_index->cells.find(k);
@@ -462,15 +476,7 @@ bool Pattern::IsItemSubAssembly() const
 bool Pattern::IsStraight() const
 {
     const Pattern* itemPattern = GetItemPattern();
-    return IsStraightNumber(itemPattern ? itemPattern->number : number);
-}
-
-double Pattern::GetDimNumberForCache(int32_t i) const
-{
-    const PatternDim* dim = GetDim(i);
-    if (!dim)
-        return 0.0;
-    return dim->hasChoices == 1 && dim->value >= PatternDim::ChoiceBase ? dim->resolvedValue : dim->value;
+    return IsStraightPatternNumber(itemPattern ? itemPattern->number : number);
 }
 
 bool Pattern::IsCacheable()
@@ -479,12 +485,12 @@ bool Pattern::IsCacheable()
         const int32_t dim = GetEndCode(0);
         if (dim < 0 || dim >= GetDimCount())
             return false;
-        const double tenths = GetDimNumberForCache(dim) * 10.0;
+        const double tenths = GetDimNumber(dim) * 10.0;
         if (!std::isfinite(tenths))
             return false;
         return tenths - std::floor(tenths) < 0.001;
     }
-    if (IsFlexDuct(number) || GetModelShell() || IsItemSubAssembly())
+    if (IsFlexDuctNumber(number) || GetModelShell() || IsItemSubAssembly())
         return false;
     return !(number == 1108 || number == 2108 || number == 3108 || number == 1181);
 }
@@ -496,14 +502,14 @@ bool Pattern::HasEqualParameters(Pattern* other)
     for (int32_t i = 0; i < GetDimCount(); ++i) {
         const PatternDim* a = GetDim(i);
         const PatternDim* b = other->GetDim(i);
-        if (!a || !b || !Near(a->value, b->value) ||
-            !Near(GetDimNumberForCache(i), other->GetDimNumberForCache(i)))
+        if (!a || !b || !CacheNear(a->value, b->value) ||
+            !CacheNear(GetDimNumber(i), other->GetDimNumber(i)))
             return false;
     }
     for (int32_t i = 0; i < GetOptionCount(); ++i) {
         const PatternOption* a = GetOption(i);
         const PatternOption* b = other->GetOption(i);
-        if (!a || !b || !Near(a->value, b->value))
+        if (!a || !b || !CacheNear(a->value, b->value))
             return false;
     }
     return true;
@@ -513,65 +519,23 @@ bool Pattern::SharesModelWith(Pattern* candidate, Pattern* member)
 {
     if (!candidate || !member)
         return false;
-    if (member->IsItemSubAssembly() && candidate->IsItemSubAssembly())
-        return false;  // items' descriptions are not reachable to compare
-    if (IsFlexDuct(member->number) || candidate->number != member->number)
+    if (member->IsItemSubAssembly() && candidate->GetItem() && candidate->IsItemSubAssembly()) {
+        const Pattern* a = candidate->GetItemPattern();
+        const Pattern* b = member->GetItemPattern();
+        if (!candidate->GetItemDescription().EqualsExact(member->GetItemDescription()) ||
+            (a ? a->number : 0) != (b ? b->number : 0))
+            return false;
+    }
+    if (IsFlexDuctNumber(member->number) || candidate->number != member->number)
         return false;
     if (!candidate->HasEqualParameters(member))
         return false;
     if (candidate->IsStraight() && member->IsStraight())
-        return Near(candidate->GetCentreLineLength(), member->GetCentreLineLength());
+        return CacheNear(candidate->GetCentreLineLength(), member->GetCentreLineLength());
     return true;
 }
 
 void Pattern::RunCalculation()
 {
-    CheckDims(0);
-}
-
-int32_t Pattern::MakeModel3D(int32_t, int32_t, int32_t privateModel, int32_t useCache)
-{
-    PatternCache* cache = PatternCache::Instance();
-    ScopedValue<int32_t> making(making3D, 1);
-    const int32_t sharing = cache->enabled && cache->cachedBuild ? 1 : 0;
-    // Both switches come back on every path, a private build included.
-    CacheSwitchGuard switches(cache->cachedBuild, cache->annotateCached, sharing && useCache ? 1 : 0,
-                              privateModel ? 1 : cache->annotateCached);
-    EnsureSetUp();
-
-    if (!privateModel) {
-        Pattern3D* shared = cache->Lookup(this);
-        if (model3D && model3D != shared) {
-            if (cache->Release(this) < 0)
-                delete model3D;
-            model3D = nullptr;
-        }
-        if (shared) {
-            model3D = shared;
-            return 2;
-        }
-    } else if (model3D) {
-        if (cache->Release(this) < 0)
-            delete model3D;
-        model3D = nullptr;
-    }
-
-    Pattern3D* model = new (std::nothrow) Pattern3D(this);
-    if (!model)
-        return 0;
-    model->SetPrivateBuild(privateModel ? 1 : 0);
-    model3D = model;
-    firstPass = 1;
-    lastPass = 1;
-    {
-        ScopedValue<int32_t> building(inBuild3D, 1);
-        Build3D(model);
-    }
-    delete pendingElement;
-    pendingElement = nullptr;
-    Add3DDimensions(model);
-    ClearRunState();
-    if (useCache && !privateModel)
-        cache->Register(this);
-    return 1;
+    CheckDimsAndReport(1, false, nullptr);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/VokDatabase.h"
+#include "patterns/base/PatternArgs.h"
 #include "patterns/base/PatternGuards.h"
 #include "patterns/model/PatternCache.h"
 #include "patterns/model3d/Pattern3D.h"
@@ -153,7 +154,10 @@ TEST_F(PatternCacheTest, PrivateBuildRestoresBothSwitches)
     for (const Case& c : cases) {
         cache->annotateCached = c.annotate;
         CacheProbe p;
-        EXPECT_EQ(1, p.MakeModel3D(0, 1, 1, c.useCache));
+        MakeModelArgs args;
+        args.privateModel = 1;
+        args.useCache = c.useCache;
+        EXPECT_EQ(1, p.MakeModel3D(args));
         EXPECT_EQ(1, p.annotateSeen);
         EXPECT_EQ(c.useCache, p.sharingSeen);
         EXPECT_EQ(c.annotate, cache->annotateCached) << c.useCache;
@@ -173,7 +177,9 @@ TEST_F(PatternCacheTest, PrivateBuildKeepsTheSharedModelOfOthers)
     CacheProbe a, b;
     FileCounted(a);
     EXPECT_EQ(2, b.MakeModel3D());
-    EXPECT_EQ(1, b.MakeModel3D(0, 1, 1, 1));
+    MakeModelArgs privateBuild;
+    privateBuild.privateModel = 1;
+    EXPECT_EQ(1, b.MakeModel3D(privateBuild));
     EXPECT_EQ(0, g_modelsDeleted);
     EXPECT_EQ(1, cache->EntryAt(0)->patterns.Count());
 }
