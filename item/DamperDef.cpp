@@ -10,6 +10,7 @@
 #include "database/ancillaries/DamperDatabase.h"
 #include "item/ConnDef.h"
 #include "persist/ScriptValue.h"
+#include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
 
 namespace {
@@ -32,6 +33,28 @@ DamperInfo* Entry(int32_t number)
 bool KeyIs(const char16_t* key, const char16_t* wanted)
 {
     return key && VokText(key).EqualsNoCase(wanted);
+}
+
+ScriptValue& DamperNameGet(Storable* object, ScriptValue& result)
+{
+    result.Set(static_cast<DamperDef*>(object)->name, ScriptValue::KindText);
+    return result;
+}
+
+void DamperNameSet(Storable* object, const ScriptValue& value)
+{
+    static_cast<DamperDef*>(object)->name = value.Text();
+}
+
+ScriptValue& DamperLockedGet(Storable* object, ScriptValue& result)
+{
+    result.SetBool(static_cast<DamperDef*>(object)->locked != 0);
+    return result;
+}
+
+void DamperLockedSet(Storable* object, const ScriptValue& value)
+{
+    static_cast<DamperDef*>(object)->locked = value.IsTrue() ? 1 : 0;
 }
 
 } // namespace
@@ -156,4 +179,15 @@ bool DamperDef::SetProperty(const ScriptValue& value, const char16_t* key, const
         return false;
     damper = int32_t(number);
     return true;
+}
+
+void DamperDef::RegisterProperties()
+{
+    StorableClassEntry* entry = StorableRegistry::Instance()->FindById(ClassIdValue);
+    if (!entry)
+        return;
+    if (!entry->FindProperty(u"VALUE"))
+        entry->AddProperty(u"VALUE", &DamperNameGet, &DamperNameSet);
+    if (!entry->FindProperty(u"LOCKED"))
+        entry->AddProperty(u"LOCKED", &DamperLockedGet, &DamperLockedSet);
 }

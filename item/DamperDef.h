@@ -41,6 +41,9 @@ public:
     // Script keys VALUE (the entry by name) and LOCKED.
     ScriptValue GetProperty(const char16_t* key, const char16_t* index) override;
     bool SetProperty(const ScriptValue& value, const char16_t* key, const char16_t* index) override;
+    // The registry's VALUE (the record's name) and LOCKED, for readers of the
+    // class's property list; the record's own operations do not use them.
+    static void RegisterProperties();
 
     int32_t damper;   // 1-based; 0 none
     int32_t end;      // 0-based end index

@@ -1,15 +1,71 @@
 #include "item/ItemClasses.h"
 
+#include "database/StiffenPos.h"
+#include "geometry/kernel/Point3D.h"
+#include "item/AirturnDef.h"
+#include "item/CollarDef.h"
 #include "item/ConnDef.h"
 #include "item/DamperDef.h"
+#include "item/DecoilerInfo.h"
+#include "item/DisplayableInformation.h"
+#include "item/FlowInfo.h"
+#include "item/InsulationInfo.h"
+#include "item/ItemStruct.h"
+#include "item/SealantDef.h"
+#include "item/SeamDef.h"
+#include "item/SilencerDef.h"
+#include "item/SplitterDef.h"
+#include "item/StiffenerDef.h"
+#include "item/SupportDef.h"
 #include "persist/StorableRegistry.h"
+
+namespace {
+
+struct ItemClass
+{
+    uint32_t id;
+    const char16_t* name;
+    StorableFactory make;
+};
+
+// The item's attribute records.
+const ItemClass kItemClasses[] = {
+    {ConnDef::ClassIdValue, u"ConnDef", &ConnDef::Create},
+    {SeamDef::ClassIdValue, u"SeamDef", &SeamDef::Create},
+    {SplitterDef::ClassIdValue, u"SplitterDef", &SplitterDef::Create},
+    {AirturnDef::ClassIdValue, u"AirturnDef", &AirturnDef::Create},
+    {SupportDef::ClassIdValue, u"SupportDef", &SupportDef::Create},
+    {DamperDef::ClassIdValue, u"DamperDef", &DamperDef::Create},
+    {SilencerDef::ClassIdValue, u"SilencerDef", &SilencerDef::Create},
+    {SealantDef::ClassIdValue, u"SealantDef", &SealantDef::Create},
+    {CollarDef::ClassIdValue, u"CollarDef", &CollarDef::Create},
+    {FlowInfo::ClassIdValue, u"FlowInfo", &FlowInfo::Create},
+    {DisplayableInformation::ClassIdValue, u"DisplayableInformation", &DisplayableInformation::Create},
+    {DisplayableInformationByLayout::ClassIdValue, u"DisplayableInformationByLayout",
+     &DisplayableInformationByLayout::Create},
+    {StiffenerDef::ClassIdValue, u"StiffenerDef", &StiffenerDef::Create},
+    {StiffenerPos::ClassIdValue, u"StiffenerPos", &StiffenerPos::Create},
+    {DecoilerInfo::ClassIdValue, u"DecoilerInfo", &DecoilerInfo::Create},
+    {DecoilerFolds::ClassIdValue, u"DecoilerFolds", &DecoilerFolds::Create},
+    {InsulationInfo::ClassIdValue, u"InsulationInfo", &InsulationInfo::Create},
+};
+
+} // namespace
 
 void RegisterItemClasses()
 {
     StorableRegistry* registry = StorableRegistry::Instance();
-    if (!registry->HasClass(ConnDef::ClassIdValue))
-        RegisterStorableClass(registry, &ConnDef::Create, ConnDef::ClassIdValue, u"ConnDef");
-    // Damper records.
-    if (!registry->HasClass(DamperDef::ClassIdValue))
-        RegisterStorableClass(registry, &DamperDef::Create, DamperDef::ClassIdValue, u"DamperDef");
+    for (const ItemClass& c : kItemClasses) {
+        if (!registry->HasClass(c.id))
+            RegisterStorableClass(registry, c.make, c.id, c.name);
+    }
+    ItemStruct::RegisterStoredClass();
+    // Properties the class registry answers for the records.
+    DamperDef::RegisterProperties();
+    SplitterDef::RegisterProperties();
+    AirturnDef::RegisterProperties();
+    InsulationInfo::RegisterProperties();
+    // Nested objects the records store.
+    Point3D::RegisterStoredClass();
+    StiffenPos::RegisterStoredClasses();
 }

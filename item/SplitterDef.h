@@ -1,25 +1,47 @@
 // SplitterDef: the splitter record of an item: the splitter entry and the
-// widths it spans.
+// splitters placed in the duct, each with its length and position across.
 #ifndef VOK_ITEM_SPLITTERDEF_H
 #define VOK_ITEM_SPLITTERDEF_H
 
 #include <cstdint>
 
-class SplitterDef
+#include "core/DynArray.h"
+#include "core/Point2D.h"
+#include "core/VokText.h"
+#include "persist/Storable.h"
+
+class SplitterInfo;
+
+class SplitterDef : public Storable
 {
 public:
-    explicit SplitterDef(int32_t splitterNumber = 0) : splitter(splitterNumber) {}
+    static constexpr uint32_t ClassIdValue = 1170798;
 
-    // Both widths.
-    void SetWidth(double value)
-    {
-        width1 = value;
-        width2 = value;
-    }
+    explicit SplitterDef(int32_t splitterNumber = 0);
+    uint32_t ClassId() const override { return ClassIdValue; }
+    void Serialise(StoreArchive& archive) override;
+    static Storable* Create();
+    SplitterDef* Clone() const;
 
-    int32_t splitter;   // 1-based; 0 none
-    double width1 = 0;
-    double width2 = 0;
+    // The entry of the number, its placeholder when missing.
+    SplitterInfo* GetSplitterInfo() const;
+    VokText EntryName() const;
+    // Fixings of every splitter in the list by the entry's fixing pitch; 0
+    // without an entry.
+    int32_t FixingCount() const;
+
+    // Script keys: LOCKED through the class registry, VALUE here.
+    ScriptValue GetProperty(const char16_t* key, const char16_t* index) override;
+    bool SetProperty(const ScriptValue& value, const char16_t* key, const char16_t* index) override;
+    static void RegisterProperties();
+
+    int32_t splitter;             // 1-based; 0 none
+    DynArray<Point2D> positions;  // x length, y position across
+    int32_t locked;
+
+private:
+    SplitterDef(const SplitterDef&) = delete;
+    SplitterDef& operator=(const SplitterDef&) = delete;
 };
 
 #endif

@@ -7,7 +7,6 @@
 #include "database/ancillaries/AncillaryDatabase.h"
 #include "database/ancillaries/AncillaryPart.h"
 #include "item/SeamDef.h"
-#include "item/SplitterDef.h"
 
 TEST(ItemRecordsTest, SeamRecordGivesItsEntryOrThePlaceholder)
 {
@@ -29,11 +28,6 @@ TEST(ItemRecordsTest, SeamRecordGivesItsEntryOrThePlaceholder)
         EXPECT_EQ(placeholder->GetHoleDiameter(), 6) << "unset hole values ask the take-off options";
     }
     VokDatabase::SetCurrent(previous);
-
-    SplitterDef splitter(3);
-    splitter.SetWidth(450);
-    EXPECT_EQ(splitter.width1, 450);
-    EXPECT_EQ(splitter.width2, 450);
 }
 
 TEST(ItemRecordsTest, SeamRecordCollectsItsAncillary)
