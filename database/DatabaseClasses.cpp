@@ -30,6 +30,10 @@
 #include "database/services/CacheItem.h"
 // Service templates, their tabs, product groups and buttons.
 #include "database/services/SystemDef.h"
+// The template collection, type lists, frame layout list and line styles.
+#include "database/services/ScriptManager.h"
+// Design defaults, annotation options and the CAD layer scheme of services.
+#include "database/services/ServiceDesignClasses.h"
 #include "estimating/EstimatingClasses.h"
 #include "geometry/elements/Def.h"
 #include "geometry/flat/Section.h"
@@ -144,4 +148,8 @@ void RegisterDatabaseClasses()
         RegisterStorableClass(registry, &DimInfo::Create, DimInfo::ClassIdValue, u"DimInfo");
     // Service templates, their tabs, product groups and buttons.
     RegisterServiceTemplateClasses();
+    // The template collection, type lists, frame layout list and line styles.
+    RegisterServiceCollectionClasses();
+    // Design defaults, annotation options and the CAD layer scheme of services.
+    RegisterServiceDesignClasses();
 }

@@ -60,7 +60,7 @@ bool IsOneOf(int32_t n, std::initializer_list<int32_t> list)
 }
 
 // True when the path steps up through "..".
-bool ClimbsOut(const VokText& path)
+bool ScriptClimbsOut(const VokText& path)
 {
     VokText p(path);
     p.ReplaceChar(u'\\', u'/');
@@ -78,7 +78,7 @@ bool LiesIn(const VokText& folder, const VokText& path)
 // or images folder (or the main folder for the old form); else empty.
 VokText ResolveStoredPicture(const VokText& stored, int32_t formFlag)
 {
-    if (stored.IsEmpty() || ClimbsOut(stored))
+    if (stored.IsEmpty() || ScriptClimbsOut(stored))
         return VokText();
     VokText items = Folder(kItemsFolder);
     VokText images = Folder(kImagesFolder);
@@ -106,7 +106,7 @@ VokText StoredPicture(const VokText& full)
 }
 
 template <class T>
-void DropTrailingEmpty(DynPtrArray<T>& list)
+void ScriptDropTrailingEmpty(DynPtrArray<T>& list)
 {
     while (list.Count() > 0 && !list.At(list.Count() - 1))
         list.RemoveAt(list.Count() - 1, true);
@@ -488,7 +488,7 @@ void ScriptCmds::Serialise(StoreArchive& archive)
                 delete made;
             items.InsertAt(item, -1);
         }
-        DropTrailingEmpty(items);
+        ScriptDropTrailingEmpty(items);
     } else {
         archive.Transfer(n);
         for (int32_t i = 0; i < n; ++i)

@@ -14,7 +14,7 @@
 namespace {
 
 template <class T>
-void DropTrailingEmpty(DynPtrArray<T>& list)
+void SystemDropTrailingEmpty(DynPtrArray<T>& list)
 {
     while (list.Count() > 0 && !list.At(list.Count() - 1))
         list.RemoveAt(list.Count() - 1, true);
@@ -39,7 +39,7 @@ void ReadObjects(StoreArchive& archive, DynPtrArray<T>& list)
             delete made;
         list.InsertAt(object, -1);
     }
-    DropTrailingEmpty(list);
+    SystemDropTrailingEmpty(list);
 }
 
 template <class T>
