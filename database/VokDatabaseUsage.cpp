@@ -19,9 +19,9 @@ namespace {
 constexpr int32_t kMaxCompacted = 10;
 
 // The entry sections renumbered by compaction, in their order; returns their
-// number. Dampers and silencers join once they exist; materials and the
-// specification sections keep their numbers, which the converter does not
-// carry yet.
+// number. Dampers are renumbered beside them (they are no holder section);
+// materials and the specification sections keep their numbers, which the
+// converter does not carry yet.
 int32_t CompactedHolders(VokDatabase& db, DbHolder* (&list)[kMaxCompacted])
 {
     int32_t n = 0;
@@ -319,6 +319,8 @@ int32_t VokDatabase::Compact()
     int32_t gaps = 0;
     for (int32_t i = 0; i < count; ++i)
         gaps += mine[i]->CountEntries(true) - mine[i]->CountEntries(false);
+    if (dampers)
+        gaps += dampers->Count(true) - dampers->Count(false);
     if (gaps == 0)
         return 0;
 
@@ -342,11 +344,15 @@ int32_t VokDatabase::Compact()
     const int32_t freshCount = CompactedHolders(*fresh, theirs);
     for (int32_t i = 0; i < count; ++i)
         mine[i]->ConvertAllEntries(converter);
+    if (dampers)
+        dampers->TranslateAll(*converter);
 
     // Every record must have arrived, or nothing changes.
     bool complete = count == freshCount;
     for (int32_t i = 0; i < count && complete; ++i)
         complete = mine[i]->CountEntries(false) == theirs[i]->CountEntries(false);
+    if (dampers && complete)
+        complete = fresh->dampers && dampers->Count(false) == fresh->dampers->Count(false);
 
     int32_t removed = 0;
     if (complete) {
@@ -361,6 +367,8 @@ int32_t VokDatabase::Compact()
             else
                 removed += mine[i]->TakeEntriesFrom(theirs[i]);
         }
+        if (dampers)
+            removed += dampers->TakeEntries(*fresh->dampers);
     }
 
     if (ancillaries)

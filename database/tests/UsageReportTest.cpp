@@ -9,6 +9,7 @@
 #include "database/UsageReport.h"
 #include "database/ancillaries/AncillaryDatabase.h"
 #include "database/ancillaries/AncillaryKit.h"
+#include "database/ancillaries/DamperDatabase.h"
 #include "database/tests/DatabaseTestSupport.h"
 #include "core/VokPath.h"
 
@@ -316,6 +317,25 @@ TEST_F(UsageDatabaseTest, CompactClosesGapsAndReferencesFollow)
     EXPECT_EQ(NameOf(db.notches, db.takeOff.markerNotchNotch1), u"N-b");
     EXPECT_EQ(db.takeOff.markerNotchNotch2, NotchDatabase::FixedBothSides);
     EXPECT_TRUE(Saved(db.seams.FileName()));
+}
+
+TEST_F(UsageDatabaseTest, CompactClosesDamperGapsToo)
+{
+    VokDatabase& db = Db();
+    ASSERT_NE(db.dampers, nullptr);
+    const char16_t* names[] = {u"D1", u"D2", u"D3"};
+    for (const char16_t* name : names) {
+        DamperInfo* d = new DamperInfo();
+        d->name = name;
+        db.dampers->Add(d);
+    }
+    ASSERT_TRUE(db.dampers->Remove(1));
+    ASSERT_EQ(db.dampers->Count(true), 3);
+
+    EXPECT_EQ(db.Compact(), 1);
+    ASSERT_EQ(db.dampers->Count(true), 2);
+    EXPECT_EQ(Text(db.dampers->GetDamper(1, true)->name), u"D2");
+    EXPECT_EQ(Text(db.dampers->GetDamper(2, true)->name), u"D3");
 }
 
 TEST_F(UsageDatabaseTest, CompactWithoutGapsKeepsEveryNumber)
