@@ -26,6 +26,8 @@
 #include "database/ancillaries/SplitterDatabase.h"
 // Damper section and its entries.
 #include "database/ancillaries/DamperDatabase.h"
+// Insulation facings and their textures.
+#include "database/ancillaries/InsulationFacing.h"
 // The item cache of the service buttons.
 #include "database/services/CacheItem.h"
 // Service templates, their tabs, product groups and buttons.
@@ -62,6 +64,8 @@ const DatabaseClass kClasses[] = {
     {GaugeDef::ClassIdValue, u"GaugeDef", &GaugeDef::Create},
     {DiameterAdjustTable::ClassIdValue, u"DiameterAdjustTable", &DiameterAdjustTable::Create},
     {FacingDatabase::ClassIdValue, u"FacingDatabase", &FacingDatabase::Create},
+    {InsulationFacing::ClassIdValue, u"InsulationFacing", &InsulationFacing::Create},
+    {TextureInfo::ClassIdValue, u"TextureInfo", &TextureInfo::Create},
     {StreamLineInfo::ClassIdValue, u"StreamLineInfo", &StreamLineInfo::Create},
     {SeamDatabase::ClassIdValue, u"SeamDatabase", &SeamDatabase::Create},
     {NotchDatabase::ClassIdValue, u"NotchDatabase", &NotchDatabase::Create},

@@ -26,7 +26,6 @@ const char16_t* DbHolderSection::Title() const
     Name::Name() : DbHolderSection(ClassIdValue, version, section, title, file) {}       \
     Storable* Name::Create() { return new (std::nothrow) Name(); }
 
-VOK_HOLDER_SECTION_BODY(FacingDatabase, 1, 40, 3274, u"FACINGS.VOK")
 VOK_HOLDER_SECTION_BODY(StiffenerDatabase, 1, 13, 1537, u"STIFFNER.VOK")
 VOK_HOLDER_SECTION_BODY(AirturnDatabase, 1, 10, 51, u"Airturn.VOK")
 VOK_HOLDER_SECTION_BODY(SupportDatabase, 1, 14, 2636, u"SUPPORT.VOK")

@@ -1,5 +1,5 @@
-// The database sections that are plain entry containers: insulation facings,
-// seams, notches, stiffeners, splitters, airturns and supports.
+// The database sections that are plain entry containers (stiffeners,
+// airturns and supports) and the insulation facings.
 // Each keeps its own file in the database folder and takes no edit lock.
 #ifndef VOK_DATABASE_DBHOLDERSECTIONS_H
 #define VOK_DATABASE_DBHOLDERSECTIONS_H
@@ -40,11 +40,31 @@ private:
         static Storable* Create();                       \
     };
 
-VOK_HOLDER_SECTION(FacingDatabase, 18041101)
 VOK_HOLDER_SECTION(StiffenerDatabase, 23049802)
 VOK_HOLDER_SECTION(AirturnDatabase, 16069804)
 VOK_HOLDER_SECTION(SupportDatabase, 22039902)
 
 #undef VOK_HOLDER_SECTION
+
+class InsulationFacing;
+
+// The insulation facings; a missing number reads as a default facing.
+class FacingDatabase : public DbHolderSection
+{
+public:
+    static constexpr uint32_t ClassIdValue = 18041101;
+    FacingDatabase();
+    ~FacingDatabase() override;
+    static Storable* Create();
+    DbEntry* DefaultEntry() override;
+    // The facing of the 1-based number; a missing one gives the default
+    // facing, or null with allowNull.
+    InsulationFacing* GetFacing(int32_t number, bool allowNull = false);
+
+private:
+    FacingDatabase(const FacingDatabase&) = delete;
+    FacingDatabase& operator=(const FacingDatabase&) = delete;
+    InsulationFacing* m_default;
+};
 
 #endif
