@@ -5,31 +5,133 @@
 #include "geometry/kernel/AffineTransform3D.h"
 #include "geometry/kernel/Matrix3D.h"
 
+namespace {
+
+const double kEndInfoDeg = 3.14159265358979323846 / 180.0;
+
+Point3D EndInfoUnitAt(double degrees)
+{
+    return Point3D(std::cos(degrees * kEndInfoDeg), std::sin(degrees * kEndInfoDeg), 0);
+}
+
+Point3D EndInfoUnit(const Point3D& v)
+{
+    const double len = v.Length();
+    return len > 0 ? v.DividedBy(len) : Point3D();
+}
+
+Point3D EndInfoCross(const Point3D& u, const Point3D& v)
+{
+    return Point3D(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x);
+}
+
+// p turned by angle degrees about the line through origin along unit axis k.
+Point3D EndInfoTurnAbout(const Point3D& p, const Point3D& origin, const Point3D& k, double angle)
+{
+    const Point3D v = p.Minus(origin);
+    const double c = std::cos(angle * kEndInfoDeg), s = std::sin(angle * kEndInfoDeg);
+    const Point3D kv = EndInfoCross(k, v);
+    const double kd = k.Dot(v);
+    return origin.Plus(v.Times(c)).Plus(kv.Times(s)).Plus(k.Times(kd * (1 - c)));
+}
+
+bool EndInfoFinite(const Point3D& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+} // namespace
+
 CADEndInfo3D::CADEndInfo3D()
-    : endNumber(0), position(), direction(1, 0, 0)
+    : CADEndInfo3D(0, Point3D(), Point3D(1, 0, 0))
 {
 }
 
 CADEndInfo3D::CADEndInfo3D(int32_t n, const Point3D& p, const Point3D& d)
-    : endNumber(n), position(p), direction(d)
+    : endNumber(n), position(p), outwardPoint(p.Plus(d)), secondPoint(p), thirdPoint(p),
+      basePoint(p), axisKind(0), reverse(0), extra(0), memberIndex(-1), connectorIndex(-1)
 {
+}
+
+CADEndInfo3D::CADEndInfo3D(const Point3D& p, double a, int32_t n, const Point3D& base,
+                           int32_t rev, int32_t kind, int32_t ext)
+    : endNumber(n), position(p), basePoint(base), axisKind(kind), reverse(rev), extra(ext),
+      memberIndex(-1), connectorIndex(-1)
+{
+    const Point3D out = EndInfoUnitAt(a + 90.0);
+    Point3D second;
+    if (kind == 1)
+        second = Point3D(0, 0, -1);
+    else if (kind == 2)
+        second = Point3D(0, 0, 1);
+    else
+        second = EndInfoUnitAt(rev ? a - 180.0 : a);
+    outwardPoint = p.Plus(out);
+    secondPoint = p.Plus(second);
+    thirdPoint = p.Plus(EndInfoUnit(EndInfoCross(out, second)));
+}
+
+Point3D CADEndInfo3D::GetOutward(bool unit) const
+{
+    return unit ? EndInfoUnit(outwardPoint.Minus(position)) : outwardPoint;
+}
+
+Point3D CADEndInfo3D::GetSecondAxis() const
+{
+    return EndInfoUnit(secondPoint.Minus(position));
+}
+
+Point3D CADEndInfo3D::GetThirdAxis() const
+{
+    return EndInfoUnit(thirdPoint.Minus(position));
+}
+
+void CADEndInfo3D::SetOutwardPoint(const Point3D& v, bool relative)
+{
+    outwardPoint = relative ? position.Plus(v) : v;
+}
+
+void CADEndInfo3D::SetSecondPoint(const Point3D& v, bool relative)
+{
+    secondPoint = relative ? position.Plus(v) : v;
+}
+
+void CADEndInfo3D::SetThirdPoint(const Point3D& v, bool relative)
+{
+    thirdPoint = relative ? position.Plus(v) : v;
+}
+
+void CADEndInfo3D::Translate(Point3D offset)
+{
+    position.Add(offset);
+    outwardPoint.Add(offset);
+    secondPoint.Add(offset);
+    thirdPoint.Add(offset);
+    basePoint.Add(offset);
 }
 
 void CADEndInfo3D::Rotate(const Point3D* pivot, double ax, double ay, double az)
 {
-    position.RotateAbout(pivot, ax, ay, az);
-    direction.RotateAbout(nullptr, ax, ay, az);
+    Point3D* points[5] = {&position, &outwardPoint, &secondPoint, &thirdPoint, &basePoint};
+    for (Point3D* q : points)
+        q->RotateAbout(pivot, ax, ay, az);
 }
 
-void CADEndInfo3D::RotateAboutAxis(double)
+void CADEndInfo3D::RotateAboutAxis(double angle)
 {
-    // Position and direction lie on the axis: turning about it leaves both.
+    const Point3D axis = GetOutward(true);
+    if (angle == 0 || axis.Length() == 0)
+        return;
+    secondPoint = EndInfoTurnAbout(secondPoint, position, axis, angle);
+    thirdPoint = EndInfoTurnAbout(thirdPoint, position, axis, angle);
+    basePoint = EndInfoTurnAbout(basePoint, position, axis, angle);
 }
 
 void CADEndInfo3D::Transform(const AffineTransform3D& t)
 {
-    t.TransformPoint(position);
-    t.TransformVector(direction);
+    Point3D* points[5] = {&position, &outwardPoint, &secondPoint, &thirdPoint, &basePoint};
+    for (Point3D* q : points)
+        t.TransformPoint(*q);
 }
 
 void CADEndInfo3D::ExtendBounds(Point3D& min, Point3D& max, const Matrix3D* m) const
@@ -45,7 +147,6 @@ void CADEndInfo3D::ExtendBounds(Point3D& min, Point3D& max, const Matrix3D* m) c
 
 bool CADEndInfo3D::IsFinite() const
 {
-    return std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z)
-        && std::isfinite(direction.x) && std::isfinite(direction.y)
-        && std::isfinite(direction.z);
+    return EndInfoFinite(position) && EndInfoFinite(outwardPoint) && EndInfoFinite(secondPoint)
+        && EndInfoFinite(thirdPoint) && EndInfoFinite(basePoint);
 }

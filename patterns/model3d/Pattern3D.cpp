@@ -13,8 +13,12 @@
 #include "patterns/base/Pattern.h"
 #include "patterns/model3d/CADEndInfo3D.h"
 #include "patterns/model3d/Def3D.h"
+#include "patterns/model3d/Quadstrip3D.h"
+#include "patterns/model3d/Trifan3D.h"
 #include "patterns/model3d/SurfaceSegmentInfo.h"
 #include "persist/StoreArchive.h"
+#include "views/opengl/FrameReady.h"
+#include "views/opengl/OpenGLInfo.h"
 
 namespace {
 
@@ -463,6 +467,46 @@ int32_t Pattern3D::PassFlags(int32_t v) const
 bool Pattern3D::IsPatternFlag2() const
 {
     return pattern && (pattern->flags & 2) != 0;
+}
+
+bool Pattern3D::CanUseStrips() const
+{
+    if (calculationOnly || !allowStrips || !IsFrameReady())
+        return false;
+    const OpenGLInfo& gl = OpenGLInfo::Current();
+    return gl.useOpenGL != 0 && gl.modelDetail == 0;
+}
+
+int32_t Pattern3D::SecondSkinFlag() const
+{
+    return pattern && pattern->secondSkinPass ? 1 : 0;
+}
+
+void Pattern3D::CountFacesWithSurfaces(int32_t& before, int32_t& after)
+{
+    before = faces.Count();
+    if (OpenGLInfo::Current().useOpenGL) {
+        for (int32_t i = 0; i < primitives.Count(); ++i) {
+            Def3D* d = primitives.At(i);
+            if (!d)
+                continue;
+            if (d->GetKind() == Def3D::KindTrifan)
+                static_cast<Trifan3D*>(d)->AddFacets(faces);
+            else if (d->GetKind() == Def3D::KindQuadstrip)
+                static_cast<Quadstrip3D*>(d)->AddFacets(faces);
+        }
+    }
+    after = faces.Count();
+}
+
+void Pattern3D::RemoveFaceRange(int32_t from, int32_t to)
+{
+    if (!OpenGLInfo::Current().useOpenGL || from < 0 || from >= faces.Count())
+        return;
+    if (to > faces.Count())
+        to = faces.Count();
+    for (int32_t i = to - 1; i >= from; --i)
+        faces.RemoveAt(i, true);
 }
 
 // ---- face utilities -------------------------------------------------------

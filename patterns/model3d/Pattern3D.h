@@ -134,6 +134,19 @@ public:
     // v with the second-skin bit (0x4000000) during the second-skin pass.
     int32_t PassFlags(int32_t v) const;
     bool IsPatternFlag2() const;
+    // Round surfaces may be collected into strip, fan and cylinder
+    // primitives: not a calculation model, strips allowed, the main frame
+    // built and the OpenGL settings asking for primitives.
+    bool CanUseStrips() const;
+    // 1 while the owning pattern builds its second skin.
+    int32_t SecondSkinFlag() const;
+    // Faces of every strip, fan and cylinder primitive appended to the
+    // faces (only while the OpenGL settings use primitives); before and
+    // after give the face count around it.
+    void CountFacesWithSurfaces(int32_t& before, int32_t& after);
+    // Deletes faces from index from up to to (cut at the end); only while
+    // the OpenGL settings use primitives.
+    void RemoveFaceRange(int32_t from, int32_t to);
 
     DynPtrArray<Facet3D>& Faces() { return faces; }
     const DynPtrArray<Facet3D>& Faces() const { return faces; }
@@ -310,8 +323,7 @@ public:
     // How AddEndInfo places a marker; angles in degrees.
     struct EndInfoOptions
     {
-        // Of the marker's second axis, which CADEndInfo3D does not hold:
-        // taken from callers and not used yet.
+        // The kind-0 second axis runs along a - 180 instead of a.
         int32_t reverse = 0;
         // The end takes no connector: its record's shape becomes 0.
         int32_t noConnector = 0;
@@ -333,8 +345,8 @@ public:
     // the XY plane; null when nothing was added.
     CADEndInfo3D* AddEndInfo(Point3D p, double a, int32_t n);
     CADEndInfo3D* AddEndInfo(Point3D p, double a, int32_t n, const EndInfoOptions& options);
-    // A marker facing out along d1, moved out by half the connector length.
-    // The end marker keeps its outward axis only: d2 and d3 are not kept.
+    // A marker with the axes d1 (outward), d2, d3, moved out along d1 by
+    // half the connector length.
     CADEndInfo3D* AddEndInfoAxes(Point3D p, Point3D d1, Point3D d2, Point3D d3, int32_t n);
     // About the marker's position: Z first, then X; nothing without a marker.
     void RotateEndInfo(int32_t n, double angleZ, double angleX);

@@ -8,6 +8,7 @@
 #include "patterns/base/Pattern.h"
 #include "patterns/ductend/DuctEnd.h"
 #include "patterns/model3d/Def3D.h"
+#include "patterns/model3d/Trifan3D.h"
 
 namespace {
 
@@ -198,6 +199,10 @@ void Pattern3D::AddFan(Ellipse3D* curve, Point3D centre, int32_t edgeMode,
         code = faceNumber++;
     int32_t value = PassFlags(1);
     int32_t back = allSecondEdges ? 15 : -1;
+    // A fan cannot leave out segments facing away: it would bridge the gap.
+    std::unique_ptr<Trifan3D> fan;
+    if (tag == 0 && !viewDirection && CanUseStrips())
+        fan.reset(new Trifan3D());
     for (int32_t i = 0; i < n; ++i) {
         Point3D s = work.SegmentStart(i), e = work.SegmentEnd(i);
         int32_t front = 0;
@@ -212,7 +217,22 @@ void Pattern3D::AddFan(Ellipse3D* curve, Point3D centre, int32_t edgeMode,
         }
         if (viewDirection && FacesTriangleNormal(centre, s, e).Dot(*viewDirection) < 0)
             continue;
+        if (fan) {
+            if (fan->IsEmpty()) {
+                fan->AddPoint(centre);
+                fan->AddPoint(s);
+            }
+            fan->AddPoint(e);
+            continue;
+        }
         AddTriangle(centre, s, e, front, back, value, code, 0, 0, tag);
+    }
+    if (fan && !fan->IsEmpty()) {
+        fan->SetEdgeFlags(noEdges ? 0 : (edgeMode != 0 ? 7 : 2));
+        if (code != -1)
+            fan->SetAttribute(code);
+        fan->SetSecondGroup(SecondSkinFlag());
+        AddDef3D(fan.release());
     }
 }
 
@@ -298,7 +318,7 @@ int32_t Pattern3D::AddCoaxialCylinder(DuctEnd* a, DuctEnd* b, int32_t open, int3
         if (style & 4)
             flags &= ~8;
     }
-    int32_t secondSkin = pattern && pattern->secondSkinPass ? 1 : 0;
+    int32_t secondSkin = SecondSkinFlag();
     AddDef3D(new Cylinder3D(a->Centre, a->Centre.Minus(*a->PointAt(0)),
                             b->Centre.Minus(a->Centre), flags, secondSkin));
     return 1;

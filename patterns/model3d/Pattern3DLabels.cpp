@@ -255,6 +255,7 @@ CADEndInfo3D* Pattern3D::AddEndInfo(Point3D p, double a, int32_t n, const EndInf
     ConnDef* c = pattern->GetEndConnDef(n, 0);
     if (o.noConnector && c)
         c->shape = 0;
+    const Point3D base = p;
     if (o.offset && c && c->shape != 0) {
         Point3D out = LabelsOutward(a).Times(LabelsConnectorLength(c) / 2);
         if (o.angleX != 0 && o.tiltOffset)
@@ -262,7 +263,7 @@ CADEndInfo3D* Pattern3D::AddEndInfo(Point3D p, double a, int32_t n, const EndInf
         p.Add(out);
     }
 
-    CADEndInfo3D* marker = new CADEndInfo3D(n - 1, p, LabelsOutward(a));
+    CADEndInfo3D* marker = new CADEndInfo3D(p, a, n - 1, base, o.reverse, o.kind, o.extra);
     if (o.angleX != 0 || o.angleY != 0 || o.angleZ != 0) {
         if (o.stepwise) {
             marker->Rotate(&p, 0, 0, o.angleZ);
@@ -285,11 +286,16 @@ CADEndInfo3D* Pattern3D::AddEndInfo(Point3D p, double a, int32_t n, const EndInf
     return marker;
 }
 
-CADEndInfo3D* Pattern3D::AddEndInfoAxes(Point3D p, Point3D d1, Point3D, Point3D, int32_t n)
+CADEndInfo3D* Pattern3D::AddEndInfoAxes(Point3D p, Point3D d1, Point3D d2, Point3D d3,
+                                        int32_t n)
 {
     Point3D out = d1.Unit();
     double length = pattern ? LabelsConnectorLength(pattern->GetEndConnDef(n, 0)) : 0;
-    CADEndInfo3D* marker = new CADEndInfo3D(n - 1, p.Plus(out.Times(length / 2)), out);
+    CADEndInfo3D* marker = new CADEndInfo3D(p, 0, n - 1, p, 0, 0, 0);
+    marker->SetPosition(p.Plus(out.Times(length / 2)));
+    marker->SetOutwardPoint(out, true);
+    marker->SetSecondPoint(d2.Unit(), true);
+    marker->SetThirdPoint(d3.Unit(), true);
     if (!marker->IsFinite()) {
         delete marker;
         return nullptr;

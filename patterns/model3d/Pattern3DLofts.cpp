@@ -3,9 +3,12 @@
 #include "patterns/model3d/Pattern3D.h"
 
 #include <cmath>
+#include <memory>
 
 #include "patterns/ductend/DuctEnd.h"
 #include "patterns/model3d/Def3D.h"
+#include "patterns/model3d/Quadstrip3D.h"
+#include "patterns/model3d/Trifan3D.h"
 #include "patterns/model3d/QuadEdgeRules.h"
 #include "patterns/model3d/SurfaceSegmentInfo.h"
 
@@ -123,6 +126,11 @@ void Pattern3D::AddLoft(Ellipse3D* a, Ellipse3D* b, const LoftOptions& o)
     if (end > a->SegmentCount())
         end = a->SegmentCount();
     const int32_t first = o.firstSegment < 0 ? 0 : o.firstSegment;
+    // Triangle strips have no primitive here: with triangles the loft keeps
+    // single faces. A strip needs every segment of B, or it would bridge gaps.
+    std::unique_ptr<Quadstrip3D> strip;
+    if (!o.collect && o.tag == 0 && !o.triangles && end <= b->SegmentCount() && CanUseStrips())
+        strip.reset(new Quadstrip3D());
     for (int32_t i = first; i < end; ++i) {
         int32_t edges = o.edges;
         if (i == first && o.closeStart)
@@ -142,7 +150,22 @@ void Pattern3D::AddLoft(Ellipse3D* a, Ellipse3D* b, const LoftOptions& o)
             o.collect->InsertAt(face, -1);
             continue;
         }
+        if (strip) {
+            if (strip->IsEmpty())
+                strip->AddPair(c1, c2);
+            strip->AddPair(c4, c3);
+            continue;
+        }
         AddQuad(c1, c2, c3, c4, edges, second, o.triangles, 0, value, -1, 0, 0, o.tag);
+    }
+    if (strip && !strip->IsEmpty()) {
+        strip->SetEdgeFlags(o.edges | (o.closeStart ? 1 : 0) | (o.closeEnd ? 4 : 0));
+        strip->SetSecondGroup(SecondSkinFlag());
+        // A strip whose one side is a single point is a fan.
+        if (Trifan3D* fan = strip->ToTrifan())
+            AddDef3D(fan);
+        else
+            AddDef3D(strip.release());
     }
 }
 

@@ -1,12 +1,13 @@
 // SurfaceSegmentInfo: how one surface of a skin is divided into developed
 // pieces, round the section and along it; skin builders ask it for the tag
-// of each face. Data only here.
+// of each face.
 #ifndef VOK_PATTERNS_SURFACESEGMENTINFO_H
 #define VOK_PATTERNS_SURFACESEGMENTINFO_H
 
 #include <cstdint>
 
 #include "core/DynArray.h"
+#include "geometry/kernel/Point3D.h"
 
 class Pattern;
 
@@ -34,6 +35,64 @@ public:
         delete savedPositions;
         delete savedTags;
     }
+
+    // The record for a surface of the pattern: positions (null: no tags)
+    // begin the pieces round the ring.
+    SurfaceSegmentInfo(Pattern* pattern, int32_t pieceCount, DynArray<int32_t>* positions,
+                       int32_t segmentCount, int32_t flags, int32_t ringSize)
+        : SurfaceSegmentInfo()
+    {
+        this->pattern = pattern;
+        this->pieceCount = pieceCount;
+        this->positions = positions;
+        this->segmentCount = segmentCount;
+        this->flags = flags;
+        this->ringSize = ringSize;
+    }
+
+    // Ring position p turned by half a ring when the parity asks for it
+    // (flag 0x40, p outside the fixed ranges); with set it becomes current.
+    int32_t EffectivePosition(int32_t p, int32_t set);
+    // The piece whose start range holds p (ranges may wrap round); the
+    // last piece when none does; -1 without positions.
+    int32_t PieceAt(int32_t p) const;
+    // Index into the pattern's tag list of piece c in segment d.
+    int32_t TagIndex(int32_t c, int32_t d) const;
+    // The fixed segment when one is set, else s.
+    int32_t SegmentFor(int32_t s) const { return fixedSegment != -1 ? fixedSegment : s; }
+    // 1 when a (from, to) pair of fixedRanges holds p.
+    int32_t InFixedRange(int32_t p) const;
+    // The OR of the low 15 bits of the used tags, with the first tag's
+    // upper bits when every tag shares them.
+    uint32_t CombinedTag() const;
+    // Cuts the quad (c1-c2 and c4-c3 run along the surface) to segment i of
+    // segmentCount; nothing unless there are two segments or more.
+    void SegmentQuad(int32_t i, Point3D& c1, Point3D& c2, Point3D& c3, Point3D& c4) const;
+    // Segment number of piece i of a quad cut per segment.
+    int32_t SegmentOfPiece(int32_t i) const;
+    // How many pieces a quad is cut into.
+    int32_t PiecesPerQuad() const;
+
+    void SetTrianglePositions(int32_t p, int32_t q)
+    {
+        trianglePositions[0] = p;
+        trianglePositions[1] = q;
+    }
+    void SwapTrianglePositions()
+    {
+        const int32_t t = trianglePositions[0];
+        trianglePositions[0] = trianglePositions[1];
+        trianglePositions[1] = t;
+    }
+    void SetFourFaceTags(int32_t a, int32_t b, int32_t c, int32_t d);
+    void SetSixFaceTags(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f);
+    void SetSegment(int32_t s) { fixedSegment = s; }
+    void SetParity(int32_t p) { parity = p; }
+    // A copy of the positions kept; restoring copies it back into the list
+    // positions points to and drops it.
+    void SavePositions();
+    void RestorePositions();
+    void DropSavedPositions();
 
     // Faces are cut segment by segment.
     bool IsPerSegment() const { return segmentCount > 0 && (flags & NoSegmentCuts) == 0; }

@@ -348,6 +348,65 @@ TEST_F(Pattern3DLabelsTest, EndMarkersTurnAboutTheirOwnPosition)
     EXPECT_EQ(4, model.EndMarkers().Count());
 }
 
+TEST_F(Pattern3DLabelsTest, EndMarkerAxesFollowKindReverseAndTilt)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t kind;
+        int32_t reverse;
+        Point3D second;
+        Point3D third;
+    };
+    // End angle 0: outward is +Y.
+    const Case cases[] = {
+        {"along the end", 0, 0, Point3D(1, 0, 0), Point3D(0, 0, -1)},
+        {"reversed", 0, 1, Point3D(-1, 0, 0), Point3D(0, 0, 1)},
+        {"down", 1, 0, Point3D(0, 0, -1), Point3D(-1, 0, 0)},
+        {"up", 2, 0, Point3D(0, 0, 1), Point3D(1, 0, 0)},
+    };
+    const Point3D p(10, 20, 30);
+    for (const Case& c : cases) {
+        Pattern3D model(&pattern);
+        Pattern3D::EndInfoOptions o;
+        o.kind = c.kind;
+        o.reverse = c.reverse;
+        o.extra = 42;
+        CADEndInfo3D* m = model.AddEndInfo(p, 0, 1, o);
+        ASSERT_TRUE(m) << c.name;
+        EXPECT_TRUE(Near(m->GetOutward(true), Point3D(0, 1, 0))) << c.name;
+        EXPECT_TRUE(Near(m->GetSecondAxis(), c.second)) << c.name;
+        EXPECT_TRUE(Near(m->GetThirdAxis(), c.third)) << c.name;
+        EXPECT_TRUE(Near(m->GetBasePoint(), p)) << c.name;
+        EXPECT_EQ(42, m->GetExtra()) << c.name;
+        EXPECT_EQ(-1, m->GetMemberIndex()) << c.name;
+    }
+
+    // A tilt turns the side axes about the outward axis and leaves the
+    // position and outward point where they were.
+    Pattern3D model(&pattern);
+    CADEndInfo3D* m = model.AddEndInfo(p, 0, 1);
+    model.TiltEndInfo(1, 90);
+    EXPECT_TRUE(Near(m->GetPosition(), p));
+    EXPECT_TRUE(Near(m->GetOutward(true), Point3D(0, 1, 0)));
+    EXPECT_TRUE(Near(m->GetSecondAxis(), Point3D(0, 0, -1)));
+    EXPECT_TRUE(Near(m->GetThirdAxis(), Point3D(-1, 0, 0)));
+
+    // Whole-model moves carry every point of the marker.
+    model.Translate(Point3D(1, 0, 0));
+    model.Rotate(0, 0, 90, &p);
+    EXPECT_TRUE(Near(m->GetSecondAxis(), Point3D(0, 0, -1)));
+    EXPECT_TRUE(Near(m->GetOutward(true), Point3D(-1, 0, 0)));
+    EXPECT_TRUE(Near(m->GetBasePoint(), m->GetPosition()));
+
+    // Explicit axes are kept as unit vectors.
+    CADEndInfo3D* axes = model.AddEndInfoAxes(Point3D(), Point3D(0, 0, 2), Point3D(3, 0, 0),
+                                              Point3D(0, -5, 0), 2);
+    ASSERT_TRUE(axes);
+    EXPECT_TRUE(Near(axes->GetSecondAxis(), Point3D(1, 0, 0)));
+    EXPECT_TRUE(Near(axes->GetThirdAxis(), Point3D(0, -1, 0)));
+}
+
 TEST_F(Pattern3DLabelsTest, SecondSkinPassSkipsMarkersThatAskForIt)
 {
     pattern.secondSkinPass = 1;

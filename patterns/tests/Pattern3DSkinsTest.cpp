@@ -802,3 +802,78 @@ TEST(Pattern3DLoftsTest, MatchedAndFlippedLoftsRestoreTheirCurves)
     EXPECT_EQ(0, flipped.Faces().At(0)->GetTag());
     EXPECT_TRUE(a.GetStartPoint().IsNear(aStart, 1e-12));
 }
+
+// ---- the surface segment record ----------------------------------------------
+
+TEST(SurfaceSegmentInfoTest, PiecesFixedRangesAndHalfTurns)
+{
+    DynArray<int32_t> starts;
+    starts.InsertAt(6, -1);
+    starts.InsertAt(2, -1);
+    starts.InsertAt(4, -1);
+    SurfaceSegmentInfo seg(nullptr, 3, &starts, 0, 0, 9);
+    // 6 to 2 wraps round the ring; a start belongs to its own piece.
+    const int32_t expected[][2] = {{7, 0}, {1, 0}, {6, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}};
+    for (const auto& e : expected)
+        EXPECT_EQ(e[1], seg.PieceAt(e[0])) << e[0];
+    EXPECT_EQ(-1, SurfaceSegmentInfo().PieceAt(3));
+
+    // Index: segment-minor by default, segment-major with flag 0x8.
+    SurfaceSegmentInfo segmented(nullptr, 3, &starts, 4, 0, 9);
+    EXPECT_EQ(2 + 1 * 4, segmented.TagIndex(1, 2));
+    segmented.flags = SurfaceSegmentInfo::SegmentMajor;
+    EXPECT_EQ(1 + 3 * 2, segmented.TagIndex(1, 2));
+    segmented.SetSegment(3);
+    EXPECT_EQ(3, segmented.SegmentFor(0));
+
+    // Odd parity turns positions by half the ring, except in fixed ranges.
+    SurfaceSegmentInfo turning(nullptr, 3, &starts, 0, SurfaceSegmentInfo::TurnOnOddParity, 9);
+    EXPECT_EQ(3, turning.EffectivePosition(3, 1));
+    turning.SetParity(1);
+    EXPECT_EQ(7, turning.EffectivePosition(3, 1));
+    EXPECT_EQ(0, turning.EffectivePosition(4, 0));
+    EXPECT_EQ(3, turning.currentPosition);
+    turning.fixedRanges.InsertAt(7, -1);
+    turning.fixedRanges.InsertAt(4, -1);   // wraps: 7, 0 .. 3
+    EXPECT_EQ(1, turning.InFixedRange(0));
+    EXPECT_EQ(0, turning.InFixedRange(5));
+    EXPECT_EQ(3, turning.EffectivePosition(3, 0));
+    turning.SetParity(2);
+    EXPECT_EQ(5, turning.EffectivePosition(5, 0));
+}
+
+TEST(SurfaceSegmentInfoTest, SegmentCutsCombinedTagsAndSavedPositions)
+{
+    SurfaceSegmentInfo seg(nullptr, 1, nullptr, 4, 0, -1);
+    // Lengthwise edges c1-c2 and c4-c3 run along X over 8.
+    Point3D c1(0, 0, 0), c2(8, 0, 0), c3(8, 5, 0), c4(0, 5, 0);
+    seg.SegmentQuad(1, c1, c2, c3, c4);
+    EXPECT_TRUE(c1.IsNear(Point3D(2, 0, 0), 1e-12));
+    EXPECT_TRUE(c2.IsNear(Point3D(4, 0, 0), 1e-12));
+    EXPECT_TRUE(c3.IsNear(Point3D(4, 5, 0), 1e-12));
+    EXPECT_TRUE(c4.IsNear(Point3D(2, 5, 0), 1e-12));
+    EXPECT_EQ(4, seg.PiecesPerQuad());
+    EXPECT_EQ(2, seg.SegmentOfPiece(2));
+    seg.flags = SurfaceSegmentInfo::AllInLastSegment;
+    EXPECT_EQ(1, seg.PiecesPerQuad());
+    EXPECT_EQ(3, seg.SegmentOfPiece(0));
+
+    EXPECT_EQ(0u, seg.CombinedTag());
+    seg.NoteUsedTag((1 << 23) | 0x3);
+    seg.NoteUsedTag((1 << 23) | 0x10);
+    EXPECT_EQ((1u << 23) | 0x13u, seg.CombinedTag());
+    seg.NoteUsedTag((2 << 23) | 0x4);
+    EXPECT_EQ(0x17u, seg.CombinedTag());
+
+    DynArray<int32_t> starts;
+    starts.InsertAt(0, -1);
+    starts.InsertAt(4, -1);
+    seg.positions = &starts;
+    seg.SavePositions();
+    starts.At(1) = 5;
+    starts.InsertAt(7, -1);
+    seg.RestorePositions();
+    ASSERT_EQ(2, starts.Count());
+    EXPECT_EQ(4, starts.At(1));
+    EXPECT_EQ(nullptr, seg.savedPositions);
+}
