@@ -36,6 +36,8 @@
 #include "database/services/ScriptManager.h"
 // Design defaults, annotation options and the CAD layer scheme of services.
 #include "database/services/ServiceDesignClasses.h"
+// Services, the service list and the services database.
+#include "database/services/ServiceType.h"
 #include "estimating/EstimatingClasses.h"
 #include "geometry/elements/Def.h"
 #include "geometry/flat/Section.h"
@@ -156,4 +158,6 @@ void RegisterDatabaseClasses()
     RegisterServiceCollectionClasses();
     // Design defaults, annotation options and the CAD layer scheme of services.
     RegisterServiceDesignClasses();
+    // Services, the service list and the services database.
+    RegisterServiceClasses();
 }

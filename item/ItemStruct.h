@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/Box2D.h"
+#include "core/Size2D.h"
 #include "core/DynArray.h"
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
@@ -24,8 +25,10 @@ class CadPosInfo;
 class CatLibList;
 class CollarDef;
 class ConnDef;
+class CustomDataDef;
 class CustomTakeOffInfo;
 class DamperDef;
+class DatabaseConverter;
 class DecoilerInfo;
 class Def;
 class DisplayableInformation;
@@ -33,11 +36,14 @@ class ExpandedPart;
 class ExtFileLink;
 class FlowInfo;
 class FreeAncillaryEntry;
+class GaugeDef;
 class ItemCostVariation;
 class Matrix3D;
+class Part;
 class Pattern;
 class Pattern3D;
 class Point3D;
+class ProductEntry;
 class SealantDef;
 class SeamDef;
 class SilencerDef;
@@ -153,6 +159,145 @@ public:
         int32_t seam = 0;
     };
     static SkinDefaults& RememberedSkinDefaults();
+
+    // ---- kinds, names and small operations (ItemKinds.cpp) ---------------------
+    // Category bits that mark a fitting made from the pattern's own geometry.
+    static constexpr int32_t FabricationMask = 0x1B39E;
+    // Tests one category bit (0-16); false for any other bit number.
+    bool HasCategory(int32_t bit) const;
+    bool IsFabricated() const { return (categoryFlags & FabricationMask) != 0; }
+    int32_t GetFabricationBits() const { return categoryFlags & FabricationMask; }
+    bool MatchFabricationBits(int32_t bits, bool exact) const;
+    bool HasNoCategory() const { return categoryFlags == 0; }
+    // Cable tray, pipework, rectangular, round, oval, then sheet part; 0 when none.
+    int32_t GetMainCategory() const;
+    // The names of the set bits joined by "/"; the "none" text when none.
+    VokText GetCategoryNames() const;
+    // The pattern number, 0 without a pattern.
+    int32_t GetPatternNumber() const;
+    bool IsLengthItem() const;
+    bool IsDesignInlineComponent() const;
+    bool IsDesignCoupledItem() const;
+    bool IsCapEnd() const;
+    bool IsSupport() const;
+    bool IsFlangeOrOvalBranch() const;
+    bool IsFlexible(bool testOption) const;
+    bool GetSpecialOptionValue(double* out, bool flag) const;
+    bool CanDoubleWall() const;
+    bool CanHaveSplitters() const;
+    bool HasDecoilerCut() const;
+    bool UsesPriceList() const;
+    bool UsesFabTimes() const;
+    bool UsesInstallTimes() const;
+    // Settles an undecided by-length flag of the cost record to 1.
+    bool IsCostedByLength();
+    const char16_t* GetIfcEntityName();
+    VokText GetDisplayName() const;
+    const VokText& GetListName() const;
+    // A negative argument takes the item's own value.
+    VokText GetCutTypeName(int32_t type) const;
+    VokText GetCostTypeName(int32_t type) const;
+    VokText GetFlowKindName(int32_t kind) const;
+    // The GUID from created (high half) and handle (low half): 36 characters,
+    // or 22 base-64 digits when compact.
+    VokText GetGuidText(bool compact) const;
+    bool HasPattern() const { return pattern != nullptr; }
+    bool IsCatalogueItem() const { return catalogue != 0; }
+    bool WasCatalogueItem() const { return wasCatalogue != 0; }
+    int32_t GetCatalogueFlag() const { return catalogueFlag; }
+    int32_t SetCatalogueFlag(int32_t value);
+    bool IsBoughtOut() const { return boughtOut != 0; }
+    // Answers whether the value was 0 or 1.
+    bool SetBoughtOut(int32_t value);
+    bool TestOptionBit(int32_t bit) const;
+    bool SetOptionBit(bool on, int32_t bit);
+    int32_t GetFixCentreLine() const;
+    int32_t GetExtraInt(int32_t i) const;
+    int32_t GetExtraIntCount() const { return extraInts.Count(); }
+    int32_t GetCopiedOption2() const { return auxIndex; }
+    bool ClearExtraInts();
+    bool NeedsMaterial() const;
+    int32_t GetShapeIndex() const;
+    void DoNothing() {}
+    bool HasDisplayInfo() const { return displayInfo.Count() > 0; }
+    int32_t GetMaterialIndex(bool skin) const { return skin ? skinMaterial : material; }
+    int32_t GetGaugeIndex(bool skin) const { return skin ? skinGauge : gauge; }
+    DynPtrArray<ConnDef>& GetConnectorList(bool main) { return main ? connectors : skinConnectors; }
+    DynPtrArray<SeamDef>& GetSeamList(bool main) { return main ? seams : skinSeams; }
+    DecoilerInfo*& GetDecoilerSlot(bool main) { return main ? decoiler : skinDecoiler; }
+    // The pattern's centre-line length, 0 without a pattern.
+    double GetLength() const;
+    // A decoiler record and its second-skin copy, when there is none.
+    void CreateDecoilers();
+    // The second-skin record follows the first's coil width and fixed flag;
+    // it goes when there is no first record.
+    void SyncSkinDecoiler();
+    // Whether either record's width was fixed; clears both.
+    bool TakeDecoilerChanged();
+    // Present at the time line's viewed date: always without a time line or
+    // a creation time.
+    bool IsPresentAtView() const;
+    // Clones of the elements (and the box) appended into the item, or out of
+    // it; replace deletes the target's elements first. Answers the target's
+    // element count.
+    int32_t SetPlanSymbol(const DynPtrArray<Def>& elements, const Box2D& box, bool replace);
+    int32_t CopyPlanSymbol(DynPtrArray<Def>& elements, Box2D& box, bool replace) const;
+    // Flow records exist for flow kinds 1 and 2.
+    bool HasFlowRecord() const { return flow != nullptr; }
+    void SyncFlowRecord();
+    double SetFlow(double value);
+    double GetFlow() const;
+    // Sub-assembly links.
+    bool LinkSubItem(ItemStruct* subItem);
+    int32_t FindSubItem(const ItemStruct* subItem) const;
+    bool HasParent() const { return parentHandle != 0; }
+    bool IsSubAssembly() const { return subAssembly != nullptr; }
+    // created becomes the system time when forced or unset; sub-items too.
+    void StampCreated(bool force);
+    // The item transform, created as identity when missing.
+    Matrix3D* EnsureTransform();
+    void SetTransform(const Matrix3D& matrix);
+    // The first placement combined with the transform when placements are in
+    // use; false without a transform.
+    bool GetTransform(Matrix3D& out) const;
+    Point3D TransformPoint(const Point3D& point) const;
+
+    // ---- end sizes from pattern dims (ItemEndSizes.cpp) ------------------------
+    // Outputs are optional; the part sizes are filled only when both are given.
+    Size2D GetEndDimSize(int32_t end, Size2D* firstPart = nullptr, Size2D* secondPart = nullptr,
+                         int32_t* split = nullptr);
+    Size2D GetLargestEndSize(int32_t code, bool withParts);
+    Size2D GetSmallestEndSize();
+    Size2D GetWidestEndSize();
+    Size2D GetEndSizeBounds();
+    Size2D GetLargestEndSizeOfShape(int32_t shape);
+    Size2D GetSeamEndSize(const SeamDef* seam);
+    Size2D GetConnectorSize(int32_t index, bool skin);
+    Size2D GetSizeFor(int32_t code, int32_t index);
+    void ApplyEndSize(int32_t index, int32_t value, bool skin, bool pipework);
+    void UpdateConnectorSizes(bool skin);
+    void ApplyDamperSize(int32_t index, int32_t value);
+
+    // ---- references by name and custom data import (ItemRefsByName.cpp) -------
+    // "[group]name", or the name alone without a group.
+    static VokText FormatGroupedName(const VokText& group, const VokText& name);
+    // Splits "[group]name" at the first ']'; else the whole text is the name.
+    static void SplitGroupedName(const VokText& text, VokText& group, VokText& name);
+    // Direction 2: indexes from the cached names (-1 for a name not found,
+    // which is kept); direction 1: the cached names from the indexes. The
+    // switches include the specification and the job section.
+    void ResolveReferences(int32_t direction, bool withSpecification, bool withSection);
+    // The first product line (case ignored) of the item's price list named by
+    // databaseId; null unless the list exists and holds products.
+    ProductEntry* GetPriceListProduct() const;
+    // The gauge entry of the insulation's material and gauge, null when the
+    // insulation is not set.
+    GaugeDef* GetInsulationGauge() const;
+    // Texts "NAME=VALUE" set the custom data values named in definitions;
+    // unknown names become definitions when create is set. Empties texts and
+    // kinds; answers 0.
+    int32_t ImportCustomData(DynArray<VokText>& texts, DynArray<int32_t>& kinds, bool create,
+                             CustomDataDef& definitions);
 
     // ---- fields, in declared order ------------------------------------------------
     VokFile* editLock;
@@ -310,12 +455,53 @@ public:
     uint64_t created;               // FILETIME
     DynArray<int32_t> extraInts;
     int32_t auxIndex;
+    // The file whose last load into this item failed; never saved over.
+    VokText loadFailedPath;         // never stored
 
     // ---- the placement block --------------------------------------------------
     // Capacity rounded up to a multiple of step; false when memory is short.
     bool ReservePlacements(int32_t n, int32_t step = 8);
     void AssignPlacements(const ItemStruct& source);
     void FreePlacements();
+
+    // ---- item files (ItemFiles.cpp) --------------------------------------------
+    // File kinds: the filter pattern when asked, else the extension.
+    static const char16_t* ItemFileKind(bool filter);
+    static const char16_t* CollectionKind(bool filter);
+    static const char16_t* CatalogueKind(bool filter);
+    static const char16_t* LinkKind(bool filter);
+    // path + fileName + ".ITM".
+    VokText GetFileName() const;
+    void SetFilePath(const char16_t* fullPath, bool keepExisting);
+    bool IsInCollection(bool checkCollection, bool checkCatalogue) const;
+    // The edit lock of an item file, counted; another path is refused.
+    bool LockFile(void* window, const char16_t* filePath);
+    bool UnlockFile();
+    // Writes the item with copies of the database entries it uses; the item
+    // in memory is left as it was. The target is replaced only by a whole file.
+    bool SaveFile(const char16_t* filePath, uint32_t silentErrors);
+    // Reads the item object only; the database copy after it is not read.
+    bool ReadFile(const char16_t* filePath, uint32_t silentErrors, int32_t flags);
+    // Reads the item and carries its database entries into the database in
+    // use; the ids of sections that received entries go to addedSections.
+    bool LoadFile(const char16_t* filePath, uint32_t silentErrors, int32_t flags, bool nameSource,
+                  DynArray<int32_t>* addedSections);
+
+    // ---- database references (ItemRefMapping.cpp) -------------------------------
+    // Walks every database reference of this item (not its sub-items)
+    // through the converter; always true.
+    bool ConvertReferences(DatabaseConverter& converter, bool mapSpecification);
+
+    // ---- stored parts (ItemStoredParts.cpp) -------------------------------------
+    int32_t AddStoredPart(Part* part, int32_t partMaterial, int32_t partGauge, int32_t perItem,
+                          bool separateCount, bool select, bool merge, bool normalise);
+    int32_t AddNestedPart(const Part* part, int32_t partMaterial, int32_t partGauge);
+    bool HasExpandedParts() const;
+    double GetCutArea();
+    int32_t SetCatalogue(bool flag);
+    void ClearSeamCaches();
+    // One DXF file per piece to cut; returns the number of files written.
+    int32_t WriteDxfFiles(const char16_t* baseName, bool asIs, bool machineReady);
 
 private:
     ItemStruct(const ItemStruct&) = delete;

@@ -15,6 +15,14 @@ namespace {
 const uint32_t kContainerQuietLoadErrors =
     StoreArchive::ErrorNoFile | StoreArchive::ErrorEndOfFile;
 
+// The change counter of every container: it only grows, so two loads within
+// one tick of the system clock still tell apart.
+uint32_t NextContainerChange()
+{
+    static uint32_t counter = 0;
+    return ++counter;
+}
+
 } // namespace
 
 bool FileWriteTime(const char16_t* path, wFileTime& time)
@@ -135,7 +143,7 @@ bool StorableContainer::Load(void* window, bool reset)
         if (!FileWriteTime(name.CStr(), m_fileTime))
             m_fileTime.Clear();
         m_modified = 0;
-        m_changeTick = GetTickCount();
+        m_changeTick = NextContainerChange();
     }
     m_path = name;
     // A file that is there but could not be read must never be saved over.
@@ -192,7 +200,7 @@ bool StorableContainer::Save(void* window, bool compress, bool force)
     if (!FileWriteTime(name.CStr(), m_fileTime))
         m_fileTime.Clear();
     m_modified = 0;
-    m_changeTick = GetTickCount();
+    m_changeTick = NextContainerChange();
     m_loadFailed = 0;
     return true;
 }
@@ -277,7 +285,7 @@ bool StorableContainer::IsLockedElsewhere(void* window)
 uint32_t StorableContainer::MarkChanged()
 {
     m_modified = 1;
-    m_changeTick = GetTickCount();
+    m_changeTick = NextContainerChange();
     return m_changeTick;
 }
 

@@ -93,6 +93,8 @@ public:
 
     const VokText& Path() const { return m_path; }
     const wFileTime& FileTime() const { return m_fileTime; }
+    // Grows with every load, save and change of any container; views compare
+    // it with the value they saw last.
     uint32_t ChangeTick() const { return m_changeTick; }
     int32_t LockCount() const { return m_lockCount; }
     bool HoldsLock() const { return m_lock != nullptr; }

@@ -1,20 +1,34 @@
-// ServicingInfo: the services section of the database: its five type lists
-// (statuses, service types, CAD types, fluids, structure types) with the
-// fluid units, the frame layouts and the template collection, and the
-// seeding of the built-in type entries.
+// ServicingInfo: the services section of the database, kept in its own file
+// "service.vok": the services, its five type lists (statuses, service types,
+// CAD types, fluids, structure types) with the fluid units, the CAD layer
+// scheme, the frame layouts and the template collection, and the seeding of
+// the built-in type entries.
 #ifndef VOK_DATABASE_SERVICES_SERVICINGINFO_H
 #define VOK_DATABASE_SERVICES_SERVICINGINFO_H
 
 #include <cstdint>
 
+#include "core/VokText.h"
 #include "database/UnitCode.h"
+#include "database/services/CadLayerInfo.h"
 #include "database/services/FrameLayoutList.h"
 #include "database/services/ScriptManager.h"
+#include "database/services/ServiceList.h"
 #include "item/CustomType.h"
+#include "persist/StorableContainer.h"
 
-class ServicingInfo
+class ServiceType;
+class SystemDef;
+
+class ServicingInfo : public StorableContainer, public ServiceTemplateSource
 {
 public:
+    static constexpr uint32_t ClassIdValue = 6080201;
+    static constexpr int32_t SectionId = 5;
+    static constexpr const char16_t* FileBaseName = u"service.vok";
+    // Either right lets a user edit the services.
+    static constexpr uint32_t RightEditDatabase = 0x2;
+    static constexpr uint32_t RightEditServices = 0x1000;
     static constexpr int32_t DensityMetric = 0x200a0000;
     static constexpr int32_t DensityImperial = 0x400a0000;
     static constexpr int32_t ViscosityMetric = 0x200b0000;
@@ -30,9 +44,39 @@ public:
     };
 
     ServicingInfo();
-    ~ServicingInfo();
+    ~ServicingInfo() override;
     ServicingInfo(const ServicingInfo&) = delete;
-    ServicingInfo& operator=(const ServicingInfo&) = delete;
+    // Deep copy of the content, the container state and the units.
+    ServicingInfo& operator=(const ServicingInfo& other);
+
+    uint32_t ClassId() const override { return ClassIdValue; }
+    void Serialise(StoreArchive& archive) override;
+    static Storable* Create();
+
+    // ---- the container ----------------------------------------------------
+    int32_t DataVersion() const override { return 1; }
+    // Empty while the database in use is archived.
+    VokText FileName() const override;
+    // Not from an archived database, and only with an editing right.
+    bool MaySave(const char16_t* path, void* window, bool compress) override;
+    bool MayEdit() const;
+    // Clears every member and seeds the built-in entries.
+    void ClearContent() override;
+    bool FileChangedOnDisk() const override;
+    void Reset() { ClearContent(); }
+
+    // ---- lookups --------------------------------------------------------------
+    ServiceType* GetService(int32_t serviceId) const;
+    SystemDef* GetServiceTemplate(int32_t serviceId);
+    SystemDef* GetTemplate(int32_t templateId);
+    int32_t GetFirstServiceId() const;
+    // Appends each named terminal style of every service once (letter case
+    // counts); the number of named styles seen.
+    int32_t CollectTerminalStyleNames(DynPtrArray<VokText>& names) const;
+
+    // The services as the template collection sees them.
+    int32_t ServiceCount() const override;
+    int32_t ServiceTemplateId(int32_t index) const override;
 
     // The CAD, service and structure types (the database's initialisation).
     void SeedDefaults();
@@ -52,12 +96,16 @@ public:
     CustomTypeList cadTypes;
     CustomTypeList fluids;
     CustomTypeList structureTypes;
+    ServiceList services;
+    CadLayerInfo cadLayers;
     UnitCode densityUnit;
     UnitCode viscosityUnit;
     FrameLayoutList frameLayouts;
     ScriptManager scripts;
 
 private:
+    // The empty CAD layer texts of types 12, 14 and 15 after a read.
+    void RepairCadTypes();
     void SetFluidValues(CustomType& entry, const BuiltInFluid& fluid);
 };
 

@@ -61,10 +61,6 @@ double ToListUnit(double value, int32_t metricUnit, int32_t listUnit)
 
 } // namespace
 
-ServicingInfo::ServicingInfo() = default;
-
-ServicingInfo::~ServicingInfo() = default;
-
 const ServicingInfo::BuiltInFluid& ServicingInfo::GetBuiltInFluid(int32_t index)
 {
     if (index < 0 || index >= BuiltInFluidCount)

@@ -1,0 +1,153 @@
+#include "design/OffsetBreakPointTable.h"
+
+#include <cmath>
+
+#include "core/UiText.h"
+#include "persist/StoreArchive.h"
+#include "persist/StorableRegistry.h"
+
+// ---- OffsetBreakPoint ------------------------------------------------------------
+
+OffsetBreakPoint::OffsetBreakPoint(const OffsetBreakPoint& other) : Storable(other)
+{
+    Assign(other);
+}
+
+OffsetBreakPoint::~OffsetBreakPoint() = default;
+
+Storable* OffsetBreakPoint::Create()
+{
+    return new OffsetBreakPoint();
+}
+
+void OffsetBreakPoint::Assign(const OffsetBreakPoint& other)
+{
+    if (&other == this)
+        return;
+    name = other.name;
+    value = other.value;
+    limitKind = other.limitKind;
+}
+
+bool OffsetBreakPoint::Equals(const OffsetBreakPoint& other) const
+{
+    return name.EqualsExact(other.name) && limitKind == other.limitKind &&
+           std::fabs(value - other.value) < 0.0001;
+}
+
+void OffsetBreakPoint::Serialise(StoreArchive& archive)
+{
+    archive.TransferText(name);
+    archive.TransferDouble(value);
+    archive.Transfer(limitKind);
+    archive.EndObject();
+}
+
+VokText OffsetLimitKindLabel(int32_t limitKind)
+{
+    VokText label;
+    switch (limitKind) {
+    case OffsetBreakPoint::LimitLength:
+        label.Format(u"%s %s", UiText(5439), UiText(135));
+        break;
+    case OffsetBreakPoint::LimitDepthFactor:
+        label.Format(u"%s (%s x %s)", UiText(5439), UiText(1), UiText(135));
+        break;
+    case OffsetBreakPoint::LimitWidthFactor:
+        label.Format(u"%s (%s x %s)", UiText(5439), UiText(50), UiText(135));
+        break;
+    default:
+        break;
+    }
+    return label;
+}
+
+// ---- OffsetBreakPointTable -------------------------------------------------------
+
+OffsetBreakPointTable::OffsetBreakPointTable(const OffsetBreakPointTable& other) : Storable(other)
+{
+    Assign(other);
+}
+
+OffsetBreakPointTable::~OffsetBreakPointTable() = default;
+
+Storable* OffsetBreakPointTable::Create()
+{
+    return new OffsetBreakPointTable();
+}
+
+void OffsetBreakPointTable::Assign(const OffsetBreakPointTable& other)
+{
+    if (&other == this)
+        return;
+    entries.DeleteAll();
+    for (int32_t i = 0; i < other.entries.Count(); ++i) {
+        const OffsetBreakPoint* point = other.entries.Items()[i];
+        entries.InsertAt(point ? new OffsetBreakPoint(*point) : nullptr, -1);
+    }
+}
+
+OffsetBreakPoint* OffsetBreakPointTable::EntryAt(int32_t index) const
+{
+    return index >= 0 && index < entries.Count() ? entries.Items()[index] : nullptr;
+}
+
+bool OffsetBreakPointTable::Equals(const OffsetBreakPointTable& other) const
+{
+    if (entries.Count() != other.entries.Count())
+        return false;
+    for (int32_t i = 0; i < entries.Count(); ++i) {
+        const OffsetBreakPoint* mine = entries.Items()[i];
+        const OffsetBreakPoint* theirs = other.entries.Items()[i];
+        if (!mine || !theirs) {
+            if (mine != theirs)
+                return false;
+        } else if (!mine->Equals(*theirs)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void OffsetBreakPointTable::Serialise(StoreArchive& archive)
+{
+    if (archive.IsReading()) {
+        entries.DeleteAll();
+        int32_t n = 0;
+        archive.Transfer(n);
+        if (n < 0 || !archive.CountFits(n, 4)) {
+            if (!archive.ErrorBits())
+                archive.RaiseError(StoreArchive::ErrorDamaged);
+            n = 0;
+        }
+        for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
+            Storable* made = archive.ReadNewObjectSkipping();
+            OffsetBreakPoint* point = dynamic_cast<OffsetBreakPoint*>(made);
+            if (!point)
+                delete made;
+            entries.InsertAt(point, -1);
+        }
+        while (entries.Count() > 0 && !entries.Last())
+            entries.RemoveAt(entries.Count() - 1, true);
+    } else {
+        // Empty slots left by a failed read are not written.
+        int32_t n = 0;
+        for (int32_t i = 0; i < entries.Count(); ++i)
+            n += entries.Items()[i] ? 1 : 0;
+        archive.Transfer(n);
+        for (int32_t i = 0; i < entries.Count(); ++i)
+            archive.WriteObject(entries.Items()[i]);
+    }
+    archive.EndObject();
+}
+
+void RegisterOffsetBreakPointClasses()
+{
+    StorableRegistry* registry = StorableRegistry::Instance();
+    if (!registry->HasClass(OffsetBreakPoint::ClassIdValue))
+        RegisterStorableClass(registry, &OffsetBreakPoint::Create, OffsetBreakPoint::ClassIdValue,
+                              u"OffsetBreakPoint");
+    if (!registry->HasClass(OffsetBreakPointTable::ClassIdValue))
+        RegisterStorableClass(registry, &OffsetBreakPointTable::Create,
+                              OffsetBreakPointTable::ClassIdValue, u"OffsetBreakPointTable");
+}
