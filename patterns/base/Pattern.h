@@ -13,6 +13,7 @@
 #include "geometry/kernel/Point3D.h"
 #include "persist/Storable.h"
 
+class AffineTransform3D;
 class CADEndInfo3D;
 class CapInfo;
 class ConnDef;
@@ -22,6 +23,9 @@ class CutoutInfo;
 class Def;
 class DevelopTriStrip;
 class DuctBoardWorker;
+class DuctEnd;
+class EndShapeInfo;
+class ElementCursor;
 class Island;
 class ItemStruct;
 class Matrix3D;
@@ -54,6 +58,12 @@ struct MakeModelArgs;
 struct SideDevelopArgs;
 struct StiffenerRun;
 struct StripDevelopArgs;
+struct TaperedSideArgs;
+struct EndSeamRecord;
+class DevelopPasser;
+
+// Intervals along a run: x the start, y the end of each.
+typedef DynArray<Point2D> IntervalList;
 
 // The repeated group of like ends of a fitting: where its dims, options,
 // item ends and seams start and how many each end has.
@@ -181,7 +191,8 @@ public:
     virtual void AddConnectorAllowances();                                    // 54
     virtual bool CalculateBeforeAdjust();                                     // 55
     virtual void ClearRunState();                                             // 56
-    virtual void DevelopSide(const SideDevelopArgs& args);                    // 57
+    // The side developer: the sum of the widths, 0 when nothing was drawn.
+    virtual double DevelopSide(const SideDevelopArgs& args);                  // 57
     virtual void Build3D(Pattern3D* model);                                   // 58
     virtual void Add3DDimensions(Pattern3D* model);                           // 59
     virtual int32_t DumpDims();                                               // 60
@@ -342,6 +353,82 @@ public:
     // Takes every non-null part of the array and empties it.
     void AddParts(DynPtrArray<Part>* more);
 
+    // ---- development run (PatternDevRun.cpp) -----------------------------------
+    // Every flat part of the item: main sheet, second skin, skin pieces, then
+    // collars, in pass order. False only when an asked-for check fails.
+    bool DevelopAll(int32_t applySpecification, Window* window);
+    void DevelopSkinPieces(int32_t outsideLagging);
+    // A conical band as an annular sector; nothing unless outer > inner.
+    void DevelopConeSector(double outer, double inner, double coneAngle, double sweep,
+                           int32_t innerSeam, int32_t secondEnd, int32_t outerSeam,
+                           int32_t firstEnd, int32_t mirror);
+    // A cylindrical band as a rectangle; seam numbers below 0 give plain edges.
+    void DevelopCylinderBand(double radius, double height, double sweep, int32_t firstSeam,
+                             int32_t firstEnd, int32_t secondSeam, int32_t secondEnd,
+                             int32_t mirror);
+    void DevelopNamedTaperedPanel(double startHeight, double endHeight, double width,
+                                  const VokText& name, double offset, double startExtension,
+                                  double endExtension);
+    // Setup switches of the development run and the drivers.
+    struct DevelopSwitches
+    {
+        int32_t mirrorParts = 0;
+        int32_t mirrorSkinPieces = 0;
+        int32_t laggingSetting = 0;
+        int32_t foldMarks = 0;           // with markMode set
+        int32_t foldMarksAlt = 0;        // with markMode clear
+        int32_t boardFace = 0;
+        double boardMachineLimit = 0;
+        int32_t directionLockRect = 0;
+        int32_t directionLockRound = 0;
+    };
+    static DevelopSwitches developSwitches;
+
+    // ---- operations on developed parts (PatternPartOps.cpp) -----------------------
+    // Each acts on the current Part, else the last developed one; part index
+    // -1 means that Part. Nothing happens when the Part does not exist.
+    Part* GetWorkPart(int32_t index = -1) const;
+    void MirrorPart(int32_t index, int32_t keepBending, Point2D* out);
+    void MirrorPartRange(int32_t first, int32_t last);
+    void RotatePart(double angle);
+    void RotatePartAbout(const Point2D& point, double angle, Part* part);
+    // -1 every Part; null point: the origin.
+    void MoveParts(int32_t index, const Point2D* point);
+    void MarkPartMirrored();
+    void SetPartDirection(double angle);
+    int32_t AddAutoSplitSingle(const Point2D& point, double value);
+    int32_t AddAutoSplitTwoPoint(const Point2D& first, const Point2D& second, double value);
+    int32_t AddAutoSplitRadial(const Point2D& point, double first, double second);
+    int32_t AddAutoSplitStart(const Point2D& point, double value, int32_t integer);
+    int32_t AddAutoSplitConn(int32_t integer);
+    // The Part takes the Island; deleted when there is no Part.
+    void AppendIslandToPart(Island* island);
+    // Marks the seam Sections of the current Part; the number marked.
+    int32_t MarkSeamSections();
+    // Connector Sections take their connector's first allowance alone.
+    void MarkConnectorSections(int32_t partIndex, int32_t islandIndex);
+    // The n-th (from 1) Section of the kind and item number; null when fewer.
+    Section* FindSection(int32_t partIndex, int32_t kind, int32_t number, int32_t n);
+    void DevelopNamedPanel(double depth, double width, const VokText& name);
+
+    // ---- strip and board developers (PatternStripDev.cpp) ---------------------------
+    // The caller's widths are not changed.
+    void DevelopTaperedStrip(const TaperedSideArgs& args);
+    void DevelopBoardStraight(double length, const DynArray<double>& widths,
+                              DevelopPasser* passer, int32_t parity);
+    // The worker's record count afterwards.
+    int32_t AddDuctBoardInfo(int32_t position, int32_t kind, int32_t side, double length,
+                             void* data);
+    DuctBoardWorker* GetBoardWorker();
+
+    // ---- side developers (PatternSideDev.cpp) ----------------------------------------
+    void DevelopTaperedSide(const TaperedSideArgs& args);
+    // A seam edge when record names the end, else a connector edge.
+    void DrawEndEdge(const EndSeamRecord* record, double length, double angle, int32_t end,
+                     int32_t startCorner, int32_t endCorner, int32_t connectorFlag,
+                     Point2D* midpoint);
+    void DrawEndSeamEdge(const EndSeamRecord& record, double length, double angle, int32_t end);
+
     // ---- attached parts -------------------------------------------------------
     void AttachPart(Part* part, int32_t clearFirst, int32_t clone);
     void CopyAttachedParts(const Pattern& other);
@@ -433,6 +520,94 @@ public:
     double GetSeamThicknessMultiple(int32_t n) const;
     double GetSeamThicknessAllowance(int32_t index) const;
     double GetInsulatedConnectorAllowance(int32_t n, int32_t face) const;
+    // Equal connector values of the ends listed up to 0: the first end, or 0
+    // with the maths-error flag raised when two differ.
+    int32_t CheckEqualConnectorValues(int32_t first, ...);
+    int32_t GetItemSeamCount() const;
+    // The item's material and gauge indexes; -1 without an item.
+    int32_t GetItemMaterialIndex() const;
+    int32_t GetItemGaugeIndex() const;
+    // Changes of the item's ends and seams for the declarations below.
+    // Sets connector index of both lists to the shape: 1 when the first
+    // list's connector changed, else its locked flag (0 when missing).
+    int32_t SetItemConnectorShape(int32_t index, int32_t shape, const char16_t* name,
+                                  int32_t force);
+    void AddItemConnector(int32_t shape, const char16_t* name, int32_t role);
+    void AddItemSeam(int32_t from, int32_t to, const char16_t* name, int32_t position);
+    // The item's last first-skin connector stops counting as a main end.
+    void ClearLastConnectorMainSize();
+    void SetItemSeamUnused(int32_t index, bool unused);
+
+    // ---- skin tests (PatternItem.cpp) ---------------------------------------------
+    bool IsOuterWallPass() const;
+    // Whether the inside (outside) insulation skin belongs to this pass;
+    // always when asked is 0.
+    bool IncludesInsideSkin(int32_t asked);
+    bool IncludesOutsideSkin(int32_t asked);
+    bool DimsOnOuterSheet() const;
+    bool IsDoubleWallInsideDims() const;
+    bool IsDoubleWallOutsideDims() const;
+    bool IsAdjustedForLagging() const;
+    bool WantsSkinPiece(int32_t checkAllowance, int32_t which);
+
+    // ---- pattern state and the part list (PatternItem.cpp) ------------------------
+    // The pass and the five skin flags of another pattern.
+    void CopySkinState(const Pattern& from);
+    // The parts and counter go to the saved slots; list, counter and cursor
+    // start empty.
+    void SetPartsAside();
+    int32_t GetPartCount() const;
+    void SetPartCounter(int32_t n) { partCounter = n; }
+    void ClearPartCounter() { partCounter = 0; }
+    Part* FindPartByTextId(int32_t textId) const;
+    void SwapLastTwoParts();
+    // a, b, c, d at the end become c, d, a, b.
+    void SwapLastPartPairs();
+    void SetPartNameText(int32_t part, int32_t textId);
+    bool IsAlwaysSecondSkin() const { return (flags & 2) != 0; }
+    bool ShowsSecondSkin() const;
+    void SetEdgeState(int32_t on) { edgeState = on ? 4 : 0; }
+    void ClearEdgeState() { edgeState = 0; }
+    // A select option's choice count, its text ids copied into ids and
+    // ended with -1; 0 (ids[0] = -1) for any other option.
+    int32_t GetOptionChoices(int32_t option, int32_t* ids);
+    void AfterAttach() {}
+    int32_t GetLetteredDimCount() const { return letteredDims.Count(); }
+    int32_t GetListedOptionCount() const { return listedOptions.Count(); }
+    // The previous value.
+    double SetDevelopValue(double v);
+    void SetFittingValue(double v) { fittingValue = v; }
+    // On the item's pattern (the fitting an element belongs to).
+    void SetNotchSizeOverride(double v);
+    void ClearNotchSizeOverride() { SetNotchSizeOverride(NotGiven); }
+    void SetSizeOverride2(double v);
+    double ClearSizeOverride2();
+    // z is not used.
+    void MoveToPoint3D(Point3D p);
+    // The new pen y.
+    double MoveAlongArc(double radius, double fromAngle, double toAngle, int32_t unused);
+
+    // ---- ends and connectors (PatternEnds.cpp) ------------------------------------
+    // Without an item nothing is declared, not even the dim pair.
+    void AddConnector(int32_t widthDim, int32_t depthDim, int32_t shape, int32_t endCode,
+                      const char16_t* name, int32_t role);
+    // position -1 appends.
+    void AddSeam(int32_t from, int32_t to, const char16_t* name, int32_t position);
+    static void InitEndLayout(EndLayout& rec, int32_t firstDim, int32_t dimsPerEnd,
+                              int32_t firstOption, int32_t optionsPerEnd, int32_t endBase,
+                              int32_t seamBase, int32_t sizeOptionOffset,
+                              int32_t extraOptionOffset);
+    // Group end i (from 0), named "#<i + nameOffset + 1>".
+    void AddNumberedConnector(const EndLayout& rec, int32_t i, int32_t nameOffset, int32_t shape);
+    void AddNumberedSeam(const EndLayout& rec, int32_t i, int32_t nameOffset);
+    // Round ends until the item has first + count - 1 connectors.
+    void AddRoundConnectorsUpTo(int32_t first, int32_t count);
+    // -1 leaves a field alone.
+    void SetEndDims(int32_t n, int32_t widthDim, int32_t depthDim);
+    void SetEndShape(int32_t n, int32_t shape, int32_t onlyWithConnector);
+    void SetEnd(int32_t n, int32_t widthDim, int32_t depthDim, int32_t shape, int32_t endCode,
+                const char16_t* name, int32_t forceShape, int32_t forceLists);
+    void MarkEndSeam(int32_t n, int32_t hasSize);
 
     // ---- members, in construction order ----------------------------------------
     int32_t flags;                  // 2 always second skin, 4 second skin shown
@@ -777,6 +952,191 @@ public:
     };
     static SkinSwitches skinSwitches;
 
+    // ---- geometry and index rules (PatternGeometry.cpp) -------------------------
+    // A developed circle of n segments holds n + 8 points: each quarter point
+    // (0, 90, 180, 270) takes two places.
+    static int32_t AngleToPointIndex(double angle, int32_t n, int32_t closeAt360);
+    static double PointIndexToAngle(int32_t index, int32_t n, int32_t closeAt360);
+    static bool QuarterCode(double* angle, int32_t toCode, int32_t n);
+    static void QuarterCodeToAngle(double* value, int32_t flag, int32_t* wasZeroCode);
+    static int32_t ConvertQuarterIndex(int32_t index, int32_t n, int32_t allFour);
+    static int32_t NextSide(int32_t side);
+    static int32_t PreviousSide(int32_t side);
+    static int32_t OppositeSide(int32_t side);
+    static int32_t SideTextId(int32_t side);
+    // Offset a of a connection c wide on a side b wide, in conventions 0-3.
+    static double OffsetToAlternate(double a, double b, double c, int32_t type);
+    static double OffsetFromAlternate(double a, double b, double c, int32_t type);
+    static bool IsGiven(double value) { return value != 1000000.0; }
+    static bool IsAtMost180(double angle) { return !(angle > 180); }
+    static double GetMinus90() { return -90.0; }
+    static int32_t Toggle01(int32_t v) { return v ^ 1; }
+    static bool CommonNonZeroValue(double a, double b, double c, double d, double* common);
+    static double TangentAngle(double radius, double dy, double dx, double extra);
+    static bool SolveOffsetAngle(double radius, double offset, double length, double* tangent,
+                                 double* angle);
+    bool FindOffsetTangent(double radius, double offset, double length, double* tangent,
+                           double* angle, double radius2, double* result);
+    static void ReducerTapAngles(double a, double b, double c, double angleOffset, double* angle,
+                                 double* angle2, double* x, double* y);
+    static void ReducerBranchAngles(double a, double b, double c, double d, double angleOffset,
+                                    double* angle, double* angle2, double* x, double* y);
+    double BoardFoldAllowance(double angle, double b);
+    static bool CrossPoint(double a, double b, double c, double d, double e, double f,
+                           Point2D* out);
+    // A rise of 0 has no arc: every output 0.
+    static double CamberArc(double chord, double offset, double rise, int32_t exact,
+                            double* radius, double* arcLength, double* angle,
+                            double* outerRadius, double* outerLength, double* outerAngle);
+    static void ProjectToCamber(double a, double b, double c, double d, double e, double f,
+                                double g, Point2D& point);
+    static double DropLegGeometry(double a, double b, double c, double p, double d, double e,
+                                  int32_t halves, double* q, double* angle, double* rest,
+                                  double f);
+    static bool DropLegGeometryByCircle(double a, double b, double c, double p, double d,
+                                        double e, int32_t halves, double* q, double* angle,
+                                        double* length, double f, double g);
+    static double DropThroatGeometry(double a, double b, double c, double p, double d, double e,
+                                     int32_t halves, double f, double g, double* out, double* q,
+                                     double* r, double* angle);
+    static void ConeSlantGeometry(double a, double b, double c, double* p, double* out);
+    static double DropCheekAngle(double a, double b, double c, double d, double e, double f,
+                                 double* length, double* angle);
+    static void ClearCapInfo(CapInfo& out);
+    static bool InitCapInfo(CapInfo& out, const EndLayout& layout, int32_t n, int32_t count);
+    static EndShapeInfo& InitEndShape(EndShapeInfo& out, double width, double depth,
+                                      double third, double radius, int32_t given);
+    void OffsetOutlinePoints(Point3D by);
+    void RotateOutlinePoints(double ax, double ay, double az);
+
+    // ---- 2D construction and interval lists (PatternConstruct2D.cpp) -----------
+    static void SortIntervalsByStart(IntervalList& list);
+    static void SortIntervalsByEnd(IntervalList& list);
+    static void MergeTouchingIntervals(IntervalList& list, double tolerance);
+    // 1 when anything changed; expects a list sorted by start.
+    static int32_t RemoveIntervalOverlaps(IntervalList& list);
+    static void SolveThroatCircles(double w, double q1, double q2, double dy1, double p1,
+                                   double p2, double dy2, double* r2, double* angle2,
+                                   double* r1, double* angle1);
+    // 1 when the arc from the throat to (X2, targetY) meets the end line only
+    // there; 0 (the drop-leg values filled in) when it has no valid radius.
+    static int32_t FitThroatArc(double w, double wb, double r, double rr, double angle,
+                                double lineY, double y0, int32_t halfSide, double* radius,
+                                double* sweepAngle, double* targetY, double margin,
+                                double extra);
+    static double SaddleSideAngle(double bodyRadius, double offset, double run, double offset2,
+                                  double angle, int32_t mode);
+    // The diagonal of the corner triangle of two seam allowances.
+    double SeamCornerTriangle(int32_t seam1, int32_t side1, double* angle1, int32_t seam2,
+                              int32_t side2, double* angle2, double cornerAngle,
+                              double reduceAngle);
+    // The same on the allowances g and h themselves.
+    static double CornerTriangle(double g, double* angle1, double h, double* angle2,
+                                 double cornerAngle, double reduceAngle);
+    // Appends a cursor copy for each line of the island that crosses x (ends
+    // included, vertical lines left out); maxCount 0 or less finds all.
+    static int32_t FindCrossingLines(Island* island, double x, int32_t maxCount,
+                                     DynPtrArray<ElementCursor>& out);
+    // Replaces an arc or circle element by chords; the number of lines, 0
+    // when the element is left alone (also for a step or sweep not above 0).
+    static int32_t ArcToChords(Section* section, int32_t index, double step);
+    static void RenumberProfileIndexes(DynArray<int32_t>& list, int32_t segments,
+                                       int32_t depthGreater, const DuctEnd* profile);
+    // Profile shapes of the end fold and seam points.
+    enum EndProfileShape { EndShapeRound = 0, EndShapeSharp = 1, EndShapeFlatOval = 2,
+                           EndShapeRounded = 3 };
+    struct EndProfileInfo
+    {
+        int32_t shape = EndShapeRound;
+        int32_t segments = 0;
+        double width = 0;
+        double depth = 0;
+        int32_t sidesSpread = 0;   // sharp sides spread evenly
+        int32_t sidePointsAdded = 0;
+    };
+    static void GetEndFoldPoints(const EndProfileInfo& profile, DynArray<int32_t>& out,
+                                 int32_t* foldCount, int32_t* foldStyle, bool sharpSwitch,
+                                 bool roundedSwitch);
+    static int32_t GetEndSeamPoints(const EndProfileInfo& profile, int32_t mode,
+                                    DynArray<int32_t>& folds, DynArray<int32_t>& out,
+                                    int32_t* flags);
+
+    // ---- connector allowances on bend legs (PatternBendAllowances.cpp) ---------
+    // End numbers count from 1; 0 or less has no connector. A bend angle
+    // whose 1 - cos is 0 leaves the radius as it is.
+    double FitLegsToConnectors(int32_t a, int32_t b, double* la, double* lb, double c, double* r,
+                               double minStraight, int32_t keepPositive);
+    double FitLegsToConnectorsKeepEqual(int32_t a, int32_t b, double* la, double* lb, double c,
+                                        double* r);
+    // The same on given allowances ca and cb; scale is the unit scale.
+    static double FitLegsToAllowances(double ca, double cb, double* la, double* lb, double c,
+                                      double* r, double minStraight, int32_t keepPositive,
+                                      double scale);
+    static double FitLegsToAllowancesKeepEqual(double ca, double cb, double* la, double* lb,
+                                               double c, double* r);
+    // The exact throat: legs and radius from where the shortened legs meet.
+    void FitLegsByIntersection(int32_t a, int32_t b, double c, int32_t keepLegs, double* la,
+                               double* lb, double* r);
+    // The same on given allowances; tolerance is the length tolerance / 10.
+    static void FitLegsByIntersectionOf(double ca, double cb, double c, int32_t keepLegs,
+                                        double* la, double* lb, double* r, double tolerance,
+                                        double minimumLength);
+    static double ThroatExtension(double a, double b, double e, double c);
+    static void ThroatLegLengths(double a, double b, double c, double d, double* legA,
+                                 double* legB, double e, double baseA, double baseB);
+    double FitReducingThroat(int32_t endA, int32_t endB, double a, double b, double baseA,
+                             double baseB, double e, double c, int32_t keepLegs, double* legA,
+                             double* legB, double* extension);
+
+    // ---- part operations of the development (PatternDevPartOps.cpp) ------------
+    void AddBendAt(double position, double angle, int32_t a, int32_t c);
+    // indexes end with -1; an angle x above 180 bends by -(x - 180), else 180 - x.
+    void AddBendsFromAngles(DynArray<double>& angles, const int32_t* indexes, int32_t a);
+    void SetCurrentIslandStitch(double length, int32_t count, int32_t kind);
+    void MoveCurrentPart(Point2D offset);
+    void DeletePart(int32_t i);
+    void SetCurrentIslandValue(double v);
+    // Bends a band a wide and b high onto a camber of chord a and rise c;
+    // nothing for a zero width, height or camber.
+    void CamberPart(Part* part, double width, double height, double camber, double maxPiece,
+                    int32_t constantSpan, int32_t skipIsland);
+
+    // ---- profile split points (PatternSplitPoints.cpp) -------------------------
+    static void SeamPointsForCode(int32_t code, int32_t pieces, DynArray<int32_t>& out, int32_t n,
+                                  int32_t mirrored, int32_t alternate, int32_t remap,
+                                  int32_t variant);
+    static void SplitPointsFromSeam(int32_t seam, int32_t pieces, DynArray<int32_t>& out,
+                                    int32_t n, DynArray<int32_t>* names);
+    static void SplitPointsBesideSeam(int32_t seam, int32_t pieces, int32_t n,
+                                      DynArray<int32_t>& out);
+    static bool OvalSeamPoints(const DuctEnd& end, int32_t code, int32_t pieces,
+                               DynArray<int32_t>& out);
+    static void EvenPointIndexes(double start, int32_t count, DynArray<int32_t>& out, int32_t n);
+    static void NearestIndexes(DynArray<double>& wanted, DynArray<double>& candidates,
+                               DynArray<int32_t>& out);
+
+    // ---- shared 3D routines (PatternShared3D.cpp) -------------------------------
+    static double OvalTapFootprint(double width, double height, double direction, double splay,
+                                   double* left, double* right);
+    // -1 when no splay up to 89 degrees reaches the wanted width.
+    static double SolveOvalTapSplay(double width, double* wanted, double height,
+                                    double direction);
+    static double OvalTapCorrection(double halfWidth, double halfDepth, double angle1,
+                                    double angle2);
+    static double FacetAngle(const Point3D* points, int32_t i0, int32_t i1, int32_t i2,
+                             int32_t i3, int32_t i4, int32_t i5);
+    // Moves end along the line from other's centre through its own until
+    // its centre lies on the plane y = 0 or z = 0, whichever is nearer.
+    static void SlideEndOntoAxisPlane(DuctEnd& end, const DuctEnd& other);
+    // Every point of the outline table through the transform.
+    void TransformKeyPoints(const AffineTransform3D& transform);
+    // 1 when the window's opening (shrunk by 1 at each side) meets the wall
+    // stretch [start, end]; along and width then give the opening on it.
+    static int32_t GetWallOpening(const Matrix3D& placement1, const Matrix3D& placement2,
+                                  Pattern* window, double start, double end,
+                                  int32_t sizeSelector, int32_t clampFlag, double* along,
+                                  double* height, double* width, double* depth);
+
     // ---- model sharing (patterns/model/PatternCache.cpp) ------------------------
     // Whether the model may be shared with equal patterns.
     bool IsCacheable();
@@ -952,6 +1312,7 @@ public:
 private:
     void RepairStoredIds();
     void RepairStoredFormulas();
+    bool IncludesSkinOfStatus(int32_t asked, int32_t status);
 };
 
 // The creator of a plain pattern for reading.

@@ -97,13 +97,27 @@ struct StripDevelopArgs
     int32_t closing = 0;
 };
 
+// An end edge drawn as a seam: the record applies to the edge of its first
+// end; each end has its own seam number.
+struct EndSeamRecord
+{
+    int32_t firstEnd = 0;
+    int32_t secondEnd = 0;
+    int32_t firstSeam = 0;
+    int32_t secondSeam = 0;
+    int32_t seamSide = 0;
+    int32_t middleNotch = 0;
+};
+
 // What the side developer reports back and may be steered by.
 struct SideDevelopRecord
 {
+    // 1 split the long-edge seams at every joint, 2 also in skin-piece
+    // mode, 4 start at (startX, startY).
     int32_t flags = 0;
     SeamRun* seamRun = nullptr;
-    void* startEndSeam = nullptr;
-    void* endEndSeam = nullptr;
+    const EndSeamRecord* startEndSeam = nullptr;
+    const EndSeamRecord* endEndSeam = nullptr;
     double startX = 0;
     double startY = 0;
     double startMiddleX = 0;     // out
@@ -145,6 +159,26 @@ struct SideDevelopArgs
     int32_t pieceTextId = -1;
     int32_t foldMarks = 0;
     SideDevelopRecord* side = nullptr;
+};
+
+// A side with sloping long edges and straight extensions at both ends.
+struct TaperedSideArgs
+{
+    double leftHeight = 0;
+    double rightHeight = 0;
+    const DynArray<double>* widths = nullptr;
+    double topDrop = 0;
+    double bottomDrop = 0;
+    double startExtension = 0;
+    double endExtension = 0;
+    DevelopPasser* passer = nullptr;
+    int32_t separateExtensions = 0;
+    int32_t startSeamSide = 0;
+    int32_t foldMarks = 0;
+    SeamRun* seamRun = nullptr;
+    int32_t skipStartEdge = 0;
+    int32_t startPart = 1;
+    int32_t endPart = 1;
 };
 
 // One connector edge drawn from the pen: its length and direction, the end,

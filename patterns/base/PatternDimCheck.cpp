@@ -95,14 +95,8 @@ bool Pattern::DimsOnSecondSkin()
     return HasLinerSkin();
 }
 
-// The item records these read are not reachable from the pattern yet: each
-// gives its "none" answer.
-VokText Pattern::GetItemNumberText() const { return VokText(); }
-VokText Pattern::GetItemDescription() const { return VokText(); }
-double Pattern::GetItemInsulationThickness() const { return 0.0; }
-double Pattern::GetItemMaterialThickness() const { return 0.0; }
-double Pattern::GetItemDoubleWallThickness() const { return 0.0; }
-void Pattern::RefreshItemEndSizes(int32_t) {}
+// The item reads and RefreshItemEndSizes live with the other item accessors
+// (PatternItem.cpp).
 
 // ---- working copies of the dims ----------------------------------------------------
 

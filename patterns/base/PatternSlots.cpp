@@ -38,9 +38,6 @@ void Pattern::SetUpDuctBoardWork() {}
 void Pattern::SetUpDuctBoardWork2() {}
 void Pattern::SetUpDuctBoardWork3() {}
 void Pattern::SetUpDuctBoardWork4() {}
-// The strip developer belongs to the board development; until it is there a
-// strip develops nothing.
-double Pattern::DevelopStrip(const StripDevelopArgs&) { return 0.0; }
 bool Pattern::SetStraightLength(double) { return false; }
 bool Pattern::SetFromValueList(const double*) { return false; }
 int32_t Pattern::GetCategory() { return CategoryMask; }
@@ -64,9 +61,6 @@ void Pattern::AdjustSizesForThickness() {}
 void Pattern::AddConnectorAllowances() {}
 bool Pattern::CalculateBeforeAdjust() { return false; }
 void Pattern::ClearRunState() {}
-// The side developer belongs to the sheet development; until it is there a
-// side develops nothing.
-void Pattern::DevelopSide(const SideDevelopArgs&) {}
 void Pattern::Build3D(Pattern3D*) {}
 void Pattern::Add3DDimensions(Pattern3D*) {}
 
@@ -266,10 +260,7 @@ bool Pattern::CountsAsFittingArea() { return false; }
 bool Pattern::CountsAsTransitionArea() { return false; }
 double Pattern::GetReportArea() { return 0.0; }
 double Pattern::GetMeasuredArea(int32_t) { return 0.0; }
-// The setup keeps no minimum area yet: the area stands.
-double Pattern::ApplyMinimumArea(double area) { return area; }
-// End allowances come with the connector queries; none until then.
-double Pattern::GetEndAllowanceLength(int32_t, int32_t) { return 0.0; }
+// ApplyMinimumArea and GetEndAllowanceLength: PatternConnQueries.cpp.
 int32_t Pattern::GetMeasuredPartCount() { return 1; }
 int32_t Pattern::GetGroupCount() { return 0; }
 bool Pattern::AddGroups(int32_t) { return false; }

@@ -39,7 +39,8 @@ PatternClassTable& PatternClassTable::Instance()
 
 PatternClassTable::PatternClassTable()
     : m_rows(kPatternClassRows), m_count(kPatternClassRowCount), m_bindings(nullptr),
-      m_numbers(nullptr), m_numberCount(0), m_malformed(0), m_bindingFamily(nullptr)
+      m_numbers(nullptr), m_numberCount(0), m_malformed(0), m_bindingFamily(nullptr),
+      m_testRows(), m_testCount(0)
 {
     m_bindings = new PatternClassBinding[m_count > 0 ? m_count : 1];
     int32_t total = 0;
@@ -110,13 +111,13 @@ bool PatternClassTable::ParseNumbers(const char* text, int32_t* out, int32_t cap
 
 bool PatternClassTable::IsModelClass(int32_t row) const
 {
-    return row >= 0 && row < m_count && std::strcmp(m_rows[row].family, "-") == 0;
+    return row >= 0 && row < AllRowCount() && std::strcmp(Row(row).family, "-") == 0;
 }
 
 int32_t PatternClassTable::FindById(uint32_t classId) const
 {
-    for (int32_t i = 0; i < m_count; ++i) {
-        if (m_rows[i].classId == classId)
+    for (int32_t i = 0; i < AllRowCount(); ++i) {
+        if (Row(i).classId == classId)
             return i;
     }
     return -1;
@@ -129,7 +130,45 @@ int32_t PatternClassTable::FindByNumber(int32_t patternNumber) const
     const NumberEntry* at = std::lower_bound(
         first, end, patternNumber,
         [](const NumberEntry& e, int32_t n) { return e.number < n; });
-    return at != end && at->number == patternNumber ? at->row : -1;
+    if (at != end && at->number == patternNumber)
+        return at->row;
+    for (int32_t i = 0; i < m_testCount; ++i) {
+        int32_t numbers[64];
+        int32_t n = 0;
+        if (!ParseNumbers(m_testRows[i]->numbers, numbers, 64, n))
+            continue;
+        for (int32_t k = 0; k < n; ++k) {
+            if (numbers[k] == patternNumber)
+                return m_count + i;
+        }
+    }
+    return -1;
+}
+
+bool PatternClassTable::AddTestRows(const PatternClassRow* rows, int32_t count)
+{
+    if (!rows || count < 1 || count > MaxTestRows - m_testCount)
+        return false;
+    const int32_t before = m_testCount;
+    for (int32_t i = 0; i < count; ++i) {
+        const PatternClassRow& row = rows[i];
+        int32_t numbers[64];
+        int32_t n = 0;
+        bool ok = row.name && row.family && std::strcmp(row.family, "-") != 0
+                  && FindById(row.classId) < 0 && ParseNumbers(row.numbers, numbers, 64, n);
+        for (int32_t k = 0; ok && k < n; ++k)
+            ok = FindByNumber(numbers[k]) < 0;
+        if (!ok) {
+            for (int32_t k = before; k < m_testCount; ++k)
+                m_testBindings[k] = PatternClassBinding();
+            m_testCount = before;
+            return false;
+        }
+        m_testRows[m_testCount] = &row;
+        m_testBindings[m_testCount] = PatternClassBinding();
+        ++m_testCount;
+    }
+    return true;
 }
 
 bool PatternClassTable::Bind(uint32_t classId, PatternCreator make, StorableFactory makeEmpty,
@@ -138,12 +177,13 @@ bool PatternClassTable::Bind(uint32_t classId, PatternCreator make, StorableFact
     int32_t row = FindById(classId);
     if (row < 0 || IsModelClass(row) || !make || !makeEmpty)
         return false;
-    if (m_bindingFamily && std::strcmp(m_bindingFamily, m_rows[row].family) != 0)
+    if (m_bindingFamily && std::strcmp(m_bindingFamily, Row(row).family) != 0)
         return false;
+    PatternClassBinding& binding = BindingAt(row);
     if (previous)
-        *previous = m_bindings[row];
-    m_bindings[row].make = make;
-    m_bindings[row].makeEmpty = makeEmpty;
+        *previous = binding;
+    binding.make = make;
+    binding.makeEmpty = makeEmpty;
     return true;
 }
 
@@ -151,5 +191,5 @@ void PatternClassTable::Restore(uint32_t classId, const PatternClassBinding& bin
 {
     int32_t row = FindById(classId);
     if (row >= 0 && !IsModelClass(row))
-        m_bindings[row] = binding;
+        BindingAt(row) = binding;
 }

@@ -39,8 +39,13 @@ public:
     // build holds binds its classes.
     static PatternClassTable& Instance();
 
+    // The embedded rows; the rows added for tests follow them.
     int32_t Count() const { return m_count; }
-    const PatternClassRow& Row(int32_t i) const { return m_rows[i]; }
+    int32_t AllRowCount() const { return m_count + m_testCount; }
+    const PatternClassRow& Row(int32_t i) const
+    {
+        return i < m_count ? m_rows[i] : *m_testRows[i - m_count];
+    }
     bool IsModelClass(int32_t row) const;
     // Row indexes, -1 when absent.
     int32_t FindById(uint32_t classId) const;
@@ -62,7 +67,19 @@ public:
     void SetBindingFamily(const char* family) { m_bindingFamily = family; }
     // Puts back what Bind reported as previous.
     void Restore(uint32_t classId, const PatternClassBinding& binding);
-    const PatternClassBinding& BindingOf(int32_t row) const { return m_bindings[row]; }
+    const PatternClassBinding& BindingOf(int32_t row) const
+    {
+        return row < m_count ? m_bindings[row] : m_testBindings[row - m_count];
+    }
+
+    // Rows of fittings built only into test programs, whose ids and numbers
+    // the embedded table does not hold; a test family adds them before it
+    // binds. All or nothing: false for a known or repeated id or number, a
+    // malformed number text, more than 64 numbers in a row, a model row or
+    // no room. The rows must outlive the table.
+    static constexpr int32_t MaxTestRows = 16;
+    bool AddTestRows(const PatternClassRow* rows, int32_t count);
+    int32_t TestRowCount() const { return m_testCount; }
 
     // A family binds each class it builds: table.BindClass<CircBend>(). A
     // class whose empty object needs another number binds its own creators.
@@ -101,6 +118,14 @@ private:
     int32_t m_numberCount;
     int32_t m_malformed;
     const char* m_bindingFamily;
+    const PatternClassRow* m_testRows[MaxTestRows];
+    PatternClassBinding m_testBindings[MaxTestRows];
+    int32_t m_testCount;
+
+    PatternClassBinding& BindingAt(int32_t row)
+    {
+        return row < m_count ? m_bindings[row] : m_testBindings[row - m_count];
+    }
 };
 
 // The embedded rows (generated from PatternClasses.tsv).

@@ -76,7 +76,7 @@ void RegisterPatternClasses()
 {
     PatternClassTable& table = PatternClassTable::Instance();
     StorableRegistry* registry = StorableRegistry::Instance();
-    for (int32_t i = 0; i < table.Count(); ++i) {
+    for (int32_t i = 0; i < table.AllRowCount(); ++i) {
         const PatternClassRow& row = table.Row(i);
         StorableFactory make = table.BindingOf(i).makeEmpty;
         if (make && !registry->HasClass(row.classId))

@@ -1,0 +1,38 @@
+#include "patterns/base/StripCell.h"
+
+#include <cmath>
+
+namespace {
+
+Point3D StripCellCross(const Point3D& a, const Point3D& b)
+{
+    return Point3D(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+double StripCellDot(const Point3D& a, const Point3D& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+}  // namespace
+
+void StripCell::ToLocalFrame()
+{
+    const Point3D origin = corners[1];
+    for (Point3D& p : corners)
+        p.Subtract(origin);
+    Point3D xAxis = corners[0];
+    Point3D normal = StripCellCross(corners[1].Minus(corners[0]), corners[2].Minus(corners[0]));
+    const double xLength = xAxis.Length(), nLength = normal.Length();
+    if (!(xLength > 0) || !(nLength > 0))
+        return;
+    xAxis = xAxis.DividedBy(xLength);
+    const Point3D yAxis = normal.DividedBy(-nLength);
+    Point3D zAxis = StripCellCross(xAxis, yAxis);
+    const double zLength = zAxis.Length();
+    if (!(zLength > 0))
+        return;
+    zAxis = zAxis.DividedBy(zLength);
+    for (Point3D& p : corners)
+        p.Set(StripCellDot(p, xAxis), StripCellDot(p, yAxis), StripCellDot(p, zAxis));
+}

@@ -1,0 +1,44 @@
+// DevelopmentChecks: what every developed fitting must hold, whatever its
+// shape: closed contours, holes winding against their outer contour, finite
+// coordinates, the same parts from a second development and, where the
+// surface is known, a developed area equal to it within the facet error.
+#ifndef VOK_TESTING_PATTERNBENCH_DEVELOPMENTCHECKS_H
+#define VOK_TESTING_PATTERNBENCH_DEVELOPMENTCHECKS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/DynPtrArray.h"
+
+class Part;
+class Pattern;
+class Pattern3D;
+
+struct DevelopmentCheckInput
+{
+    // The area of the surface the parts cover; 0 or below skips the check.
+    double surfaceArea = 0;
+    // The developed area may differ from it by this share.
+    double facetError = 0.01;
+    // Points closer than this count as one.
+    double tolerance = 1e-6;
+};
+
+// The faults of parts already developed, one line each; empty when sound.
+std::vector<std::string> CheckParts(DynPtrArray<Part>* parts, const DevelopmentCheckInput& input);
+// Develops the pattern twice and checks the parts; the faults, one line each.
+std::vector<std::string> CheckDevelopment(Pattern& pattern, const DevelopmentCheckInput& input);
+// Where a class's surface is known: its area from the fitting's dims.
+typedef double (*KnownSurfaceFunction)(Pattern& pattern);
+// Replaces what the class had.
+void RegisterKnownSurface(uint32_t classId, KnownSurfaceFunction surface);
+// 0 when the class has none.
+double KnownSurfaceArea(Pattern& pattern);
+
+// Outer contours less holes over every part.
+double DevelopedArea(DynPtrArray<Part>* parts);
+// Summed area of the model's faces.
+double ModelSurfaceArea(const Pattern3D& model);
+
+#endif
