@@ -17,6 +17,7 @@
 #include "item/SplitterDef.h"
 #include "item/StiffenerDef.h"
 #include "item/SupportDef.h"
+#include "item/OverrideAttributes.h"
 #include "persist/StorableRegistry.h"
 
 namespace {
@@ -48,6 +49,8 @@ const ItemClass kItemClasses[] = {
     {DecoilerInfo::ClassIdValue, u"DecoilerInfo", &DecoilerInfo::Create},
     {DecoilerFolds::ClassIdValue, u"DecoilerFolds", &DecoilerFolds::Create},
     {InsulationInfo::ClassIdValue, u"InsulationInfo", &InsulationInfo::Create},
+    // Display overrides of an item drawn in a 3D view.
+    {OverrideAttributes::ClassIdValue, u"OverrideAttributes", &OverrideAttributes::Create},
 };
 
 } // namespace
