@@ -42,6 +42,7 @@
 #include "geometry/elements/Def.h"
 #include "geometry/flat/Section.h"
 #include "persist/StorableRegistry.h"
+#include "views/opengl/OpenGLInfo.h"
 
 namespace {
 
@@ -160,4 +161,6 @@ void RegisterDatabaseClasses()
     RegisterServiceDesignClasses();
     // Services, the service list and the services database.
     RegisterServiceClasses();
+    // OpenGL options, with the font they carry.
+    OpenGLInfo::RegisterStoredClass();
 }

@@ -9,6 +9,7 @@
 #include "database/ProfileManager.h"
 #include "database/ancillaries/AncillaryDatabase.h"
 #include "database/ancillaries/DamperDatabase.h"
+#include "database/services/ServicingInfo.h"
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/TimesTableDatabase.h"
 #include "gui/dialogs/MessagePrompts.h"
@@ -16,6 +17,7 @@
 #include "manufacture/machines/MachineInfo.h"
 #include "manufacture/machines/ToolInfo.h"
 #include "persist/StorableRegistry.h"
+#include "views/opengl/OpenGLInfo.h"
 
 namespace {
 
@@ -45,6 +47,10 @@ VokDatabase::VokDatabase()
         installationTimes->fileName = TimesTableDatabase::InstallationFile;
     // Dampers.
     dampers = new (std::nothrow) DamperDatabase();
+    // OpenGL options.
+    openGL = new (std::nothrow) OpenGLInfo();
+    // Services.
+    services = new (std::nothrow) ServicingInfo();
 }
 
 VokDatabase::~VokDatabase()
@@ -61,6 +67,10 @@ VokDatabase::~VokDatabase()
     delete installationTimes;
     // Dampers.
     delete dampers;
+    // OpenGL options.
+    delete openGL;
+    // Services.
+    delete services;
 }
 
 uint32_t VokDatabase::ClassId() const
@@ -124,6 +134,8 @@ bool VokDatabase::InitDefaults()
     // database holds them.
     setup.ResetUnits();
     notches.MakeFixedNotches();
+    if (services)
+        services->SeedDefaults();
     return true;
 }
 

@@ -266,6 +266,10 @@ public:
     int32_t bendDescription;
     // The setup file was found but could not be read.
     int32_t setupFileDamaged = 0;
+    // The size under test by the band tests and item matching (not stored);
+    // whoever sets it for a test restores it (WorkingSizeSaver).
+    double workingWidth = 0;
+    double workingDepth = 0;
     // Open merge batches, and the changes logged since the outermost opened.
     int32_t changeDepth = 0;
     DynPtrArray<DbLogEntry> changeLog{true};

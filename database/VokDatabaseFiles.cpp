@@ -13,10 +13,12 @@
 #include "database/ProfileManager.h"
 #include "database/ancillaries/AncillaryDatabase.h"
 #include "database/ancillaries/DamperDatabase.h"
+#include "database/services/ServicingInfo.h"
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/TimesTableDatabase.h"
 #include "manufacture/machines/DecoilerMachine.h"
 #include "persist/VokFile.h"
+#include "views/opengl/OpenGLInfo.h"
 
 namespace {
 
@@ -75,6 +77,12 @@ int32_t SaveHangerSpecs(VokDatabase& db, int32_t f, void* w, bool c) { return Sa
 int32_t SaveInsulationSpecs(VokDatabase& db, int32_t f, void* w, bool c) { return SaveOwnFile(db.insulationSpecs, f, w, c); }
 
 int32_t SaveTakeOff(VokDatabase& db, int32_t, void*, bool) { return db.takeOff.SaveToFile() ? 1 : 0; }
+
+int32_t SaveOpenGL(VokDatabase& db, int32_t, void*, bool)
+{
+    return db.openGL && SaveOpenGLSettings(*db.openGL) ? 1 : 0;
+}
+
 int32_t SaveResistance(VokDatabase& db, int32_t, void*, bool) { return SaveResistanceFile(db.resistance) ? 1 : 0; }
 int32_t SaveDiameters(VokDatabase& db, int32_t, void*, bool) { return SaveDiameterFile(&db.diameters) ? 1 : 0; }
 
@@ -108,6 +116,12 @@ int32_t SaveDampers(VokDatabase& db, int32_t, void*, bool)
     return db.dampers && db.dampers->Save() ? 1 : 0;
 }
 
+// Services.
+int32_t SaveServices(VokDatabase& db, int32_t f, void* w, bool c)
+{
+    return db.services ? SaveOwnFile(*db.services, f, w, c) : 0;
+}
+
 int32_t SaveDecoilers(VokDatabase& db, int32_t, void*, bool)
 {
     for (int32_t i = 0; i < db.decoilers.Count(); ++i) {
@@ -139,7 +153,7 @@ const SectionSave kSaves[] = {
     {15, Counted, nullptr},          // estimating setup
     {35, Counted, nullptr},          // job sections: own file
     {17, Ignored, SaveTakeOff},      // take-off options
-    {18, Ignored, nullptr},          // OpenGL options
+    {18, Ignored, SaveOpenGL},       // OpenGL options
     {19, Counted, nullptr},          // nesting options
     {21, Ignored, nullptr},          // colours
     {20, Counted, nullptr},          // notes
@@ -166,7 +180,7 @@ const SectionSave kSaves[] = {
     {36, Counted, SaveHangerSpecs},  // hanger specifications (kind 8): own file
     {37, Counted, SaveInsulationSpecs}, // insulation specifications (kind 9): own file
     {29, Ignored, nullptr},          // every machine, then the machine groups
-    {5, Counted, nullptr},           // services: own file
+    {5, Counted, SaveServices},      // services: own file
     {30, Counted, SaveResistance},   // fitting resistance: own file
     {34, Counted, nullptr},          // resistance links
     {31, Ignored, nullptr},          // every filter record
@@ -221,10 +235,12 @@ bool VokDatabase::ReturnToMain(void* frame)
         return false;
     }
     mainDatabase = 1;
-    // The id repository, address book, legacy materials, OpenGL and viewer
-    // options, colours, stroke font, bar-code options, CAD info, machine
-    // groups and machines load here once their sections exist.
+    // The id repository, address book, legacy materials, viewer options,
+    // colours, stroke font, bar-code options, CAD info, machine groups and
+    // machines load here once their sections exist.
     userOptions.Load();
+    if (openGL)
+        LoadOpenGLSettings(*openGL, frame != nullptr);
     localSettings.Load(frame != nullptr);
     LoadDecoilers();
     LoadFilters();
@@ -292,17 +308,23 @@ bool VokDatabase::LoadAll(void* owner)
         suppliers->Load(messages);
     if (ancillaries)
         ancillaries->Load(owner, true);
+    // Services.
+    if (services)
+        services->Load(owner, true);
 
     PostLoadFixup(true);
     EnsureDefaults();
     return true;
 }
 
-bool VokDatabase::ReloadChangedSections(void*)
+bool VokDatabase::ReloadChangedSections(void* owner)
 {
-    // The address book, drawings, job sections and services are the shared
+    // The address book, drawings and job sections are the further shared
     // sections reloaded here once the database holds them.
-    return true;
+    bool ok = true;
+    if (services && services->FileChangedOnDisk())
+        ok = services->Load(owner, false) && ok;
+    return ok;
 }
 
 bool VokDatabase::SaveSections(const DynArray<int32_t>* ids, int32_t force, void* window)
@@ -367,6 +389,9 @@ bool VokDatabase::SectionFileDamaged(int32_t id)
     // Dampers.
     if (id == SectionDampers)
         return dampers && dampers->LoadFailed();
+    // Services.
+    if (id == SectionServices)
+        return services && services->LoadFailed();
     StorableContainer* section = HolderSection(*this, id);
     return section && section->LoadFailed();
 }

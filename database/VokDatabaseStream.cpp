@@ -10,6 +10,7 @@
 #include "database/LayerDatabase.h"
 #include "database/ancillaries/AncillaryDatabase.h"
 #include "database/ancillaries/DamperDatabase.h"
+#include "database/services/ServicingInfo.h"
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/TimesTableDatabase.h"
 #include "persist/StoreArchive.h"
@@ -98,6 +99,14 @@ void LoadDampers(VokDatabase& db)
         db.dampers->Load(false);
 }
 
+// Services.
+Storable* Services(VokDatabase& db) { return db.services; }
+void LoadServices(VokDatabase& db)
+{
+    if (db.services)
+        db.services->Load(nullptr, true);
+}
+
 void LoadMaterials(VokDatabase& db) { db.materials.Load(false); }
 void LoadFacings(VokDatabase& db) { db.facings.Load(nullptr, true); }
 void LoadSeams(VokDatabase& db) { db.seams.Load(nullptr, true); }
@@ -153,7 +162,7 @@ const Chunk kChunks[] = {
     {kSetupGroup, 0, 1, {1}, true, false, nullptr, nullptr},                 // 27 CAD info
     {kFabrication, 0, 1, {1}, true, false, nullptr, nullptr},                // 28 silencers
     {kFabrication, kSpecifications, 3, {3}, true, false, Specs, LoadSpecs},  // 29 specifications
-    {kFabrication, 0, 1, {1}, true, false, nullptr, nullptr},                // 30 services
+    {kFabrication, 0, 1, {1}, true, false, Services, LoadServices},          // 30 services
     {kSetupGroup, 0, 1, {1}, true, true, nullptr, nullptr},                  // 31 temporary OpenGL options
     {kFabrication, 0, 1, {1}, true, false, nullptr, nullptr},                // 32 job sections
     {kSpecifications, 0, 3, {3}, true, false, HangerSpecs, LoadHangerSpecs}, // 33 hanger specifications
@@ -197,6 +206,10 @@ void VokDatabase::Serialise(StoreArchive& archive)
     if (!archive.HasError()) {
         // Chunk 9 carries a stiffener section that is read and thrown away.
         StiffenerDatabase temporaryStiffeners;
+        // Services read here take the legacy templates as their own file does
+        // when missing sections are loaded.
+        if (reading && services)
+            services->readsAsOwnFile = loadMissingSections != 0;
         const int32_t mask = groupMask;
         const int32_t n = int32_t(sizeof(kChunks) / sizeof(kChunks[0]));
         for (int32_t i = 0; i < n; ++i) {
@@ -231,6 +244,8 @@ void VokDatabase::Serialise(StoreArchive& archive)
                 ++good;
             archive.NextSection();
         }
+        if (services)
+            services->readsAsOwnFile = false;
     }
 
     if (reading) {

@@ -102,6 +102,20 @@ bool ServicingInfo::MaySave(const char16_t*, void*, bool)
     return MayEdit();
 }
 
+bool ServicingInfo::Load(void* window, bool reset)
+{
+    if (FileName().IsEmpty())
+        return false;
+    ServicingInfo fresh;
+    fresh.CopyState(this);
+    const bool ok = fresh.StorableContainer::Load(window, reset);
+    if (ok || !fresh.LoadFailed())
+        *this = fresh;
+    else
+        CopyState(&fresh);
+    return ok;
+}
+
 void ServicingInfo::ClearContent()
 {
     statuses.Clear();
@@ -180,7 +194,7 @@ void ServicingInfo::Serialise(StoreArchive& archive)
     archive.EndObject();
 
     // Files from before the templates were kept here: the legacy file.
-    if (reading && marker == 0 && IsLoading() && archive.ErrorBits() == 0)
+    if (reading && marker == 0 && (IsLoading() || readsAsOwnFile) && archive.ErrorBits() == 0)
         scripts.LoadLegacyFile();
 }
 

@@ -60,6 +60,9 @@ public:
     // Not from an archived database, and only with an editing right.
     bool MaySave(const char16_t* path, void* window, bool compress) override;
     bool MayEdit() const;
+    // Reads the file into a fresh copy and takes it over when it read (or
+    // when there is no file); a damaged file leaves the services as they were.
+    bool Load(void* window, bool reset);
     // Clears every member and seeds the built-in entries.
     void ClearContent() override;
     bool FileChangedOnDisk() const override;
@@ -102,6 +105,10 @@ public:
     UnitCode viscosityUnit;
     FrameLayoutList frameLayouts;
     ScriptManager scripts;
+    // Set by the whole-database stream while it reads this section with
+    // missing sections loaded: a file without templates then takes the
+    // legacy template file, as the own-file load does.
+    bool readsAsOwnFile = false;
 
 private:
     // The empty CAD layer texts of types 12, 14 and 15 after a read.

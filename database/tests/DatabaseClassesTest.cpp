@@ -28,6 +28,7 @@ TEST(DatabaseClassesTest, RegisteredOnceUnderTheirOwnIds)
         {16069804, "AirturnDatabase", 10, 1},
         {903201001, "DbLockHistory", 0, 0},
         {803201001, "DbLocker", 0, 0},
+        {11070501, "OpenGLInfo", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,6 +17,7 @@ class AffineTransform3D;
 class CADEndInfo3D;
 class CapInfo;
 class ConnDef;
+class CollarDef;
 class ConnectionRecord;
 class ConnectorInfo;
 class CutoutInfo;
@@ -59,6 +60,7 @@ struct SideDevelopArgs;
 struct StiffenerRun;
 struct StripDevelopArgs;
 struct TaperedSideArgs;
+struct WrappedStraightArgs;
 struct EndSeamRecord;
 class DevelopPasser;
 
@@ -429,6 +431,16 @@ public:
                      Point2D* midpoint);
     void DrawEndSeamEdge(const EndSeamRecord& record, double length, double angle, int32_t end);
 
+    // ---- wrapped straight (PatternWrappedStraight.cpp) ------------------------------
+    // One Part: the section's sides stacked across it, the length along it.
+    // Nothing without a passer.
+    void DevelopWrappedStraight(const WrappedStraightArgs& args);
+    // 1 when the record made it an end-seam edge, else a connector edge and 0.
+    int32_t DrawPanelEndEdge(const EndSeamRecord* record, int32_t panel, double length,
+                             double angle, int32_t end, int32_t startCorner, int32_t endCorner,
+                             int32_t connectorFlag, int32_t allowanceOn, double allowance,
+                             int32_t endCNotch, int32_t startCNotch);
+
     // ---- attached parts -------------------------------------------------------
     void AttachPart(Part* part, int32_t clearFirst, int32_t clone);
     void CopyAttachedParts(const Pattern& other);
@@ -609,6 +621,65 @@ public:
                 const char16_t* name, int32_t forceShape, int32_t forceLists);
     void MarkEndSeam(int32_t n, int32_t hasSize);
 
+    // ---- run ends and item end records (PatternRunEnds.cpp) --------------------
+    void AddConnectorRole2(int32_t widthDim, int32_t depthDim, int32_t shape, int32_t endCode,
+                           const char16_t* name);
+    void AddConnectorRole3(int32_t widthDim, int32_t depthDim, int32_t shape, int32_t endCode,
+                           const char16_t* name);
+    // End n (from 1, -1 the last) with its item connectors; nothing for a
+    // number that names no end.
+    void RemoveEndAndConnector(int32_t n);
+    // Seam n joining ends fromEnd and toEnd (from 1), inserted into the
+    // item's list when missing; null when the item has too few seams.
+    SeamDef* EnsureSeam(int32_t n, int32_t fromEnd, int32_t toEnd);
+    // The new number of end splits.
+    int32_t AddEndSplit(int32_t end, int32_t dim, int32_t firstPartDim, int32_t secondPartDim);
+    // Both outputs -1 when no split is recorded for the end and dim.
+    bool FindEndSplit(int32_t end, int32_t dim, int32_t* firstPartDim, int32_t* secondPartDim) const;
+
+    // ---- small services for parts (PatternSmallServices.cpp) -------------------
+    // n -1: the current Part, else the last developed one; null when none.
+    Part* GetPart(int32_t n) const;
+    // One flag of 1 per part, rebuilt only when the counts differ.
+    void ResetPartFlags();
+    // Appends the parts set aside; the saved part counter it had.
+    int32_t MergePartsSetAside();
+
+    // ---- end dim groups and end options (PatternEndGroups.cpp) ----------------
+    void AddEndDims(EndLayout& rec, int32_t i, int32_t flags, double seventhDefault,
+                    double factor);
+    // The options of group end i at the offsets given (0-3; -1 or 4 and up:
+    // not created); listChoices ends with -1. Returns fixedSelectAt.
+    int32_t AddEndOptions(EndLayout& rec, int32_t i, int32_t fixedSelectAt,
+                          int32_t sizeReferenceAt, int32_t largeValueAt, int32_t hideLargeValue,
+                          int32_t listSelectAt, const int32_t* listChoices, int32_t listDefault,
+                          int32_t styleSelectAt, int32_t endStyle, int32_t angleAt,
+                          int32_t signedValueAt);
+    // Inserts the corner-radius dim into end blocks stored without it.
+    void UpgradeEndDims(int32_t firstDim, int32_t dimsPerEnd, int32_t firstOption,
+                        int32_t optionsPerEnd, int32_t count, int32_t shapeOptionOffset,
+                        int32_t coding, int32_t extensionChoice);
+    void SetEndDimCaptions(int32_t firstDim, int32_t stride, int32_t count, int32_t offsetA,
+                           int32_t offsetB);
+    void AddRepeatedDims(int32_t firstDim, int32_t stride, int32_t count, int32_t fixedCount,
+                         int32_t use8838, double position);
+    void RelabelEndDims(const EndLayout& rec);
+    void RelabelEndExtraDims(const EndLayout& rec, int32_t count);
+    // Renumbers clashing display positions, then relabels.
+    void RefreshEndDims(const EndLayout& rec);
+    // Renumbers 0, 1, 2 ... only when the positions never decrease.
+    void NormaliseDimPositions();
+    void NormaliseOptionPositions();
+    void NumberEndDimPositions(const EndLayout& rec, int32_t count);
+    void SetEndDimGroups(const EndLayout& rec, int32_t count);
+    void SetEndOptionGroups(const EndLayout& rec, int32_t count);
+    // Removes the dims, options and ends of the first count group ends; an
+    // index that names nothing removes nothing. 0, or count when not above 0.
+    int32_t RemoveEndGroup(const EndLayout& rec, int32_t count);
+    void SetDimsSingleChoiceRange(int32_t first, int32_t last, int32_t select);
+    // Choice 0: 0, choice 1: a - b, choice 2: (a - b) / 2; else the value.
+    double GetDimChoiceSpan(int32_t i, double a, double b);
+
     // ---- members, in construction order ----------------------------------------
     int32_t flags;                  // 2 always second skin, 4 second skin shown
     int32_t formatVersion;
@@ -635,6 +706,7 @@ public:
     VokText storedText2;
     int32_t fittingFlag;
     DynArray<int32_t> scratchList;
+    DynArray<int32_t> surfaceTags;  // tags of the developed pieces, read by SurfaceSegmentInfo
     Storable* pendingElement;       // owned
     int32_t tagDamperModels;
     int32_t stepCounter;
@@ -877,6 +949,66 @@ public:
     void AddSlotRing(double radius, double halfWidth, double length, double startAngle,
                      int32_t count);
 
+    // ---- holes and hole patterns (PatternHoles.cpp) ------------------------------
+    // Hole-size codes; any positive size is a diameter.
+    static constexpr double HoleMarkPierce = -1000.0;
+    static constexpr double HoleCutPierce = -1001.0;
+    static constexpr double HoleNone = -1002.0;
+    // No hole pattern makes more holes than this in one call.
+    static constexpr int32_t HoleCountLimit = 10000;
+    // a, b semi-axes; equal ones make a round hole.
+    void AddEllipseHole(double a, double b, int32_t segments, int32_t loose, Def* notch);
+    // count holes round the pen; the pen ends where it started.
+    void AddHoleCircle(double circleRadius, double holeRadius, double startAngle, int32_t count);
+    void AddHoleRow(double holeRadius, int32_t count, double endGap, double innerGap,
+                    double angle, int32_t lastHole, int32_t returnPen);
+    // Walks the columns up and down; the pen ends where it started.
+    void AddHoleGrid(int32_t columns, int32_t perColumn, double columnPitch, double rowPitch,
+                     double diameter);
+    // Holes every pitch along the edge from the pen, the first startDistance
+    // in; sizes alternate first, second. The pen ends at the edge's end; the
+    // result is the distance still to go on the next edge. A pitch not above
+    // 0 makes no hole.
+    double AddHolesAlongEdge(double length, double angle, double size1, double pitch,
+                             double startDistance, int32_t codes, int32_t keepInside,
+                             double size2 = -1);
+    // The same along an arc whose centre lies radius behind the pen.
+    double AddHolesAlongArc(double radius, double startAngle, double endAngle,
+                            int32_t clockwise, double size, double pitch, double startDistance,
+                            int32_t codes, int32_t keepInside);
+    // One hole of a size or hole-size code at the pen.
+    void AddSizedHole(double size, int32_t codes, int32_t keepInside);
+
+    // ---- collar records (PatternCollars.cpp) ---------------------------------------
+    struct CollarSize
+    {
+        double a = 0;
+        double b = 0;
+        double length = 0;
+        int32_t rectangular = 0;
+    };
+    int32_t GetItemCollarCount() const;
+    CollarDef* GetItemCollar(int32_t index) const;
+    // The connector entry of item end n (from 1), 0 when it has none.
+    int32_t GetEndConnectorIndex(int32_t n) const;
+    void AddRoundCollar(double diameter, double length, int32_t end, const char16_t* name,
+                        double extra, int32_t shape);
+    double AddSplitCollar(double width, double length, int32_t end, const char16_t* name,
+                          double extra);
+    void AddCollar(double a, double b, double length, int32_t end, const char16_t* name,
+                   double extra, int32_t mark, int32_t rectangular, int32_t allowEmpty,
+                   int32_t mark2);
+    void AddEndCollars(const EndLayout& layout, const DynPtrArray<CollarSize>& sizes,
+                       int32_t base, int32_t flags, int32_t numberBase, int32_t mark2);
+    void DeleteCollars();
+    static void DeleteCollarSizeList(DynPtrArray<CollarSize>& sizes);
+
+    // ---- extra parts from item records (PatternExtraParts.cpp) -------------------
+    // A strip of the collar's perimeter by its length, appended to the parts.
+    void DevelopCollar(int32_t n);
+    void DevelopHalfCollarStrips(double diameter1, double diameter2, double width,
+                                 int32_t connector, double shortValue, double closingValue);
+
     // ---- connector and seam edges (PatternEdges.cpp) ----------------------------
     // Loads the settings the following connector or seam Sections carry.
     void UseConnector(int32_t n, int32_t side, int32_t allowanceOn, int32_t flag);
@@ -887,6 +1019,9 @@ public:
     void StartTaggedConnectorSection(int32_t defaultKerf = 1, int32_t cutType = 0);
     // entry < 0 takes the current seam.
     void StartSeamSection(int32_t defaultKerf = 1, int32_t cutType = 0, int32_t entry = -1);
+    // Keeps the open Section when it is of the wanted kind (a seam Section
+    // takes a copy of element), else opens one; the result is want.
+    int32_t SwitchSeamSection(int32_t want, Def* element);
     void StartTaggedSeamSection(int32_t defaultKerf = 1, int32_t cutType = 0);
     void RestartSeamSection();
     void RestartSkinSeamSection();

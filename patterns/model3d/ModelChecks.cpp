@@ -81,7 +81,12 @@ double ModelCheckResult::AreaOfTag(int32_t tag) const
 void CheckModel(const Pattern3D& model, const ModelCheckInput& input, ModelCheckResult& out)
 {
     out = ModelCheckResult();
-    const DynPtrArray<Facet3D>& faces = model.Faces();
+    // Strip and fan surfaces are checked as the faces they stand for.
+    DynPtrArray<Facet3D> stripFaces(true);
+    model.AppendStripFaces(stripFaces);
+    DynPtrArray<Facet3D> faces(false);
+    faces.AppendAll(model.Faces());
+    faces.AppendAll(stripFaces);
     const DynPtrArray<CADEndInfo3D>& markers = model.EndMarkers();
 
     for (int32_t i = 0; i < faces.Count(); ++i) {

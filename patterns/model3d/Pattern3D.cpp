@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cmath>
+#include <memory>
 
 #include "core/VokText.h"
 #include "database/VokDatabase.h"
@@ -79,7 +80,7 @@ Pattern3D::Pattern3D()
       endMarkers(true), innerEndMarkers(true), groupOpen(0), groupFaces(false),
       groupEndMarkers(false), nextConnectorNumber(1), nextSeamNumber(1), dimLabelSuffix(0),
       calculationOnly(0), privateBuild(0), skinning(0), skinEndsSharp(0), faceNumber(0),
-      centreLineMode(0)
+      centreLineMode(0), displayShell(nullptr), groupShell(nullptr), ownsDisplayShell(0)
 {
 }
 
@@ -96,11 +97,18 @@ Pattern3D::Pattern3D(Pattern* owner)
         buildOption = current->buildOption;
         allowStrips = current->allowStrips;
         privateBuild = current->privateBuild;
+        // A temporary of a shown pattern draws into a shell of its own.
+        if (current->displayShell) {
+            displayShell = new Shell3D(0);
+            displayShell->SetBuildOptions(current->displayShell->GetBuildOptions(), false);
+            ownsDisplayShell = 1;
+        }
     }
 }
 
 Pattern3D::~Pattern3D()
 {
+    FreeShells();
     faces.DeleteAll();
     endMarkers.DeleteAll();
     innerEndMarkers.DeleteAll();
@@ -135,13 +143,22 @@ int32_t Pattern3D::AddQuad(Point3D p1, Point3D p2, Point3D p3, Point3D p4, int32
             return 0;
     }
 
-    if (segments)
+    // The record's tag for its current position replaces the caller's; a
+    // record without a pattern has no tag list and the caller's tag stands.
+    bool perSegment = false;
+    if (segments) {
+        if (segments->pattern)
+            tag = static_cast<int32_t>(segments->TagAt(segments->currentPosition, 0, 0));
         segments->NoteUsedTag(tag);
+        perSegment = segments->IsPerSegment();
+    }
 
     bool neighboursNear = p1.IsNear(p2, kModel3DNear) || p2.IsNear(p3, kModel3DNear)
         || p3.IsNear(p4, kModel3DNear) || p4.IsNear(p1, kModel3DNear);
     if (split && !neighboursNear) {
         int32_t e2 = edges2 == -1 ? edges : edges2;
+        if (perSegment)
+            return AddQuadPerSegment(segments, p1, p2, p3, p4, edges, e2, edges3, value, code, 1);
         // Split along p1-p3; the diagonal is never an edge.
         bool first = AddTriangle(p1, p2, p3, edges & 3, e2 & 3, value, code, 0, 0, tag);
         bool second = AddTriangle(p3, p4, p1, (edges >> 2) & 3, (e2 >> 2) & 3, value, code, 0,
@@ -154,6 +171,8 @@ int32_t Pattern3D::AddQuad(Point3D p1, Point3D p2, Point3D p3, Point3D p4, int32
         edges &= ~5;
         edges2 &= ~5;
     }
+    if (perSegment)
+        return AddQuadPerSegment(segments, p1, p2, p3, p4, edges, edges2, edges3, value, code, 0);
 
     Facet3D* face = new Facet3D;
     face->Set(p1, p2, p3, p4, static_cast<uint32_t>(edges), edges2, 0, calculationOnly, edges3,
@@ -162,6 +181,41 @@ int32_t Pattern3D::AddQuad(Point3D p1, Point3D p2, Point3D p3, Point3D p4, int32
         face->SetAttribute(static_cast<uint32_t>(code));
     AddFace(face);
     return 1;
+}
+
+int32_t Pattern3D::AddQuadPerSegment(SurfaceSegmentInfo* segments, Point3D p1, Point3D p2,
+                                     Point3D p3, Point3D p4, int32_t edges, int32_t edges2,
+                                     int32_t edges3, int32_t value, int32_t code, int32_t split)
+{
+    if (!segments)
+        return 0;
+    const int32_t count = segments->PiecesPerQuad();
+    int32_t added = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        Point3D c1 = p1, c2 = p2, c3 = p3, c4 = p4;
+        if (count > 1)
+            segments->SegmentQuad(i, c1, c2, c3, c4);
+        const int32_t tag = static_cast<int32_t>(
+            segments->TagAt(segments->currentPosition, segments->SegmentOfPiece(i), 0));
+        segments->NoteUsedTag(tag);
+        if (split) {
+            const int32_t e2 = edges2 == -1 ? edges : edges2;
+            const bool a = AddTriangle(c1, c2, c3, edges & 3, e2 & 3, value, code, 0, 0, tag);
+            const bool b = AddTriangle(c3, c4, c1, (edges >> 2) & 3, (e2 >> 2) & 3, value, code,
+                                       0, 0, tag);
+            if (a || b)
+                ++added;
+            continue;
+        }
+        Facet3D* face = new Facet3D;
+        face->Set(c1, c2, c3, c4, static_cast<uint32_t>(edges), edges2, 0, calculationOnly,
+                  edges3, static_cast<uint32_t>(value), 0, tag);
+        if (code != -1)
+            face->SetAttribute(static_cast<uint32_t>(code));
+        AddFace(face);
+        ++added;
+    }
+    return added > 0 ? 1 : 0;
 }
 
 bool Pattern3D::AddTriangle(Point3D p1, Point3D p2, Point3D p3, int32_t edges, int32_t edges2,
@@ -178,7 +232,7 @@ bool Pattern3D::AddTriangle(Point3D p1, Point3D p2, Point3D p3, int32_t edges, i
     return true;
 }
 
-void Pattern3D::AddFace(Facet3D* face, int32_t)
+void Pattern3D::AddFace(Facet3D* face, int32_t shellCode)
 {
     if (!face)
         return;
@@ -187,6 +241,10 @@ void Pattern3D::AddFace(Facet3D* face, int32_t)
     // Infinities would spoil bounds and every later calculation as NaN does.
     if (!Model3DFiniteFace(*face)) {
         delete face;
+        return;
+    }
+    if (displayShell) {
+        ShellTakeFace(face, shellCode);
         return;
     }
     faces.InsertAt(face, -1);
@@ -260,6 +318,7 @@ void Pattern3D::GetBounds(Point3D& min, Point3D& max, Point3D& mid, const Matrix
     for (int32_t i = 0; i < endMarkers.Count(); ++i)
         if (CADEndInfo3D* e = endMarkers.Items()[i])
             e->ExtendBounds(min, max, m);
+    ShellExtendBounds(min, max, m);
     if (max.IsNear(Point3D(-BoxLimit, -BoxLimit, -BoxLimit), kModel3DNear)
         && min.IsNear(Point3D(BoxLimit, BoxLimit, BoxLimit), kModel3DNear)) {
         min.SetZero();
@@ -307,6 +366,7 @@ void Pattern3D::Translate(Point3D offset)
     for (int32_t i = 0; i < innerEndMarkers.Count(); ++i)
         if (CADEndInfo3D* e = innerEndMarkers.Items()[i])
             e->Translate(offset);
+    ShellTranslate(displayShell, offset);
 }
 
 void Pattern3D::Rotate(double ax, double ay, double az, const Point3D* pivot)
@@ -322,6 +382,7 @@ void Pattern3D::Rotate(double ax, double ay, double az, const Point3D* pivot)
     for (int32_t i = 0; i < innerEndMarkers.Count(); ++i)
         if (CADEndInfo3D* e = innerEndMarkers.Items()[i])
             e->Rotate(&about, ax, ay, az);
+    ShellRotate(displayShell, about, ax, ay, az);
 }
 
 // ---- sub-groups -----------------------------------------------------------
@@ -332,11 +393,13 @@ void Pattern3D::BeginGroup()
     primitives.group.Clear();
     groupFaces.Clear();
     groupEndMarkers.Clear();
+    ShellBeginGroup();
 }
 
 void Pattern3D::EndGroup()
 {
     groupOpen = 0;
+    ShellEndGroup();
 }
 
 void Pattern3D::ApplyToGroup(double ax, double ay, double az, const Point3D& pivot)
@@ -350,6 +413,7 @@ void Pattern3D::ApplyToGroup(double ax, double ay, double az, const Point3D& piv
     for (int32_t i = 0; i < groupEndMarkers.Count(); ++i)
         if (CADEndInfo3D* e = groupEndMarkers.Items()[i])
             e->Rotate(&pivot, ax, ay, az);
+    ShellRotate(groupShell, pivot, ax, ay, az);
 }
 
 void Pattern3D::RotateGroup(Point3D pivot, double ax, double ay, double az, int32_t stepwise)
@@ -374,6 +438,7 @@ void Pattern3D::TranslateGroup(Point3D offset)
     for (int32_t i = 0; i < groupEndMarkers.Count(); ++i)
         if (CADEndInfo3D* e = groupEndMarkers.Items()[i])
             e->Translate(offset);
+    ShellTranslate(groupShell, offset);
 }
 
 void Pattern3D::TransformGroup(const AffineTransform3D& given)
@@ -388,6 +453,7 @@ void Pattern3D::TransformGroup(const AffineTransform3D& given)
     for (int32_t i = 0; i < groupEndMarkers.Count(); ++i)
         if (CADEndInfo3D* e = groupEndMarkers.Items()[i])
             e->Transform(t);
+    ShellTransform(groupShell, t);
 }
 
 void Pattern3D::ReverseGroupFaces()
@@ -403,6 +469,7 @@ void Pattern3D::Append(Pattern3D* other, int32_t move)
 {
     if (!other || other == this)
         return;
+    ShellAppend(other, move);
     for (int32_t i = 0; i < other->primitives.items.Count(); ++i) {
         Def3D*& slot = other->primitives.items.At(i);
         if (!slot)
@@ -497,6 +564,26 @@ void Pattern3D::CountFacesWithSurfaces(int32_t& before, int32_t& after)
         }
     }
     after = faces.Count();
+}
+
+void Pattern3D::AppendStripFaces(DynPtrArray<Facet3D>& out) const
+{
+    for (int32_t i = 0; i < primitives.Count(); ++i) {
+        const Def3D* d = primitives.At(i);
+        if (!d)
+            continue;
+        const int32_t kind = d->GetKind();
+        if (kind != Def3D::KindTrifan && kind != Def3D::KindQuadstrip)
+            continue;
+        // Making the faces settles a strip's pending reversal: work on a copy.
+        std::unique_ptr<Def3D> copy(d->Clone());
+        if (!copy)
+            continue;
+        if (kind == Def3D::KindTrifan)
+            static_cast<Trifan3D*>(copy.get())->AddFacets(out);
+        else
+            static_cast<Quadstrip3D*>(copy.get())->AddFacets(out);
+    }
 }
 
 void Pattern3D::RemoveFaceRange(int32_t from, int32_t to)

@@ -54,6 +54,12 @@ public:
                     int32_t edges2 = -1, int32_t split = 0, int32_t edges3 = 0,
                     int32_t value = 0, int32_t code = -1, int32_t unused1 = 0,
                     int32_t unused2 = 0, int32_t tag = 0, SurfaceSegmentInfo* segments = nullptr);
+    // The quad cut into the record's segments, each piece tagged for its
+    // segment (one piece with the first- or last-segment flag); with split
+    // each piece becomes two triangles. 1 when a piece was made.
+    int32_t AddQuadPerSegment(SurfaceSegmentInfo* segments, Point3D p1, Point3D p2, Point3D p3,
+                              Point3D p4, int32_t edges, int32_t edges2, int32_t edges3,
+                              int32_t value, int32_t code, int32_t split);
     // The face (p1, p2, p3, p1); false when two corners are within 0.001.
     bool AddTriangle(Point3D p1, Point3D p2, Point3D p3, int32_t edges, int32_t edges2 = -1,
                      int32_t value = 0, int32_t code = -1, int32_t unused1 = 0,
@@ -144,6 +150,9 @@ public:
     // faces (only while the OpenGL settings use primitives); before and
     // after give the face count around it.
     void CountFacesWithSurfaces(int32_t& before, int32_t& after);
+    // The faces of every strip and fan primitive appended to out, which owns
+    // them; the model and its primitives are left as they are.
+    void AppendStripFaces(DynPtrArray<Facet3D>& out) const;
     // Deletes faces from index from up to to (cut at the end); only while
     // the OpenGL settings use primitives.
     void RemoveFaceRange(int32_t from, int32_t to);
@@ -599,6 +608,25 @@ public:
     static int32_t ReverseQuadEdgeFlags(int32_t edges);                    // ReverseQuadEdges
     // ---- end call-names block ----
 
+    // ---- display shell (Pattern3DShell.cpp) -------------------------------
+    // Installs the shell whose numbered groups receive faces from now on;
+    // with owns the model deletes it. A shell installed before is released
+    // as the old flag said.
+    void SetDisplayShell(Shell3D* shell, int32_t owns);
+    Shell3D* GetDisplayShell() const { return displayShell; }
+    Shell3D* GetGroupShell() const { return groupShell; }
+    // The group shell while a sub-group is open, else the display shell.
+    Shell3D* GetCurrentShell() const { return groupOpen && groupShell ? groupShell : displayShell; }
+    // Child group of the current shell; made when missing and make is set.
+    // Null without a current shell.
+    Shell3D* GetShell(int32_t group, int32_t make);
+    // Draws every edge of the current shell's group that runs along a-b.
+    void MarkEdgesAlong(Point3D a, Point3D b, int32_t group);
+    // MarkEdgesAlong for each index pair (i, j) of the list ended by -1.
+    void MarkEdgesAlongPairs(const Point3DArray& points, const int32_t* pairs, int32_t group);
+    // Moves every listed face into the group; 0 when there is no such shell.
+    int32_t FlushFacesToShell(int32_t group, int32_t make);
+
     uint32_t ClassId() const override;
     // The model is never stored: a trace line, and the object is ended
     // without fields.
@@ -606,6 +634,16 @@ public:
 
 private:
     void ApplyToGroup(double ax, double ay, double az, const Point3D& pivot);
+    // Shell side of the adders and moves (Pattern3DShell.cpp).
+    void ShellTakeFace(Facet3D* face, int32_t shellCode);
+    void ShellTranslate(Shell3D* shell, const Point3D& offset);
+    void ShellRotate(Shell3D* shell, const Point3D& pivot, double ax, double ay, double az);
+    void ShellTransform(Shell3D* shell, const AffineTransform3D& t);
+    void ShellExtendBounds(Point3D& min, Point3D& max, const Matrix3D* m) const;
+    void ShellBeginGroup();
+    void ShellEndGroup();
+    void ShellAppend(Pattern3D* other, int32_t move);
+    void FreeShells();
 
     int32_t allowStrips;
     int32_t showAnnotations;
@@ -630,6 +668,9 @@ private:
     int32_t skinEndsSharp;
     int32_t faceNumber;
     int32_t centreLineMode;
+    Shell3D* displayShell;                  // owned when ownsDisplayShell
+    Shell3D* groupShell;                    // owned; shell of the open sub-group
+    int32_t ownsDisplayShell;
     // ---- faces-block members ----
     PrimitiveList primitives;
     // ---- builders-block members ----

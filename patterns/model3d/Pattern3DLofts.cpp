@@ -45,11 +45,14 @@ void EndSideFlags(const DuctEnd& end, bool& hasW, bool& hasD, int32_t& parts)
 // Tag of the developed piece that holds a ring position: pieces are
 // numbered from 1 in the order of the record's start positions; a position
 // before the first start belongs to the last piece. Without start
-// positions the given tag.
+// positions the given tag. A record with a pattern gives that pattern's tag
+// of the piece.
 int32_t PieceTagAt(SurfaceSegmentInfo* segments, int32_t position, int32_t fallback)
 {
     if (!segments || !segments->positions || segments->positions->Count() == 0)
         return fallback;
+    if (segments->pattern)
+        return static_cast<int32_t>(segments->TagAt(position, 0, 0));
     DynArray<int32_t>& starts = *segments->positions;
     int32_t piece = starts.Count() - 1;
     int32_t best = -1;

@@ -89,7 +89,12 @@ private:
 Pattern3DMeshWriter::Pattern3DMeshWriter(const Pattern3D& model, const Matrix3D& m, bool rotate)
     : coords(nullptr), indexes(nullptr), pointCount(0), faceCount(0), farthest(0), ready(false)
 {
-    const DynPtrArray<Facet3D>& faces = model.Faces();
+    // Strip and fan surfaces are written as the faces they stand for.
+    DynPtrArray<Facet3D> stripFaces(true);
+    model.AppendStripFaces(stripFaces);
+    DynPtrArray<Facet3D> faces(false);
+    faces.AppendAll(model.Faces());
+    faces.AppendAll(stripFaces);
     int32_t n = 0;
     for (int32_t i = 0; i < faces.Count(); ++i)
         if (faces.Items()[i])

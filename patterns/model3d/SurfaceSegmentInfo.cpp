@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "patterns/base/Pattern.h"
+
 int32_t SurfaceSegmentInfo::EffectivePosition(int32_t p, int32_t set)
 {
     if (set)
@@ -130,4 +132,111 @@ void SurfaceSegmentInfo::DropSavedPositions()
 {
     delete savedPositions;
     savedPositions = nullptr;
+}
+
+uint32_t SurfaceSegmentInfo::TagAt(int32_t p, int32_t s, int32_t set)
+{
+    p = EffectivePosition(p, set);
+    const int32_t c = PieceAt(p);
+    if (c < 0)
+        return 0;
+    const int32_t d = SegmentFor(s);
+    const int32_t index = TagIndex(c, d);
+    uint32_t tag = 0;
+    if (pattern && index >= 0 && index < pattern->surfaceTags.Count())
+        tag = static_cast<uint32_t>(pattern->surfaceTags.At(index));
+    return tag | (static_cast<uint32_t>(d) << 23);
+}
+
+void SurfaceSegmentInfo::SetRectSides(double angle, int32_t t1, int32_t t2, int32_t t3,
+                                      int32_t t4)
+{
+    positions = nullptr;
+    ownPositions.RemoveAll();
+    if (pattern)
+        pattern->surfaceTags.RemoveAll();
+    const int32_t turn = static_cast<int32_t>(angle);
+    int32_t order[5];
+    if (turn == 90 || turn == 180) {
+        const int32_t v[5] = {t3, t1, t4, t2, t3};
+        for (int32_t i = 0; i < 5; ++i)
+            order[i] = v[i];
+    } else if (turn == 270) {
+        const int32_t v[5] = {t3, t2, t4, t1, t3};
+        for (int32_t i = 0; i < 5; ++i)
+            order[i] = v[i];
+    } else {
+        return;
+    }
+    if (pattern)
+        for (int32_t i = 0; i < 5; ++i)
+            pattern->surfaceTags.InsertAt(order[i], -1);
+    positions = &ownPositions;
+    pieceCount = 5;
+    const int32_t starts[5] = {0, 1, 3, 5, 7};
+    for (int32_t i = 0; i < 5; ++i)
+        ownPositions.InsertAt(starts[i], -1);
+}
+
+void SurfaceSegmentInfo::SaveTags(Pattern* element)
+{
+    if (!element)
+        return;
+    if (!savedTags)
+        savedTags = new (std::nothrow) DynArray<int32_t>();
+    if (savedTags)
+        savedTags->Assign(element->surfaceTags);
+}
+
+void SurfaceSegmentInfo::RestoreTags(Pattern* element)
+{
+    if (!element)
+        return;
+    if (savedTags)
+        element->surfaceTags.Assign(*savedTags);
+    else
+        element->surfaceTags.RemoveAll();
+}
+
+int32_t MirrorRingIndex(int32_t p, int32_t n)
+{
+    const int32_t h = n / 2, q = n / 4;
+    if (p <= h)
+        return h - p;
+    if (p <= 3 * q)
+        return 6 * q - p;
+    return h + n - 1 - p;
+}
+
+int32_t HalfTurnRingIndex(int32_t p, int32_t parity, int32_t n, int32_t closed)
+{
+    if (parity == -1 || n == -1 || (parity & 1) == 0 || n <= 1)
+        return p;
+    const int32_t sum = p + n / 2;
+    if (closed)
+        return sum % (n - 1);
+    return sum >= n ? (sum + 1) % n : sum % n;
+}
+
+double SegmentFraction(const DynArray<double>* fractions, int32_t n, int32_t b, int32_t c)
+{
+    double f;
+    if (fractions) {
+        DynArray<double>& list = const_cast<DynArray<double>&>(*fractions);
+        const int32_t k = b + c - 1;
+        if (k < 0)
+            f = 0;
+        else if (k >= list.Count())
+            f = 1;
+        else
+            f = list.At(k);
+    } else {
+        // No segments: the far end.
+        f = n > 0 ? double(b + c) / n : 1;
+    }
+    if (f < 0.001)
+        return 0;
+    if (f > 0.999)
+        return 1;
+    return f;
 }

@@ -58,6 +58,16 @@ public:
     int32_t PieceAt(int32_t p) const;
     // Index into the pattern's tag list of piece c in segment d.
     int32_t TagIndex(int32_t c, int32_t d) const;
+    // Tag of the piece that holds ring position p in segment s (the fixed
+    // segment when one is set), with the segment in bits 23 and up; 0
+    // without positions. With set, p becomes the current position.
+    uint32_t TagAt(int32_t p, int32_t s, int32_t set);
+    // Pieces of a rectangular ring of 8 positions from the section's angle
+    // (90, 180 or 270); any other angle leaves no positions, so no tags.
+    void SetRectSides(double angle, int32_t t1, int32_t t2, int32_t t3, int32_t t4);
+    // Keep the element's tag list across a rebuild, and put it back.
+    void SaveTags(Pattern* element);
+    void RestoreTags(Pattern* element);
     // The fixed segment when one is set, else s.
     int32_t SegmentFor(int32_t s) const { return fixedSegment != -1 ? fixedSegment : s; }
     // 1 when a (from, to) pair of fixedRanges holds p.
@@ -122,5 +132,14 @@ public:
     int32_t parity;                   // -1 none
     DynArray<int32_t> fixedRanges;    // (from, to) pairs that never turn
 };
+
+// Position p of a closed ring of n points reflected about its quarter point.
+int32_t MirrorRingIndex(int32_t p, int32_t n);
+// p turned by half a ring of n points when the parity is odd; unchanged for
+// an even parity or -1. A closed ring wraps at n - 1 positions.
+int32_t HalfTurnRingIndex(int32_t p, int32_t parity, int32_t n, int32_t closed);
+// The fraction at boundary b + c: from the list (entry b + c - 1, 0 before
+// it, 1 past it) or (b + c) / n; within 0.001 of 0 or 1 it snaps there.
+double SegmentFraction(const DynArray<double>* fractions, int32_t n, int32_t b, int32_t c);
 
 #endif

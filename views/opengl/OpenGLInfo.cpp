@@ -2,11 +2,32 @@
 
 #include <new>
 
+#include "core/VokPath.h"
+#include "database/DatabaseUserFolder.h"
+#include "database/SectionFile.h"
 #include "database/VokDatabase.h"
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
 
 namespace {
+
+const char16_t kOpenGLSettingsFile[] = u"OPENGL.VOK";
+const int32_t kOpenGLSettingsVersion = 1;
+
+VokText OpenGLUserSettingsPath()
+{
+    VokText path = DatabaseUserFolder();
+    if (!path.IsEmpty())
+        path += kOpenGLSettingsFile;
+    return path;
+}
+
+// The program-wide instance keeps the OpenGL path on.
+void OpenGLForceProgramWide(OpenGLInfo& info)
+{
+    if (VokDatabase::GetDefault()->openGL == &info)
+        info.useOpenGL = 1;
+}
 
 VokFont OpenGLDefaultViewFont()
 {
@@ -135,4 +156,33 @@ const OpenGLInfo& OpenGLInfo::Current()
     static const OpenGLInfo defaults;
     const VokDatabase* db = VokDatabase::Get();
     return db && db->openGL ? *db->openGL : defaults;
+}
+
+bool LoadOpenGLSettings(OpenGLInfo& info, bool reportErrors)
+{
+    const VokText userPath = OpenGLUserSettingsPath();
+    const bool userFile = !userPath.IsEmpty() && FileExists(userPath.CStr());
+    const SectionFile file =
+        userFile ? SectionFile::AtPath(userPath.CStr()) : SectionFile(kOpenGLSettingsFile);
+    // Read into a copy so that a damaged file changes nothing; what a
+    // shorter file does not hold keeps its value.
+    OpenGLInfo copy;
+    copy.CopyFrom(info);
+    const SectionFile::ReadResult read = file.ReadObject(
+        kOpenGLSettingsVersion, nullptr, reportErrors, [&](StoreArchive& a) { copy.Serialise(a); });
+    if (read == SectionFile::Read)
+        info.CopyFrom(copy);
+    // Only a damaged file of the user's own blocks saving: saves go there.
+    info.loadFailed = read == SectionFile::Damaged && userFile ? 1 : 0;
+    OpenGLForceProgramWide(info);
+    return read == SectionFile::Read;
+}
+
+bool SaveOpenGLSettings(OpenGLInfo& info)
+{
+    const VokText path = OpenGLUserSettingsPath();
+    if (path.IsEmpty() || info.LoadFailed())
+        return false;
+    return SectionFile::AtPath(path.CStr())
+        .WriteObject(kOpenGLSettingsVersion, &info, [&](StoreArchive& a) { info.Serialise(a); });
 }

@@ -35,6 +35,10 @@ public:
     // The database's instance; the defaults while the database has none.
     static const OpenGLInfo& Current();
 
+    // The user's settings file was there but did not read: it is not
+    // written over.
+    bool LoadFailed() const { return loadFailed != 0; }
+
     int32_t useOpenGL;          // 3D models may use surface primitives
     int32_t lineWidth;          // 1 to 4 pixels
     VokFont viewFont;
@@ -56,6 +60,18 @@ public:
     int32_t offScreenCopy;
     int32_t printResolution;    // dots per inch; 0 automatic
     int32_t textureCompression;
+
+private:
+    friend bool LoadOpenGLSettings(OpenGLInfo& info, bool reportErrors);
+    int32_t loadFailed = 0;     // not stored, not copied
 };
+
+// Reads "OPENGL.VOK" from the user's folder, else from the database folder,
+// into info; values the file does not hold are kept. False when no file
+// read.
+bool LoadOpenGLSettings(OpenGLInfo& info, bool reportErrors);
+// Writes info to "OPENGL.VOK" in the user's folder, never over a file
+// that failed to load; true when written.
+bool SaveOpenGLSettings(OpenGLInfo& info);
 
 #endif
