@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/DynArray.h"
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
 #include "core/wFileTime.h"
@@ -111,6 +112,33 @@ public:
     double GetDimValue(int32_t i) const;
 
     ProductGroupSpec* FindProductGroup(SystemDef* owner) const;
+
+    // ---- size matching (ItemSizeMatching.cpp) -------------------------------
+    // The band test with the entry's own start sizes as the working size
+    // (restored after); a product entry is judged by the bounds passed.
+    int32_t IsAllowed(const SystemDef* owner, int32_t groupId, double upTo, double above) const;
+    // Start width and depth into the working size when both are above 0.
+    int32_t UseSizesAsWorking() const;
+    // 1 = insertion end, 2 = other end; w width, d depth, r diameter. hits
+    // gets every matching product entry; path and budget bound a chain of
+    // product entries from one end size to the other.
+    int32_t Matches(double w1, double d1, double r1, double w2, double d2, double r2,
+                    DynArray<int32_t>* hits, DynArray<int32_t>* path, int32_t* budget);
+    int32_t NextSize(bool upward, double width, double depth, double& outWidth,
+                     double& outDepth) const;
+    // end 0 insertion end, 1 other end; outputs not met stay as they were.
+    int32_t GetProductEndSizes(int32_t index, int32_t end, double& width, double& depth,
+                               double& diameter) const;
+    int32_t CollectFittingProducts(DynArray<int32_t>& list, const SystemDef* owner,
+                                   bool allowSwap) const;
+    int32_t MatchesAngle(int32_t direction, double angle, bool fixedTolerance) const;
+    // 1 when the angle was already in angles (nothing added).
+    int32_t CollectBendAngle(DynArray<double>& angles, DynArray<double>& tolerances,
+                             DynArray<double>& anglesB, DynArray<double>& tolerancesB,
+                             bool fixedTolerance) const;
+    // The value of the first record of the kind; -1 when the entry has no
+    // real sizes; missing gives missingValue.
+    double DimValueOfKind(int32_t kind, double missingValue) const;
     // Relative to the items folder, or with full the resolved full path.
     VokText GetShownPath(bool full) const;
     // The item's picture, or an empty 64 x 64 bitmap; the caller owns it.

@@ -101,6 +101,10 @@ public:
     bool HasFlexItem() const { return FirstFlexItem() != nullptr; }
     CacheItem* FirstFlexItem() const;
     bool MixesStraights() const;
+    // Copies of the items that fit (with a working size given: that size,
+    // restored after) into the owning list; the number added.
+    int32_t CollectMatchingItems(DynPtrArray<CacheItem>& list, const SystemDef* owner,
+                                 const double* workingWidth, const double* workingDepth);
     bool MixesShapes() const;
     int32_t GetCommonShape() const;
     // The flow of the first item's file, 0 when there is none; read through

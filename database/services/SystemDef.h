@@ -6,12 +6,16 @@
 
 #include <cstdint>
 
+#include "core/DynArray.h"
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
 #include "persist/Storable.h"
 
 class CacheItem;
+class DesignConstraints;
 class ScriptCmds;
+class SpecInfo;
+class SupportSizeCatalogue;
 class VokDatabase;
 
 // One size band: bounds are not set when negative; above is exclusive, up to
@@ -29,6 +33,8 @@ public:
     ProductGroupSpec* Clone() const;
     void CopyFrom(const ProductGroupSpec& other);
     bool IsUnrestricted() const { return sizeUpTo < 0 && sizeAbove < 0; }
+    // The band test of the database's working size.
+    bool AcceptsWorkingSize() const;
     bool HasSameBounds(const ProductGroupSpec& other) const
     {
         return sizeUpTo == other.sizeUpTo && sizeAbove == other.sizeAbove;
@@ -102,6 +108,26 @@ public:
     ProductGroupSpec* FindGroup(int32_t groupId) const;
     // True when no group has the id or its group has no bounds.
     bool IsGroupUnrestricted(int32_t groupId) const;
+
+    // ---- size bands and size lookups (TemplateSizeBands.cpp) ---------------
+    // The item's own band (when a bound is above 0), then every group with
+    // the id, against the working size.
+    bool GroupAcceptsSize(int32_t groupId, double itemSizeAbove, double itemSizeUpTo) const;
+    // The first group that accepts the size and names a hanger spec; null.
+    SpecInfo* HangerSpecForSize(double width, double depth) const;
+    // Sets the item's matched product; the working size is read, not set.
+    bool ItemFitsSize(CacheItem* item, bool allowSwap) const;
+    CacheItem* FindItemByPattern(int32_t patternNumber, int32_t shape, double width,
+                                 double depth) const;
+    CacheItem* FindItemByKindShape(int32_t shape, int32_t kind, double width, double depth) const;
+    void CollectFittingItems(DynPtrArray<CacheItem>& list, int32_t kind, int32_t shape,
+                             bool wholeButton) const;
+    int32_t PickFittingItem(const DynPtrArray<CacheItem>& items, int32_t start, int32_t enable,
+                            int32_t angleDirection, double angle, int32_t shapeFilter,
+                            bool fixedTolerance) const;
+    int32_t AddSizeConstraints(DynPtrArray<DesignConstraints>& list) const;
+    void CollectRoundSizes(DynArray<double>& list) const;
+    void BuildSupportSizes(SupportSizeCatalogue& catalogue) const;
 
     // ---- buttons ----------------------------------------------------------
     ScriptCmds* FindButtonByCode(const char16_t* code, const char16_t* title,
