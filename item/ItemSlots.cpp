@@ -100,7 +100,7 @@ void ItemStruct::AddConnector(int32_t shape, const char16_t* name, int32_t kind)
     int32_t first = 0;
     int32_t second = 0;
     if (shape >= 1 && shape <= 3) {
-        // The setup keeps no default connector per shape yet: none.
+        first = DefaultConnectorFor(shape);
         second = RememberedSkinDefaults().connector[shape - 1];
     } else if (VokDatabase* db = VokDatabase::Get()) {
         first = db->connectors.FindNextOfShape(shape);

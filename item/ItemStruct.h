@@ -299,6 +299,44 @@ public:
     int32_t ImportCustomData(DynArray<VokText>& texts, DynArray<int32_t>& kinds, bool create,
                              CustomDataDef& definitions);
 
+    // ---- set-up from the pattern (ItemSetUp.cpp) --------------------------------
+    // An item whose parts still come from the pattern; false for a catalogue
+    // item or without a pattern. full makes the item a catalogue item.
+    bool SetUpFromPattern(bool full, bool currentSize);
+    // A catalogue item brought level with its pattern; false otherwise.
+    bool RefreshCatalogued(bool product, bool specification, bool calculate);
+    // The set-up of the item and, with recurse, of its sub-items.
+    bool Update(bool recurse, bool takeOffSpecification, bool currentSize, bool full,
+                VokText* message);
+    // After reading: bit 0 takes folder, name and description from filePath,
+    // bit 1 runs the set-up.
+    void ResetAfterLoad(int32_t flags, const char16_t* filePath, bool conformCustomData);
+    // The database's current size pair into the width and depth dims of an
+    // end (-1: the pattern's first run end), unlocked dims only.
+    void ApplyCurrentSizeToEnd(int32_t end);
+
+    // ---- rebuilding ends (ItemEnds.cpp) -----------------------------------------
+    // The pattern declares its ends and seams again; the user's choices are
+    // carried over position by position.
+    void RebuildEnds();
+
+    // ---- connector, seam and damper operations (ItemConnOps.cpp) ---------------
+    // The setup's default connector entry for shapes 1-3; for other shapes the
+    // connector database's next entry of the shape.
+    static int32_t DefaultConnectorFor(int32_t shape);
+    // end and seam count from 1; both lists must hold the record.
+    void SetConnectorName(int32_t end, const char16_t* name);
+    void SetSeamName(int32_t seamNumber, const char16_t* name);
+    int32_t GetConnectorCount() const { return connectors.Count(); }
+    int32_t GetEndKind(int32_t i);
+    // 1 when the first-list connector changed, else its lock (0 without one).
+    int32_t SetConnectorShape(int32_t i, int32_t shape, const char16_t* name, bool force);
+    void AddDamper(int32_t entry, int32_t end, const char16_t* name);
+    // The 1-based position of the first damper at the 1-based end; 0 none.
+    int32_t FindDamperAtEnd(int32_t end);
+    // A sealant record exactly for rectangular, round and oval fittings.
+    void UpdateSealant();
+
     // ---- fields, in declared order ------------------------------------------------
     VokFile* editLock;
     int32_t editLockCount;

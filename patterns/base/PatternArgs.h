@@ -107,6 +107,10 @@ struct EndSeamRecord
     int32_t secondSeam = 0;
     int32_t seamSide = 0;
     int32_t middleNotch = 0;
+    // A wrapped straight uses the record for this panel of the Part that
+    // has this many Parts developed before it; -1 for none.
+    int32_t partNumber = -1;
+    int32_t panel = -1;
 };
 
 // What the side developer reports back and may be steered by.
@@ -179,6 +183,22 @@ struct TaperedSideArgs
     int32_t skipStartEdge = 0;
     int32_t startPart = 1;
     int32_t endPart = 1;
+};
+
+// A straight folded from one sheet: the section's sides as panels across
+// the piece, the length along it.
+struct WrappedStraightArgs
+{
+    double length = 0;
+    const DynArray<double>* widths = nullptr;
+    DevelopPasser* passer = nullptr;
+    int32_t connectorParity = 0;
+    int32_t closingRule = 0;
+    int32_t startCornerRule = 0;
+    int32_t endCornerRule = -1;      // -1: the start corner rule
+    int32_t alternateCorners = 0;
+    const EndSeamRecord* endSeam = nullptr;
+    int32_t bends = 0;
 };
 
 // One connector edge drawn from the pen: its length and direction, the end,

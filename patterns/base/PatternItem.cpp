@@ -28,16 +28,6 @@ DynPtrArray<ConnDef>* ItemAccessConnectorList(ItemStruct* item, int32_t secondSk
     return secondSkin ? &item->skinConnectors : &item->connectors;
 }
 
-// The connector entry a new or reshaped end of the shape starts with; the
-// setup keeps no first-skin default per shape, so 0 for shapes 1-3.
-int32_t ItemAccessDefaultConnector(int32_t shape, bool secondSkin)
-{
-    if (shape >= 1 && shape <= 3)
-        return secondSkin ? ItemStruct::RememberedSkinDefaults().connector[shape - 1] : 0;
-    VokDatabase* db = VokDatabase::Get();
-    return db ? db->connectors.FindNextOfShape(shape) : 0;
-}
-
 } // namespace
 
 // ---- reads of the item record -----------------------------------------------------------
@@ -195,26 +185,7 @@ SilencerDef* Pattern::SetItemSilencer(int32_t kind)
 int32_t Pattern::SetItemConnectorShape(int32_t index, int32_t shape, const char16_t* name,
                                        int32_t force)
 {
-    if (!item)
-        return 0;
-    int32_t firstSet = 0;
-    for (int32_t skin = 0; skin < 2; ++skin) {
-        ConnDef* c = GetItemConnector(index, skin);
-        if (!c || (c->shape == shape && !force))
-            continue;
-        if (name)
-            c->name = name;
-        if (c->shape != shape)
-            c->connector = ItemAccessDefaultConnector(shape, skin != 0);
-        c->shape = shape;
-        c->locked = 0;
-        if (skin == 0)
-            firstSet = 1;
-    }
-    if (firstSet)
-        return 1;
-    ConnDef* first = GetItemConnector(index, 0);
-    return first ? first->locked : 0;
+    return item ? item->SetConnectorShape(index, shape, name, force != 0) : 0;
 }
 
 void Pattern::AddItemConnector(int32_t shape, const char16_t* name, int32_t role)

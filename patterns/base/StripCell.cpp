@@ -36,3 +36,39 @@ void StripCell::ToLocalFrame()
     for (Point3D& p : corners)
         p.Set(StripCellDot(p, xAxis), StripCellDot(p, yAxis), StripCellDot(p, zAxis));
 }
+
+StripCell::StripCell(void* cellOwner, const Point3D (&points)[6]) : owner(cellOwner)
+{
+    for (int32_t i = 0; i < 6; ++i)
+        corners[i] = points[i];
+}
+
+Point3D StripCell::Normal(bool negate) const
+{
+    const Point3D n =
+        StripCellCross(corners[1].Minus(corners[0]), corners[2].Minus(corners[0])).Unit();
+    return negate ? n.Negated() : n;
+}
+
+double StripCell::PyramidVolume() const
+{
+    double twiceArea = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+        const Point3D& a = corners[i];
+        const Point3D& b = corners[(i + 1) % 4];
+        twiceArea += a.x * b.z - b.x * a.z;
+    }
+    return std::fabs(twiceArea) / 2 * std::fabs(corners[5].y) / 3;
+}
+
+double StripCell::WedgeVolume()
+{
+    Point3D v = corners[4].Minus(corners[1]);
+    v.x = 0;
+    if (v.Length() > 0) {
+        const double angle = v.AngleBetween(Point3D(0, 0, 1));
+        for (Point3D& p : corners)
+            p.RotateX(angle);
+    }
+    return std::fabs(corners[0].x) * std::fabs(corners[4].z) * std::fabs(corners[5].y) / 6;
+}
