@@ -192,7 +192,7 @@ int32_t MaterialDef::CollectThicknesses(DynArray<double>& list, bool sort) const
         }
     }
     if (sort && list.Count() > 1) {
-        list.SetCompare([](const double* a, const double* b) { return *a < *b ? -1 : (*a > *b ? 1 : 0); });
+        list.SetCompare([](const double* a, const double* b) { return *a < *b ? 1 : 0; });
         list.QuickSort(0, list.Count() - 1);
     }
     return n;

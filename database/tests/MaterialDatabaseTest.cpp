@@ -10,6 +10,7 @@
 #include "app/UserInfo.h"
 #include "core/ByteBuffer.h"
 #include "core/UiMessage.h"
+#include "core/DynArray.h"
 #include "database/materials/MaterialDatabase.h"
 #include "database/tests/DatabaseTestSupport.h"
 #include "database/tests/SettingsSandbox.h"
@@ -208,6 +209,18 @@ TEST(MaterialDatabaseTest, GaugeAndMaterialComparison)
     EXPECT_FALSE(x->Compare(*y, 0, false));
     delete x;
     delete y;
+}
+
+TEST(MaterialDatabaseTest, ThicknessesAreCollectedInRisingOrder)
+{
+    InstalledDatabase db;
+    std::unique_ptr<MaterialDef> m(Material(u"Steel", {1.5, 0.8, 2.0, 1.2, 0.8}));
+    DynArray<double> list;
+    EXPECT_EQ(5, m->CollectThicknesses(list, true));
+    std::vector<double> got;
+    for (int32_t i = 0; i < list.Count(); ++i)
+        got.push_back(list.At(i));
+    EXPECT_EQ((std::vector<double>{0.8, 0.8, 1.2, 1.5, 2.0}), got);
 }
 
 TEST(MaterialDatabaseTest, LookupsByIndexNameAndThickness)
