@@ -188,10 +188,10 @@ bool SystemDef::ItemFitsSize(CacheItem* item, bool allowSwap) const
         return false;
     const double w = wDim->value;
     const double d = dDim->value;
-    auto near = [t](double a, double b) { return a - b < t && b - a < t; };
-    if ((w < 0 || near(w, W)) && (d < 0 || near(d, D)))
+    auto within = [t](double a, double b) { return a - b < t && b - a < t; };
+    if ((w < 0 || within(w, W)) && (d < 0 || within(d, D)))
         return true;
-    return allowSwap && (w < 0 || near(w, D)) && (d < 0 || near(d, W));
+    return allowSwap && (w < 0 || within(w, D)) && (d < 0 || within(d, W));
 }
 
 CacheItem* SystemDef::FindItemByPattern(int32_t patternNumber, int32_t shape, double width,
