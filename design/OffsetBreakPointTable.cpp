@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/UiText.h"
+#include "persist/StoredObjectList.h"
 #include "persist/StoreArchive.h"
 #include "persist/StorableRegistry.h"
 
@@ -111,33 +112,7 @@ bool OffsetBreakPointTable::Equals(const OffsetBreakPointTable& other) const
 
 void OffsetBreakPointTable::Serialise(StoreArchive& archive)
 {
-    if (archive.IsReading()) {
-        entries.DeleteAll();
-        int32_t n = 0;
-        archive.Transfer(n);
-        if (n < 0 || !archive.CountFits(n, 4)) {
-            if (!archive.ErrorBits())
-                archive.RaiseError(StoreArchive::ErrorDamaged);
-            n = 0;
-        }
-        for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
-            Storable* made = archive.ReadNewObjectSkipping();
-            OffsetBreakPoint* point = dynamic_cast<OffsetBreakPoint*>(made);
-            if (!point)
-                delete made;
-            entries.InsertAt(point, -1);
-        }
-        while (entries.Count() > 0 && !entries.Last())
-            entries.RemoveAt(entries.Count() - 1, true);
-    } else {
-        // Empty slots left by a failed read are not written.
-        int32_t n = 0;
-        for (int32_t i = 0; i < entries.Count(); ++i)
-            n += entries.Items()[i] ? 1 : 0;
-        archive.Transfer(n);
-        for (int32_t i = 0; i < entries.Count(); ++i)
-            archive.WriteObject(entries.Items()[i]);
-    }
+    TransferStoredObjectList(archive, entries, StoredListSlots::KeepSlots);
     archive.EndObject();
 }
 

@@ -1,5 +1,6 @@
 #include "database/services/FrameLayoutList.h"
 
+#include "persist/StoredObjectList.h"
 #include "persist/StoreArchive.h"
 #include "views/framelayout/FrameLayoutObj.h"
 
@@ -120,29 +121,7 @@ void FrameLayoutList::Copy(const FrameLayoutList& other)
 
 void FrameLayoutList::Serialise(StoreArchive& archive)
 {
-    if (archive.IsReading()) {
-        layouts.DeleteAll();
-        int32_t n = 0;
-        archive.Transfer(n);
-        if (n < 0 || !archive.CountFits(n, 4)) {
-            if (!archive.ErrorBits())
-                archive.RaiseError(StoreArchive::ErrorDamaged);
-            n = 0;
-        }
-        for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
-            Storable* made = archive.ReadNewObjectSkipping();
-            FrameLayoutObj* layout = dynamic_cast<FrameLayoutObj*>(made);
-            if (layout)
-                layouts.InsertAt(layout, -1);
-            else
-                delete made;
-        }
-    } else {
-        int32_t n = layouts.Count();
-        archive.Transfer(n);
-        for (int32_t i = 0; i < n; ++i)
-            archive.WriteObject(layouts.At(i));
-    }
+    TransferStoredObjectList(archive, layouts);
     // The id counter, after the layouts: readers that know none skip it, and
     // files without it start from the ids they hold.
     archive.NextSection();

@@ -4,6 +4,7 @@
 
 #include "core/UiText.h"
 #include "database/services/ServiceType.h"
+#include "persist/StoredObjectList.h"
 #include "persist/StoreArchive.h"
 
 ServiceList::ServiceList() = default;
@@ -188,31 +189,7 @@ void ServiceList::Copy(const ServiceList& other)
 
 void ServiceList::Serialise(StoreArchive& archive)
 {
-    if (archive.IsReading()) {
-        services.DeleteAll();
-        int32_t n = 0;
-        archive.Transfer(n);
-        if (n < 0 || !archive.CountFits(n, 4)) {
-            if (!archive.ErrorBits())
-                archive.RaiseError(StoreArchive::ErrorDamaged);
-            n = 0;
-        }
-        for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
-            Storable* made = archive.ReadNewObjectSkipping();
-            ServiceType* service = dynamic_cast<ServiceType*>(made);
-            if (service)
-                services.InsertAt(service, -1);
-            else
-                delete made;
-        }
-    } else {
-        int32_t n = 0;
-        for (int32_t i = 0; i < services.Count(); ++i)
-            n += services.At(i) ? 1 : 0;
-        archive.Transfer(n);
-        for (int32_t i = 0; i < services.Count(); ++i)
-            archive.WriteObject(services.At(i));
-    }
+    TransferStoredObjectList(archive, services);
     // The id counter, after the services: readers that know none skip it,
     // and files without it start from the ids they hold.
     archive.NextSection();

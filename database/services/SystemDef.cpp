@@ -9,47 +9,10 @@
 #include "database/services/ScriptCmds.h"
 #include "geometry/flat/Part.h"
 #include "persist/StorableRegistry.h"
+#include "persist/StoredObjectList.h"
 #include "persist/StoreArchive.h"
 
 namespace {
-
-template <class T>
-void SystemDropTrailingEmpty(DynPtrArray<T>& list)
-{
-    while (list.Count() > 0 && !list.At(list.Count() - 1))
-        list.RemoveAt(list.Count() - 1, true);
-}
-
-// Reads a count, then as many objects of class T; others are dropped. A
-// count the section cannot hold damages the stream.
-template <class T>
-void ReadObjects(StoreArchive& archive, DynPtrArray<T>& list)
-{
-    int32_t n = 0;
-    archive.Transfer(n);
-    if (n < 0 || !archive.CountFits(n, 4)) {
-        if (!archive.ErrorBits())
-            archive.RaiseError(StoreArchive::ErrorDamaged);
-        return;
-    }
-    for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
-        Storable* made = archive.ReadNewObjectSkipping();
-        T* object = dynamic_cast<T*>(made);
-        if (made && !object)
-            delete made;
-        list.InsertAt(object, -1);
-    }
-    SystemDropTrailingEmpty(list);
-}
-
-template <class T>
-void WriteObjects(StoreArchive& archive, DynPtrArray<T>& list)
-{
-    int32_t n = list.Count();
-    archive.Transfer(n);
-    for (int32_t i = 0; i < n; ++i)
-        archive.WriteObject(list.At(i));
-}
 
 bool SameCode(const ScriptCmds* button, const char16_t* code)
 {
@@ -154,9 +117,9 @@ void ButtonTab::Serialise(StoreArchive& archive)
     archive.NextSection();
     if (archive.IsReading()) {
         buttons.DeleteAll();
-        ReadObjects(archive, buttons);
+        ReadStoredObjectList(archive, buttons, StoredListSlots::KeepSlots);
     } else {
-        WriteObjects(archive, buttons);
+        WriteStoredObjectList(archive, buttons, StoredListSlots::KeepSlots);
     }
     archive.EndObject();
 }
@@ -337,7 +300,7 @@ void SystemDef::Serialise(StoreArchive& archive)
         groups.DeleteAll();
         legacyTabNames.DeleteAll();
         tabs.DeleteAll();
-        ReadObjects(archive, groups);
+        ReadStoredObjectList(archive, groups, StoredListSlots::KeepSlots);
         int32_t n = 0;
         archive.Transfer(n);
         if (n < 0 || !archive.CountFits(n, 1)) {
@@ -350,9 +313,9 @@ void SystemDef::Serialise(StoreArchive& archive)
             archive.TransferText(*text);
             legacyTabNames.InsertAt(text, -1);
         }
-        ReadObjects(archive, tabs);
+        ReadStoredObjectList(archive, tabs, StoredListSlots::KeepSlots);
     } else {
-        WriteObjects(archive, groups);
+        WriteStoredObjectList(archive, groups, StoredListSlots::KeepSlots);
         int32_t n = legacyTabNames.Count();
         archive.Transfer(n);
         for (int32_t i = 0; i < n; ++i) {
@@ -360,7 +323,7 @@ void SystemDef::Serialise(StoreArchive& archive)
             VokText* text = legacyTabNames.At(i);
             archive.TransferText(text ? *text : empty);
         }
-        WriteObjects(archive, tabs);
+        WriteStoredObjectList(archive, tabs, StoredListSlots::KeepSlots);
     }
 
     // The group id counter, after the lists: readers that know no counter

@@ -182,6 +182,27 @@ TEST_F(ServiceTemplateTest, TemplateWithTabsGroupsAndButtonsReadsBackEqual)
     EXPECT_TRUE(back->groups.At(0)->IsUnrestricted());
 }
 
+TEST_F(ServiceTemplateTest, AnEmptyButtonSlotKeepsItsPlaceAndTheStreamInStep)
+{
+    SystemDef t;
+    ButtonTab* tab = t.AddTab(u"Tab");
+    AddButton(tab, u"First", u"A");
+    tab->buttons.InsertAt(nullptr, -1);
+    AddButton(tab, u"Third", u"C");
+    ButtonTab* after = t.AddTab(u"After");
+    AddButton(after, u"Next", u"N");
+
+    std::unique_ptr<SystemDef> back = RoundTrip<SystemDef>(t);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(2, back->tabs.Count());
+    ButtonTab* read = back->tabs.At(0);
+    ASSERT_EQ(3, read->buttons.Count());
+    EXPECT_EQ(nullptr, read->buttons.At(1));
+    ASSERT_NE(nullptr, read->buttons.At(2));
+    EXPECT_EQ(u"C", Text(read->buttons.At(2)->code));
+    EXPECT_EQ(u"After", Text(back->tabs.At(1)->name));
+}
+
 TEST_F(ServiceTemplateTest, GroupsReadWithoutNameOrWithoutAnyGroupGetDefaults)
 {
     // A template with no group reads back with the default group 0.
