@@ -46,7 +46,8 @@ function(vok_add_test_program name)
       FIXTURES_SETUP ${name}_desktop TIMEOUT 300)
   endif()
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  add_executable(${name}_tests ${_srcs} ${CMAKE_SOURCE_DIR}/testing/VokTestMain.cpp)
+  add_executable(${name}_tests ${_srcs} ${CMAKE_SOURCE_DIR}/testing/VokTestMain.cpp
+    ${CMAKE_SOURCE_DIR}/testing/VokTestFolder.cpp)
   target_link_libraries(${name}_tests PRIVATE ${_libs} gtest_native pthread)
   target_link_options(${name}_tests PRIVATE -mconsole)
   # Test files keep short file-local helper names; only the libraries are unity-built.

@@ -118,13 +118,7 @@ Storable* ButtonLookupTable::Create()
 
 void ButtonLookupTable::Assign(const ButtonLookupTable& other)
 {
-    if (&other == this)
-        return;
-    entries.DeleteAll();
-    for (int32_t i = 0; i < other.entries.Count(); ++i) {
-        const ButtonLookupEntry* entry = other.entries.Items()[i];
-        entries.InsertAt(entry ? new ButtonLookupEntry(*entry) : nullptr, -1);
-    }
+    CopyStoredObjectList(entries, other.entries);
 }
 
 ButtonLookupEntry* ButtonLookupTable::EntryAt(int32_t index) const
@@ -170,19 +164,7 @@ bool ButtonLookupTable::Maps(const char16_t* name, const char16_t* target) const
 
 bool ButtonLookupTable::Equals(const ButtonLookupTable& other) const
 {
-    if (entries.Count() != other.entries.Count())
-        return false;
-    for (int32_t i = 0; i < entries.Count(); ++i) {
-        const ButtonLookupEntry* mine = entries.Items()[i];
-        const ButtonLookupEntry* theirs = other.entries.Items()[i];
-        if (!mine || !theirs) {
-            if (mine != theirs)
-                return false;
-        } else if (!mine->Equals(*theirs)) {
-            return false;
-        }
-    }
-    return true;
+    return StoredObjectListsEqual(entries, other.entries);
 }
 
 void ButtonLookupTable::Serialise(StoreArchive& archive)

@@ -79,13 +79,7 @@ Storable* OffsetBreakPointTable::Create()
 
 void OffsetBreakPointTable::Assign(const OffsetBreakPointTable& other)
 {
-    if (&other == this)
-        return;
-    entries.DeleteAll();
-    for (int32_t i = 0; i < other.entries.Count(); ++i) {
-        const OffsetBreakPoint* point = other.entries.Items()[i];
-        entries.InsertAt(point ? new OffsetBreakPoint(*point) : nullptr, -1);
-    }
+    CopyStoredObjectList(entries, other.entries);
 }
 
 OffsetBreakPoint* OffsetBreakPointTable::EntryAt(int32_t index) const
@@ -95,19 +89,7 @@ OffsetBreakPoint* OffsetBreakPointTable::EntryAt(int32_t index) const
 
 bool OffsetBreakPointTable::Equals(const OffsetBreakPointTable& other) const
 {
-    if (entries.Count() != other.entries.Count())
-        return false;
-    for (int32_t i = 0; i < entries.Count(); ++i) {
-        const OffsetBreakPoint* mine = entries.Items()[i];
-        const OffsetBreakPoint* theirs = other.entries.Items()[i];
-        if (!mine || !theirs) {
-            if (mine != theirs)
-                return false;
-        } else if (!mine->Equals(*theirs)) {
-            return false;
-        }
-    }
-    return true;
+    return StoredObjectListsEqual(entries, other.entries);
 }
 
 void OffsetBreakPointTable::Serialise(StoreArchive& archive)

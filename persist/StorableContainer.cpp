@@ -2,6 +2,7 @@
 #include "persist/FileLock.h"
 #include "persist/StoreArchive.h"
 #include "persist/VokFile.h"
+#include "core/ByteBuffer.h"
 #include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "core/VokPath.h"
@@ -120,12 +121,21 @@ bool StorableContainer::Load(void* window, bool reset)
     VokText name = FileName();
     if (name.IsEmpty())
         return false;
+    bool existed = FileExists(name.CStr());
+    // A reload must not lose what is held when the file on disk is damaged:
+    // the content is kept in memory and put back if the read fails.
+    ByteBuffer kept;
+    bool haveKept = false;
+    if (existed) {
+        StoreArchive out(StoreArchive::Writing, DataVersion(), 0xFFFFFFFFu, nullptr,
+                         StoreArchive::TextModeDefault);
+        haveKept = out.WriteObjectToBuffer(this, kept);
+    }
     ClearContent();
     if (reset)
         ResetState();
     uint32_t wasLoading = m_loading;
     m_loading = 1;
-    bool existed = FileExists(name.CStr());
     bool ok = false;
     {
         StoreArchive archive(name.CStr(), StoreArchive::Reading, DataVersion(),
@@ -136,6 +146,12 @@ bool StorableContainer::Load(void* window, bool reset)
             Serialise(archive);
             ok = archive.ErrorBits() == 0;
         }
+    }
+    if (!ok && haveKept) {
+        ClearContent();
+        StoreArchive in(StoreArchive::Reading, DataVersion(), 0xFFFFFFFFu, AcceptedVersions(),
+                        StoreArchive::TextModeDefault);
+        in.ReadIntoObjectFromBuffer(this, kept);
     }
     m_loading = wasLoading;
     if (ok) {

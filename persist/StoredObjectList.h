@@ -71,4 +71,32 @@ void TransferStoredObjectList(StoreArchive& archive, DynPtrArray<T>& list,
         WriteStoredObjectList(archive, list, slots);
 }
 
+// Replaces the list with copies of the other's objects; empty slots stay.
+template <class T>
+void CopyStoredObjectList(DynPtrArray<T>& list, const DynPtrArray<T>& from)
+{
+    if (&list == &from)
+        return;
+    list.DeleteAll();
+    for (int32_t i = 0; i < from.Count(); ++i) {
+        const T* object = from.Items()[i];
+        list.InsertAt(object ? new T(*object) : nullptr, -1);
+    }
+}
+
+// Equal counts and, slot by slot, both empty or equal by T::Equals.
+template <class T>
+bool StoredObjectListsEqual(const DynPtrArray<T>& a, const DynPtrArray<T>& b)
+{
+    if (a.Count() != b.Count())
+        return false;
+    for (int32_t i = 0; i < a.Count(); ++i) {
+        const T* mine = a.Items()[i];
+        const T* theirs = b.Items()[i];
+        if (!mine || !theirs ? mine != theirs : !mine->Equals(*theirs))
+            return false;
+    }
+    return true;
+}
+
 #endif

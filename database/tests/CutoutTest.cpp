@@ -530,18 +530,21 @@ TEST_F(CutoutFileTest, SavedAndReloadedEqualAndTruncatedFilesNeverSavedOver)
         Write(good);
     }
 
-    // Cut short at every length: an error, never a crash, and the file is
-    // kept as it is by later saves until it is read again.
+    // Cut short at every length: an error, never a crash, the entries held
+    // stay, and the file is kept as it is by later saves until it is read
+    // again.
     InstalledDatabase loaded;
     loaded.Database().SetArchived(false);
     CutoutDatabase& cutouts = loaded.Database().cutouts;
     for (size_t n = 0; n < good.size(); ++n) {
         const std::string cut = good.substr(0, n);
         Write(cut);
+        const int32_t held = cutouts.CountEntries(true);
         EXPECT_FALSE(cutouts.Load(nullptr, true)) << "cut at " << n;
         EXPECT_TRUE(loaded.Database().SectionFileDamaged(VokDatabase::SectionCutouts))
             << "cut at " << n;
-        EXPECT_LE(cutouts.CountEntries(true), 3) << "cut at " << n;
+        // A failed read keeps what was held.
+        EXPECT_EQ(held, cutouts.CountEntries(true)) << "cut at " << n;
         cutouts.AddEntry(new CutoutInfo(u"new"));
         EXPECT_FALSE(loaded.Database().SaveSection(VokDatabase::SectionCutouts)) << n;
         ASSERT_EQ(cut, Read()) << "cut at " << n;

@@ -1,4 +1,5 @@
 #include "testing/VokTest.h"
+#include "testing/VokTestFolder.h"
 
 #include <windows.h>
 
@@ -99,43 +100,13 @@ DxfFile Parse(const std::string& bytes)
 class DxfWriterTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char16_t temp[MAX_PATH + 1];
-        DWORD n = GetTempPathW(MAX_PATH, reinterpret_cast<LPWSTR>(temp));
-        ASSERT_GT(n, 0u);
-        m_folder.assign(temp, n);
-        for (auto& c : m_folder)
-            if (c == u'\\')
-                c = u'/';
-        if (m_folder.back() != u'/')
-            m_folder += u'/';
-        std::string name = "DxfWriterTest" + std::to_string(GetCurrentProcessId()) + "_" +
-                           std::to_string(GetTickCount64());
-        m_folder += std::u16string(name.begin(), name.end());
-        ASSERT_TRUE(CreateDirectoryW(reinterpret_cast<LPCWSTR>(m_folder.c_str()), nullptr));
-        m_folder += u'/';
-    }
-    void TearDown() override { VokFile::DeleteTree(m_folder.c_str(), false); }
+    void SetUp() override { ASSERT_TRUE(m_temp.Made()); }
 
-    std::u16string Path(const char16_t* name) const { return m_folder + name; }
-    int FilesInFolder() const
-    {
-        WIN32_FIND_DATAW data;
-        std::u16string pattern = m_folder + u"*";
-        HANDLE h = FindFirstFileW(reinterpret_cast<LPCWSTR>(pattern.c_str()), &data);
-        int n = 0;
-        if (h == INVALID_HANDLE_VALUE)
-            return 0;
-        do {
-            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                ++n;
-        } while (FindNextFileW(h, &data));
-        FindClose(h);
-        return n;
-    }
+    std::u16string Path(const char16_t* name) const { return m_temp.Path(name); }
+    int FilesInFolder() const { return m_temp.FileCount(); }
 
-    std::u16string m_folder;
+    VokTestFolder m_temp{"DxfWriterTest"};
+    const std::u16string& m_folder = m_temp.Folder();
 };
 
 } // namespace

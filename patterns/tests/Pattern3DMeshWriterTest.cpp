@@ -1,4 +1,5 @@
 #include "testing/VokTest.h"
+#include "testing/VokTestFolder.h"
 #include "patterns/model3d/Pattern3DMeshWriter.h"
 
 #include <windows.h>
@@ -68,43 +69,13 @@ std::vector<std::string> Lines(const std::string& bytes, bool* crlf)
 class Pattern3DMeshWriterTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char16_t temp[MAX_PATH + 1];
-        DWORD n = GetTempPathW(MAX_PATH, reinterpret_cast<LPWSTR>(temp));
-        ASSERT_GT(n, 0u);
-        folder.assign(temp, n);
-        for (auto& c : folder)
-            if (c == u'\\')
-                c = u'/';
-        if (folder.back() != u'/')
-            folder += u'/';
-        std::string name = "MeshWriterTest" + std::to_string(GetCurrentProcessId()) + "_" +
-                           std::to_string(GetTickCount64());
-        folder += std::u16string(name.begin(), name.end());
-        ASSERT_TRUE(CreateDirectoryW(reinterpret_cast<LPCWSTR>(folder.c_str()), nullptr));
-        folder += u'/';
-    }
-    void TearDown() override { VokFile::DeleteTree(folder.c_str(), false); }
+    void SetUp() override { ASSERT_TRUE(m_temp.Made()); }
 
-    std::u16string Path(const char16_t* name) const { return folder + name; }
-    int FilesInFolder() const
-    {
-        WIN32_FIND_DATAW data;
-        std::u16string pattern = folder + u"*";
-        HANDLE h = FindFirstFileW(reinterpret_cast<LPCWSTR>(pattern.c_str()), &data);
-        int n = 0;
-        if (h == INVALID_HANDLE_VALUE)
-            return 0;
-        do {
-            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                ++n;
-        } while (FindNextFileW(h, &data));
-        FindClose(h);
-        return n;
-    }
+    std::u16string Path(const char16_t* name) const { return m_temp.Path(name); }
+    int FilesInFolder() const { return m_temp.FileCount(); }
 
-    std::u16string folder;
+    VokTestFolder m_temp{"MeshWriterTest"};
+    const std::u16string& folder = m_temp.Folder();
 };
 
 std::vector<const XMLNode*> ChildrenNamed(const XMLNode* node, const char* name)

@@ -461,7 +461,7 @@ TEST_F(StorableContainerTest, LockForEditTakesALevelAndReloadsAChangedFile)
     EXPECT_EQ(store.LockCount(), 0);
     EXPECT_TRUE(other.Unlock());
 
-    // A reload that fails gives the level back.
+    // A reload that fails gives the level back and keeps what was held.
     std::string bytes = ContainerFileBytes(m_file);
     ContainerWriteBytes(m_file, bytes.substr(0, bytes.size() - 3));
     state = 0;
@@ -469,6 +469,10 @@ TEST_F(StorableContainerTest, LockForEditTakesALevelAndReloadsAChangedFile)
     EXPECT_EQ(state, 1);
     EXPECT_EQ(store.LockCount(), 0);
     EXPECT_FALSE(FileExists(m_lockFile.CStr()));
+    EXPECT_EQ(store.m_number, 2);
+    EXPECT_EQ(VokTestNarrow(store.m_text.CStr()), "second");
+    EXPECT_TRUE(store.LoadFailed());
+    EXPECT_FALSE(store.Save(nullptr, false, true));
 }
 
 TEST_F(StorableContainerTest, ALockHeldAtDestructionStaysBehind)
