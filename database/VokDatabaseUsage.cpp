@@ -13,6 +13,7 @@
 #include "database/ancillaries/AncillaryDatabase.h"
 #include "database/ancillaries/AncillaryKit.h"
 #include "database/ancillaries/DamperDatabase.h"
+#include "database/services/ServicingInfo.h"
 
 namespace {
 
@@ -250,8 +251,10 @@ int32_t VokDatabase::ReportUsage(UsageReport& report)
     n += specs.ReportTags(report);
     n += hangerSpecs.ReportTags(report);
     n += insulationSpecs.ReportTags(report);
-    // Services, the estimating setup and the job sections report here once
-    // their sections exist.
+    if (services)
+        n += services->CollectSourceTags(report);
+    // The estimating setup and the job sections report here once their
+    // sections exist.
     n += cutouts.ReportSources(report);
     return n;
 }
@@ -295,8 +298,13 @@ int32_t VokDatabase::ReleaseSource(int32_t mode, const char16_t* source)
             total += n;
         }
     }
-    // Services, the estimating setup and the job sections follow once they
-    // exist.
+    if (services) {
+        if (const int32_t n = services->ApplySourceTag(mode, tag.CStr())) {
+            SaveSection(SectionServices);
+            total += n;
+        }
+    }
+    // The estimating setup and the job sections follow once they exist.
     return total;
 }
 

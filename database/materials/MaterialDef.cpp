@@ -323,6 +323,19 @@ void MaterialDef::ResetUsage()
             g->useCount = 0;
 }
 
+void MaterialDef::CountUse(VokDatabase* database, bool countSelf)
+{
+    if (countSelf)
+        ++useCount;
+    if (!locker.HasOwner() || !database || !database->suppliers)
+        return;
+    if (SupplierGroup* group = database->suppliers->GetGroup(supplierGroupNumber, true)) {
+        ++group->useCount;
+        if (PriceList* list = database->suppliers->GetPriceList(supplierGroupNumber, priceListNumber, true))
+            ++list->useCount;
+    }
+}
+
 void MaterialDef::UpdateSupplierReferences(VokDatabase* database, int32_t mode)
 {
     SupplierGroupDatabase* suppliers = database ? database->suppliers : nullptr;

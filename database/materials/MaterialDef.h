@@ -53,6 +53,9 @@ public:
     MaterialDef* Clone() const;
     bool Compare(const MaterialDef& other, int32_t flags, bool deep) const;
     void ResetUsage();
+    // Adds 1 to the own counter when asked; a material with an owner passes
+    // 1 on to its supplier group and that group's price list.
+    void CountUse(VokDatabase* database, bool countSelf);
     // Mode 1 (before saving): the supplier group and price list names from
     // the numbers. Mode 2 (after loading): the numbers from the names.
     // Nothing without the database's supplier groups.

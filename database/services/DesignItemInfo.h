@@ -13,6 +13,8 @@
 
 class CustomDataDef;
 class DatabaseConverter;
+class DesignLineCarryOver;
+class VokDatabase;
 
 class DesignItemInfo : public Storable
 {
@@ -43,6 +45,8 @@ public:
     void ConvertDatabaseRefs(DatabaseConverter& converter);
     // Brings the custom values in line with the field definitions.
     void SyncCustomData(const CustomDataDef& definitions);
+    // Counts the references whose carry flag is set in the flag record.
+    void UpdateReferences(VokDatabase* database, const DesignLineCarryOver& flags) const;
 
     int32_t section = 0;                    // 1-based; 0 none
     int32_t specification = 0;              // 1-based; 0 none

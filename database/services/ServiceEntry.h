@@ -8,6 +8,8 @@
 #include "core/VokText.h"
 #include "persist/Storable.h"
 
+class VokDatabase;
+
 class ServiceEntry : public Storable
 {
 public:
@@ -26,6 +28,10 @@ public:
     // Layers, colour, flag and line weight; not the service type id or the
     // size block layer. Texts compare with letter case.
     bool Equals(const ServiceEntry& other) const;
+    // Service types equivalent across the databases and, with flag bit 2,
+    // the layers, colour, flag and line weight equal.
+    bool IsEquivalent(VokDatabase* database, VokDatabase* otherDatabase, const ServiceEntry& other,
+                      uint32_t flags) const;
 
     int32_t serviceTypeId = 0;
     VokText firstLayer;

@@ -12,6 +12,8 @@
 
 class ServiceEntry;
 class ServiceType;
+class ServicingInfo;
+class XMLNode;
 
 class ServiceList : public CustomType
 {
@@ -46,6 +48,10 @@ public:
     // Groups of the services, sorted naturally; the number added.
     int32_t CollectGroups(DynPtrArray<VokText>& texts, bool withUngrouped) const;
     void Copy(const ServiceList& other);
+    // Replaces root with a "folders" tree: groups in order of first use,
+    // their services, and the tabs of each service's template. Services
+    // without a template are left out.
+    int32_t ExportXml(XMLNode*& root, ServicingInfo& servicing) const;
     // The lowest id the next new service may take.
     int32_t NextId() const { return m_nextId; }
 

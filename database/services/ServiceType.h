@@ -22,7 +22,10 @@
 class DesignConstraints;
 class ItemStruct;
 class ServiceEntry;
+class ServicingInfo;
 class SystemDef;
+class VokDatabase;
+class XMLNode;
 
 class ServiceType : public CustomType
 {
@@ -58,6 +61,18 @@ public:
     // a newer version. Mode 1 also compares the design data.
     int32_t Matches(const ServiceType& other, int32_t mode) const;
     bool Equals(const ServiceType* other) const;
+    // Equivalent to a service of another database: same name and group;
+    // an owned or versioned service then by owner and version, any other by
+    // its specifications, template, kinds, fluid, design tables and entries.
+    bool IsEquivalent(VokDatabase* database, VokDatabase* otherDatabase, const ServiceType& other,
+                      uint32_t flags) const;
+    // Counts what an owned service refers to: the service types of its
+    // entries, its main specification, its fluid and its carried defaults.
+    void UpdateReferences(VokDatabase* database);
+    // Replaces root with a "folder" element of one tab of the service's
+    // template and its buttons; 0 (nothing written) when the template or
+    // the tab is missing.
+    int32_t ExportTabXml(XMLNode*& root, const char16_t* tabName, ServicingInfo& services) const;
     // Gives an item the service and its specifications; 0 without item or
     // template.
     int32_t ApplyToItem(const SystemDef* systemDef, ItemStruct* item, bool takeOff) const;

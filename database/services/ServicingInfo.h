@@ -19,6 +19,8 @@
 
 class ServiceType;
 class SystemDef;
+class UsageReport;
+class VokDatabase;
 
 class ServicingInfo : public StorableContainer, public ServiceTemplateSource
 {
@@ -93,6 +95,21 @@ public:
 
     // The table of built-in fluids in seeding order.
     static const BuiltInFluid& GetBuiltInFluid(int32_t index);
+
+    // ---- database-wide operations ------------------------------------------
+    // Every service, type entry (statuses aside) and frame layout of the
+    // other has an equivalent here of its own, and the layer schemes agree.
+    bool ContainsAll(VokDatabase* otherDatabase, const ServicingInfo& other, uint32_t flags) const;
+    // The use counters of the services and of the service type, fluid and
+    // structure type entries to 0.
+    void ClearMarks();
+    void CountReferences(VokDatabase* database);
+    // The source tags of the type lists, services and frame layouts; the
+    // number of tags the report newly took.
+    int32_t CollectSourceTags(UsageReport& collector) const;
+    // Mode 1 deletes what carries the tag (case ignored), mode 2 clears the
+    // tag; the number of elements affected.
+    int32_t ApplySourceTag(int32_t mode, const char16_t* tag);
 
     CustomTypeList statuses;
     CustomTypeList serviceTypes;

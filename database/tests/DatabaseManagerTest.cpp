@@ -11,6 +11,8 @@
 #include "core/UiMessage.h"
 #include "database/DatabaseManager.h"
 #include "database/SeamInfo.h"
+#include "database/UsageReport.h"
+#include "database/services/ServicingInfo.h"
 #include "database/tests/DatabaseTestSupport.h"
 #include "gui/tests/ModalSteps.h"
 #include "gui/views/TickListView.h"
@@ -135,8 +137,11 @@ TEST_F(DatabaseManagerTest, RemoveTickedSourceThenCompact)
     EXPECT_EQ(rowsBefore, 1);
     EXPECT_EQ(rowsAfter, 0);
     EXPECT_TRUE(compactEnabled);
-    // One gap among five slots.
-    EXPECT_EQ(caption, IdText(4678) + u" (20% " + IdText(4725) + u")");
+    // One gap among five slots and the entries of the services' lists.
+    UsageReport services;
+    db.services->CollectSourceTags(services);
+    const VokText percent = UsageReport::PercentText(100.0 / (5 + services.entries));
+    EXPECT_EQ(caption, IdText(4678) + u" (" + Text(percent) + u"% " + IdText(4725) + u")");
     ASSERT_EQ(dialog.told.size(), 4u);
     EXPECT_EQ(dialog.told[0], IdText(6177) + u"\n\n" + IdText(6178));
     EXPECT_EQ(dialog.told[1], IdText(4686));

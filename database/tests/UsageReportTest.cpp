@@ -7,6 +7,7 @@
 #include "database/ConnectorInfo.h"
 #include "database/SeamInfo.h"
 #include "database/UsageReport.h"
+#include "database/services/ServicingInfo.h"
 #include "database/ancillaries/AncillaryDatabase.h"
 #include "database/ancillaries/AncillaryKit.h"
 #include "database/ancillaries/DamperDatabase.h"
@@ -23,6 +24,14 @@ int32_t QuietMessage(const UiMessageRequest&)
 std::u16string At(const DynPtrArray<VokText>& list, int32_t i)
 {
     return Text(*const_cast<DynPtrArray<VokText>&>(list).At(i));
+}
+
+// What the services' type lists, services and frame layouts add to a report.
+int32_t ServiceEntries(VokDatabase& db)
+{
+    UsageReport services;
+    db.services->CollectSourceTags(services);
+    return services.entries;
 }
 
 TEST(UsageReportTest, SectionGapTexts)
@@ -218,8 +227,9 @@ TEST_F(UsageDatabaseTest, ReportListsSourcesInSectionOrderAndGaps)
     EXPECT_EQ(At(report.sourceSections, 2), IdText(1446));
     EXPECT_EQ(report.ticks.At(0), 1);
 
-    // Entries: 3 parts, 1 material, 2 notches, 2 seams, 1 connector, 1 cut-out, 1 spec.
-    EXPECT_EQ(report.entries, 11);
+    // Entries: 3 parts, 1 material, 2 notches, 2 seams, 1 connector, 1 cut-out,
+    // 1 spec, and the entries of the services' lists.
+    EXPECT_EQ(report.entries, 11 + ServiceEntries(db));
     EXPECT_EQ(report.gaps, 4);
     ASSERT_EQ(report.gapTexts.Count(), 4);
     EXPECT_EQ(At(report.gapTexts, 0), IdText(1416) + u" 25%");
@@ -281,7 +291,7 @@ TEST_F(UsageDatabaseTest, CompactClosesGapsAndReferencesFollow)
     UsageReport report;
     db.ReportUsage(report);
     EXPECT_EQ(report.gaps, 0);
-    EXPECT_EQ(report.entries, 11);
+    EXPECT_EQ(report.entries, 11 + ServiceEntries(db));
 
     AncillaryDatabase& parts = *db.ancillaries;
     auto partName = [&](int32_t number) { return NameOf(parts, number); };

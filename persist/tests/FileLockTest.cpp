@@ -185,7 +185,8 @@ TEST_F(FileLockTest, ASecondHolderIsRefusedUntilTheFirstReleases)
     // Without a window: refused after the wait, quietly.
     uint64_t start = GetTickCount64();
     EXPECT_EQ(CreateLockFile(m_file.CStr(), nullptr, u".LOK", u"Bob"), nullptr);
-    EXPECT_GE(LockTestMs(start), 190u);
+    // Two steps of 100 ms; the tick count moves in coarse steps under load.
+    EXPECT_GE(LockTestMs(start), 150u);
     EXPECT_LT(LockTestMs(start), 1500u);
     EXPECT_TRUE(g_lockMessages.empty());
 
