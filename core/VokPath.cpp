@@ -265,6 +265,14 @@ bool FileExists(const char16_t* name)
     return attributes != INVALID_FILE_ATTRIBUTES;
 }
 
+VokText ProgramFolderOf(int kind)
+{
+    VokText folder;
+    if (g_pathServices.programPath)
+        g_pathServices.programPath(folder, kind, nullptr, false, false, false, false);
+    return folder;
+}
+
 VokText MakeFileName(const char16_t* name, bool quiet)
 {
     static const char16_t bad[] = u"/\\+?*|<>:\"";

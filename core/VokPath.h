@@ -46,6 +46,8 @@ VokText RelativeToFolder(const char16_t* folder, const char16_t* path);
 
 // True when a file or folder of that name exists; never shows a system box.
 bool FileExists(const char16_t* name);
+// The folder of a program path kind; empty while no services are set.
+VokText ProgramFolderOf(int kind);
 // The name itself when its extension is one of the patterns' (";"
 // separated) and the file exists, else the name with the first wildcard-free
 // extension of the list under which a file exists, else the name unchanged.

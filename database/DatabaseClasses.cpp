@@ -28,8 +28,11 @@
 #include "database/ancillaries/DamperDatabase.h"
 // Insulation facings and their textures.
 #include "database/ancillaries/InsulationFacing.h"
+// Catalogue tables of items.
+#include "database/cad/CatLibList.h"
 // The item cache of the service buttons.
 #include "database/services/CacheItem.h"
+#include "database/services/IdRepository.h"
 // Service templates, their tabs, product groups and buttons.
 #include "database/services/SystemDef.h"
 // The template collection, type lists, frame layout list and line styles.
@@ -161,6 +164,10 @@ void RegisterDatabaseClasses()
     RegisterServiceDesignClasses();
     // Services, the service list and the services database.
     RegisterServiceClasses();
+    // The button and product id catalogue.
+    RegisterIdRepositoryClasses();
     // OpenGL options, with the font they carry.
     OpenGLInfo::RegisterStoredClass();
+    // Catalogue tables, their entries, columns and models.
+    CatLibList::RegisterStoredClasses();
 }

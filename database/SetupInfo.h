@@ -180,6 +180,20 @@ public:
     DynArray<double> metricUnits[QuantityCount];
     DynArray<double> imperialUnits[QuantityCount];
     double baseFactors[QuantityCount];
+    // Not stored: what the model's connector labels show. The second pair
+    // serves models built privately.
+    int32_t showConnectorNames = 1;
+    int32_t showConnectorSizes = 1;
+    int32_t showConnectorNames2 = 1;
+    int32_t showConnectorSizes2 = 1;
+    int32_t ShowsConnectorNames(int32_t second) const
+    {
+        return second ? showConnectorNames2 : showConnectorNames;
+    }
+    int32_t ShowsConnectorSizes(int32_t second) const
+    {
+        return second ? showConnectorSizes2 : showConnectorSizes;
+    }
 
 private:
     SetupInfo(const SetupInfo&) = delete;
@@ -188,6 +202,34 @@ private:
     VokText UnitName(int32_t code);
 
     CurrencyInfo m_fallbackCurrency;
+};
+
+// Sets one pair of the connector label switches (the second with second)
+// for its scope and puts the old values back after.
+class ConnectorLabelSwitches
+{
+public:
+    ConnectorLabelSwitches(SetupInfo& setup, int32_t second, int32_t names, int32_t sizes)
+        : m_names(second ? setup.showConnectorNames2 : setup.showConnectorNames),
+          m_sizes(second ? setup.showConnectorSizes2 : setup.showConnectorSizes),
+          m_oldNames(m_names), m_oldSizes(m_sizes)
+    {
+        m_names = names;
+        m_sizes = sizes;
+    }
+    ~ConnectorLabelSwitches()
+    {
+        m_names = m_oldNames;
+        m_sizes = m_oldSizes;
+    }
+    ConnectorLabelSwitches(const ConnectorLabelSwitches&) = delete;
+    ConnectorLabelSwitches& operator=(const ConnectorLabelSwitches&) = delete;
+
+private:
+    int32_t& m_names;
+    int32_t& m_sizes;
+    int32_t m_oldNames;
+    int32_t m_oldSizes;
 };
 
 #endif

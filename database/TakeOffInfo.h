@@ -359,6 +359,9 @@ public:
     int32_t lastOvalConnector = 0;
     int32_t lastSeam = 0;
     double machineCutStraightValue = 10000.0;
+    // Not stored: 3D dimension labels show the dims' captions for every
+    // pattern number, not only 400 to 500.
+    int32_t dimCaptionLabels = 0;
 
 private:
     void RunHook(int32_t hook, bool reading);

@@ -9,6 +9,7 @@
 #include "database/ProfileManager.h"
 #include "database/ancillaries/AncillaryDatabase.h"
 #include "database/ancillaries/DamperDatabase.h"
+#include "database/services/IdRepository.h"
 #include "database/services/ServicingInfo.h"
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/TimesTableDatabase.h"
@@ -51,6 +52,8 @@ VokDatabase::VokDatabase()
     openGL = new (std::nothrow) OpenGLInfo();
     // Services.
     services = new (std::nothrow) ServicingInfo();
+    // The names of the button and product ids.
+    idRepository = new (std::nothrow) IdRepository();
 }
 
 VokDatabase::~VokDatabase()
@@ -71,6 +74,7 @@ VokDatabase::~VokDatabase()
     delete openGL;
     // Services.
     delete services;
+    delete idRepository;
 }
 
 uint32_t VokDatabase::ClassId() const

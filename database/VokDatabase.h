@@ -264,6 +264,8 @@ public:
     int32_t groupMask;
     // 0 lets bends with a zero angle or a non-zero length be described by length.
     int32_t bendDescription;
+    // Only support items keep a support spacing (not stored).
+    int32_t supportSpacingOnSupports = 0;
     // The setup file was found but could not be read.
     int32_t setupFileDamaged = 0;
     // The size under test by the band tests and item matching (not stored);

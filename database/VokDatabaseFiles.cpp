@@ -13,6 +13,7 @@
 #include "database/ProfileManager.h"
 #include "database/ancillaries/AncillaryDatabase.h"
 #include "database/ancillaries/DamperDatabase.h"
+#include "database/services/IdRepository.h"
 #include "database/services/ServicingInfo.h"
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/TimesTableDatabase.h"
@@ -311,6 +312,9 @@ bool VokDatabase::LoadAll(void* owner)
     // Services.
     if (services)
         services->Load(owner, true);
+    // Read only; missing files leave the names empty.
+    if (idRepository)
+        idRepository->Load();
 
     PostLoadFixup(true);
     EnsureDefaults();

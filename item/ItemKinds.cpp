@@ -8,6 +8,18 @@
 
 #include "core/UiText.h"
 #include "core/wFileTime.h"
+#include "design/ProductRegistry.h"
+#include "database/SpecInfo.h"
+#include "database/VokDatabase.h"
+#include "database/materials/MaterialDef.h"
+#include "database/services/ServiceEntry.h"
+#include "database/services/ServiceType.h"
+#include "database/services/ServicingInfo.h"
+#include "item/ConnDef.h"
+#include "item/DecoilerFolds.h"
+#include "item/SealantDef.h"
+#include "item/SilencerDef.h"
+#include "item/SupportDef.h"
 #include "geometry/elements/Def.h"
 #include "geometry/kernel/Matrix3D.h"
 #include "geometry/kernel/Point3D.h"
@@ -547,4 +559,160 @@ int32_t ItemStruct::CopyPlanSymbol(DynPtrArray<Def>& elements, Box2D& box, bool 
 {
     box = planSymbolBox;
     return KindsCopyElements(elements, planSymbol, replace);
+}
+
+void ItemStruct::SetProduct(CatLibList* list, bool adopt)
+{
+    if (list == product)
+        return;
+    ProductRegistry& registry = ProductRegistry::Instance();
+    CatLibList* taken = nullptr;
+    if (list)
+        taken = adopt && registry.AddRef(list) ? list : registry.Intern(list);
+    registry.Release(product);
+    product = taken;
+}
+
+int32_t ItemStruct::GetDefaultCutType() const
+{
+    if (pattern)
+        return pattern->GetItemKind();
+    return partCount == 0 || (categoryFlags & Pattern::CategoryEmpty) ? 9 : 1;
+}
+
+bool ItemStruct::IsCutTypeAllowed(int32_t type) const
+{
+    const int32_t defaultType = GetDefaultCutType();
+    if (type == cutType || type == defaultType || type == 9 || type == 11)
+        return true;
+    if (type == 7)
+        return !(categoryFlags & Pattern::CategoryEmpty);
+    if (type == 10)
+        return (categoryFlags & (Pattern::CategoryRound | Pattern::CategoryPipework)) != 0;
+    if (type == 8)
+        return defaultType == 1 || defaultType == 8;
+    if (type == 1 || type == 2)
+        return pattern && pattern->number == 866;
+    return false;
+}
+
+ServiceType* ItemStruct::GetService() const
+{
+    ServicingInfo* services = VokDatabase::Get()->services;
+    return services ? services->GetService(service) : nullptr;
+}
+
+ServiceEntry* ItemStruct::GetServiceTypeRecord() const
+{
+    ServiceType* entry = GetService();
+    return entry ? entry->GetEntry(serviceType) : nullptr;
+}
+
+SpecInfo* ItemStruct::GetSpecEntry() const
+{
+    return VokDatabase::Get()->specs.GetSpec(specification, true);
+}
+
+MaterialDef* ItemStruct::GetInsulationMaterial() const
+{
+    if (insulation.status == 0)
+        return nullptr;
+    return VokDatabase::Get()->materials.GetMaterial(insulation.material, true);
+}
+
+VokText ItemStruct::GetFieldText(int32_t kind) const
+{
+    if (kind == 0 || kind == 4) {
+        const ServiceEntry* entry = GetServiceTypeRecord();
+        return entry ? (kind == 0 ? entry->firstLayer : entry->secondLayer) : VokText();
+    }
+    // Job sections are not kept yet.
+    if (kind != 5)
+        return VokText();
+    ServicingInfo* services = VokDatabase::Get()->services;
+    const int32_t at = services ? services->statuses.IndexOfId(status.GetValue()) : -1;
+    const CustomType* entry = at >= 0 ? services->statuses.At(at) : nullptr;
+    return entry ? entry->name : VokText();
+}
+
+const DynPtrArray<Def>& ItemStruct::GetPlanSymbol(Box2D* boxOut) const
+{
+    if (boxOut)
+        *boxOut = planSymbolBox;
+    return planSymbol;
+}
+
+int32_t ItemStruct::GetOtherMainEnd(int32_t end) const
+{
+    int32_t first = -1, second = -1;
+    if (!pattern || !pattern->GetMainEnds(nullptr, &first, &second))
+        return -1;
+    return end == first ? second : first;
+}
+
+int32_t ItemStruct::GetMaterialKind() const
+{
+    if (!pattern || GetFabricationBits() == Pattern::CategorySheetPart)
+        return 255;
+    if (cutType == 2 || cutType == 3 || cutType == 6 ||
+        KindsIn(pattern->number, {2040, 2041, 2875, 3041}))
+        return 2;
+    return 1;
+}
+
+void ItemStruct::ResizeSilencer()
+{
+    if (!silencer || !pattern)
+        return;
+    auto size = [this](int32_t dim) {
+        return dim >= 0 && dim < pattern->GetDimCount() ? pattern->GetDimValue(dim) : 0.0;
+    };
+    silencer->SetSizes(size(silencer->dimA), size(silencer->dimB), size(silencer->dimC));
+}
+
+bool ItemStruct::SetSupportValue(int32_t value)
+{
+    if (!support || support->locked)
+        return false;
+    if (VokDatabase::Get()->supportSpacingOnSupports && !IsSupport())
+        value = 0;
+    return support->SetSupport(value);
+}
+
+void ItemStruct::SetSealantValue(int32_t value)
+{
+    if (sealant)
+        sealant->Assign(value);
+}
+
+double ItemStruct::GetDecoilerFoldValue(int32_t fold, int32_t index, bool main) const
+{
+    const DecoilerInfo* record = main ? decoiler : skinDecoiler;
+    if (!record)
+        return 0;
+    for (int32_t i = 0; i < record->folds.Count(); ++i) {
+        DecoilerFolds* folds = record->folds.Items()[i];
+        if (folds && folds->piece == fold)
+            return index >= 0 && index < folds->foldPositions.Count() ? folds->foldPositions.At(index)
+                                                                       : 0.0;
+    }
+    return 0;
+}
+
+ItemPlacement ItemStruct::IdentityPlacement()
+{
+    return ItemPlacement{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
+}
+
+void ItemStruct::SetCurrentSizeFromEnd(int32_t end)
+{
+    VokDatabase* db = VokDatabase::Get();
+    const int32_t* setting = db ? db->localSettings.GetValuePtr(7, 0) : nullptr;
+    if (!pattern || !setting || !*setting)
+        return;
+    const ConnDef* connector = end >= 0 && end < connectors.Count() ? connectors.Items()[end] : nullptr;
+    if (!connector)
+        return;
+    db->workingWidth = connector->width;
+    db->workingDepth = connector->depth;
 }

@@ -272,3 +272,8 @@ int32_t ItemStruct::ImportCustomData(DynArray<VokText>& texts, DynArray<int32_t>
     kinds.RemoveAll();
     return 0;
 }
+
+bool ItemStruct::InitCustomData(bool create, const CustomDataDef& definitions)
+{
+    return create ? definitions.CreateValues(customData) : definitions.ConformValues(customData);
+}

@@ -50,6 +50,8 @@ bool ItemStruct::SetUpFromPattern(bool full, bool currentSize)
     RebuildEnds();
     SyncSplitters();
     SyncAirturns();
+    SyncStiffeners();
+    SyncSupport();
     UpdateSealant();
 
     if (pattern->RecalculateOnAttach() || pattern->CalculateOnAttach())
@@ -80,14 +82,18 @@ bool ItemStruct::RefreshCatalogued(bool product, bool /*specification*/, bool ca
     RebuildEnds();
     SyncSplitters();
     SyncAirturns();
+    SyncSupport();
+    SyncStiffeners();
     UpdateSealant();
 
     if (calculate || pattern->RecalculateOnAttach() || pattern->CalculateOnAttach())
         pattern->Calculate(0);
 
     // Items without a product list that take their size from the run.
-    if (product && !this->product && (IsSubAssembly() || (categoryFlags & 0x20) != 0))
+    if (product && !this->product && (IsSubAssembly() || (categoryFlags & 0x20) != 0)) {
         ApplyCurrentSizeToEnd(-1);
+        UpdateItem(true, 0);
+    }
 
     if (calculate)
         pattern->RefreshItemEndSizes(1);
@@ -159,6 +165,8 @@ void ItemStruct::ResetAfterLoad(int32_t flags, const char16_t* filePath, bool co
                 RebuildEnds();
                 SyncSplitters();
                 SyncAirturns();
+                SyncSupport();
+                SyncStiffeners();
                 UpdateSealant();
                 if (pattern->RecalculateOnAttach() || pattern->CalculateOnAttach())
                     pattern->Calculate(0);

@@ -11,6 +11,7 @@
 #include "core/VokPath.h"
 #include "geometry/flat/ExpandedPart.h"
 #include "geometry/flat/Part.h"
+#include "geometry/elements/Def.h"
 #include "geometry/flat/StoredPart.h"
 #include "item/SealantDef.h"
 #include "item/SeamDef.h"
@@ -157,6 +158,134 @@ int32_t ItemStruct::AddNestedPart(const Part* part, int32_t partMaterial, int32_
     return index;
 }
 
+int32_t ItemStruct::ExpandStoredPart(int32_t index, DynPtrArray<Part>& pieces,
+                                     DynPtrArray<Def>* extras, bool autoSplit, int32_t flags)
+{
+    // Sheet splitting of the pieces is left to the oversizer.
+    (void)autoSplit;
+    StoredPart* stored = index >= 0 && index < storedParts.Count() ? storedParts.Items()[index]
+                                                                  : nullptr;
+    if (!stored || stored->item != this || stored->nestedCount > 0 || pieces.Count() == 0 ||
+        (pieces.Count() >= 2 && stored->unlimited))
+        return 0;
+    ExpandedPart* split = new (std::nothrow) ExpandedPart(this);
+    if (!split)
+        return 0;
+    split->part = stored->part;
+    stored->part = nullptr;
+    split->number = stored->number;
+    split->checkFlags = stored->checkFlags;
+    split->parent = stored->expanded;
+    split->pieceCount = pieces.Count();
+    split->fixedAngle = stored->fixedAngle;
+    split->angleFreedom = stored->angleFreedom;
+
+    if (pieces.Count() == 1) {
+        stored->part = pieces.Items()[0];
+        stored->number = 1;
+        stored->expanded = split;
+        stored->areaValid = stored->sizeValid = 0;
+    } else {
+        storedParts.RemoveAt(index, false);
+        for (int32_t k = 0; k < pieces.Count(); ++k) {
+            Part* piece = pieces.Items()[k];
+            if (flags != 0 && piece) {
+                // The machine-ready copy of the piece is stored instead.
+                stored->part = piece;
+                Part* ready = stored->MakePart(flags);
+                stored->part = nullptr;
+                if (ready && ready != piece) {
+                    delete piece;
+                    piece = ready;
+                }
+            }
+            StoredPart* copy = new (std::nothrow) StoredPart(*stored);
+            if (!copy) {
+                delete piece;
+                continue;
+            }
+            copy->part = piece;
+            copy->checkFlags = stored->checkFlags;
+            copy->number = k + 1;
+            copy->expanded = split;
+            storedParts.InsertAt(copy, index + k);
+        }
+        if (storedParts.Owns())
+            delete stored;
+    }
+    pieces.Clear();
+    if (extras) {
+        for (int32_t i = 0; i < extras->Count(); ++i)
+            if (Def* extra = extras->Items()[i])
+                split->splitLines.InsertAt(extra, -1);
+        extras->Clear();
+    }
+    expandedParts.InsertAt(split, -1);
+    ClearSeamCaches();
+    return 1;
+}
+
+StoredPart* ItemStruct::CollapseExpandedPart(int32_t index)
+{
+    ExpandedPart* split = index >= 0 && index < expandedParts.Count() ? expandedParts.Items()[index]
+                                                                     : nullptr;
+    if (!split)
+        return nullptr;
+    // Splits of the pieces go first.
+    for (int32_t j = expandedParts.Count() - 1; j > index; --j) {
+        ExpandedPart* inner = expandedParts.Items()[j];
+        if (inner && inner->parent == split && !CollapseExpandedPart(j))
+            return nullptr;
+    }
+    int32_t first = -1, count = 0;
+    for (int32_t i = 0; i < storedParts.Count(); ++i) {
+        StoredPart* stored = storedParts.Items()[i];
+        if (!stored || stored->expanded != split)
+            continue;
+        // Pieces placed in nests keep their stored parts.
+        if (stored->nestedCount > 0)
+            return nullptr;
+        if (first < 0)
+            first = i;
+        ++count;
+    }
+    if (first < 0)
+        return nullptr;
+    StoredPart* restored = storedParts.Items()[first];
+    if (count == 1) {
+        delete restored->part;
+        restored->part = nullptr;
+        restored->areaValid = restored->sizeValid = 0;
+    } else {
+        StoredPart* copy = new (std::nothrow) StoredPart(*restored);
+        if (!copy)
+            return nullptr;
+        for (int32_t i = storedParts.Count() - 1; i >= first; --i) {
+            StoredPart* stored = storedParts.Items()[i];
+            if (stored && stored->expanded == split)
+                storedParts.RemoveAt(i, true);
+        }
+        storedParts.InsertAt(copy, first);
+        restored = copy;
+    }
+    restored->part = split->part;
+    split->part = nullptr;
+    restored->number = split->number;
+    restored->checkFlags = split->checkFlags;
+    restored->fixedAngle = split->fixedAngle;
+    restored->angleFreedom = split->angleFreedom;
+    restored->nestAngle = StoredPart::FreeAngle;
+    restored->expanded = split->parent;
+    for (int32_t i = 0; i < expandedParts.Count(); ++i)
+        if (ExpandedPart* other = expandedParts.Items()[i])
+            if (other->parent == split)
+                other->parent = split->parent;
+    // Splits after this one were collapsed first, so it is still at index.
+    expandedParts.RemoveAt(index, true);
+    ClearSeamCaches();
+    return restored;
+}
+
 bool ItemStruct::HasExpandedParts() const
 {
     for (int32_t i = 0; i < storedParts.Count(); ++i) {
@@ -184,13 +313,8 @@ int32_t ItemStruct::SetCatalogue(bool flag)
     catalogue = flag ? 1 : 0;
     if (flag)
         return previous;
-    if (pattern) {
-        storedParts.DeleteAll(true);
-        storedParts.Clear();
-        expandedParts.DeleteAll(true);
-        expandedParts.Clear();
-        partCount = 0;
-    }
+    if (pattern)
+        DropUnnestedParts();
     material = -1;
     gauge = -1;
     specification = 0;
@@ -198,6 +322,31 @@ int32_t ItemStruct::SetCatalogue(bool flag)
     insSpecLock = 0;
     number.Clear();
     return previous;
+}
+
+void ItemStruct::DropUnnestedParts()
+{
+    // Parts with pieces placed in nests stay, with the splits they came
+    // from: the nests still refer to them.
+    DynPtrArray<ExpandedPart> keptSplits;
+    for (int32_t i = storedParts.Count() - 1; i >= 0; --i) {
+        StoredPart* stored = storedParts.Items()[i];
+        if (stored && stored->nestedCount > 0) {
+            for (ExpandedPart* split = stored->expanded; split; split = split->parent)
+                keptSplits.AddUnique(split);
+            continue;
+        }
+        storedParts.RemoveAt(i, true);
+    }
+    for (int32_t i = expandedParts.Count() - 1; i >= 0; --i) {
+        ExpandedPart* split = expandedParts.Items()[i];
+        bool kept = false;
+        for (int32_t k = 0; k < keptSplits.Count() && !kept; ++k)
+            kept = keptSplits.Items()[k] == split;
+        if (!kept)
+            expandedParts.RemoveAt(i, true);
+    }
+    partCount = storedParts.Count();
 }
 
 void ItemStruct::ClearSeamCaches()

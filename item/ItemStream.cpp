@@ -10,6 +10,8 @@
 #include "core/RelativePath.h"
 #include "core/VokPath.h"
 #include "database/ancillaries/FreeAncillaryEntry.h"
+#include "database/cad/CatLibList.h"
+#include "design/ProductRegistry.h"
 #include "estimating/ItemCostVariation.h"
 #include "geometry/elements/Def.h"
 #include "geometry/flat/ExpandedPart.h"
@@ -225,6 +227,8 @@ void ItemStruct::Serialise(StoreArchive& archive)
     const bool reading = archive.IsReading();
     ItemPartIndexGuard partIndexes;
     ItemOldValues old;
+    // An old stream's own product (section 5); written absent.
+    CatLibList* oldProduct = nullptr;
     if (reading) {
         // Reading replaces what the item held; the part lists become its own.
         storedParts.DeleteAll();
@@ -398,7 +402,7 @@ void ItemStruct::Serialise(StoreArchive& archive)
     archive.Transfer(storedOption11);
     ItemStreamValues(archive, old.customTakeOffNumbers);
     archive.TransferObject(&customData);
-    ItemSkipOptional(archive);
+    ItemStreamOptional(archive, oldProduct);
     archive.Transfer(productLinked);
     int32_t takeOffCount = customTakeOff.Count();
     archive.Transfer(takeOffCount);
@@ -507,7 +511,8 @@ void ItemStruct::Serialise(StoreArchive& archive)
 
     // Section 9.
     archive.NextSection();
-    Storable* sharedProduct = nullptr;
+    // The archive owns a product it reads; the item takes a pooled copy.
+    Storable* sharedProduct = reading ? nullptr : product;
     archive.TransferSharedObject(sharedProduct, 4);
 
     if (reading && !archive.HasError()) {
@@ -515,6 +520,13 @@ void ItemStruct::Serialise(StoreArchive& archive)
             path = ResolvePath(storedPath.CStr(), folder36.CStr(), folder36.CStr());
         else
             path = storedPath;
+        CatLibList* readProduct = dynamic_cast<CatLibList*>(sharedProduct);
+        if (readProduct) {
+            delete oldProduct;
+            oldProduct = CatLibList::Clone(readProduct);
+        }
+        TakeReadProduct(oldProduct);
+        oldProduct = nullptr;
         ApplyReadFixUps(old);
         // Section 10 is read only after the fix-ups of a sound read.
         archive.NextSection();
@@ -523,7 +535,20 @@ void ItemStruct::Serialise(StoreArchive& archive)
         archive.NextSection();
         ItemStreamValues(archive, extraInts);
     }
+    delete oldProduct;
     archive.EndObject();
+}
+
+// A product read with the item goes into the shared pool; the item's own
+// product is released when another one takes its place.
+void ItemStruct::TakeReadProduct(CatLibList* read)
+{
+    if (!read)
+        return;
+    if (read == product)
+        return;
+    ProductRegistry::Instance().Release(product);
+    product = ProductRegistry::Instance().Intern(read);
 }
 
 // The placement word and block of section 8.

@@ -5,6 +5,8 @@
 
 #include "core/VokHeap.h"
 #include "database/VokDatabase.h"
+#include "database/cad/CatLibList.h"
+#include "design/ProductRegistry.h"
 #include "database/ancillaries/FreeAncillaryEntry.h"
 #include "database/services/ServicingInfo.h"
 #include "estimating/ItemCostVariation.h"
@@ -118,7 +120,8 @@ ItemStruct::ItemStruct()
 ItemStruct::~ItemStruct()
 {
     ReleaseEditLock(true);
-    // The product is shared through its registry, which outlives the item.
+    // The product is shared through its registry: one use less.
+    ProductRegistry::Instance().Release(product);
     product = nullptr;
     DeleteRecords();
     FreePlacements();
@@ -382,8 +385,12 @@ ItemStruct* ItemStruct::Assign(const ItemStruct& source, bool deep, bool markSub
     // 6. Plan symbol.
     ItemCloneAssign(planSymbol, source.planSymbol);
 
-    // 7. The product is shared.
-    product = source.product;
+    // 7. The product is shared: one more use of the source's.
+    if (product != source.product) {
+        ProductRegistry::Instance().Release(product);
+        product = source.product;
+        ProductRegistry::Instance().AddRef(product);
+    }
 
     // 8. Sub-assembly.
     SubAssemblyInfo* sourceSub = source.subAssembly;
@@ -579,8 +586,10 @@ void ItemStruct::RegisterStoredClass()
     StorableRegistry* registry = StorableRegistry::Instance();
     if (!registry->HasClass(ClassIdValue))
         RegisterStorableClass(registry, &ItemStruct::Create, ClassIdValue, u"ItemStruct");
+    RegisterScriptProperties();
     // What the item's stream creates.
     StatusDef::RegisterStoredClass();
+    CatLibList::RegisterStoredClasses();
     CustomUniData::RegisterStoredClass();
     ItemCost::RegisterStoredClass();
     ItemCostVariation::RegisterStoredClass();

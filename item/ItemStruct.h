@@ -22,6 +22,7 @@
 
 class AirturnDef;
 class CadPosInfo;
+class CADEndInfo3D;
 class CatLibList;
 class CollarDef;
 class ConnDef;
@@ -30,6 +31,7 @@ class CustomTakeOffInfo;
 class DamperDef;
 class DatabaseConverter;
 class DecoilerInfo;
+class DesignEndRecord;
 class Def;
 class DisplayableInformation;
 class ExpandedPart;
@@ -45,6 +47,10 @@ class Pattern3D;
 class Point3D;
 class ProductEntry;
 class SealantDef;
+class ServiceEntry;
+class ServiceType;
+class SpecInfo;
+class MaterialDef;
 class SeamDef;
 class SilencerDef;
 class SplitterDef;
@@ -56,6 +62,7 @@ class SupportDef;
 class TimeLineItemInfo;
 class VokFile;
 struct ItemOldValues;
+struct SubItemEntry;
 
 // One per-unit placement of an item: the X, Y and Z axes and the origin.
 struct ItemPlacement
@@ -217,6 +224,40 @@ public:
     int32_t GetCopiedOption2() const { return auxIndex; }
     bool ClearExtraInts();
     bool NeedsMaterial() const;
+    // The pattern's cut type for the item; without a pattern 9 for an item
+    // without parts or of category 0x20, else 1.
+    int32_t GetDefaultCutType() const;
+    // Whether the item may take the cut type.
+    bool IsCutTypeAllowed(int32_t type) const;
+    // Entries of the database in use; null when missing.
+    ServiceType* GetService() const;
+    ServiceEntry* GetServiceTypeRecord() const;
+    SpecInfo* GetSpecEntry() const;
+    // The insulation's material while insulation is on.
+    MaterialDef* GetInsulationMaterial() const;
+    // Kinds 0 and 4: the first and second text of the item's service-type
+    // record; 5: the name of the current status; other kinds are empty.
+    VokText GetFieldText(int32_t kind) const;
+    DynPtrArray<DamperDef>& GetDampers() { return dampers; }
+    const DynPtrArray<Def>& GetPlanSymbol(Box2D* boxOut) const;
+    // The pattern's other main end; -1 without main ends.
+    int32_t GetOtherMainEnd(int32_t end) const;
+    // The material kind the item's choices are filtered by: 255 without a
+    // pattern or for a plain sheet part, 2 for coil cut types and the
+    // length patterns, else 1.
+    int32_t GetMaterialKind() const;
+    // The silencer's sizes from the pattern dims it names.
+    void ResizeSilencer();
+    // Refused without a support or for a locked one; 0 on items other than
+    // supports when supports carry the spacing.
+    bool SetSupportValue(int32_t value);
+    void SetSealantValue(int32_t value);
+    // Position index of the fold record of piece fold; 0 when absent.
+    double GetDecoilerFoldValue(int32_t fold, int32_t index, bool main) const;
+    static ItemPlacement IdentityPlacement();
+    // With a pattern and setting 7 on, the current size pair takes the size
+    // of the connector at end.
+    void SetCurrentSizeFromEnd(int32_t end);
     int32_t GetShapeIndex() const;
     void DoNothing() {}
     bool HasDisplayInfo() const { return displayInfo.Count() > 0; }
@@ -261,6 +302,20 @@ public:
     // use; false without a transform.
     bool GetTransform(Matrix3D& out) const;
     Point3D TransformPoint(const Point3D& point) const;
+    // The item's catalogue table through the shared pool. Adopt: list is
+    // already pooled and counts one more use; else list is handed over and
+    // the pool's equal table (or list itself) is taken. The old one is
+    // released; null clears the product.
+    void SetProduct(CatLibList* list, bool adopt);
+
+    // ---- script properties (ItemScript.cpp) ------------------------------------
+    // The registered fields first, then the item's own keys; a key not
+    // known gives no value. Set fails for an unknown key, a value of the
+    // wrong kind or a name that finds no entry, leaving the item as it was.
+    ScriptValue GetProperty(const char16_t* name, const char16_t* index) override;
+    bool SetProperty(const ScriptValue& value, const char16_t* name, const char16_t* index) override;
+    // Registers the fields scripts read and write by name (once).
+    static void RegisterScriptProperties();
 
     // ---- end sizes from pattern dims (ItemEndSizes.cpp) ------------------------
     // Outputs are optional; the part sizes are filled only when both are given.
@@ -290,6 +345,20 @@ public:
     // The first product line (case ignored) of the item's price list named by
     // databaseId; null unless the list exists and holds products.
     ProductEntry* GetPriceListProduct() const;
+    // ---- the catalogue table at work (ItemProducts.cpp) -------------------------
+    // The first entry whose keys equal the pattern's values (the entered
+    // columns; without any, every column not named in the lists); -1 none.
+    int32_t FindCatalogueEntry(const DynArray<int32_t>* skipDims,
+                               const DynArray<int32_t>* skipOptions) const;
+    // Appends the entries that match the current size pair at the first run
+    // end; the number appended.
+    int32_t FindProductEntriesForCurrentSize(DynArray<int32_t>& list) const;
+    // The entry's values and columns into the item and its pattern: 0 when
+    // refused or the update failed, else 1.
+    int32_t ApplyProductEntry(int32_t index, bool update);
+    // The first entry matching the current size is applied; several give the
+    // description their shared beginning, none empties it.
+    void ApplyMatchingProduct(bool apply);
     // The gauge entry of the insulation's material and gauge, null when the
     // insulation is not set.
     GaugeDef* GetInsulationGauge() const;
@@ -298,6 +367,9 @@ public:
     // kinds; answers 0.
     int32_t ImportCustomData(DynArray<VokText>& texts, DynArray<int32_t>& kinds, bool create,
                              CustomDataDef& definitions);
+    // The custom data values made anew from the definitions (create), or
+    // brought into line with them; true when values remain.
+    bool InitCustomData(bool create, const CustomDataDef& definitions);
 
     // ---- set-up from the pattern (ItemSetUp.cpp) --------------------------------
     // An item whose parts still come from the pattern; false for a catalogue
@@ -320,6 +392,73 @@ public:
     // carried over position by position.
     void RebuildEnds();
 
+    // ---- ends of the item's model (ItemEndQueries.cpp) ----------------------------
+    // End indexes are positions in the model's end list; every query answers
+    // its neutral value (0, null, -1, the zero point) for a missing end.
+    // The pattern's own model, else the shared one of its cache entry.
+    Pattern3D* GetEndModel() const;
+    int32_t GetEndCount() const;
+    CADEndInfo3D* GetEndInfo(int32_t i) const;
+    int32_t GetEndNumber(int32_t i) const;
+    // Both untouched without a pattern.
+    void GetMainEnds(int32_t& start, int32_t& finish);
+    void GetMainEndNumbers(int32_t& start, int32_t& finish);
+    // World connection point (the frozen one while ends are frozen).
+    Point3D GetEndPoint(int32_t i) const;
+    // Axes of an end turned by the transform's rotation: facing, width,
+    // depth from the cross product (unit) and depth as stored.
+    Point3D GetEndUpPoint(int32_t i) const;
+    Point3D GetEndDirectionPoint(int32_t i) const;
+    Point3D GetEndSidePoint(int32_t i) const;
+    Point3D GetEndDepthVector(int32_t i) const;
+    // The end's connector; the second-skin list when the sizes belong to
+    // the second skin, unless mainOnly.
+    ConnDef* GetEndConnDef(int32_t i, bool mainOnly);
+    double GetEndConnWidth(int32_t i);
+    double GetEndConnDepth(int32_t i);
+    // 3 rectangular, 4 round, 5 flat oval, 0 none.
+    int32_t GetEndShape(int32_t i);
+    // Read through the database's current size pair, which is put back.
+    void GetEndSize(int32_t i, double& width, double& depth);
+    // Keeps the world end points of the live model, or drops them.
+    void FreezeEnds(bool freeze);
+    // The current size pair from end record i, or from the main end.
+    void SetSizeFromEndRecord(int32_t i);
+    void SetSizeFromMainEnd();
+
+    // ---- end-driven resizing (ItemResizing.cpp) -------------------------------------
+    // The dims that size an end (a round end's depth dim is its width dim).
+    bool GetEndSizeDims(int32_t end, int32_t& widthDim, int32_t& depthDim);
+    // Sets (or with checkOnly compares) an end's size; on a refusal the
+    // dims are as they were. wantedShape 0 takes any shape.
+    bool SetEndSize(int32_t end, double width, double depth, double diameter, bool checkOnly,
+                    int32_t wantedShape);
+    double GetEndExtension(int32_t end);
+    // Sets the end's length dim within the stretch limits, backing off
+    // while the pattern refuses it; the value reached, or 0 with the dim
+    // as it was.
+    double SetEndExtension(int32_t end, double value);
+    // The length dim's value before any change; -1 without one.
+    double AccessLength(double& value, bool set);
+    // Moves an end to target by its dims, keeping the other main end in
+    // place; true when the end reached it and the dims are valid.
+    bool MoveEndTo(int32_t end, const Point3D& target);
+    void GetEndOffsets(int32_t end, const Point3D& target, double& across, double& up);
+    void GetRunOffsets(double& across, double& up);
+    bool FindOffsetDims(int32_t& dimAcross, double& rateAcross, int32_t& dimUp, double& rateUp);
+    void FitOffsetTo(const Point3D& move, int32_t end, const Point3D& target);
+    // Whether the end's length dim may take the end to target: fittings
+    // only, within the fitting length limits (transitions have their own
+    // maximum).
+    bool CanExtendEndTo(int32_t end, const Point3D& target);
+    void SetFlexPath(const Point3D& start, const Point3D& startDirection, const Point3D& finish,
+                     const Point3D& finishDirection);
+    void MoveFlexEnd(bool finishEnd, const Point3D& move);
+    void FitStraightBetween(const Point3D& a, const Point3D& b);
+    // Ends the pattern's use of its model and builds it again.
+    void ReleaseEndModel();
+    void RebuildEndModel();
+
     // ---- connector, seam and damper operations (ItemConnOps.cpp) ---------------
     // The setup's default connector entry for shapes 1-3; for other shapes the
     // connector database's next entry of the shape.
@@ -336,6 +475,83 @@ public:
     int32_t FindDamperAtEnd(int32_t end);
     // A sealant record exactly for rectangular, round and oval fittings.
     void UpdateSealant();
+
+    // ---- update and developed parts (ItemUpdate.cpp) ------------------------------
+    // Sets the pattern up from the item again, brings the records to it and,
+    // with develop, develops the parts and takes them over. currentSize and
+    // takeOffSpecification go to the set-up; developValue to the pattern.
+    bool RebuildItem(bool develop, bool currentSize, bool takeOffSpecification,
+                     bool showMessages, double developValue);
+    bool UpdateItem(bool showMessages, double developValue)
+    {
+        return RebuildItem(true, false, false, showMessages, developValue);
+    }
+    // The update with messages, then the first non-zero oversize answer of
+    // the stored parts; 0 when none.
+    int32_t UpdateAndCheckOversize();
+    // Makes a developed pattern the item's (the old one is deleted) and takes
+    // its category, input values and, with takeParts, its parts over.
+    void TakePattern(Pattern* developed, bool setCatalogue, bool takeParts);
+    // End sizes into the connectors, dampers and support.
+    int32_t ApplySpecifications(bool apply);
+    // As many stiffener records as the pattern has stiffened sections, placed.
+    void SyncStiffeners();
+    // Pieces of stored parts already placed in nests.
+    int32_t GetPlacedPartCount() const;
+
+    // ---- fitting to a description (ItemFitting.cpp) -------------------------------
+    // Takes the description's materials, specifications, wall and end sizes;
+    // on failure the pattern's dims are as before and message (when given)
+    // says why.
+    bool FitToDescription(const DesignEndRecord& description, VokText* message);
+    // The item's names, materials and sized ends; the number of ends added.
+    int32_t FillDesignEnds(DesignEndRecord& record);
+
+    // ---- stiffeners, supports and coil figures (ItemStiffeners.cpp) -------------
+    // 1 rectangular, 2 round, 3 flat oval; 0 for pipework, cable tray and none.
+    int32_t GetStiffenerShape() const;
+    // Sets the entry unless locked; record 0 takes the item's geometry.
+    void ApplyStiffener(int32_t index, int32_t entry);
+    void UpdateStiffeners();
+    void ClearStiffeners(bool lock);
+    // Stiffened intermediate positions over every record.
+    int32_t CountIntermediateStiffeners();
+    // The stiffener count of the n-th (from 1) stiffened intermediate position.
+    int32_t GetIntermediateStiffener(bool firstAxis, double* offset, int32_t* endNumber,
+                                     double* size, bool* sizeSet, int32_t n, double limit);
+    // The stiffener count at the end (from 1); the last match wins.
+    int32_t GetEndStiffener(int32_t end, bool firstAxis, double* position, double* size,
+                            bool* sizeSet);
+    // Record index from 0; an index out of range does nothing and gives 0.
+    int32_t SetStiffenerSpacing(int32_t index, double value);
+    int32_t SetStiffenerQuantity(int32_t index, int32_t n);
+    void SyncSupport();
+    void UpdateSupport();
+    void SetSupportSpacing(double spacing);
+    // From the decoiler record (the second skin's with skin); 0 without one.
+    double GetCoilWidth(bool net, bool skin);
+    double GetSmallLength(bool asStored, bool skin);
+    double GetSmallLengthRatio(bool ratio, bool skin);
+    double GetCoilFigure(bool smallLength, bool display, bool skin);
+    // The first allowances of the connector entries of ends 0 and 1.
+    double GetEndAllowances(bool skin);
+
+    // ---- quantity, placements and sub-items (ItemQuantity.cpp) ------------------
+    // All or nothing over sub-items and stored parts; a failure is shown on
+    // the window when one is given.
+    bool ChangeQuantity(int32_t difference, void* window);
+    // The first line's leading integer becomes the quantity.
+    void SetQuantityFromText(const VokText& text);
+    // One placement per unit while placements are in use; new ones identity.
+    void ResizePlacements();
+    // The sub-item entry, or a shared empty entry for a bad index.
+    SubItemEntry* GetSubItemEntry(int32_t index);
+    // Drops the sub-assembly; with on the item becomes an empty one.
+    void MakeSubAssembly(bool on);
+    // An existing picture (.png or .bmp) for the item named name, looked for
+    // by bitmap, beside the name, in the program's picture folder and in a
+    // catalogue folder; else name with ".png".
+    VokText FindImageFile(const VokText& name) const;
 
     // ---- fields, in declared order ------------------------------------------------
     VokFile* editLock;
@@ -534,9 +750,21 @@ public:
     int32_t AddStoredPart(Part* part, int32_t partMaterial, int32_t partGauge, int32_t perItem,
                           bool separateCount, bool select, bool merge, bool normalise);
     int32_t AddNestedPart(const Part* part, int32_t partMaterial, int32_t partGauge);
+    // Splits stored part index into the pieces (taken over; the list is
+    // emptied); extras go to the split's record. 0 when refused: no such
+    // part, pieces placed in nests, or several pieces of a part counted apart.
+    int32_t ExpandStoredPart(int32_t index, DynPtrArray<Part>& pieces, DynPtrArray<Def>* extras,
+                             bool autoSplit, int32_t flags);
+    // Puts the pieces of split index back into one stored part, splits of
+    // the pieces first; null when refused (pieces placed in nests).
+    StoredPart* CollapseExpandedPart(int32_t index);
     bool HasExpandedParts() const;
     double GetCutArea();
+    // Clearing the flag drops the stored parts (those placed in nests stay)
+    // and the material, gauge, specification and number.
     int32_t SetCatalogue(bool flag);
+    // Deletes the stored and expanded parts that no nest holds.
+    void DropUnnestedParts();
     void ClearSeamCaches();
     // One DXF file per piece to cut; returns the number of files written.
     int32_t WriteDxfFiles(const char16_t* baseName, bool asIs, bool machineReady);
@@ -549,6 +777,8 @@ private:
     void SerialisePlacements(StoreArchive& archive, bool reading);
     void BindParts();
     void ApplyReadFixUps(const ItemOldValues& old);
+    // Puts a product read with the item into the shared pool (takes it).
+    void TakeReadProduct(CatLibList* read);
 };
 
 #endif

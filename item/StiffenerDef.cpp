@@ -4,7 +4,10 @@
 #include <new>
 
 #include "core/UiText.h"
+#include "database/ConnectorInfo.h"
 #include "database/VokDatabase.h"
+#include "item/ConnDef.h"
+#include "item/ItemStruct.h"
 #include "item/RecordKeys.h"
 #include "persist/ScriptValue.h"
 #include "persist/StoreArchive.h"
@@ -297,4 +300,174 @@ bool StiffenerDef::SetProperty(const ScriptValue& value, const char16_t* key, co
         return true;
     }
     return false;
+}
+
+// ---- placing ------------------------------------------------------------------------------
+
+void (*StiffenerDef::calcSection)(DbEntry*, const Size2D&, const Size2D&, int32_t, bool,
+                                  StiffenPos&) = nullptr;
+bool (*StiffenerDef::entryOptionBit)(DbEntry*, int32_t, int32_t) = nullptr;
+
+namespace {
+
+bool StiffenerOptionBit(DbEntry* entry, int32_t kind, int32_t bit)
+{
+    return StiffenerDef::entryOptionBit && StiffenerDef::entryOptionBit(entry, kind, bit);
+}
+
+void StiffenerCalc(DbEntry* entry, const Size2D& a, const Size2D& b, int32_t kind, bool side,
+                   StiffenPos& out)
+{
+    if (StiffenerDef::calcSection)
+        StiffenerDef::calcSection(entry, a, b, kind, side, out);
+}
+
+bool StiffenerHasCount(const StiffenPos& section)
+{
+    return section.axis1.rodCount != 0 || section.axis2.rodCount != 0;
+}
+
+} // namespace
+
+int32_t StiffenerDef::AddEndStiffener(ItemStruct* item, int32_t a)
+{
+    const int32_t c = StiffenerEndOrZero(endNumbers, a);
+    if (c == 0)
+        return 0;
+    DbEntry* entry = Entry();
+    if (!entry)
+        return 0;
+    // A connector entry may ask that an axis stays without end stiffening.
+    bool skipFirst = false, skipSecond = false;
+    if (item) {
+        ConnDef* connector = item->GetConnector(c - 1, false);
+        if (const ConnectorInfo* info = connector ? connector->GetConnectorInfo() : nullptr) {
+            skipFirst = info->stiffenerOffset1 == ConnectorInfo::NoStiffener;
+            skipSecond = info->stiffenerOffset2 == ConnectorInfo::NoStiffener;
+        }
+    }
+    const Size2D sizeA = StiffenerSizeOrZero(endSizesA, a);
+    const Size2D sizeB = StiffenerSizeOrZero(endSizesB, a);
+    StiffenPos section;
+    StiffenerCalc(entry, sizeA, sizeB, StiffenerPos::KindEnd,
+                  StiffenerOptionBit(entry, StiffenerPos::KindEnd, 1), section);
+    if (skipFirst)
+        section.axis1.Clear();
+    if (skipSecond)
+        section.axis2.Clear();
+    const bool keep = StiffenerOptionBit(entry, StiffenerPos::KindEnd, 2);
+    if (!StiffenerHasCount(section) && !keep)
+        return 0;
+    if (positions.Count() >= MaxListEntries)
+        return 0;
+    StiffenerPos* position = new (std::nothrow) StiffenerPos();
+    if (!position)
+        return 0;
+    position->kind = StiffenerPos::KindEnd;
+    position->endNumber = c;
+    position->sizeA = sizeA;
+    position->sizeB = sizeB;
+    position->offset = 0;
+    position->section = section;
+    position->keepAlways = keep ? 1 : 0;
+    positions.InsertAt(position, -1);
+    return 1;
+}
+
+int32_t StiffenerDef::PlaceIntermediate(int32_t n, double length, double offset, ItemStruct* item)
+{
+    DbEntry* entry = Entry();
+    if (!entry)
+        return 0;
+    // No more positions than a stream may hold.
+    if (n > MaxListEntries)
+        n = MaxListEntries;
+    const double p = n > 0 ? length / (n + 1) : 0;
+    int32_t added = 0;
+    if (offset != 0) {
+        added += AddEndStiffener(item, 0);
+        added += AddEndStiffener(item, 1);
+    } else {
+        if (p != 0)
+            pitch = p;
+        for (int32_t i = 0; i < endSizesB.Count(); ++i)
+            added += AddEndStiffener(item, i);
+    }
+    const bool side = StiffenerOptionBit(entry, StiffenerPos::KindIntermediate, 1) &&
+                      sideStiffening != 0;
+    const bool keep = StiffenerOptionBit(entry, StiffenerPos::KindIntermediate, 2);
+    for (int32_t k = 1; k <= n; ++k) {
+        const double g = offset + k * p;
+        const Size2D sizeA = SizeAt(g, SizesA);
+        const Size2D sizeB = SizeAt(g, SizesB);
+        StiffenPos section;
+        StiffenerCalc(entry, sizeA, sizeB, StiffenerPos::KindIntermediate, side, section);
+        if (!StiffenerHasCount(section) && !keep)
+            continue;
+        if (positions.Count() >= MaxListEntries)
+            break;
+        StiffenerPos* position = new (std::nothrow) StiffenerPos();
+        if (!position)
+            break;
+        position->kind = StiffenerPos::KindIntermediate;
+        position->endNumber = StiffenerEndOrZero(endNumbers, 0);
+        position->sizeA = sizeA;
+        position->sizeB = sizeB;
+        position->offset = g;
+        position->section = section;
+        position->keepAlways = keep ? 1 : 0;
+        positions.InsertAt(position, -1);
+        ++added;
+    }
+    quantity += n;
+    return added;
+}
+
+// Positions of an existing entry are kept while no calculation is installed:
+// placing them again would only drop them.
+bool StiffenerDef::CanPlace() const
+{
+    return calcSection || !Entry();
+}
+
+int32_t StiffenerDef::RecalcByQuantity(ItemStruct* item)
+{
+    if (!CanPlace())
+        return 0;
+    const int32_t q = quantity;
+    ClearPositions();
+    return PlaceIntermediate(q, sectionLength, 0, item);
+}
+
+int32_t StiffenerDef::RecalcBySpacing(ItemStruct* item)
+{
+    if (spacing == 0) {
+        ClearPositions();
+        quantity = 0;
+        pitch = 0;
+        return 0;
+    }
+    if (!CanPlace())
+        return 0;
+    ClearPositions();
+    if (pieceLength == 0)
+        return PlaceIntermediate(CountForLength(sectionLength), sectionLength, 0, item);
+    // A negative or runaway piece count places nothing.
+    const double whole = std::trunc(sectionLength / pieceLength);
+    if (!(whole >= 0 && whole <= MaxListEntries))
+        return 0;
+    const int32_t m = int32_t(whole);
+    const double rest = sectionLength - m * pieceLength;
+    int32_t placed = 0;
+    const int32_t c = CountForLength(pieceLength);
+    // Pieces times stiffeners beyond what a record may hold place nothing.
+    if (int64_t(c) * m > MaxListEntries)
+        return 0;
+    if (c != 0)
+        for (int32_t j = 0; j < m; ++j)
+            placed += PlaceIntermediate(c, pieceLength, j * pieceLength, item);
+    const int32_t r = CountForLength(rest);
+    if (r != 0)
+        placed += PlaceIntermediate(r, rest, m * pieceLength, item);
+    return placed;
 }

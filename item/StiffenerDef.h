@@ -14,6 +14,7 @@
 #include "persist/Storable.h"
 
 class DbEntry;
+class ItemStruct;
 
 class StiffenerDef : public Storable
 {
@@ -45,6 +46,25 @@ public:
     int32_t CountForLength(double x) const;
     // The size of list which at distance d, between ends 0 and 1.
     Size2D SizeAt(double d, int32_t which) const;
+    // Positions placed again from quantity or spacing; the number of
+    // positions placed. item (may be null) gives the end connectors.
+    int32_t RecalcByQuantity(ItemStruct* item);
+    int32_t RecalcBySpacing(ItemStruct* item);
+    // An end position at end a (0 or 1) of the section; 1 when one was added.
+    int32_t AddEndStiffener(ItemStruct* item, int32_t a);
+    // n stiffeners evenly over length starting at offset, with the end
+    // positions; the number of positions added.
+    int32_t PlaceIntermediate(int32_t n, double length, double offset, ItemStruct* item);
+    // False while the entry exists but no calculation is installed.
+    bool CanPlace() const;
+
+    // What a stiffener entry computes for one position, installed by the
+    // stiffener entries; without it an entry stiffens nothing and sets no
+    // option bit. kind: 0 intermediate, 1 end.
+    static void (*calcSection)(DbEntry* entry, const Size2D& sizeA, const Size2D& sizeB,
+                               int32_t kind, bool sideFlag, StiffenPos& out);
+    // Option bit 1 or 2 of the entry for the kind of position.
+    static bool (*entryOptionBit)(DbEntry* entry, int32_t kind, int32_t bit);
 
     // Script keys VALUE, SPACING (read), QTY and LOCKED.
     ScriptValue GetProperty(const char16_t* key, const char16_t* index) override;

@@ -205,6 +205,32 @@ ScriptCmds* ScriptCmds::Clone() const
     return copy;
 }
 
+void ScriptCmds::Assign(const ScriptCmds& other)
+{
+    if (&other == this)
+        return;
+    ScriptCmds* copy = other.Clone();
+    DeleteContents();
+    title = copy->title;
+    code = copy->code;
+    shortCutKeys = copy->shortCutKeys;
+    iconPath = copy->iconPath;
+    terminalStyleName = copy->terminalStyleName;
+    excludeFromFill = copy->excludeFromFill;
+    scriptIsDefault = copy->scriptIsDefault;
+    buttonKind = copy->buttonKind;
+    option2198 = copy->option2198;
+    option7082 = copy->option7082;
+    option8089 = copy->option8089;
+    option9345 = copy->option9345;
+    script = copy->script;
+    symbol = copy->symbol;
+    copy->symbol = nullptr;
+    scriptTexts.MoveRange(copy->scriptTexts, 0, copy->scriptTexts.Count(), true);
+    items.MoveRange(copy->items, 0, copy->items.Count(), true);
+    delete copy;
+}
+
 // ---- script -----------------------------------------------------------------
 
 int32_t ScriptCmds::GetCommand(int32_t line)

@@ -76,6 +76,9 @@ public:
 
     // A copy with copied items and symbol; tab index -1, template id 0.
     ScriptCmds* Clone() const;
+    // Takes copies of everything Clone copies; the tab index and template
+    // id stay.
+    void Assign(const ScriptCmds& other);
 
     // ---- script -----------------------------------------------------------
     int32_t GetLineCount() const { return script.Count(); }

@@ -104,16 +104,11 @@ bool ServicingInfo::MaySave(const char16_t*, void*, bool)
 
 bool ServicingInfo::Load(void* window, bool reset)
 {
-    if (FileName().IsEmpty())
-        return false;
-    ServicingInfo fresh;
-    fresh.CopyState(this);
-    const bool ok = fresh.StorableContainer::Load(window, reset);
-    if (ok || !fresh.LoadFailed())
-        *this = fresh;
-    else
-        CopyState(&fresh);
-    return ok;
+    // The container reads in place and puts back what it held when the file
+    // is damaged; taking over a fresh copy through the records' copies would
+    // lose what they do not copy (template specification names, tab indexes
+    // of buttons, empty button slots).
+    return StorableContainer::Load(window, reset);
 }
 
 void ServicingInfo::ClearContent()

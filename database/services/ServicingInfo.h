@@ -62,8 +62,7 @@ public:
     // Not from an archived database, and only with an editing right.
     bool MaySave(const char16_t* path, void* window, bool compress) override;
     bool MayEdit() const;
-    // Reads the file into a fresh copy and takes it over when it read (or
-    // when there is no file); a damaged file leaves the services as they were.
+    // Reads the file; a damaged file leaves the services as they were.
     bool Load(void* window, bool reset);
     // Clears every member and seeds the built-in entries.
     void ClearContent() override;

@@ -11,8 +11,11 @@
 #include "core/VokText.h"
 #include "persist/Storable.h"
 
+class ButtonMapping;
 class CacheItem;
 class DesignConstraints;
+class ProgressBar;
+class ServiceType;
 class ScriptCmds;
 class SpecInfo;
 class SupportSizeCatalogue;
@@ -136,6 +139,21 @@ public:
     void CollectButtonsWithCode(const char16_t* code, DynPtrArray<ScriptCmds>& list) const;
     int32_t CollectItemsByPattern(int32_t patternNumber, DynPtrArray<CacheItem>& list) const;
     int32_t ClearItemCaches();
+
+    // ---- refresh and button codes (TemplateRefresh.cpp) ---------------------
+    // Re-reads the changed item files of every button; failures and the log
+    // lines of each button go into report. The number of buttons visited.
+    int32_t Refresh(bool clearFirst, ProgressBar* progress, VokText* report, void* mappingContext,
+                    int32_t addMode);
+    // Appends every way of placing the code: buttons carrying it, then the
+    // enabled lookups of the service followed code by code. budget bounds
+    // the depth; negative afterwards means aborted (results to be discarded).
+    void ResolveButtonCode(const char16_t* code, DynPtrArray<ButtonMapping>& results,
+                           const ServiceType* service, int32_t& budget) const;
+    // The resolution of every code that matters to the service, as text;
+    // false when the file could not be written.
+    bool WriteMappingReport(const char16_t* path, const ServiceType* service) const;
+    VokText MappingReportText(const ServiceType* service) const;
 
     // ---- database references ---------------------------------------------
     // Mode 2 (after reading): number from name; otherwise name from number.

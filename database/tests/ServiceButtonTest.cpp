@@ -11,52 +11,13 @@
 #include "database/services/ScriptCmds.h"
 #include "database/services/SystemDef.h"
 #include "database/tests/ServiceTestFolders.h"
+#include "database/tests/StubItemSummary.h"
 #include "geometry/flat/Part.h"
 #include "persist/StoreArchive.h"
 
 namespace {
 
 // An item file that loads with no pattern and the picture set here.
-VokText g_stubImage;
-
-class StubItem : public ItemFileSummary
-{
-public:
-    VokText FindImagePath() override { return g_stubImage; }
-    int32_t ProductGroupId() override { return 0; }
-    int32_t PictureNumber() override { return 0; }
-    bool IsCatalogue() override { return false; }
-    bool IsUnclamped() override { return false; }
-    int32_t ServiceKind() override { return 0; }
-    bool GetSecondShapeFlag() override { return false; }
-    bool GetOnStraightFlag() override { return false; }
-    int32_t GetEndShape(int32_t) override { return 0; }
-    void GetMainEnds(int32_t& start, int32_t& finish) override { start = 0; finish = 1; }
-    bool HasPattern() override { return false; }
-    int32_t PatternNumber() override { return 0; }
-    double GetAngleStep() override { return 0; }
-    double GetOptionValue(int32_t) override { return 0; }
-    int32_t GetFirstRunEnd() override { return 0; }
-    int32_t GetEndWidthDim(int32_t) override { return -1; }
-    int32_t GetEndDepthDim(int32_t) override { return -1; }
-    int32_t GetEndAngleDim(int32_t) override { return -1; }
-    double GetDimValue(int32_t) override { return 0; }
-    bool DimIsUsed(int32_t) override { return false; }
-    bool DimIsLocked(int32_t) override { return false; }
-    bool DimIsInput(int32_t) override { return false; }
-    VokText DimDisplayName(int32_t) override { return VokText(); }
-    bool HasProductList() override { return false; }
-    int32_t ProductCount() override { return 0; }
-    void SetCurrentProduct(int32_t) override {}
-    VokText ProductName(int32_t) override { return VokText(); }
-    bool GetMainConnectorValues(double&, double&) override { return false; }
-};
-
-ItemFileSummary* LoadStub(const VokText&, int32_t, void*)
-{
-    return new StubItem();
-}
-
 class RawObject : public Storable
 {
 public:
@@ -138,8 +99,8 @@ class ServiceButtonTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_previousLoader = ItemFileSummary::SetLoader(&LoadStub);
-        g_stubImage.Clear();
+        m_previousLoader = ItemFileSummary::SetLoader(&StubItemSummary::Load);
+        StubItemSummary::Image().Clear();
     }
     void TearDown() override { ItemFileSummary::SetLoader(m_previousLoader); }
 
@@ -432,13 +393,13 @@ TEST_F(ServiceButtonTest, ChangedItemsAreFoundAndRefreshed)
     changed->fileTime.Set(someTime);
     EXPECT_EQ(-1, b.AnyItemChanged());
 
-    g_stubImage = folders.Path(u"IMAGES/fresh.png");
+    StubItemSummary::Image() = folders.Path(u"IMAGES/fresh.png");
     DynArray<int32_t> failed;
     EXPECT_EQ(0, b.RefreshChangedItems(&failed, true, nullptr, 1));
     ASSERT_EQ(1, failed.Count());
     EXPECT_EQ(0, failed.At(0));
     EXPECT_TRUE(changed->IsLoaded());
-    EXPECT_EQ(Text(g_stubImage), Text(changed->iconPath));
+    EXPECT_EQ(Text(StubItemSummary::Image()), Text(changed->iconPath));
 
     // An item whose file is unchanged is left alone.
     b.items.RemoveAt(0, true);
@@ -458,7 +419,7 @@ TEST_F(ServiceButtonTest, AddItemFileAndIconFromItems)
 {
     ScriptCmds b(u"Add");
     EXPECT_EQ(0, b.AddItemFile(folders.Path(u"ITEMS/missing.itm").CStr(), 3));
-    g_stubImage = folders.Path(u"IMAGES/pic.png");
+    StubItemSummary::Image() = folders.Path(u"IMAGES/pic.png");
     EXPECT_EQ(1, b.AddItemFile(folders.Touch(u"ITEMS/there.itm").CStr(), 3));
     ASSERT_EQ(2, b.items.Count());
     EXPECT_FALSE(b.items.At(0)->IsLoaded());
@@ -466,10 +427,10 @@ TEST_F(ServiceButtonTest, AddItemFileAndIconFromItems)
     EXPECT_EQ(3, b.items.At(1)->productGroupId);
 
     // The first item with a picture gives the button its icon.
-    EXPECT_EQ(Text(g_stubImage), Text(b.GetIconPath()));
-    EXPECT_EQ(Text(g_stubImage), Text(b.iconPath));
+    EXPECT_EQ(Text(StubItemSummary::Image()), Text(b.GetIconPath()));
+    EXPECT_EQ(Text(StubItemSummary::Image()), Text(b.iconPath));
     ScriptCmds none(u"None");
-    g_stubImage.Clear();
+    StubItemSummary::Image().Clear();
     none.AddItemFile(folders.Touch(u"ITEMS/plain.itm").CStr(), 0);
     EXPECT_TRUE(none.GetIconPath().IsEmpty());
 }

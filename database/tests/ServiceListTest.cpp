@@ -6,6 +6,7 @@
 
 #include "app/UserInfo.h"
 #include "core/ByteBuffer.h"
+#include "database/services/ScriptCmds.h"
 #include "database/services/ServiceEntry.h"
 #include "database/services/ServiceList.h"
 #include "database/services/ServiceType.h"
@@ -153,12 +154,27 @@ TEST_F(ServiceListTest, ServiceFileRoundTripKeepsEverySection)
     services.frameLayouts.AddNew();
     SystemDef* systemDef = new SystemDef(0, u"Template", u"Group", true);
     systemDef->templateId = 7;
+    systemDef->specName = u"Spec A";
+    ButtonTab* tab = new ButtonTab();
+    tab->name = u"Ducts";
+    tab->buttons.InsertAt(nullptr, -1);
+    tab->buttons.InsertAt(new ScriptCmds(u"Straight"), -1);
+    systemDef->tabs.InsertAt(tab, -1);
     services.scripts.templates.InsertAt(systemDef, -1);
     const int32_t density = services.densityUnit.Get();
 
     ASSERT_TRUE(services.Save(nullptr, false, false));
     ServicingInfo loaded;
     ASSERT_TRUE(loaded.Load(nullptr, true));
+    // The template comes back whole, with what its copies leave out.
+    SystemDef* template7 = loaded.GetTemplate(7);
+    ASSERT_NE(nullptr, template7);
+    EXPECT_EQ(u"Spec A", Text(template7->specName));
+    ASSERT_EQ(1, template7->tabs.Count());
+    ASSERT_EQ(2, template7->tabs.At(0)->buttons.Count());
+    EXPECT_EQ(nullptr, template7->tabs.At(0)->buttons.At(0));
+    ASSERT_NE(nullptr, template7->tabs.At(0)->buttons.At(1));
+    EXPECT_EQ(u"Straight", Text(template7->tabs.At(0)->buttons.At(1)->title));
 
     ASSERT_EQ(2, loaded.services.GetCount());
     ServiceType* back = loaded.GetService(original->id);

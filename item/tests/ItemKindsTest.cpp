@@ -435,3 +435,69 @@ TEST_F(ItemKindsTest, PlanSymbolCopiedInAndOut)
 }
 
 } // namespace
+
+TEST_F(ItemKindsTest, CutTypesAnItemMayTake)
+{
+    struct Case
+    {
+        int32_t partCount;
+        int32_t category;
+        int32_t patternNumber;  // 0: no pattern
+        int32_t type;
+        bool allowed;
+    };
+    const Case cases[] = {
+        // Without a pattern the default is 9 for an item without parts.
+        {0, 0, 0, 9, true},
+        {0, 0, 0, 11, true},
+        {0, 0, 0, 7, true},
+        {0, 0x20, 0, 7, false},
+        {0, 0, 0, 10, false},
+        {0, 0x4, 0, 10, true},
+        {0, 0x100, 0, 10, true},
+        {0, 0, 0, 8, false},
+        {1, 0, 0, 8, true},       // the default is 1 with parts
+        {1, 0, 0, 1, true},
+        {0, 0, 0, 2, false},
+        {0, 0, 0, 5, false},
+        {0, 0, 866, 2, true},
+    };
+    for (const Case& c : cases) {
+        ItemStruct item;
+        item.cutType = 3;
+        item.partCount = c.partCount;
+        item.categoryFlags = c.category;
+        if (c.patternNumber)
+            Attach(item, c.patternNumber);
+        EXPECT_EQ(c.allowed, item.IsCutTypeAllowed(c.type))
+            << "type " << c.type << " category " << c.category;
+        EXPECT_TRUE(item.IsCutTypeAllowed(3)) << "the item's own cut type";
+    }
+}
+
+TEST_F(ItemKindsTest, MaterialKindAndRecordValues)
+{
+    ItemStruct item;
+    EXPECT_EQ(255, item.GetMaterialKind());
+    Attach(item, 1);
+    EXPECT_EQ(1, item.GetMaterialKind());
+    item.cutType = 6;
+    EXPECT_EQ(2, item.GetMaterialKind());
+    item.cutType = 1;
+    item.categoryFlags = 0x10;
+    EXPECT_EQ(255, item.GetMaterialKind());
+
+    item.decoiler = new DecoilerInfo();
+    DynArray<double> positions;
+    positions.InsertAt(120.0, -1);
+    positions.InsertAt(480.0, -1);
+    item.decoiler->AddFold(600, positions, 2);
+    EXPECT_EQ(480.0, item.GetDecoilerFoldValue(2, 1, true));
+    EXPECT_EQ(0.0, item.GetDecoilerFoldValue(2, 2, true));
+    EXPECT_EQ(0.0, item.GetDecoilerFoldValue(1, 0, true));
+    EXPECT_EQ(0.0, item.GetDecoilerFoldValue(2, 0, false));
+
+    const ItemPlacement p = ItemStruct::IdentityPlacement();
+    EXPECT_EQ(1.0, p.yAxis[1]);
+    EXPECT_EQ(0.0, p.origin[2]);
+}

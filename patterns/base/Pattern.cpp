@@ -76,6 +76,8 @@ Pattern::~Pattern()
     delete currentSection;
     delete currentIsland;
     delete currentPart;
+    FreeSurfaceTagTable(0);
+    ClearSurfaceTags();
 }
 
 uint32_t Pattern::ClassId() const

@@ -14,15 +14,21 @@
 #include "persist/Storable.h"
 
 class AffineTransform3D;
+class Airturn;
+class AirturnDef;
 class CADEndInfo3D;
 class CapInfo;
 class ConnDef;
 class CollarDef;
+class DamperDef;
 class ConnectionRecord;
 class ConnectorInfo;
 class CutoutInfo;
 class Def;
 class DevelopTriStrip;
+class Ellipse3D;
+class HoleOnFlat;
+class DuctBoardInfo;
 class DuctBoardWorker;
 class DuctEnd;
 class EndShapeInfo;
@@ -45,7 +51,10 @@ class Section;
 class Shell3D;
 class SilencerDef;
 class SlopeArc3D;
+class Splitter;
+class SplitterDef;
 class StoreArchive;
+class SurfaceSegmentInfo;
 class TakeOffDialog;
 class VNotchDef;
 class Window;
@@ -53,6 +62,7 @@ struct ConnectorDimsArgs;
 struct ConnectorEdgeArgs;
 struct ConnectorPlacement;
 struct DropArcArgs;
+struct SplitterArgs;
 struct EntryUpdateArgs;
 struct FitPointsArgs;
 struct MakeModelArgs;
@@ -383,6 +393,8 @@ public:
         double boardMachineLimit = 0;
         int32_t directionLockRect = 0;
         int32_t directionLockRound = 0;
+        int32_t radialFoldFixedCount = 0;  // radialFoldValue is the count, else the pitch
+        double radialFoldValue = 0;
     };
     static DevelopSwitches developSwitches;
 
@@ -422,6 +434,14 @@ public:
     int32_t AddDuctBoardInfo(int32_t position, int32_t kind, int32_t side, double length,
                              void* data);
     DuctBoardWorker* GetBoardWorker();
+
+    // ---- duct-board edge sections and radial folds (PatternBoardEdges.cpp) ------------
+    // The Section of the next board edge: a panel edge (end -1) or end edge.
+    void StartBoardEdgeSection(int32_t isEndEdge, int32_t end);
+    // The pen and the points spread along the panel from `from`, as fold
+    // points of a radial fold record; the number added, 0 for other records.
+    int32_t AddRadialFoldPoints(DuctBoardInfo* record, int32_t position, double length,
+                                double angle, const Point2D& from);
 
     // ---- side developers (PatternSideDev.cpp) ----------------------------------------
     void DevelopTaperedSide(const TaperedSideArgs& args);
@@ -680,6 +700,96 @@ public:
     // Choice 0: 0, choice 1: a - b, choice 2: (a - b) / 2; else the value.
     double GetDimChoiceSpan(int32_t i, double a, double b);
 
+    // ---- surface tags (elements/SurfaceTags.cpp) -------------------------------
+    // A tag names one surface piece: skin bit 31, segment in bits 23-30, kind
+    // in 18-22, sub-number in 15-17, role bits below (SurfaceTags.h).
+    // Slots 14 and 15 under the names the tag builders use.
+    int32_t GetSurfaceTagFlags(int32_t which) { return GetSurfaceSegmentFlags(which); }
+    void CollectSurfaceTags(Pattern* source, int32_t kind, Pattern* copyTarget)
+    {
+        PrepareSurfaceSegments(source, kind, copyTarget);
+    }
+    // The bit of a role number; 0 for numbers without one.
+    static uint32_t SurfaceRoleBit(int32_t role);
+    // The OR of the roles' bits up to the first -1.
+    static uint32_t RoleBits(int32_t r1, int32_t r2 = -1, int32_t r3 = -1, int32_t r4 = -1,
+                             int32_t r5 = -1, int32_t r6 = -1);
+    // Bit 31 while this pattern builds its other skin.
+    uint32_t SkinTagBit() const;
+    uint32_t MakeSurfaceTag(int32_t kind, int32_t s, int32_t role, int32_t sub) const;
+    // i from -1 to 9; 0 for any other piece index.
+    uint32_t PieceTag(int32_t s, int32_t i) const;
+    uint32_t EndPieceTag(int32_t s) const;
+    uint32_t SplitterTag(int32_t s) const;
+    uint32_t BendSegmentTag(int32_t s, int32_t sub) const;
+    uint32_t Kind8Tag(int32_t s) const;
+    // The table of the item's tags: 21 zeros; forgetOnly drops the pointer.
+    void NewSurfaceTagTable();
+    void FreeSurfaceTagTable(int32_t forgetOnly);
+    void ClearSurfaceTags();
+    // Entry i of the table; 0 without a table or outside it.
+    int32_t GetSurfaceTagEntry(int32_t i) const;
+    void CopySurfaceTags(Pattern* target);
+    // The list becomes the tags of the source item's stored parts of the
+    // kind's family (kind and this pattern's skin bit).
+    void GatherItemTags(Pattern* source, int32_t kind);
+    // The first tag with any of the bits: the tag (0 none) or its index (-1).
+    int32_t FindTagWithRole(int32_t bits) const;
+    int32_t FindTagIndexWithRole(int32_t bits) const;
+    int32_t FindTagIndex(int32_t tag) const;
+    // The tag of the current part (GetPart(-1)) of this pattern.
+    void SetPartTag(int32_t tag);
+    // Role bits OR kind OR this pattern's skin bit to the target's part.
+    void TagPartByRoles(Pattern* target, int32_t kind, int32_t r1, int32_t r2 = -1,
+                        int32_t r3 = -1, int32_t r4 = -1, int32_t r5 = -1, int32_t r6 = -1);
+    // Role 0 with the flag, else role 2, to this pattern's part.
+    void TagPartSide(int32_t flag);
+    // The main element's tags to the target's part; nothing without one.
+    void TagPartAsPiece(Pattern* target, int32_t s, int32_t i);
+    void TagPartAsEndPiece(Pattern* target, int32_t s);
+    void TagPartAsSplitter(Pattern* target, int32_t s);
+    void TagPartAsBendSegment(Pattern* target, int32_t s, int32_t sub);
+    void TagPartAsKind8(Pattern* target, int32_t s);
+    // count pieces x n segments (from first) into list (null: surfaceTags);
+    // nothing for a count of 0 or less, or above 10 without flag 0x100.
+    void BuildSurfaceTags(int32_t kind, int32_t s, int32_t count, int32_t n,
+                          DynArray<int32_t>* list, int32_t flags, int32_t first);
+    void BuildSideTags(int32_t kind, int32_t s, int32_t count, DynArray<int32_t>* list);
+    // Gives the last a x b parts of the target the list's tags (through the
+    // index list when given); missing parts are skipped.
+    static void AssignPartTags(Pattern* target, DynArray<int32_t>& list, int32_t a, int32_t b,
+                               int32_t reversed, DynArray<int32_t>* indexes, int32_t flags);
+    void TagLastParts(Pattern* target, int32_t count, int32_t n, int32_t reversed,
+                      DynArray<int32_t>* indexes, int32_t flags, int32_t first);
+    void TagLastPartsKind1(Pattern* target, int32_t s, int32_t count, int32_t n,
+                           int32_t reversed, int32_t flags);
+    void TagLastPartsKind3(Pattern* target, int32_t s, int32_t count, int32_t reversed,
+                           DynArray<int32_t>* indexes, int32_t flags);
+    void TagLastSides(Pattern* target, int32_t s, int32_t count, int32_t reversed);
+    static void TagLastPartsRotated(Pattern* pattern, Pattern* target, int32_t count,
+                                    int32_t seamCode, int32_t n, int32_t reversed, int32_t flag);
+    // On when both patterns work through elements and the model's display
+    // shell keeps face values; copied to second. Returns the switch.
+    static int32_t SwitchSurfaceTagging(Pattern* pattern, Pattern3D* model, Pattern* second);
+
+    // ---- surface segment records (elements/SurfaceSegmentMakers.cpp) -----------
+    // Each gives a new record owned by the caller, or null when tagging is
+    // off. element builds the surface (may be this pattern); a count of -1
+    // is the positions' count.
+    SurfaceSegmentInfo* NewSegmentInfo(Pattern3D* model, Pattern* element,
+                                       DynArray<int32_t>* positions, int32_t count, int32_t n,
+                                       int32_t flags, int32_t ringSize, int32_t first);
+    SurfaceSegmentInfo* NewSegmentInfoKind3(Pattern3D* model, Pattern* element,
+                                            DynArray<int32_t>* positions, int32_t s,
+                                            int32_t count, int32_t flags, int32_t ringSize);
+    SurfaceSegmentInfo* NewSegmentInfoForElement(Pattern3D* model, Pattern* element,
+                                                 DynArray<int32_t>* positions, int32_t s,
+                                                 int32_t count, int32_t n, int32_t flags,
+                                                 int32_t ringSize);
+    SurfaceSegmentInfo* NewSideSegmentInfo(Pattern3D* model, Pattern* element,
+                                           DynArray<int32_t>* positions, int32_t s,
+                                           int32_t count, int32_t flags, int32_t ringSize);
+
     // ---- members, in construction order ----------------------------------------
     int32_t flags;                  // 2 always second skin, 4 second skin shown
     int32_t formatVersion;
@@ -707,6 +817,8 @@ public:
     int32_t fittingFlag;
     DynArray<int32_t> scratchList;
     DynArray<int32_t> surfaceTags;  // tags of the developed pieces, read by SurfaceSegmentInfo
+    int32_t* surfaceTagTable = nullptr; // owned: 21 tags of the item's parts, or null
+    int32_t tagSurfaces = 0;        // faces of this 3D build get surface tags
     Storable* pendingElement;       // owned
     int32_t tagDamperModels;
     int32_t stepCounter;
@@ -721,6 +833,8 @@ public:
     int32_t checkingDims;
     int32_t inSkinCalculate;
     int32_t secondSkinPass;
+    // 3D dimension labels show the dims' captions (patterns 400-500).
+    int32_t dimCaptionFlag = 0;
     int32_t skinPieceMode;
     int32_t sizesAdjusted;
     int32_t materialThicknessMode;
@@ -832,6 +946,10 @@ public:
     void EndOpenSection();
     int32_t AddIslandToPart(Island* island, double dx, double dy, int32_t check);
     int32_t AddIslandToPartAt(int32_t index, Island* island, double dx, double dy, int32_t check);
+    // The hole's outline moved to the hole's position, into the Part at the
+    // index, or into the current (else the last) Part.
+    void AddHoleToPartAt(int32_t index, HoleOnFlat* hole);
+    void AddHoleOnFlat(HoleOnFlat* hole);
     // A copy of the Island goes into the Part (null: the first developed Part
     // of the piece text id); the Part's index in other's part list, else -1.
     int32_t AddIslandCopyToPart(Part* part, Island* island, double dx, double dy, int32_t textId,
@@ -1003,9 +1121,51 @@ public:
     void DeleteCollars();
     static void DeleteCollarSizeList(DynPtrArray<CollarSize>& sizes);
 
+    // ---- damper spindle holes (PatternDamperHoles.cpp) ---------------------------
+    // The two spindle holes of a damper on a collar (-1: the last of each).
+    void AddDamperSpindleHoles(int32_t damper, int32_t collar, int32_t swap);
+    // Damper n (from 1) on an annular sector; the pen stands on its start
+    // edge penDistance from the centre and is kept.
+    void AddDamperHolesOnArc(int32_t n, double startAngle, double endAngle, double penDistance,
+                             double coneAngle, int32_t outward, double axialOffset);
+    // The two holes half an edge apart, set off the edge; the pen is kept.
+    void AddDamperHolesAlongEdge(int32_t n, double edgeAngle, double edgeLength, int32_t side,
+                                 double offset);
+    // The first spindle hole of damper (from 0) into Part partNumber when the
+    // spindle's angle lies in one of the two ranges.
+    void AddDamperHoleToPart(int32_t damper, int32_t partNumber, double x, double y,
+                             double from1, double to1, double from2, double to2,
+                             double rotation);
+
+    // ---- splitters and airturns (PatternSplitters.cpp) ---------------------------
+    SplitterDef* GetItemSplitter(int32_t index) const;
+    AirturnDef* GetItemAirturn(int32_t index) const;
+    // Replaces out by the vanes of the item's splitter record; their number.
+    int32_t BuildSplitters(DynPtrArray<Splitter>& out, const SplitterArgs& args);
+    // Rebuilds the slot's airturn for the item's airturn record.
+    void BuildAirturn(Airturn*& slot, double a, double b, double c, double e, int32_t record);
+
     // ---- extra parts from item records (PatternExtraParts.cpp) -------------------
+    // Setup switches of the collar developments.
+    struct ExtraPartSwitches
+    {
+        int32_t rectangularCollars = 1;
+        int32_t roundCollars = 1;
+        int32_t ovalCollars = 1;
+        int32_t rectangularCollarNotches = 0;
+        int32_t ovalCollarNotches = 0;
+        int32_t referencePoints = 0;          // at the ends of the collar's edges
+        double collarDirection = 1000000.0;   // 1000000: the take-off options decide
+    };
+    static ExtraPartSwitches extraPartSwitches;
+    int32_t GetItemDamperCount() const;
+    DamperDef* GetItemDamper(int32_t index) const;
     // A strip of the collar's perimeter by its length, appended to the parts.
     void DevelopCollar(int32_t n);
+    // 1 when a Part was developed.
+    int32_t DevelopRoundedCollar(int32_t n);
+    // A blade per damper whose entry develops one, shaped by its end.
+    void DevelopDamperBlades();
     void DevelopHalfCollarStrips(double diameter1, double diameter2, double width,
                                  int32_t connector, double shortValue, double closingValue);
 
@@ -1086,6 +1246,18 @@ public:
         int32_t letterLockedDims = 0;
     };
     static SkinSwitches skinSwitches;
+
+    // ---- skins and double wall (PatternSkins.cpp) ---------------------------------
+    bool HasInsulation() const;
+    bool HasInsideInsulation() const;
+    bool HasOutsideInsulation() const;
+    void ClearInsulationStatus();
+    // The item's material at its gauge; 0 when either is missing.
+    double GetMaterialThickness() const;
+    // Adds two skin thicknesses to a used dim below 1000000 (inward: takes
+    // them off); the IfSet form leaves a dim of 0 alone.
+    void AdjustDimByDoubleThickness(int32_t i, bool inward);
+    void AdjustDimByDoubleThicknessIfSet(int32_t i, bool inward);
 
     // ---- geometry and index rules (PatternGeometry.cpp) -------------------------
     // A developed circle of n segments holds n + 8 points: each quarter point
@@ -1315,6 +1487,125 @@ public:
     // Reads the entry only: a corner value of "none" answers 0.
     double GetInsulationCornerValue(int32_t which, int32_t inside, int32_t kindFlag,
                                     int32_t anyKind) const;
+    // Setup values of the size rules; minimum areas are in square long units.
+    struct SizeRules
+    {
+        int32_t segmentCount1 = 24;
+        int32_t segmentCount2 = 24;
+        int32_t segmentMultiplier = 0;
+        int32_t sideValueMarked = 0;
+        int32_t sideValue = 0;
+        double throatMinAngle = 0;          // throats without radius
+        double throatMinAngleRadius = 0;
+        double throatMaxLength = 0;
+        double throatMaxLengthRadius = 0;
+        int32_t throatSeamEntry = -1;
+        int32_t throatSeamEntryRadius = -1;
+        int32_t throatReferenceSwitch = 0;
+        double minimumArea = 0;             // general
+        double minimumArea4050 = 0;         // codes 40, 41, 50, 51
+        double minimumArea1011 = 0;         // codes 10, 11 below the size limit
+        double minimumArea1011Limit = 0;
+        int32_t areaSwitch = 0;
+        double reportMinimum1 = 0;
+        double reportMinimum2 = 0;
+        int32_t alternateDimNames = 0;
+        int32_t tidySetting1 = 0;
+        int32_t tidySetting2 = 0;
+        int32_t doubleWallValues = 0;       // take-off double-wall values in use
+        double doubleWallRect = 0;
+        double doubleWallRound = 0;
+        double doubleWallOval = 0;
+        int32_t doubleWallNegate = 0;
+    };
+    static SizeRules sizeRules;
+    int32_t GetSegmentCount(double diameter, int32_t byDiameter) const;
+    int32_t ApplySegmentMultiplier(int32_t n) const;
+    int32_t GetDevelopSegmentCount(double diameter) const;
+    int32_t GetSideSetupValue() const;
+    // -1 unless the throat is sharper than the rule's angle and shorter than
+    // its length; else the rule's seam entry.
+    static int32_t GetThroatSeamEntry(double radius, double startAngle, double endAngle,
+                                      double leadA, double leadB, int32_t byChord);
+    static bool IsThroatSeamUsed(double leadA, double radius, double leadB, double startAngle,
+                                 double endAngle, int32_t byChord);
+    double ApplyMinimumAreaByCode(double area, int32_t code);
+    static double AtLeastReportMinimum(double area);
+    static double AtLeastReportMinimum2(double area);
+    static bool UsesAlternateDimNames();
+    double GetInsulationThicknessRaw() const;
+    // The switch is held by the pattern for the development it is set for;
+    // the shared materials entry is never written.
+    void SetInsulationFactorSwitch(int32_t value, int32_t* old);
+    int32_t insulationFactorSwitch = -1;   // -1: the entry's own
+
+    // ---- skin offsets of the fittings (PatternSkinOffsets.cpp) ------------------
+    double GetInsulationThickness(int32_t scaled, int32_t arg);
+    int32_t IsOuterSkinSide();
+    // Edge types: 0 straight run, 1 corner, 2 arc, 3 mitred corner. h
+    // 1000000 takes the skin thickness.
+    void ProjectPositionToLiner(double* position, int32_t type, double x, double a, double b,
+                                double c, double d, double e, double h, double angle,
+                                int32_t useCorner);
+    void ProjectPositionToLagging(double* position, int32_t type, double x, double a, double b,
+                                  double c, double d, double e, double p, double angle,
+                                  int32_t useCorner, double g, double h);
+    double GetSkinCornerAllowance(int32_t which);
+    int32_t GetDoubleWallValue(int32_t category);
+    int32_t GetSignedDoubleWallValue(int32_t category);
+    double GetUnitScaleX4();
+    int32_t GetSegmentsForSize(double a, double b) const;
+
+    // ---- throat wrapper and hole plates (PatternThroat.cpp) ----------------------
+    // The three panel widths summed; 0 (nothing drawn) when the passer does
+    // not hold 2 ends, 1 edge code, 1 notch and no seam sides or joint style.
+    double DevelopThroatWrapper(double radius, double angle, int32_t chordForm, double leadIn,
+                                double leadOut, double depth, DevelopPasser* passer,
+                                double extra, int32_t seamEntry, Point2D* startMiddle,
+                                Point2D* endMiddle, int32_t split);
+    // A plate with margins round the hole, else a ring offset outside it.
+    // The hole stays the caller's; the part takes copies.
+    void DevelopHolePlate(Island* hole, double marginA, double marginB, double corner,
+                          int32_t plate, const VokText* name, int32_t feature);
+    // The hole row of the end stiffener on side s of item end n (from 1):
+    // false when there is none. Set by the item records.
+    static bool (*endStiffenerHoles)(const Pattern* pattern, int32_t end, int32_t side,
+                                     int32_t* count, double* diameter, double* inset);
+    // The hole row along an end edge about to be drawn from the pen; the
+    // pen, Island and Section are as before afterwards.
+    void AddConnectorEdgeHoles(int32_t end, int32_t side, double length, double angle);
+    // A bend of the current or last Part: a radius bend when radius is not 0.
+    void AddBend(double radius, double angle, int32_t value);
+
+    // ---- seam edges and part list utilities (PatternSeamEdges.cpp) ---------------
+    int32_t ToggleSeamSection(int32_t seam);
+    void DrawItemSeamEdge(double length, double angle, int32_t n, int32_t side, int32_t setting);
+    // seamEntry -1 takes the throat seam rule.
+    void DrawThroatSeamEdge(double leadIn, double radius, double leadOut, double startAngle,
+                            double endAngle, int32_t chord, Def* reference, int32_t seamEntry,
+                            int32_t restart);
+    // Each segment of the chain as a line, x mirrored unless unmirrored.
+    void DrawEllipsePoints(const Ellipse3D& ellipse, int32_t backwards, int32_t unmirrored);
+    void AddEndCollar(double a, double b, double length, int32_t end, const char16_t* name,
+                      double extra);
+    int32_t IsDimensionSidePass();
+    void DeleteParts();
+    void MoveCurrentPartBy(double dx, double dy);
+    // Both lists as long; group -1 matches any. Nothing when a caption is
+    // not found. Options left out are deleted.
+    void ReorderOptions(DynArray<int32_t>& captions, DynArray<int32_t>& groups,
+                        int32_t renumber);
+
+    // ---- pattern comparison (PatternCompare.cpp) ---------------------------------
+    bool Equals(Pattern* other);
+    bool Differs(Pattern* other) { return !Equals(other); }
+    bool DimEquals(Pattern* other, int32_t i);
+    bool OptionEquals(Pattern* other, int32_t i);
+    bool IsSameForModel(Pattern* other);
+    bool IsFlexible(int32_t check);
+    void BuildKDThicknessModel(Pattern3D* model);
+    int32_t GetEndWidthDimId(int32_t end);
+    int32_t GetEndDepthDimId(int32_t end);
 
     // ---- dims, options and value lists ---------------------------------------
     // An index that names no dim does nothing in the setters; queries answer

@@ -70,20 +70,14 @@ int32_t Pattern::MakeModel3D(const MakeModelArgs& args)
 
             // The knock-down thickness model: a build over the dims adjusted
             // by the material thickness, before the fitting's own.
-            if (IsKD() && !sizesAdjusted && skinSwitches.kdThicknessModel && altDims.Count() == 0) {
-                CopyDimsForSkinPass();
-                ScopedValue<int32_t> thickness(materialThicknessMode, 1);
-                ScopedValue<int32_t> adjusted(sizesAdjusted, 1);
-                ScopedValue<int32_t> notLast(lastPass, 0);
-                AdjustSizesForThickness();
-                Build3D(model);
-                RestoreDims();
-            }
+            BuildKDThicknessModel(model);
 
             {
                 ScopedValue<int32_t> building(inBuild3D, 1);
                 Build3D(model);
             }
+            // The item's tags serve one pass only.
+            FreeSurfaceTagTable(0);
             Add3DDimensions(model);
             delete pendingElement;
             pendingElement = nullptr;

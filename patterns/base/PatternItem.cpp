@@ -105,10 +105,13 @@ double Pattern::GetItemMaterialThickness() const
 double Pattern::GetItemDoubleWallThickness() const
 {
     VokDatabase* db = VokDatabase::Get();
-    if (!item || !db || item->skinMaterial < 0 || item->skinGauge < 0)
+    // The gap between the walls is the insulation gauge's double-wall value,
+    // whatever the insulation's status.
+    if (!item || !db || item->insulation.material < 0 || item->insulation.gauge < 0)
         return 0.0;
-    const GaugeDef* gauge = db->materials.GetGauge(item->skinMaterial, item->skinGauge);
-    return gauge ? gauge->thickness : 0.0;
+    const GaugeDef* gauge =
+        db->materials.GetGauge(item->insulation.material, item->insulation.gauge);
+    return gauge ? gauge->wallAllowance : 0.0;
 }
 
 bool Pattern::IsImperialForItem() const

@@ -1,14 +1,17 @@
 // The pattern's reads of the setup and of its insulation's materials entry.
 #include "patterns/base/Pattern.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "core/VokMath.h"
 #include "database/VokDatabase.h"
 #include "database/materials/MaterialDef.h"
 #include "patterns/model/PatternFactory.h"
 
 const MaterialDef* (*Pattern::insulationMaterialOf)(const Pattern* pattern) = nullptr;
+Pattern::SizeRules Pattern::sizeRules;
 
 namespace {
 
@@ -17,6 +20,11 @@ constexpr double Always = 1000001.0;
 
 // The insulation fields of a materials entry, by their meaning here.
 int32_t FactorSwitch(const MaterialDef& m) { return m.insDevMode; }
+// The pattern's own setting while a development holds one, else the entry's.
+int32_t FactorSwitchOf(const Pattern& p, const MaterialDef& m)
+{
+    return p.insulationFactorSwitch != -1 ? p.insulationFactorSwitch : FactorSwitch(m);
+}
 double Factor(const MaterialDef& m) { return m.insDevFactor; }
 int32_t Setting(const MaterialDef& m) { return m.insDevOption1; }
 int32_t Kind(const MaterialDef& m) { return m.insDevOption2; }
@@ -86,10 +94,124 @@ const MaterialDef* Pattern::GetInsulationMaterial() const
     return item && insulationMaterialOf ? insulationMaterialOf(this) : nullptr;
 }
 
+int32_t Pattern::ApplySegmentMultiplier(int32_t n) const
+{
+    const int64_t m = sizeRules.segmentMultiplier;
+    if (!segmentMultiplierFlag || m == 0)
+        return n;
+    const int64_t product = int64_t(n) * m;
+    if (product > std::numeric_limits<int32_t>::max() || product < std::numeric_limits<int32_t>::min())
+        return n;
+    return int32_t(product);
+}
+
+int32_t Pattern::GetSegmentCount(double diameter, int32_t byDiameter) const
+{
+    if (!segmentMultiplierFlag) {
+        if (byDiameter && diameter != -1)
+            return GetNSCForDiameter(diameter);
+        return byDiameter ? sizeRules.segmentCount2 : sizeRules.segmentCount1;
+    }
+    return ApplySegmentMultiplier(GetNSCForDiameter(diameter));
+}
+
+int32_t Pattern::GetDevelopSegmentCount(double diameter) const
+{
+    if (!developRunActive)
+        return sizeRules.segmentCount1;
+    return diameter == -1 ? sizeRules.segmentCount2 : GetNSCForDiameter(diameter);
+}
+
+int32_t Pattern::GetSideSetupValue() const
+{
+    return markMode ? sizeRules.sideValueMarked : sizeRules.sideValue;
+}
+
+int32_t Pattern::GetThroatSeamEntry(double radius, double startAngle, double endAngle,
+                                    double leadA, double leadB, int32_t byChord)
+{
+    const double sweep = AngleDifference(startAngle, endAngle, false);
+    double length = leadA + leadB;
+    double maxLength = sizeRules.throatMaxLength;
+    double minAngle = sizeRules.throatMinAngle;
+    int32_t entry = sizeRules.throatSeamEntry;
+    if (radius != 0) {
+        maxLength = sizeRules.throatMaxLengthRadius;
+        minAngle = sizeRules.throatMinAngleRadius;
+        entry = sizeRules.throatSeamEntryRadius;
+        length += byChord ? 2 * radius * std::sin(DegToRad(sweep) / 2)
+                          : radius * 3.14159265358979323846 * sweep / 180.0;
+    }
+    if (!(sweep > minAngle) || !(length < maxLength))
+        return -1;
+    return entry;
+}
+
+bool Pattern::IsThroatSeamUsed(double leadA, double radius, double leadB, double startAngle,
+                               double endAngle, int32_t byChord)
+{
+    return GetThroatSeamEntry(radius, startAngle, endAngle, leadA, leadB, byChord) != -1;
+}
+
+double Pattern::ApplyMinimumAreaByCode(double area, int32_t code)
+{
+    if (area == 0 || code == 0)
+        return area;
+    double minimum = 0;
+    switch (code) {
+    case 10:
+    case 11:
+        if (GetSize(9) < sizeRules.minimumArea1011Limit)
+            minimum = sizeRules.minimumArea1011 * 1000000.0;
+        break;
+    case 40:
+    case 41:
+    case 50:
+    case 51:
+        minimum = sizeRules.minimumArea4050 * 1000000.0;
+        break;
+    case 21: case 31: case 60: case 61: case 62: case 70: case 71: case 80:
+        minimum = sizeRules.minimumArea * 1000000.0;
+        break;
+    default:
+        if (sizeRules.areaSwitch)
+            minimum = sizeRules.minimumArea * 1000000.0;
+        break;
+    }
+    return area > minimum ? area : minimum;
+}
+
+double Pattern::AtLeastReportMinimum(double area)
+{
+    return area > sizeRules.reportMinimum1 ? area : sizeRules.reportMinimum1;
+}
+
+double Pattern::AtLeastReportMinimum2(double area)
+{
+    return area > sizeRules.reportMinimum2 ? area : sizeRules.reportMinimum2;
+}
+
+bool Pattern::UsesAlternateDimNames() { return sizeRules.alternateDimNames != 0; }
+
+double Pattern::GetInsulationThicknessRaw() const
+{
+    return item ? GetItemInsulationThickness() : 0.0;
+}
+
+void Pattern::SetInsulationFactorSwitch(int32_t value, int32_t* old)
+{
+    const MaterialDef* m = GetInsulationMaterial();
+    if (value == -1 || !m)
+        return;
+    if (old)
+        *old = insulationFactorSwitch != -1 ? insulationFactorSwitch : FactorSwitch(*m);
+    insulationFactorSwitch = value;
+}
+
 double Pattern::GetInsulationFactor(int32_t asked) const
 {
     const MaterialDef* m = GetInsulationMaterial();
-    if (!m || !(skinPieceMode || asked) || FactorSwitch(*m) != 1)
+    if (!m || !(skinPieceMode || asked) || FactorSwitchOf(*this, *m) != 1)
         return 1.0;
     return Factor(*m);
 }
@@ -100,13 +222,13 @@ bool Pattern::IsInsulationFactorOne() const { return GetInsulationFactor(1) == 1
 bool Pattern::IsInsulationFactorOff() const
 {
     const MaterialDef* m = GetInsulationMaterial();
-    return !m || FactorSwitch(*m) == 0;
+    return !m || FactorSwitchOf(*this, *m) == 0;
 }
 
 bool Pattern::IsInsulationFactorOn() const
 {
     const MaterialDef* m = GetInsulationMaterial();
-    return m && FactorSwitch(*m) == 1;
+    return m && FactorSwitchOf(*this, *m) == 1;
 }
 
 bool Pattern::ExceedsInsulationLimit1(double size) const

@@ -13,8 +13,7 @@ bool Pattern::UsesElement() { return false; }
 Pattern* Pattern::GetMainElement() { return UsesElement() ? this : nullptr; }
 Pattern* Pattern::GetElementOrSelf() { return UsesElement() ? this : nullptr; }
 int32_t Pattern::GetSurfaceSegmentFlags(int32_t) { return 0; }
-// A plain pattern keeps no surface segments.
-void Pattern::PrepareSurfaceSegments(Pattern*, int32_t, Pattern*) {}
+// PrepareSurfaceSegments: elements/SurfaceTags.cpp.
 Shell3D* Pattern::GetModelShell() { return nullptr; }
 DynPtrArray<ConnectionRecord>* Pattern::GetConnectorRecords() { return nullptr; }
 int32_t Pattern::AddConnectorDims(const ConnectorDimsArgs&) { return 0; }

@@ -134,6 +134,13 @@ public:
     // Lengths of a fresh pattern on an imperial setup.
     void ScaleDefaultToInches();
 
+    // ---- checked assignment (PatternDimCheck.cpp) -------------------------
+    // Takes value unless the dim takes no input. numbers and values (both or
+    // neither) hold what one pass gave each dim by id: a second value that
+    // differs is refused. message receives the reason of a refusal.
+    bool AssignChecked(double newValue, DynArray<int32_t>* numbers, DynArray<double>* values,
+                       VokText* message);
+
     Storable* block;                    // owned; a PudBlock or null
     PatternDimProperties* properties;   // owned; null when none
     int32_t status;

@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include <new>
+
 #include "geometry/kernel/AffineTransform3D.h"
+#include "geometry/kernel/Facet3D.h"
 #include "geometry/kernel/Matrix3D.h"
 
 namespace {
@@ -113,4 +116,30 @@ Arc3D::Arc3D(Point3D centre, double radius, double startAngle, double endAngle,
                 segments, style),
       radius(radius)
 {
+}
+
+void Cylinder3D::AddFacets(DynPtrArray<Facet3D>& faces, int32_t segments) const
+{
+    const int32_t n = segments > 0 ? segments : kDef3DDefaultSegments;
+    const Point3D radial = GetRadial();
+    const Point3D axis = GetAxis();
+    const double axisLength = axis.Length();
+    if (!(axisLength > 0) || !(radial.Length() > 0))
+        return;
+    // The second direction across the axis, as long as the radial one.
+    const Point3D u = axis.DividedBy(axisLength);
+    const Point3D across(u.y * radial.z - u.z * radial.y, u.z * radial.x - u.x * radial.z,
+                         u.x * radial.y - u.y * radial.x);
+    Point3D previous = base.Plus(radial);
+    for (int32_t i = 1; i <= n; ++i) {
+        const double t = 360.0 * i / n * kDef3DRadians;
+        const Point3D rim = base.Plus(radial.Times(std::cos(t))).Plus(across.Times(std::sin(t)));
+        Facet3D* f = new (std::nothrow) Facet3D();
+        if (f) {
+            f->Set(previous, rim, rim.Plus(axis), previous.Plus(axis), 0, -1, secondSkin ? 1 : 0,
+                   0, 0, 0, 0, 0);
+            faces.InsertAt(f, -1);
+        }
+        previous = rim;
+    }
 }

@@ -7,9 +7,11 @@
 #include <cstdint>
 
 #include "core/DynArray.h"
+#include "core/DynPtrArray.h"
 #include "geometry/kernel/Point3D.h"
 
 class AffineTransform3D;
+class Facet3D;
 class Matrix3D;
 
 class Def3D
@@ -173,6 +175,8 @@ public:
     Point3D GetRadial() const { return rim.Minus(base); }
     Point3D GetAxis() const { return top.Minus(base); }
     int32_t GetFlags() const { return flags; }
+    // The round surface as segments quads (0 or below: 36) from base to top.
+    void AddFacets(DynPtrArray<Facet3D>& faces, int32_t segments) const;
 
 private:
     Cylinder3D(const Cylinder3D&) = default;

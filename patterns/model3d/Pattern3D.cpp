@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "app/TextHolder.h"
 #include "core/VokText.h"
 #include "database/VokDatabase.h"
 #include "geometry/shell/Shell3D.h"
@@ -15,6 +16,7 @@
 #include "patterns/model3d/CADEndInfo3D.h"
 #include "patterns/model3d/Def3D.h"
 #include "patterns/model3d/Quadstrip3D.h"
+#include "patterns/model3d/TristripSurface3D.h"
 #include "patterns/model3d/Trifan3D.h"
 #include "patterns/model3d/SurfaceSegmentInfo.h"
 #include "persist/StoreArchive.h"
@@ -25,6 +27,10 @@ namespace {
 
 const double kModel3DNear = 0.001;
 const uint32_t kModel3DSecondSkinBit = 0x4000000;
+// Patterns whose 3D dimension labels may be their dims' captions.
+const int32_t kModel3DCaptionFirst = 400;
+const int32_t kModel3DCaptionLast = 500;
+const int32_t kModel3DCaptionLength = 3;
 
 double Model3DLengthTolerance()
 {
@@ -74,6 +80,26 @@ void Model3DExtend(Point3D& min, Point3D& max, const Point3D& p)
 }
 
 } // namespace
+
+void Pattern3D::SurfaceFacets(Def3D* d, DynPtrArray<Facet3D>& out)
+{
+    switch (d->GetKind()) {
+    case Def3D::KindTrifan:
+        static_cast<Trifan3D*>(d)->AddFacets(out);
+        break;
+    case Def3D::KindTristrip:
+        static_cast<TristripSurface3D*>(d)->AddFacets(out);
+        break;
+    case Def3D::KindQuadstrip:
+        static_cast<Quadstrip3D*>(d)->AddFacets(out);
+        break;
+    case Def3D::KindCylinder:
+        static_cast<Cylinder3D*>(d)->AddFacets(out, 0);
+        break;
+    default:
+        break;
+    }
+}
 
 Pattern3D::Pattern3D()
     : allowStrips(1), showAnnotations(1), buildOption(2), pattern(nullptr), faces(true),
@@ -334,6 +360,8 @@ void Pattern3D::RecomputeBounds()
 
 bool Pattern3D::GetCentroid(Point3D& out) const
 {
+    if (displayShell)
+        return ShellCentroid(out);
     double total = 0;
     Point3D sum;
     for (int32_t i = 0; i < faces.Count(); ++i) {
@@ -557,10 +585,7 @@ void Pattern3D::CountFacesWithSurfaces(int32_t& before, int32_t& after)
             Def3D* d = primitives.At(i);
             if (!d)
                 continue;
-            if (d->GetKind() == Def3D::KindTrifan)
-                static_cast<Trifan3D*>(d)->AddFacets(faces);
-            else if (d->GetKind() == Def3D::KindQuadstrip)
-                static_cast<Quadstrip3D*>(d)->AddFacets(faces);
+            SurfaceFacets(d, faces);
         }
     }
     after = faces.Count();
@@ -573,16 +598,13 @@ void Pattern3D::AppendStripFaces(DynPtrArray<Facet3D>& out) const
         if (!d)
             continue;
         const int32_t kind = d->GetKind();
-        if (kind != Def3D::KindTrifan && kind != Def3D::KindQuadstrip)
+        if (kind != Def3D::KindTrifan && kind != Def3D::KindQuadstrip
+            && kind != Def3D::KindTristrip && kind != Def3D::KindCylinder)
             continue;
         // Making the faces settles a strip's pending reversal: work on a copy.
         std::unique_ptr<Def3D> copy(d->Clone());
-        if (!copy)
-            continue;
-        if (kind == Def3D::KindTrifan)
-            static_cast<Trifan3D*>(copy.get())->AddFacets(out);
-        else
-            static_cast<Quadstrip3D*>(copy.get())->AddFacets(out);
+        if (copy)
+            SurfaceFacets(copy.get(), out);
     }
 }
 
@@ -662,15 +684,36 @@ void Pattern3D::OrientFacesOutward(int32_t first, Point3D about)
     }
 }
 
+bool Pattern3D::DimCaptionLabel(int32_t i, VokText& label) const
+{
+    label = VokText();
+    PatternDim* dim = pattern && i >= 0 && i < pattern->GetDimCount() ? pattern->GetDim(i)
+                                                                       : nullptr;
+    if (!dim)
+        return false;
+    const bool captions = pattern->dimCaptionFlag
+        && ((pattern->number >= kModel3DCaptionFirst && pattern->number <= kModel3DCaptionLast)
+            || VokDatabase::Get()->takeOff.dimCaptionLabels);
+    if (captions) {
+        const char16_t* caption = TextHolder::GetText(dim->captionTextId);
+        VokText text(caption ? caption : u"");
+        // Long captions would crowd the model: the letter stands in.
+        if (text.Length() <= kModel3DCaptionLength) {
+            label = text;
+            return true;
+        }
+    }
+    label.AppendChar(dim->GetLetter());
+    return captions;
+}
+
 VokText Pattern3D::GetDimLabel(int32_t i) const
 {
     VokText label;
-    if (!pattern || i < 0 || i >= pattern->GetDimCount())
+    if (!pattern || i < 0 || i >= pattern->GetDimCount() || !pattern->GetDim(i))
         return label;
-    PatternDim* dim = pattern->GetDim(i);
-    if (!dim)
+    if (DimCaptionLabel(i, label))
         return label;
-    label.AppendChar(dim->GetLetter());
     if (dimLabelSuffix) {
         label.AppendChar(u':');
         label.AppendChar(static_cast<char16_t>(u'0' + i / 10));

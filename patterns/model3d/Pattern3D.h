@@ -23,6 +23,7 @@ class Line3D;
 class Matrix3D;
 class Pattern;
 class Point3DArray;
+class Rect3D;
 class Shell3D;
 class SurfaceSegmentInfo;
 class VokText;
@@ -83,8 +84,8 @@ public:
     void GetBounds(Point3D& min, Point3D& max, Point3D& centre, const Matrix3D* m) const;
     // Refreshes boxMin, boxMax and centre.
     void RecomputeBounds();
-    // Area-weighted centre of the faces; false when their area is below
-    // the setup's tolerance.
+    // Area-weighted centre of the faces (with a display shell: of its groups
+    // 1 and 2); false when their area is below the setup's tolerance.
     bool GetCentroid(Point3D& out) const;
     const Point3D& GetBoxMin() const { return boxMin; }
     const Point3D& GetBoxMax() const { return boxMax; }
@@ -123,9 +124,13 @@ public:
     // Reverses faces from index first on so that they face away from the
     // centre: the first face found facing it and every later one.
     void OrientFacesOutward(int32_t first, Point3D centre);
-    // Label of the owning pattern's dim i: its letter, with ":" and two
-    // digits when dimLabelSuffix is set; empty for an index out of range.
+    // Label of the owning pattern's dim i: its caption where the pattern
+    // shows captions, else its letter, with ":" and two digits when
+    // dimLabelSuffix is set; empty for an index out of range.
     VokText GetDimLabel(int32_t i) const;
+    // The caption or letter of dim i without suffix; true when the pattern
+    // shows captions.
+    bool DimCaptionLabel(int32_t i, VokText& label) const;
     void SetDimLabelSuffix(int32_t on) { dimLabelSuffix = on; }
     // Degrees between the planes through (p0, p1, p2) and (q0, q1, q2).
     static double PlaneAngle(Point3D p0, Point3D p1, Point3D p2, Point3D q0, Point3D q1,
@@ -156,6 +161,18 @@ public:
     // Deletes faces from index from up to to (cut at the end); only while
     // the OpenGL settings use primitives.
     void RemoveFaceRange(int32_t from, int32_t to);
+    // Every face as a DXF 3DFACE, moved by m unless m is the identity or the
+    // OpenGL settings use no primitives; false when the file was not written
+    // (the old file then stays).
+    bool ExportFacesDxf(const char16_t* path, const Matrix3D& m) const;
+    // Seam marks of a strip point: 0x8000000 when the start point (i in a's
+    // marked points, else j in b's) is marked, and 0x20000000 when the next
+    // point (l in a's, else k in b's) is.
+    static int32_t SeamPointFlags(DuctEnd* a, DuctEnd* b, int32_t i, int32_t j, int32_t k,
+                                  int32_t l);
+    // The faces of a fan, strip or cylinder primitive appended to out (owned
+    // there); any other primitive adds nothing.
+    static void SurfaceFacets(Def3D* primitive, DynPtrArray<Facet3D>& out);
 
     DynPtrArray<Facet3D>& Faces() { return faces; }
     const DynPtrArray<Facet3D>& Faces() const { return faces; }
@@ -205,7 +222,10 @@ public:
         DynPtrArray<Def3D> items;   // owned by the list
         DynPtrArray<Def3D> group;   // not owned
     };
-    // Keeps a primitive (deleted when not finite); joins the group while one is open.
+    // Keeps a primitive (deleted when not finite); joins the group while one
+    // is open. With a display shell it is drawn into a shell group instead
+    // (texts and annotation lines 3, surfaces and detail lines 1 or 2 by
+    // skin) or dropped, and deleted.
     void AddDef3D(Def3D* primitive, int32_t shellCode = 255);
     PrimitiveList& Primitives() { return primitives; }
     const PrimitiveList& Primitives() const { return primitives; }
@@ -291,6 +311,27 @@ public:
                             double az);
     void AddRectangleOutline(Point3D centre, double h, double w, int32_t style,
                              int32_t viewMask);
+    // ---- round stubs (Pattern3DStubs.cpp) ----
+    // A round duct stub from P (a round outline square to Y, turned by the
+    // angles about P) to the outline whose centre has its axis coordinate
+    // (0 x, 1 y, 2 z) set to far. cap fans the stub's rim at P into this
+    // model. With cut the stub ends where it meets cutModel's faces (none:
+    // this model's) and nothing is added when it meets none. Its faces go to
+    // target (none: this model), starting at P unless capSide.
+    void AddRoundStub(Point3D p, double diameter, double ax, double ay, double az, int32_t axis,
+                      int32_t segments, int32_t cap, int32_t capSide, Pattern3D* cutModel,
+                      Pattern3D* target, double far, int32_t cut);
+    // AddRoundStub cut against this model, then the marker of end n (from 1)
+    // at P turned by the angles (negated with reverse) and, with label, its
+    // connector label.
+    void AddRoundEndStub(Point3D p, double diameter, double ax, double ay, double az,
+                         int32_t axis, int32_t segments, int32_t cap, int32_t capSide,
+                         int32_t n, double far, int32_t reverse, int32_t label);
+    // out receives, for each point i of first, the first point where the
+    // line to point i of second meets this model's faces (strips counted),
+    // or second's point where it meets none. False when no line meets a
+    // face or the outlines differ in count.
+    bool CutEndsWithModel(DuctEnd* first, DuctEnd* second, DuctEnd* out);
     // ---- end builders-block ----
     // ---- texts, labels and end-marker labels (Pattern3DLabels.cpp) -------
     // Texts (Annotate3D) pass one gate, the pattern cache allows them for
@@ -459,6 +500,10 @@ public:
     // 8 empty second edge set.
     void AddRoundSkin(DuctEnd* a, DuctEnd* b, int32_t triangles, int32_t hideOutlines,
                       int32_t thirdEdges, int32_t value, int32_t options);
+    // 1 when a strip between the two ends is to be turned round (its
+    // normals, taken at the first points, face the wrong way); 0 for
+    // missing ends or ends of different segment counts.
+    static int32_t GetStripOrientation(DuctEnd* a, DuctEnd* b);
     // Seam position k of an n-point outline: with an odd shift half way
     // round, stepping over the closing point.
     static int32_t SeamPosition(int32_t k, int32_t shift, int32_t n);
@@ -626,6 +671,11 @@ public:
     void MarkEdgesAlongPairs(const Point3DArray& points, const int32_t* pairs, int32_t group);
     // Moves every listed face into the group; 0 when there is no such shell.
     int32_t FlushFacesToShell(int32_t group, int32_t make);
+    // Box of group 1 of the current shell (made when missing); false
+    // without a current shell.
+    bool GetShellBox(Rect3D& box);
+    // centreLineMode for a line whose style has 0x8000 set, else 0.
+    int32_t CentreLineOverride(const Def3D* d) const;
 
     uint32_t ClassId() const override;
     // The model is never stored: a trace line, and the object is ended
@@ -636,6 +686,11 @@ private:
     void ApplyToGroup(double ax, double ay, double az, const Point3D& pivot);
     // Shell side of the adders and moves (Pattern3DShell.cpp).
     void ShellTakeFace(Facet3D* face, int32_t shellCode);
+    // The primitive drawn in its shell group (or dropped), then deleted.
+    void ShellTakeDef3D(Def3D* primitive, int32_t shellCode);
+    // Centre of groups 1 and 2 of the display shell; false without one or
+    // when their area is below the setup's tolerance.
+    bool ShellCentroid(Point3D& out) const;
     void ShellTranslate(Shell3D* shell, const Point3D& offset);
     void ShellRotate(Shell3D* shell, const Point3D& pivot, double ax, double ay, double az);
     void ShellTransform(Shell3D* shell, const AffineTransform3D& t);

@@ -67,12 +67,16 @@ void Pattern3D::PrimitiveList::ExtendBounds(Point3D& min, Point3D& max, const Ma
             d->ExtendBounds(min, max, m);
 }
 
-void Pattern3D::AddDef3D(Def3D* primitive, int32_t)
+void Pattern3D::AddDef3D(Def3D* primitive, int32_t shellCode)
 {
     if (!primitive)
         return;
     if (!primitive->IsFinite()) {
         delete primitive;
+        return;
+    }
+    if (displayShell) {
+        ShellTakeDef3D(primitive, shellCode);
         return;
     }
     primitives.items.InsertAt(primitive, -1);

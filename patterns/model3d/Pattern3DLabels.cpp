@@ -130,7 +130,7 @@ bool Pattern3D::AddDimValueText(int32_t i, Point3D position, int32_t viewMask, i
         return false;
 
     VokText label;
-    label.AppendChar(dim->GetLetter());
+    DimCaptionLabel(i, label);
     int32_t mask = LabelsRecordMask(dim->flags, viewMask);
 
     VokText value;
@@ -184,11 +184,16 @@ void Pattern3D::AddConnectorLabel(Point3D position, int32_t viewMask, int32_t al
     VokText name;
     double width = 0, depth = 0;
     if (ConnDef* c = pattern->GetEndConnDef(end, 0)) {
-        if (ConnectorInfo* info = VokDatabase::Get()->connectors.GetConnector(c->connector, true))
-            name = info->name;
-        width = c->width;
-        if (c->shape == kLabelsShapeRectangular || c->shape == kLabelsShapeOval)
-            depth = c->depth;
+        VokDatabase* db = VokDatabase::Get();
+        if (db->setup.ShowsConnectorNames(privateBuild)) {
+            if (ConnectorInfo* info = db->connectors.GetConnector(c->connector, true))
+                name = info->name;
+        }
+        if (db->setup.ShowsConnectorSizes(privateBuild)) {
+            width = c->width;
+            if (c->shape == kLabelsShapeRectangular || c->shape == kLabelsShapeOval)
+                depth = c->depth;
+        }
     }
 
     Point3D leader;

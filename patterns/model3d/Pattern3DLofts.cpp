@@ -5,10 +5,12 @@
 #include <cmath>
 #include <memory>
 
+#include "database/VokDatabase.h"
 #include "patterns/ductend/DuctEnd.h"
 #include "patterns/model3d/Def3D.h"
 #include "patterns/model3d/Quadstrip3D.h"
 #include "patterns/model3d/Trifan3D.h"
+#include "patterns/model3d/TristripSurface3D.h"
 #include "patterns/model3d/QuadEdgeRules.h"
 #include "patterns/model3d/SurfaceSegmentInfo.h"
 
@@ -16,6 +18,12 @@ namespace {
 
 const double kLoftNear = 0.001;
 const int32_t kFlatSideBit = 0x2000;
+
+double LoftTolerance()
+{
+    VokDatabase* db = VokDatabase::Get();
+    return db ? db->setup.GetTolerance() : 0.001;
+}
 
 Point3D LoftEndPoint(const DuctEnd& end, int32_t i)
 {
@@ -129,11 +137,15 @@ void Pattern3D::AddLoft(Ellipse3D* a, Ellipse3D* b, const LoftOptions& o)
     if (end > a->SegmentCount())
         end = a->SegmentCount();
     const int32_t first = o.firstSegment < 0 ? 0 : o.firstSegment;
-    // Triangle strips have no primitive here: with triangles the loft keeps
-    // single faces. A strip needs every segment of B, or it would bridge gaps.
+    // A strip needs every segment of B, or it would bridge gaps.
     std::unique_ptr<Quadstrip3D> strip;
-    if (!o.collect && o.tag == 0 && !o.triangles && end <= b->SegmentCount() && CanUseStrips())
-        strip.reset(new Quadstrip3D());
+    std::unique_ptr<TristripSurface3D> triangleStrip;
+    if (!o.collect && o.tag == 0 && end <= b->SegmentCount() && CanUseStrips()) {
+        if (o.triangles)
+            triangleStrip.reset(new TristripSurface3D());
+        else
+            strip.reset(new Quadstrip3D());
+    }
     for (int32_t i = first; i < end; ++i) {
         int32_t edges = o.edges;
         if (i == first && o.closeStart)
@@ -159,6 +171,15 @@ void Pattern3D::AddLoft(Ellipse3D* a, Ellipse3D* b, const LoftOptions& o)
             strip->AddPair(c4, c3);
             continue;
         }
+        if (triangleStrip) {
+            if (triangleStrip->IsEmpty()) {
+                triangleStrip->AddPoint(c1);
+                triangleStrip->AddPoint(c2);
+            }
+            triangleStrip->AddPoint(c4);
+            triangleStrip->AddPoint(c3);
+            continue;
+        }
         AddQuad(c1, c2, c3, c4, edges, second, o.triangles, 0, value, -1, 0, 0, o.tag);
     }
     if (strip && !strip->IsEmpty()) {
@@ -169,6 +190,11 @@ void Pattern3D::AddLoft(Ellipse3D* a, Ellipse3D* b, const LoftOptions& o)
             AddDef3D(fan);
         else
             AddDef3D(strip.release());
+    }
+    if (triangleStrip && !triangleStrip->IsEmpty()) {
+        triangleStrip->SetEdgeFlags(o.edges | (o.closeStart ? 1 : 0) | (o.closeEnd ? 4 : 0));
+        triangleStrip->SetSecondGroup(SecondSkinFlag());
+        AddDef3D(triangleStrip.release());
     }
 }
 
@@ -360,14 +386,34 @@ void Pattern3D::AddSkinBetweenEnds(DuctEnd* a, DuctEnd* b, const SkinOptions& o)
         b->Type = 2;
     }
 
-    // Strip primitives have no place in this model: every skin is built of
-    // faces, so the coaxial-cylinder shortcut and the round strip skin do
-    // not apply.
+    const double tol = LoftTolerance();
+    bool strips = CanUseStrips();
+    if (o.surfaceTag != 0 || o.segments) {
+        strips = false;
+        if (o.segments)
+            o.segments->usedTags.RemoveAll();
+    } else if (o.rules && !o.rules->IsEmpty()) {
+        strips = false;
+    }
+    // Two coaxial round ends of one radius make one cylinder.
+    if (strips && a->Type == 2 && b->Type == 2 && !a->SkinFlag && !b->SkinFlag
+        && a->Centre.DistanceTo(b->Centre) > tol && std::fabs(a->RadD - b->RadD) < tol
+        && std::fabs(a->RadD) >= tol && a->Count() == b->Count()
+        && AddCoaxialCylinder(a, b, o.edgesOff, o.edgeOptions)) {
+        a->Type = typeA;
+        b->Type = typeB;
+        skinning = 0;
+        return;
+    }
     const int32_t nsc = a->NSC;
     if (nsc == b->NSC) {
         const int32_t value = ComposeSkinValue(*a, *b, o.outline) | (o.surfaceNumber << 2);
         const bool rounded = a->RadW > 0 || a->RadD > 0 || b->RadW > 0 || b->RadD > 0;
-        if (a->Inserted.Polygonal || b->Inserted.Polygonal) {
+        if (!calculationOnly && displayShell && a->Type == 2 && b->Type == 2
+            && o.sideMask == 15 && strips) {
+            AddRoundSkin(a, b, o.triangles, o.edgesOff, o.outline, value,
+                         o.edgeOptions | (o.roundSkinOption ? 1 : 0));
+        } else if (a->Inserted.Polygonal || b->Inserted.Polygonal) {
             AddSectionedSkin(a, b, o.edgeOptions & 0x10, o.surfaceTag, o.segments);
         } else if (a->Inserted.AddedPoints != 0) {
             AddSplitEndSkin(a, b, o, rounded ? 1 : 0, value);
@@ -530,10 +576,50 @@ void Pattern3D::AddCornerSkin(int32_t n, DuctEnd* a, DuctEnd* b, const SkinOptio
     const bool lastEdge = (n % 2 == 0) ? depthStraight : widthStraight;
     const bool cornersEvenly = n == 0 || n == 2;
 
+    // The whole arc as one strip primitive where the model allows it.
+    std::unique_ptr<StripSurface3D> strip;
+    TristripSurface3D* triangleStrip = nullptr;
+    Quadstrip3D* quads = nullptr;
+    Trifan3D* fan = nullptr;
+    if (CanUseStrips() && o.surfaceTag == 0 && !o.segments) {
+        if (o.triangles)
+            strip.reset(triangleStrip = new TristripSurface3D());
+        else if (a->RadD != 0 && b->RadD != 0)
+            strip.reset(quads = new Quadstrip3D());
+        else
+            strip.reset(fan = new Trifan3D());
+    }
+
     for (int32_t o2 = h; o2 < g; ++o2) {
         // Positions past either outline are left out.
         if (!HoldsPosition(*a, o2 + 1) || !HoldsPosition(*b, o2 + 1) || o2 < 0)
             continue;
+        if (strip) {
+            const Point3D a0 = LoftEndPoint(*a, o2), b0 = LoftEndPoint(*b, o2);
+            const Point3D a1 = LoftEndPoint(*a, o2 + 1), b1 = LoftEndPoint(*b, o2 + 1);
+            const bool empty = strip->IsEmpty();
+            if (triangleStrip) {
+                if (empty) {
+                    triangleStrip->AddPoint(a0);
+                    triangleStrip->AddPoint(b0);
+                }
+                triangleStrip->AddPoint(a1);
+                triangleStrip->AddPoint(b1);
+            } else if (quads) {
+                if (empty)
+                    quads->AddPair(a0, b0);
+                quads->AddPair(a1, b1);
+            } else {
+                // The end without a radius is the fan's hub.
+                const bool rimOnA = a->RadD != 0;
+                if (empty) {
+                    fan->AddPoint(rimOnA ? b0 : a0);
+                    fan->AddPoint(rimOnA ? a0 : b0);
+                }
+                fan->AddPoint(rimOnA ? a1 : b1);
+            }
+            continue;
+        }
         int32_t t = 0;
         if (!o.edgesOff) {
             t = 10;
@@ -566,6 +652,21 @@ void Pattern3D::AddCornerSkin(int32_t n, DuctEnd* a, DuctEnd* b, const SkinOptio
         AddQuadEx(LoftEndPoint(*a, o2), LoftEndPoint(*b, o2), LoftEndPoint(*b, o2 + 1),
                   LoftEndPoint(*a, o2 + 1), t, (o.edgeOptions & 8) ? 0 : 15, o.triangles,
                   o.outline ? 10 : 0, value, -1, 0, 0, o.surfaceTag, o.segments, o.rules);
+    }
+    if (strip && !strip->IsEmpty()) {
+        int32_t edges = (firstEdge ? 1 : 0) + (o.edgesOff ? 0 : 10);
+        if (lastEdge)
+            edges |= 4;
+        // Modes 1 and 2 show the line at one end of the arc only.
+        if (o.mode == 1)
+            edges = cornersEvenly ? 4 : 1;
+        else if (o.mode == 2)
+            edges = cornersEvenly ? 1 : 4;
+        strip->SetEdgeFlags(edges);
+        strip->SetSecondGroup(SecondSkinFlag());
+        strip->SetAttribute((value >> 2) & 0xFFF);
+        strip->SetReversed(GetStripOrientation(a, b));
+        AddDef3D(strip.release());
     }
 }
 

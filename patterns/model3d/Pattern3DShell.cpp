@@ -5,10 +5,17 @@
 
 #include <cmath>
 
+#include "database/VokDatabase.h"
 #include "geometry/kernel/AffineTransform3D.h"
 #include "geometry/kernel/Matrix3D.h"
 #include "geometry/kernel/Point3DArray.h"
+#include "geometry/kernel/Rect3D.h"
 #include "geometry/shell/Shell3D.h"
+#include "item/ItemStruct.h"
+#include "patterns/base/Pattern.h"
+#include "patterns/model3d/Annotate3D.h"
+#include "patterns/model3d/Def3D.h"
+#include "patterns/model3d/StripSurface3D.h"
 
 namespace {
 
@@ -191,6 +198,102 @@ bool ShellEdgeAlong(const Point3D& p, const Point3D& q, const Point3D& a, const 
         || ShellPointSegmentDistance(b, p, q) <= kShellNear;
 }
 
+// Style masks that route lines into shell groups 3 (annotations) and
+// 1 or 2 (surfaces) for items flagged for detail lines.
+const int32_t kShellMaskAnnotatedDetail = 0x917A;
+const int32_t kShellMaskAnnotated = 0x8078;
+const int32_t kShellMaskPlain = 0x78;
+const int32_t kShellMaskDetailSurface = 0x6001;
+const int32_t kShellCentreLineStyle = 0x8000;
+
+// A line of the chain p[0..n-1] drawn in the shell.
+void ShellAddPolyline(Shell3D* shell, const Point3D* p, int32_t n)
+{
+    for (int32_t i = 0; i + 1 < n; ++i) {
+        if (p[i].IsNear(p[i + 1], kShellNear))
+            continue;
+        ShellLine line = { shell->FindOrAddVertex(p[i], true),
+                           shell->FindOrAddVertex(p[i + 1], true) };
+        if (line.a >= 0 && line.b >= 0 && shell->lines.EnsureRoom(1))
+            shell->lines.Append(line);
+    }
+}
+
+// Line, arc, circle or ellipse as lines of the shell.
+void ShellAddCurve(Shell3D* shell, const Def3D& d)
+{
+    if (d.GetKind() == Def3D::KindLine) {
+        const Point3D p[2] = { d.PointAt(0), d.PointAt(1) };
+        ShellAddPolyline(shell, p, 2);
+        return;
+    }
+    const Ellipse3D& e = static_cast<const Ellipse3D&>(d);
+    for (int32_t i = 0; i < e.SegmentCount(); ++i) {
+        const Point3D p[2] = { e.SegmentStart(i), e.SegmentEnd(i) };
+        ShellAddPolyline(shell, p, 2);
+    }
+}
+
+// The edge of a strip named by flag, between points i and j, drawn when
+// the strip's flags hold it.
+void ShellStripEdge(Shell3D* shell, const Def3D& d, int32_t flags, int32_t flag, int32_t i,
+                    int32_t j)
+{
+    if (!(flags & flag) || i < 0 || j < 0 || i >= d.PointCount() || j >= d.PointCount())
+        return;
+    const Point3D p[2] = { d.PointAt(i), d.PointAt(j) };
+    ShellAddPolyline(shell, p, 2);
+}
+
+// Rows and rungs of a strip, the rim and radial edges of a fan.
+void ShellStripEdges(Shell3D* shell, const Def3D& d, int32_t flags)
+{
+    const int32_t n = d.PointCount();
+    if (d.GetKind() == Def3D::KindTrifan) {
+        ShellStripEdge(shell, d, flags, 1, 0, 1);
+        ShellStripEdge(shell, d, flags, 4, 0, n - 1);
+        for (int32_t i = 2; i < n; ++i)
+            ShellStripEdge(shell, d, flags, 2, i - 1, i);
+        return;
+    }
+    ShellStripEdge(shell, d, flags, 1, 0, 1);
+    ShellStripEdge(shell, d, flags, 4, n - 2 - n % 2, n - 1 - n % 2);
+    for (int32_t i = 2; i < n; ++i)
+        ShellStripEdge(shell, d, flags, i % 2 ? 2 : 8, i - 2, i);
+}
+
+// Area-weighted centre of the facets of the shell's groups listed (ended by -1).
+bool ShellCentroidOf(Shell3D* shell, const int32_t* groups, double tolerance, Point3D& out)
+{
+    double total = 0;
+    Point3D sum;
+    for (int32_t g = 0; groups[g] != -1; ++g) {
+        Shell3D* part = shell->FindSubShell(groups[g]);
+        if (!part)
+            continue;
+        for (int32_t i = 0; i < part->FacetCount(); ++i) {
+            int32_t n = 0;
+            const int32_t* corners = part->FacetAt(i, &n);
+            if (!corners || n < 3)
+                continue;
+            Point3D p0 = ShellPoint(part->vertices[corners[0]]);
+            for (int32_t k = 1; k + 1 < n; ++k) {
+                Point3D p1 = ShellPoint(part->vertices[corners[k]]);
+                Point3D p2 = ShellPoint(part->vertices[corners[k + 1]]);
+                Point3D u = p1.Minus(p0), v = p2.Minus(p0);
+                Point3D c(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x);
+                double area = c.Length() / 2;
+                total += area;
+                sum.Add(p0.Plus(p1).Plus(p2).DividedBy(3).Times(area));
+            }
+        }
+    }
+    if (tolerance > total)
+        return false;
+    out = sum.DividedBy(total);
+    return true;
+}
+
 } // namespace
 
 void Pattern3D::SetDisplayShell(Shell3D* shell, int32_t owns)
@@ -344,4 +447,83 @@ int32_t Pattern3D::FlushFacesToShell(int32_t group, int32_t make)
         faces.RemoveAt(0, true);
     }
     return 1;
+}
+
+int32_t Pattern3D::CentreLineOverride(const Def3D* d) const
+{
+    if (d && d->GetKind() == Def3D::KindLine && (d->GetStyle() & kShellCentreLineStyle))
+        return centreLineMode;
+    return 0;
+}
+
+void Pattern3D::ShellTakeDef3D(Def3D* d, int32_t shellCode)
+{
+    const int32_t secondSkin = pattern && pattern->secondSkinPass ? 1 : 0;
+    const bool annotate = pattern && pattern->WantsDimAnnotations();
+    const int32_t kind = d->GetKind();
+    if (kind == Def3D::KindText) {
+        if (annotate) {
+            if (Shell3D* target = GetShell(3, 1)) {
+                const Annotate3D* a = static_cast<const Annotate3D*>(d);
+                target->AddAnnotation(a->text.CStr(), a->secondText.CStr(), a->position,
+                                      a->anchor, a->secondPoint, 0, 0, a->GetViewMask(),
+                                      a->annotationKind, a->value1, a->value2, a->reference);
+            }
+        }
+    } else if (kind >= Def3D::KindArc && kind <= Def3D::KindLine) {
+        ItemStruct* item = pattern ? pattern->GetItem() : nullptr;
+        const bool itemFlag = item && (item->TestOptionBit(4) || item->TestOptionBit(7));
+        // Group 4 takes lines shown without annotations where a setting asks
+        // for it; that setting is not kept, so none go there.
+        const int32_t mask4 = 0;
+        int32_t mask3 = kShellMaskPlain;
+        if (showAnnotations)
+            mask3 = itemFlag ? kShellMaskAnnotatedDetail : kShellMaskAnnotated;
+        const int32_t mask12 = itemFlag ? kShellMaskDetailSurface : 0;
+        const int32_t style = d->GetStyle();
+        int32_t group = 0;
+        if (!secondSkin && (style & mask4))
+            group = 4;
+        else if ((style & mask3) && (!secondSkin || CentreLineOverride(d) != 0))
+            group = 3;
+        else if (style & mask12)
+            group = secondSkin ? 2 : 1;
+        if (group != 0)
+            if (Shell3D* target = GetShell(group, 1))
+                ShellAddCurve(target, *d);
+    } else if (kind >= Def3D::KindTrifan && kind <= Def3D::KindCylinder) {
+        if (Shell3D* target = GetShell(d->IsSecondSkin() ? 2 : 1, 1)) {
+            // Making the faces settles a strip's reversal before its edges are drawn.
+            DynPtrArray<Facet3D> pieces(true);
+            SurfaceFacets(d, pieces);
+            for (int32_t i = 0; i < pieces.Count(); ++i)
+                if (Facet3D* f = pieces.Items()[i])
+                    ShellAddFace(target, *f, shellCode);
+            if (kind != Def3D::KindCylinder)
+                ShellStripEdges(target, *d, static_cast<StripSurface3D*>(d)->GetEdgeFlags());
+        }
+    }
+    delete d;
+}
+
+bool Pattern3D::GetShellBox(Rect3D& box)
+{
+    Shell3D* shell = GetShell(1, 1);
+    if (!shell)
+        return false;
+    Point3D min(BoxLimit, BoxLimit, BoxLimit), max(-BoxLimit, -BoxLimit, -BoxLimit);
+    ShellExtendBy(shell, min, max, nullptr);
+    if (min.x > max.x)
+        min = max = Point3D();
+    box = Rect3D::Rect3DFromPoints(min, max);
+    return true;
+}
+
+bool Pattern3D::ShellCentroid(Point3D& out) const
+{
+    if (!displayShell)
+        return false;
+    VokDatabase* db = VokDatabase::Get();
+    const int32_t groups[3] = { 1, 2, -1 };
+    return ShellCentroidOf(displayShell, groups, db ? db->setup.GetTolerance() : 0.001, out);
 }

@@ -2,11 +2,15 @@
 #include "patterns/model3d/Pattern3D.h"
 
 #include <cmath>
+#include <memory>
 
 #include "database/VokDatabase.h"
 #include "patterns/ductend/DuctEnd.h"
 #include "patterns/model3d/Def3D.h"
 #include "patterns/model3d/QuadEdgeRules.h"
+#include "patterns/model3d/Quadstrip3D.h"
+#include "patterns/model3d/Trifan3D.h"
+#include "patterns/model3d/TristripSurface3D.h"
 #include "patterns/model3d/SurfaceSegmentInfo.h"
 
 namespace {
@@ -280,30 +284,86 @@ void Pattern3D::AddRoundSkin(DuctEnd* a, DuctEnd* b, int32_t triangles, int32_t 
     if (options & 4)
         edges &= ~2;
     const int32_t second = (options & 8) ? 0 : 15;
-    int32_t third = thirdEdges ? 10 : 0;
-    if (apexAtB) {
-        edges = TurnSkinEdges(edges, 1);
-        third = TurnSkinEdges(third, 1);
-    } else if (apexAtA) {
-        edges = TurnSkinEdges(edges, 3);
-        third = TurnSkinEdges(third, 3);
+    const int32_t third = thirdEdges ? 10 : 0;
+
+    // One strip, fan or ring of quads takes the whole surface where the model allows it.
+    std::unique_ptr<StripSurface3D> strip;
+    TristripSurface3D* triangleStrip = nullptr;
+    Trifan3D* fan = nullptr;
+    Quadstrip3D* quads = nullptr;
+    if (CanUseStrips()) {
+        if (triangles)
+            strip.reset(triangleStrip = new TristripSurface3D());
+        else if (apexAtA || apexAtB)
+            strip.reset(fan = new Trifan3D());
+        else
+            strip.reset(quads = new Quadstrip3D());
     }
+    // The tip's point is the fan's hub; the rim runs round the other end.
+    DuctEnd* rimEnd = apexAtA ? b : a;
 
     const double tol = SkinTolerance();
-    Point3D prevA = SkinEndPoint(*a, 0), prevB = SkinEndPoint(*b, 0);
-    for (int32_t i = 1; i < count; ++i) {
+    Point3D prevA, prevB;
+    for (int32_t i = 0; i < count; ++i) {
         Point3D ai = SkinEndPoint(*a, i), bi = SkinEndPoint(*b, i);
-        if (ai.IsNear(prevA, tol) && bi.IsNear(prevB, tol))
+        if (i > 0 && ai.IsNear(prevA, tol) && bi.IsNear(prevB, tol))
             continue;
-        if (apexAtB)
-            AddQuad(ai, prevA, prevB, bi, edges, second, triangles, third, value);
-        else if (apexAtA)
-            AddQuad(prevB, bi, ai, prevA, edges, second, triangles, third, value);
-        else
-            AddQuad(prevA, prevB, bi, ai, edges, second, triangles, third, value);
+        if (triangleStrip) {
+            triangleStrip->AddPoint(ai);
+            triangleStrip->AddPoint(bi);
+        } else if (fan) {
+            if (i == 0)
+                fan->AddPoint(apexAtA ? ai : bi);
+            fan->AddPoint(SkinEndPoint(*rimEnd, i));
+        } else if (quads) {
+            quads->AddPair(ai, bi);
+        } else if (i > 0) {
+            if (apexAtB)
+                AddQuad(ai, prevA, prevB, bi, TurnSkinEdges(edges, 1), second, triangles,
+                        TurnSkinEdges(third, 1), value);
+            else if (apexAtA)
+                AddQuad(prevB, bi, ai, prevA, TurnSkinEdges(edges, 3), second, triangles,
+                        TurnSkinEdges(third, 3), value);
+            else
+                AddQuad(prevA, prevB, bi, ai, edges, second, triangles, third, value);
+        }
         prevA = ai;
         prevB = bi;
     }
+    if (strip && !strip->IsEmpty()) {
+        strip->SetEdgeFlags(edges);
+        strip->SetSecondGroup(SecondSkinFlag());
+        strip->SetAttribute((value >> 2) & 0xFFF);
+        strip->SetReversed(GetStripOrientation(a, b));
+        AddDef3D(strip.release());
+    }
+}
+
+int32_t Pattern3D::GetStripOrientation(DuctEnd* a, DuctEnd* b)
+{
+    if (!a || !b || a->NSC != b->NSC)
+        return 0;
+    const Point3D a1 = SkinEndPoint(*a, 1), a2 = SkinEndPoint(*a, 2), a3 = SkinEndPoint(*a, 3);
+    const Point3D b1 = SkinEndPoint(*b, 1), b2 = SkinEndPoint(*b, 2), b3 = SkinEndPoint(*b, 3);
+    auto unitCross = [](Point3D u, const Point3D& v) { return u.UnitCross(v, true, true); };
+    Point3D n0, n1;
+    if (a1.x == a2.x && a1.y == a2.y && a1.z == a2.z) {
+        n0 = unitCross(a1.Minus(b1), a1.Minus(b2));
+        n1 = unitCross(a1.Minus(b2), a1.Minus(b3));
+    } else if (b1.x == b2.x && b1.y == b2.y && b1.z == b2.z) {
+        n0 = unitCross(b1.Minus(a1), b1.Minus(a2));
+        n1 = unitCross(b1.Minus(a2), b1.Minus(a3));
+    } else {
+        n0 = unitCross(a2.Minus(a1), a2.Minus(b1));
+        n1 = unitCross(a3.Minus(a2), a3.Minus(b2));
+    }
+    n0 = n0.Unit(false);
+    n1 = n1.Unit(false);
+    const Point3D m0 = Point3D::Point3DMidpoint(a1, b1);
+    const Point3D m1 = Point3D::Point3DMidpoint(a2, b2);
+    const double d1 = m0.Plus(n0).DistanceTo(m1.Plus(n1));
+    const double d2 = m0.Minus(n0).DistanceTo(m1.Minus(n1));
+    return d2 > d1 && std::fabs(d1 - d2) >= kSkinNear ? 1 : 0;
 }
 
 int32_t Pattern3D::SeamPosition(int32_t k, int32_t shift, int32_t n)

@@ -22,6 +22,12 @@ public:
     {
     }
 
+    // No list and no forced edges: the record changes nothing.
+    bool IsEmpty() const
+    {
+        return !skip && !showFirst && !hideFourth && !hideSecond && forcedEdges == -1;
+    }
+
     DynArray<int32_t>* skip;       // indexes whose quad is not added
     DynArray<int32_t>* showFirst;  // current index: edge 1 shown; next index: edge 4
     DynArray<int32_t>* hideFourth; // current index: edge 8 hidden in both sets

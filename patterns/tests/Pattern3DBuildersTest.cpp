@@ -14,6 +14,7 @@
 #include "geometry/kernel/AffineTransform3D.h"
 #include "geometry/kernel/Matrix3D.h"
 #include "geometry/kernel/Point3DArray.h"
+#include "patterns/base/Pattern.h"
 #include "patterns/ductend/DuctEnd.h"
 #include "patterns/model3d/CADEndInfo3D.h"
 #include "patterns/model3d/Def3D.h"
@@ -322,4 +323,99 @@ TEST(Pattern3DBuilders, LinksMarksAndRectangles)
         EXPECT_TRUE(Close(side->GetEnd(), corners[(i + 1) % 4]));
         EXPECT_EQ(9, side->GetViewMask());
     }
+}
+
+namespace {
+
+// Box of the faces' corners.
+void StubTestBox(const Pattern3D& m, Point3D& min, Point3D& max)
+{
+    min = Point3D(1e9, 1e9, 1e9);
+    max = Point3D(-1e9, -1e9, -1e9);
+    for (int32_t i = 0; i < m.Faces().Count(); ++i)
+        for (int32_t c = 0; c < 4; ++c) {
+            Point3D p = m.Faces().Items()[i]->GetCorner(c);
+            min = Point3D(std::fmin(min.x, p.x), std::fmin(min.y, p.y), std::fmin(min.z, p.z));
+            max = Point3D(std::fmax(max.x, p.x), std::fmax(max.y, p.y), std::fmax(max.z, p.z));
+        }
+}
+
+// A square plate of faces across Y at y.
+void StubTestPlate(Pattern3D& m, double y)
+{
+    m.AddQuad(Point3D(-500, y, -500), Point3D(500, y, -500), Point3D(500, y, 500),
+              Point3D(-500, y, 500), 15);
+}
+
+} // namespace
+
+TEST(Pattern3DBuilders, RoundStubsRunToTheFarCoordinateOrTheCut)
+{
+    // Up Y to 500, capped at the stub point: 16 cap triangles and 16 quads.
+    Pattern3D open;
+    open.AddRoundStub(Point3D(0, 0, 0), 100, 0, 0, 0, 1, 16, 1, 0, nullptr, nullptr, 500, 0);
+    Point3D min, max;
+    StubTestBox(open, min, max);
+    EXPECT_NEAR(500, max.y, 1e-6);
+    EXPECT_NEAR(0, min.y, 1e-6);
+    EXPECT_NEAR(50, max.x, 1e-6);
+    EXPECT_NEAR(-50, min.z, 1e-6);
+    EXPECT_EQ(32, open.Faces().Count());
+
+    // The far coordinate replaces one coordinate of P before the turn.
+    Pattern3D alongZ;
+    alongZ.AddRoundStub(Point3D(7, 3, 40), 100, 0, 0, 0, 2, 16, 0, 0, nullptr, nullptr, 500, 0);
+    StubTestBox(alongZ, min, max);
+    EXPECT_NEAR(550, max.z, 1e-6);
+
+    // Cut against a plate at y = 200: the stub ends on the plate; faces go
+    // to the target model, the cap to this one.
+    Pattern3D plate, target, capped;
+    StubTestPlate(plate, 200);
+    capped.AddRoundStub(Point3D(0, 0, 0), 100, 0, 0, 0, 1, 16, 1, 0, &plate, &target, 500, 1);
+    EXPECT_EQ(16, capped.Faces().Count());
+    ASSERT_EQ(16, target.Faces().Count());
+    StubTestBox(target, min, max);
+    EXPECT_NEAR(200, max.y, 1e-6);
+    EXPECT_NEAR(0, min.y, 1e-6);
+
+    // A plate beyond the far end is never met: no skin.
+    Pattern3D beyond, missed;
+    StubTestPlate(beyond, 800);
+    missed.AddRoundStub(Point3D(0, 0, 0), 100, 0, 0, 0, 1, 16, 0, 0, &beyond, nullptr, 500, 1);
+    EXPECT_EQ(0, missed.Faces().Count());
+
+    // No diameter, no stub.
+    Pattern3D none;
+    none.AddRoundStub(Point3D(0, 0, 0), 0, 0, 0, 0, 1, 16, 1, 0, nullptr, nullptr, 500, 0);
+    EXPECT_EQ(0, none.Faces().Count());
+}
+
+TEST(Pattern3DBuilders, RoundEndStubsCarryTheirTurnedMarker)
+{
+    Pattern owner;
+    for (int32_t reverse = 0; reverse <= 1; ++reverse) {
+        Pattern3D m(&owner);
+        StubTestPlate(m, -300);
+        const int32_t before = m.Faces().Count();
+        // Turned 180 degrees about Z the stub runs down Y onto the plate.
+        m.AddRoundEndStub(Point3D(0, 0, 0), 100, 0, 0, 180, 1, 16, 0, 0, 2, 500, reverse, 0);
+        EXPECT_EQ(before + 16, m.Faces().Count());
+        CADEndInfo3D* marker = m.FindEndMarkerByNumber(1);
+        ASSERT_NE(nullptr, marker);
+        // The marker faces +Y before the turn; reversed turns give the same
+        // half turn about Z here, so both face -Y.
+        EXPECT_LT(marker->GetDirection().y, 0) << reverse;
+    }
+
+    // A quarter turn shows the sign of the reverse flag.
+    Pattern3D quarter(&owner), back(&owner);
+    StubTestPlate(quarter, 2000);
+    StubTestPlate(back, 2000);
+    quarter.AddRoundEndStub(Point3D(0, 0, 0), 100, 0, 0, 90, 1, 16, 0, 0, 1, 500, 0, 0);
+    back.AddRoundEndStub(Point3D(0, 0, 0), 100, 0, 0, 90, 1, 16, 0, 0, 1, 500, 1, 0);
+    ASSERT_NE(nullptr, quarter.FindEndMarkerByNumber(0));
+    ASSERT_NE(nullptr, back.FindEndMarkerByNumber(0));
+    EXPECT_LT(quarter.FindEndMarkerByNumber(0)->GetDirection().x, 0);
+    EXPECT_GT(back.FindEndMarkerByNumber(0)->GetDirection().x, 0);
 }

@@ -2,8 +2,13 @@
 #include "patterns/model3d/Pattern3D.h"
 
 #include "geometry/kernel/Point3DArray.h"
+#include "geometry/kernel/Rect3D.h"
 #include "geometry/shell/Shell3D.h"
+#include "item/ItemStruct.h"
 #include "patterns/base/Pattern.h"
+#include "patterns/model3d/Annotate3D.h"
+#include "patterns/model3d/Def3D.h"
+#include "patterns/model3d/Quadstrip3D.h"
 
 namespace {
 
@@ -201,4 +206,73 @@ TEST(Pattern3DShell, EdgesAlongALineAreMarked)
     Pattern3D plain;
     plain.MarkEdgesAlong(kS1, kS2, 1);
     EXPECT_EQ(0, plain.FlushFacesToShell(1, 1));
+}
+
+TEST(Pattern3DShell, PrimitivesAreRoutedIntoGroupsByKindAndStyle)
+{
+    ItemStruct item;
+    Pattern owner(&item);
+    Pattern3D model(&owner);
+    GiveShell(model);
+    auto lines = [&](int32_t group) {
+        Shell3D* s = model.GetShell(group, 0);
+        return s ? s->lines.count : 0;
+    };
+
+    // Annotation styles go to group 3; a plain surface line (style 1) has
+    // no group unless the item asks for detail lines.
+    model.AddLine(kS1, kS2, 63, 0x8);
+    model.AddCircle(5, kS3, 63, 8);
+    EXPECT_EQ(1, lines(3));
+    EXPECT_EQ(0, lines(1));
+    item.SetOptionBit(true, 4);
+    model.AddCircle(5, kS3, 63, 8);
+    EXPECT_EQ(8, lines(1));
+    item.SetOptionBit(false, 4);
+
+    // In the second skin an annotation line is dropped unless it is a centre
+    // line added while the centre-line mode is on.
+    owner.secondSkinPass = 1;
+    model.AddLine(kS1, kS3, 63, 0x8);
+    model.AddLine(kS1, kS4, 63, 0x8008);
+    EXPECT_EQ(1, lines(3));
+    model.SetCentreLineMode(1);
+    model.AddLine(kS1, kS4, 63, 0x8008);
+    EXPECT_EQ(2, lines(3));
+    owner.secondSkinPass = 0;
+
+    // Texts become shell texts; strips become facets of their skin's group.
+    model.AddText(VokText(u"T1"), kS2, 63);
+    ASSERT_NE(nullptr, model.GetShell(3, 0));
+    EXPECT_EQ(1, model.GetShell(3, 0)->texts.Count());
+    Quadstrip3D* strip = new Quadstrip3D();
+    strip->AddPair(kS1, kS4);
+    strip->AddPair(kS2, kS3);
+    strip->SetSecondGroup(1);
+    model.AddDef3D(strip);
+    EXPECT_EQ(1, ShellFacets(model, 2));
+    EXPECT_EQ(0, model.Primitives().Count());
+
+    // Without a shell everything stays in the list.
+    Pattern3D plain(&owner);
+    plain.AddCircle(5, kS3, 63, 8);
+    EXPECT_EQ(1, plain.Primitives().Count());
+}
+
+TEST(Pattern3DShell, CentroidAndBoxComeFromTheShell)
+{
+    Pattern3D model;
+    GiveShell(model);
+    Point3D c;
+    EXPECT_FALSE(model.GetCentroid(c));
+    model.AddQuad(kS1, kS2, kS3, kS4, 15);
+    model.AddQuad(kS1.Plus(Point3D(0, 0, 20)), kS2.Plus(Point3D(0, 0, 20)),
+                  kS3.Plus(Point3D(0, 0, 20)), kS4.Plus(Point3D(0, 0, 20)), 15);
+    ASSERT_TRUE(model.GetCentroid(c));
+    EXPECT_TRUE(c.IsNear(Point3D(5, 5, 10), 1e-6));
+    Rect3D box;
+    ASSERT_TRUE(model.GetShellBox(box));
+    EXPECT_TRUE(box.MaxCorner().IsNear(Point3D(10, 10, 20), 1e-6));
+    EXPECT_TRUE(box.MinCorner().IsNear(kS1, 1e-6));
+    EXPECT_FALSE(Pattern3D().GetShellBox(box));
 }

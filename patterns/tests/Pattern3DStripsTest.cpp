@@ -1,13 +1,17 @@
 #include "testing/VokTest.h"
 #include "patterns/model3d/Pattern3D.h"
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "core/ByteBuffer.h"
 #include "database/VokDatabase.h"
+#include "patterns/ductend/DuctEnd.h"
 #include "patterns/model3d/Def3D.h"
 #include "patterns/model3d/Quadstrip3D.h"
 #include "patterns/model3d/Trifan3D.h"
+#include "patterns/model3d/TristripSurface3D.h"
 #include "persist/StoreArchive.h"
 #include "views/opengl/FrameReady.h"
 #include "views/opengl/OpenGLInfo.h"
@@ -52,6 +56,29 @@ protected:
 Def3D* OnlyPrimitive(const Pattern3D& m)
 {
     return m.Primitives().Count() == 1 ? m.Primitives().At(0) : nullptr;
+}
+
+// A round end of radius r (depth radius rd: 0 for a cone's tip) in the
+// plane z, laid out as four corner arcs with the side middles between them.
+std::unique_ptr<DuctEnd> StripTestRoundEnd(double r, double rd, int32_t nsc, double z)
+{
+    std::unique_ptr<DuctEnd> end(new DuctEnd(nsc, 0));
+    end->Type = 2;
+    end->Width = end->Depth = 2 * r;
+    end->RadW = r;
+    end->RadD = rd;
+    end->Centre.Set(0, 0, z);
+    const double pi = 3.14159265358979323846;
+    end->Points.InsertAt(new Point3D(0, r, z), -1);
+    for (int32_t n = 0; n < 4; ++n) {
+        for (int32_t s = 0; s <= nsc / 4; ++s) {
+            const double t = (90.0 - 90.0 * n - 90.0 * s / (nsc / 4)) * pi / 180.0;
+            end->Points.InsertAt(new Point3D(r * std::cos(t), r * std::sin(t), z), -1);
+        }
+        // The middle of the next side repeats the arc's last point.
+        end->Points.InsertAt(new Point3D(*end->Points.At(end->Points.Count() - 1)), -1);
+    }
+    return end;
 }
 
 } // namespace
@@ -275,13 +302,194 @@ TEST_F(StripModeTest, LoftsGoIntoOneStripAndToAPointIntoAFan)
     EXPECT_EQ(Def3D::KindTrifan, d->GetKind());
     EXPECT_EQ(6, static_cast<Trifan3D*>(d)->GetPointCount());
 
-    // Triangles, a surface tag or a collecting list keep single faces.
+    // With triangles one triangle strip whose faces turn as the single
+    // faces do.
     Pattern3D split;
     Pattern3D::LoftOptions tri;
     tri.triangles = 1;
     split.AddLoft(&a, &b, tri);
-    EXPECT_EQ(0, split.Primitives().Count());
-    EXPECT_EQ(8, split.Faces().Count());
+    EXPECT_EQ(0, split.Faces().Count());
+    d = OnlyPrimitive(split);
+    ASSERT_NE(nullptr, d);
+    ASSERT_EQ(Def3D::KindTristrip, d->GetKind());
+    Pattern3D single;
+    single.SetAllowStrips(0);
+    single.AddLoft(&a, &b, tri);
+    DynPtrArray<Facet3D> triangles(true);
+    static_cast<TristripSurface3D*>(d)->AddFacets(triangles);
+    ASSERT_EQ(single.Faces().Count(), triangles.Count());
+    ASSERT_EQ(8, triangles.Count());
+    for (int32_t i = 0; i < 8; ++i) {
+        Point3D want, got;
+        single.Faces().At(i)->GetNormal(want);
+        triangles.At(i)->GetNormal(got);
+        EXPECT_TRUE(got.IsNear(want, 1e-6)) << i;
+    }
+
+    // A surface tag keeps single faces.
+    Pattern3D tagged;
+    Pattern3D::LoftOptions withTag;
+    withTag.tag = 7;
+    tagged.AddLoft(&a, &b, withTag);
+    EXPECT_EQ(0, tagged.Primitives().Count());
+    EXPECT_EQ(4, tagged.Faces().Count());
+}
+
+// Faces of the round skin: as the strip primitive gives them in strip mode,
+// as single faces otherwise.
+std::vector<Point3D> StripTestNormals(const DynPtrArray<Facet3D>& faces)
+{
+    std::vector<Point3D> out;
+    for (int32_t i = 0; i < faces.Count(); ++i) {
+        Point3D n;
+        faces.Items()[i]->GetNormal(n);
+        out.push_back(n);
+    }
+    return out;
+}
+
+TEST_F(StripModeTest, RoundSkinsBecomeOneStripFanOrTriangleStrip)
+{
+    auto a = StripTestRoundEnd(100, 100, 16, 0);
+    auto b = StripTestRoundEnd(60, 60, 16, 200);
+    auto tip = StripTestRoundEnd(0, 0, 16, 300);
+    const int32_t value = 1 | (9 << 2);
+    struct Case
+    {
+        DuctEnd* b;
+        int32_t triangles;
+        int32_t kind;
+    } cases[] = {
+        {b.get(), 0, Def3D::KindQuadstrip},
+        {b.get(), 1, Def3D::KindTristrip},
+        {tip.get(), 0, Def3D::KindTrifan},
+    };
+    for (const Case& c : cases) {
+        Pattern3D m;
+        m.AddRoundSkin(a.get(), c.b, c.triangles, 0, 0, value, 0);
+        EXPECT_EQ(0, m.Faces().Count());
+        Def3D* d = OnlyPrimitive(m);
+        ASSERT_NE(nullptr, d) << c.kind;
+        ASSERT_EQ(c.kind, d->GetKind());
+        StripSurface3D* strip = static_cast<StripSurface3D*>(d);
+        EXPECT_EQ(9, strip->GetAttribute());
+        EXPECT_EQ(10, strip->GetEdgeFlags());
+        EXPECT_EQ(c.kind == Def3D::KindTrifan ? 1 : 0, strip->IsReversed()) << c.kind;
+
+        // The same surface, facing the same way, as the single faces.
+        Pattern3D single;
+        single.SetAllowStrips(0);
+        single.AddRoundSkin(a.get(), c.b, c.triangles, 0, 0, value, 0);
+        DynPtrArray<Facet3D> faces(true);
+        Pattern3D::SurfaceFacets(d, faces);
+        std::vector<Point3D> want = StripTestNormals(single.Faces());
+        std::vector<Point3D> got = StripTestNormals(faces);
+        ASSERT_EQ(want.size(), got.size()) << c.kind;
+        // A turned fan lists its faces from the other end.
+        for (size_t i = 0; i < want.size(); ++i) {
+            bool found = false;
+            for (const Point3D& n : want)
+                found = found || got[i].IsNear(n, 1e-6);
+            EXPECT_TRUE(found) << c.kind << " face " << i;
+        }
+    }
+}
+
+TEST_F(StripModeTest, CornerArcsBecomeOneStripEach)
+{
+    auto a = StripTestRoundEnd(100, 100, 16, 0);
+    auto b = StripTestRoundEnd(60, 60, 16, 200);
+    auto tip = StripTestRoundEnd(0, 0, 16, 300);
+    struct Case
+    {
+        DuctEnd* b;
+        int32_t triangles;
+        int32_t kind;
+    } cases[] = {
+        {b.get(), 0, Def3D::KindQuadstrip},
+        {b.get(), 1, Def3D::KindTristrip},
+        {tip.get(), 0, Def3D::KindTrifan},
+    };
+    for (const Case& c : cases) {
+        Pattern3D::SkinOptions o;
+        o.triangles = c.triangles;
+        Pattern3D m;
+        m.AddCornerSkin(1, a.get(), c.b, o, 1 | (6 << 2));
+        EXPECT_EQ(0, m.Faces().Count());
+        Def3D* d = OnlyPrimitive(m);
+        ASSERT_NE(nullptr, d) << c.kind;
+        ASSERT_EQ(c.kind, d->GetKind());
+        EXPECT_EQ(6, static_cast<StripSurface3D*>(d)->GetAttribute());
+
+        // The strip's faces cover the arc's single faces, turned the same way.
+        Pattern3D single;
+        single.SetAllowStrips(0);
+        single.AddCornerSkin(1, a.get(), c.b, o, 1);
+        DynPtrArray<Facet3D> faces(true);
+        Pattern3D::SurfaceFacets(d, faces);
+        double want = 0, got = 0;
+        for (int32_t i = 0; i < single.Faces().Count(); ++i)
+            want += single.Faces().At(i)->Area();
+        for (int32_t i = 0; i < faces.Count(); ++i)
+            got += faces.At(i)->Area();
+        EXPECT_NEAR(want, got, 1e-6 * want) << c.kind;
+        std::vector<Point3D> normals = StripTestNormals(single.Faces());
+        for (const Point3D& n : StripTestNormals(faces)) {
+            bool found = false;
+            for (const Point3D& w : normals)
+                found = found || n.Dot(w) > 0.9;
+            EXPECT_TRUE(found) << c.kind;
+        }
+    }
+
+    // A surface tag keeps single faces.
+    Pattern3D::SkinOptions tagged;
+    tagged.surfaceTag = 4;
+    Pattern3D m;
+    m.AddCornerSkin(1, a.get(), b.get(), tagged, 1);
+    EXPECT_EQ(0, m.Primitives().Count());
+    EXPECT_EQ(4, m.Faces().Count());
+}
+
+TEST_F(StripModeTest, CoaxialRoundEndsBecomeOneCylinderUnlessTagged)
+{
+    auto a = StripTestRoundEnd(100, 100, 16, 0);
+    auto b = StripTestRoundEnd(100, 100, 16, 300);
+    Pattern3D m;
+    Pattern3D::SkinOptions o;
+    m.AddSkinBetweenEnds(a.get(), b.get(), o);
+    EXPECT_EQ(0, m.Faces().Count());
+    Def3D* d = OnlyPrimitive(m);
+    ASSERT_NE(nullptr, d);
+    ASSERT_EQ(Def3D::KindCylinder, d->GetKind());
+    const Cylinder3D& c = static_cast<const Cylinder3D&>(*d);
+    EXPECT_TRUE(c.GetAxis().IsNear(Point3D(0, 0, 300), 1e-9));
+    EXPECT_NEAR(100, c.GetRadial().Length(), 1e-9);
+    // Its faces close round the axis at the radius.
+    DynPtrArray<Facet3D> faces(true);
+    c.AddFacets(faces, 12);
+    ASSERT_EQ(12, faces.Count());
+    for (int32_t i = 0; i < 12; ++i) {
+        Point3D n, p = faces.At(i)->GetCorner(1);
+        faces.At(i)->GetNormal(n);
+        EXPECT_NEAR(100, std::hypot(p.x, p.y), 1e-6);
+        EXPECT_GT(n.Dot(Point3D(p.x, p.y, 0)), 0) << "faces point outwards";
+    }
+
+    // A surface tag builds faces; a different radius at the far end builds
+    // the corner arcs as strips.
+    Pattern3D tagged;
+    o.surfaceTag = 5;
+    tagged.AddSkinBetweenEnds(a.get(), b.get(), o);
+    EXPECT_EQ(0, tagged.Primitives().Count());
+    EXPECT_GT(tagged.Faces().Count(), 0);
+    auto narrow = StripTestRoundEnd(80, 80, 16, 300);
+    Pattern3D cone;
+    cone.AddSkinBetweenEnds(a.get(), narrow.get(), Pattern3D::SkinOptions());
+    ASSERT_EQ(4, cone.Primitives().Count());
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(Def3D::KindQuadstrip, cone.Primitives().At(i)->GetKind());
+    EXPECT_EQ(2, a->Type);
 }
 
 TEST(OpenGLInfoTest, StreamKeepsFieldsAndThePlaceholders)

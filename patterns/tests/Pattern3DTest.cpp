@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/TextHolder.h"
 #include "core/UiMessage.h"
 #include "geometry/kernel/AffineTransform3D.h"
 #include "geometry/shell/Shell3D.h"
@@ -534,4 +535,22 @@ TEST(Pattern3DFaceUtilities, EdgeSetsAnglesAndLabels)
     EXPECT_TRUE(m.GetDimLabel(8).IsEmpty());
     EXPECT_TRUE(m.GetDimLabel(-1).IsEmpty());
     EXPECT_TRUE(Pattern3D().GetDimLabel(0).IsEmpty());
+
+    // Patterns 400-500 with captions on label by a caption of up to three
+    // characters, never with the suffix; a longer caption gives the letter.
+    const int32_t shortCaption = 998451, longCaption = 998452;
+    TextHolder::Instance()->AddText(u"Lg", shortCaption);
+    TextHolder::Instance()->AddText(u"Length", longCaption);
+    owner.GetDim(7)->captionTextId = shortCaption;
+    owner.GetDim(6)->captionTextId = longCaption;
+    owner.dimCaptionFlag = 1;
+    owner.number = 450;
+    EXPECT_TRUE(m.GetDimLabel(7).EqualsExact(VokText(u"Lg")));
+    const VokText letter6(VokText().AppendChar(owner.GetDim(6)->GetLetter()));
+    EXPECT_TRUE(m.GetDimLabel(6).EqualsExact(letter6));
+    owner.number = 501;
+    EXPECT_TRUE(m.GetDimLabel(7).EqualsExact(VokText(letter).AppendStr(u":07")));
+    owner.number = 400;
+    owner.dimCaptionFlag = 0;
+    EXPECT_TRUE(m.GetDimLabel(7).EqualsExact(VokText(letter).AppendStr(u":07")));
 }

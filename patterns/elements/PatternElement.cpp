@@ -1,0 +1,116 @@
+#include "patterns/elements/PatternElement.h"
+
+#include <new>
+
+#include "core/UiText.h"
+#include "geometry/flat/Part.h"
+#include "item/ItemStruct.h"
+#include "manufacture/machines/DuctBoardWorker.h"
+
+PatternElement::PatternElement(Pattern* ownerPattern, int32_t copyThicknessMode)
+    : Pattern(nullptr), canRotary(0), owner(ownerPattern)
+{
+    item = owner->item;
+    developRunActive = owner->developRunActive;
+    secondSkinPass = owner->secondSkinPass;
+    skinPieceMode = owner->skinPieceMode;
+    forceInsulationThickness = owner->forceInsulationThickness;
+    materialThicknessMode = owner->materialThicknessMode;
+    inSkinCalculate = owner->inSkinCalculate;
+    if (copyThicknessMode)
+        sizesAdjusted = owner->sizesAdjusted;
+    developPass = owner->developPass;
+    skinCaseNone = owner->skinCaseNone;
+    skinCaseOption = owner->skinCaseOption;
+    skinCaseLagging = owner->skinCaseLagging;
+    skinCaseBoth = owner->skinCaseBoth;
+    skinCaseBits = owner->skinCaseBits;
+    currentPart = nullptr;
+    currentIsland = nullptr;
+    currentSection = nullptr;
+    parts = nullptr;
+    canRotary = owner->CanRotary() ? 1 : 0;
+    segmentMultiplierFlag = owner->segmentMultiplierFlag;
+}
+
+PatternElement::~PatternElement() = default;
+
+bool PatternElement::UsesElement()
+{
+    return owner ? owner->UsesElement() : false;
+}
+
+Pattern* PatternElement::GetElementOrSelf()
+{
+    return UsesElement() ? owner : nullptr;
+}
+
+bool PatternElement::IsKD()
+{
+    return item && item->pattern ? item->pattern->IsKD() : false;
+}
+
+void PatternElement::SetUpDuctBoardWork()
+{
+    Pattern::SetUpDuctBoardWork();
+    Pattern* fitting = item ? item->pattern : nullptr;
+    if (!fitting || fitting == this)
+        return;
+    fitting->SetUpDuctBoardWork();
+    DuctBoardWorker* from = fitting->boardWorker;
+    if (!from)
+        return;
+    if (!boardWorker)
+        boardWorker = new (std::nothrow) DuctBoardWorker();
+    if (!boardWorker)
+        return;
+    for (int32_t i = 0; i < from->Count(); ++i) {
+        DuctBoardInfo* fold = from->FoldAt(i);
+        if (fold && fold->kind == DuctBoardInfo::Bevel)
+            if (DuctBoardInfo* copy = fold->Clone(-1))
+                boardWorker->folds.InsertAt(copy, -1);
+    }
+}
+
+int32_t PatternElement::GetCategory()
+{
+    return owner->GetCategory();
+}
+
+bool PatternElement::CanDoubleWall()
+{
+    return owner->CanDoubleWall();
+}
+
+bool PatternElement::CanRotary()
+{
+    return canRotary != 0;
+}
+
+void PatternElement::OutputParts(int32_t textId, const VokText* name, int32_t lastToFirst,
+                                 int32_t startOwnerList)
+{
+    VokText looked;
+    if (textId != -1)
+        if (const char16_t* text = UiText(textId))
+            looked = text;
+    if (startOwnerList && !owner->parts)
+        owner->ResetParts(1, 0);
+    if (!parts || !owner->parts)
+        return;
+    const int32_t count = parts->Count();
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t i = lastToFirst ? count - 1 - k : k;
+        Part* part = parts->Items()[i];
+        if (!part)
+            continue;
+        Part* copy = part->Clone(0);
+        if (!copy)
+            continue;
+        if (name)
+            copy->name = *name;
+        else if (!looked.IsEmpty())
+            copy->name = looked;
+        owner->parts->InsertAt(copy, -1);
+    }
+}

@@ -1,0 +1,210 @@
+#include "testing/VokTest.h"
+
+#include <cmath>
+
+#include "core/Box2D.h"
+#include "geometry/flat/BendingInfo.h"
+#include "geometry/flat/Island.h"
+#include "geometry/flat/Part.h"
+#include "patterns/base/Pattern.h"
+#include "patterns/base/PatternGuards.h"
+#include "patterns/ductend/DevelopPasser.h"
+#include "patterns/tests/ProbePattern.h"
+#include "testing/patternbench/DevelopmentChecks.h"
+#include "testing/patternbench/PatternBench.h"
+
+namespace {
+
+// A probe on a bench item; the throat seam rule gives entry 3 for sharp
+// throats shorter than 10000.
+class ThroatTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        p = new ProbeStraight(40);
+        held = new BenchItem(p);
+        p->ResetParts(0, 1);
+    }
+    void TearDown() override { delete held; }
+
+    static Pattern::SizeRules Rules()
+    {
+        Pattern::SizeRules r;
+        r.throatMinAngle = 10;
+        r.throatMaxLength = 10000;
+        r.throatSeamEntry = 3;
+        return r;
+    }
+    // Two ends, one seam, one notch: what the wrapper expects.
+    static void FillPasser(DevelopPasser& passer)
+    {
+        passer.AddEndNumber(1);
+        passer.AddEndNumber(2);
+        passer.AddEdgeCode(1);
+        passer.AddNotch(nullptr);
+    }
+    const BendInfo* OnlyBend()
+    {
+        Part* part = p->GetWorkPart(-1);
+        if (!part || !part->bendingInfo || part->bendingInfo->bends.Count() != 1)
+            return nullptr;
+        return part->bendingInfo->bends.Items()[0];
+    }
+
+    BenchDatabase bench;
+    ProbeStraight* p = nullptr;
+    BenchItem* held = nullptr;
+    ScopedValue<Pattern::SizeRules> rules{Pattern::sizeRules, Rules()};
+};
+
+TEST_F(ThroatTest, SharpThroatSplitsTheExtraOverTheLeads)
+{
+    DevelopPasser passer;
+    FillPasser(passer);
+    Point2D startMiddle(-1, -1), endMiddle(-1, -1);
+    const double total =
+        p->DevelopThroatWrapper(0, 90, 0, 200, 300, 400, &passer, 20, -1, &startMiddle, &endMiddle, 0);
+    EXPECT_DOUBLE_EQ(520, total);
+    ASSERT_EQ(1, p->GetPartCount());
+    EXPECT_TRUE(CheckParts(p->parts, DevelopmentCheckInput()).empty());
+    const BendInfo* bend = OnlyBend();
+    ASSERT_NE(nullptr, bend);
+    EXPECT_EQ(90, std::fabs(bend->angle));
+    // The wrapper adds the joint style and both seam sides itself.
+    EXPECT_EQ(1, passer.fifths.Count());
+    EXPECT_EQ(0, passer.GetFifth(0));
+    EXPECT_EQ(2, passer.thirds.Count());
+    EXPECT_EQ(0, p->edgeState);
+    EXPECT_FALSE(startMiddle.X() == -1 && startMiddle.Y() == -1);
+}
+
+TEST_F(ThroatTest, RadiusThroatHasAnArcPanelAndARadiusBend)
+{
+    DevelopPasser passer;
+    FillPasser(passer);
+    const double arc = 100 * 3.14159265358979323846 / 2;
+    const double trimmed = arc - p->GetSeamThicknessMultiple(1) * p->GetItemMaterialThickness();
+    const double total =
+        p->DevelopThroatWrapper(100, 90, 0, 200, 300, 400, &passer, 0, -1, nullptr, nullptr, 0);
+    EXPECT_NEAR(500 + trimmed, total, 1e-9);
+    EXPECT_EQ(1, passer.GetFifth(0));
+    const BendInfo* bend = OnlyBend();
+    ASSERT_NE(nullptr, bend);
+    EXPECT_EQ(100, bend->length);
+    EXPECT_TRUE(CheckParts(p->parts, DevelopmentCheckInput()).empty());
+
+    // The chord form of a radius throat records no bend.
+    p->ResetParts(0, 1);
+    DevelopPasser chord;
+    FillPasser(chord);
+    const double chordTotal =
+        p->DevelopThroatWrapper(100, 90, 1, 200, 300, 400, &chord, 0, -1, nullptr, nullptr, 0);
+    const double chordLength = 200 * std::sin(3.14159265358979323846 / 4);
+    EXPECT_NEAR(500 + chordLength - (arc - trimmed), chordTotal, 1e-9);
+    EXPECT_EQ(nullptr, p->GetWorkPart(-1) ? p->GetWorkPart(-1)->bendingInfo : nullptr);
+}
+
+TEST_F(ThroatTest, WrongPasserDevelopsNothing)
+{
+    DevelopPasser passer;
+    passer.AddEndNumber(1);
+    passer.AddEdgeCode(1);
+    passer.AddNotch(nullptr);
+    p->edgeState = 4;
+    EXPECT_EQ(0, p->DevelopThroatWrapper(0, 90, 0, 200, 300, 400, &passer, 0, -1, nullptr,
+                                         nullptr, 0));
+    EXPECT_EQ(0, p->GetPartCount());
+    EXPECT_EQ(4, p->edgeState);  // the seam rule's state is not left behind
+    EXPECT_EQ(0, passer.fifths.Count());
+    EXPECT_EQ(0, p->DevelopThroatWrapper(0, 90, 0, 200, 300, 400, nullptr, 0, -1, nullptr,
+                                         nullptr, 0));
+}
+
+// A rectangular hole 100 x 50 with its lower left corner at (10, 20).
+Island* MakeRectangleHole(Pattern& p)
+{
+    p.StartIsland(Island::Inner, 1);
+    p.StartSection(1, 0);
+    p.MoveTo(10, 20);
+    p.DrawLineBy(100, 0);
+    p.DrawLineBy(0, 50);
+    p.DrawLineBy(-100, 0);
+    p.DrawLineBy(0, -50);
+    p.EndSection();
+    return p.EndIsland(1, 0, 1);
+}
+
+TEST_F(ThroatTest, HolePlateAndRing)
+{
+    Island* hole = MakeRectangleHole(*p);
+    ASSERT_NE(nullptr, hole);
+    struct Case { double a, b; int32_t plate; Box2D box; };
+    const Case cases[] = {
+        {10, 20, 1, Box2D(0, 0, 120, 90)},    // a plate 20 wider and 40 higher
+        {10, 0, 0, Box2D(0, 10, 120, 80)},    // a ring 10 outside
+        {10, 20, 0, Box2D(-10, 0, 130, 90)},  // a ring by the second margin
+    };
+    for (const Case& c : cases) {
+        p->ResetParts(0, 1);
+        p->DevelopHolePlate(hole, c.a, c.b, 0, c.plate, nullptr, 3);
+        ASSERT_EQ(1, p->GetPartCount()) << c.a << " " << c.b << " " << c.plate;
+        Part* part = p->GetWorkPart(-1);
+        EXPECT_EQ(2, part->Count());
+        Box2D box;
+        part->GetBounds(box, 0);
+        EXPECT_NEAR(c.box.MinX(), box.MinX(), 1e-6);
+        EXPECT_NEAR(c.box.MinY(), box.MinY(), 1e-6);
+        EXPECT_NEAR(c.box.MaxX(), box.MaxX(), 1e-6);
+        EXPECT_NEAR(c.box.MaxY(), box.MaxY(), 1e-6);
+        EXPECT_EQ(int32_t(3u << 23 | 0x204000), part->developmentCode);
+    }
+    // No margin above 0: no part.
+    p->ResetParts(0, 1);
+    p->DevelopHolePlate(hole, 0, -5, 0, 0, nullptr, 3);
+    EXPECT_EQ(0, p->GetPartCount());
+    delete hole;
+}
+
+bool ThreeStiffenerHoles(const Pattern*, int32_t end, int32_t side, int32_t* count,
+                         double* diameter, double* inset)
+{
+    if (end != 2 || side != 1)
+        return false;
+    *count = 3;
+    *diameter = 10;
+    *inset = 20;
+    return true;
+}
+
+TEST_F(ThroatTest, EndStiffenerHolesAlongAnEdge)
+{
+    ScopedValue<bool (*)(const Pattern*, int32_t, int32_t, int32_t*, double*, double*)> hook(
+        Pattern::endStiffenerHoles, &ThreeStiffenerHoles);
+    p->StartPart();
+    p->StartIsland(Island::Outer, 1);
+    p->StartSection(1, 0);
+    p->MoveTo(50, 0);
+    Island* island = p->currentIsland;
+    Section* section = p->currentSection;
+    p->developValue = 5;
+    p->AddConnectorEdgeHoles(1, 1, 400, 0);  // no holes on that end
+    EXPECT_EQ(5, p->developValue);
+    p->AddConnectorEdgeHoles(2, 1, 400, 0);
+    EXPECT_EQ(0, p->developValue);
+    EXPECT_EQ(island, p->currentIsland);
+    EXPECT_EQ(section, p->currentSection);
+    EXPECT_EQ(50, p->penX);
+    EXPECT_EQ(0, p->penY);
+    Part* part = p->currentPart;
+    ASSERT_EQ(3, part->Count());
+    for (int32_t i = 0; i < 3; ++i) {
+        Box2D box;
+        part->IslandAt(i)->GetBounds(box, 0);
+        EXPECT_NEAR(50 + 100 * (i + 1), (box.MinX() + box.MaxX()) / 2, 1e-6) << i;
+        EXPECT_NEAR(-15, (box.MinY() + box.MaxY()) / 2, 1e-6) << i;
+        EXPECT_NEAR(10, box.MaxX() - box.MinX(), 1e-6) << i;
+    }
+}
+
+} // namespace
