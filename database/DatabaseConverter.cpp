@@ -4,6 +4,7 @@
 #include "database/DbLogEntry.h"
 #include "database/VokDatabase.h"
 #include "database/ancillaries/AncillaryDatabase.h"
+#include "database/ancillaries/AncillaryPart.h"
 #include "gui/dialogs/MessageBoxCall.h"
 #include "persist/StoreArchive.h"
 
@@ -210,6 +211,30 @@ int32_t DatabaseConverter::ConvertSupport(int32_t& index)
 int32_t DatabaseConverter::ConvertFacing(int32_t& index)
 {
     return ConvertEntry(VokDatabase::SectionFacings, index);
+}
+
+int32_t DatabaseConverter::ConvertCutout(int32_t& index)
+{
+    // Cutouts count from 1: the cutout must exist before its pair is looked up.
+    if (index <= 0 || !source || !source->cutouts.GetCutout(index, true)) {
+        index = 0;
+        return 0;
+    }
+    return ConvertEntry(VokDatabase::SectionCutouts, index);
+}
+
+int32_t DatabaseConverter::ConvertAncillary(int32_t& index, int32_t kind)
+{
+    if (index == 0)
+        return 1;
+    AncillaryPart* part = source && source->ancillaries
+                              ? source->ancillaries->GetAncillary(index, true)
+                              : nullptr;
+    if (!part || !part->IsOfClass(kind, false, true)) {
+        index = 0;
+        return 0;
+    }
+    return ConvertEntry(VokDatabase::SectionAncillaries, index);
 }
 
 void DatabaseConverter::Reverse()

@@ -66,6 +66,25 @@ public:
     // negative material stays; a missing one gives -1 for both and fails.
     int32_t ConvertMaterial(int32_t& material, int32_t& gauge);
 
+    // A cutout number (from 1): index 0 and a missing cutout fail with 0.
+    int32_t ConvertCutout(int32_t& index);
+    // An ancillary that must be of the class (kits always do); another
+    // class fails with 0.
+    int32_t ConvertAncillary(int32_t& index, int32_t kind);
+
+    // Specifications (DatabaseConverterSpecs.cpp): 0 names none, and so does
+    // the special "no insulation" number of the insulation specifications.
+    int32_t ConvertSpec(int32_t& index);
+    int32_t ConvertHangerSpec(int32_t& index);
+    int32_t ConvertInsulationSpec(int32_t& index);
+
+    // Services (DatabaseConverterServices.cpp).
+    // Type lists 0 (statuses), 1 (service types), 3 (fluids) and 4
+    // (structure types); built-in ids stay.
+    int32_t ConvertCustomType(int32_t list, int32_t& id);
+    int32_t ConvertServiceType(int32_t& id);
+    int32_t ConvertFrameLayout(int32_t& id);
+
     // Swaps source and target and the sides of every pair, so that the
     // references converted forward convert back.
     void Reverse();
@@ -99,6 +118,7 @@ private:
     DatabaseConverter& operator=(const DatabaseConverter&) = delete;
 
     DbHolder* Holder(VokDatabase* database, int32_t sectionNumber) const;
+    int32_t ConvertSpecOf(int32_t sectionNumber, int32_t& index);
     static int32_t PairListOf(int32_t sectionNumber);
     bool MarksSource() const;
     void NoteChanged(int32_t sectionNumber);

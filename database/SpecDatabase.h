@@ -83,6 +83,11 @@ public:
     // Case ignored; with a group, the first entry of name and group, else the
     // last of the name alone. 0 when none.
     int32_t FindByName(const VokText& name, const VokText* group) const;
+    // The number of the entry SpecInfo::Match accepts, one of the same group
+    // first, else (mode other than 1) the first; 0 when none.
+    int32_t FindMatching(const SpecInfo& spec, int32_t mode, int32_t& grade) const;
+    // Every entry of the other has an entry here of its own (SameAs).
+    bool Contains(VokDatabase* database, const SpecDatabase& other, int32_t flags) const;
     // Kind -1 for any; with skipFiltered, entries of owners the user hides
     // are passed over.
     int32_t FindFirstOfKind(int32_t ofKind, bool skipFiltered) const;

@@ -12,6 +12,7 @@
 #include "database/DbValues.h"
 #include "persist/Storable.h"
 
+class DatabaseConverter;
 class SpecItem;
 class VokDatabase;
 
@@ -291,6 +292,18 @@ public:
     bool AcceptsItem(const SpecItem* item, bool withMaterial) const;
     // Raises the own count when asked, then marks the entries the rules name.
     void MarkUsed(VokDatabase* database, bool raise);
+
+    // ---- other databases (SpecAcrossDatabases.cpp) ---------------------
+    // Rewrites the entry numbers the rules name through the converter; false
+    // for a gauge result without a material, and for kinds that cannot tell.
+    bool RenumberReferences(DatabaseConverter& converter);
+    // 0 no match, 1 the same, 2 the other is newer (owned or versioned).
+    // Mode 1 also compares the content.
+    int32_t Match(const SpecInfo& other, int32_t mode) const;
+    // This specification stands for the other: kind, name, group, owner (a
+    // version not lower), and with flag 8 the other's settings; every rule
+    // of the other has a rule here of its own.
+    bool SameAs(VokDatabase* database, const SpecInfo& other, int32_t flags) const;
 
     // ---- small tests --------------------------------------------------------
     bool HasRules() const { return rules.Count() > 0; }

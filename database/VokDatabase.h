@@ -203,6 +203,15 @@ public:
     // Nothing changes when an entry could not be carried across.
     int32_t Compact();
 
+    // ---- comparison and use counts (VokDatabaseCompare.cpp) -----------------------
+    // The other's ancillaries (flag 4), take-off options, materials, facings,
+    // connectors, airturns, specifications and services each have their
+    // equivalents here; the flags go to every section's comparison.
+    bool IsSameAs(const VokDatabase& other, int32_t flags) const;
+    void ClearUseCounts();
+    // Use counts from scratch: each entry counts the references to it.
+    void CountUses();
+
     int32_t mainDatabase;
     // Sections in construction order; the pointers stay null until their
     // classes exist.

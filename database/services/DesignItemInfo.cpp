@@ -159,6 +159,9 @@ void DesignItemInfo::ConvertDatabaseRefs(DatabaseConverter& converter)
     converter.ConvertMaterial(insulationMaterial, insulationGauge);
     converter.ConvertFacing(insulationFacing);
     converter.ConvertFacing(facing);
+    converter.ConvertSpec(specification);
+    converter.ConvertInsulationSpec(insulationSpecification);
+    converter.ConvertCustomType(4, structureType);
 }
 
 void DesignItemInfo::SyncCustomData(const CustomDataDef& definitions)

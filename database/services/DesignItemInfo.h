@@ -38,10 +38,9 @@ public:
     bool Equals(const DesignItemInfo& other) const;
     bool NotEquals(const DesignItemInfo& other) const { return !Equals(other); }
     // Turns the database references (material, skin and insulation material
-    // pairs, facings) into the matching entries of the converter's target,
-    // whatever the carry flags say. Specifications, sections and the
-    // structure type keep their numbers: the converter has no conversion of
-    // those yet.
+    // pairs, facings, specifications, structure type) into the matching
+    // entries of the converter's target, whatever the carry flags say. The
+    // section keeps its number: the job sections are not held here yet.
     void ConvertDatabaseRefs(DatabaseConverter& converter);
     // Brings the custom values in line with the field definitions.
     void SyncCustomData(const CustomDataDef& definitions);

@@ -6,6 +6,7 @@
 #include "app/UserInfo.h"
 #include "core/UiMessage.h"
 #include "core/UiText.h"
+#include "database/SpecCombo.h"
 #include "database/SpecDatabase.h"
 #include "database/SpecInfo.h"
 #include "database/VokDatabase.h"
@@ -16,6 +17,7 @@
 #include "database/services/ServicingInfo.h"
 #include "database/services/SystemDef.h"
 #include "database/services/SystemTabs.h"
+#include "gui/controls/ColorSelButton.h"
 #include "gui/controls/ComboBox.h"
 #include "gui/controls/TextEdit.h"
 #include "gui/dialogs/DialogTemplate.h"
@@ -45,6 +47,8 @@ const DialogTemplate* TemplateEditorTemplate()
         TemplateEditorLabel(t, 7, 23, 60, u"^2932");
         t.Item(DialogTemplate::ComboBoxClass, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP,
                70, 23, 130, 100, EditSystemTemplate::IdGroup, u"");
+        t.Item(DialogTemplate::ButtonClass, BS_OWNERDRAW | WS_TABSTOP, 210, 22, 80, 15,
+               EditSystemTemplate::IdColour, u"");
         TemplateEditorLabel(t, 7, 41, 60, u"^5433");
         t.Item(DialogTemplate::ComboBoxClass, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP,
                70, 41, 130, 120, EditSystemTemplate::IdTemplate, u"");
@@ -165,14 +169,14 @@ LRESULT EditSystemTemplate::SetUpControls(const WinMessage&)
     m_nameEdit = new TextEdit(this, IdName, &service->name);
     m_furtherEdit = new TextEdit(this, IdFurtherText, &service->FurtherText());
     m_groupCombo = new ComboBoxFull(this, IdGroup, &service->Group(), &m_groupNames);
+    m_colourButton = new ColorSelButton(this, IdColour, &service->colour, UiText(3352), nullptr);
     m_templateCombo = new EditableSystemCombo(this, IdTemplate, &service->templateId,
                                               &m_working->scripts, true);
     m_templateCombo->Fill(&m_working->scripts);
     m_templateCombo->AddSelChangeHandler(Bind(this, &EditSystemTemplate::OnTemplateChanged));
 
-    m_specCombo = new ComboBox(this, IdSpecification, &m_unbound);
-    m_specCombo->SetItemDataBinding(1);
-    FillSpecifications();
+    m_specCombo = new SpecCombo(this, IdSpecification, &m_unbound, nullptr,
+                                SpecDatabase::KindItem, true, false, 0);
     m_category = new ComboBox(this, IdCategory, &m_unbound);
     const int32_t categories[3] = {6689, 4451, 4779};
     TemplateEditorFill(m_category, categories, 3);
@@ -196,26 +200,14 @@ LRESULT EditSystemTemplate::SetUpControls(const WinMessage&)
         SendMessageW(m_nameEdit->Handle(), EM_SETREADONLY, TRUE, 0);
         SendMessageW(m_furtherEdit->Handle(), EM_SETREADONLY, TRUE, 0);
         for (Window* control : {static_cast<Window*>(m_groupCombo),
-                                static_cast<Window*>(m_templateCombo)})
+                                static_cast<Window*>(m_templateCombo),
+                                static_cast<Window*>(m_colourButton)})
             EnableWindow(control->Handle(), FALSE);
         EnableWindow(GetDlgItem(Handle(), IdNewTemplate), FALSE);
     }
     LoadControls();
     LoadTemplate(false);
     return 0;
-}
-
-void EditSystemTemplate::FillSpecifications()
-{
-    m_specCombo->ResetContent();
-    m_specCombo->AddItem(UiText(162), 0);
-    VokDatabase* database = VokDatabase::Get();
-    if (!database)
-        return;
-    const int32_t count = database->specs.Count(true);
-    for (int32_t number = 1; number <= count; ++number)
-        if (SpecInfo* spec = database->specs.GetSpec(number, true))
-            m_specCombo->AddItem(spec->GetDisplayName(true, false).CStr(), number);
 }
 
 void EditSystemTemplate::StoreControls()
@@ -259,7 +251,10 @@ void EditSystemTemplate::LoadTemplate(bool fromChange)
         EnableWindow(GetDlgItem(Handle(), IdDeleteTemplate), editable);
         EnableWindow(GetDlgItem(Handle(), IdNote), editable || !system->note.IsEmpty());
     } else {
-        for (ComboBox* combo : {m_specCombo, m_category, m_settingA, m_settingB}) {
+        m_specCombo->BindInt(&m_unbound);
+        m_specCombo->Refresh(true);
+        EnableWindow(m_specCombo->Handle(), FALSE);
+        for (ComboBox* combo : {m_category, m_settingA, m_settingB}) {
             combo->BindInt(&m_unbound);
             combo->SetCurSel(-1);
             EnableWindow(combo->Handle(), FALSE);

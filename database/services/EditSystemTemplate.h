@@ -12,7 +12,9 @@
 #include "core/VokText.h"
 #include "gui/dialogs/FormDialog.h"
 
+class ColorSelButton;
 class ComboBox;
+class SpecCombo;
 class ConditionListView;
 class EditableSystemCombo;
 class OneShotTimer;
@@ -41,7 +43,7 @@ public:
         IdName = 7641, IdFurtherText = 7642, IdGroup = 7644, IdTemplate = 7645,
         IdNewTemplate = 7646, IdDeleteTemplate = 7647, IdNote = 8405, IdSpecification = 7648,
         IdProductGroups = 7649, IdTabs = 7650, IdCategory = 8431, IdSettingA = 8407,
-        IdSettingB = 8461
+        IdSettingB = 8461, IdColour = 8876
     };
     static constexpr uint32_t UpdateDelay = 100;
 
@@ -75,6 +77,7 @@ public:
     ConditionListView* GroupList() const { return m_groups; }
     EditableSystemCombo* TemplateCombo() const { return m_templateCombo; }
     SystemTabs* Tabs() const { return m_tabs; }
+    ColorSelButton* ColourButton() const { return m_colourButton; }
     OneShotTimer* UpdateTimer() const { return m_timer; }
 
     // The Yes/No questions (true: Yes); tests replace them.
@@ -91,7 +94,6 @@ private:
     LRESULT OnGroupSelection(const WinMessage& message);
     LRESULT OnGroupDeleted(const WinMessage& message);
     LRESULT OnTabsChanged(const WinMessage& message);
-    void FillSpecifications();
 
     ServicingInfo* m_target;
     int32_t m_serviceId;
@@ -106,12 +108,13 @@ private:
     Window* m_furtherEdit = nullptr;
     ComboBox* m_groupCombo = nullptr;
     EditableSystemCombo* m_templateCombo = nullptr;
-    ComboBox* m_specCombo = nullptr;
+    SpecCombo* m_specCombo = nullptr;
     ComboBox* m_category = nullptr;
     ComboBox* m_settingA = nullptr;
     ComboBox* m_settingB = nullptr;
     ConditionListView* m_groups = nullptr;
     SystemTabs* m_tabs = nullptr;
+    ColorSelButton* m_colourButton = nullptr;
 };
 
 #endif

@@ -10,6 +10,7 @@
 #include "core/VokText.h"
 #include "item/CustomType.h"
 
+class DatabaseConverter;
 class ServiceEntry;
 class ServiceType;
 class ServicingInfo;
@@ -45,6 +46,9 @@ public:
     // name-only match; -1 for none.
     int32_t FindByName(const char16_t* serviceName, const char16_t* group) const;
     int32_t FindMatch(const ServiceType& candidate, int32_t mode, int32_t* matchValue) const;
+    // Hands every service of the other list to the converter; the number it
+    // converted.
+    int32_t ConvertAll(DatabaseConverter& converter, const ServiceList& other) const;
     // Groups of the services, sorted naturally; the number added.
     int32_t CollectGroups(DynPtrArray<VokText>& texts, bool withUngrouped) const;
     void Copy(const ServiceList& other);

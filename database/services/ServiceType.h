@@ -19,6 +19,8 @@
 #include "design/OffsetBreakPointTable.h"
 #include "item/CustomType.h"
 
+class ButtonItemRequest;
+class DatabaseConverter;
 class DesignConstraints;
 class ItemStruct;
 class ServiceEntry;
@@ -69,6 +71,10 @@ public:
     // Counts what an owned service refers to: the service types of its
     // entries, its main specification, its fluid and its carried defaults.
     void UpdateReferences(VokDatabase* database);
+    // Turns the service type ids of the entries, both specifications, the
+    // fluid and the carried defaults into those of the converter's target;
+    // 1 when all but the carried defaults converted.
+    int32_t ConvertReferences(DatabaseConverter& converter);
     // Replaces root with a "folder" element of one tab of the service's
     // template and its buttons; 0 (nothing written) when the template or
     // the tab is missing.
@@ -76,6 +82,11 @@ public:
     // Gives an item the service and its specifications; 0 without item or
     // template.
     int32_t ApplyToItem(const SystemDef* systemDef, ItemStruct* item, bool takeOff) const;
+    // A new item from the first entry of a button of the request's code that
+    // fits the request and loads and sets up; null with the reason in
+    // message (when given).
+    ItemStruct* CreateItemForButton(const ButtonItemRequest& request, const SystemDef* systemDef,
+                                    VokText* message) const;
     void GetSummaryLines(DynPtrArray<VokText>& lines) const;
     void ResetSummarySelection();
 

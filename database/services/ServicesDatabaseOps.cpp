@@ -6,6 +6,7 @@
 #include "app/ProductKey.h"
 #include "core/DynArray.h"
 #include "core/UiText.h"
+#include "database/DatabaseConverter.h"
 #include "database/SpecDatabase.h"
 #include "database/SpecInfo.h"
 #include "database/UsageReport.h"
@@ -445,4 +446,45 @@ int32_t ServiceType::ExportTabXml(XMLNode*& root, const char16_t* tabName,
     top->AddChild(items);
     ReplaceRoot(root, top);
     return 1;
+}
+
+// ---- references into another database --------------------------------------------
+
+int32_t ServiceType::ConvertReferences(DatabaseConverter& converter)
+{
+    int32_t all = 1;
+    for (int32_t i = 0; i < entries.Count(); ++i)
+        if (ServiceEntry* entry = entries.Items()[i])
+            if (!converter.ConvertCustomType(1, entry->serviceTypeId))
+                all = 0;
+    if (!converter.ConvertSpec(mainSpecification))
+        all = 0;
+    if (!converter.ConvertInsulationSpec(insulationSpecification))
+        all = 0;
+    if (!converter.ConvertCustomType(3, fluidId))
+        all = 0;
+    carryOver.values.ConvertDatabaseRefs(converter);
+    return all;
+}
+
+int32_t ServiceList::ConvertAll(DatabaseConverter& converter, const ServiceList& other) const
+{
+    int32_t converted = 0;
+    for (int32_t i = 0; i < other.services.Count(); ++i) {
+        const ServiceType* service = other.services.Items()[i];
+        if (!service)
+            continue;
+        int32_t id = service->id;
+        if (converter.ConvertServiceType(id))
+            ++converted;
+    }
+    return converted;
+}
+
+void SystemDef::MapDatabaseRefs(DatabaseConverter& converter)
+{
+    converter.ConvertSpec(specNumber);
+    for (int32_t i = 0; i < groups.Count(); ++i)
+        if (ProductGroupSpec* group = groups.Items()[i])
+            converter.ConvertHangerSpec(group->hangerSpec);
 }

@@ -24,6 +24,7 @@ class Menu;
 class OneShotTimer;
 class ProductGroupSpec;
 class ScriptCmds;
+class ItemFolderCache;
 class ServicingInfo;
 class SystemDef;
 
@@ -61,6 +62,17 @@ public:
     int32_t GetMode() const { return m_mode; }
     uint32_t GetOptions() const { return m_options; }
     DesignInterface* GetOwner() const { return m_owner; }
+
+    // ---- profiles -------------------------------------------------------------
+    // Makes the profile at index active (loading its database with
+    // loadDatabase); false when that is refused or changes nothing.
+    // Otherwise the cache (may be null) is flushed and the active profile
+    // stored for the user.
+    static bool SwitchProfile(int32_t index, ItemFolderCache* cache, bool loadDatabase,
+                              Window* window);
+    // Flushes the cache and stores the active profile; the registry
+    // write's result.
+    static bool StoreProfile(ItemFolderCache* cache);
 
     // ---- template and rebuild -------------------------------------------------
     void SetTemplate(int32_t templateId);

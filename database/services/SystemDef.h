@@ -13,6 +13,7 @@
 
 class ButtonMapping;
 class CacheItem;
+class DatabaseConverter;
 class DesignConstraints;
 class ProgressBar;
 class ServiceType;
@@ -158,6 +159,9 @@ public:
     // ---- database references ---------------------------------------------
     // Mode 2 (after reading): number from name; otherwise name from number.
     void SyncSpecificationName(int32_t mode, VokDatabase* database);
+    // The specification and the product groups' hanger specifications into
+    // the numbering of the converter's target.
+    void MapDatabaseRefs(DatabaseConverter& converter);
 
     VokText specName;
     DynPtrArray<ButtonTab> tabs{true};

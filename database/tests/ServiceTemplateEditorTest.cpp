@@ -20,6 +20,7 @@
 #include "database/services/SystemTabs.h"
 #include "database/tests/ServiceTestFolders.h"
 #include "database/tests/SettingsSandbox.h"
+#include "gui/controls/ColorSelButton.h"
 #include "gui/tests/ModalSteps.h"
 #include "persist/StoreArchive.h"
 
@@ -111,6 +112,19 @@ protected:
         EXPECT_FALSE(modal.Rescued());
     }
 
+    // A click on the colour button, the colour dialog answering colour.
+    static void PickColour(EditSystemTemplate& dialog, RGBColour colour)
+    {
+        ColorSelButton* button = dialog.ColourButton();
+        ASSERT_NE(nullptr, button);
+        button->runColourDialog = [colour](ColorSelButton&, RGBColour& chosen) {
+            chosen = colour;
+            return true;
+        };
+        SendMessageW(button->Handle(), BM_CLICK, 0, 0);
+        EXPECT_EQ(colour, button->GetColour());
+    }
+
     Application* app = nullptr;
     ServiceTestFolders* folders = nullptr;
     DatabaseRight* right = nullptr;
@@ -138,6 +152,7 @@ TEST_F(ServiceTemplateEditorTest, CancelLeavesTheServicesByteIdentical)
         ConditionListView* groups = dialog.GroupList();
         groups->SelectOnly(1, false);
         EXPECT_TRUE(groups->DeleteSelected());
+        PickColour(dialog, RGBColour(1, 2, 3));
         EXPECT_TRUE(dialog.NewTemplate());
         EXPECT_TRUE(dialog.DeleteTemplate());
     }, IDCANCEL);
@@ -155,6 +170,7 @@ TEST_F(ServiceTemplateEditorTest, OkStoresTheEditsAndTheDeletedGroupLeavesTheBut
     Run(dialog, [&] {
         SetDlgItemTextW(dialog.Handle(), EditSystemTemplate::IdName,
                         reinterpret_cast<const WCHAR*>(u"Renamed"));
+        PickColour(dialog, RGBColour(1, 2, 3));
         // Deleting "Large" drops its items, and the button left without any.
         ConditionListView* groups = dialog.GroupList();
         groups->SelectOnly(1, false);
@@ -170,6 +186,7 @@ TEST_F(ServiceTemplateEditorTest, OkStoresTheEditsAndTheDeletedGroupLeavesTheBut
 
     ServiceType* service = services.GetService(serviceId);
     EXPECT_EQ(u"Renamed", Text(service->name));
+    EXPECT_EQ(RGBColour(1, 2, 3), service->colour);
     EXPECT_EQ(8, service->templateId);
     SystemDef* supply = services.GetTemplate(3);
     ASSERT_NE(nullptr, supply);
@@ -251,7 +268,8 @@ TEST_F(ServiceTemplateEditorTest, ReadOnlyShowsTheTemplateButChangesNothing)
         EXPECT_FALSE(dialog.NewTemplate());
         EXPECT_FALSE(dialog.DeleteTemplate());
         EXPECT_FALSE(dialog.EditNote());
-        listEnabled = IsWindowEnabled(dialog.GroupList()->Handle());
+        listEnabled = IsWindowEnabled(dialog.GroupList()->Handle()) ||
+                      IsWindowEnabled(dialog.ColourButton()->Handle());
         rows = dialog.GroupList()->GetItemCount();
         dialog.GroupList()->SelectOnly(0, false);
         EXPECT_FALSE(dialog.GroupList()->DeleteSelected());

@@ -153,6 +153,17 @@ LRESULT PushButton::OnMessage(const WinMessage& message)
     return Control::OnMessage(message);
 }
 
+void PushButton::DrawFace(Display& display, HWND window, IntRect& rect, uint32_t state)
+{
+    DrawButtonFace(display, window, rect, state);
+}
+
+void PushButton::DrawCaption(Display& display, const VokText& text, const IntRect& rect,
+                             uint32_t state)
+{
+    DrawButtonCaption(display, text, rect, state);
+}
+
 LRESULT PushButton::DrawItem(const WinMessage& message)
 {
     const DRAWITEMSTRUCT* item = reinterpret_cast<const DRAWITEMSTRUCT*>(message.lParam);

@@ -10,8 +10,10 @@
 #include "core/DynArray.h"
 #include "gui/controls/Control.h"
 
+class Display;
 class Timer;
 class OneShotTimer;
+struct IntRect;
 
 // Check values: BST_CHECKED is 1, indeterminate is carried as this bit.
 constexpr uint32_t CheckMixed = 0x80000000u;
@@ -61,6 +63,13 @@ public:
     // Shows the pop-up; a chosen command goes to the nearest live ancestor as
     // WM_COMMAND from this button.
     void ShowPopup();
+
+protected:
+    // The face for the state bits (ODS_*); rect becomes the content rectangle.
+    static void DrawFace(Display& display, HWND window, IntRect& rect, uint32_t state);
+    // The caption in rect, embossed grey when ODS_DISABLED is set.
+    static void DrawCaption(Display& display, const VokText& text, const IntRect& rect,
+                            uint32_t state);
 
 private:
     void InitPushButton();
