@@ -9,61 +9,15 @@
 #include "database/DbCombo.h"
 #include "database/tests/DbTestEntry.h"
 #include "gui/dataviews/MultiBox.h"
+#include "database/tests/RecordComboFixture.h"
 #include "gui/tests/ControlFixture.h"
 #include "gui/window/StdSize.h"
 
 namespace {
 
-const int DbComboId = 100;
-
-// "T<id>" for every UI text id.
-const char16_t* DbComboTestText(int32_t id)
-{
-    static VokText texts[5000];
-    if (id < 0 || id >= 5000)
-        return u"";
-    if (texts[id].IsEmpty())
-        texts[id].Format(u"T%d", id);
-    return texts[id].CStr();
-}
-
-class DbComboTest : public ControlFixture
+class DbComboTest : public RecordComboFixture
 {
 protected:
-    void SetUp() override
-    {
-        ControlFixture::SetUp();
-        m_previousTexts = SetUiTextSource(DbComboTestText);
-        m_template.Item(DialogTemplate::ComboBoxClass, CBS_DROPDOWNLIST | WS_TABSTOP, 5, 5, 100,
-                        12, DbComboId, u"");
-        Open();
-    }
-    void TearDown() override
-    {
-        SetUiTextSource(m_previousTexts);
-        ControlFixture::TearDown();
-    }
-
-    // The rows' first texts in list order, group headers in brackets.
-    static std::string Rows(const ReportViewCombo& combo)
-    {
-        std::string out;
-        for (int32_t i = 0; i < combo.RowCount(); ++i) {
-            const ReportComboRow* row = combo.RowAt(i);
-            VokText text = const_cast<ReportComboRow*>(row)->texts.At(0);
-            if (!out.empty())
-                out += ",";
-            if (row->isGroup)
-                out += "[";
-            for (const char16_t* s = text.CStr(); *s; ++s)
-                out += static_cast<char>(*s);
-            if (row->isGroup)
-                out += "]";
-        }
-        return out;
-    }
-
-    UiTextSource m_previousTexts = nullptr;
     DbHolder m_holder;
 };
 
@@ -75,7 +29,7 @@ TEST_F(DbComboTest, RecordsSortNaturallyAndGroupOnlyWhenGrouped)
     m_holder.AddEntry(new TestEntry(u"A10"));
     m_holder.AddEntry(new TestEntry(u"a2"));
     int32_t value = 2;
-    DbCombo combo(m_dialog, DbComboId, &value, &m_holder, true, false, false, -1);
+    DbCombo combo(m_dialog, ComboId, &value, &m_holder, true, false, false, -1);
     EXPECT_EQ("T38,a2,A10,B1", Rows(combo));
     EXPECT_FALSE(combo.HasGroups());
     EXPECT_EQ(2, combo.GetSelectedId());
@@ -107,14 +61,14 @@ TEST_F(DbComboTest, SpecialValuesOfferedOnlyWhenAsked)
     };
     for (const Case& c : cases) {
         int32_t value = c.bound;
-        DbCombo combo(m_dialog, DbComboId, &value, &m_holder, true, c.showDefault, c.showVaries,
+        DbCombo combo(m_dialog, ComboId, &value, &m_holder, true, c.showDefault, c.showVaries,
                       -1);
         EXPECT_EQ(c.rows, Rows(combo)) << c.bound;
         EXPECT_EQ(c.selected, combo.GetSelectedId()) << c.bound;
     }
     // Without a holder only the special items.
     int32_t value = DbValueVaries;
-    DbCombo bare(m_dialog, DbComboId, &value, nullptr, true, false, true, 4000);
+    DbCombo bare(m_dialog, ComboId, &value, nullptr, true, false, true, 4000);
     bare.Fill();
     EXPECT_EQ("T4000,T2463", Rows(bare));
 }

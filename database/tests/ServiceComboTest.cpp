@@ -10,27 +10,16 @@
 #include "database/services/ServiceType.h"
 #include "database/services/ServicingInfo.h"
 #include "database/tests/DatabaseTestSupport.h"
+#include "database/tests/RecordComboFixture.h"
 #include "gui/tests/ControlFixture.h"
 
 void RegisterDatabaseClasses();
 
 namespace {
 
-const int ServiceComboId = 100;
-
-const char16_t* ServiceComboTestText(int32_t id)
-{
-    static VokText texts[5000];
-    if (id < 0 || id >= 5000)
-        return u"";
-    if (texts[id].IsEmpty())
-        texts[id].Format(u"T%d", id);
-    return texts[id].CStr();
-}
-
 // Services: Supply (group Air), Extract (group Air), Drain (no group),
 // Chilled (group Water, source tag "lib").
-class ServiceComboTest : public ControlFixture
+class ServiceComboTest : public RecordComboFixture
 {
 protected:
     ServiceComboTest()
@@ -41,22 +30,13 @@ protected:
 
     void SetUp() override
     {
-        ControlFixture::SetUp();
-        m_previousTexts = SetUiTextSource(ServiceComboTestText);
-        m_template.Item(DialogTemplate::ComboBoxClass, CBS_DROPDOWNLIST | WS_TABSTOP, 5, 5, 100,
-                        12, ServiceComboId, u"");
-        Open();
+        RecordComboFixture::SetUp();
         services.ClearContent();
         supply = Add(u"Supply", u"Air");
         extract = Add(u"Extract", u"Air");
         drain = Add(u"Drain", u"");
         chilled = Add(u"Chilled", u"Water");
         services.GetService(chilled)->SourceTag() = u"lib";
-    }
-    void TearDown() override
-    {
-        SetUiTextSource(m_previousTexts);
-        ControlFixture::TearDown();
     }
 
     int32_t Add(const char16_t* name, const char16_t* group)
@@ -67,25 +47,8 @@ protected:
         return id;
     }
 
-    static std::string Rows(const ReportViewCombo& combo)
-    {
-        std::string out;
-        for (int32_t i = 0; i < combo.RowCount(); ++i) {
-            const ReportComboRow* row = combo.RowAt(i);
-            VokText text = const_cast<ReportComboRow*>(row)->texts.At(0);
-            if (!out.empty())
-                out += ",";
-            out += row->isGroup ? "[" : "";
-            for (const char16_t* s = text.CStr(); *s; ++s)
-                out += static_cast<char>(*s);
-            out += row->isGroup ? "]" : "";
-        }
-        return out;
-    }
-
     InstalledDatabase installed;
     DatabaseFolder folder{u"svccombo"};
-    UiTextSource m_previousTexts = nullptr;
     ServicingInfo services;
     int32_t supply = 0, extract = 0, drain = 0, chilled = 0;
 };
@@ -95,7 +58,7 @@ protected:
 TEST_F(ServiceComboTest, ShowsTheValueThenListsServicesByGroup)
 {
     int32_t value = 0;
-    ServiceCombo combo(m_dialog, ServiceComboId, &value, &services, true);
+    ServiceCombo combo(m_dialog, ComboId, &value, &services, true);
     EXPECT_EQ("T38", Rows(combo));
     EXPECT_FALSE(combo.IsFilled());
 
@@ -118,7 +81,7 @@ TEST_F(ServiceComboTest, ShowsTheValueThenListsServicesByGroup)
 
     // A bare list: no database to watch.
     int32_t bareValue = chilled;
-    ServiceCombo bare(m_dialog, ServiceComboId, &bareValue, &services.services, false);
+    ServiceCombo bare(m_dialog, ComboId, &bareValue, &services.services, false);
     EXPECT_EQ("Chilled (lib)", Rows(bare));
     bare.SetServiceList(nullptr);
     EXPECT_EQ(0, bare.GetCount());
@@ -128,7 +91,7 @@ TEST_F(ServiceComboTest, FocusReloadsServicesSavedElsewhere)
 {
     ASSERT_TRUE(services.Save(nullptr, false, false));
     int32_t value = supply;
-    ServiceCombo combo(m_dialog, ServiceComboId, &value, &services, true);
+    ServiceCombo combo(m_dialog, ComboId, &value, &services, true);
     combo.GetCount();
     {
         ServicingInfo other;

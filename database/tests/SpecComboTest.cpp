@@ -8,44 +8,24 @@
 #include "database/SpecCombo.h"
 #include "database/SpecDatabase.h"
 #include "database/SpecInfo.h"
+#include "database/tests/RecordComboFixture.h"
 #include "gui/tests/ControlFixture.h"
 
 namespace {
 
-const int SpecComboId = 100;
-
-const char16_t* SpecComboTestText(int32_t id)
-{
-    static VokText texts[5000];
-    if (id < 0 || id >= 5000)
-        return u"";
-    if (texts[id].IsEmpty())
-        texts[id].Format(u"T%d", id);
-    return texts[id].CStr();
-}
-
 // An item database of: 1 "B2" (group Wet), 2 "b10", 3 "Other kind" (no
 // kind), 4 "a1", 5 "C" (group Dry).
-class SpecComboTest : public ControlFixture
+class SpecComboTest : public RecordComboFixture
 {
 protected:
     void SetUp() override
     {
-        ControlFixture::SetUp();
-        m_previousTexts = SetUiTextSource(SpecComboTestText);
-        m_template.Item(DialogTemplate::ComboBoxClass, CBS_DROPDOWNLIST | WS_TABSTOP, 5, 5, 100,
-                        12, SpecComboId, u"");
-        Open();
+        RecordComboFixture::SetUp();
         Add(SpecInfo::KindItem, u"B2", u"Wet");
         Add(SpecInfo::KindItem, u"b10", u"");
         Add(SpecInfo::KindNone, u"Other kind", u"");
         Add(SpecInfo::KindItem, u"a1", u"");
         Add(SpecInfo::KindItem, u"C", u"Dry");
-    }
-    void TearDown() override
-    {
-        SetUiTextSource(m_previousTexts);
-        ControlFixture::TearDown();
     }
 
     void Add(int32_t kind, const char16_t* name, const char16_t* group)
@@ -55,23 +35,6 @@ protected:
         m_specs.Add(spec);
     }
 
-    static std::string Rows(const ReportViewCombo& combo)
-    {
-        std::string out;
-        for (int32_t i = 0; i < combo.RowCount(); ++i) {
-            const ReportComboRow* row = combo.RowAt(i);
-            VokText text = const_cast<ReportComboRow*>(row)->texts.At(0);
-            if (!out.empty())
-                out += ",";
-            out += row->isGroup ? "[" : "";
-            for (const char16_t* s = text.CStr(); *s; ++s)
-                out += static_cast<char>(*s);
-            out += row->isGroup ? "]" : "";
-        }
-        return out;
-    }
-
-    UiTextSource m_previousTexts = nullptr;
     SpecDatabase m_specs{SpecDatabase::KindItem};
 };
 
@@ -80,7 +43,7 @@ protected:
 TEST_F(SpecComboTest, ShowsOnlyTheValueUntilTheListIsNeeded)
 {
     int32_t value = 4;
-    SpecCombo combo(m_dialog, SpecComboId, &value, &m_specs, SpecInfo::KindItem, true, false, 0);
+    SpecCombo combo(m_dialog, ComboId, &value, &m_specs, SpecInfo::KindItem, true, false, 0);
     EXPECT_FALSE(combo.IsListBuilt());
     EXPECT_EQ("a1", Rows(combo));
     EXPECT_EQ(4, combo.GetSelectedId());
@@ -114,7 +77,7 @@ TEST_F(SpecComboTest, FiltersAndSpecialValues)
     };
     for (const Case& c : cases) {
         int32_t value = c.value;
-        SpecCombo combo(m_dialog, SpecComboId, &value, &m_specs, c.kind, c.none, c.special, 0);
+        SpecCombo combo(m_dialog, ComboId, &value, &m_specs, c.kind, c.none, c.special, 0);
         EXPECT_EQ(c.shown, Rows(combo)) << c.kind << " " << c.value;
         combo.GetCount();
         EXPECT_EQ(c.listed, Rows(combo)) << c.kind << " " << c.value;
@@ -122,7 +85,7 @@ TEST_F(SpecComboTest, FiltersAndSpecialValues)
 
     // A name restriction keeps only the named entries, exactly as written.
     int32_t value = 1;
-    SpecCombo combo(m_dialog, SpecComboId, &value, &m_specs, SpecInfo::KindItem, true, false, 0);
+    SpecCombo combo(m_dialog, ComboId, &value, &m_specs, SpecInfo::KindItem, true, false, 0);
     DynArray<VokText> names;
     names.InsertAt(VokText(u"B2"), -1);
     names.InsertAt(VokText(u"A1"), -1);
