@@ -1472,8 +1472,8 @@ public:
     static double EllipsoidVolume(double a, double b, double c);
     // The take-off setting "ShowVolume".
     static bool IsVolumeShown();
-    // Set by the item records: the materials entry of the item's insulation,
-    // null when there is none.
+    // The materials entry of the item's insulation, null when there is none:
+    // the item's own unless another lookup is installed here.
     static const MaterialDef* (*insulationMaterialOf)(const Pattern* pattern);
     const MaterialDef* GetInsulationMaterial() const;
     double GetInsulationFactor(int32_t asked) const;

@@ -34,6 +34,13 @@ DynPtrArray<ConnDef>* ItemAccessConnectorList(ItemStruct* item, int32_t secondSk
 
 bool Pattern::IsItemDoubleWalled() const { return item && item->doubleWall != 0; }
 
+const MaterialDef* Pattern::GetInsulationMaterial() const
+{
+    if (!item)
+        return nullptr;
+    return insulationMaterialOf ? insulationMaterialOf(this) : item->GetInsulationMaterial();
+}
+
 int32_t Pattern::GetItemInsulationStatus() const
 {
     return item && item->insulation.IsSet() ? item->insulation.status : 0;

@@ -89,11 +89,6 @@ bool Pattern::IsVolumeShown()
     return PatternShowVolumeSetting() != 0;
 }
 
-const MaterialDef* Pattern::GetInsulationMaterial() const
-{
-    return item && insulationMaterialOf ? insulationMaterialOf(this) : nullptr;
-}
-
 int32_t Pattern::ApplySegmentMultiplier(int32_t n) const
 {
     const int64_t m = sizeRules.segmentMultiplier;

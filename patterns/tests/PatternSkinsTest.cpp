@@ -167,3 +167,14 @@ TEST_F(SkinsTest, DimsAdjustByTwoSkinThicknesses)
 }
 
 } // namespace
+
+TEST_F(SkinsTest, InsulationEntryIsTheItemsOwn)
+{
+    EXPECT_EQ(nullptr, p->GetInsulationMaterial());
+    Insulate(1);
+    const MaterialDef* wool = bench.Database().materials.GetMaterial(insulation, true);
+    ASSERT_NE(nullptr, wool);
+    EXPECT_EQ(wool, p->GetInsulationMaterial());
+    item->insulation.status = 0;
+    EXPECT_EQ(nullptr, p->GetInsulationMaterial());
+}
