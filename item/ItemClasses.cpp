@@ -18,6 +18,7 @@
 #include "item/StiffenerDef.h"
 #include "item/SupportDef.h"
 #include "item/OverrideAttributes.h"
+#include "patterns/base/Pattern.h"
 #include "persist/StorableRegistry.h"
 
 namespace {
@@ -53,10 +54,33 @@ const ItemClass kItemClasses[] = {
     {OverrideAttributes::ClassIdValue, u"OverrideAttributes", &OverrideAttributes::Create},
 };
 
+// The owning item's end stiffener answers the pattern's edge hole rows.
+bool ItemClassesEndStiffenerHoles(const Pattern* pattern, int32_t end, int32_t side,
+                                  int32_t* count, double* diameter, double* inset)
+{
+    ItemStruct* item = pattern ? pattern->GetItem() : nullptr;
+    if (!item)
+        return false;
+    bool present = false;
+    double d = 0, at = 0;
+    const int32_t n = item->GetEndStiffenerHoles(end, side, &at, &d, &present);
+    if (n <= 0 || !present)
+        return false;
+    if (count)
+        *count = n;
+    if (diameter)
+        *diameter = d;
+    if (inset)
+        *inset = at;
+    return true;
+}
+
 } // namespace
 
 void RegisterItemClasses()
 {
+    if (!Pattern::endStiffenerHoles)
+        Pattern::endStiffenerHoles = &ItemClassesEndStiffenerHoles;
     StorableRegistry* registry = StorableRegistry::Instance();
     for (const ItemClass& c : kItemClasses) {
         if (!registry->HasClass(c.id))

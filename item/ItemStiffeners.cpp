@@ -276,6 +276,21 @@ int32_t ItemStruct::GetEndStiffener(int32_t end, bool firstAxis, double* positio
     return result;
 }
 
+int32_t ItemStruct::GetEndStiffenerHoles(int32_t end, int32_t side, double* inset,
+                                         double* diameter, bool* present)
+{
+    double at = 0, size = StiffenAxis::NoHole;
+    bool sizeSet = false;
+    const int32_t count = GetEndStiffener(end, side != 0, &at, &size, &sizeSet);
+    if (inset)
+        *inset = at;
+    if (diameter)
+        *diameter = size;
+    if (present)
+        *present = sizeSet;
+    return count;
+}
+
 int32_t ItemStruct::SetStiffenerSpacing(int32_t index, double value)
 {
     StiffenerDef* record =

@@ -177,7 +177,10 @@ ItemStruct* ItemStruct::Assign(const ItemStruct& source, bool deep, bool markSub
         return this;
     ItemPartIndexGuard partIndexes;
 
+    // Frozen end points travel with the copy.
     ItemDeleteOwned(pointCache);
+    if (source.pointCache)
+        pointCache = new (std::nothrow) DynArray<Point3D>(*source.pointCache);
 
     // Plain values and texts.
     decltype(editLock) keptLock = editLock;

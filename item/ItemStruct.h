@@ -492,8 +492,13 @@ public:
     // Makes a developed pattern the item's (the old one is deleted) and takes
     // its category, input values and, with takeParts, its parts over.
     void TakePattern(Pattern* developed, bool setCatalogue, bool takeParts);
-    // End sizes into the connectors, dampers and support.
+    // End sizes into the connectors, dampers and support. With apply, the
+    // item's insulation specification and then its specification are applied
+    // first; an applied specification's answer is returned at once.
     int32_t ApplySpecifications(bool apply);
+    // Applies a specification entry to the item; its answer. Installed by
+    // the specification side; without it nothing is applied.
+    static int32_t (*specApplier)(ItemStruct* item, const SpecInfo* spec);
     // As many stiffener records as the pattern has stiffened sections, placed.
     void SyncStiffeners();
     // Pieces of stored parts already placed in nests.
@@ -522,6 +527,10 @@ public:
     // The stiffener count at the end (from 1); the last match wins.
     int32_t GetEndStiffener(int32_t end, bool firstAxis, double* position, double* size,
                             bool* sizeSet);
+    // The hole row of the end stiffener at end n (from 1) along an edge of
+    // side s (non-zero: the first axis); the hole count.
+    int32_t GetEndStiffenerHoles(int32_t end, int32_t side, double* inset, double* diameter,
+                                 bool* present);
     // Record index from 0; an index out of range does nothing and gives 0.
     int32_t SetStiffenerSpacing(int32_t index, double value);
     int32_t SetStiffenerQuantity(int32_t index, int32_t n);

@@ -10,6 +10,7 @@
 
 #include "core/UiMessage.h"
 #include "core/UiText.h"
+#include "database/SpecDatabase.h"
 #include "database/VokDatabase.h"
 #include "database/cad/CatItemEntry.h"
 #include "database/cad/CatLibList.h"
@@ -232,25 +233,45 @@ void ItemStruct::TakePattern(Pattern* developed, bool setCatalogue, bool takePar
     ClearSeamCaches();
 }
 
-int32_t ItemStruct::ApplySpecifications(bool /*apply*/)
+int32_t (*ItemStruct::specApplier)(ItemStruct* item, const SpecInfo* spec) = nullptr;
+
+namespace {
+
+// The entry a specification number names in the database; null for none.
+const SpecInfo* ItemUpdateNamedSpec(SpecDatabase& specs, int32_t number)
 {
-    if (pattern) {
+    return number >= 1 ? specs.GetSpec(number, true) : nullptr;
+}
+
+} // namespace
+
+int32_t ItemStruct::ApplySpecifications(bool apply)
+{
+    VokDatabase* db = apply && specApplier ? VokDatabase::Get() : nullptr;
+    int32_t answer = 0;
+    if (const SpecInfo* ins = db ? ItemUpdateNamedSpec(db->insulationSpecs, insSpec) : nullptr) {
+        answer = specApplier(this, ins);
+    } else if (pattern) {
         for (int32_t i = 0; i < skinConnectors.Count(); ++i) {
             ApplyEndSize(i, -1, true, false);
             if (ConnDef* c = skinConnectors.Items()[i])
                 c->endSize = ConnDef::NoEndSize;
         }
-        for (int32_t i = 0; i < connectors.Count(); ++i)
-            ApplyEndSize(i, -1, false, true);
     }
+    if (const SpecInfo* spec = db ? ItemUpdateNamedSpec(db->specs, specification) : nullptr)
+        return specApplier(this, spec);
+    if (!pattern)
+        return answer;
+    for (int32_t i = 0; i < connectors.Count(); ++i)
+        ApplyEndSize(i, -1, false, true);
     for (int32_t i = 0; i < dampers.Count(); ++i)
         ApplyDamperSize(i, -1);
-    if (silencer && pattern)
+    if (silencer)
         silencer->SetSizes(pattern->GetDimValueOrZero(silencer->dimA),
                            pattern->GetDimValueOrZero(silencer->dimB),
                            pattern->GetDimValueOrZero(silencer->dimC));
     UpdateSupport();
-    return 0;
+    return answer;
 }
 
 void ItemStruct::SyncStiffeners()

@@ -2,16 +2,32 @@
 
 #include <windows.h>
 
+#include "design/FittingKind.h"
+
 namespace {
 
-// The fitting kinds 1 to 21 of the button lookup, without kind 7 and the
-// kind that has no name.
-const char16_t* const kBtnBuiltInCodes[BtnCodeEditor::BuiltInCodeCount] = {
-    u"Bend", u"RedILTee", u"RedEOLTee", u"Red4Way", u"Terminal", u"Source", u"RedInline",
-    u"ShapeChange", u"OpenEnd", u"RedBend", u"Offset", u"OffsetReducer", u"OffsetShapeChange",
-    u"OffsetBend", u"OffsetRedBend", u"OffsetTee", u"OffsetEOLTee", u"Offset4Way",
-    u"DropIntoFall",
+// The fitting kinds 1 to 21 of the button lookup, without the plain inline
+// kind (7) and the kind that has no name.
+struct BtnBuiltInNames
+{
+    BtnBuiltInNames()
+    {
+        int32_t n = 0;
+        for (int32_t kind = 1; kind < FittingKindCount && n < BtnCodeEditor::BuiltInCodeCount;
+             ++kind) {
+            VokText name = FittingKindName(kind);
+            if (kind != 7 && !name.IsEmpty())
+                text[n++] = name;
+        }
+    }
+    VokText text[BtnCodeEditor::BuiltInCodeCount];
 };
+
+const BtnBuiltInNames& BtnBuiltInCodes()
+{
+    static const BtnBuiltInNames names;
+    return names;
+}
 
 const int32_t kPromptListKind = 0;
 
@@ -44,7 +60,7 @@ BtnCodeEditor::~BtnCodeEditor()
 
 const char16_t* BtnCodeEditor::BuiltInCode(int32_t index)
 {
-    return index >= 0 && index < BuiltInCodeCount ? kBtnBuiltInCodes[index] : nullptr;
+    return index >= 0 && index < BuiltInCodeCount ? BtnBuiltInCodes().text[index].CStr() : nullptr;
 }
 
 void BtnCodeEditor::BuildPrompts()
@@ -52,7 +68,7 @@ void BtnCodeEditor::BuildPrompts()
     ClearWordLists();
     m_prompts.DeleteAll();
     for (int32_t i = 0; i < BuiltInCodeCount; ++i)
-        m_prompts.InsertAt(new VokText(kBtnBuiltInCodes[i]), -1);
+        m_prompts.InsertAt(new VokText(BtnBuiltInCodes().text[i]), -1);
     if (m_names) {
         DynPtrArray<VokText>& names = const_cast<DynPtrArray<VokText>&>(*m_names);
         for (int32_t i = 0; i < names.Count(); ++i) {

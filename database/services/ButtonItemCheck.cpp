@@ -452,6 +452,9 @@ void SystemButtonPane::CheckItemFiles()
     DynArray<int32_t> changedIds;
     check.CheckTemplates(info->scripts, popup ? popup->GetProgressBar() : nullptr, &changedIds);
     const bool ownChanged = changedIds.Find(m_templateId) >= 0;
+    // The changes stay in memory whether or not they are saved.
+    if (check.HasChanged())
+        info->MarkChanged();
 
     if (check.missingFiles > 0) {
         Clipboard clipboard(Handle());

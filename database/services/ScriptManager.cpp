@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "app/ProgramPaths.h"
+#include "core/ByteBuffer.h"
 #include "core/RelativePath.h"
 #include "core/UiText.h"
 #include "core/VokPath.h"
@@ -19,6 +20,7 @@
 #include "gui/window/Window.h"
 #include "item/CustomType.h"
 #include "persist/StorableRegistry.h"
+#include "persist/StoredObjectList.h"
 #include "persist/StoreArchive.h"
 #include "views/framelayout/FrameLayoutObj.h"
 
@@ -28,6 +30,8 @@ const int32_t kCollectionItemsFolder = 36;
 const int32_t kCollectionImagesFolder = 34;
 const int32_t kLegacyVersion = 5;
 const int32_t kLegacyAccepted[] = {3, 4, -1};
+// The services file's version, used for in-memory copies.
+const int32_t kCollectionCopyVersion = 1;
 
 VokText CollectionFolder(int32_t kind)
 {
@@ -61,13 +65,12 @@ void ReadCollectionObjects(StoreArchive& archive, DynPtrArray<T>& list)
         list.RemoveAt(list.Count() - 1, true);
 }
 
+// An empty slot is written as a record of no class, so that the count
+// matches the records and later objects keep their positions.
 template <class T>
 void WriteCollectionObjects(StoreArchive& archive, DynPtrArray<T>& list)
 {
-    int32_t n = list.Count();
-    archive.Transfer(n);
-    for (int32_t i = 0; i < n; ++i)
-        archive.WriteObject(list.At(i));
+    WriteStoredObjectList(archive, list, StoredListSlots::KeepSlots);
 }
 
 // A path with '/' separators and no trailing one.
@@ -242,8 +245,35 @@ void ScriptManager::Assign(const ScriptManager& other)
     m_cachedIndex = -1;
     templates.DeleteAll();
     DynPtrArray<SystemDef>& from = const_cast<DynPtrArray<SystemDef>&>(other.templates);
-    for (int32_t i = 0; i < from.Count(); ++i)
-        templates.InsertAt(from.At(i) ? SystemDef::Clone(*from.At(i)) : nullptr, -1);
+    // Through the stored form, so that what a save keeps (specification
+    // names, legacy tab names, tab indexes, empty slots) comes across too.
+    ScriptManager& source = const_cast<ScriptManager&>(other);
+    const int32_t wasLegacy = source.legacyFlag;
+    source.legacyFlag = 0;
+    ByteBuffer bytes;
+    bool copied = false;
+    {
+        StoreArchive out(StoreArchive::Writing, kCollectionCopyVersion, 0, nullptr,
+                         StoreArchive::TextModeUnicode);
+        copied = out.WriteObjectToBuffer(&source, bytes) && out.ErrorBits() == 0;
+    }
+    source.legacyFlag = wasLegacy;
+    const int32_t ownLegacy = legacyFlag;
+    legacyFlag = 0;
+    if (copied) {
+        StoreArchive in(StoreArchive::Reading, kCollectionCopyVersion, 0xFFFFFFFFu, nullptr, 0);
+        copied = in.ReadIntoObjectFromBuffer(this, bytes) && in.ErrorBits() == 0;
+    }
+    legacyFlag = ownLegacy;
+    m_cachedIndex = -1;
+    if (!copied) {
+        templates.DeleteAll();
+        for (int32_t i = 0; i < from.Count(); ++i)
+            templates.InsertAt(from.At(i) ? SystemDef::Clone(*from.At(i)) : nullptr, -1);
+    }
+    // Reading drops trailing empty slots.
+    while (templates.Count() < from.Count())
+        templates.InsertAt(nullptr, -1);
 }
 
 SystemDef* ScriptManager::FindTemplate(int32_t templateId)
@@ -324,32 +354,12 @@ int32_t ScriptManager::CollectRefreshSet(const DynArray<int32_t>* templateIds,
     return list.Count();
 }
 
-int32_t ScriptManager::RefreshTemplate(SystemDef& systemDef, bool clearFirst, VokText& warnings,
-                                       int32_t, int32_t)
+int32_t ScriptManager::RefreshTemplate(SystemDef& systemDef, bool clearFirst,
+                                       ProgressBar* progress, VokText& warnings,
+                                       int32_t, int32_t readOptionB)
 {
-    if (clearFirst)
-        systemDef.ClearItemCaches();
-    int32_t refreshed = 0;
-    for (int32_t t = 0; t < systemDef.tabs.Count(); ++t) {
-        ButtonTab* tab = systemDef.tabs.At(t);
-        if (!tab)
-            continue;
-        for (int32_t b = 0; b < tab->buttons.Count(); ++b) {
-            ScriptCmds* button = tab->buttons.At(b);
-            if (!button)
-                continue;
-            DynArray<int32_t> failed;
-            refreshed += button->RefreshChangedItems(&failed, false, nullptr, 0);
-            for (int32_t f = 0; f < failed.Count(); ++f) {
-                CacheItem* item = failed.At(f) >= 0 && failed.At(f) < button->items.Count()
-                                      ? button->items.At(failed.At(f))
-                                      : nullptr;
-                warnings.AppendFormat(u"%s: %s\r\n", button->title.CStr(),
-                                      item ? item->path.CStr() : u"");
-            }
-        }
-    }
-    return refreshed;
+    // Option A is a number, never a mapping context the item reads could use.
+    return systemDef.Refresh(clearFirst, progress, &warnings, nullptr, readOptionB);
 }
 
 int32_t ScriptManager::RefreshButtons(Window* parent, bool clearFirst,
@@ -376,7 +386,8 @@ int32_t ScriptManager::RefreshButtons(Window* parent, bool clearFirst,
 
     int32_t sum = 0;
     for (int32_t i = 0; i < set.Count(); ++i) {
-        sum += RefreshTemplate(*set.At(i), clearFirst, warnings, readOptionA, readOptionB);
+        sum += RefreshTemplate(*set.At(i), clearFirst, pane ? pane->GetProgressBar() : nullptr,
+                               warnings, readOptionA, readOptionB);
         if (pane)
             pane->SetProgress(set.Count(), i + 1, true);
     }
@@ -385,6 +396,7 @@ int32_t ScriptManager::RefreshButtons(Window* parent, bool clearFirst,
         pane->SetTextF(u"%s", UiText(2579));
         pane->SetProgress(set.Count(), set.Count(), true);
         pane->Close();
+        delete pane;
     }
     if (app) {
         app->SetConsoleCapture(previousCapture);

@@ -13,6 +13,7 @@
 #include "database/services/IconFamilyList.h"
 #include "persist/Storable.h"
 
+class ProgressBar;
 class SystemDef;
 class VokDatabase;
 class Window;
@@ -82,9 +83,9 @@ public:
     DynPtrArray<SystemDef> templates{true};
 
 protected:
-    // One template's refresh; the number of items refreshed.
-    virtual int32_t RefreshTemplate(SystemDef& systemDef, bool clearFirst, VokText& warnings,
-                                    int32_t readOptionA, int32_t readOptionB);
+    // One template's refresh; the number of buttons visited.
+    virtual int32_t RefreshTemplate(SystemDef& systemDef, bool clearFirst, ProgressBar* progress,
+                                    VokText& warnings, int32_t readOptionA, int32_t readOptionB);
     virtual bool IsShiftHeld() const;
     // The Yes/No question before clearing every picture; true for Yes.
     virtual bool AskClearIcons();

@@ -64,9 +64,16 @@ TEST(BtnCodeEditorTest, SplitsAtLineFeedsAndCommasIntoTrimmedCodes)
         BtnCodeEditor::SplitCodes(VokText(c.text), codes);
         EXPECT_EQ(c.codes, StyleDlgCodes(codes)) << VokTestNarrow(c.text);
     }
-    EXPECT_EQ(std::u16string(u"Bend"), BtnCodeEditor::BuiltInCode(0));
-    EXPECT_EQ(std::u16string(u"DropIntoFall"), BtnCodeEditor::BuiltInCode(18));
+    // The built-in codes skip the plain inline kind and the unnamed one.
+    const std::vector<std::pair<int32_t, std::u16string>> builtIn = {
+        {0, u"Bend"}, {5, u"Source"}, {6, u"RedInline"}, {17, u"Offset4Way"},
+        {18, u"DropIntoFall"}};
+    for (const auto& [index, name] : builtIn) {
+        ASSERT_NE(nullptr, BtnCodeEditor::BuiltInCode(index)) << index;
+        EXPECT_EQ(name, std::u16string(BtnCodeEditor::BuiltInCode(index))) << index;
+    }
     EXPECT_EQ(nullptr, BtnCodeEditor::BuiltInCode(19));
+    EXPECT_EQ(nullptr, BtnCodeEditor::BuiltInCode(-1));
 }
 
 TEST(DesignLineStyleDialogsTest, DropIntoFallDialogRefusesAnAngleOutOfRange)

@@ -7,6 +7,7 @@
 
 #include "app/Application.h"
 #include "app/Timer.h"
+#include "app/UserInfo.h"
 #include "core/UiMessage.h"
 #include "database/services/CacheItem.h"
 #include "database/services/ScriptCmds.h"
@@ -17,7 +18,9 @@
 #include "database/services/SystemButtonPane.h"
 #include "database/services/SystemDef.h"
 #include "database/services/SystemTabs.h"
+#include "database/tests/DatabaseTestSupport.h"
 #include "database/tests/ServiceTestFolders.h"
+#include "gui/tests/ModalSteps.h"
 #include "design/DesignInterface.h"
 #include "gui/menus/Menu.h"
 #include "gui/window/Pane.h"
@@ -675,4 +678,35 @@ TEST_F(ServiceButtonPaneTest, TheButtonListEditsACopyThatOnlyOkTakesOver)
     EXPECT_EQ(u"Edited", Text(pane->GetEntry(0)->caption));
     EXPECT_FALSE(saved == folder.Read(ServicingInfo::FileBaseName));
     EXPECT_FALSE(m_services->HoldsLock());
+}
+
+TEST_F(ServiceButtonPaneTest, CheckingItemFilesMarksTheServicesChanged)
+{
+    DatabaseFolder folder(u"svccheck");
+    m_folders->Database().SetArchived(false);
+    ASSERT_TRUE(m_services->Save(nullptr, false, false));
+    // Read-only from here: nothing is offered for saving.
+    m_folders->Database().SetArchived(true);
+    UserInfo admin(UserInfo::AdministratorId);
+    CurrentUser().SetRights(0x2 | 0x10, 0x2 | 0x10, admin);
+    m_app->BeginQuietMode();
+    SystemButtonPane* pane = MakePane(SystemButtonPane::ModeUse, m_serviceId);
+    Template(10).tabs.At(0)->buttons.At(0)->iconPath = u"C:/nowhere/gone.bmp";
+    m_services->ClearModified();
+    const uint32_t tick = m_services->ChangeTick();
+
+    {
+        // No mapping file: the file dialog is cancelled.
+        auto cancel = [] {
+            if (HWND h = ModalSteps::FindDialogWithItem(IDCANCEL))
+                ModalSteps::Click(h, IDCANCEL);
+        };
+        ModalSteps steps({[] {}, cancel, cancel, cancel});
+        pane->CheckItemFiles();
+    }
+    m_app->EndQuietMode();
+
+    EXPECT_TRUE(Template(10).tabs.At(0)->buttons.At(0)->iconPath.IsEmpty());
+    EXPECT_TRUE(m_services->IsModified());
+    EXPECT_NE(tick, m_services->ChangeTick());
 }

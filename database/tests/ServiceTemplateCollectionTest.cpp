@@ -46,7 +46,7 @@ public:
     std::vector<SystemDef*> refreshed;
 
 protected:
-    int32_t RefreshTemplate(SystemDef& t, bool, VokText&, int32_t, int32_t) override
+    int32_t RefreshTemplate(SystemDef& t, bool, ProgressBar*, VokText&, int32_t, int32_t) override
     {
         refreshed.push_back(&t);
         return 10;
@@ -330,6 +330,24 @@ TEST_F(ServiceTemplateCollectionTest, RefreshSetTakesEachTemplateOnce)
     m.refreshed.clear();
     EXPECT_EQ(20, m.RefreshButtons(nullptr, false, nullptr, 0, 0));
     EXPECT_EQ((std::vector<SystemDef*>{b, a}), m.refreshed);
+}
+
+TEST_F(ServiceTemplateCollectionTest, RefreshButtonsSumsTheButtonsEachTemplateVisits)
+{
+    ScriptManager m;
+    SystemDef* a = AddCollectionTemplate(m, 1, u"A");
+    AddCollectionButton(a->AddTab(u"T1"), u"x", u"Bend");
+    ButtonTab* second = a->AddTab(u"T2");
+    AddCollectionButton(second, u"y", u"Tee");
+    second->buttons.InsertAt(nullptr, -1);
+    AddCollectionButton(second, u"z", u"Elbow");
+    AddCollectionButton(AddCollectionTemplate(m, 2, u"B")->AddTab(u"T"), u"w", u"Bend");
+
+    DynArray<int32_t> ids;
+    ids.InsertAt(1, -1);
+    EXPECT_EQ(3, m.RefreshButtons(nullptr, true, &ids, 0, 0));
+    ids.InsertAt(2, -1);
+    EXPECT_EQ(4, m.RefreshButtons(nullptr, false, &ids, 0, 0));
 }
 
 TEST_F(ServiceTemplateCollectionTest, AssignCopiesTemplatesDeeply)

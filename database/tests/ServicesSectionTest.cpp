@@ -5,10 +5,12 @@
 #include <string>
 
 #include "core/ByteBuffer.h"
+#include "database/services/ScriptCmds.h"
 #include "database/services/ServiceEntry.h"
 #include "database/services/ServiceList.h"
 #include "database/services/ServiceType.h"
 #include "database/services/ServicingInfo.h"
+#include "database/services/SystemDef.h"
 #include "database/tests/DatabaseTestSupport.h"
 #include "persist/StoreArchive.h"
 
@@ -131,4 +133,42 @@ TEST_F(ServicesSectionTest, DatabaseOwnsSavesLoadsAndStreamsItsServices)
     in.ReadIntoObjectFromBuffer(&target.Database(), block);
     EXPECT_EQ(0u, in.ErrorBits());
     EXPECT_EQ("Supply,Other", ServiceNames(*target.Database().services));
+}
+
+TEST_F(ServicesSectionTest, CopyStreamsToTheSameBytesAsTheOriginal)
+{
+    ServicingInfo original;
+    AddNamedService(original, u"Supply");
+    SystemDef* t = new SystemDef(4, u"Ducts", u"", true);
+    t->templateId = 7;
+    t->specName = u"Spec A";
+    t->legacyTabNames.InsertAt(new VokText(u"Old tab"), -1);
+    ButtonTab* tab = t->AddTab(u"Main");
+    ScriptCmds* button = new ScriptCmds(u"Bend");
+    button->tabIndex = 3;
+    button->templateId = 7;
+    tab->buttons.InsertAt(button, -1);
+    tab->buttons.InsertAt(nullptr, -1);
+    tab->buttons.InsertAt(new ScriptCmds(u"Tee"), -1);
+    original.scripts.templates.InsertAt(t, -1);
+    original.scripts.templates.InsertAt(nullptr, -1);
+
+    ServicingInfo copy;
+    copy = original;
+    ServicingInfo assigned;
+    assigned.scripts.Assign(original.scripts);
+    EXPECT_EQ(2, assigned.scripts.templates.Count()) << "empty slots stay";
+
+    auto bytes = [](Storable& object) {
+        ByteBuffer block;
+        StoreArchive out(StoreArchive::Writing, 1, 0, nullptr, StoreArchive::TextModeUnicode);
+        EXPECT_TRUE(out.WriteObjectToBuffer(&object, block));
+        return std::string(reinterpret_cast<const char*>(block.Data()), size_t(block.Size()));
+    };
+    EXPECT_EQ(bytes(original), bytes(copy));
+    EXPECT_EQ(bytes(original.scripts), bytes(assigned.scripts));
+
+    // Deep: changing the copy leaves the original alone.
+    copy.scripts.templates.At(0)->tabs.At(0)->buttons.At(0)->tabIndex = 1;
+    EXPECT_EQ(3, original.scripts.templates.At(0)->tabs.At(0)->buttons.At(0)->tabIndex);
 }

@@ -3,12 +3,16 @@
 #include <cmath>
 #include <vector>
 
+#include "core/Box2D.h"
 #include "core/UiText.h"
 #include "database/VokDatabase.h"
+#include "geometry/flat/Island.h"
+#include "geometry/flat/Part.h"
 #include "geometry/kernel/Matrix3D.h"
 #include "item/ConnDef.h"
 #include "item/ItemClasses.h"
 #include "item/ItemStruct.h"
+#include "item/StiffenerDef.h"
 #include "item/SubAssemblyDim.h"
 #include "item/SubAssemblyInfo.h"
 #include "patterns/base/PatternGuards.h"
@@ -173,8 +177,51 @@ TEST_F(ItemResizingTest, EndQueriesReadTheModelThroughThePlacement)
     moved.SetOrigin(Point3D(0, 0, 0));
     item.SetTransform(moved);
     ExpectPoint(item.GetEndPoint(1), 10, 20, 1230);
+
+    // Copies keep the frozen points, each its own.
+    ItemStruct assigned;
+    assigned.Assign(item, true, false);
+    ExpectPoint(assigned.GetEndPoint(1), 10, 20, 1230);
+    ItemStruct* cloned = ItemStruct::Clone(&item, true, false);
+    ASSERT_NE(cloned, nullptr);
     item.FreezeEnds(false);
     ExpectPoint(item.GetEndPoint(1), 0, 0, 1200);
+    ExpectPoint(cloned->GetEndPoint(1), 10, 20, 1230);
+    ExpectPoint(assigned.GetEndPoint(1), 10, 20, 1230);
+    ExpectPoint(assigned.GetEndPoint(2), 0, 0, 0);
+    delete cloned;
+}
+
+TEST_F(ItemResizingTest, EndStiffenerGivesThePatternItsEdgeHoles)
+{
+    StiffenerDef* record = new StiffenerDef();
+    StiffenerPos* end = new StiffenerPos();
+    end->kind = StiffenerPos::KindEnd;
+    end->endNumber = 2;
+    end->section.axis1.rodCount = 3;
+    end->section.axis1.holeDiameter = 10;
+    end->section.axis1.rodOffset = 20;
+    end->section.axis2.rodCount = 2;  // rods on the other side, but no holes
+    record->positions.InsertAt(end, -1);
+    item.stiffeners.InsertAt(record, -1);
+
+    probe->StartPart();
+    probe->StartIsland(Island::Outer, 1);
+    probe->StartSection(1, 0);
+    probe->MoveTo(50, 0);
+    probe->AddConnectorEdgeHoles(1, 1, 400, 0);  // no stiffener at end 1
+    probe->AddConnectorEdgeHoles(2, 0, 400, 0);
+    probe->AddConnectorEdgeHoles(2, 1, 400, 0);
+    Part* part = probe->currentPart;
+    ASSERT_NE(part, nullptr);
+    ASSERT_EQ(part->Count(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        Box2D box;
+        part->IslandAt(i)->GetBounds(box, 0);
+        EXPECT_NEAR((box.MinX() + box.MaxX()) / 2, 50 + 100 * (i + 1), 1e-6) << i;
+        EXPECT_NEAR((box.MinY() + box.MaxY()) / 2, -20, 1e-6) << i;
+        EXPECT_NEAR(box.MaxX() - box.MinX(), 10, 1e-6) << i;
+    }
 }
 
 TEST_F(ItemResizingTest, EndShapeAndSizeKeepTheCurrentSizePair)

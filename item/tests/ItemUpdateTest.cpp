@@ -3,10 +3,13 @@
 #include <windows.h>
 
 #include <cmath>
+#include <vector>
 
 #include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "design/DesignEndRecord.h"
+#include "database/SpecDatabase.h"
+#include "database/SpecInfo.h"
 #include "database/VokDatabase.h"
 #include "database/cad/CatItemEntry.h"
 #include "database/cad/CatLibList.h"
@@ -187,6 +190,56 @@ TEST_F(ItemUpdateTest, UpdateWithoutPatternFailsAndStaysUncatalogued)
     ItemStruct item;
     EXPECT_FALSE(item.UpdateItem(false, 0));
     EXPECT_EQ(0, item.catalogue);
+}
+
+std::vector<int32_t> appliedSpecKinds;
+
+int32_t UpdateTestApplySpec(ItemStruct*, const SpecInfo* spec)
+{
+    appliedSpecKinds.push_back(spec->kind);
+    return spec->kind == SpecInfo::KindItem ? 7 : 3;
+}
+
+TEST_F(ItemUpdateTest, ApplySpecificationsAppliesNamedSpecsOnlyWhenAsked)
+{
+    const int32_t itemSpec = database.specs.Add(new SpecInfo(SpecInfo::KindItem, u"Galv"));
+    const int32_t insSpec =
+        database.insulationSpecs.Add(new SpecInfo(SpecInfo::KindInsulation, u"Wrap"));
+    ItemStruct::specApplier = &UpdateTestApplySpec;
+    struct Case {
+        bool apply;
+        int32_t specification;
+        std::vector<int32_t> kinds;
+        int32_t answer;
+        bool skinSized;  // second-skin end sizes reset
+    };
+    const Case cases[] = {
+        {false, itemSpec, {}, 0, true},
+        {true, itemSpec, {SpecInfo::KindInsulation, SpecInfo::KindItem}, 7, false},
+        {true, 0, {SpecInfo::KindInsulation}, 3, false},
+        {true, itemSpec + 1, {SpecInfo::KindInsulation}, 3, false},  // no such entry
+    };
+    for (const Case& c : cases) {
+        ItemStruct* item = MakeTaperItem(Pattern::CategoryRectangular, 1, 500, 300, 500, 300);
+        item->specification = c.specification;
+        item->insSpec = insSpec;
+        ConnDef* skin = new ConnDef();
+        skin->endSize = 5;
+        item->skinConnectors.InsertAt(skin, -1);
+        appliedSpecKinds.clear();
+        EXPECT_EQ(c.answer, item->ApplySpecifications(c.apply)) << c.apply << c.specification;
+        EXPECT_EQ(c.kinds, appliedSpecKinds) << c.apply << c.specification;
+        EXPECT_EQ(c.skinSized, skin->endSize == ConnDef::NoEndSize) << c.apply;
+        delete item;
+    }
+    // Nothing is applied without an applier.
+    ItemStruct::specApplier = nullptr;
+    ItemStruct* item = MakeTaperItem(Pattern::CategoryRectangular, 1, 500, 300, 500, 300);
+    item->specification = itemSpec;
+    appliedSpecKinds.clear();
+    EXPECT_EQ(0, item->ApplySpecifications(true));
+    EXPECT_TRUE(appliedSpecKinds.empty());
+    delete item;
 }
 
 TEST_F(ItemUpdateTest, StiffenerListFollowsThePattern)

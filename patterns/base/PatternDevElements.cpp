@@ -29,6 +29,13 @@
 
 namespace {
 
+// A hole ended with no Part open belongs to nobody: drop it.
+void DevDropStrayIsland(const Pattern& pattern, Island* island)
+{
+    if (island && !pattern.currentPart)
+        delete island;
+}
+
 double DevCos(double degrees)
 {
     return std::cos(DegToRad(NormaliseAngle(degrees)));
@@ -575,12 +582,15 @@ void Pattern::AddRoundHole(double radius, double startAngle, int32_t loose, int3
         DrawCircle(radius, startAngle, 0);
     }
     EndSection();
-    if (loose)
+    // Tag the hole itself: with no Part open the last Island would be someone else's.
+    if (loose) {
         FinishIslandInPlace(1, 0);
-    else
-        EndIsland(1, 0, 0);
-    if (Island* hole = GetCurrentIsland())
+        if (currentIsland)
+            currentIsland->cutFlag = 0;
+    } else if (Island* hole = EndIsland(1, 0, 0)) {
         hole->cutFlag = 0;
+        DevDropStrayIsland(*this, hole);
+    }
 }
 
 void Pattern::AddRoundedRectangleHole(double width, double height, double corner,
@@ -625,7 +635,7 @@ void Pattern::AddRoundedRectangleHole(double width, double height, double corner
     if (loose)
         FinishIslandInPlace(1, 0);
     else
-        EndIsland(1, 0, 0);
+        DevDropStrayIsland(*this, EndIsland(1, 0, 0));
 }
 
 Island* Pattern::AddCircleIsland(double radius, int32_t outside, int32_t centre, double x,
@@ -709,7 +719,7 @@ void Pattern::AddRoundedRectangle(double height, double width, int32_t outside, 
     if (loose)
         FinishIslandInPlace(1, 0);
     else
-        EndIsland(1, 0, 0);
+        DevDropStrayIsland(*this, EndIsland(1, 0, 0));
 }
 
 void Pattern::DevelopRectanglePart(double height, double width)
@@ -725,7 +735,7 @@ void Pattern::AddPierceIsland(int32_t cut)
     StartSection(0, cut ? 0 : 1);
     AddPierce();
     EndSection();
-    EndIsland(0, 0, 0);
+    DevDropStrayIsland(*this, EndIsland(0, 0, 0));
 }
 
 void Pattern::AddPierceIslandAt(double x, double y, int32_t cut)
@@ -740,7 +750,7 @@ void Pattern::AddMarkLineIsland(double length, double angle)
     StartSection(0, 1);
     DrawLinePolar(length, angle);
     EndSection();
-    EndIsland(0, 0, 0);
+    DevDropStrayIsland(*this, EndIsland(0, 0, 0));
 }
 
 void Pattern::AddSlotRing(double radius, double halfWidth, double length, double startAngle,
@@ -759,7 +769,7 @@ void Pattern::AddSlotRing(double radius, double halfWidth, double length, double
         DrawArc(halfWidth, e + g / 2, e + g / 2 + 180, 0);
         DrawArc(radius - halfWidth, e + g / 2, e - g / 2, 1);
         EndSection();
-        EndIsland(1, 0, 0);
+        DevDropStrayIsland(*this, EndIsland(1, 0, 0));
         MovePolar(radius - halfWidth, e - g / 2 + 180);
     }
 }

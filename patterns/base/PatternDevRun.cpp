@@ -11,6 +11,8 @@
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/Section.h"
+#include "item/CollarDef.h"
+#include "item/ItemStruct.h"
 #include "patterns/base/PatternArgs.h"
 
 Pattern::DevelopSwitches Pattern::developSwitches;
@@ -58,14 +60,18 @@ bool Pattern::DevelopAll(int32_t applySpecification, Window* window)
     DevRunFlagsGuard guard(*this);
 
     ResolveDimValues();
+    DeleteCollars();
     RefreshItemEndSizes(applySpecification);
     DevRunDeleteList(parts);
+
+    // Each pass's collars are set aside so that later passes find none.
+    DynPtrArray<CollarDef> runCollars;
 
     const int32_t insulation = GetItemInsulationStatus();
     const bool outsideLagging = insulation == 2 && DevelopsOutsideLagging();
     DynPtrArray<Part>* passParts[3] = {nullptr, nullptr, nullptr};
     for (int32_t pass = 1; pass <= 3; ++pass) {
-        if (pass == 2 && !IsDoubleWall())
+        if (pass == 2 && !IsItemDoubleWalled())
             continue;
         if (pass == 3 && !(insulation != 0 && (outsideLagging || HasSplitters())))
             continue;
@@ -84,6 +90,13 @@ bool Pattern::DevelopAll(int32_t applySpecification, Window* window)
             const int32_t copied = BeginSkinPass(pass == 2, adjust);
             Develop();
             RefreshItemEndSizes(0);
+            if (GetItemCollarCount() > 0) {
+                if (currentPart)
+                    EndPart(0, 0, 1, -1);
+                item->ApplySpecifications(true);
+                for (int32_t i = 0; i < GetItemCollarCount(); ++i)
+                    DevelopCollar(i);
+            }
             sizesAdjusted = 0;
             if (copied)
                 RestoreDims();
@@ -92,6 +105,8 @@ bool Pattern::DevelopAll(int32_t applySpecification, Window* window)
         // A Part left open by the fitting is finished into this pass.
         if (currentPart)
             EndPart(0, 0, 1, -1);
+        if (item && item->collars.Count() > 0)
+            runCollars.MoveRange(item->collars, 0, item->collars.Count(), true);
         passParts[pass - 1] = parts;
         parts = nullptr;
         if (pass == 2)
@@ -108,6 +123,8 @@ bool Pattern::DevelopAll(int32_t applySpecification, Window* window)
             AddParts(passParts[i]);
         DevRunDeleteList(passParts[i]);
     }
+    if (item && runCollars.Count() > 0)
+        item->collars.MoveRange(runCollars, 0, runCollars.Count(), true);
 
     if (developSwitches.mirrorParts && parts) {
         for (int32_t i = 0; i < parts->Count(); ++i) {

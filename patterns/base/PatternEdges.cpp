@@ -204,6 +204,7 @@ void Pattern::DrawConnectorEdge(const ConnectorEdgeArgs& args)
         if (args.length > GetShortestLine()) {
             const double endValue =
                 args.endCNotchValue == -1 ? args.startCNotchValue : args.endCNotchValue;
+            AddConnectorEdgeHoles(args.end, args.connectorFlag, args.length, args.angle);
             UseConnector(args.end, 0, args.allowanceOn, args.connectorFlag);
             if (startCNotch) {
                 AddConnectorCNotch(1, args.startCorner, args.startCornerValue != 0,

@@ -18,6 +18,13 @@ double HolesNormaliseSweep(double a)
     return a < 0 ? a + 360.0 : a;
 }
 
+// A hole ended with no Part open belongs to nobody: drop it.
+void HolesDropStrayIsland(const Pattern& pattern, Island* island)
+{
+    if (island && !pattern.currentPart)
+        delete island;
+}
+
 } // namespace
 
 void Pattern::AddEllipseHole(double a, double b, int32_t segments, int32_t loose, Def* notch)
@@ -47,7 +54,7 @@ void Pattern::AddEllipseHole(double a, double b, int32_t segments, int32_t loose
     if (loose)
         FinishIslandInPlace(1, 0);
     else
-        EndIsland(1, 0, 0);
+        HolesDropStrayIsland(*this, EndIsland(1, 0, 0));
 }
 
 void Pattern::AddHoleCircle(double circleRadius, double holeRadius, double startAngle,

@@ -228,12 +228,14 @@ void Pattern::StartSection(int32_t defaultKerf, int32_t cutType)
 
 void Pattern::StartNamedSection(int32_t kerf, VokText name)
 {
+    EndOpenSection();  // a Section left open would be lost
     currentSection = PenMakeSection(name, kerf);
     inSeamSection = 0;
 }
 
 void Pattern::StartNT0Section()
 {
+    EndOpenSection();
     currentSection = PenMakeSection(VokText(u"NT0"), 0);
     inSeamSection = 0;
 }

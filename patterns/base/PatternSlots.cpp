@@ -7,6 +7,7 @@
 #include "patterns/base/PatternArgs.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternOption.h"
+#include "patterns/model3d/CADEndInfo3D.h"
 #include "persist/DebugLog.h"
 
 bool Pattern::UsesElement() { return false; }
@@ -130,8 +131,8 @@ int32_t Pattern::GetSizeEnd() { return GetFirstRunEnd(); }
 
 bool Pattern::GetMainEnds(DynPtrArray<CADEndInfo3D>* ends, int32_t* first, int32_t* second)
 {
-    const int32_t a = GetEndCode(GetFirstRunEnd());
-    const int32_t b = GetEndCode(GetOtherRunEnd());
+    const int32_t a = GetFirstRunEnd();
+    const int32_t b = GetOtherRunEnd();
     if (!ends) {
         if (first)
             *first = a;
@@ -139,12 +140,28 @@ bool Pattern::GetMainEnds(DynPtrArray<CADEndInfo3D>* ends, int32_t* first, int32
             *second = b;
         return true;
     }
-    // End markers carry no end codes yet: the first entry, then the next.
+    // Places in the list of the markers carrying the two run end numbers.
+    int32_t foundFirst = 0;
+    int32_t foundSecond = -1;
+    bool haveFirst = false;
     const int32_t count = ends->Count();
+    for (int32_t i = 0; i < count && (!haveFirst || foundSecond < 0); ++i) {
+        const CADEndInfo3D* marker = ends->Items()[i];
+        if (!marker)
+            continue;
+        if (!haveFirst && marker->GetEndNumber() == a) {
+            foundFirst = i;
+            haveFirst = true;
+        }
+        if (foundSecond < 0 && marker->GetEndNumber() == b)
+            foundSecond = i;
+    }
+    if (foundSecond < 0)
+        foundSecond = count < 2 ? foundFirst : (foundFirst + 1) % count;
     if (first)
-        *first = count > 0 ? 0 : -1;
+        *first = foundFirst;
     if (second)
-        *second = count > 1 ? 1 : (count > 0 ? 0 : -1);
+        *second = foundSecond;
     return false;
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/VokText.h"
 #include "database/VokDatabase.h"
+#include "item/ItemStruct.h"
 #include "patterns/base/Pattern.h"
 #include "patterns/base/PatternGuards.h"
 #include "patterns/model/PatternDim.h"
@@ -470,7 +471,7 @@ int32_t Pattern::GetCircleSegments()
 
 bool Pattern::IsItemSubAssembly() const
 {
-    return false;  // item records are not reachable from the pattern yet
+    return item && item->IsSubAssembly();
 }
 
 bool Pattern::IsStraight() const

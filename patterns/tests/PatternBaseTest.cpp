@@ -11,6 +11,7 @@
 #include "patterns/base/PatternGuards.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternOption.h"
+#include "patterns/model3d/CADEndInfo3D.h"
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
 #include "patterns/tests/ProbePattern.h"
@@ -210,8 +211,37 @@ TEST(PatternDefaults, DeclaredEndsAnswerTheirDimsAndCodes)
     int32_t first = 0;
     int32_t second = 0;
     EXPECT_TRUE(p.GetMainEnds(nullptr, &first, &second));
-    EXPECT_EQ(11, first);
-    EXPECT_EQ(12, second);
+    EXPECT_EQ(0, first);
+    EXPECT_EQ(1, second);
+}
+
+TEST(PatternDefaults, MainEndsArePlacesOfTheRunEndMarkers)
+{
+    ProbeStraight p(1);  // run ends 0 and 1
+    struct Case {
+        std::vector<int32_t> numbers;
+        int32_t first, second;
+    };
+    const Case cases[] = {
+        {{0, 1}, 0, 1},
+        {{1, 0}, 1, 0},
+        {{3, 1, 0}, 2, 1},
+        {{3, 0, 5}, 1, 2},  // no second run end: the next marker
+        {{3, 5, 0}, 2, 0},  // ... wrapping
+        {{0}, 0, 0},
+        {{7}, 0, 0},        // no first run end: stays 0
+        {{}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        DynPtrArray<CADEndInfo3D> ends;
+        for (int32_t n : c.numbers)
+            ends.InsertAt(new CADEndInfo3D(n, Point3D(), Point3D(0, 0, 1)), -1);
+        int32_t first = -9, second = -9;
+        EXPECT_FALSE(p.GetMainEnds(&ends, &first, &second));
+        EXPECT_EQ(c.first, first) << c.numbers.size();
+        EXPECT_EQ(c.second, second) << c.numbers.size();
+        ends.DeleteAll(true);
+    }
 }
 
 TEST(PatternDefaults, ChoiceValuesAndUnits)

@@ -1,5 +1,7 @@
 #include "testing/VokTest.h"
 
+#include "item/ItemStruct.h"
+#include "item/SubAssemblyInfo.h"
 #include "patterns/base/Pattern.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternOption.h"
@@ -92,6 +94,27 @@ TEST(PatternCompareTest, SharingOneModel)
     }
     EXPECT_TRUE(flex.IsFlexible(1));
     EXPECT_FALSE(a.IsFlexible(0));
+}
+
+TEST(PatternCompareTest, SubAssemblyItemsShareOnlyByDescription)
+{
+    BenchDatabase bench;
+    ItemStruct first, second;
+    first.description = VokText(u"Riser A");
+    second.description = VokText(u"Riser B");
+    LengthProbe a(3, 1000), b(3, 1000);
+    a.SetItem(&first);
+    b.SetItem(&second);
+    EXPECT_TRUE(a.IsSameForModel(&b)) << "plain items: the description does not matter";
+    first.subAssembly = new SubAssemblyInfo();
+    second.subAssembly = new SubAssemblyInfo();
+    EXPECT_TRUE(a.IsItemSubAssembly());
+    EXPECT_FALSE(a.IsSameForModel(&b));
+    second.description = VokText(u"Riser A");
+    EXPECT_TRUE(a.IsSameForModel(&b));
+    a.SetItem(nullptr);
+    b.SetItem(nullptr);
+    EXPECT_FALSE(a.IsItemSubAssembly());
 }
 
 TEST(PatternCompareTest, EndDimIds)

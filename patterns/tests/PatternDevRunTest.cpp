@@ -12,6 +12,8 @@
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/Section.h"
+#include "item/CollarDef.h"
+#include "item/ItemStruct.h"
 #include "manufacture/machines/DuctBoardWorker.h"
 #include "patterns/base/Pattern.h"
 #include "patterns/base/PatternArgs.h"
@@ -92,6 +94,9 @@ public:
     void Develop() override
     {
         seen.push_back(flags * 100 + developRunActive * 10 + secondSkinPass);
+        collarsSeen.push_back(GetItemCollarCount());
+        if (addCollar)
+            AddCollar(100, 100, 50, 1, u"C", 0, 0, 0, 0, 0);
         DynArray<double> widths;
         widths.InsertAt(GetDimValue(2), -1);
         SideDevelopArgs side;
@@ -107,7 +112,9 @@ public:
             parts->At(parts->Count() - 1)->partKind = secondSkinPass ? 22 : 11;
     }
     bool doubleWall = false;
+    bool addCollar = false;
     std::vector<int32_t> seen;
+    std::vector<int32_t> collarsSeen;
 };
 
 // A knock-down probe whose fold hooks add the records a test asks for.
@@ -171,14 +178,46 @@ TEST_F(DevRunFixture, ProbeThroughTheRunGivesClosedOppositelyWoundRepeatablePart
 
 TEST_F(DevRunFixture, DoubleWallRunPutsMainSheetBeforeSecondSkin)
 {
+    ItemStruct item;
+    item.doubleWall = 1;
     RunProbe probe;
     probe.doubleWall = true;
+    probe.SetItem(&item);
     probe.DevelopAll(0, nullptr);
     EXPECT_EQ((std::vector<int32_t>{10, 11}), probe.seen);
     ASSERT_EQ(2, probe.parts->Count());
     EXPECT_EQ(11, probe.parts->At(0)->partKind);
     EXPECT_EQ(22, probe.parts->At(1)->partKind);
     EXPECT_EQ(0, probe.secondSkinPass);
+
+    // A lined fitting on a single-wall item has no second-skin pass.
+    RunProbe lined;
+    lined.doubleWall = true;
+    lined.DevelopAll(0, nullptr);
+    EXPECT_EQ((std::vector<int32_t>{10}), lined.seen);
+    probe.SetItem(nullptr);
+}
+
+TEST_F(DevRunFixture, CollarsAreDevelopedInTheirPassAndSetAsideBetweenPasses)
+{
+    ItemStruct item;
+    item.doubleWall = 1;
+    item.collars.InsertAt(new CollarDef(100, 50, 0, 1, u"Old", 0, CollarDef::ShapeRound), -1);
+    RunProbe probe;
+    probe.doubleWall = true;
+    probe.addCollar = true;
+    probe.SetItem(&item);
+    probe.DevelopAll(0, nullptr);
+    // Old collars are gone; the second pass does not see the first pass's collar.
+    EXPECT_EQ((std::vector<int32_t>{0, 0}), probe.collarsSeen);
+    ASSERT_EQ(4, probe.parts->Count());
+    EXPECT_EQ(11, probe.parts->At(0)->partKind);
+    EXPECT_EQ(22, probe.parts->At(2)->partKind);
+    Box2D box;
+    probe.parts->At(1)->GetBounds(box, 0);
+    EXPECT_NEAR(50, box.Height(), 1e-9);  // the collar strip follows its pass's sheet
+    EXPECT_EQ(2, probe.GetItemCollarCount());
+    probe.SetItem(nullptr);
 }
 
 TEST_F(DevRunFixture, MirrorSwitchMirrorsEveryDevelopedPart)

@@ -192,6 +192,37 @@ TEST_F(HolesFixture, HolesAlongArcFollowTheCircle)
     EXPECT_EQ(3u, Holes().size());
 }
 
+TEST_F(HolesFixture, HolesWithNoPartOpenLeaveFinishedPartsAlone)
+{
+    p.StartPart();
+    p.StartIsland(Island::Outer, 1);
+    p.StartSection(1, 0);
+    p.DrawLineBy(10, 0);
+    p.EndSection();
+    p.EndIsland(0, 0, 0);
+    p.EndPart(0, 0, 1, -1);
+    ASSERT_EQ(1, p.GetPartCount());
+    Part* finished = p.GetPart(0);
+    ASSERT_EQ(1, finished->Count());
+
+    p.MoveTo(50, 50);
+    p.AddRoundHole(5, 0, 0, 0, nullptr);
+    p.AddEllipseHole(20, 10, 16, 0, nullptr);
+    p.AddPierceIsland(1);
+    p.AddMarkLineIsland(10, 0);
+    p.AddSlotRing(40, 3, 20, 0, 2);
+    EXPECT_EQ(1, p.GetPartCount());
+    EXPECT_EQ(1, finished->Count());
+    EXPECT_EQ(1, finished->IslandAt(0)->cutFlag) << "a stray hole retagged another Island";
+    EXPECT_EQ(nullptr, p.currentIsland);
+
+    // In an open Part the hole is kept and untagged.
+    p.StartPart();
+    p.AddRoundHole(5, 0, 0, 0, nullptr);
+    ASSERT_EQ(1u, Holes().size());
+    EXPECT_EQ(0, p.GetPart(-1)->IslandAt(0)->cutFlag);
+}
+
 TEST_F(HolesFixture, EllipseWithEqualAxesIsARoundHole)
 {
     p.StartPart();

@@ -7,6 +7,7 @@
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "patterns/base/Pattern.h"
+#include "patterns/base/PatternArgs.h"
 #include "patterns/base/PatternGuards.h"
 #include "patterns/ductend/DevelopPasser.h"
 #include "patterns/tests/ProbePattern.h"
@@ -205,6 +206,32 @@ TEST_F(ThroatTest, EndStiffenerHolesAlongAnEdge)
         EXPECT_NEAR(-15, (box.MinY() + box.MaxY()) / 2, 1e-6) << i;
         EXPECT_NEAR(10, box.MaxX() - box.MinX(), 1e-6) << i;
     }
+}
+
+TEST_F(ThroatTest, ConnectorEdgeCarriesItsEndsStiffenerHoles)
+{
+    ScopedValue<bool (*)(const Pattern*, int32_t, int32_t, int32_t*, double*, double*)> hook(
+        Pattern::endStiffenerHoles, &ThreeStiffenerHoles);
+    p->StartPart();
+    p->StartIsland(Island::Outer, 1);
+    p->MoveTo(50, 0);
+    ConnectorEdgeArgs edge;
+    edge.length = 400;
+    edge.end = 1;  // no holes on that end
+    edge.connectorFlag = 1;
+    p->DrawConnectorEdge(edge);
+    EXPECT_EQ(0, p->currentPart->Count());
+    edge.end = 2;
+    p->DrawConnectorEdge(edge);
+    ASSERT_EQ(3, p->currentPart->Count());
+    Box2D box;
+    p->currentPart->IslandAt(0)->GetBounds(box, 0);
+    EXPECT_NEAR(550, (box.MinX() + box.MaxX()) / 2, 1e-6);
+    EXPECT_NEAR(-20, (box.MinY() + box.MaxY()) / 2, 1e-6);
+    // The edge itself still runs on from where the pen was.
+    ASSERT_EQ(2, p->currentIsland->Count());
+    EXPECT_NEAR(450, p->currentIsland->SectionAt(1)->GetStartPoint().X(), 1e-9);
+    EXPECT_NEAR(850, p->penX, 1e-9);
 }
 
 } // namespace
