@@ -107,19 +107,9 @@ int32_t DbCombo::Fill()
             continue;
         }
         m_hasGroups = 1;
-        bool known = false;
-        for (int32_t g = 0; g < groups.Count() && !known; ++g)
-            known = groups.At(g).EqualsExact(group);
-        if (!known)
-            groups.InsertAt(group, -1);
+        AddDistinctGroup(groups, group);
     }
-    for (int32_t i = 1; i < groups.Count(); ++i)
-        for (int32_t j = i; j > 0 && groups.At(j - 1).CompareNatural(groups.At(j), true, false) > 0;
-             --j) {
-            VokText swap = groups.At(j);
-            groups.At(j) = groups.At(j - 1);
-            groups.At(j - 1) = swap;
-        }
+    SortGroupsNaturally(groups);
     if (m_extraTexts.Count() > 0) {
         groups.InsertAt(VokText(UiText(224)), -1);
         m_hasGroups = 1;

@@ -287,19 +287,9 @@ void SpecCombo::BuildList()
             someUngrouped = true;
             continue;
         }
-        bool known = false;
-        for (int32_t g = 0; g < groups.Count() && !known; ++g)
-            known = groups.At(g).EqualsExact(group);
-        if (!known)
-            groups.InsertAt(group, -1);
+        AddDistinctGroup(groups, group);
     }
-    for (int32_t i = 1; i < groups.Count(); ++i)
-        for (int32_t j = i; j > 0 && groups.At(j - 1).CompareNatural(groups.At(j), true, false) > 0;
-             --j) {
-            VokText swap = groups.At(j);
-            groups.At(j) = groups.At(j - 1);
-            groups.At(j - 1) = swap;
-        }
+    SortGroupsNaturally(groups);
     if (groups.Count() > 0 && someUngrouped)
         groups.InsertAt(VokText(UiText(4644)), 0);
     for (int32_t g = 0; g < groups.Count(); ++g)

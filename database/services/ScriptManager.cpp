@@ -42,37 +42,6 @@ VokText CollectionFolder(int32_t kind)
     return out;
 }
 
-// Reads a count, then that many objects of class T (others dropped); a
-// count the section cannot hold damages the stream.
-template <class T>
-void ReadCollectionObjects(StoreArchive& archive, DynPtrArray<T>& list)
-{
-    int32_t n = 0;
-    archive.Transfer(n);
-    if (n < 0 || !archive.CountFits(n, 4)) {
-        if (!archive.ErrorBits())
-            archive.RaiseError(StoreArchive::ErrorDamaged);
-        return;
-    }
-    for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
-        Storable* made = archive.ReadNewObjectSkipping();
-        T* object = dynamic_cast<T*>(made);
-        if (made && !object)
-            delete made;
-        list.InsertAt(object, -1);
-    }
-    while (list.Count() > 0 && !list.At(list.Count() - 1))
-        list.RemoveAt(list.Count() - 1, true);
-}
-
-// An empty slot is written as a record of no class, so that the count
-// matches the records and later objects keep their positions.
-template <class T>
-void WriteCollectionObjects(StoreArchive& archive, DynPtrArray<T>& list)
-{
-    WriteStoredObjectList(archive, list, StoredListSlots::KeepSlots);
-}
-
 // A path with '/' separators and no trailing one.
 VokText CollectionCleanFolder(const VokText& folder)
 {
@@ -124,10 +93,9 @@ void ScriptManager::Serialise(StoreArchive& archive)
         return;
     }
     if (archive.IsReading()) {
-        templates.DeleteAll();
-        ReadCollectionObjects(archive, templates);
+        ReadStoredObjectList(archive, templates, StoredListSlots::KeepSlots);
     } else {
-        WriteCollectionObjects(archive, templates);
+        WriteStoredObjectList(archive, templates, StoredListSlots::KeepSlots);
     }
     archive.EndObject();
 }
@@ -137,17 +105,17 @@ void ScriptManager::ReadLegacy(StoreArchive& archive)
     DynPtrArray<ScriptCmds> loose(true);
     if (archive.IsReading()) {
         templates.DeleteAll();
-        ReadCollectionObjects(archive, loose);
+        ReadStoredObjectList(archive, loose, StoredListSlots::KeepSlots);
         archive.NextSection();
-        ReadCollectionObjects(archive, templates);
+        ReadStoredObjectList(archive, templates, StoredListSlots::KeepSlots);
         archive.EndObject();
         DistributeLooseButtons(loose);
         return;
     }
     // Writing the legacy layout: no loose buttons, the templates as they are.
-    WriteCollectionObjects(archive, loose);
+    WriteStoredObjectList(archive, loose, StoredListSlots::KeepSlots);
     archive.NextSection();
-    WriteCollectionObjects(archive, templates);
+    WriteStoredObjectList(archive, templates, StoredListSlots::KeepSlots);
     archive.EndObject();
 }
 

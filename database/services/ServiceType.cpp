@@ -11,41 +11,10 @@
 #include "item/ItemStruct.h"
 #include "persist/KeptRecord.h"
 #include "persist/StoreArchive.h"
+#include "persist/StoredObjectList.h"
 #include "persist/StorableRegistry.h"
 
 namespace {
-
-// Count, then each object nested; reading empties the list first, refuses a
-// count the section cannot hold and drops objects of another class.
-template <class T>
-void ServiceTransferObjects(StoreArchive& archive, DynPtrArray<T>& list)
-{
-    if (archive.IsReading()) {
-        list.DeleteAll();
-        int32_t n = 0;
-        archive.Transfer(n);
-        if (n < 0 || !archive.CountFits(n, 4)) {
-            if (!archive.ErrorBits())
-                archive.RaiseError(StoreArchive::ErrorDamaged);
-            return;
-        }
-        for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
-            Storable* made = archive.ReadNewObjectSkipping();
-            T* object = dynamic_cast<T*>(made);
-            if (object)
-                list.InsertAt(object, -1);
-            else
-                delete made;
-        }
-        return;
-    }
-    int32_t n = 0;
-    for (int32_t i = 0; i < list.Count(); ++i)
-        n += list.At(i) ? 1 : 0;
-    archive.Transfer(n);
-    for (int32_t i = 0; i < list.Count(); ++i)
-        archive.WriteObject(list.At(i));
-}
 
 // Count, then the values; false when a read found no count.
 bool ServiceTransferInts(StoreArchive& archive, DynArray<int32_t>& list)
@@ -78,7 +47,7 @@ bool ServiceTransferInts(StoreArchive& archive, DynArray<int32_t>& list)
 void ServiceTransferKept(StoreArchive& archive, DynPtrArray<Storable>& list)
 {
     if (!archive.IsReading()) {
-        ServiceTransferObjects(archive, list);
+        TransferStoredObjectList(archive, list);
         return;
     }
     list.DeleteAll();
@@ -114,41 +83,6 @@ Storable* ServiceCloneStored(Storable* object)
         return nullptr;
     }
     return copy;
-}
-
-bool ServiceConstraintsEqual(const DynPtrArray<DesignConstraints>& a,
-                             const DynPtrArray<DesignConstraints>& b)
-{
-    if (a.Count() != b.Count())
-        return false;
-    for (int32_t i = 0; i < a.Count(); ++i) {
-        const DesignConstraints* x = a.Items()[i];
-        const DesignConstraints* y = b.Items()[i];
-        if (!x || !y) {
-            if (x != y)
-                return false;
-        } else if (!x->Equals(*y)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool ServiceEntriesEqual(const DynPtrArray<ServiceEntry>& a, const DynPtrArray<ServiceEntry>& b)
-{
-    if (a.Count() != b.Count())
-        return false;
-    for (int32_t i = 0; i < a.Count(); ++i) {
-        const ServiceEntry* x = a.Items()[i];
-        const ServiceEntry* y = b.Items()[i];
-        if (!x || !y) {
-            if (x != y)
-                return false;
-        } else if (!x->Equals(*y)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool ServiceIntsEqual(const DynArray<int32_t>& a, const DynArray<int32_t>& b)
@@ -328,7 +262,7 @@ int32_t ServiceType::Matches(const ServiceType& other, int32_t mode) const
     const bool same =
         secondText.EqualsExact(other.secondText) && flowKind == other.flowKind &&
         category == other.category && buttonLookups.Equals(other.buttonLookups) &&
-        offsetRules.Equals(other.offsetRules) && ServiceEntriesEqual(entries, other.entries) &&
+        offsetRules.Equals(other.offsetRules) && StoredObjectListsEqual(entries, other.entries) &&
         carryOver.Equals(other.carryOver) && annotation.Equals(other.annotation) &&
         constraints.Count() == other.constraints.Count() &&
         designObjects.Count() == other.designObjects.Count() &&
@@ -356,7 +290,7 @@ bool ServiceType::Equals(const ServiceType* other) const
         !units.Equals(other->units) || !riseFall.Equals(other->riseFall))
         return false;
     if (!ServiceIntsEqual(summarySelection, other->summarySelection) ||
-        !ServiceConstraintsEqual(constraints, other->constraints) ||
+        !StoredObjectListsEqual(constraints, other->constraints) ||
         !TerminalStyleDef::ListsEqual(terminalStyles, other->terminalStyles) ||
         !DropIntoFallStyleDef::ListsEqual(dropIntoFallStyles, other->dropIntoFallStyles))
         return false;
@@ -455,7 +389,7 @@ void ServiceType::Serialise(StoreArchive& archive)
 
     // Section 2: CAD layer entries and specifications.
     archive.NextSection();
-    ServiceTransferObjects(archive, entries);
+    TransferStoredObjectList(archive, entries);
     archive.Transfer(mainSpecification);
     archive.Transfer(insulationSpecification);
 
@@ -468,7 +402,7 @@ void ServiceType::Serialise(StoreArchive& archive)
     archive.NextSection();
     DynArray<int32_t> olderOptions;
     ServiceTransferInts(archive, olderOptions);
-    ServiceTransferObjects(archive, constraints);
+    TransferStoredObjectList(archive, constraints);
     archive.TransferObject(&carryOver);
     archive.TransferObject(&annotation);
     archive.TransferObject(&units);
@@ -480,9 +414,9 @@ void ServiceType::Serialise(StoreArchive& archive)
     } else {
         ServiceTransferInts(archive, summarySelection);
     }
-    ServiceTransferObjects(archive, terminalStyles);
+    TransferStoredObjectList(archive, terminalStyles);
     archive.TransferObject(&riseFall);
-    ServiceTransferObjects(archive, dropIntoFallStyles);
+    TransferStoredObjectList(archive, dropIntoFallStyles);
     ServiceTransferKept(archive, designObjects);
     archive.EndObject();
 

@@ -7,24 +7,9 @@
 #include "database/services/DesignAnnotation.h"
 #include "database/tests/DatabaseTestSupport.h"
 #include "persist/StoreArchive.h"
+#include "persist/tests/StoreTestSupport.h"
 
 namespace {
-
-class AnnotationRawRecord : public Storable
-{
-public:
-    AnnotationRawRecord(uint32_t id, std::function<void(StoreArchive&)> body) : m_id(id), m_body(body) {}
-    uint32_t ClassId() const override { return m_id; }
-    void Serialise(StoreArchive& archive) override
-    {
-        m_body(archive);
-        archive.EndObject();
-    }
-
-private:
-    uint32_t m_id;
-    std::function<void(StoreArchive&)> m_body;
-};
 
 template <class T>
 std::unique_ptr<T> AnnotationReadBack(Storable& written)
@@ -187,7 +172,7 @@ TEST(ServiceAnnotationOptionsTest, SettingsStreamInTheirStoredOrder)
     EXPECT_EQ(0x030201u, back->colour.Word());
 
     // The switches are stored 1, 3, 2, 4; empty styles read as STANDARD.
-    AnnotationRawRecord raw(DesignAnnotationOptions::ClassIdValue, [](StoreArchive& a) {
+    storetest::Forged raw(DesignAnnotationOptions::ClassIdValue, [](StoreArchive& a) {
         VokText name(u"N"), empty;
         int32_t choice = 1, settingA = 5, settingB = 6;
         double first = 0.5, second = 0.6, height = 0.1, third = 0.7;
@@ -224,7 +209,7 @@ TEST(ServiceAnnotationOptionsTest, SettingsStreamInTheirStoredOrder)
     EXPECT_EQ(kMainOrder, Kinds(r->mainList)) << "a file without lists comes out complete";
 
     // An annotation written without its decimals takes its kind's.
-    AnnotationRawRecord flow(DesignAnnotation::ClassIdValue, [](StoreArchive& a) {
+    storetest::Forged flow(DesignAnnotation::ClassIdValue, [](StoreArchive& a) {
         int32_t version = 1, kind = 3, shown = 0, reserved = 0, position = 2;
         VokText label(u"Q "), suffix(u"l/s");
         a.Transfer(version);

@@ -14,25 +14,9 @@
 #include "database/tests/StubItemSummary.h"
 #include "geometry/flat/Part.h"
 #include "persist/StoreArchive.h"
+#include "persist/tests/StoreTestSupport.h"
 
 namespace {
-
-// An item file that loads with no pattern and the picture set here.
-class RawObject : public Storable
-{
-public:
-    RawObject(uint32_t id, std::function<void(StoreArchive&)> body) : m_id(id), m_body(body) {}
-    uint32_t ClassId() const override { return m_id; }
-    void Serialise(StoreArchive& archive) override
-    {
-        m_body(archive);
-        archive.EndObject();
-    }
-
-private:
-    uint32_t m_id;
-    std::function<void(StoreArchive&)> m_body;
-};
 
 std::unique_ptr<ScriptCmds> ReadButton(const ByteBuffer& block, uint32_t* errors = nullptr)
 {
@@ -202,10 +186,10 @@ TEST_F(ServiceButtonTest, StoredIconPathsStayInsideTheirFolders)
     for (const Case& c : cases) {
         ByteBuffer block;
         if (c.oldForm) {
-            RawObject raw(ScriptCmds::ClassIdValue, [&](StoreArchive& a) { WriteOldButton(a, c.stored); });
+            storetest::Forged raw(ScriptCmds::ClassIdValue, [&](StoreArchive& a) { WriteOldButton(a, c.stored); });
             block = Write(raw);
         } else {
-            RawObject raw(ScriptCmds::ClassIdValue, [&](StoreArchive& a) {
+            storetest::Forged raw(ScriptCmds::ClassIdValue, [&](StoreArchive& a) {
                 WriteOldButton(a, c.stored);
                 int32_t one = 1, zero = 0;
                 a.Transfer(one);
@@ -452,7 +436,7 @@ TEST_F(ServiceButtonTest, DamagedCountsStopReading)
 {
     const int32_t huge = 0x7FFFFFFF;
     for (int field = 0; field < 3; ++field) {
-        RawObject raw(ScriptCmds::ClassIdValue, [&](StoreArchive& a) {
+        storetest::Forged raw(ScriptCmds::ClassIdValue, [&](StoreArchive& a) {
             VokText title(u"x");
             int32_t zero = 0, n = huge;
             a.TransferText(title);

@@ -15,25 +15,9 @@
 #include "item/CustomUniData.h"
 #include "item/UniData.h"
 #include "persist/StoreArchive.h"
+#include "persist/tests/StoreTestSupport.h"
 
 namespace {
-
-// Writes its body under a chosen class id, for older or damaged layouts.
-class DesignRawRecord : public Storable
-{
-public:
-    DesignRawRecord(uint32_t id, std::function<void(StoreArchive&)> body) : m_id(id), m_body(body) {}
-    uint32_t ClassId() const override { return m_id; }
-    void Serialise(StoreArchive& archive) override
-    {
-        m_body(archive);
-        archive.EndObject();
-    }
-
-private:
-    uint32_t m_id;
-    std::function<void(StoreArchive&)> m_body;
-};
 
 // Reads what the object writes into a new object of its class; the error
 // bits of the read go to errors.
@@ -213,7 +197,7 @@ TEST(ServiceDesignDefaultsTest, ItemInfoReadsTheStoredFieldOrderAndOlderRecords)
 {
     InstalledDatabase installed;
     // Fields in file order; each number is its position.
-    DesignRawRecord full(DesignItemInfo::ClassIdValue, [](StoreArchive& a) {
+    storetest::Forged full(DesignItemInfo::ClassIdValue, [](StoreArchive& a) {
         for (int32_t n = 1; n <= 12; ++n)
             a.Transfer(n);
         VokText spool(u"S"), drawing(u"D"), zone(u"Z"), eTag(u"E");
@@ -251,7 +235,7 @@ TEST(ServiceDesignDefaultsTest, ItemInfoReadsTheStoredFieldOrderAndOlderRecords)
     EXPECT_EQ(23, v->spoolColour);
 
     // Written before the spool colour and the custom data existed.
-    DesignRawRecord older(DesignItemInfo::ClassIdValue, [](StoreArchive& a) {
+    storetest::Forged older(DesignItemInfo::ClassIdValue, [](StoreArchive& a) {
         int32_t section = 5;
         a.Transfer(section);
         int32_t material = 2;
@@ -271,7 +255,7 @@ TEST(ServiceDesignDefaultsTest, CarryOverReadsTheStoredFlagOrderAndRefusesDamage
 {
     InstalledDatabase installed;
     // A count far beyond the record.
-    DesignRawRecord huge(DesignLineCarryOver::ClassIdValue, [](StoreArchive& a) {
+    storetest::Forged huge(DesignLineCarryOver::ClassIdValue, [](StoreArchive& a) {
         for (int32_t i = 0; i < 14; ++i) {
             int32_t flag = 1;
             a.Transfer(flag);
@@ -288,7 +272,7 @@ TEST(ServiceDesignDefaultsTest, CarryOverReadsTheStoredFlagOrderAndRefusesDamage
 
     // Flags in file order, each holding its position; more ids than flags:
     // every id keeps a flag of its own (0 for the missing ones).
-    DesignRawRecord uneven(DesignLineCarryOver::ClassIdValue, [](StoreArchive& a) {
+    storetest::Forged uneven(DesignLineCarryOver::ClassIdValue, [](StoreArchive& a) {
         for (int32_t i = 0; i < 14; ++i) {
             int32_t flag = 100 + i;
             a.Transfer(flag);

@@ -19,31 +19,11 @@
 #include "item/ItemStruct.h"
 #include "persist/KeptRecord.h"
 #include "persist/StoreArchive.h"
+#include "persist/tests/StoreTestSupport.h"
 
 void RegisterDatabaseClasses();
 
 namespace {
-
-// Writes whatever its body writes under a chosen class id (older layouts and
-// objects of classes this program does not load).
-class ServiceListRawObject : public Storable
-{
-public:
-    ServiceListRawObject(uint32_t id, std::function<void(StoreArchive&)> body)
-        : m_id(id), m_body(body)
-    {
-    }
-    uint32_t ClassId() const override { return m_id; }
-    void Serialise(StoreArchive& archive) override
-    {
-        m_body(archive);
-        archive.EndObject();
-    }
-
-private:
-    uint32_t m_id;
-    std::function<void(StoreArchive&)> m_body;
-};
 
 bool WriteServiceFile(const std::u16string& path, Storable& object)
 {
@@ -145,7 +125,7 @@ TEST_F(ServiceListTest, ServiceFileRoundTripKeepsEverySection)
     ServiceType* original = FullService(services.services);
     ServiceType* plain = services.services.FindService(services.services.AddNew());
     // A design object of a class this program does not load yet.
-    original->designObjects.InsertAt(new ServiceListRawObject(16050504, [](StoreArchive& a) {
+    original->designObjects.InsertAt(new storetest::Forged(16050504, [](StoreArchive& a) {
         int32_t value = 42;
         a.Transfer(value);
     }), -1);
@@ -242,7 +222,7 @@ TEST_F(ServiceListTest, DeletedIdsAreNeverHandedOutAgain)
     EXPECT_EQ(5, loaded.services.AddNew());
 
     // A file without the counter starts above the ids it holds.
-    ServiceListRawObject older(ServiceList::ClassIdValue, [](StoreArchive& a) {
+    storetest::Forged older(ServiceList::ClassIdValue, [](StoreArchive& a) {
         int32_t n = 1;
         a.Transfer(n);
         ServiceType service(9, u"Nine");
@@ -331,7 +311,7 @@ TEST_F(ServiceListTest, OlderFileGetsUnitsBuiltInTypesAndRepairedLayers)
     source.cadTypes.FindById(15)->layer = u"KEEP";
     source.cadTypes.FindById(4)->name = u"renamed";
     source.fluids.entries.RemoveAt(source.fluids.IndexOfId(12), true);
-    ServiceListRawObject older(ServicingInfo::ClassIdValue, [&](StoreArchive& a) {
+    storetest::Forged older(ServicingInfo::ClassIdValue, [&](StoreArchive& a) {
         a.TransferObject(&source.statuses);
         a.TransferObject(&source.serviceTypes);
         a.TransferObject(&source.cadTypes);
@@ -362,7 +342,7 @@ TEST_F(ServiceListTest, OlderFileGetsUnitsBuiltInTypesAndRepairedLayers)
 TEST_F(ServiceListTest, OlderServiceRecordKeepsDefaultDesignData)
 {
     // Sections 1 to 3 only, then one with the older option list.
-    ServiceListRawObject older(ServiceType::ClassIdValue, [](StoreArchive& a) {
+    storetest::Forged older(ServiceType::ClassIdValue, [](StoreArchive& a) {
         int32_t id = 6;
         VokText name(u"Old");
         VokText empty;
@@ -380,7 +360,7 @@ TEST_F(ServiceListTest, OlderServiceRecordKeepsDefaultDesignData)
     EXPECT_EQ(15, read.summarySelection.At(15));
     EXPECT_EQ(0, read.carryOver.active);
 
-    ServiceListRawObject withOptions(ServiceType::ClassIdValue, [](StoreArchive& a) {
+    storetest::Forged withOptions(ServiceType::ClassIdValue, [](StoreArchive& a) {
         int32_t id = 6;
         a.Transfer(id);
         a.NextSections(3);
@@ -545,8 +525,8 @@ TEST_F(ServiceListTest, ButtonLookupsFindAlternativesAndMapOneLevel)
     EXPECT_FALSE(reordered.Equals(*on));
 
     // Objects that cannot be made leave empty slots; trailing ones go.
-    ServiceListRawObject stream(ButtonLookupTable::ClassIdValue, [&](StoreArchive& a) {
-        ServiceListRawObject unknown(999001, [](StoreArchive&) {});
+    storetest::Forged stream(ButtonLookupTable::ClassIdValue, [&](StoreArchive& a) {
+        storetest::Forged unknown(999001, [](StoreArchive&) {});
         int32_t n = 4;
         a.Transfer(n);
         a.WriteObject(&unknown);

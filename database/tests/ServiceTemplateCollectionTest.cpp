@@ -15,26 +15,9 @@
 #include "database/services/SystemDef.h"
 #include "database/tests/ServiceTestFolders.h"
 #include "persist/StoreArchive.h"
+#include "persist/tests/StoreTestSupport.h"
 
 namespace {
-
-// Writes whatever its body writes under a chosen class id (legacy and
-// damaged layouts).
-class CollectionRawObject : public Storable
-{
-public:
-    CollectionRawObject(uint32_t id, std::function<void(StoreArchive&)> body) : m_id(id), m_body(body) {}
-    uint32_t ClassId() const override { return m_id; }
-    void Serialise(StoreArchive& archive) override
-    {
-        m_body(archive);
-        archive.EndObject();
-    }
-
-private:
-    uint32_t m_id;
-    std::function<void(StoreArchive&)> m_body;
-};
 
 // The collection with the questions answered and Shift chosen by the test.
 class ProbeCollection : public ScriptManager
@@ -98,7 +81,7 @@ ScriptCmds* LooseButton(const char16_t* title, int32_t templateId, int32_t tabIn
 bool WriteLegacyFile(const VokText& path, DynPtrArray<ScriptCmds>& buttons,
                      DynPtrArray<SystemDef>& templates)
 {
-    CollectionRawObject raw(ScriptManager::ClassIdValue, [&](StoreArchive& a) {
+    storetest::Forged raw(ScriptManager::ClassIdValue, [&](StoreArchive& a) {
         int32_t n = buttons.Count();
         a.Transfer(n);
         for (int32_t i = 0; i < n; ++i)
@@ -168,7 +151,7 @@ TEST_F(ServiceTemplateCollectionTest, CollectionReadsBackWithTemplatesTabsButton
     EXPECT_EQ(ButtonScript::CommandCount, back->commandNames.Count());
 
     // Reading replaces what the collection held, and a damaged count fails.
-    CollectionRawObject damaged(ScriptManager::ClassIdValue, [](StoreArchive& a) {
+    storetest::Forged damaged(ScriptManager::ClassIdValue, [](StoreArchive& a) {
         int32_t n = 0x7fffffff;
         a.Transfer(n);
     });
@@ -233,7 +216,7 @@ TEST_F(ServiceTemplateCollectionTest, MissingOrDamagedLegacyFileLeavesTheCollect
     ASSERT_EQ(1, m.templates.Count());
 
     // A template count the file cannot hold.
-    CollectionRawObject damaged(ScriptManager::ClassIdValue, [](StoreArchive& a) {
+    storetest::Forged damaged(ScriptManager::ClassIdValue, [](StoreArchive& a) {
         int32_t n = 0;
         a.Transfer(n);
         a.NextSection();

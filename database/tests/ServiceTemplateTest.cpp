@@ -10,26 +10,9 @@
 #include "database/services/SystemDef.h"
 #include "database/tests/ServiceTestFolders.h"
 #include "persist/StoreArchive.h"
+#include "persist/tests/StoreTestSupport.h"
 
 namespace {
-
-// Writes whatever its body writes under a chosen class id, so that damaged
-// or older layouts can be read by the real classes.
-class RawObject : public Storable
-{
-public:
-    RawObject(uint32_t id, std::function<void(StoreArchive&)> body) : m_id(id), m_body(body) {}
-    uint32_t ClassId() const override { return m_id; }
-    void Serialise(StoreArchive& archive) override
-    {
-        m_body(archive);
-        archive.EndObject();
-    }
-
-private:
-    uint32_t m_id;
-    std::function<void(StoreArchive&)> m_body;
-};
 
 bool WriteToBuffer(Storable& object, ByteBuffer& block)
 {
@@ -262,7 +245,7 @@ TEST_F(ServiceTemplateTest, GroupIdsStayUniqueAfterDeletingTheHighest)
 TEST_F(ServiceTemplateTest, TemplatesWithoutTheGroupCounterStartAboveTheirGroups)
 {
     // The layout without the counter section: groups 0 and 5, no tabs.
-    RawObject old(SystemDef::ClassIdValue, [](StoreArchive& a) {
+    storetest::Forged old(SystemDef::ClassIdValue, [](StoreArchive& a) {
         VokText spec(u"Spec"), name(u"Old"), empty;
         int32_t one = 1, id = 9, zero = 0, two = 2;
         a.TransferText(spec);
@@ -521,7 +504,7 @@ TEST_F(ServiceTemplateTest, DamagedCountsStopReading)
          }},
     };
     for (const Case& c : cases) {
-        RawObject raw(c.classId, c.body);
+        storetest::Forged raw(c.classId, c.body);
         ByteBuffer block;
         ASSERT_TRUE(WriteToBuffer(raw, block));
         uint32_t errors = 0;

@@ -1229,3 +1229,23 @@ void ReportViewCombo::DrawCombo(HDC dc)
         DrawFocusRect(dc, &focus);
     }
 }
+
+void ReportViewCombo::AddDistinctGroup(DynArray<VokText>& groups, const VokText& group)
+{
+    for (int32_t g = 0; g < groups.Count(); ++g)
+        if (groups.At(g).EqualsExact(group))
+            return;
+    groups.InsertAt(group, -1);
+}
+
+void ReportViewCombo::SortGroupsNaturally(DynArray<VokText>& groups)
+{
+    // Insertion sort: heading lists are short.
+    for (int32_t i = 1; i < groups.Count(); ++i)
+        for (int32_t j = i; j > 0 && groups.At(j - 1).CompareNatural(groups.At(j), true, false) > 0;
+             --j) {
+            VokText swap = groups.At(j);
+            groups.At(j) = groups.At(j - 1);
+            groups.At(j - 1) = swap;
+        }
+}

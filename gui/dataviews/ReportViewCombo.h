@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/DynArray.h"
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
 #include "gui/controls/Control.h"
@@ -111,6 +112,11 @@ public:
     void PlaceDropDown(bool relayoutOnly);
 
 protected:
+    // Group headings of the subclasses' lists: a heading once, then all of
+    // them in natural order (digit runs as numbers, letter case ignored).
+    static void AddDistinctGroup(DynArray<VokText>& groups, const VokText& group);
+    static void SortGroupsNaturally(DynArray<VokText>& groups);
+
     bool IsSelectable(int32_t row) const;
     bool IsShown(int32_t row) const;
     // Selects a row; notify sends the change when the selection moved.
