@@ -26,6 +26,7 @@
 #include "database/ancillaries/SplitterDatabase.h"
 // Damper section and its entries.
 #include "database/ancillaries/DamperDatabase.h"
+#include "database/silencers/SilencerDatabase.h"
 // Insulation facings and their textures.
 #include "database/ancillaries/InsulationFacing.h"
 // Catalogue tables of items.
@@ -41,10 +42,13 @@
 #include "database/services/ServiceDesignClasses.h"
 // Services, the service list and the services database.
 #include "database/services/ServiceType.h"
+// Job sections.
+#include "database/SectionDatabase.h"
 #include "estimating/EstimatingClasses.h"
 #include "geometry/elements/Def.h"
 #include "geometry/flat/Section.h"
 #include "persist/StorableRegistry.h"
+#include "reports/designers/CustomOrderList.h"
 #include "views/opengl/OpenGLInfo.h"
 
 namespace {
@@ -111,6 +115,8 @@ const DatabaseClass kClasses[] = {
     {LocalSettings::ClassIdValue, u"LocalSettings", &LocalSettings::Create},
     {DbLockHistory::ClassIdValue, u"DbLockHistory", &DbLockHistory::Create},
     {DbLocker::ClassIdValue, u"DbLocker", &DbLocker::Create},
+    {ItemSectionInfo::ClassIdValue, u"ItemSectionInfo", &ItemSectionInfo::Create},
+    {SectionDatabase::ClassIdValue, u"SectionDatabase", &SectionDatabase::Create},
 };
 
 } // namespace
@@ -133,6 +139,8 @@ void RegisterDatabaseClasses()
     if (!registry->HasClass(LayerInfo::ClassIdValue))
         RegisterStorableClass(registry, &LayerInfo::Create, LayerInfo::ClassIdValue, u"LayerInfo");
     DrawAttrib::RegisterStoredClass();
+    // Column layouts with their columns and print properties.
+    CustomOrderList::RegisterStoredClass();
     // Ancillary parts, kit content and product size tables.
     AncillaryPart::RegisterStoredClasses();
     // The ancillary section and the estimating tables.
@@ -151,6 +159,16 @@ void RegisterDatabaseClasses()
     if (!registry->HasClass(DamperInfo::ClassIdValue))
         RegisterStorableClass(registry, &DamperInfo::Create, DamperInfo::ClassIdValue,
                               u"DamperInfo");
+    // The silencer section, its silencers and pods.
+    if (!registry->HasClass(SilencerDatabase::ClassIdValue))
+        RegisterStorableClass(registry, &SilencerDatabase::Create, SilencerDatabase::ClassIdValue,
+                              u"SilencerDatabase");
+    if (!registry->HasClass(SilencerInfo::ClassIdValue))
+        RegisterStorableClass(registry, &SilencerInfo::Create, SilencerInfo::ClassIdValue,
+                              u"SilencerInfo");
+    if (!registry->HasClass(SilencerPodInfo::ClassIdValue))
+        RegisterStorableClass(registry, &SilencerPodInfo::Create, SilencerPodInfo::ClassIdValue,
+                              u"SilencerPodInfo");
     // The item cache of the service buttons.
     if (!registry->HasClass(CacheItem::ClassIdValue))
         RegisterStorableClass(registry, &CacheItem::Create, CacheItem::ClassIdValue, u"CacheItem");

@@ -62,6 +62,10 @@ public:
     // in the mode (never in mode 2), else a copy is added (tagged with the
     // marker when sources are marked).
     int32_t ConvertDamper(int32_t& index);
+    // Silencer and pod numbers, as dampers; a copied silencer brings its
+    // pods along.
+    int32_t ConvertSilencer(int32_t& index);
+    int32_t ConvertSilencerPod(int32_t& index);
     // A material index with one of its gauges (-1: the material alone). A
     // negative material stays; a missing one gives -1 for both and fails.
     int32_t ConvertMaterial(int32_t& material, int32_t& gauge);
@@ -84,6 +88,10 @@ public:
     int32_t ConvertCustomType(int32_t list, int32_t& id);
     int32_t ConvertServiceType(int32_t& id);
     int32_t ConvertFrameLayout(int32_t& id);
+
+    // Job sections (DatabaseConverterSections.cpp): 0 stays; a section is
+    // matched in the target (never in mode 2), else a copy is added.
+    int32_t MapSection(int32_t& id);
 
     // Swaps source and target and the sides of every pair, so that the
     // references converted forward convert back.

@@ -9,8 +9,10 @@
 #include "database/ProfileManager.h"
 #include "database/ancillaries/AncillaryDatabase.h"
 #include "database/ancillaries/DamperDatabase.h"
+#include "database/silencers/SilencerDatabase.h"
 #include "database/services/IdRepository.h"
 #include "database/services/ServicingInfo.h"
+#include "database/SectionDatabase.h"
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/TimesTableDatabase.h"
 #include "gui/dialogs/MessagePrompts.h"
@@ -48,10 +50,14 @@ VokDatabase::VokDatabase()
         installationTimes->fileName = TimesTableDatabase::InstallationFile;
     // Dampers.
     dampers = new (std::nothrow) DamperDatabase();
+    // Silencers.
+    silencers = new (std::nothrow) SilencerDatabase();
     // OpenGL options.
     openGL = new (std::nothrow) OpenGLInfo();
     // Services.
     services = new (std::nothrow) ServicingInfo();
+    // Job sections.
+    jobSections = new (std::nothrow) SectionDatabase();
     // The names of the button and product ids.
     idRepository = new (std::nothrow) IdRepository();
 }
@@ -70,10 +76,12 @@ VokDatabase::~VokDatabase()
     delete installationTimes;
     // Dampers.
     delete dampers;
+    delete silencers;
     // OpenGL options.
     delete openGL;
     // Services.
     delete services;
+    delete jobSections;
     delete idRepository;
 }
 
@@ -208,9 +216,14 @@ void VokDatabase::ClearSections()
     // Ancillaries.
     if (ancillaries)
         ancillaries->Clear();
+    if (silencers)
+        silencers->Clear();
     // Dampers.
     if (dampers)
         dampers->DeleteAll();
+    // Job sections.
+    if (jobSections)
+        jobSections->Clear();
 }
 
 void VokDatabase::GetCaption(VokText& out, const char16_t* prefix)

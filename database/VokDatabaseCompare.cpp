@@ -2,6 +2,7 @@
 // of its entries recounted from what the sections refer to.
 #include "database/VokDatabase.h"
 
+#include "database/SectionDatabase.h"
 #include "database/ancillaries/AncillaryDatabase.h"
 #include "database/materials/MaterialDef.h"
 #include "database/services/ServicingInfo.h"
@@ -58,6 +59,9 @@ bool VokDatabase::IsSameAs(const VokDatabase& other, int32_t flags) const
         return false;
     if (services && other.services &&
         !services->ContainsAll(theirs, *other.services, uint32_t(flags)))
+        return false;
+    // Job sections.
+    if (jobSections && other.jobSections && !jobSections->Equals(*other.jobSections, flags))
         return false;
     return true;
 }

@@ -13,8 +13,10 @@
 #include "database/ProfileManager.h"
 #include "database/ancillaries/AncillaryDatabase.h"
 #include "database/ancillaries/DamperDatabase.h"
+#include "database/silencers/SilencerDatabase.h"
 #include "database/services/IdRepository.h"
 #include "database/services/ServicingInfo.h"
+#include "database/SectionDatabase.h"
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/TimesTableDatabase.h"
 #include "manufacture/machines/DecoilerMachine.h"
@@ -111,6 +113,12 @@ int32_t SaveInstallationTimes(VokDatabase& db, int32_t, void*, bool)
     return db.installationTimes && db.installationTimes->Save() ? 1 : 0;
 }
 
+// Silencers.
+int32_t SaveSilencers(VokDatabase& db, int32_t, void*, bool)
+{
+    return db.silencers && db.silencers->Save() ? 1 : 0;
+}
+
 // Dampers.
 int32_t SaveDampers(VokDatabase& db, int32_t, void*, bool)
 {
@@ -121,6 +129,12 @@ int32_t SaveDampers(VokDatabase& db, int32_t, void*, bool)
 int32_t SaveServices(VokDatabase& db, int32_t f, void* w, bool c)
 {
     return db.services ? SaveOwnFile(*db.services, f, w, c) : 0;
+}
+
+// Job sections.
+int32_t SaveJobSections(VokDatabase& db, int32_t, void*, bool)
+{
+    return db.jobSections && db.jobSections->Save() ? 1 : 0;
 }
 
 int32_t SaveDecoilers(VokDatabase& db, int32_t, void*, bool)
@@ -173,7 +187,7 @@ const SectionSave kSaves[] = {
     {10, Counted, SaveAirturns},     // airturns: own file
     {11, Counted, SaveSplitters},    // splitters: own file
     {27, Counted, SaveDiameters},    // diameters: own file
-    {8, Counted, nullptr},           // silencers
+    {8, Counted, SaveSilencers},     // silencers: own file
     {12, Counted, SaveDampers},      // dampers: own file
     {9, Counted, SaveLayers},        // CAD layers: own file
     {28, Counted, nullptr},          // address book: own file
@@ -182,6 +196,7 @@ const SectionSave kSaves[] = {
     {37, Counted, SaveInsulationSpecs}, // insulation specifications (kind 9): own file
     {29, Ignored, nullptr},          // every machine, then the machine groups
     {5, Counted, SaveServices},      // services: own file
+    {35, Counted, SaveJobSections},  // job sections: own file
     {30, Counted, SaveResistance},   // fitting resistance: own file
     {34, Counted, nullptr},          // resistance links
     {31, Ignored, nullptr},          // every filter record
@@ -269,7 +284,7 @@ bool VokDatabase::LoadAll(void* owner)
     // In load order; the leads, nesting, take-off,
     // estimating, job sections, tool defaults, stress loading, ancillaries,
     // layers, text attributes, part naming,
-    // silencers, notes, times, suppliers, services and drawings
+    // notes, times, suppliers, services and drawings
     // take their places here once their sections exist.
     materials.Load(messages);
     specs.SetKind(SpecDatabase::KindItem);
@@ -290,6 +305,8 @@ bool VokDatabase::LoadAll(void* owner)
     // Dampers.
     if (dampers)
         dampers->Load(messages);
+    if (silencers)
+        silencers->Load(messages);
     // Take-off options: without a file, the defaults that need the
     // connectors just loaded.
     if (!takeOff.LoadFromFile(messages) && !takeOff.LoadFailed())
@@ -312,6 +329,9 @@ bool VokDatabase::LoadAll(void* owner)
     // Services.
     if (services)
         services->Load(owner, true);
+    // Job sections.
+    if (jobSections)
+        jobSections->Load(messages);
     // Read only; missing files leave the names empty.
     if (idRepository)
         idRepository->Load();
@@ -384,6 +404,8 @@ bool VokDatabase::SectionFileDamaged(int32_t id)
     // Ancillaries, supplier groups and the two times-table databases.
     if (id == SectionAncillaries)
         return ancillaries && ancillaries->LoadFailed();
+    if (id == SectionSilencers)
+        return silencers && silencers->LoadFailed();
     if (id == SectionSuppliers)
         return suppliers && suppliers->LoadFailed();
     if (id == SectionFabricationTimes)
@@ -396,6 +418,9 @@ bool VokDatabase::SectionFileDamaged(int32_t id)
     // Services.
     if (id == SectionServices)
         return services && services->LoadFailed();
+    // Job sections.
+    if (id == SectionJobSections)
+        return jobSections && jobSections->LoadFailed();
     StorableContainer* section = HolderSection(*this, id);
     return section && section->LoadFailed();
 }

@@ -10,7 +10,9 @@
 #include "database/LayerDatabase.h"
 #include "database/ancillaries/AncillaryDatabase.h"
 #include "database/ancillaries/DamperDatabase.h"
+#include "database/silencers/SilencerDatabase.h"
 #include "database/services/ServicingInfo.h"
+#include "database/SectionDatabase.h"
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/TimesTableDatabase.h"
 #include "persist/StoreArchive.h"
@@ -91,6 +93,14 @@ void LoadInstallationTimes(VokDatabase& db)
         db.installationTimes->Load(false);
 }
 
+// Silencers.
+Storable* Silencers(VokDatabase& db) { return db.silencers; }
+void LoadSilencers(VokDatabase& db)
+{
+    if (db.silencers)
+        db.silencers->Load(false);
+}
+
 // Dampers.
 Storable* Dampers(VokDatabase& db) { return db.dampers; }
 void LoadDampers(VokDatabase& db)
@@ -105,6 +115,14 @@ void LoadServices(VokDatabase& db)
 {
     if (db.services)
         db.services->Load(nullptr, true);
+}
+
+// Job sections.
+Storable* JobSections(VokDatabase& db) { return db.jobSections; }
+void LoadJobSections(VokDatabase& db)
+{
+    if (db.jobSections)
+        db.jobSections->Load(false);
 }
 
 void LoadMaterials(VokDatabase& db) { db.materials.Load(false); }
@@ -160,11 +178,11 @@ const Chunk kChunks[] = {
     {kFabrication, kEstimating, 2, {2, 1}, true, false, nullptr, nullptr},   // 25 estimating setup
     {kFabrication, 0, 4, {4, 1}, true, false, nullptr, nullptr},             // 26 stress loading
     {kSetupGroup, 0, 1, {1}, true, false, nullptr, nullptr},                 // 27 CAD info
-    {kFabrication, 0, 1, {1}, true, false, nullptr, nullptr},                // 28 silencers
+    {kFabrication, 0, 1, {1}, true, false, Silencers, LoadSilencers},        // 28 silencers
     {kFabrication, kSpecifications, 3, {3}, true, false, Specs, LoadSpecs},  // 29 specifications
     {kFabrication, 0, 1, {1}, true, false, Services, LoadServices},          // 30 services
     {kSetupGroup, 0, 1, {1}, true, true, nullptr, nullptr},                  // 31 temporary OpenGL options
-    {kFabrication, 0, 1, {1}, true, false, nullptr, nullptr},                // 32 job sections
+    {kFabrication, 0, 1, {1}, true, false, JobSections, LoadJobSections},    // 32 job sections
     {kSpecifications, 0, 3, {3}, true, false, HangerSpecs, LoadHangerSpecs}, // 33 hanger specifications
     {kSpecifications, 0, 3, {3}, true, false, InsulationSpecs, LoadInsulationSpecs}, // 34 insulation specifications
     {kFabrication, 0, 3, {3}, true, false, Cutouts, LoadCutouts},            // 35 cut-outs

@@ -9,10 +9,12 @@
 #include "database/ConnectorInfo.h"
 #include "database/DatabaseConverter.h"
 #include "database/SeamInfo.h"
+#include "database/SectionDatabase.h"
 #include "database/UsageReport.h"
 #include "database/ancillaries/AncillaryDatabase.h"
 #include "database/ancillaries/AncillaryKit.h"
 #include "database/ancillaries/DamperDatabase.h"
+#include "database/silencers/SilencerDatabase.h"
 #include "database/services/ServicingInfo.h"
 
 namespace {
@@ -246,15 +248,18 @@ int32_t VokDatabase::ReportUsage(UsageReport& report)
     n += supports.ReportUsage(report);
     if (dampers)
         n += dampers->CountTagged(report);
-    // Silencers report here once their section exists.
+    if (silencers)
+        n += silencers->SurveyOwners(report);
     n += splitters.ReportUsage(report);
     n += specs.ReportTags(report);
     n += hangerSpecs.ReportTags(report);
     n += insulationSpecs.ReportTags(report);
     if (services)
         n += services->CollectSourceTags(report);
-    // The estimating setup and the job sections report here once their
-    // sections exist.
+    // Job sections.
+    if (jobSections)
+        n += jobSections->CountSourceTags(report);
+    // The estimating setup reports here once its section exists.
     n += cutouts.ReportSources(report);
     return n;
 }
@@ -284,10 +289,16 @@ int32_t VokDatabase::ReleaseSource(int32_t mode, const char16_t* source)
             total += n;
         }
         if (holder == &supports && dampers) {
-            // Silencers follow the dampers once they exist.
             if (const int32_t n = dampers->PurgeByTag(mode, tag.CStr())) {
                 SaveSection(SectionDampers);
                 total += n;
+            }
+            if (silencers) {
+                const int32_t removed = silencers->RemoveOwnerEntries(mode, tag.CStr());
+                if (removed) {
+                    SaveSection(SectionSilencers);
+                    total += removed;
+                }
             }
         }
     }
@@ -304,7 +315,14 @@ int32_t VokDatabase::ReleaseSource(int32_t mode, const char16_t* source)
             total += n;
         }
     }
-    // The estimating setup and the job sections follow once they exist.
+    // Job sections.
+    if (jobSections) {
+        if (const int32_t n = jobSections->PurgeSourceTag(mode, tag.CStr())) {
+            SaveSection(SectionJobSections);
+            total += n;
+        }
+    }
+    // The estimating setup follows once it exists.
     return total;
 }
 

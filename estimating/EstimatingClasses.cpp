@@ -1,8 +1,10 @@
 #include "estimating/EstimatingClasses.h"
 
+#include "estimating/CostVariation.h"
 #include "estimating/DbPriceLink.h"
 #include "estimating/DiscountList.h"
 #include "estimating/LabourRateInfo.h"
+#include "estimating/LatheCutInfo.h"
 #include "estimating/PriceList.h"
 #include "estimating/ProductEntry.h"
 #include "estimating/SupplierGroupDatabase.h"
@@ -32,6 +34,10 @@ const EstimatingClass kClasses[] = {
     {LabourRateInfo::ClassIdValue, u"LabourRateInfo", &LabourRateInfo::Create},
     // Portable cost references of exported entries.
     {DbPriceLink::ClassIdValue, u"DbPriceLink", &DbPriceLink::Create},
+    // The lathe cut a flat part carries.
+    {LatheCutInfo::ClassIdValue, u"LatheCutInfo", &LatheCutInfo::Create},
+    // A job's estimate variations.
+    {CostVariation::ClassIdValue, u"CostVariation", &CostVariation::Create},
 };
 
 } // namespace

@@ -76,7 +76,9 @@ void ItemCostVariation::Serialise(StoreArchive& archive)
             archive.WriteObject(entries.At(i));
     } else {
         entries.DeleteAll();
-        if (n != 0 && archive.CountFits(n, 8)) {
+        if (n < 0)
+            archive.RaiseError(StoreArchive::ErrorDamaged);
+        else if (n != 0 && archive.CountFits(n, 8)) {
             for (int32_t i = 0; i < n && !archive.HasError(); ++i) {
                 Storable* read = archive.ReadNewObject();
                 if (read && read->IsClass(ItemVariationEntry::ClassIdValue))
@@ -87,4 +89,64 @@ void ItemCostVariation::Serialise(StoreArchive& archive)
         }
     }
     archive.EndObject();
+}
+
+void ItemCostVariation::AddEntry(ItemVariationEntry* entry)
+{
+    if (!entry)
+        return;
+    entries.InsertAt(entry, -1);
+    entries.SortAll();
+}
+
+int32_t ItemCostVariation::CountUpTo(int32_t v) const
+{
+    int32_t n = 0;
+    while (n < entries.Count() && entries.Items()[n] && entries.Items()[n]->variation <= v)
+        ++n;
+    return n;
+}
+
+int32_t ItemCostVariation::GetVariation(int32_t place) const
+{
+    const ItemVariationEntry* e = place >= 0 && place < entries.Count() ? entries.Items()[place] : nullptr;
+    return e ? e->variation : 0;
+}
+
+int32_t ItemCostVariation::GetKind(int32_t place) const
+{
+    const ItemVariationEntry* e = place >= 0 && place < entries.Count() ? entries.Items()[place] : nullptr;
+    return e ? e->kind : 0;
+}
+
+double ItemCostVariation::GetCostDifference(int32_t place) const
+{
+    const ItemVariationEntry* e = place >= 0 && place < entries.Count() ? entries.Items()[place] : nullptr;
+    return e ? e->costDifference : 0;
+}
+
+int32_t ItemCostVariation::GetReplaced(int32_t place) const
+{
+    const ItemVariationEntry* e = place >= 0 && place < entries.Count() ? entries.Items()[place] : nullptr;
+    return e ? e->replacementFlag : 1;
+}
+
+int32_t ItemCostVariation::AddedIn(int32_t v) const
+{
+    for (int32_t i = 0; i < entries.Count(); ++i)
+        if (const ItemVariationEntry* e = entries.Items()[i]; e && e->variation == v && e->kind == 1)
+            return 1;
+    return 0;
+}
+
+int32_t ItemCostVariation::IsExcludedIn(int32_t v) const
+{
+    for (int32_t i = 0; i < entries.Count(); ++i) {
+        const ItemVariationEntry* e = entries.Items()[i];
+        if (!e)
+            continue;
+        if ((e->kind == 1 && e->variation > v) || (e->kind == 2 && e->variation <= v))
+            return 1;
+    }
+    return 0;
 }

@@ -43,6 +43,22 @@ public:
     static void RegisterStoredClass();
     ItemCostVariation* Clone() const;
 
+    // Appends the entry (taken over) and keeps the entries in variation order.
+    void AddEntry(ItemVariationEntry* entry);
+    // Entries from the start numbered at most v.
+    int32_t CountUpTo(int32_t v) const;
+    // The entry at place: its number, kind and difference (0 for a bad
+    // place) and its replacement flag (1 for a bad place).
+    int32_t GetVariation(int32_t place) const;
+    int32_t GetKind(int32_t place) const;
+    double GetCostDifference(int32_t place) const;
+    int32_t GetReplaced(int32_t place) const;
+    // Added in exactly v.
+    int32_t AddedIn(int32_t v) const;
+    // Added only after v, or removed by v.
+    int32_t IsExcludedIn(int32_t v) const;
+    int32_t IsPresentIn(int32_t v) const { return IsExcludedIn(v) ? 0 : 1; }
+
     DynPtrArray<ItemVariationEntry> entries;   // owning, by variation number
 
 private:

@@ -67,6 +67,8 @@ CollarDef* CollarDef::Clone() const
     copy->thirdSize = thirdSize;
     copy->reserved1 = reserved1;
     copy->reserved2 = reserved2;
+    copy->offset = offset;
+    copy->hasOffset = hasOffset;
     return copy;
 }
 

@@ -35,6 +35,7 @@ public:
     void SetThirdSize(double value);
     // With the flag the seam entry's two allowances are added.
     double Perimeter(bool withSeam) const;
+    void SetOffset(double value) { offset = value; hasOffset = 1; }
 
     int32_t shape;
     DynPtrArray<Storable> attached{true};   // owning; neither stored nor copied
@@ -52,6 +53,9 @@ public:
     int32_t thirdSize;
     int32_t reserved1;
     int32_t reserved2;
+    // The offset of an offset oval collar; kept in memory only.
+    double offset = 0;
+    int32_t hasOffset = 0;
 
 private:
     CollarDef(const CollarDef&) = delete;

@@ -6,7 +6,10 @@
 
 #include "database/VokDatabase.h"
 #include "geometry/kernel/Matrix3D.h"
+#include "geometry/kernel/Facet3D.h"
 #include "geometry/kernel/Point3D.h"
+#include "geometry/kernel/Rect3D.h"
+#include "geometry/shell/Shell3D.h"
 #include "item/ConnDef.h"
 #include "item/SubAssemblyInfo.h"
 #include "patterns/base/Pattern.h"
@@ -35,6 +38,39 @@ ItemStruct* EndQueryOwner(ItemStruct* item, const CADEndInfo3D* record)
 Point3D EndQueryTurn(const Matrix3D* transform, const Point3D& v)
 {
     return transform ? transform->TransformedDirection(v) : v;
+}
+
+// A box that starts at its first point.
+struct EndQueryBox
+{
+    Rect3D rect;
+    bool started = false;
+
+    void Add(const Point3D& p)
+    {
+        if (started) {
+            rect.Extend(p);
+        } else {
+            rect.SetToPoint(&p);
+            started = true;
+        }
+    }
+};
+
+// The vertices of a shell and its sub-shells, through m when given.
+void EndQueryAddShell(EndQueryBox& box, Shell3D& shell, const Matrix3D* m, int32_t depth)
+{
+    for (int32_t v = 0; v < shell.VertexCount(); ++v) {
+        const ShellVertex& vertex = shell.VertexAt(v);
+        const Point3D p(vertex.x, vertex.y, vertex.z);
+        box.Add(m ? m->Transformed(p) : p);
+    }
+    // Sub-shells do not nest deeply; the bound keeps a damaged tree finite.
+    if (depth >= 64)
+        return;
+    for (int32_t i = 0; i < shell.SubShellCount(); ++i)
+        if (Shell3D* sub = shell.SubShellAt(i))
+            EndQueryAddShell(box, *sub, m, depth + 1);
 }
 
 } // namespace
@@ -99,7 +135,51 @@ Point3D ItemStruct::GetEndPoint(int32_t i) const
     const CADEndInfo3D* record = GetEndInfo(i);
     if (!record)
         return Point3D();
-    return TransformPoint(record->GetPosition());
+    // The connector is only read; the lookup is not const.
+    const ConnDef* connector = const_cast<ItemStruct*>(this)->GetEndConnDef(i, false);
+    return TransformPoint(record->GetConnectionPoint(connector, true));
+}
+
+double ItemStruct::GetEndAllowance(int32_t i)
+{
+    const CADEndInfo3D* record = GetEndInfo(i);
+    const ConnDef* connector = GetEndConnDef(i, false);
+    if (!record || !connector)
+        return 0.0;
+    const Point3D facing = record->GetDirection();
+    if (facing.Length() <= 0)
+        return 0.0;
+    const Point3D reach = record->GetConnectionPoint(connector, true).Minus(record->GetBasePoint());
+    return reach.ComponentAlong(facing);
+}
+
+Rect3D ItemStruct::GetBox(bool modelFrame)
+{
+    if (pointCache && !modelFrame)
+        return frozenBox ? *frozenBox : Rect3D();
+    EndQueryBox box;
+    if (!pointCache && !modelFrame)
+        for (int32_t i = 0; i < GetEndCount(); ++i)
+            box.Add(GetEndPoint(i));
+    const Pattern3D* model = GetEndModel();
+    if (!model)
+        return box.rect;
+    const Matrix3D* through = modelFrame ? nullptr : transform;
+    if (Shell3D* shell = model->GetDisplayShell())
+        EndQueryAddShell(box, *shell, through, 0);
+    const bool plain = modelFrame || !transform || transform->HasIdentityAxes();
+    const Point3D shift = !modelFrame && transform ? transform->GetOrigin() : Point3D();
+    const DynPtrArray<Facet3D>& faces = model->Faces();
+    for (int32_t f = 0; f < faces.Count(); ++f) {
+        const Facet3D* face = faces.Items()[f];
+        if (!face)
+            continue;
+        for (int32_t c = 0; c < 4; ++c) {
+            const Point3D corner = face->GetCorner(c);
+            box.Add(plain ? corner.Plus(shift) : TransformPoint(corner));
+        }
+    }
+    return box.rect;
 }
 
 Point3D ItemStruct::GetEndUpPoint(int32_t i) const
@@ -136,7 +216,11 @@ Point3D ItemStruct::GetEndDepthVector(int32_t i) const
 
 ConnDef* ItemStruct::GetEndConnDef(int32_t i, bool mainOnly)
 {
-    const CADEndInfo3D* record = GetEndInfo(i);
+    return GetEndConnector(GetEndInfo(i), mainOnly);
+}
+
+ConnDef* ItemStruct::GetEndConnector(const CADEndInfo3D* record, bool mainOnly)
+{
     ItemStruct* owner = EndQueryOwner(this, record);
     if (!owner)
         return nullptr;
@@ -177,8 +261,8 @@ int32_t ItemStruct::GetEndShape(int32_t i)
     }
     if (s >= 1 && s <= 3)
         return s + 2;
-    // Only wall patterns give a profile of their own; none is built here.
-    return 0;
+    // Other shapes are the pattern's own (wall profiles).
+    return pattern ? pattern->ConvertEndShape(s - 3) : 0;
 }
 
 void ItemStruct::GetEndSize(int32_t i, double& width, double& depth)
@@ -200,14 +284,21 @@ void ItemStruct::FreezeEnds(bool freeze)
 {
     delete pointCache;
     pointCache = nullptr;
+    delete frozenBox;
+    frozenBox = nullptr;
     if (!freeze)
         return;
     DynArray<Point3D>* points = new (std::nothrow) DynArray<Point3D>();
-    if (!points)
+    Rect3D* box = new (std::nothrow) Rect3D(GetBox(false));
+    if (!points || !box) {
+        delete points;
+        delete box;
         return;
+    }
     for (int32_t i = 0; i < GetEndCount(); ++i)
         points->InsertAt(GetEndPoint(i), -1);
     pointCache = points;
+    frozenBox = box;
 }
 
 void ItemStruct::SetSizeFromEndRecord(int32_t i)

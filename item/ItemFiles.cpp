@@ -195,7 +195,6 @@ bool ItemStruct::SaveFile(const char16_t* filePath, uint32_t silentErrors)
 
 bool ItemStruct::ReadFile(const char16_t* filePath, uint32_t silentErrors, int32_t flags)
 {
-    (void)flags;
     if (!filePath || !*filePath)
         return false;
     StoreArchive archive(filePath, StoreArchive::Reading, ItemFileVersion,
@@ -207,8 +206,10 @@ bool ItemStruct::ReadFile(const char16_t* filePath, uint32_t silentErrors, int32
         ok = !ItemFileReadFailed(archive);
     }
     archive.CloseFile();
-    if (ok)
+    if (ok) {
+        ResetAfterLoad(flags, filePath, false);
         ItemFileResolveNames(*this, 2);
+    }
     if (ok)
         loadFailedPath.Clear();
     else
@@ -219,7 +220,6 @@ bool ItemStruct::ReadFile(const char16_t* filePath, uint32_t silentErrors, int32
 bool ItemStruct::LoadFile(const char16_t* filePath, uint32_t silentErrors, int32_t flags,
                           bool nameSource, DynArray<int32_t>* addedSections)
 {
-    (void)flags;
     if (!filePath || !*filePath)
         return false;
     VokDatabase* carried = new (std::nothrow) VokDatabase();
@@ -280,6 +280,26 @@ bool ItemStruct::LoadFile(const char16_t* filePath, uint32_t silentErrors, int32
     ItemFileResolveNames(*this, 2);
     // The loaded item is a new one.
     handle = 0;
+    ResetAfterLoad(flags, filePath, true);
     delete carried;
     return true;
+}
+
+bool ItemStruct::RefreshProductFromFile()
+{
+    if (!productLinked)
+        return false;
+    ItemStruct* loaded = new (std::nothrow) ItemStruct();
+    if (!loaded)
+        return false;
+    const VokText filePath = GetFileName();
+    bool taken = false;
+    if (loaded->LoadFile(filePath.CStr(), 0xFFFFFFFFu, 0, false, nullptr) && loaded->product &&
+        loaded->productLinked) {
+        // Both hold the pooled table now; the loaded item releases its use.
+        SetProduct(loaded->product, true);
+        taken = product != nullptr;
+    }
+    delete loaded;
+    return taken;
 }

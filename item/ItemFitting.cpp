@@ -3,6 +3,8 @@
 #include "item/ItemStruct.h"
 
 #include "core/UiText.h"
+#include "database/SpecDatabase.h"
+#include "database/VokDatabase.h"
 #include "database/cad/CatItemEntry.h"
 #include "database/cad/CatLibList.h"
 #include "design/DesignEndRecord.h"
@@ -56,6 +58,8 @@ private:
 
 bool ItemStruct::FitToDescription(const DesignEndRecord& description, VokText* message)
 {
+    if (productLinked && !product)
+        RefreshProductFromFile();
     DynArray<int32_t> runEnds;
     for (int32_t i = 0; i < connectors.Count(); ++i)
         if (FitIsRunEnd(connectors.Items()[i]))
@@ -94,6 +98,9 @@ bool ItemStruct::FitToDescription(const DesignEndRecord& description, VokText* m
         insulation.material = description.insulationMaterial;
         insulation.gauge = description.insulationGauge;
     }
+    if (specApplier && specification >= 1)
+        if (const SpecInfo* spec = VokDatabase::Get()->specs.GetSpec(specification, true))
+            specApplier(this, spec);
 
     if (!pattern)
         return false;

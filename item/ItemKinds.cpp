@@ -9,6 +9,7 @@
 #include "core/UiText.h"
 #include "core/wFileTime.h"
 #include "design/ProductRegistry.h"
+#include "database/SectionDatabase.h"
 #include "database/SpecInfo.h"
 #include "database/VokDatabase.h"
 #include "database/materials/MaterialDef.h"
@@ -498,6 +499,27 @@ void ItemStruct::CreateDecoilers()
     skinDecoiler = decoiler->Clone();
 }
 
+void ItemStruct::SetDecoilerWidth(double width, bool secondSkin, bool force)
+{
+    DecoilerInfo*& record = secondSkin ? skinDecoiler : decoiler;
+    const bool coilMade = IsLengthItem() || KindsIn(GetPatternNumber(), {32, 33, 150, 340});
+    if (!coilMade || !(width > 0)) {
+        delete record;
+        record = nullptr;
+        return;
+    }
+    if (!record)
+        record = new (std::nothrow) DecoilerInfo();
+    if (!record)
+        return;
+    if (force) {
+        record->coilWidth = width;
+        record->widthFixed = 1;
+    } else if (!record->widthFixed) {
+        record->coilWidth = width;
+    }
+}
+
 void ItemStruct::SyncSkinDecoiler()
 {
     if (!decoiler) {
@@ -626,7 +648,11 @@ VokText ItemStruct::GetFieldText(int32_t kind) const
         const ServiceEntry* entry = GetServiceTypeRecord();
         return entry ? (kind == 0 ? entry->firstLayer : entry->secondLayer) : VokText();
     }
-    // Job sections are not kept yet.
+    if (kind == 2) {
+        SectionDatabase* sections = VokDatabase::Get()->jobSections;
+        const ItemSectionInfo* info = sections ? sections->GetSection(section, true) : nullptr;
+        return info ? info->name : VokText();
+    }
     if (kind != 5)
         return VokText();
     ServicingInfo* services = VokDatabase::Get()->services;

@@ -13,6 +13,7 @@
 #include "item/DamperDef.h"
 #include "item/SealantDef.h"
 #include "item/SeamDef.h"
+#include "item/SilencerDef.h"
 #include "item/SplitterDef.h"
 #include "item/StiffenerDef.h"
 #include "item/SupportDef.h"
@@ -148,7 +149,10 @@ bool ItemStruct::ConvertReferences(DatabaseConverter& converter, bool mapSpecifi
         RefMapEntry(sealant->sealant, mapAll || sealant->locked != 0,
                     [&](int32_t& n) { converter.ConvertEntry(VokDatabase::SectionAncillaries, n); });
 
-    // Silencers, specifications, insulation specifications, service types,
+    if (silencer)
+        converter.ConvertSilencer(silencer->silencer);
+
+    // Specifications, insulation specifications, service types,
     // services, statuses and structure types have no lists in the converter
     // yet: their numbers stay as they are.
     (void)mapSpecification;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/UiText.h"
+#include "database/SectionDatabase.h"
 #include "database/SpecDatabase.h"
 #include "database/SpecInfo.h"
 #include "database/VokDatabase.h"
@@ -117,9 +118,6 @@ void ItemStruct::SplitGroupedName(const VokText& text, VokText& group, VokText& 
 
 void ItemStruct::ResolveReferences(int32_t direction, bool withSpecification, bool withSection)
 {
-    // Job sections are not kept by the database yet: the section number and
-    // its name are left as they are.
-    (void)withSection;
     VokDatabase* db = VokDatabase::Get();
     SupplierGroupDatabase* suppliers = db->suppliers;
     if (direction == 2) {
@@ -161,6 +159,19 @@ void ItemStruct::ResolveReferences(int32_t direction, bool withSpecification, bo
             priceList = 0;
         }
         fabTable = RefsFindTable(db->fabricationTimes, fabTableName);
+        if (withSection) {
+            if (sectionName.IsEmpty()) {
+                section = 0;
+            } else {
+                VokText group, name;
+                SplitGroupedName(sectionName, group, name);
+                const int32_t n = db->jobSections
+                                      ? db->jobSections->FindSection(
+                                            name.CStr(), group.IsEmpty() ? nullptr : group.CStr())
+                                      : 0;
+                section = n > 0 ? n : -1;
+            }
+        }
         installTable = RefsFindTable(db->installationTimes, installTableName);
         return;
     }
@@ -185,6 +196,14 @@ void ItemStruct::ResolveReferences(int32_t direction, bool withSpecification, bo
         priceListName.Clear();
     RefsTableName(db->installationTimes, installTable, installTableName);
     RefsTableName(db->fabricationTimes, fabTable, fabTableName);
+    if (withSection) {
+        const ItemSectionInfo* info =
+            db->jobSections ? db->jobSections->GetSection(section, true) : nullptr;
+        if (info)
+            sectionName = FormatGroupedName(info->group, info->name);
+        else if (section >= 0)
+            sectionName.Clear();
+    }
 }
 
 ProductEntry* ItemStruct::GetPriceListProduct() const

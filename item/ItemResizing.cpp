@@ -96,6 +96,28 @@ int32_t ResizeDimId(const ItemStruct* subItem, int32_t i)
     return dim ? dim->id : -1;
 }
 
+// Dims the pattern keeps in its long length unit are read and set in the
+// setup's display unit.
+constexpr int32_t ResizeDisplayUnit = 0;
+constexpr int32_t ResizeLongUnit = 256;
+
+double ResizeReadDim(Pattern* pattern, int32_t e)
+{
+    const double value = pattern->GetDimNumber(e);
+    VokDatabase* db = VokDatabase::Get();
+    if (!db || !pattern->IsDimInLongUnit(e))
+        return value;
+    return db->setup.ConvertUnits(value, ResizeLongUnit, ResizeDisplayUnit);
+}
+
+double ResizeStoredValue(Pattern* pattern, int32_t e, double value)
+{
+    VokDatabase* db = VokDatabase::Get();
+    if (!db || !pattern->IsDimInLongUnit(e))
+        return value;
+    return db->setup.ConvertUnits(value, ResizeDisplayUnit, ResizeLongUnit);
+}
+
 } // namespace
 
 void ItemStruct::ReleaseEndModel()
@@ -256,7 +278,7 @@ double ItemStruct::GetEndExtension(int32_t end)
     if (!pattern || end >= GetEndCount())
         return 0.0;
     const int32_t e = pattern->GetEndCode(end);
-    return e >= 0 && pattern->GetDim(e) ? pattern->GetDimNumber(e) : 0.0;
+    return e >= 0 && pattern->GetDim(e) ? ResizeReadDim(pattern, e) : 0.0;
 }
 
 double ItemStruct::SetEndExtension(int32_t end, double value)
@@ -277,11 +299,11 @@ double ItemStruct::SetEndExtension(int32_t end, double value)
     const int32_t e = pattern->GetEndCode(end);
     if (e < 0 || !pattern->GetDim(e))
         return 0.0;
-    const double delta = value - pattern->GetDimNumber(e);
+    const double delta = value - ResizeReadDim(pattern, e);
 
     ResizeDimSnapshot kept(pattern);
     kept.Keep(e);
-    if (!pattern->SetInputDim(e, value > 0 ? value : 0.0))
+    if (!pattern->SetInputDim(e, ResizeStoredValue(pattern, e, value > 0 ? value : 0.0)))
         return 0.0;
     TakeMathError();
 
@@ -303,7 +325,7 @@ double ItemStruct::SetEndExtension(int32_t end, double value)
             if (++clamped == 2)
                 break;
         }
-        const bool set = pattern->SetInputDim(e, value > 0 ? value : 0.0);
+        const bool set = pattern->SetInputDim(e, ResizeStoredValue(pattern, e, value > 0 ? value : 0.0));
         TakeMathError();
         if (!set)
             break;
@@ -314,7 +336,7 @@ double ItemStruct::SetEndExtension(int32_t end, double value)
         return 0.0;
     }
     ReleaseEndModel();
-    const double reached = pattern->GetDimNumber(e);
+    const double reached = ResizeReadDim(pattern, e);
     RebuildEndModel();
     return reached;
 }
@@ -511,7 +533,7 @@ bool ItemStruct::CanExtendEndTo(int32_t end, const Point3D& target)
         return false;
     const Point3D up = GetEndUpPoint(end);
     const double along = up.Length() > 0 ? target.Minus(GetEndPoint(end)).ComponentAlong(up) : 0.0;
-    const double length = along + pattern->GetDimNumber(e);
+    const double length = along + ResizeReadDim(pattern, e);
     // The fitting length limits at their set-up defaults.
     const VokDatabase* db = VokDatabase::Get();
     const bool imperial = db && db->setup.IsImperial();

@@ -8,6 +8,7 @@
 #include "app/UserInfo.h"
 #include "core/UiText.h"
 #include "database/DbHolderSections.h"
+#include "database/SectionDatabase.h"
 #include "database/SpecDatabase.h"
 #include "database/SpecInfo.h"
 #include "database/VokDatabase.h"
@@ -25,6 +26,7 @@
 #include "estimating/TimesTableDatabase.h"
 #include "gui/controls/ExtFileLink.h"
 #include "item/AirturnDef.h"
+#include "item/CustomDataDef.h"
 #include "item/ConnDef.h"
 #include "item/DamperDef.h"
 #include "item/DecoilerInfo.h"
@@ -650,7 +652,23 @@ ScriptValue ItemStruct::GetProperty(const char16_t* name, const char16_t* index)
     }
     if (Is(name, u"CUSTOMDATA")) {
         int32_t n = 0;
-        ScriptIndex(index, n, true);
+        VokText quoted;
+        if (ScriptQuotedName(index, quoted)) {
+            // A quoted name: the id of the item definition of that name.
+            const CustomDataDef* definitions = dynamic_cast<const CustomDataDef*>(
+                db->setup.keptRecords[SetupInfo::KeptItemCustomData]);
+            const UniDataDef* found = nullptr;
+            for (int32_t i = 0; definitions && !found && i < definitions->defs.Count(); ++i) {
+                const UniDataDef* def = definitions->defs.Items()[i];
+                if (def && def->name.EqualsNoCase(quoted.CStr()))
+                    found = def;
+            }
+            if (!found)
+                return ScriptObject(nullptr);
+            n = found->Id();
+        } else {
+            ScriptIndex(index, n, true);
+        }
         for (int32_t i = 0; i < customData.values.Count(); ++i) {
             UniData* value = customData.values.Items()[i];
             if (value && value->id == n)
@@ -804,8 +822,9 @@ ScriptValue ItemStruct::GetProperty(const char16_t* name, const char16_t* index)
     if (Is(name, u"LIFESPAN"))
         return ScriptNumber(cost.lifeSpan);
     if (Is(name, u"SECTION")) {
-        // Job sections are not kept by the database yet.
-        return ScriptText(ScriptNone());
+        const ItemSectionInfo* info =
+            db->jobSections ? db->jobSections->GetSection(section, true) : nullptr;
+        return ScriptText(info ? ScriptGroupedName(info->group, info->name) : ScriptNone());
     }
     if (Is(name, u"GUID"))
         return ScriptText(GetGuidText(false));
@@ -1062,8 +1081,16 @@ bool ItemStruct::SetProperty(const ScriptValue& value, const char16_t* name, con
             section = 0;
             return true;
         }
-        // No job sections to find a name in.
-        return false;
+        if (!value.IsText() || !db->jobSections)
+            return false;
+        VokText group, sectionName;
+        const bool hasGroup = ScriptSplitGroup(value.Text(), group, sectionName, false);
+        const int32_t id = db->jobSections->FindSection(sectionName.CStr(),
+                                                        hasGroup ? group.CStr() : nullptr);
+        if (id <= 0)
+            return false;
+        section = id;
+        return true;
     }
     if (Is(name, u"WEIGHT")) {
         cost.values[ItemCost::MetalWeight].value = ScriptNumberOf(value);

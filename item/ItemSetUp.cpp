@@ -6,6 +6,7 @@
 
 #include "database/LocalSettings.h"
 #include "database/SetupInfo.h"
+#include "database/SpecDatabase.h"
 #include "database/VokDatabase.h"
 #include "geometry/flat/StoredPart.h"
 #include "item/CustomDataDef.h"
@@ -31,6 +32,16 @@ void ItemSetUpTakeSize(Pattern* pattern, int32_t dim, double value)
         d->value = value;
 }
 
+// The item's specification, when it names one that exists, applied to it.
+void ItemSetUpApplySpecification(ItemStruct& item)
+{
+    VokDatabase* db = VokDatabase::Get();
+    if (!ItemStruct::specApplier || !db || item.specification < 1)
+        return;
+    if (const SpecInfo* spec = db->specs.GetSpec(item.specification, true))
+        ItemStruct::specApplier(&item, spec);
+}
+
 } // namespace
 
 bool ItemStruct::SetUpFromPattern(bool full, bool currentSize)
@@ -46,6 +57,8 @@ bool ItemStruct::SetUpFromPattern(bool full, bool currentSize)
         categoryFlags = pattern->GetCategory();
     if (cutType == 0)
         cutType = pattern->GetItemKind();
+    if (full)
+        ItemSetUpApplySpecification(*this);
 
     RebuildEnds();
     SyncSplitters();
@@ -69,11 +82,13 @@ bool ItemStruct::SetUpFromPattern(bool full, bool currentSize)
     return true;
 }
 
-bool ItemStruct::RefreshCatalogued(bool product, bool /*specification*/, bool calculate)
+bool ItemStruct::RefreshCatalogued(bool product, bool specification, bool calculate)
 {
     if (!pattern)
         return false;
     pattern->SetItem(this);
+    if (specification)
+        ItemSetUpApplySpecification(*this);
     if (!catalogue)
         return false;
     if (cutType == 0)

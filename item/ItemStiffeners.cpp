@@ -419,6 +419,15 @@ double ItemStruct::GetSmallLengthRatio(bool ratio, bool skin)
     return ratio ? 1 : 0;
 }
 
+double ItemStruct::GetDecoilerFold(int32_t index, bool skin) const
+{
+    const DecoilerInfo* record = skin ? skinDecoiler : decoiler;
+    if (!record || index < 0 || index >= record->folds.Count())
+        return 0;
+    const DecoilerFolds* fold = record->folds.Items()[index];
+    return fold ? fold->length : 0;
+}
+
 double ItemStruct::GetCoilFigure(bool smallLength, bool display, bool skin)
 {
     if (!IsLengthItem())

@@ -161,13 +161,12 @@ int32_t ItemStruct::AddNestedPart(const Part* part, int32_t partMaterial, int32_
 int32_t ItemStruct::ExpandStoredPart(int32_t index, DynPtrArray<Part>& pieces,
                                      DynPtrArray<Def>* extras, bool autoSplit, int32_t flags)
 {
-    // Sheet splitting of the pieces is left to the oversizer.
-    (void)autoSplit;
     StoredPart* stored = index >= 0 && index < storedParts.Count() ? storedParts.Items()[index]
                                                                   : nullptr;
     if (!stored || stored->item != this || stored->nestedCount > 0 || pieces.Count() == 0 ||
         (pieces.Count() >= 2 && stored->unlimited))
         return 0;
+    int32_t autoSplitCount = 1;
     ExpandedPart* split = new (std::nothrow) ExpandedPart(this);
     if (!split)
         return 0;
@@ -186,6 +185,7 @@ int32_t ItemStruct::ExpandStoredPart(int32_t index, DynPtrArray<Part>& pieces,
         stored->expanded = split;
         stored->areaValid = stored->sizeValid = 0;
     } else {
+        autoSplitCount = pieces.Count();
         storedParts.RemoveAt(index, false);
         for (int32_t k = 0; k < pieces.Count(); ++k) {
             Part* piece = pieces.Items()[k];
@@ -222,6 +222,11 @@ int32_t ItemStruct::ExpandStoredPart(int32_t index, DynPtrArray<Part>& pieces,
     }
     expandedParts.InsertAt(split, -1);
     ClearSeamCaches();
+    // Each new stored part is split again for its sheet, from the last so
+    // that the indexes of the earlier ones stay.
+    if (autoSplit)
+        for (int32_t k = autoSplitCount - 1; k >= 0; --k)
+            AutoSplitStoredPart(index + k);
     return 1;
 }
 

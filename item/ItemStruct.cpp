@@ -16,6 +16,7 @@
 #include "geometry/flat/StoredPart.h"
 #include "geometry/kernel/Matrix3D.h"
 #include "geometry/kernel/Point3D.h"
+#include "geometry/kernel/Rect3D.h"
 #include "gui/controls/ExtFileLink.h"
 #include "item/AirturnDef.h"
 #include "item/CadPosInfo.h"
@@ -107,7 +108,7 @@ ItemStruct::ItemStruct()
       storedOption11(0), serviceType(-1), service(0), systemGroupId(0), systemProductId(0),
       structureType(0), product(nullptr), productLinked(0), subAssembly(nullptr),
       parentHandle(0), parentItem(nullptr), flow(nullptr), flowKind(0), handle(0), locker(),
-      pattern(nullptr), pointCache(nullptr), modelHolder(nullptr), placements(nullptr),
+      pattern(nullptr), pointCache(nullptr), frozenBox(nullptr), modelHolder(nullptr), placements(nullptr),
       placementCount(0), placementCapacity(0), usePlacements(0), dimInsideSingle(0),
       transform(nullptr), displayInfo(true), created(0), auxIndex(0)
 {
@@ -141,6 +142,7 @@ void ItemStruct::DeleteRecords()
     ItemDeleteOwned(subAssembly);
     ItemDeleteOwned(flow);
     ItemDeleteOwned(pointCache);
+    ItemDeleteOwned(frozenBox);
     ItemDeleteOwned(timeLineInfo);
     extraInts.RemoveAll();
     seams.DeleteAll();
@@ -181,6 +183,9 @@ ItemStruct* ItemStruct::Assign(const ItemStruct& source, bool deep, bool markSub
     ItemDeleteOwned(pointCache);
     if (source.pointCache)
         pointCache = new (std::nothrow) DynArray<Point3D>(*source.pointCache);
+    ItemDeleteOwned(frozenBox);
+    if (source.frozenBox)
+        frozenBox = new (std::nothrow) Rect3D(*source.frozenBox);
 
     // Plain values and texts.
     decltype(editLock) keptLock = editLock;

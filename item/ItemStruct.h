@@ -46,6 +46,7 @@ class Pattern;
 class Pattern3D;
 class Point3D;
 class ProductEntry;
+class Rect3D;
 class SealantDef;
 class ServiceEntry;
 class ServiceType;
@@ -270,6 +271,10 @@ public:
     double GetLength() const;
     // A decoiler record and its second-skin copy, when there is none.
     void CreateDecoilers();
+    // A length item (or pattern 32, 33, 150, 340) with a positive width
+    // gets the record of that skin, its width set unless fixed (force sets
+    // and fixes it); any other item loses the record.
+    void SetDecoilerWidth(double width, bool secondSkin, bool force);
     // The second-skin record follows the first's coil width and fixed flag;
     // it goes when there is no first record.
     void SyncSkinDecoiler();
@@ -405,6 +410,11 @@ public:
     void GetMainEndNumbers(int32_t& start, int32_t& finish);
     // World connection point (the frozen one while ends are frozen).
     Point3D GetEndPoint(int32_t i) const;
+    // Signed length of the connector's allowance along the end's facing.
+    double GetEndAllowance(int32_t i);
+    // The item's box: in the world (the frozen box while ends are frozen)
+    // or, with modelFrame, in model coordinates.
+    Rect3D GetBox(bool modelFrame);
     // Axes of an end turned by the transform's rotation: facing, width,
     // depth from the cross product (unit) and depth as stored.
     Point3D GetEndUpPoint(int32_t i) const;
@@ -414,6 +424,8 @@ public:
     // The end's connector; the second-skin list when the sizes belong to
     // the second skin, unless mainOnly.
     ConnDef* GetEndConnDef(int32_t i, bool mainOnly);
+    // The same for an end record: a sub-assembly's record names its sub-item.
+    ConnDef* GetEndConnector(const CADEndInfo3D* record, bool mainOnly);
     double GetEndConnWidth(int32_t i);
     double GetEndConnDepth(int32_t i);
     // 3 rectangular, 4 round, 5 flat oval, 0 none.
@@ -496,9 +508,12 @@ public:
     // item's insulation specification and then its specification are applied
     // first; an applied specification's answer is returned at once.
     int32_t ApplySpecifications(bool apply);
-    // Applies a specification entry to the item; its answer. Installed by
-    // the specification side; without it nothing is applied.
+    // Applies a specification entry to the item; its answer (ItemSpecItem
+    // by default; null applies nothing).
     static int32_t (*specApplier)(ItemStruct* item, const SpecInfo* spec);
+    // Whether the item meets its specification; with a window a shortfall
+    // is shown there and the item passes (ItemSpecItem.cpp).
+    bool CheckSpecification(void* window);
     // As many stiffener records as the pattern has stiffened sections, placed.
     void SyncStiffeners();
     // Pieces of stored parts already placed in nests.
@@ -541,6 +556,8 @@ public:
     double GetCoilWidth(bool net, bool skin);
     double GetSmallLength(bool asStored, bool skin);
     double GetSmallLengthRatio(bool ratio, bool skin);
+    // The length of the blank of fold record index (from 0); 0 when absent.
+    double GetDecoilerFold(int32_t index, bool skin) const;
     double GetCoilFigure(bool smallLength, bool display, bool skin);
     // The first allowances of the connector entries of ends 0 and 1.
     double GetEndAllowances(bool skin);
@@ -707,6 +724,7 @@ public:
     DbLocker locker;
     Pattern* pattern;
     DynArray<Point3D>* pointCache;  // never stored
+    Rect3D* frozenBox;              // kept with pointCache, never stored
     DynPtrArray<Pattern3D>* modelHolder;   // not owned, never stored
     ItemPlacement* placements;
     int32_t placementCount;
@@ -749,6 +767,36 @@ public:
     // use; the ids of sections that received entries go to addedSections.
     bool LoadFile(const char16_t* filePath, uint32_t silentErrors, int32_t flags, bool nameSource,
                   DynArray<int32_t>* addedSections);
+    // A product-linked item takes the product of its own item file; false
+    // (and nothing changed) when the file gives none.
+    bool RefreshProductFromFile();
+
+    // ---- small record operations (ItemRecordOps.cpp) --------------------------------
+    // The pattern's model, else the first of the model holder; null.
+    Pattern3D* GetModel3D() const;
+    // Switches per-unit placements and brings their number to the quantity.
+    void SetUsePlacements(bool on);
+    // The end's width axis as the transform carries its two points; the
+    // origin for a missing end.
+    Point3D GetEndDirection(int32_t end) const;
+    // A new silencer record on the three pattern dims, sized from them.
+    void ReplaceSilencer(int32_t dimA, int32_t dimB, int32_t dimC);
+    // The annotation's record of variant 0, else a new one of the variant;
+    // the layout's placement is set on it.
+    DisplayableInformation* AddDisplayInfo(uint64_t layout, int32_t annotation, const Point3D& a,
+                                           const Point3D& b, double size, int32_t variant,
+                                           const Point3D& c, double value, const VokText& text,
+                                           const VokText& text2);
+
+    // ---- cost variations (ItemCostVariations.cpp) -------------------------------
+    // Records that variation id added the item (kind 1) or removed it
+    // (kind 2); rule is the replacement flag. The history is made on first use.
+    void AddCostVariation(int32_t id, double value, int32_t rule);
+    void AddCostVariationRemoval(int32_t id, double value, int32_t rule);
+    // Without a history: not added, not excluded, present.
+    int32_t CostVariationAddedIn(int32_t id) const;
+    int32_t IsExcludedInVariation(int32_t id) const;
+    int32_t IsPresentInVariation(int32_t id) const;
 
     // ---- database references (ItemRefMapping.cpp) -------------------------------
     // Walks every database reference of this item (not its sub-items)
@@ -760,7 +808,8 @@ public:
                           bool separateCount, bool select, bool merge, bool normalise);
     int32_t AddNestedPart(const Part* part, int32_t partMaterial, int32_t partGauge);
     // Splits stored part index into the pieces (taken over; the list is
-    // emptied); extras go to the split's record. 0 when refused: no such
+    // emptied); extras go to the split's record; with autoSplit each new
+    // stored part is split again for its sheet. 0 when refused: no such
     // part, pieces placed in nests, or several pieces of a part counted apart.
     int32_t ExpandStoredPart(int32_t index, DynPtrArray<Part>& pieces, DynPtrArray<Def>* extras,
                              bool autoSplit, int32_t flags);
@@ -769,6 +818,19 @@ public:
     StoredPart* CollapseExpandedPart(int32_t index);
     bool HasExpandedParts() const;
     double GetCutArea();
+
+    // ---- oversize parts (ItemOversize.cpp) ------------------------------------------
+    // Splits the stored part for the sheet of its material and gauge; 1 when
+    // split.
+    int32_t AutoSplitStoredPart(int32_t index);
+    // Seam edges of the stored parts (seam INT_MAX: every seam; else only
+    // parts of the skin and edges of seam number seam + 1), times each
+    // part's quantity.
+    double GetSeamEdgeLength(int32_t seam, int32_t skin);
+    // The stored parts too large for their sheet, when any part is cut from
+    // sheet; true when the list is not empty.
+    bool ChooseOversizeParts(DynArray<int32_t>& list, bool ask, void* window, int32_t option,
+                             int32_t* chosen);
     // Clearing the flag drops the stored parts (those placed in nests stay)
     // and the material, gauge, specification and number.
     int32_t SetCatalogue(bool flag);

@@ -10,15 +10,19 @@
 
 #include "core/UiMessage.h"
 #include "core/UiText.h"
+#include "database/DbValues.h"
 #include "database/SpecDatabase.h"
+#include "database/SpecInfo.h"
 #include "database/VokDatabase.h"
 #include "database/cad/CatItemEntry.h"
 #include "database/cad/CatLibList.h"
 #include "geometry/flat/ExpandedPart.h"
+#include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/StoredPart.h"
 #include "item/ConnDef.h"
 #include "item/DecoilerInfo.h"
+#include "item/ItemSpecItem.h"
 #include "item/SilencerDef.h"
 #include "item/StiffenerDef.h"
 #include "item/SubAssemblyInfo.h"
@@ -33,6 +37,25 @@ namespace {
 // Category bit of items whose stored parts are kept when the item is
 // developed again.
 constexpr int32_t kKeepsStoredParts = 0x80;
+
+// A developed part about to be stored: its outlines closed and measured,
+// its lathe cut counted or plain as the item says, and marked as rotary
+// pipe when the item is cut on a rotary machine and the part has a pipe.
+void UpdatePrepareTakenPart(Part& part, bool countLathe, bool rotaryItem)
+{
+    for (int32_t i = 0; i < part.Count(); ++i) {
+        Island* island = part.IslandAt(i);
+        if (island && island->cutSide == Island::Outer && island->IsActive())
+            island->Close();
+    }
+    part.Invalidate(true, true, true);
+    Box2D box;
+    part.GetBounds(box, Part::CutProfile);
+    part.GetArea();
+    part.SetLatheCutMode(countLathe);
+    if (rotaryItem && part.rotaryPipe)
+        part.partKind = StoredPart::KindRotary;
+}
 
 // The records of an item whose parts are in nests, brought to its pattern
 // without developing; false without a pattern or for an item that is not
@@ -109,6 +132,8 @@ bool ItemStruct::RebuildItem(bool develop, bool currentSize, bool takeOffSpecifi
 
     // A product-linked item takes its entry again; a length given by the
     // user outlives the entry.
+    if (productLinked && !product)
+        RefreshProductFromFile();
     if (productLinked && product && pattern) {
         int32_t found = -1;
         for (int32_t e = 0; e < product->EntryCount() && found < 0; ++e)
@@ -206,6 +231,7 @@ void ItemStruct::TakePattern(Pattern* developed, bool setCatalogue, bool takePar
                 AddStoredPart(part, material, gauge, 1, false, false, false, true);
                 continue;
             }
+            UpdatePrepareTakenPart(*part, latheCut != 0, rotary == 2);
             const int32_t partMaterial = part->material >= 0 ? part->material : material;
             const int32_t partGauge = part->gauge >= 0 ? part->gauge : gauge;
             const bool developedHere = i >= pattern->partFlags.Count() || pattern->partFlags.At(i) != 0;
@@ -233,14 +259,17 @@ void ItemStruct::TakePattern(Pattern* developed, bool setCatalogue, bool takePar
     ClearSeamCaches();
 }
 
-int32_t (*ItemStruct::specApplier)(ItemStruct* item, const SpecInfo* spec) = nullptr;
+int32_t (*ItemStruct::specApplier)(ItemStruct* item, const SpecInfo* spec) = &ItemSpecItem::Apply;
 
 namespace {
 
 // The entry a specification number names in the database; null for none.
+// The special insulation number stands for taking the insulation off.
 const SpecInfo* ItemUpdateNamedSpec(SpecDatabase& specs, int32_t number)
 {
-    return number >= 1 ? specs.GetSpec(number, true) : nullptr;
+    const bool special =
+        number == DbValue::SpecialSpec && specs.Kind() == SpecDatabase::KindInsulation;
+    return number >= 1 || special ? specs.GetSpec(number, true) : nullptr;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "database/VokDatabase.h"
 #include "database/services/ConditionListView.h"
 #include "database/services/EditableSystemCombo.h"
+#include "database/services/ProductTreeView.h"
 #include "database/services/ServiceMessages.h"
 #include "database/services/ServiceType.h"
 #include "database/services/ServicingInfo.h"
@@ -19,9 +20,12 @@
 #include "database/services/SystemTabs.h"
 #include "gui/controls/ColorSelButton.h"
 #include "gui/controls/ComboBox.h"
+#include "gui/controls/StaticText.h"
 #include "gui/controls/TextEdit.h"
 #include "gui/dialogs/DialogTemplate.h"
 #include "gui/dialogs/EditPrompt.h"
+#include "gui/menus/TabBar.h"
+#include "gui/window/StdSize.h"
 #include "gui/window/VokMessages.h"
 
 namespace {
@@ -37,7 +41,7 @@ const DialogTemplate* TemplateEditorTemplate()
     if (t.ItemCount() == 0) {
         const uint32_t list = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
         const uint32_t edit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
-        t.Begin(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 0, 420, 280,
+        t.Begin(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 0, 600, 280,
                 u"^5430");
         TemplateEditorLabel(t, 7, 7, 60, u"^5435");
         t.Item(DialogTemplate::EditClass, edit, 70, 7, 130, 12, EditSystemTemplate::IdName, u"");
@@ -73,9 +77,11 @@ const DialogTemplate* TemplateEditorTemplate()
                EditSystemTemplate::IdTabs, u"");
         t.Item(u"SysListView32", LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 7, 200,
                406, 54, EditSystemTemplate::IdProductGroups, u"");
-        t.Item(DialogTemplate::ButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, 309, 260, 50, 14, IDOK,
+        t.Item(u"SysTabControl32", WS_TABSTOP | WS_CLIPSIBLINGS, 420, 7, 173, 247,
+               EditSystemTemplate::IdSidePanel, u"");
+        t.Item(DialogTemplate::ButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, 489, 260, 50, 14, IDOK,
                u"^47");
-        t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 363, 260, 50, 14, IDCANCEL,
+        t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 543, 260, 50, 14, IDCANCEL,
                u"^48");
     }
     return &t;
@@ -108,10 +114,11 @@ EditSystemTemplateCopy::~EditSystemTemplateCopy()
 
 EditSystemTemplate::EditSystemTemplate(Window* parent, ServicingInfo* services,
                                        int32_t serviceId, const DynArray<VokText>* groupNames,
-                                       bool readOnly)
+                                       bool readOnly, ItemDirectories* folders)
     : FormDialog(parent, TemplateEditorTemplate(), true, true), m_target(services),
       m_serviceId(serviceId),
-      m_readOnly(readOnly || !CurrentUser().HasRights(ServicingInfo::RightEditDatabase))
+      m_readOnly(readOnly || !CurrentUser().HasRights(ServicingInfo::RightEditDatabase)),
+      m_folders(folders)
 {
     SetPlacementName(u"Edit System Template");
     if (services) {
@@ -190,6 +197,7 @@ LRESULT EditSystemTemplate::SetUpControls(const WinMessage&)
 
     m_tabs = new SystemTabs(this, IdTabs, m_working, m_serviceId, 0, nullptr);
     m_tabs->AddChangeHandler(Bind(this, &EditSystemTemplate::OnTabsChanged));
+    m_tabs->AddItemChosenHandler(Bind(this, &EditSystemTemplate::OnItemChosen));
 
     m_groups = new ConditionListView(this, IdProductGroups, m_working, service->templateId);
     m_groups->AddSelectionHandler(Bind(this, &EditSystemTemplate::OnGroupSelection));
@@ -205,8 +213,86 @@ LRESULT EditSystemTemplate::SetUpControls(const WinMessage&)
             EnableWindow(control->Handle(), FALSE);
         EnableWindow(GetDlgItem(Handle(), IdNewTemplate), FALSE);
     }
+    m_browseTemplateId = service->templateId;
+    SetUpSidePanel();
     LoadControls();
     LoadTemplate(false);
+    return 0;
+}
+
+void EditSystemTemplate::SetUpSidePanel()
+{
+    m_sidePanel = new TabBar(this, IdSidePanel);
+    m_sidePanel->InsertTab(TabBarItem(UiText(261)), -1);
+    m_sidePanel->InsertTab(TabBarItem(UiText(8964)), -1);
+    m_sidePanel->OnSelChange(this, &EditSystemTemplate::OnSidePageChanged);
+
+    // The pages lie over the panel's display area, in dialog coordinates.
+    RECT area = m_sidePanel->GetLayoutArea();
+    MapWindowPoints(m_sidePanel->Handle(), Handle(), reinterpret_cast<POINT*>(&area), 2);
+    const LONG barHeight = 26;
+    const uint32_t child = WS_CHILD | WS_VISIBLE;
+    m_tree = new ProductTreeView(this, StdSize::FromRect(area),
+                                 child | WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES |
+                                     TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+                                 IdProductTree, m_folders);
+    RECT label = {area.left + 2, area.top + 6, area.left + 60, area.top + 22};
+    m_browseLabel = new StaticText(this, StdSize::FromRect(label), child | SS_LEFT, UiText(8965),
+                                   IdBrowseLabel);
+    RECT combo = {label.right + 2, area.top + 2, area.right < label.right + 152 ? area.right : label.right + 152,
+                  area.top + 200};
+    m_browseCombo = new EditableSystemCombo(this, StdSize::FromRect(combo), child | WS_TABSTOP,
+                                            IdBrowseTemplate, &m_browseTemplateId,
+                                            &m_working->scripts, false);
+    m_browseCombo->AddSelChangeHandler(Bind(this, &EditSystemTemplate::OnBrowseTemplateChanged));
+    RECT tabs = {area.left, area.top + barHeight, area.right, area.bottom};
+    m_browseTabs = new SystemTabs(this, StdSize::FromRect(tabs), child | WS_TABSTOP,
+                                  IdBrowseTabs, m_working, m_serviceId, 0);
+    m_browseTabs->SetTemplate(m_browseTemplateId, true, 0);
+    m_sidePanel->SetCurSel(PageItemFolders);
+    m_sidePage = PageTemplates;
+    ShowSidePage(PageItemFolders);
+}
+
+void EditSystemTemplate::ShowSidePage(int32_t page)
+{
+    if (page != PageItemFolders && page != PageTemplates)
+        return;
+    Window* const treePage[] = {m_tree};
+    Window* const templatePage[] = {m_browseLabel, m_browseCombo, m_browseTabs};
+    for (Window* control : treePage)
+        if (control)
+            ShowWindow(control->Handle(), page == PageItemFolders ? SW_SHOW : SW_HIDE);
+    for (Window* control : templatePage)
+        if (control)
+            ShowWindow(control->Handle(), page == PageTemplates ? SW_SHOW : SW_HIDE);
+    m_sidePage = page;
+    if (m_sidePanel && m_sidePanel->GetCurSel() != page)
+        m_sidePanel->SetCurSel(page);
+}
+
+LRESULT EditSystemTemplate::OnSidePageChanged(const WinMessage&)
+{
+    if (m_sidePanel)
+        ShowSidePage(m_sidePanel->GetCurSel());
+    return 0;
+}
+
+LRESULT EditSystemTemplate::OnBrowseTemplateChanged(const WinMessage&)
+{
+    if (!m_browseCombo || m_browseCombo->IsUpdating())
+        return 0;
+    m_browseCombo->Save();
+    if (m_browseTabs)
+        m_browseTabs->SetTemplate(m_browseTemplateId, true, 0);
+    return 0;
+}
+
+LRESULT EditSystemTemplate::OnItemChosen(const WinMessage& message)
+{
+    const char16_t* path = reinterpret_cast<const char16_t*>(message.lParam);
+    if (m_tree && path)
+        m_tree->SelectItemFile(path);
     return 0;
 }
 
@@ -303,6 +389,8 @@ bool EditSystemTemplate::NewTemplate()
     m_working->scripts.templates.InsertAt(made, -1);
     service->templateId = made->templateId;
     m_templateCombo->Fill(&m_working->scripts);
+    if (m_browseCombo)
+        m_browseCombo->Fill(&m_working->scripts);
     SetFocus(m_templateCombo->Handle());
     LoadTemplate(false);
     return true;
@@ -321,6 +409,9 @@ bool EditSystemTemplate::DeleteTemplate()
         return false;
     // Nothing may point at the template once it is gone.
     m_tabs->SetTemplate(-1, true, 0);
+    const bool browsed = m_browseTemplateId == shown->templateId;
+    if (m_browseTabs && browsed)
+        m_browseTabs->SetTemplate(-1, true, 0);
     m_groups->SetTemplateId(0);
     m_groups->Refill();
     DynPtrArray<SystemDef>& templates = m_working->scripts.templates;
@@ -332,6 +423,10 @@ bool EditSystemTemplate::DeleteTemplate()
     }
     service->templateId = -1;
     m_templateCombo->Fill(&m_working->scripts);
+    if (browsed)
+        m_browseTemplateId = -1;
+    if (m_browseCombo)
+        m_browseCombo->Fill(&m_working->scripts);
     LoadTemplate(false);
     return true;
 }

@@ -1,7 +1,9 @@
 // EditSystemTemplate: the dialog that ties one service to a service template
 // and edits that template: name, note, specification, category, settings,
 // product groups and the button tabs. It works on its own copy of the
-// services and hands the service and the templates back only on OK.
+// services and hands the service and the templates back only on OK. A side
+// panel offers the item-folder tree and a browser of all templates as
+// sources to drag from.
 #ifndef VOK_DATABASE_SERVICES_EDITSYSTEMTEMPLATE_H
 #define VOK_DATABASE_SERVICES_EDITSYSTEMTEMPLATE_H
 
@@ -17,6 +19,10 @@ class ComboBox;
 class SpecCombo;
 class ConditionListView;
 class EditableSystemCombo;
+class ItemDirectories;
+class ProductTreeView;
+class StaticText;
+class TabBar;
 class OneShotTimer;
 class ServiceType;
 class ServicingInfo;
@@ -43,14 +49,19 @@ public:
         IdName = 7641, IdFurtherText = 7642, IdGroup = 7644, IdTemplate = 7645,
         IdNewTemplate = 7646, IdDeleteTemplate = 7647, IdNote = 8405, IdSpecification = 7648,
         IdProductGroups = 7649, IdTabs = 7650, IdCategory = 8431, IdSettingA = 8407,
-        IdSettingB = 8461, IdColour = 8876
+        IdSettingB = 8461, IdColour = 8876, IdSidePanel = 7651, IdBrowseTemplate = 8780,
+        IdProductTree = 8781, IdBrowseTabs = 8782, IdBrowseLabel = 8783
     };
+    // Pages of the side panel.
+    enum : int32_t { PageItemFolders = 0, PageTemplates = 1 };
     static constexpr uint32_t UpdateDelay = 100;
 
     // services: the caller's working copy, changed only on OK. The service
-    // id must name a service of it.
+    // id must name a service of it. folders: the item-library folders the
+    // tree shows (not owned; null: an empty tree).
     EditSystemTemplate(Window* parent, ServicingInfo* services, int32_t serviceId,
-                       const DynArray<VokText>* groupNames, bool readOnly);
+                       const DynArray<VokText>* groupNames, bool readOnly,
+                       ItemDirectories* folders = nullptr);
     ~EditSystemTemplate() override;
 
     LRESULT SetUpControls(const WinMessage& message) override;
@@ -79,6 +90,14 @@ public:
     SystemTabs* Tabs() const { return m_tabs; }
     ColorSelButton* ColourButton() const { return m_colourButton; }
     OneShotTimer* UpdateTimer() const { return m_timer; }
+    TabBar* SidePanel() const { return m_sidePanel; }
+    ProductTreeView* ProductTree() const { return m_tree; }
+    EditableSystemCombo* BrowseCombo() const { return m_browseCombo; }
+    SystemTabs* BrowseTabs() const { return m_browseTabs; }
+    int32_t SidePage() const { return m_sidePage; }
+    int32_t BrowseTemplateId() const { return m_browseTemplateId; }
+    // Hides the controls of the shown page and shows those of the page.
+    void ShowSidePage(int32_t page);
 
     // The Yes/No questions (true: Yes); tests replace them.
     std::function<bool(const VokText& question, int32_t captionText)> ask;
@@ -94,6 +113,10 @@ private:
     LRESULT OnGroupSelection(const WinMessage& message);
     LRESULT OnGroupDeleted(const WinMessage& message);
     LRESULT OnTabsChanged(const WinMessage& message);
+    LRESULT OnSidePageChanged(const WinMessage& message);
+    LRESULT OnBrowseTemplateChanged(const WinMessage& message);
+    LRESULT OnItemChosen(const WinMessage& message);
+    void SetUpSidePanel();
 
     ServicingInfo* m_target;
     int32_t m_serviceId;
@@ -115,6 +138,14 @@ private:
     ConditionListView* m_groups = nullptr;
     SystemTabs* m_tabs = nullptr;
     ColorSelButton* m_colourButton = nullptr;
+    ItemDirectories* m_folders;
+    int32_t m_sidePage = PageItemFolders;
+    int32_t m_browseTemplateId = -1;
+    TabBar* m_sidePanel = nullptr;
+    ProductTreeView* m_tree = nullptr;
+    StaticText* m_browseLabel = nullptr;
+    EditableSystemCombo* m_browseCombo = nullptr;
+    SystemTabs* m_browseTabs = nullptr;
 };
 
 #endif

@@ -14,6 +14,8 @@ public:
 
     // Item record fields.
     virtual VokText FindImagePath() = 0;
+    // The item's category bit (2, 4, 8, 256, ...); 0 when not known.
+    virtual int32_t Category() { return 0; }
     virtual int32_t ProductGroupId() = 0;
     virtual int32_t PictureNumber() = 0;
     virtual bool IsCatalogue() = 0;

@@ -8,9 +8,16 @@
 #include "database/VokDatabase.h"
 #include "database/services/CacheItem.h"
 #include "gui/dialogs/DialogTemplate.h"
+#include "gui/dialogs/StandardPropertyDialog.h"
 #include "gui/draw/ImageList.h"
 #include "gui/views/ListView.h"
 #include "gui/window/VokMessages.h"
+#include "item/ItemStruct.h"
+#include "item/JobItemObject.h"
+#include "reports/designers/CustomOrderList.h"
+#include "reports/designers/EditCustomOrderList.h"
+#include "reports/designers/ReportColumn.h"
+#include "reports/layout/DataDictionary.h"
 
 namespace {
 
@@ -50,10 +57,14 @@ VokText SelectProductLength(double value)
 
 } // namespace
 
-SelectProductDlg::SelectProductDlg(Window* parent, DynPtrArray<CacheItem>* candidates)
-    : FormDialog(parent, SelectProductTemplate(), true, true), m_candidates(candidates)
+SelectProductDlg::SelectProductDlg(Window* parent, DynPtrArray<CacheItem>* candidates,
+                                   CustomOrderList* layout)
+    : FormDialog(parent, SelectProductTemplate(), true, true), m_candidates(candidates),
+      m_layout(layout)
 {
     SetPlacementName(u"Select Product");
+    if (m_layout)
+        JobItemObject::AddPrototypes(DataDictionary::Instance());
 }
 
 SelectProductDlg::~SelectProductDlg() = default;
@@ -76,8 +87,8 @@ LRESULT SelectProductDlg::SetUpControls(const WinMessage&)
     m_list->SetSmallImageList(new ImageList(SIZE{16, 16}, ILC_MASK | ILC_COLOR24, 0, 4), true);
     m_list->SetNormalImageList(new ImageList(SIZE{16, 16}, ILC_MASK | ILC_COLOR24, 0, 4), true);
     m_list->AddHandler(Bind(this, &SelectProductDlg::OnRowActivated), VokEvtRowActivated);
-    // The customising of the columns needs a column layout; none is kept.
-    EnableWindow(GetDlgItem(Handle(), IdCustomise), FALSE);
+    // Customising needs a layout to change.
+    EnableWindow(GetDlgItem(Handle(), IdCustomise), m_layout ? TRUE : FALSE);
     FillList();
     AddHotKey(IDOK, VK_END, 0);
     return 0;
@@ -90,9 +101,22 @@ void SelectProductDlg::FillList()
     m_list->DeleteAllItems(true);
     while (m_list->GetColumnCount() > 0)
         m_list->DeleteColumn(0);
-    m_list->InsertColumn(0, UiText(1538), LVCFMT_LEFT, 100);
-    m_list->InsertColumn(1, UiText(239), LVCFMT_LEFT, 100);
-    m_list->InsertColumn(2, UiText(1911), LVCFMT_LEFT, 200);
+    const bool custom = m_layout && m_layout->Count() > 0;
+    if (custom) {
+        m_layout->BindContext();
+        for (int32_t i = 0; i < m_layout->Count(); ++i) {
+            ReportColumn* column = m_layout->At(i);
+            const int32_t align = column->GetAlignment();
+            m_list->InsertColumn(i, column->GetHeading().CStr(),
+                                 align == 0 ? LVCFMT_CENTER
+                                            : (align == 1 ? LVCFMT_RIGHT : LVCFMT_LEFT),
+                                 int32_t(column->width * 10));
+        }
+    } else {
+        m_list->InsertColumn(0, UiText(1538), LVCFMT_LEFT, 100);
+        m_list->InsertColumn(1, UiText(239), LVCFMT_LEFT, 100);
+        m_list->InsertColumn(2, UiText(1911), LVCFMT_LEFT, 200);
+    }
     for (int32_t i = 0; m_candidates && i < m_candidates->Count(); ++i) {
         CacheItem* candidate = m_candidates->At(i);
         if (!candidate)
@@ -102,14 +126,61 @@ void SelectProductDlg::FillList()
             m_list->InsertItem(new ListViewItem(m_list, candidate->productText, image, candidate), -1);
         if (row < 0)
             continue;
+        if (custom) {
+            FillLayoutRow(row, candidate);
+            continue;
+        }
         const VokText path = candidate->GetShownPath(true);
         m_list->SetItemText(row, 0, candidate->productText.CStr());
         m_list->SetItemText(row, 1, FileNameOf(path.CStr(), false).CStr());
         m_list->SetItemText(row, 2, FolderOf(path.CStr(), false).CStr());
     }
-    m_list->AutoSizeColumns(0, 2);
+    m_list->AutoSizeColumns(0, m_list->GetColumnCount() - 1);
     if (m_list->GetItemCount() > 0)
         m_list->SelectOnly(0, true);
+}
+
+void SelectProductDlg::FillLayoutRow(int32_t row, CacheItem* candidate)
+{
+    // The row shows the columns' values for the candidate's item; it stays
+    // empty when the item file cannot be read.
+    m_list->SetItemText(row, 0, u"");
+    ItemStruct item;
+    if (!item.LoadFile(candidate->path.CStr(), 0xFFFFFFFFu, 0, false, nullptr))
+        return;
+    item.description = candidate->productText;
+    m_layout->context.SetObject(&item, 0);
+    for (int32_t i = 0; i < m_layout->Count(); ++i)
+        m_list->SetItemText(row, i, m_layout->At(i)->GetCurrentText().CStr());
+    m_layout->context.SetObject(nullptr, 0);
+}
+
+LRESULT SelectProductDlg::OnCommand(const WinMessage& message)
+{
+    if (LOWORD(message.wParam) == IdCustomise && HIWORD(message.wParam) == BN_CLICKED) {
+        Customise();
+        return 1;
+    }
+    return FormDialog::OnCommand(message);
+}
+
+bool SelectProductDlg::Customise()
+{
+    if (!m_layout || !m_list)
+        return false;
+    m_layout->BindContext();
+    SendMessageW(m_list->Handle(), WM_SETREDRAW, FALSE, 0);
+    StandardPropertyDialog editor(this, UiText(5748), 0, true, true, u"Customise Select Product");
+    editor.SetMinimumSize(SIZE{246, 148});
+    editor.AddPage(new EditCustomOrderList(&editor, m_layout, nullptr, true, true), 0);
+    const bool accepted = editor.Run(true) && editor.AllPagesAccepted();
+    if (accepted) {
+        FillList();
+        m_customised = true;
+    }
+    SendMessageW(m_list->Handle(), WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(m_list->Handle(), nullptr, TRUE);
+    return accepted;
 }
 
 int32_t SelectProductDlg::Accept()

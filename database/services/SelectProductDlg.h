@@ -10,6 +10,7 @@
 #include "gui/dialogs/FormDialog.h"
 
 class CacheItem;
+class CustomOrderList;
 class ListView;
 
 class SelectProductDlg : public FormDialog
@@ -17,12 +18,18 @@ class SelectProductDlg : public FormDialog
 public:
     enum : int32_t { IdList = 7706, IdCustomise = 7707, IdSize = 7709 };
 
-    // The candidates stay the caller's; the dialog reorders them.
-    SelectProductDlg(Window* parent, DynPtrArray<CacheItem>* candidates);
+    // The candidates and the column layout stay the caller's; the dialog
+    // reorders the candidates. Without a layout three standard columns show.
+    SelectProductDlg(Window* parent, DynPtrArray<CacheItem>* candidates,
+                     CustomOrderList* layout = nullptr);
     ~SelectProductDlg() override;
 
     LRESULT SetUpControls(const WinMessage& message) override;
+    LRESULT OnCommand(const WinMessage& message) override;
     int32_t Accept() override;
+
+    // The layout's editor; true when it was accepted and the list refilled.
+    bool Customise();
 
     void FillList();
     // After OK the first candidate, which is the chosen one; else null.
@@ -34,7 +41,10 @@ public:
 private:
     LRESULT OnRowActivated(const WinMessage& message);
 
+    void FillLayoutRow(int32_t row, CacheItem* candidate);
+
     DynPtrArray<CacheItem>* m_candidates;
+    CustomOrderList* m_layout;
     ListView* m_list = nullptr;
     bool m_customised = false;
 };

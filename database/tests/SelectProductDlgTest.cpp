@@ -9,6 +9,16 @@
 #include "database/tests/ServiceTestFolders.h"
 #include "gui/tests/ModalSteps.h"
 #include "gui/views/ListView.h"
+#include "gui/views/TreeView.h"
+#include "item/ItemClasses.h"
+#include "item/ItemStruct.h"
+#include "item/JobItemObject.h"
+#include "patterns/base/Pattern.h"
+#include "persist/StorableRegistry.h"
+#include "reports/designers/CustomOrderList.h"
+#include "reports/designers/EditCustomOrderList.h"
+#include "reports/designers/ReportColumn.h"
+#include "reports/layout/DataDictionary.h"
 
 namespace {
 
@@ -104,4 +114,124 @@ TEST_F(SelectProductDlgTest, EndKeyAcceptsTheFirstRowAndNoSelectionStaysOpen)
     EXPECT_TRUE(dialog.IsAccepted());
     EXPECT_EQ(candidates.At(0), dialog.GetChosen());
     EXPECT_EQ("ABCDE", Order());
+}
+
+namespace {
+
+// The quick take-off's kind of layout: description and quantity on, the cut
+// type offered.
+const int32_t kSelectProductColumns[] = {239,
+                                         JobItemObject::FieldDescription, 150, -1, 1,
+                                         JobItemObject::FieldQuantity, 60, 1, 1,
+                                         JobItemObject::FieldCutType, 80, -1, 0,
+                                         -1, -1};
+
+// The page that holds the column list box.
+BOOL CALLBACK SelectProductFindPage(HWND child, LPARAM found)
+{
+    if (GetDlgCtrlID(child) != EditCustomOrderList::IdList)
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = GetParent(child);
+    return FALSE;
+}
+
+// Every row of the list, its cells joined by "|", rows by " ".
+std::string SelectProductRows(ListView* list)
+{
+    std::string s;
+    for (int32_t row = 0; row < list->GetItemCount(); ++row) {
+        for (int32_t c = 0; c < list->GetColumnCount(); ++c)
+            s += (c ? "|" : "") + VokTestNarrow(list->GetItemText(row, c).CStr());
+        s += " ";
+    }
+    return s;
+}
+
+} // namespace
+
+TEST_F(SelectProductDlgTest, LayoutColumnsShowTheItemsValuesAndCustomiseChangesThem)
+{
+    RegisterItemClasses();
+    CustomOrderList::RegisterStoredClass();
+    StorableRegistry* registry = StorableRegistry::Instance();
+    if (!registry->HasClass(Pattern::ClassIdValue))
+        RegisterStorableClass(registry, &CreateEmptyPattern, Pattern::ClassIdValue, u"Pattern");
+    // Items for A, B and C; D and E have no file and show empty rows.
+    for (int32_t i = 0; i < 3; ++i) {
+        VokText path = folders->Touch((VokText(u"ITEMS/") + candidates.At(i)->productText +
+                                       u".itm").CStr());
+        ItemStruct item;
+        item.pattern = static_cast<Pattern*>(CreateEmptyPattern());
+        item.pattern->SetItem(&item);
+        item.description = u"stored";
+        item.quantity = i + 2;
+        item.cutType = 1;
+        ASSERT_TRUE(item.SaveFile(path.CStr(), 0));
+    }
+    JobItemObject::AddPrototypes(DataDictionary::Instance());
+    CustomOrderList layout;
+    layout.SetDefaultTable(kSelectProductColumns, 1);
+    ASSERT_EQ(2, layout.ResetToDefaults());
+
+    std::string shown;
+    std::string heading;
+    std::string customised;
+    bool customiseEnabled = false;
+    SelectProductDlg dialog(nullptr, &candidates, &layout);
+    ModalSteps steps({[&] {
+        ListView* list = dialog.List();
+        shown = SelectProductRows(list);
+        customiseEnabled =
+            IsWindowEnabled(GetDlgItem(dialog.Handle(), SelectProductDlg::IdCustomise)) != 0;
+        HWND header = ListView_GetHeader(list->Handle());
+        heading = std::to_string(Header_GetItemCount(header));
+        // Customise: add the cut type after the last column, drop the
+        // description.
+        ModalSteps inner({[&, list] {
+            HWND editorWindow = GetActiveWindow();
+            HWND page = nullptr;
+            EnumChildWindows(editorWindow, SelectProductFindPage, reinterpret_cast<LPARAM>(&page));
+            EditCustomOrderList* editor =
+                dynamic_cast<EditCustomOrderList*>(Window::FromHandle(page));
+            ASSERT_NE(nullptr, editor);
+            TreeViewItem* root = editor->Tree()->GetRootItem();
+            TreeViewItem* item = root ? root->GetFirstChild() : nullptr;
+            while (item && reinterpret_cast<intptr_t>(item->UserData()) !=
+                               JobItemObject::FieldCutType)
+                item = item->GetNextSibling();
+            ASSERT_NE(nullptr, item);
+            editor->Tree()->SelectItem(item);
+            SendMessageW(editor->ColumnList(), LB_SETCURSEL, 1, 0);
+            ModalSteps::Click(page, EditCustomOrderList::IdAdd);
+            SendMessageW(editor->ColumnList(), LB_SETCURSEL, 0, 0);
+            ModalSteps::Click(page, EditCustomOrderList::IdRemove);
+            ModalSteps::Click(editorWindow, IDOK);
+        }});
+        EXPECT_TRUE(dialog.Customise());
+        customised = SelectProductRows(list);
+        ModalSteps::Click(dialog.Handle(), IDCANCEL);
+    }});
+    dialog.Run(true);
+    EXPECT_TRUE(customiseEnabled);
+    EXPECT_EQ("2", heading);
+    // The candidate's text stands for the description.
+    EXPECT_EQ("A|2 B|3 C|4 | | ", shown);
+    EXPECT_TRUE(dialog.IsCustomised());
+    ASSERT_EQ(2, layout.Count());
+    EXPECT_EQ(JobItemObject::FieldQuantity, layout.At(0)->FieldId());
+    EXPECT_EQ(JobItemObject::FieldCutType, layout.At(1)->FieldId());
+    EXPECT_EQ("2|#177 3|#177 4|#177 | | ", customised);
+}
+
+TEST_F(SelectProductDlgTest, EmptyLayoutShowsTheStandardColumns)
+{
+    CustomOrderList layout;
+    int32_t columns = 0;
+    SelectProductDlg dialog(nullptr, &candidates, &layout);
+    ModalSteps steps({[&] {
+        columns = dialog.List()->GetColumnCount();
+        ModalSteps::Click(dialog.Handle(), IDCANCEL);
+    }});
+    dialog.Run(true);
+    EXPECT_EQ(3, columns);
 }

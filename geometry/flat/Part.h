@@ -110,9 +110,18 @@ public:
     // Takes out null, inactive and element-less Islands (not deleted; the
     // others go to the list); returns the list's count.
     int32_t TakeInactiveIslands(DynPtrArray<Island>& list);
+    // Deletes empty slots and Islands without elements and puts the first
+    // Outer Island (the outline) first, the others keeping their order. The
+    // two take-off tidy settings are taken for the rules that read them;
+    // none does yet. Returns how many Islands were deleted.
+    int32_t TidyIslands(int32_t setting1, int32_t setting2);
     void ApplyCutColours(bool remove);
     bool HasElements(int32_t filter);
     int32_t CountOuterIslands(Island** first);
+    // How many of the other Islands lie within the first closed Outer
+    // Island; those that do not are appended to outside when it is given.
+    // -1 when the Part has no Outer Island.
+    int32_t CheckInnerIslands(DynPtrArray<Island>* outside);
     Section* FindSection(int32_t joinKind, int32_t n, Island** island);
     Def* FindElement(int32_t joinKind, int32_t defKind, int32_t n, Section** section,
                      Island** island);
@@ -173,6 +182,9 @@ public:
     // Mirrors the active Islands about x = p.x; always true.
     bool Mirror(const Point2D& p, bool keepBending);
     void MirrorYAboutCentre();
+    // The lathe cut record counted (mode 5) or plain (mode 1); false
+    // without a record.
+    bool SetLatheCutMode(bool counted);
     // Cut order: nearest start first, inactive Islands ahead of the rest.
     void OrderIslandsByNearest(const Point2D* start);
     // Cut order: contained contours and crossing lines before their outline.

@@ -5,6 +5,7 @@
 
 #include "core/PointList.h"
 #include "core/VokMath.h"
+#include "estimating/LatheCutInfo.h"
 #include "geometry/elements/Def.h"
 #include "geometry/elements/ElementCursor.h"
 #include "geometry/flat/BendingInfo.h"
@@ -63,6 +64,17 @@ bool Part::Mirror(const Point2D& p, bool keepBending)
         bendingInfo->Mirror();
     if (autoSplit)
         autoSplit->Mirror(p.X());
+    if (LatheCutInfo* lathe = dynamic_cast<LatheCutInfo*>(latheCut))
+        lathe->MirrorAngle();
+    return true;
+}
+
+bool Part::SetLatheCutMode(bool counted)
+{
+    LatheCutInfo* lathe = dynamic_cast<LatheCutInfo*>(latheCut);
+    if (!lathe)
+        return false;
+    lathe->SetMode(counted ? LatheCutInfo::ModeCounted : LatheCutInfo::ModePlain);
     return true;
 }
 

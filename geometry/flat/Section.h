@@ -127,6 +127,20 @@ public:
 
     // Geometry: lengths, points, moves, mirrors, offsets and clean-up
     double GetCutLength() const;
+    // Cuts the path element at the distance from the start; appends to splits
+    // the index of the first element after the cut. False when no element
+    // was cut (a cut at the very end within tolerance still records the count).
+    bool SplitAtLength(double distance, DynArray<int32_t>& splits);
+    // Replaces this Section, at index of the Island's list, by gap Sections
+    // and count tab Sections of tabLength; with spread the tabs fill the
+    // length evenly. index ends at the last Section made.
+    bool SplitIntoTabs(double tabAllowance, double tabLength, int32_t count, double angle,
+                       double startOffset, DynPtrArray<Section>& sections, int32_t& index,
+                       bool spread);
+    // The same with the tabs every pitch from startOffset, at most count.
+    bool SplitIntoTabsAtPitch(double tabAllowance, double tabLength, double pitch, int32_t count,
+                              double angle, double startOffset, DynPtrArray<Section>& sections,
+                              int32_t& index);
     double GetLineLength() const;
     // (2147483647, 2147483647) when no element gives one.
     Point2D GetStartPoint() const;

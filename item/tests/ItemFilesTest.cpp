@@ -161,6 +161,7 @@ TEST_F(ItemFilesTest, SavedItemReadsBackEqualAndTheItemInMemoryIsUntouched)
     Fill(item);
     item.catalogue = 1;   // a catalogue item keeps every reference
     item.catalogueFlag = 1;   // as reading derives it
+    item.wasCatalogue = 1;    // as the reset after reading derives it
     delete item.support;
     item.support = nullptr;
     const std::string before = ItemBytes(item);
@@ -240,6 +241,27 @@ TEST_F(ItemFilesTest, LoadingCarriesEntriesIntoAnotherDatabase)
     EXPECT_EQ(1, added.Find(VokDatabase::SectionSeams) >= 0 ? 1 : 0);
     EXPECT_EQ(1, added.Find(VokDatabase::SectionMaterials) >= 0 ? 1 : 0);
     EXPECT_EQ(2, added.Count());
+}
+
+TEST_F(ItemFilesTest, ReadingAndLoadingTakeTheFilesPlaceWhenAsked)
+{
+    ItemStruct item;
+    Fill(item);
+    item.catalogue = 1;
+    item.SetFilePath(u"C:/elsewhere/Old.ITM", false);
+    const VokText path = PathOf(u"Placed.ITM");
+    ASSERT_TRUE(item.SaveFile(path.CStr(), 0));
+
+    ItemStruct read;
+    ASSERT_TRUE(read.ReadFile(path.CStr(), 0, 1));
+    EXPECT_GT(read.GetFileName().Find(u"Placed"), 0);
+    EXPECT_EQ(read.catalogue, read.wasCatalogue);
+    ItemStruct loaded;
+    ASSERT_TRUE(loaded.LoadFile(path.CStr(), 0, 1, false, nullptr));
+    EXPECT_GT(loaded.GetFileName().Find(u"Placed"), 0);
+    ItemStruct kept;
+    ASSERT_TRUE(kept.ReadFile(path.CStr(), 0, 0));
+    EXPECT_EQ(0, kept.GetFileName().Find(u"Placed")) << "without the flag the stored name stays";
 }
 
 TEST_F(ItemFilesTest, ATruncatedFileFailsAndIsNeverSavedOver)

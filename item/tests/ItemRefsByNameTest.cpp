@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "database/SectionDatabase.h"
 #include "database/SpecInfo.h"
 #include "database/VokDatabase.h"
 #include "database/materials/GaugeDef.h"
@@ -277,3 +278,35 @@ TEST_F(ItemRefsByNameTest, PriceListProductByDatabaseId)
 }
 
 } // namespace
+
+TEST_F(ItemRefsByNameTest, SectionNamesFollowTheSectionSwitch)
+{
+    SectionDatabase& sections = *m_database.jobSections;
+    for (const char16_t* group : {u"East", u"West"}) {
+        ItemSectionInfo* info = new ItemSectionInfo(u"Level 1");
+        info->group = group;
+        sections.slots.InsertAt(info, -1);
+    }
+    ItemStruct item;
+    item.sectionName = u"[West]level 1";
+    item.ResolveReferences(2, false, false);
+    EXPECT_EQ(0, item.section) << "without the switch the section stays";
+    item.ResolveReferences(2, false, true);
+    EXPECT_EQ(2, item.section);
+
+    // A name no section carries gives -1 and is kept for a later try.
+    item.sectionName = u"Roof";
+    item.ResolveReferences(2, false, true);
+    EXPECT_EQ(-1, item.section);
+    item.ResolveReferences(1, false, true);
+    EXPECT_EQ(u"Roof", Str(item.sectionName));
+
+    item.section = 1;
+    item.ResolveReferences(1, false, true);
+    EXPECT_EQ(u"[East]Level 1", Str(item.sectionName));
+    item.section = 5;
+    item.ResolveReferences(1, false, true);
+    EXPECT_TRUE(item.sectionName.IsEmpty());
+    item.ResolveReferences(2, false, true);
+    EXPECT_EQ(0, item.section) << "an empty name is no section";
+}

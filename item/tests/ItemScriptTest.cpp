@@ -5,6 +5,7 @@
 #include "app/UserInfo.h"
 #include "core/ByteBuffer.h"
 #include "core/UiText.h"
+#include "database/SectionDatabase.h"
 #include "database/SpecInfo.h"
 #include "database/VokDatabase.h"
 #include "database/materials/GaugeDef.h"
@@ -16,6 +17,8 @@
 #include "estimating/SupplierGroupDatabase.h"
 #include "item/ItemClasses.h"
 #include "item/ConnDef.h"
+#include "item/CustomDataDef.h"
+#include "item/UniData.h"
 #include "item/ItemStruct.h"
 #include "persist/ScriptValue.h"
 #include "persist/StoreArchive.h"
@@ -263,4 +266,72 @@ TEST_F(ItemScriptTest, FieldsAndSmallKeys)
     EXPECT_EQ(u"1", ScriptTestGet(item, u"PARTCUT", u"4"));
     EXPECT_EQ(u"0", ScriptTestGet(item, u"PARTCUT", u"2"));
     EXPECT_EQ(u"<none>", ScriptTestGet(item, u"NOSUCHKEY"));
+}
+
+TEST_F(ItemScriptTest, SectionAndCustomDataByName)
+{
+    // Sections 1 and 3 are "Level 1" in two groups; slot 2 is empty.
+    SectionDatabase& sections = *m_database.jobSections;
+    for (const char16_t* group : {u"East", static_cast<const char16_t*>(nullptr), u"West"}) {
+        ItemSectionInfo* info = nullptr;
+        if (group) {
+            info = new ItemSectionInfo(u"Level 1");
+            info->group = group;
+        }
+        sections.slots.InsertAt(info, -1);
+    }
+    auto* definitions = new CustomDataDef();
+    definitions->SetDef(UniData::KindText, 4, u"Colour", 0);
+    definitions->SetDef(UniData::KindInteger, 9, u"Count", 0);
+    delete m_database.setup.keptRecords[SetupInfo::KeptItemCustomData];
+    m_database.setup.keptRecords[SetupInfo::KeptItemCustomData] = definitions;
+
+    ItemStruct item;
+    item.section = 3;
+    UniData* count = new UniData();
+    count->kind = UniData::KindInteger;
+    count->id = 9;
+    item.customData.values.InsertAt(count, -1);
+    EXPECT_EQ(u"West: Level 1", ScriptTestGet(item, u"SECTION"));
+    EXPECT_EQ(u"Level 1", std::u16string(item.GetFieldText(2).CStr()));
+
+    struct Case
+    {
+        const char16_t* key;
+        const char16_t* index;
+        ScriptValue value;
+    };
+    const Case refused[] = {
+        {u"SECTION", u"", ScriptTestText(u"Level 9")},
+        {u"SECTION", u"", ScriptTestText(u"East: Level 9")},
+        {u"SECTION", u"", ScriptTestNumber(1)},
+        {u"CUSTOMDATA", u"\"Count\"", ScriptTestNumber(3)},
+        {u"CUSTOMDATA", u"\"Nothing\"", ScriptTestText(u"x")},
+        {u"CUSTOMDATA", u"9", ScriptTestNumber(3)},
+    };
+    const std::string before = ScriptTestBytes(item);
+    int32_t at = 0;
+    for (const Case& c : refused) {
+        EXPECT_FALSE(item.SetProperty(c.value, c.key, c.index)) << "case " << at;
+        EXPECT_EQ(before, ScriptTestBytes(item)) << "case " << at;
+        ++at;
+    }
+
+    // A known group picks its own; an unknown group the last of the name.
+    ASSERT_TRUE(item.SetProperty(ScriptTestText(u"east: level 1"), u"SECTION", u""));
+    EXPECT_EQ(1, item.section);
+    ASSERT_TRUE(item.SetProperty(ScriptTestText(u"North: Level 1"), u"SECTION", u""));
+    EXPECT_EQ(3, item.section);
+    ASSERT_TRUE(item.SetProperty(ScriptTestText(u"Level 1"), u"SECTION", u""));
+    EXPECT_EQ(1, item.section);
+    ASSERT_TRUE(item.SetProperty(ScriptTestText(u"None"), u"SECTION", u""));
+    EXPECT_EQ(0, item.section);
+    EXPECT_EQ(u"None", ScriptTestGet(item, u"SECTION"));
+
+    // A quoted name finds the definition's id; a plain index is the id.
+    EXPECT_EQ(count, item.GetProperty(u"CUSTOMDATA", u"\"count\"").Ref().Object());
+    EXPECT_EQ(count, item.GetProperty(u"CUSTOMDATA", u"9").Ref().Object());
+    EXPECT_EQ(nullptr, item.GetProperty(u"CUSTOMDATA", u"\"Colour\"").Ref().Object())
+        << "defined, but the item holds no value of it";
+    EXPECT_EQ(nullptr, item.GetProperty(u"CUSTOMDATA", u"\"Nothing\"").Ref().Object());
 }

@@ -205,6 +205,7 @@ TEST_F(ItemUpdateTest, ApplySpecificationsAppliesNamedSpecsOnlyWhenAsked)
     const int32_t itemSpec = database.specs.Add(new SpecInfo(SpecInfo::KindItem, u"Galv"));
     const int32_t insSpec =
         database.insulationSpecs.Add(new SpecInfo(SpecInfo::KindInsulation, u"Wrap"));
+    const auto defaultApplier = ItemStruct::specApplier;
     ItemStruct::specApplier = &UpdateTestApplySpec;
     struct Case {
         bool apply;
@@ -240,6 +241,7 @@ TEST_F(ItemUpdateTest, ApplySpecificationsAppliesNamedSpecsOnlyWhenAsked)
     EXPECT_EQ(0, item->ApplySpecifications(true));
     EXPECT_TRUE(appliedSpecKinds.empty());
     delete item;
+    ItemStruct::specApplier = defaultApplier;
 }
 
 TEST_F(ItemUpdateTest, StiffenerListFollowsThePattern)

@@ -31,6 +31,7 @@ class HoleOnFlat;
 class DuctBoardInfo;
 class DuctBoardWorker;
 class DuctEnd;
+struct EndReference;
 class EndShapeInfo;
 class ElementCursor;
 class Island;
@@ -39,6 +40,8 @@ class Matrix3D;
 class MaterialDef;
 class OutlineRecord;
 class Part;
+class Size2D;
+class StripCell;
 class Pattern3D;
 class PatternCache;
 class PatternDim;
@@ -53,6 +56,7 @@ class SilencerDef;
 class SlopeArc3D;
 class Splitter;
 class SplitterDef;
+class SplitterInfo;
 class StoreArchive;
 class SurfaceSegmentInfo;
 class TakeOffDialog;
@@ -410,6 +414,8 @@ public:
     void MoveParts(int32_t index, const Point2D* point);
     void MarkPartMirrored();
     void SetPartDirection(double angle);
+    // Replaces the Part's lathe cut record by a new one of these values.
+    void SetPartLatheCut(double diameter, double angle, int32_t kind);
     int32_t AddAutoSplitSingle(const Point2D& point, double value);
     int32_t AddAutoSplitTwoPoint(const Point2D& first, const Point2D& second, double value);
     int32_t AddAutoSplitRadial(const Point2D& point, double first, double second);
@@ -527,6 +533,7 @@ public:
     SeamInfo* GetSeamInfo(int32_t n) const;
     bool IsConnectorEntryMissing(int32_t n) const;
     SilencerDef* SetItemSilencer(int32_t kind);
+    SilencerDef* GetItemSilencer() const;
     void RefreshItemEndSizes(int32_t applySpecification);
     // The item's number and description; empty without an item.
     VokText GetItemNumberText() const;
@@ -809,6 +816,7 @@ public:
     DynArray<int32_t> letteredDims;
     DynArray<int32_t> listedOptions;
     Pattern3D* model3D;             // owned unless a cache entry holds it
+    double edgeOffset = 0;          // of the connector edges being drawn
     DynArray<int32_t> endGroupCounts;
     Point3D storedPoint;
     Point3D sparePoint;
@@ -1113,6 +1121,8 @@ public:
                         double extra, int32_t shape);
     double AddSplitCollar(double width, double length, int32_t end, const char16_t* name,
                           double extra);
+    void AddOffsetOvalCollar(double a, double offset, double halfB, double length, int32_t end,
+                             const char16_t* name, double extra);
     void AddCollar(double a, double b, double length, int32_t end, const char16_t* name,
                    double extra, int32_t mark, int32_t rectangular, int32_t allowEmpty,
                    int32_t mark2);
@@ -1145,6 +1155,22 @@ public:
     // Rebuilds the slot's airturn for the item's airturn record.
     void BuildAirturn(Airturn*& slot, double a, double b, double c, double e, int32_t record);
 
+    // ---- splitter piece edges and tabs (PatternTabs.cpp) ----------------------------
+    // The distance the next connector edges lie from their duct end; returns
+    // the previous value.
+    double SetEdgeOffset(double value);
+    double GetEdgeOffset() const { return edgeOffset; }
+    // A C-notch of notch entry code in a new C-notch Section; orientation 1
+    // before an edge, 0 after it. 1 when one was added.
+    int32_t AddCornerNotch(int32_t code, int32_t orientation);
+    // The entry's tab outline along the Section of the Island: its tab count
+    // of its tab length spread between the end margins, sides at its angle.
+    bool CutTabProfile(Island* island, Section* section, const SplitterInfo* entry);
+    // Tabs of length and width every pitch along the Section, the first
+    // startOffset in. False when the Section is not the Island's.
+    bool CutTabsAlongSection(Island* island, Section* section, double pitch, double length,
+                             double width, double startOffset);
+
     // ---- extra parts from item records (PatternExtraParts.cpp) -------------------
     // Setup switches of the collar developments.
     struct ExtraPartSwitches
@@ -1156,6 +1182,9 @@ public:
         int32_t ovalCollarNotches = 0;
         int32_t referencePoints = 0;          // at the ends of the collar's edges
         double collarDirection = 1000000.0;   // 1000000: the take-off options decide
+        int32_t endPieces = 0;                // end pieces on every end
+        int32_t sharpEndFolds = 0;            // fold styles of end-piece profiles
+        int32_t roundedEndFolds = 0;
     };
     static ExtraPartSwitches extraPartSwitches;
     int32_t GetItemDamperCount() const;
@@ -1166,6 +1195,8 @@ public:
     int32_t DevelopRoundedCollar(int32_t n);
     // A blade per damper whose entry develops one, shaped by its end.
     void DevelopDamperBlades();
+    // A rectangular Part per piece of the silencer's infill list.
+    void DevelopSilencerInfills();
     void DevelopHalfCollarStrips(double diameter1, double diameter2, double width,
                                  int32_t connector, double shortValue, double closingValue);
 
@@ -1517,6 +1548,7 @@ public:
         double doubleWallRound = 0;
         double doubleWallOval = 0;
         int32_t doubleWallNegate = 0;
+        int32_t endSizeThicknessRule = 0;   // 0 none, 1 less, 2 more the material thickness
     };
     static SizeRules sizeRules;
     int32_t GetSegmentCount(double diameter, int32_t byDiameter) const;
@@ -1576,6 +1608,158 @@ public:
     void AddConnectorEdgeHoles(int32_t end, int32_t side, double length, double angle);
     // A bend of the current or last Part: a radius bend when radius is not 0.
     void AddBend(double radius, double angle, int32_t value);
+
+    // ---- end sizes (PatternEndSizes.cpp) -------------------------------------------
+    // Group end i's real sizes and shape into out, and declares the end on
+    // the item. Flags: 0x1 / 0x2 an offset holding its choice reads 0, 0x4
+    // the depth dim is declared first, 0x8 the extension follows the skin.
+    void ResolveEndSizes(const EndLayout& rec, ResolvedEnd& out, int32_t i, int32_t flags);
+    // Dim i's size for end n (from 1); a dim holding the connector choice
+    // reads the size table of the end's connector (0 without one).
+    double GetEndSize(int32_t i, int32_t n, int32_t choice, int32_t otherSkin);
+    // kind: 0 as given, 1 less and 2 more the material thickness. A
+    // connector with a fixed size answers that size.
+    Size2D AdjustEndSizesForConnector(double width, double depth, int32_t type, int32_t kind,
+                                      int32_t n, int32_t otherSkin);
+    // kindSource below 0 is the kind negated, else the option holding it.
+    double AdjustSizeForConnector(double size, int32_t type, int32_t kindSource, int32_t n,
+                                  int32_t otherSkin);
+    void AdjustEndPairForConnector(double& width, double& depth, int32_t type,
+                                   int32_t kindOption, int32_t n, int32_t otherSkin);
+    // Adds the double-wall allowance to dim i; the allowance.
+    double AddConnectorAllowance(int32_t i, int32_t category);
+    double GetEndArea(int32_t n);
+    Size2D& AdjustRoundEndSize(Size2D& out, double size, int32_t kind);
+    void AdjustEndPairByOption(double& size1, double& size2, int32_t value, int32_t kind,
+                               int32_t option);
+
+    // ---- a connector piece drawn into a model (PatternEndPiece3D.cpp) --------
+    // Places a straight piece of the size at position (skin and end marker),
+    // its faces tagged as an end piece of tagValue of pattern (0 without
+    // one); at receives the centre of its outer end.
+    static void AddEndPiece3D(Pattern3D* model, Point3D& at, double length,
+                              const Point3D& position, double width, double depth,
+                              double cornerRadius, int32_t facets, int32_t endNumber,
+                              double angleX, double angleY, double angleZ, double rollAngle,
+                              Pattern3D* trimModel, double trimDistance, int32_t tagValue,
+                              Pattern* pattern);
+    // The dims numbered in dims (-1: none) of a connector piece: its width
+    // and depth across the outer profile's centre along the transform's X
+    // and Z, its length from there back along -Y.
+    void AddEndPieceDimensions(Pattern3D* model, const DuctEnd* root, const DuctEnd* outer,
+                               const AffineTransform3D& transform, double length,
+                               const int32_t* dims, int32_t flags);
+    // Writes the point, a copy of the transform and the value into the record.
+    static void FillEndPlacement(EndReference& record, const Point3D& point,
+                                 const AffineTransform3D& transform, double value);
+
+    // ---- end profiles, end points and volumes between ends (PatternEndPieces.cpp)
+    // Moves the ends numbered 2i and 2i + 1 (first list first) into pairs.
+    // A pair found incomplete is deleted; keepEmpty then appends two nulls.
+    static void PairDuctEnds(DynPtrArray<DuctEnd>& first, DynPtrArray<DuctEnd>& second,
+                             int32_t count, DynPtrArray<DuctEnd>& pairs, int32_t keepEmpty);
+    // l2 joins l1 and l4 joins l3 first.
+    static void JoinAndPairDuctEnds(DynPtrArray<DuctEnd>& l1, DynPtrArray<DuctEnd>& l2,
+                                    DynPtrArray<DuctEnd>& l3, DynPtrArray<DuctEnd>& l4,
+                                    int32_t count, DynPtrArray<DuctEnd>& pairs,
+                                    int32_t keepEmpty);
+    // Deletes the entries only when the list owns them; always empties it.
+    static void DeleteDuctEndArray(DynPtrArray<DuctEnd>& list);
+    // Deletes the item's collars from index keep on (all for 0).
+    void TrimItemCollars(int32_t keep);
+    void SetRunEndDimPairs(const EndLayout& rec, int32_t count);
+    // 2 (round) for equal sizes, else 3; end n takes it when the item agrees.
+    int32_t SetEndShapeBySizes(int32_t n, int32_t widthDim, int32_t depthDim, double size1,
+                               double size2, int32_t sameDim);
+    // n indexes of end points from a start angle (below 1000) or a seam
+    // code; 1 when n were produced.
+    int32_t SelectEndPoints(const DuctEnd& end, double start, int32_t n, int32_t alternate,
+                            DynArray<int32_t>& out, int32_t codeFlag, int32_t sort,
+                            int32_t variant, int32_t ovalFlag);
+    // The angle list is rebuilt with n even angles from start.
+    static void SelectEvenEndPoints(DynArray<double>* angles, double start, int32_t n,
+                                    int32_t nsc, int32_t mirror, DynArray<int32_t>* out);
+    static void AnglesToEndPointIndexes(DynArray<double>& angles, int32_t nsc,
+                                        DynArray<int32_t>& out, int32_t mirrorAndSort);
+    static DynArray<int32_t>& SortIndexList(DynArray<int32_t>& list);
+    // Angle of each segment of the end (point k to k + 1); NoSegmentAngle for
+    // a segment of no length.
+    static constexpr double NoSegmentAngle = 2147483647.0;
+    static void GetEndSegmentAngles(const DuctEnd& end, DynArray<double>& out);
+    static int32_t MatchEndSegmentAngles(const DuctEnd& end, DynArray<double>& angles,
+                                         DynArray<int32_t>& out);
+    int32_t HasUnlockedDisplayDim();
+    void DeleteLastPart();
+    // The cell between points i and i + 1 of both ends; null for a cell of no
+    // width. The first cell may swap the ends (state then 1, else -1).
+    static StripCell* MakeEndStripCell(void* owner, DuctEnd*& first, DuctEnd*& second,
+                                       int32_t i, int32_t& state);
+    // 0 unless both ends have as many points.
+    static double VolumeBetweenEnds(void* owner, DuctEnd* first, DuctEnd* second,
+                                    int32_t copies);
+
+    // ---- end pieces (PatternEndPieceDev.cpp) ----------------------------------------
+    // One end's piece: sizes, its length along y, and the collar switches
+    // (rectangular, round, flat oval) it follows.
+    struct EndPieceRecord
+    {
+        double width = 0;
+        double depth = 0;
+        double length = 0;
+        double corner = 0;
+        int32_t rectangular = 0;
+        int32_t round = 0;
+        int32_t oval = 0;
+    };
+    // What the piece between two profiles is developed with.
+    struct EndPieceRequest
+    {
+        int32_t endNumber = 0;
+        int32_t seamNumber = 0;
+        const DynArray<int32_t>* seams = nullptr;
+        const DynArray<int32_t>* folds = nullptr;   // null: no folds
+        int32_t foldStyle = 0;
+        int32_t foldCount = 0;
+        const char16_t* name = nullptr;
+        int32_t flags = 0;
+        int32_t collarMark = -1;
+        double extra = 0;
+    };
+    // Develops the surface between two profiles into the pattern's parts;
+    // set by the end developers. Without it no piece is developed.
+    static void (*endPieceDeveloper)(Pattern& pattern, DuctEnd& end, DuctEnd& body,
+                                     const EndPieceRequest& request);
+    // Flags: 0x2 swaps end and body, 0x8 names the piece by text 5691.
+    void DevelopEndPiece(const EndLayout& rec, DuctEnd& end, DuctEnd& body, int32_t i,
+                         int32_t flags, int32_t seamArg, int32_t numberBase, int32_t collarBase);
+    void DevelopEndPairs(const EndLayout& rec, DynPtrArray<DuctEnd>& pairs, int32_t flags,
+                         int32_t value, int32_t numberBase, const DynArray<int32_t>* pairFlags,
+                         int32_t collarBase);
+    // Flags: 0x1 develop, 0x20 by the collar switches only, 0x10 with
+    // temporary collars, 0x4 given pairs swapped. Given pairs (two profiles
+    // per record, copied) stand in for their records.
+    void DevelopEndPieceArray(const EndLayout& rec, const DynPtrArray<EndPieceRecord>& records,
+                              int32_t flags, int32_t numberBase, DynPtrArray<DuctEnd>* pairs);
+
+    // ---- end labels and reducer dimensions in 3D (PatternEndLabels3D.cpp) --------
+    // Dims i (width), j (depth) and k (length, between the end centres with
+    // flag 0x80) of a reducer at the second end, offsets through t.
+    void AddReducerDimensions3D(Pattern3D* model, const DuctEnd& first, const DuctEnd& second,
+                                const Matrix3D& t, double length, int32_t i, int32_t j,
+                                int32_t k, int32_t flags);
+    // "#n" at the point; number -1 is a + b + 1.
+    void AddNumberLabel3D(Pattern3D* model, const Point3D& point, int32_t a, int32_t b,
+                          int32_t c, int32_t number);
+    // Only for a hole of some size.
+    void AddHoleNumberLabel3D(Pattern3D* model, const Point3D& point, int32_t a, int32_t b,
+                              int32_t c, int32_t number, const HoleOnFlat* hole);
+
+    // ---- tidying developed parts (PatternTidyParts.cpp) --------------------------
+    void TidyPartIslands(Part* part);
+    // Nothing for an index that names no developed part.
+    void TidyPart(int32_t i);
+    void TidyLastPart();
+    void TidyAllParts();
 
     // ---- seam edges and part list utilities (PatternSeamEdges.cpp) ---------------
     int32_t ToggleSeamSection(int32_t seam);

@@ -55,6 +55,19 @@ double Pattern::AddSplitCollar(double width, double length, int32_t end, const c
     return 0;
 }
 
+void Pattern::AddOffsetOvalCollar(double a, double offset, double halfB, double length, int32_t end,
+                                  const char16_t* name, double extra)
+{
+    if (!item)
+        return;
+    CollarDef* collar = new (std::nothrow) CollarDef(a, 2 * halfB, length, GetEndConnectorIndex(end),
+                                                     end, name, extra, CollarDef::ShapeOval);
+    if (!collar)
+        return;
+    collar->SetOffset(offset);
+    item->collars.InsertAt(collar, -1);
+}
+
 void Pattern::AddCollar(double a, double b, double length, int32_t end, const char16_t* name,
                         double extra, int32_t mark, int32_t rectangular, int32_t allowEmpty,
                         int32_t mark2)

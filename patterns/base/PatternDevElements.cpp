@@ -36,6 +36,36 @@ void DevDropStrayIsland(const Pattern& pattern, Island* island)
         delete island;
 }
 
+// A kept-inside hole that is not within the outline of the open Part is
+// taken out of it again and deleted.
+void DevDropHoleOutsideOutline(const Pattern& pattern, Island* hole)
+{
+    Part* part = pattern.currentPart;
+    if (!hole || !part || part->Count() == 0 || part->IslandAt(part->Count() - 1) != hole)
+        return;
+    Island* outline = nullptr;
+    for (int32_t i = 0; i + 1 < part->Count() && !outline; ++i)
+        if (Island* island = part->IslandAt(i))
+            if (island->cutSide == Island::Outer)
+                outline = island;
+    if (!outline)
+        return;
+    // The enclosure test reads an outline in its natural direction; the
+    // open Part may be drawn either way, so a copy is turned when needed.
+    Island* probe = Island::Clone(*outline);
+    if (!probe)
+        return;
+    if (probe->IsWrongDirection())
+        probe->Reverse(0);
+    const bool inside = probe->Encloses(*hole, true, Part::CutProfile, false);
+    delete probe;
+    if (inside)
+        return;
+    part->islands.RemoveAt(part->Count() - 1, false);
+    part->Invalidate(true, true, false);
+    delete hole;
+}
+
 double DevCos(double degrees)
 {
     return std::cos(DegToRad(NormaliseAngle(degrees)));
@@ -563,7 +593,6 @@ void Pattern::MarkCurrentSection()
 void Pattern::AddRoundHole(double radius, double startAngle, int32_t loose, int32_t keepInside,
                            Def* notch)
 {
-    (void)keepInside;
     if (!(radius > 0))
         return;
     if (loose)
@@ -590,6 +619,8 @@ void Pattern::AddRoundHole(double radius, double startAngle, int32_t loose, int3
     } else if (Island* hole = EndIsland(1, 0, 0)) {
         hole->cutFlag = 0;
         DevDropStrayIsland(*this, hole);
+        if (keepInside)
+            DevDropHoleOutsideOutline(*this, hole);
     }
 }
 
@@ -597,7 +628,6 @@ void Pattern::AddRoundedRectangleHole(double width, double height, double corner
                                       int32_t loose, int32_t keepInside, double rotation,
                                       Def* notch, int32_t positions)
 {
-    (void)keepInside;
     if (corner == -1)
         corner = std::fmin(width, height) / 2;
     const double w = width - 2 * corner;
@@ -632,10 +662,14 @@ void Pattern::AddRoundedRectangleHole(double width, double height, double corner
     } else {
         EndSection();
     }
-    if (loose)
+    if (loose) {
         FinishIslandInPlace(1, 0);
-    else
-        DevDropStrayIsland(*this, EndIsland(1, 0, 0));
+    } else {
+        Island* ended = EndIsland(1, 0, 0);
+        DevDropStrayIsland(*this, ended);
+        if (keepInside)
+            DevDropHoleOutsideOutline(*this, ended);
+    }
 }
 
 Island* Pattern::AddCircleIsland(double radius, int32_t outside, int32_t centre, double x,

@@ -1,6 +1,7 @@
 // Extra flat Parts that item records add to a fitting's development:
 // collar strips (plain, flat oval and rounded-rectangle collars), damper
-// blades and the half collar strips of branch fittings.
+// blades, silencer infill pieces and the half collar strips of branch
+// fittings.
 #include "patterns/base/Pattern.h"
 
 #include <algorithm>
@@ -11,14 +12,18 @@
 #include "database/VokDatabase.h"
 #include "database/ancillaries/DamperDatabase.h"
 #include "database/ancillaries/DamperInfo.h"
+#include "database/ancillaries/InsulationFacing.h"
 #include "database/materials/MaterialDatabase.h"
 #include "database/materials/MaterialDef.h"
+#include "database/silencers/SilencerCutList.h"
+#include "database/silencers/SilencerDatabase.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/Section.h"
 #include "item/CollarDef.h"
 #include "item/ConnDef.h"
 #include "item/DamperDef.h"
 #include "item/ItemStruct.h"
+#include "item/SilencerDef.h"
 #include "patterns/base/PatternArgs.h"
 #include "patterns/elements/HoleOnFlat.h"
 
@@ -377,6 +382,61 @@ void Pattern::DevelopDamperBlades()
         }
         blade->gauge = gauge;
         ExtraMarkRole(*this, damper->end + 1, kRoleDamperBlade);
+    }
+}
+
+// ---- silencer infills --------------------------------------------------------------------
+
+void Pattern::DevelopSilencerInfills()
+{
+    const SilencerDef* silencer = GetItemSilencer();
+    VokDatabase* db = VokDatabase::Get();
+    if (!silencer || silencer->silencer <= 0 || !db || !db->silencers)
+        return;
+    SilencerInfo* entry = db->silencers->GetSilencer(silencer->silencer, true);
+    if (!entry)
+        return;
+    const InsulationFacing* facing =
+        silencer->facing > 0 ? db->facings.GetFacing(silencer->facing, true) : nullptr;
+    SilencerCutList pieces;
+    entry->BuildCutList(pieces, silencer->length, silencer->AcrossSize(), silencer->sizeC,
+                        facing && facing->podAllowance != 0);
+
+    for (int32_t i = 0; i < pieces.Count(); ++i) {
+        const SilencerCutLine piece = pieces.Line(i);
+        const int32_t before = GetPartCount();
+        SetPieceNameText(VokText(GetPieceKindText(piece.Kind)));
+        pieceTextId = -1;
+        DevelopRectanglePart(piece.Value1, piece.Value2);
+        if (GetPartCount() == before)
+            continue;
+        Part* part = GetWorkPart(-1);
+        part->quantity = piece.Quantity;
+        part->infillMark = 1;
+        part->partKind = 6;
+        switch (piece.Kind) {
+        case FaceSheet:
+            part->material = db->silencers->FaceSheetMaterial - 1;
+            part->gauge = db->silencers->FaceSheetGauge - 1;
+            break;
+        case InfillSlab: {
+            const MaterialDef* own = db->materials.GetMaterial(silencer->material, true);
+            part->material = silencer->material;
+            part->gauge = own ? own->FindGaugeIndex(piece.Value3, false, false) : -1;
+            break;
+        }
+        case FacingSheet: {
+            int32_t material = -1;
+            if (facing && db->materials.FindMaterialByName(facing->name, nullptr, material)) {
+                part->material = material;
+                part->gauge = -1;
+            }
+            break;
+        }
+        default:
+            part->partKind = db->silencers->OtherPiecesTypeFlag ? 3 : 6;
+            break;
+        }
     }
 }
 

@@ -181,6 +181,11 @@ bool Pattern::IsConnectorEntryMissing(int32_t n) const
     return db->connectors.GetConnector(connector->connector, true) == nullptr;
 }
 
+SilencerDef* Pattern::GetItemSilencer() const
+{
+    return item ? item->silencer : nullptr;
+}
+
 SilencerDef* Pattern::SetItemSilencer(int32_t kind)
 {
     if (!item)
@@ -235,10 +240,11 @@ void Pattern::RefreshItemEndSizes(int32_t applySpecification)
         item->UpdateConnectorSizes(true);
         return;
     }
-    // The item applies no specification of its own yet: with the flag the
-    // sizes of both skins are refreshed instead.
-    if (applySpecification)
-        item->UpdateConnectorSizes(true);
+    // The item's specifications refresh the sizes of both skins as well.
+    if (applySpecification) {
+        item->ApplySpecifications(true);
+        return;
+    }
     item->UpdateConnectorSizes(false);
     for (int32_t i = 0; i < item->dampers.Count(); ++i)
         item->ApplyDamperSize(i, -1);

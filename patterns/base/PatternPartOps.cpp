@@ -4,10 +4,12 @@
 #include "patterns/base/Pattern.h"
 
 #include <cmath>
+#include <new>
 
 #include "core/Box2D.h"
 #include "core/Point2D.h"
 #include "core/VokMath.h"
+#include "estimating/LatheCutInfo.h"
 #include "geometry/elements/Def.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
@@ -154,6 +156,15 @@ void Pattern::SetPartDirection(double angle)
         part->grainFixed = developSwitches.directionLockRound;
     else
         part->grainFixed = 0;
+}
+
+void Pattern::SetPartLatheCut(double diameter, double angle, int32_t kind)
+{
+    Part* part = GetWorkPart(-1);
+    if (!part)
+        return;
+    delete part->latheCut;
+    part->latheCut = new (std::nothrow) LatheCutInfo(diameter, angle, kind);
 }
 
 int32_t Pattern::AddAutoSplitSingle(const Point2D& point, double value)

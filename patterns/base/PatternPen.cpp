@@ -219,6 +219,7 @@ void Pattern::ResumeIsland()
 void Pattern::StartSection(int32_t defaultKerf, int32_t cutType)
 {
     (void)defaultKerf;
+    EndOpenSection();  // a Section left open would be lost
     VokText name;
     if (VokDatabase* db = VokDatabase::Get())
         db->GetCutTypeCode(name, cutType, 0);

@@ -385,8 +385,6 @@ bool Pattern::HasLinerSkin()
            GetItemSingleWallDimSide() != 0;
 }
 
-// End areas come with the end sizes; no volume until then.
-double Pattern::GetVolume() { return 0.0; }
 
 bool Pattern::HasDefaultOffsets()
 {

@@ -72,3 +72,9 @@ double StripCell::WedgeVolume()
     }
     return std::fabs(corners[0].x) * std::fabs(corners[4].z) * std::fabs(corners[5].y) / 6;
 }
+
+double StripCell::Volume()
+{
+    ToLocalFrame();
+    return PyramidVolume() + WedgeVolume();
+}

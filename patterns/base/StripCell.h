@@ -24,6 +24,8 @@ public:
     // (c1 - c0) x (c2 - c0)). A cell whose corners 0, 1, 2 make no plane only
     // moves.
     void ToLocalFrame();
+    // The cell's volume: moved to its own frame, pyramid plus wedge.
+    double Volume();
 
     void* owner = nullptr;
     Point3D corners[6];

@@ -41,6 +41,19 @@ public:
     void ToLocal();
     void ToGlobal();
 
+    // A profile of the size standing square to the direction angle + 90 in
+    // the XY plane (angle 0: in the XZ plane, width along X, depth along Z):
+    // round when width and depth are twice the radius, an oval when one of
+    // them is, else a rectangle with corners of the radius (-1: half the
+    // smaller size). nsc + 9 points: four quarters of a side middle and a
+    // corner of nsc / 4 steps, the first point repeated last. Caller owns;
+    // null above MaxNSC (the most segments per circle a profile is made with).
+    static constexpr int32_t MaxNSC = 10000;
+    static DuctEnd* MakeForSize(const Point3D& centre, double width, double depth, double radius,
+                                double angle, int32_t nsc, int32_t extra, void* connector);
+    // A copy with points, centre and sizes, moved by offset when given.
+    DuctEnd* Clone(const Point3D* offset = nullptr) const;
+
     int32_t Count() const { return Points.Count(); }
     // Point i, null for a bad index.
     Point3D* PointAt(int32_t i) const;

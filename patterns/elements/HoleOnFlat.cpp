@@ -8,6 +8,7 @@
 #include "core/VokMath.h"
 #include "geometry/flat/Island.h"
 #include "patterns/ductend/DuctEnd.h"
+#include "patterns/elements/EndPlacement.h"
 
 HoleOnFlat::HoleOnFlat(Pattern* ownerPattern, double holeWidth, double holeDepth,
                        double corner, double holeRotation, double x, double y,
@@ -144,7 +145,20 @@ HoleOnFlat* HoleOnFlat::Clone()
         return nullptr;
     copy->ownerMark = ownerMark;
     copy->anchor = anchor;
+    copy->innerEnd = innerEnd ? innerEnd->Clone() : nullptr;
+    copy->outerEnd = outerEnd ? outerEnd->Clone() : nullptr;
     return copy;
+}
+
+void HoleOnFlat::TakeEnds(EndPlacement* placement)
+{
+    DeleteEnds();
+    if (!placement)
+        return;
+    innerEnd = placement->keptEndA;
+    outerEnd = placement->keptEndB;
+    placement->keptEndA = nullptr;
+    placement->keptEndB = nullptr;
 }
 
 HoleOnFlat* HoleOnFlat::CopyAt(double x, double y, int32_t onSide)

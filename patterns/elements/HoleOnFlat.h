@@ -12,6 +12,7 @@
 
 class Box2D;
 class DuctEnd;
+class EndPlacement;
 class Island;
 class Point2D;
 
@@ -48,9 +49,12 @@ public:
     Island* BuildIsland(int32_t mark);
     // x +- width/2, y +- depth/2; false (box untouched) without both sizes.
     bool GetBox(Box2D& box) const;
-    // A copy at the same place; the end profiles are not copied.
+    // A copy at the same place with copies of the end profiles.
     HoleOnFlat* Clone();
     void DeleteEnds();
+    // Replaces the end profiles by the two that the record kept, which it
+    // then no longer holds. Null: the profiles are only deleted.
+    void TakeEnds(EndPlacement* placement);
 
     // Copies of this hole at further positions, appended to out (caller
     // owns). Counts above the hole limit make nothing.

@@ -1,9 +1,11 @@
 #include "patterns/elements/PatternElement.h"
 
+#include <cmath>
 #include <new>
 
 #include "core/UiText.h"
 #include "geometry/flat/Part.h"
+#include "item/DecoilerInfo.h"
 #include "item/ItemStruct.h"
 #include "manufacture/machines/DuctBoardWorker.h"
 
@@ -112,5 +114,56 @@ void PatternElement::OutputParts(int32_t textId, const VokText* name, int32_t la
         else if (!looked.IsEmpty())
             copy->name = looked;
         owner->parts->InsertAt(copy, -1);
+    }
+}
+
+double PatternElement::GetStockStraightLength(int32_t a, int32_t b, int32_t useMachineMaximum,
+                                              double extension1, double extension2)
+{
+    DecoilerInfo* first = item ? item->GetDecoilerSlot(true) : nullptr;
+    if (!first)
+        return 0;
+    // No machine group gives a maximum piece length here.
+    double stock = useMachineMaximum ? 0 : first->coilWidth;
+    if (secondSkinPass) {
+        const double second = GetConnectorAllowance(a, 0) + GetConnectorAllowance(b, 0);
+        secondSkinPass = 0;
+        const double firstSkin = GetConnectorAllowance(a, 0) + GetConnectorAllowance(b, 0);
+        secondSkinPass = 1;
+        stock = stock - firstSkin + second;
+        if (DecoilerInfo* record = item->GetDecoilerSlot(false)) {
+            record->coilWidth = stock;
+            record->widthFixed = 1;
+        }
+    }
+    if (!(stock > 0))
+        return 0;
+    return stock - (GetConnectorAllowance(a, 0) + GetConnectorAllowance(b, 0) + extension1 +
+                    extension2);
+}
+
+void PatternElement::DivideIntoStockLengths(double& length, int32_t a, int32_t b,
+                                            int32_t& count, double& remainder, void* unused,
+                                            double extension1, double extension2)
+{
+    (void)unused;
+    const double stock = GetStockStraightLength(a, b, 0, extension1, extension2);
+    const double smallest = GetUnitScale() / 25;
+    if (stock > 0) {
+        const double pieces = std::trunc(length / stock);
+        count = pieces < 2147483647.0 ? static_cast<int32_t>(pieces) : 0;
+        remainder = length - count * stock;
+        if (remainder < smallest)
+            remainder = 0;
+        length = stock;
+    } else {
+        count = 0;
+        remainder = length;
+        if (remainder < smallest)
+            remainder = 0;
+    }
+    if (DecoilerInfo* record = item ? item->GetDecoilerSlot(!secondSkinPass) : nullptr) {
+        record->standardQuantity = count;
+        record->shortLength = remainder;
     }
 }

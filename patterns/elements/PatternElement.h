@@ -29,6 +29,17 @@ public:
     void OutputParts(int32_t textId, const VokText* name, int32_t lastToFirst,
                      int32_t startOwnerList);
 
+    // The stock length of a straight between ends a and b (connector
+    // allowances and extensions off): the coil length of the item's first
+    // skin, 0 without a coil record.
+    double GetStockStraightLength(int32_t a, int32_t b, int32_t useMachineMaximum,
+                                  double extension1, double extension2);
+    // length becomes the stock length; count whole pieces of it and a
+    // remainder piece make the straight. Both go into the coil record.
+    void DivideIntoStockLengths(double& length, int32_t a, int32_t b, int32_t& count,
+                                double& remainder, void* unused, double extension1,
+                                double extension2);
+
     int32_t canRotary;
     Pattern* owner;   // not owned; outlives the element
 };

@@ -93,28 +93,79 @@ void RectDamperElement::AddWallLines(Pattern3D* model)
     }
 }
 
+void RectDamperElement::AddHandleDims(Pattern3D* model, double s)
+{
+    const Point3D tip(centre.x + handleWidth / 2, centre.y + s * handleReach,
+                      centre.z + handleSection / 2);
+    if (dimWidth != -1 && owner->IsDimAnnotated(dimWidth, false))
+        model->AddDimension(dimWidth, tip, tip.MinusX(handleWidth), 127);
+    if (dimSection != -1 && owner->IsDimAnnotated(dimSection, false))
+        model->AddDimension(dimSection, tip, tip.MinusZ(handleSection / 2), 127);
+    const Point3D base(centre.x + handleWidth / 2, centre.y, centre.z + handleSection / 2);
+    if (dimReach != -1 && owner->IsDimAnnotated(dimReach, false))
+        model->AddDimension(dimReach, base, base.PlusY(s * handleReach), 127);
+}
+
+void RectDamperElement::BuildLever(Pattern3D* model, double s)
+{
+    Pattern3D lever(owner);
+    const double stem = handleReach - handleSection;
+    if (handleSection > 0 && stem > 0)
+        lever.AddCentredBox(handlePoint.PlusY(stem * s / 2), handleSection, stem, handleSection);
+    // The lever crosses the stem half the reach out from the wall.
+    if (handleSection > 0 && handleWidth > 0)
+        lever.AddCentredBox(handlePoint.PlusY(handleReach * s / 2), handleSection, handleWidth,
+                            handleSection, 0, nullptr, 90, 0);
+    AddHandleDims(&lever, s);
+    model->Append(&lever, 0);
+}
+
+void RectDamperElement::BuildQuadrant(Pattern3D* model, double s)
+{
+    Pattern3D quadrant(owner);
+    Point3D h = handlePoint.PlusY(s * handleReach / 2);
+    if (handleWidth > 0 && handleReach > 0 && handleSection > 0)
+        quadrant.AddBoxBody(h.MinusX(handleWidth / 2), handleWidth, handleReach, handleSection,
+                            90, 90, s > 0 ? 3 : 1);
+    h = h.PlusY(0.75 * handleReach * s);
+    quadrant.AddCentredRod(h, handleReach, handleReach / 2, 0, 0, 90, s >= 0 ? 2 : 1,
+                           GetCircleSegments(), 0);
+    AddHandleDims(&quadrant, s);
+    if (bladeAngle != 0)
+        quadrant.RotateXYZ(0, -bladeAngle, 0, centre, 0);
+    model->Append(&quadrant, 1);
+}
+
 void RectDamperElement::Build3D(Pattern3D* model, const Point3D& origin, int32_t wallLines)
 {
     if (!model)
         return;
     centre = origin;
-    Pattern3D blade(owner);
-    BuildBlade(&blade);
+    Pattern3D built(owner);
+    const int32_t n = GetCircleSegments();
+    const double along = span / 2 - clearance / 2;
+    built.AddCentredRod(centre.PlusY(along), spindleDiameter, clearance, 0, 0, 90, 0, n, 0);
+    built.AddCentredRod(centre.MinusY(along), spindleDiameter, clearance, 0, 0, 90, 0, n, 0);
+    BuildBlade(&built);
     const double s = handleOnMinusSide ? -1 : 1;
     handlePoint = Point3D(centre.x, centre.y + s * span / 2, centre.z);
+    if (handleKind == 1)
+        BuildLever(&built, s);
+    else if (handleKind == 2)
+        BuildQuadrant(&built, s);
     if (!rotated) {
-        blade.RotateXYZ(90, 0, 0, centre, 1);
+        built.RotateXYZ(90, 0, 0, centre, 1);
         for (Point3D& point : bladePoints)
             point.RotateAbout(&centre, 90, 0, 0);
     }
     if (bladeAngle != 0) {
         const double ay = rotated ? bladeAngle : 0;
         const double az = rotated ? 0 : bladeAngle;
-        blade.RotateXYZ(0, ay, az, centre, 1);
+        built.RotateXYZ(0, ay, az, centre, 1);
         for (Point3D& point : bladePoints)
             point.RotateAbout(&centre, 0, ay, az);
     }
     if (wallLines)
         AddWallLines(model);
-    model->Append(&blade, 1);
+    model->Append(&built, 1);
 }

@@ -1,6 +1,7 @@
 // RectDamperElement: the single-blade damper in a rectangular duct drawn in
-// 3D: a blade of diamond section and, when asked, the lines where its outline
-// meets the duct walls.
+// 3D: a blade of diamond section on its spindle stubs, a lever or quadrant
+// handle with its dimensions, and, when asked, the lines where the blade's
+// outline meets the duct walls.
 #ifndef VOK_PATTERNS_ELEMENTS_RECTDAMPERELEMENT_H
 #define VOK_PATTERNS_ELEMENTS_RECTDAMPERELEMENT_H
 
@@ -47,6 +48,10 @@ public:
 
 private:
     void BuildBlade(Pattern3D* model);
+    // Handles on the side s (+1 or -1) of the spindle.
+    void BuildLever(Pattern3D* model, double s);
+    void BuildQuadrant(Pattern3D* model, double s);
+    void AddHandleDims(Pattern3D* model, double s);
     void AddWallLines(Pattern3D* model);
 };
 

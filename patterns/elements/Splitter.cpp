@@ -12,11 +12,14 @@
 #include "geometry/flat/BendingInfo.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
+#include "geometry/flat/Section.h"
 #include "item/SplitterDef.h"
 
 #include <windows.h>
 
 int32_t Splitter::followSmallerSize = 0;
+int32_t Splitter::cornerCode = 32000;
+double Splitter::facetLength = 0;
 
 namespace {
 
@@ -171,26 +174,46 @@ void Splitter::GetAngles(int32_t mirror, double* start, double* end, double* exi
 
 void Splitter::DrawCorner(double angle, int32_t before)
 {
-    StartSection(1, 0);
-    if (before) {
-        DrawLinePolar(foldA / 2, angle);
-        DrawLinePolar(foldB / 2, angle + 90);
-    } else {
-        DrawLinePolar(foldB / 2, angle - 90);
-        DrawLinePolar(foldA / 2, angle);
+    // Before an end edge: foldA/2 along the angle, then foldB/2 across it.
+    const double firstLength = before ? foldA / 2 : foldB / 2;
+    const double firstAngle = before ? angle : angle - 90;
+    const double secondLength = before ? foldB / 2 : foldA / 2;
+    const double secondAngle = before ? angle + 90 : angle;
+    if (cornerCode == 32000 || cornerCode == 32001 || TabPitch() > 0) {
+        StartSection(1, 0);
+        DrawLinePolar(firstLength, firstAngle);
+        DrawLinePolar(secondLength, secondAngle);
+        EndSection();
+        return;
     }
+    // Notched corner: the pieces the other way round, the notch between.
+    StartSection(1, 0);
+    DrawLinePolar(secondLength, secondAngle);
+    EndSection();
+    AddCornerNotch(cornerCode, before);
+    StartSection(1, 0);
+    DrawLinePolar(firstLength, firstAngle);
     EndSection();
 }
 
 void Splitter::DrawLongEdge(double angle, double firstExtension, double lastExtension,
-                            int32_t centreNotch)
+                            int32_t faceted, int32_t centreNotch)
 {
     StartSection(1, 0);
     if (firstExtension > 0) {
         DrawLinePolar(firstExtension, angle);
         AddNotch(0);
     }
-    if (centreNotch) {
+    const double facets = faceted && facetLength > 0 ? std::floor(arcLength / facetLength) : 0;
+    if (faceted && facets >= 1 && facets <= FixingLimit) {
+        // Equal facets with a fold mark between each two.
+        const int32_t k = int32_t(facets);
+        for (int32_t i = 0; i < k; ++i) {
+            if (i > 0)
+                AddNotch(0);
+            DrawLinePolar(arcLength / k, angle);
+        }
+    } else if (!faceted && centreNotch) {
         DrawLinePolar(arcLength / 2, angle);
         AddNotch(2);
         DrawLinePolar(arcLength / 2, angle);
@@ -202,6 +225,35 @@ void Splitter::DrawLongEdge(double angle, double firstExtension, double lastExte
         DrawLinePolar(lastExtension, angle);
     }
     EndSection();
+}
+
+void Splitter::CutTabs(double pitch)
+{
+    Island* island = GetCurrentIsland();
+    Section* section = island && island->sections.Count() > 0
+                           ? island->sections.At(island->sections.Count() - 1)
+                           : nullptr;
+    if (!section || !info)
+        return;
+    if (info->valueB > 0 && info->valueD > 0) {
+        CutTabProfile(island, section, info);
+        return;
+    }
+    if (!(pitch > 0))
+        return;
+    double u = 0;
+    if (UsesTabs()) {
+        u = endMargin - pitch / 2;
+        if (!(u > pitch / 2))
+            u = endMargin + pitch / 2;
+    } else {
+        const double length = section->GetCutLength();
+        const double whole = std::floor(length / pitch);
+        u = (length - whole * pitch) / 2;
+        if (u < pitch / 2)
+            u += pitch / 2;
+    }
+    CutTabsAlongSection(island, section, pitch, info->valueC, foldA / 2, u);
 }
 
 void Splitter::PlaceFixings(double length, double angle, double pitch)
@@ -225,7 +277,7 @@ void Splitter::PlaceFixings(double length, double angle, double pitch)
 void Splitter::Develop(int32_t faceted, int32_t centreNotch, int32_t flag, int32_t tag)
 {
     developFlag = flag;
-    GetFixingPitch(holePitch);
+    const double f = GetFixingPitch(holePitch);
     double m = faceted ? 0 : GetMaterialThickness();
     if (foldA < 0)
         m += std::fabs(foldA);
@@ -239,9 +291,11 @@ void Splitter::Develop(int32_t faceted, int32_t centreNotch, int32_t flag, int32
     else
         name.Format(u"%s %s %i", UiText(prefixTextId), UiText(nameTextId), number + 1);
     SetPieceNameText(name);
-    // The development of sloped vanes is not made here.
-    if (sloped)
+    if (sloped) {
+        DevelopSloped(0, tag);
+        MarkLastPart();
         return;
+    }
 
     StartPart();
     if (currentPart) {
@@ -251,14 +305,22 @@ void Splitter::Develop(int32_t faceted, int32_t centreNotch, int32_t flag, int32
             currentPart->bendingInfo->AddSecondKind(radius, endAngle - startAngle, 1);
     }
     StartIsland(2, 1);
+    const double q = foldB / 2;
     DrawCorner(0, 1);
+    const double previousOffset = SetEdgeOffset((useExtras ? setback : extraB + setback) - q);
     DrawConnectorEdgeSimple(width - m, 0, endNumberB, 0, 0, 0, 1, 0, 0);
     DrawCorner(0, 0);
-    DrawLongEdge(270, extensionB, extensionA, centreNotch);
+    DrawLongEdge(270, extensionB, extensionA, faceted, centreNotch);
+    if (TabPitch() > 0)
+        CutTabs(f);
     DrawCorner(180, 1);
+    SetEdgeOffset((useExtras ? setback : extraA + setback) - q);
     DrawConnectorEdgeSimple(width - m, 180, endNumberA, 0, 0, 0, 1, 0, 0);
+    SetEdgeOffset(previousOffset);
     DrawCorner(180, 0);
-    DrawLongEdge(90, extensionA, extensionB, centreNotch);
+    DrawLongEdge(90, extensionA, extensionB, faceted, centreNotch);
+    if (TabPitch() > 0)
+        CutTabs(f);
     EndIsland(1, 0, 0);
     if (UsesTabs()) {
         const double whole = arcLength + extensionA + extensionB;
@@ -269,6 +331,16 @@ void Splitter::Develop(int32_t faceted, int32_t centreNotch, int32_t flag, int32
     }
     EndPart();
     owner->TagPartAsBendSegment(this, segment, tag);
+    MarkLastPart();
+}
+
+void Splitter::MarkLastPart()
+{
+    Part* last = parts && parts->Count() > 0 ? parts->At(parts->Count() - 1) : nullptr;
+    if (!last)
+        return;
+    last->partInPartPass = 1;
+    last->CheckInnerIslands(nullptr);
 }
 
 uint32_t Splitter::SegmentTag(int32_t sub, int32_t tagPart)

@@ -1,6 +1,7 @@
 // Splitter: one curved vane inside a rectangular radius bend: its place
-// across the bend, arc, extensions and fixing layout, its flat piece, and the
-// marks and fixing holes it needs in the owner's cheeks.
+// across the bend, arc, extensions and fixing layout, its flat piece with
+// tabs and notched corners, its 3D model, and the marks and fixing holes it
+// needs in the owner's cheeks.
 #ifndef VOK_PATTERNS_ELEMENTS_SPLITTER_H
 #define VOK_PATTERNS_ELEMENTS_SPLITTER_H
 
@@ -8,6 +9,8 @@
 
 #include "patterns/elements/PatternElement.h"
 
+class Pattern3D;
+class Point3D;
 class SplitterInfo;
 
 // What a bend hands on to every vane it makes.
@@ -35,6 +38,11 @@ class Splitter : public PatternElement
 public:
     // Set by the setup: vanes are placed across the smaller end size.
     static int32_t followSmallerSize;
+    // Set by the setup: the corner code of the pieces' corners (32000 and
+    // 32001 plain, else the notch entry of the C-notch between the folds)
+    // and the facet length of faceted vanes.
+    static int32_t cornerCode;
+    static double facetLength;
     // More fixings than this on one vane are not laid out.
     static constexpr int32_t FixingLimit = 10000;
 
@@ -53,6 +61,20 @@ public:
     // The vane's centre line and fixing holes on the owner's current part.
     void MarkOnCheek(int32_t mirror);
     void HolesInCheek(int32_t mirror);
+
+    using Pattern::Build3D;
+    // The vane in the model (none: the owner's model): its arcs and
+    // extensions as lines and its faces, turned about its inlet when asked.
+    void Build3D(Pattern3D* model, const Point3D& origin, double depth, int32_t mirror,
+                 double turnX, double turnY, double turnZ, int32_t sub);
+    void Build3DSloped(Pattern3D* model, double turnX, double turnY, double turnZ,
+                       int32_t mirror, int32_t withFaces, int32_t sub);
+    void DevelopSloped(int32_t mirror, int32_t tag);
+    // The sloped-development objects from the owner's sloped curves; false
+    // (and nothing kept) without an owner, for a ratio outside 0 to 1, or
+    // when the owner has no sloped curves.
+    bool PrepareSloped(double ratio, int32_t facets, int32_t mirror);
+    void FreeSlopedObjects();
 
     // The owner's bend segment tag of the vane; with tagPart the main
     // element's current part is tagged instead and 0 returned.
@@ -105,7 +127,12 @@ private:
     double MaxFixingSpacing() const;
     void DrawCorner(double angle, int32_t before);
     void DrawLongEdge(double angle, double firstExtension, double lastExtension,
-                      int32_t centreNotch);
+                      int32_t faceted, int32_t centreNotch);
+    // Tabs along the long edge just drawn.
+    void CutTabs(double pitch);
+    // The last developed part is marked as an element's piece and its
+    // inner islands checked.
+    void MarkLastPart();
     void PlaceFixings(double length, double angle, double pitch);
     // Moves the owner's pen from the throat to the vane's start at distance.
     void MoveToVaneStart(double distance, int32_t mirror);

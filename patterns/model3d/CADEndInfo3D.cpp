@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "database/ConnectorInfo.h"
 #include "geometry/kernel/AffineTransform3D.h"
 #include "geometry/kernel/Matrix3D.h"
+#include "item/ConnDef.h"
 
 namespace {
 
@@ -149,4 +151,37 @@ bool CADEndInfo3D::IsFinite() const
 {
     return EndInfoFinite(position) && EndInfoFinite(outwardPoint) && EndInfoFinite(secondPoint)
         && EndInfoFinite(thirdPoint) && EndInfoFinite(basePoint);
+}
+
+Point3D CADEndInfo3D::GetConnectionPoint(const ConnDef* connector, bool half) const
+{
+    if (!connector)
+        return position;
+    const ConnectorInfo* entry = connector->GetConnectorInfo();
+    const int32_t style = entry ? entry->drawStyle : 0;
+    const double length = connector->GetDrawValue(3);
+    const double h = half ? length / 2 : 0.0;
+    const Point3D o = outwardPoint.Minus(position);
+    switch (connector->shape) {
+    case ConnectorInfo::ShapeRectangular: {
+        const double v7 = connector->GetDrawValue(7);
+        if (v7 > 0 && connector->GetDrawValue(6) < 0 && style == 2)
+            return position.Plus(o.Times(v7));
+        return position;
+    }
+    case ConnectorInfo::ShapeRound:
+    case ConnectorInfo::ShapeOval: {
+        const double v8 = connector->GetDrawValue(8);
+        if (length != 0)
+            return basePoint.Plus(o.Times(v8 + h));
+        if (connector->GetDrawValue(5) != 0 || style == 1 || style == 3)
+            return position.Plus(o.Times(v8 - h));
+        const double v6 = connector->GetDrawValue(6);
+        if (v6 != 0 && style != 3)
+            return position.Minus(o.Times(v6));
+        return position;
+    }
+    default:
+        return position;
+    }
 }

@@ -9,6 +9,7 @@
 #include "geometry/kernel/Point3D.h"
 
 class AffineTransform3D;
+class ConnDef;
 class Matrix3D;
 
 class CADEndInfo3D
@@ -63,6 +64,10 @@ public:
     // and its outward point.
     void RotateAboutAxis(double angle);
     void Transform(const AffineTransform3D& t);
+    // Where a connecting part meets this end with the connector fitted
+    // (moved along the outward axis by the connector's draw values); the
+    // position without a connector. half adds half the connector length.
+    Point3D GetConnectionPoint(const ConnDef* connector, bool half) const;
     // Extends (min, max) by the position under m (none: as it is).
     void ExtendBounds(Point3D& min, Point3D& max, const Matrix3D* m) const;
     bool IsFinite() const;

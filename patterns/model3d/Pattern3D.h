@@ -15,6 +15,7 @@ class AffineTransform3D;
 class Arc3D;
 class CADEndInfo3D;
 class CutoutInfo;
+class DamperInfo;
 class Def3D;
 class DuctEnd;
 class Ellipse3D;
@@ -311,6 +312,65 @@ public:
                             double az);
     void AddRectangleOutline(Point3D centre, double h, double w, int32_t style,
                              int32_t viewMask);
+    // ---- boxes and rods (Pattern3DBoxes.cpp) ----
+    // A box of length along X from p, width across Y and height across Z
+    // about p's line, its ends cut at the plan angles (90 square, strictly
+    // between 0 and 180). openType leaves out a face (0 top, 1 +Y, 2 bottom,
+    // 3 -Y, 4 end, 5 start, 6 top and bottom; -1 none); omitMask bits 1 top,
+    // 2 +Y, 4 bottom, 8 -Y, 16 end, 32 start. Turned about p by X, Y, Z.
+    void AddMitredBox(Point3D p, double w, double h, double length, int32_t openType,
+                      int32_t noEnds, double rotZ, int32_t allEdges, double startCut,
+                      double endCut, double rotY, double rotX, int32_t startEdges,
+                      int32_t omitMask);
+    // A square box centred on m, turned about the pivot (none: m) by X, Y, Z.
+    void AddCentredBox(Point3D m, double length, double w, double h, double rotY = 0,
+                       const Point3D* pivot = nullptr, double rotZ = 0, double rotX = 0);
+    // A box about o with sizes a along u, b along v and c along u x v; the two
+    // faces across v lean by the slope angles d and e.
+    void AddOrientedBox(Point3D o, Point3D u, Point3D v, double a, double b, double c, double d,
+                        double e, int32_t hideEdge8, int32_t hideEdge2, int32_t reversed,
+                        int32_t tag);
+    // A handle body of length along X from start, width across Y and height
+    // across Z, ends cut at the two angles; faceFlags 1 all edges, 2 the
+    // start's edges too.
+    void AddBoxBody(Point3D start, double length, double width, double height, double startCut,
+                    double endCut, int32_t faceFlags);
+    // A round rod from start along +X (facets -1: the setup's count), end caps
+    // by caps (1 start, 2 end), hollow for a wall above 0; turned about pivot
+    // ((0, 0, 0): the rod's middle) by Z, Y, X in steps, else X, Y, Z at once.
+    // Returns the start turned the same way; outEnd the far end.
+    Point3D AddRod(Point3D* outEnd, Point3D start, double diameter, double length, double turnZ,
+                   double turnY, int32_t threads, double turnX, int32_t caps, double wall,
+                   Point3D pivot, int32_t colour, int32_t facets, int32_t steps);
+    // A rod of the length centred on centre, turned about it.
+    void AddCentredRod(Point3D centre, double diameter, double length, double turnX,
+                       double turnY, double turnZ, int32_t caps, int32_t facets, int32_t steps);
+    // ---- round bodies and damper handles (Pattern3DDamperHandles.cpp) ----
+    // An ellipsoid of revolution about X of the length, width and depth
+    // about o, cut short of the -X pole by cutA and of the +X pole by cutB,
+    // in slices (0: the segments) of segments per circle (0: the setup's).
+    void AddSlicedSpheroid(Point3D o, double length, double width, double depth, double cutA,
+                           double cutB, int32_t segments, int32_t slices, int32_t reverse,
+                           int32_t tag);
+    void AddSphere(Point3D o, double diameter, double cutA, double cutB, int32_t tag);
+    // The handle or actuator of the damper entry beyond the side of a
+    // damper a by b at p; u, v the end's unit directions. Handle type 0
+    // draws nothing.
+    void AddDamperOperator(Point3D p, double a, double b, Point3D u, Point3D v,
+                           const DamperInfo* info, int32_t tag);
+    // A handle symbol of the unit scale's size: type 0 none, 2 cube, 3 ball,
+    // others a crank; c and d shift it.
+    void AddDamperHandleSymbol(Point3D p, int32_t type, double a, double b, int32_t c,
+                               int32_t d);
+    // ---- dimensions (Pattern3DDimensions.cpp) ----
+    // A linear dimension of the owning (else source) pattern's dim i (-1:
+    // unlabelled) from p1 to p2: kind 6 with kindFlag, else 1. Nothing for
+    // an index beyond the dims, a closed annotation gate, points within
+    // 0.001, or, with valueCheck, points that do not span the dim's value.
+    void AddDimension(int32_t i, Point3D p1, Point3D p2, int32_t viewMask, int32_t kindFlag = 1,
+                      const Point3D* direction = nullptr, Pattern3D* source = nullptr,
+                      int32_t valueCheck = 0, int32_t option = 0, double angle = 0);
+    void AddDimensionBasic(int32_t i, Point3D a, Point3D b);
     // ---- round stubs (Pattern3DStubs.cpp) ----
     // A round duct stub from P (a round outline square to Y, turned by the
     // angles about P) to the outline whose centre has its axis coordinate

@@ -26,7 +26,6 @@
 // AddBoltWithNuts                 -                                built later with its caller
 // AddBox                          AddBoxFaces / AddCentredBox      built later with its caller
 // AddBoxAt                        AddCentredBox                    built later with its caller
-// AddBoxBody                      -                                built later with its caller
 // AddBoxByAxes                    AddOrientedBox                   built later with its caller
 // AddCappedCylinder               -                                built later with its caller
 // AddCasingBracket                -                                built later with its caller
@@ -34,7 +33,6 @@
 // AddCentreMark                   AddCircleMarker                  built later with its caller
 // AddCentredBar                   AddBar                           built later with its caller
 // AddCentredCylinder              -                                built later with its caller
-// AddCentredRod                   -                                built later with its caller
 // AddChevronSymbols               -                                built later with its caller
 // AddCircleSymbol                 -                                built later with its caller
 // AddCircleSymbol2                -                                built later with its caller
@@ -147,7 +145,6 @@
 // AddRectStub                     -                                built later with its caller
 // AddRectTransition               -                                built later with its caller
 // AddRing                         -                                built later with its caller
-// AddRod                          -                                built later with its caller
 // AddRotatedAngleDimension        -                                built later with its caller
 // AddRoundBar                     -                                built later with its caller
 // AddRoundCollar                  -                                built later with its caller

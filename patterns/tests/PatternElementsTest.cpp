@@ -14,8 +14,13 @@
 #include "database/VokDatabase.h"
 #include "database/ancillaries/DamperDatabase.h"
 #include "database/ancillaries/DamperInfo.h"
+#include "geometry/elements/CNotchDef.h"
+#include "geometry/elements/LineDef.h"
+#include "geometry/elements/ReferencePointDef.h"
+#include "geometry/elements/VNotchDef.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
+#include "geometry/flat/Section.h"
 #include "item/AirturnDef.h"
 #include "item/CollarDef.h"
 #include "item/DamperDef.h"
@@ -27,6 +32,8 @@
 #include "patterns/elements/PatternElement.h"
 #include "patterns/elements/RectDamperElement.h"
 #include "patterns/elements/Splitter.h"
+#include "patterns/model3d/Def3D.h"
+#include "patterns/model3d/Dimension3D.h"
 #include "patterns/model3d/Pattern3D.h"
 #include "patterns/tests/ProbePattern.h"
 #include "testing/patternbench/DevelopmentChecks.h"
@@ -57,6 +64,62 @@ std::vector<Island*> ElemHoles(Part* part)
             if (island->cutSide == Island::Inner)
                 holes.push_back(island);
     return holes;
+}
+
+// The tab Sections of an Island: each starts and ends with a tab marker.
+std::vector<Section*> ElemTabs(Island* island)
+{
+    std::vector<Section*> tabs;
+    for (int32_t i = 0; island && i < island->sections.Count(); ++i) {
+        Section* section = island->sections.At(i);
+        auto* first = section && section->Count() > 0
+                          ? dynamic_cast<ReferencePointDef*>(section->ElementAt(0))
+                          : nullptr;
+        if (first && first->type == ReferencePointDef::TypePairA)
+            tabs.push_back(section);
+    }
+    return tabs;
+}
+
+int32_t ElemCountSections(Island* island, int32_t joinKind)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; island && i < island->sections.Count(); ++i)
+        if (island->sections.At(i) && island->sections.At(i)->joinKind == joinKind)
+            ++n;
+    return n;
+}
+
+int32_t ElemCountElements(Island* island, int32_t kind)
+{
+    int32_t n = 0;
+    for (int32_t i = 0; island && i < island->sections.Count(); ++i)
+        for (int32_t j = 0; island->sections.At(i) && j < island->sections.At(i)->Count(); ++j)
+            if (Def* e = island->sections.At(i)->ElementAt(j))
+                n += e->kind == kind ? 1 : 0;
+    return n;
+}
+
+Island* ElemOuter(Part* part)
+{
+    for (int32_t i = 0; part && i < part->Count(); ++i)
+        if (part->IslandAt(i) && part->IslandAt(i)->cutSide == Island::Outer)
+            return part->IslandAt(i);
+    return nullptr;
+}
+
+// Every face corner and primitive point within [min, max].
+void ElemModelBox(const Pattern3D& model, Point3D& min, Point3D& max)
+{
+    min = Point3D(1e300, 1e300, 1e300);
+    max = Point3D(-1e300, -1e300, -1e300);
+    auto take = [&](const Point3D& q) {
+        min = Point3D(std::fmin(min.x, q.x), std::fmin(min.y, q.y), std::fmin(min.z, q.z));
+        max = Point3D(std::fmax(max.x, q.x), std::fmax(max.y, q.y), std::fmax(max.z, q.z));
+    };
+    for (int32_t i = 0; i < model.Faces().Count(); ++i)
+        for (int32_t k = 0; k < 4; ++k)
+            take(model.Faces().Items()[i]->GetCorner(k));
 }
 
 // A fitting on the bench database with one splitter, airturn and damper
@@ -498,7 +561,9 @@ TEST_F(ElementsTest, DamperBladeTakesHandleDefaultsAndMeetsTheWalls)
     RectDamperElement turned(p, 0, 600, 400, 0, 10, 12, 0, 1, 1, d, d, d, 0);
     Pattern3D model(p);
     turned.Build3D(&model, Point3D(0, 0, 100), 1);
-    EXPECT_EQ(16 + 6, model.Primitives().Count() + model.Faces().Count());
+    // Wall lines, blade, two spindle stubs and the lever's stem and bar.
+    const int32_t n = Pattern::GetCircleSegments();
+    EXPECT_EQ(16 + 6 + 2 * n + 12, model.Primitives().Count() + model.Faces().Count());
     EXPECT_DOUBLE_EQ(190, turned.bladePoints[2].x);
     EXPECT_DOUBLE_EQ(290, turned.bladePoints[2].y);
     EXPECT_DOUBLE_EQ(100.001, turned.bladePoints[2].z) << "an edge of no thickness";
@@ -619,3 +684,387 @@ TEST_F(ElementsTest, DamperHolesOnEdgesArcsAndParts)
 }
 
 } // namespace
+
+TEST_F(ElementsTest, SplitterPieceCutsTabsAlongItsLongEdges)
+{
+    SplitterInfo* info = AddSplitterEntry({50});
+    info->developSplitter = 1;
+    info->width1 = 20;
+    info->width2 = 10;
+    info->holeSize = SplitterInfo::NoHole;
+    info->holePitch = 400;
+    info->valueA = 100;   // tab pitch
+    info->valueC = 30;    // tab length
+    info->valueD = 0;
+    SplitterArgs args;
+    args.sizeA = args.sizeB = 600;
+    args.throatRadius = 100;
+    args.width = 300;
+    Splitter vane(p, args, 0);
+    vane.Develop(0, 0, 0, 0);
+    ASSERT_EQ(1, vane.GetPartCount());
+    Part* part = vane.GetPart(0);
+    EXPECT_EQ(1, part->partInPartPass);
+    EXPECT_EQ(0, part->CheckInnerIslands(nullptr));
+    EXPECT_DOUBLE_EQ(0, vane.GetEdgeOffset()) << "restored after the end edges";
+    Island* outer = ElemOuter(part);
+    ASSERT_NE(nullptr, outer);
+
+    // The tabs sit symmetrically along each long edge at the pitch: the
+    // leftover of whole pitches halved, raised by half a pitch.
+    const double length = vane.arcLength;
+    double u = (length - std::floor(length / 100) * 100) / 2;
+    if (u < 50)
+        u += 50;
+    const int32_t perEdge = int32_t(std::floor((length - u - 30) / 100)) + 1;
+    const std::vector<Section*> tabs = ElemTabs(outer);
+    ASSERT_EQ(size_t(2 * perEdge), tabs.size());
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        SCOPED_TRACE(i);
+        Section* tab = tabs[i];
+        const Point2D a = tab->ElementAt(0)->StartPoint();
+        const Point2D b = tab->ElementAt(tab->Count() - 1)->EndPoint();
+        EXPECT_NEAR(30, std::hypot(b.X() - a.X(), b.Y() - a.Y()), 1e-6);
+        EXPECT_NEAR(10, tab->GetAllowance(0, true), 1e-9);
+        if (i % perEdge != 0) {
+            const Point2D before = tabs[i - 1]->ElementAt(0)->StartPoint();
+            EXPECT_NEAR(100, std::hypot(a.X() - before.X(), a.Y() - before.Y()), 1e-6);
+        }
+    }
+    // The first tab of the first edge lies u down from the corner fold.
+    const Point2D first = tabs[0]->ElementAt(0)->StartPoint();
+    EXPECT_NEAR(-u, first.Y(), 1e-6);
+    EXPECT_EQ(std::vector<std::string>(), CheckParts(vane.parts, DevelopmentCheckInput()));
+
+    // Too long a tab for the edge cuts none.
+    info->valueC = length + 1;
+    Splitter plain(p, args, 0);
+    plain.Develop(0, 0, 0, 0);
+    EXPECT_TRUE(ElemTabs(ElemOuter(plain.GetPart(0))).empty());
+}
+
+TEST_F(ElementsTest, SplitterCornersAndFacetsFollowTheSetup)
+{
+    SplitterInfo* info = AddSplitterEntry({50});
+    info->developSplitter = 1;
+    info->width1 = 20;
+    info->width2 = 10;
+    SplitterArgs args;
+    args.sizeA = args.sizeB = 600;
+    args.throatRadius = 100;
+    args.width = 300;
+    ASSERT_NE(nullptr, VokDatabase::Get()->notches.GetNotch(32002, true));
+    struct Case
+    {
+        int32_t code;
+        double tabPitch;
+        int32_t notches;
+    };
+    // Plain codes and tabs leave the folds square; any other code puts a
+    // C-notch between the two folds of every corner.
+    const Case cases[] = {{32000, 0, 0}, {32001, 0, 0}, {32002, 0, 4}, {32002, 200, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Splitter::cornerCode = c.code;
+        info->valueA = c.tabPitch;
+        info->valueC = 0;
+        Splitter vane(p, args, 0);
+        vane.Develop(0, 0, 0, 0);
+        Island* outer = ElemOuter(vane.GetPart(0));
+        EXPECT_EQ(c.notches, ElemCountSections(outer, Section::JoinCNotch));
+        EXPECT_EQ(c.notches, ElemCountElements(outer, Def::KindCNotch));
+        Box2D box;
+        vane.GetPart(0)->GetBounds(box, 0);
+        EXPECT_NEAR(vane.GetDevelopedLength() + 10, box.Height(), 1e-6);
+        EXPECT_NEAR(300 - p->GetMaterialThickness() + 20, box.Width(), 1e-6);
+    }
+    Splitter::cornerCode = 32000;
+    info->valueA = 0;
+
+    // Faceted: the arc's length in equal facets with a fold mark between
+    // each two; shorter than one facet it stays one line.
+    for (double facet : {100.0, 1e6}) {
+        Splitter::facetLength = facet;
+        Splitter vane(p, args, 0);
+        const int32_t k = int32_t(std::floor(vane.arcLength / facet));
+        vane.Develop(1, 0, 0, 0);
+        Island* outer = ElemOuter(vane.GetPart(0));
+        EXPECT_EQ(k > 1 ? 2 * (k - 1) : 0, ElemCountElements(outer, Def::KindVNotch));
+        Box2D box;
+        vane.GetPart(0)->GetBounds(box, 0);
+        EXPECT_NEAR(vane.GetDevelopedLength() + 10, box.Height(), 1e-6);
+    }
+    Splitter::facetLength = 0;
+}
+
+TEST_F(ElementsTest, SectionSplitsIntoTabs)
+{
+    auto edge = [](double length) {
+        Island* island = new Island(Island::Outer);
+        Section* section = new Section(u"", 1);
+        section->InsertElement(new LineDef(0, 0, length, 0, 0), -1);
+        island->sections.InsertAt(section, -1);
+        return island;
+    };
+    auto span = [](Section* s) {
+        return std::make_pair(s->ElementAt(0)->StartPoint().X(),
+                              s->ElementAt(s->Count() - 1)->EndPoint().X());
+    };
+    {
+        // One spread tab is centred: gap, tab, gap.
+        Island* island = edge(100);
+        int32_t index = 0;
+        ASSERT_TRUE(island->sections.At(0)->SplitIntoTabs(5, 20, 1, 90, 0, island->sections,
+                                                          index, true));
+        ASSERT_EQ(3, island->sections.Count());
+        EXPECT_EQ(2, index);
+        EXPECT_EQ(std::make_pair(0.0, 40.0), span(island->sections.At(0)));
+        EXPECT_EQ(std::make_pair(40.0, 60.0), span(island->sections.At(1)));
+        EXPECT_EQ(std::make_pair(60.0, 100.0), span(island->sections.At(2)));
+        EXPECT_EQ(1, ElemTabs(island).size());
+        EXPECT_DOUBLE_EQ(5, island->sections.At(1)->GetAllowance(0, true));
+        delete island;
+    }
+    {
+        // No tabs asked: unchanged; too short for one: one copy remains.
+        Island* island = edge(10);
+        int32_t index = 0;
+        EXPECT_FALSE(island->sections.At(0)->SplitIntoTabs(5, 20, 0, 90, 0, island->sections,
+                                                           index, false));
+        EXPECT_TRUE(island->sections.At(0)->SplitIntoTabs(5, 20, 2, 90, 0, island->sections,
+                                                          index, false));
+        ASSERT_EQ(1, island->sections.Count());
+        EXPECT_EQ(0, index);
+        EXPECT_EQ(std::make_pair(0.0, 10.0), span(island->sections.At(0)));
+        delete island;
+    }
+}
+
+TEST_F(ElementsTest, SplitterVaneStandsInTheModel)
+{
+    AddSplitterEntry({50});
+    SplitterArgs args;
+    args.sizeA = args.sizeB = 600;
+    args.throatRadius = 100;
+    args.width = 300;
+    Splitter vane(p, args, 0);
+    ASSERT_NEAR(400, vane.radius, 1e-9);
+    const int32_t n = Pattern::GetCircleSegments();
+    struct Case
+    {
+        int32_t mirror;
+        double centreX;
+    };
+    // The arc's centre is the bend's centre behind the throat; mirrored it
+    // lies on the other side.
+    for (const Case& c : {Case{0, -100}, Case{1, 100}}) {
+        SCOPED_TRACE(c.mirror);
+        Pattern3D model(p);
+        vane.Build3D(&model, Point3D(0, 0, 0), 250, c.mirror, 0, 0, 0, 0);
+        // Two arcs and four extension lines; the face between the arcs.
+        ASSERT_EQ(6, model.Primitives().Count());
+        EXPECT_EQ(Def3D::KindArc, model.Primitives().At(0)->GetKind());
+        ASSERT_GE(model.Faces().Count(), 2 + n / 4);
+        Point3D min, max;
+        ElemModelBox(model, min, max);
+        EXPECT_NEAR(-250, min.z, 1e-9);
+        EXPECT_NEAR(0, max.z, 1e-9);
+        for (int32_t i = 2; i < model.Faces().Count(); ++i)
+            for (int32_t k = 0; k < 4; ++k) {
+                const Point3D q = model.Faces().Items()[i]->GetCorner(k);
+                EXPECT_NEAR(400, std::hypot(q.x - c.centreX, q.y), 1e-6);
+            }
+    }
+    // A turn about Z takes the lines round with the faces.
+    Pattern3D turned(p);
+    vane.Build3D(&turned, Point3D(0, 0, 0), 250, 0, 0, 0, 180, 0);
+    const Def3D* arc = turned.Primitives().At(0);
+    const Point3D centre = arc->PointAt(arc->PointCount() - 1);
+    EXPECT_NEAR(700, centre.x, 1e-6) << "turned about the inlet's middle";
+    EXPECT_NEAR(0, centre.y, 1e-6);
+
+    // A sloped vane on a bend that gives no sloped curves makes nothing.
+    args.sloped = 1;
+    SplitterInfo* info = AddSplitterEntry({50});
+    info->developSplitter = 1;
+    Splitter sloped(p, args, 0);
+    Pattern3D model(p);
+    sloped.Build3D(&model, Point3D(0, 0, 0), 250, 0, 0, 0, 0, 0);
+    sloped.Develop(0, 0, 0, 0);
+    EXPECT_EQ(0, model.Faces().Count() + model.Primitives().Count());
+    EXPECT_EQ(0, sloped.GetPartCount());
+    EXPECT_FALSE(sloped.PrepareSloped(1.5, n, 0));
+    EXPECT_FALSE(sloped.PrepareSloped(0.5, n, 0));
+}
+
+TEST_F(ElementsTest, DamperHandlesStandOnTheirSpindle)
+{
+    const double d = RectDamperElement::DefaultSize;
+    for (int32_t i = 0; i < 3; ++i)
+        p->letteredDims.InsertAt(i, -1);
+    ASSERT_TRUE(p->IsDimAnnotated(0, false) && p->IsDimAnnotated(1, false));
+    const int32_t n = Pattern::GetCircleSegments();
+    struct Case
+    {
+        int32_t kind;
+        int32_t minusSide;
+        int32_t handleFaces;
+    };
+    // Lever: stem and bar boxes; quadrant: body box and a knob capped at
+    // its far end.
+    const Case cases[] = {{1, 0, 12}, {1, 1, 12}, {2, 0, 6 + 2 * n}, {2, 1, 6 + 2 * n}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind * 10 + c.minusSide);
+        RectDamperElement damper(p, 0, 600, 400, 2, 10, 12, 0, 1, c.kind, d, d, d, c.minusSide);
+        damper.SetDimNumbers(0, 1, 2);
+        Pattern3D model(p);
+        damper.Build3D(&model, Point3D(0, 0, 0), 0);
+        EXPECT_EQ(6 + 2 * n + c.handleFaces, model.Faces().Count());
+        const double s = c.minusSide ? -1 : 1;
+        // The stubs span the clearance at each wall.
+        for (int32_t i = 0; i < 2 * n; ++i)
+            for (int32_t k = 0; k < 4; ++k) {
+                const Point3D q = model.Faces().Items()[i]->GetCorner(k);
+                EXPECT_NEAR(6, std::hypot(q.x, q.z), 1e-9);
+                EXPECT_GE(std::fabs(q.y), 290 - 1e-9);
+                EXPECT_LE(std::fabs(q.y), 300 + 1e-9);
+            }
+        // The handle stands outside its wall, reaching out by its reach.
+        Pattern3D handle(p);
+        for (int32_t i = 6 + 2 * n; i < model.Faces().Count(); ++i)
+            handle.AddFace(model.Faces().Items()[i]->Clone());
+        Point3D min, max;
+        ElemModelBox(handle, min, max);
+        // Lever: the stem ends a bar section short of the reach; quadrant:
+        // the knob ends half a reach beyond the body.
+        const double reach = c.kind == 1 ? 120 : 30;
+        const double outer = c.kind == 1 ? 300 + reach - 10 : 300 + 1.5 * reach;
+        EXPECT_NEAR(300, s > 0 ? min.y : -max.y, 1e-6);
+        EXPECT_NEAR(outer, s > 0 ? max.y : -min.y, 1e-6);
+        // Three handle dimensions, the reach one from the spindle outwards.
+        std::vector<Dimension3D*> dims;
+        for (int32_t i = 0; i < model.Primitives().Count(); ++i)
+            if (auto* dim = dynamic_cast<Dimension3D*>(model.Primitives().At(i)))
+                dims.push_back(dim);
+        ASSERT_EQ(3u, dims.size());
+        EXPECT_NEAR(reach, dims[2]->GetMeasuredValue(), 1e-9);
+        EXPECT_NEAR(s * reach, dims[2]->LineEnd(0).y - dims[2]->LineStart(0).y, 1e-9);
+    }
+
+    // Sizes that leave nothing to draw are passed by, never divided by.
+    RectDamperElement bare(p, 0, 600, 400, 2, 10, 0, 0, 1, 1, 0, 10, 10, 0);
+    Pattern3D model(p);
+    bare.Build3D(&model, Point3D(0, 0, 0), 0);
+    EXPECT_EQ(6, model.Faces().Count()) << "the blade alone";
+    RectDamperElement flat(p, 0, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0);
+    flat.Build3D(&model, Point3D(0, 0, 0), 1);
+    for (int32_t i = 0; i < model.Faces().Count(); ++i)
+        for (int32_t k = 0; k < 4; ++k) {
+            const Point3D q = model.Faces().Items()[i]->GetCorner(k);
+            EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z));
+        }
+}
+
+TEST_F(ElementsTest, DimensionsMeasureWhatTheyLabel)
+{
+    const double value = p->GetDimValue(0);
+    struct Case
+    {
+        int32_t index;
+        double length;
+        int32_t check;
+        int32_t added;
+    };
+    const Case cases[] = {
+        {0, value, 1, 1},           // spans its value
+        {0, value + 0.001, 1, 0},   // does not
+        {0, value + 5, 0, 1},       // not checked
+        {-1, 10, 1, 1},             // unlabelled
+        {p->GetDimCount(), 10, 0, 0},
+        {0, 0.0005, 0, 0},          // points that coincide
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index * 1000 + c.length);
+        Pattern3D model(p);
+        model.AddDimension(c.index, Point3D(0, 0, 0), Point3D(c.length, 0, 0), 63, 0, nullptr,
+                           nullptr, c.check);
+        ASSERT_EQ(c.added, model.Primitives().Count());
+        if (!c.added)
+            continue;
+        auto* dim = dynamic_cast<Dimension3D*>(model.Primitives().At(0));
+        ASSERT_NE(nullptr, dim);
+        EXPECT_EQ(Dimension3D::KindLinear, dim->GetDimensionKind());
+        EXPECT_NEAR(c.length, dim->GetMeasuredValue(), 1e-9);
+        EXPECT_NEAR(c.length / 2, dim->GetTextPosition().x, 1e-9);
+        EXPECT_EQ(c.index < 0, dim->label.IsEmpty());
+    }
+    // A closed gate adds nothing.
+    Pattern3D quiet(p);
+    quiet.SetShowAnnotations(0);
+    quiet.AddDimension(0, Point3D(0, 0, 0), Point3D(value, 0, 0), 63);
+    EXPECT_EQ(0, quiet.Primitives().Count());
+}
+
+TEST_F(ElementsTest, DamperOperatorsStandBesideTheDamper)
+{
+    const int32_t n = Pattern::GetCircleSegments();
+    DamperInfo entry;
+    entry.extraLength = 60;             // G
+    entry.extraSize = DamperInfo::NotSet;   // H: G / 6
+    entry.bladeClearance = 40;          // the spindle line falls short by it
+    struct Case
+    {
+        int32_t kind;
+        int32_t faces;
+    };
+    // Base box, then lever, knob box, ball, crank of three bars; 6 the base
+    // alone; push-pull its open blade and rod without the base.
+    const Case cases[] = {{0, 0},  {1, 12}, {2, 12}, {3, 6 + n * n},
+                          {4, 24}, {6, 6},  {5, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        entry.kind = c.kind;
+        entry.extraFlag = 1;
+        Pattern3D model(p);
+        model.AddDamperOperator(Point3D(0, 0, 0), 400, 300, Point3D(1, 0, 0), Point3D(0, 1, 0),
+                                &entry, 7);
+        EXPECT_EQ(c.faces, model.Faces().Count());
+        ASSERT_EQ(c.kind == 0 ? 0 : 1, model.Primitives().Count());
+        if (c.kind == 0)
+            continue;
+        // The spindle line: the damper's width less the clearance, turned
+        // 20 degrees about its middle.
+        const Def3D* line = model.Primitives().At(0);
+        const Point3D a = line->PointAt(0), b = line->PointAt(1);
+        EXPECT_NEAR(360, a.DistanceTo(b), 1e-9);
+        EXPECT_NEAR(std::tan(20 * kElemPi / 180), std::fabs((b.x - a.x) / (b.y - a.y)), 1e-9);
+        if (c.kind == 6) {
+            // The base: H 10 (h/2 5) by G 60, from the damper's side outwards.
+            Point3D min, max;
+            ElemModelBox(model, min, max);
+            EXPECT_NEAR(200, min.y, 1e-9);
+            EXPECT_NEAR(260, max.y, 1e-9);
+            EXPECT_NEAR(5, max.x - min.x, 1e-9);
+            EXPECT_NEAR(5, max.z - min.z, 1e-9);
+            EXPECT_EQ(7, model.Faces().Items()[0]->GetTag());
+        }
+    }
+
+    // Handle symbols are sized by the unit scale: a wide damper's cube stops
+    // at four units; an x offset moves the spindle bar in by a quarter unit.
+    const double s = p->GetUnitScale();
+    Pattern3D symbol(p);
+    symbol.AddDamperHandleSymbol(Point3D(0, 0, 0), 0, 1000, 200, 0, 0);
+    EXPECT_EQ(0, symbol.Faces().Count());
+    symbol.AddDamperHandleSymbol(Point3D(0, 0, 0), 2, 1000, 200, 3, 0);
+    ASSERT_EQ(12, symbol.Faces().Count());
+    Pattern3D bar(p), cube(p);
+    for (int32_t i = 0; i < 12; ++i)
+        (i < 6 ? bar : cube).AddFace(symbol.Faces().Items()[i]->Clone());
+    Point3D min, max;
+    ElemModelBox(bar, min, max);
+    EXPECT_NEAR(3 + 500 - s / 4, (min.x + max.x) / 2, 1e-9);
+    ElemModelBox(cube, min, max);
+    EXPECT_NEAR(2 * 4 * s, max.x - min.x, 1e-9);
+    EXPECT_NEAR(4 * s, max.z - min.z, 1e-9);
+}

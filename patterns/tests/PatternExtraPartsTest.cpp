@@ -7,6 +7,8 @@
 #include "database/VokDatabase.h"
 #include "database/ancillaries/DamperDatabase.h"
 #include "database/ancillaries/DamperInfo.h"
+#include "database/silencers/SilencerCutList.h"
+#include "database/silencers/SilencerDatabase.h"
 #include "geometry/elements/Def.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
@@ -15,6 +17,7 @@
 #include "item/ConnDef.h"
 #include "item/DamperDef.h"
 #include "item/ItemStruct.h"
+#include "item/SilencerDef.h"
 #include "patterns/base/Pattern.h"
 #include "patterns/tests/ProbePattern.h"
 #include "testing/patternbench/PatternBench.h"
@@ -307,3 +310,89 @@ TEST_F(ExtraPartsTest, HalfCollarStripsCarryTheirEdgeValues)
 }
 
 } // namespace
+
+TEST_F(ExtraPartsTest, SilencerInfillsBecomeRectangularPartsByKind)
+{
+    SilencerDatabase* silencers = bench.Database().silencers;
+    ASSERT_NE(nullptr, silencers);
+    for (int32_t kind : {SilencerPodInfo::Outer, SilencerPodInfo::Inner}) {
+        SilencerPodInfo* pod = new SilencerPodInfo();
+        pod->Name = kind ? u"Out" : u"In";
+        pod->Width = 100;
+        pod->EndDepth = 50;
+        pod->EndPieceWidth = 40;
+        pod->Kind = kind;
+        silencers->AddPod(pod);
+    }
+    SilencerInfo* entry = new SilencerInfo();
+    entry->Name = u"S";
+    entry->PodRefs[0] = entry->PodRefs[1] = 1;
+    entry->PodRefs[2] = entry->PodRefs[3] = 2;
+    entry->MaxWidth = 1000;
+    silencers->AddSilencer(entry);
+    silencers->SlabWidth = 500;
+    silencers->SlabLength = 1000;
+    silencers->MaxUnstrippedHeight = 10000;
+    silencers->FaceSheetMaterial = bench.material + 1;
+    silencers->FaceSheetGauge = 2;
+
+    // No silencer, or one of entry 0, develops nothing.
+    p->ResetParts(0, 1);
+    p->DevelopSilencerInfills();
+    EXPECT_EQ(0, p->GetPartCount());
+    SilencerDef* record = p->SetItemSilencer(0);
+    ASSERT_NE(nullptr, record);
+    p->DevelopSilencerInfills();
+    EXPECT_EQ(0, p->GetPartCount());
+
+    // Three pods across 320, 600 high, 1100 long.
+    record->silencer = 1;
+    record->length = 320;
+    record->SetSizes(0, 600, 1100);
+    record->material = bench.material;
+    SilencerCutList list;
+    entry->BuildCutList(list, 320, 600, 1100, false);
+    ASSERT_EQ(12, list.Count());
+    p->DevelopSilencerInfills();
+    ASSERT_EQ(list.Count(), p->GetPartCount());
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        const SilencerCutLine line = list.Line(i);
+        Part* part = p->GetPart(i);
+        Box2D box;
+        part->GetBounds(box, 0);
+        EXPECT_NEAR(line.Value1, box.Height(), 1e-6) << i;
+        EXPECT_NEAR(line.Value2, box.Width(), 1e-6) << i;
+        EXPECT_EQ(line.Quantity, part->quantity) << i;
+        EXPECT_EQ(1, part->infillMark) << i;
+        EXPECT_EQ(6, part->partKind) << i;
+        if (line.Kind == FaceSheet) {
+            EXPECT_EQ(bench.material, part->material) << i;
+            EXPECT_EQ(1, part->gauge) << i;
+        } else if (line.Kind == InfillSlab) {
+            EXPECT_EQ(bench.material, part->material) << i;
+        }
+    }
+    // The setup's flag gives the other pieces their own part type.
+    silencers->OtherPiecesTypeFlag = 1;
+    p->ResetParts(0, 1);
+    p->DevelopSilencerInfills();
+    ASSERT_EQ(12, p->GetPartCount());
+    EXPECT_EQ(3, p->GetPart(0)->partKind) << "an end piece";
+    EXPECT_EQ(6, p->GetPart(2)->partKind) << "an infill slab";
+}
+
+TEST_F(ExtraPartsTest, OffsetOvalCollarKeepsItsOffset)
+{
+    p->AddOffsetOvalCollar(150, 25, 50, 60, 1, u"Spigot", 5);
+    ASSERT_EQ(1, item->collars.Count());
+    const CollarDef* collar = item->collars.Items()[0];
+    EXPECT_EQ(CollarDef::ShapeOval, collar->shape);
+    EXPECT_EQ(100, collar->size1) << "the smaller size first";
+    EXPECT_EQ(150, collar->size2);
+    EXPECT_EQ(60, collar->length);
+    EXPECT_EQ(1, collar->hasOffset);
+    EXPECT_EQ(25, collar->offset);
+    CollarDef* copy = collar->Clone();
+    EXPECT_EQ(25, copy->offset);
+    delete copy;
+}

@@ -223,6 +223,51 @@ TEST_F(HolesFixture, HolesWithNoPartOpenLeaveFinishedPartsAlone)
     EXPECT_EQ(0, p.GetPart(-1)->IslandAt(0)->cutFlag);
 }
 
+TEST_F(HolesFixture, KeptInsideHolesLeaveWhenTheyCrossTheOutline)
+{
+    struct Case
+    {
+        const char* what;
+        double x, y, r;
+        int32_t keepInside, rounded, clockwise;
+        size_t islands;
+    };
+    const Case cases[] = {
+        {"inside, kept inside", 50, 50, 10, 1, 0, 0, 2},
+        {"inside a clockwise outline", 50, 50, 10, 1, 0, 1, 2},
+        {"crossing the edge", 95, 50, 10, 1, 0, 0, 1},
+        {"crossing a clockwise outline", 95, 50, 10, 1, 0, 1, 1},
+        {"outside the outline", 300, 50, 10, 1, 0, 0, 1},
+        {"crossing, not asked to keep inside", 95, 50, 10, 0, 0, 0, 2},
+        {"rounded slot inside", 50, 50, 10, 1, 1, 0, 2},
+        {"rounded slot crossing", 5, 50, 10, 1, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        p.ResetParts(0, 1);
+        p.StartPart();
+        p.StartIsland(Island::Outer, 1);
+        p.StartSection(1, 0);
+        const double turn = c.clockwise ? -1 : 1;
+        p.DrawLineBy(100, 0);
+        p.DrawLineBy(0, 100 * turn);
+        p.DrawLineBy(-100, 0);
+        p.DrawLineBy(0, -100 * turn);
+        p.EndSection();
+        p.EndIsland(0, 0, 0);
+        p.MoveTo(c.x, c.y * turn);
+        if (c.rounded)
+            p.AddRoundedRectangleHole(2 * c.r, c.r, -1, 0, c.keepInside, 0, nullptr, 0);
+        else
+            p.AddRoundHole(c.r, 0, 0, c.keepInside, nullptr);
+        Part* part = p.GetPart(-1);
+        ASSERT_NE(nullptr, part);
+        EXPECT_EQ(int32_t(c.islands), part->Count());
+        EXPECT_EQ(Island::Outer, part->IslandAt(0)->cutSide);
+        p.EndPart(0, 0, 1, -1);
+    }
+}
+
 TEST_F(HolesFixture, EllipseWithEqualAxesIsARoundHole)
 {
     p.StartPart();

@@ -1,0 +1,176 @@
+#include "patterns/elements/StraightElement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "core/Box2D.h"
+#include "core/Point2D.h"
+#include "geometry/elements/LineDef.h"
+#include "geometry/flat/Island.h"
+#include "geometry/flat/Part.h"
+#include "geometry/flat/Section.h"
+#include "geometry/profile/split/SplitPart.h"
+#include "patterns/ductend/DevelopPasser.h"
+#include "patterns/elements/HoleOnFlat.h"
+
+namespace {
+
+// V-notches of a hole outline.
+const int32_t kStraightVNotchKind = 9;
+
+DevelopPasser* StraightCopyPasser(const DevelopPasser& from)
+{
+    DevelopPasser* copy = new (std::nothrow) DevelopPasser();
+    if (!copy)
+        return nullptr;
+    copy->reals = from.reals;
+    copy->endNumbers = from.endNumbers;
+    copy->edgeCodes = from.edgeCodes;
+    copy->thirds = from.thirds;
+    copy->fourths = from.fourths;
+    copy->fifths = from.fifths;
+    copy->sixths = from.sixths;
+    for (int32_t i = 0; i < from.notches.Count(); ++i)
+        copy->AddNotch(from.notches.Items()[i]);
+    return copy;
+}
+
+} // namespace
+
+StraightElement::StraightElement(Pattern* ownerPattern)
+    : PatternElement(ownerPattern, 0), passer(nullptr), width(0), depth(0), radius(0), length(0),
+      startExtension(0), endExtension(0), majorFlat(0), minorFlat(0), girth(0),
+      girthAllowancePercent(0)
+{
+}
+
+StraightElement::~StraightElement()
+{
+    delete passer;
+}
+
+bool StraightElement::IsRound()
+{
+    return false;
+}
+
+bool StraightElement::IsDeeperThanWide()
+{
+    return false;
+}
+
+bool StraightElement::IsWiderThanDeep()
+{
+    return false;
+}
+
+void StraightElement::SetDevelopPasser(const DevelopPasser* given)
+{
+    if (!given)
+        return;
+    DevelopPasser* copy = StraightCopyPasser(*given);
+    if (!copy)
+        return;
+    delete passer;
+    passer = copy;
+}
+
+bool StraightElement::IsRotaryCut()
+{
+    // The rotary pipe model is not kept by this system's parts.
+    return false;
+}
+
+void StraightElement::CutHoleOfSize(double holeWidth, double holeDepth, double x, double angle,
+                                    int32_t rounded)
+{
+    HoleOnFlat* hole = new (std::nothrow) HoleOnFlat(owner, holeWidth, holeDepth, rounded, 0);
+    if (!hole)
+        return;
+    if (Island* island = hole->BuildIsland(0)) {
+        CutHole(island, x, 0, angle);
+        delete island;
+    }
+    delete hole;
+}
+
+void StraightElement::CutRoundHole(double holeRadius, double x, double angle)
+{
+    CutHoleOfSize(2 * holeRadius, 2 * holeRadius, x, angle, 1);
+}
+
+void StraightElement::AddWrappedIsland(Island* island, double x, double y, bool checkEnds)
+{
+    Box2D box;
+    island->ClearBoxCache(1);
+    island->GetBounds(box, 172);
+    const bool crossesGirth = y + box.MaxY() >= girth || y + box.MinY() <= 0;
+    const bool crossesEnd = checkEnds && (x + box.MinX() < 0 || x + box.MaxX() > length);
+    if (crossesGirth || crossesEnd)
+        island->RemoveKind(kStraightVNotchKind);
+    AddIslandToPart(island, x, y, 0);
+    if (crossesGirth)
+        AddIslandToPart(island, x, y + box.MaxY() > girth ? y - girth : y + girth, 0);
+}
+
+void StraightElement::PlaceHoleIsland(Island* island, double x, double y)
+{
+    if (island)
+        AddWrappedIsland(island, x, y, false);
+}
+
+void StraightElement::AddIslandAndRotaryHole(Island* island, double x, double y,
+                                             int32_t skipRotary)
+{
+    (void)skipRotary;
+    if (island)
+        AddIslandToPart(island, x, y, 0);
+}
+
+void StraightElement::SplitPartAlongLines(const DevelopPasser* given, int32_t count,
+                                          const DynArray<double>* angles, double fullGirth,
+                                          const DynArray<double>* lengths)
+{
+    Part* first = GetPart(0);
+    if (!first)
+        return;
+    Part* piece = first->Clone(0);
+    if (!piece)
+        return;
+    if (!ResetParts(0, 1)) {
+        delete piece;
+        return;
+    }
+    const int32_t seam = given ? given->GetEdgeCode(0) : 0;
+    const int32_t lineCount = angles ? std::min(count, angles->Count())
+                              : lengths ? std::min(count, lengths->Count()) : 0;
+    for (int32_t i = 0; i < lineCount && piece; ++i) {
+        const double y = angles ? const_cast<DynArray<double>*>(angles)->At(i) / 360 * fullGirth
+                                : const_cast<DynArray<double>*>(lengths)->At(i);
+        Section* cutter = new (std::nothrow) Section(u"", 0);
+        if (!cutter)
+            break;
+        cutter->SetSeam(seam, 1, 1, -1, 0);
+        cutter->InsertElement(new (std::nothrow) LineDef(-100, y, length + 100, y, 0));
+        SplitPart split(0);
+        Part* below = nullptr;
+        Part* above = nullptr;
+        if (split.SetSourceSection(piece, cutter, 0, 0)) {
+            split.Split(1, 1, 1, 1);
+            above = split.GetFirstPiece(0, 1);
+            below = split.GetSecondPiece(0, 1);
+        }
+        delete cutter;
+        if (above && below) {
+            parts->InsertAt(below, -1);
+            delete piece;
+            piece = above;
+        } else {
+            delete above;
+            delete below;
+        }
+    }
+    if (piece)
+        parts->InsertAt(piece, -1);
+}

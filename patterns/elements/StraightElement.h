@@ -1,0 +1,70 @@
+// StraightElement: the body of a straight piece of duct that a fitting
+// develops through an element (a round or oval straight, the body of a
+// branch, tap or lagging piece): its development, the openings cut into it
+// and its split into panels at further seams.
+#ifndef VOK_PATTERNS_ELEMENTS_STRAIGHTELEMENT_H
+#define VOK_PATTERNS_ELEMENTS_STRAIGHTELEMENT_H
+
+#include <cstdint>
+
+#include "core/DynArray.h"
+#include "patterns/elements/PatternElement.h"
+
+class DevelopPasser;
+class Island;
+
+class StraightElement : public PatternElement
+{
+public:
+    explicit StraightElement(Pattern* owner);
+    ~StraightElement() override;
+
+    virtual bool IsRound();
+    virtual bool IsDeeperThanWide();
+    virtual bool IsWiderThanDeep();
+    // Develops the body into the element's parts; a passer given replaces
+    // the element's copy.
+    virtual void DevelopStraight(const DevelopPasser* passer, double value, int32_t a, int32_t b,
+                                 int32_t c, int32_t d) = 0;
+    virtual void BuildStraight3D() = 0;
+    // Cuts the island (kept by the caller) into the last developed part at x
+    // along the length, turned angle degrees round the body.
+    virtual void CutHole(Island* island, double x, double lateralOffset, double angle) = 0;
+    virtual void SplitAtSeams() = 0;
+
+    // A hole of the size (rounded: corner radius half the smaller size).
+    void CutHoleOfSize(double holeWidth, double holeDepth, double x, double angle,
+                       int32_t rounded);
+    void CutRoundHole(double holeRadius, double x, double angle);
+    // An island already placed in development coordinates.
+    void PlaceHoleIsland(Island* island, double x, double y);
+    void AddIslandAndRotaryHole(Island* island, double x, double y, int32_t skipRotary);
+    // Cuts the first part along lines across the girth at the angles (or at
+    // the lengths) and keeps the pieces from the seam upwards.
+    void SplitPartAlongLines(const DevelopPasser* passer, int32_t count,
+                             const DynArray<double>* angles, double fullGirth,
+                             const DynArray<double>* lengths);
+
+    // Null leaves the copy as it is.
+    void SetDevelopPasser(const DevelopPasser* given);
+    bool IsRotaryCut();
+    void SetGirthAllowancePercent(double percent) { girthAllowancePercent = percent; }
+
+    DevelopPasser* passer;   // owned copy, may be null
+    double width;
+    double depth;
+    double radius;
+    double length;
+    double startExtension;
+    double endExtension;
+    double majorFlat;
+    double minorFlat;
+    double girth;
+    double girthAllowancePercent;
+
+protected:
+    // Adds copies one girth up or down when the hole crosses the seam edge.
+    void AddWrappedIsland(Island* island, double x, double y, bool checkEnds);
+};
+
+#endif

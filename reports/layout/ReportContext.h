@@ -1,0 +1,39 @@
+// ReportContext: the records that are current while data objects are asked
+// for values (the job and the object, an item for instance).
+#ifndef VOK_REPORTS_LAYOUT_REPORTCONTEXT_H
+#define VOK_REPORTS_LAYOUT_REPORTCONTEXT_H
+
+#include <cstdint>
+
+class ReportContext
+{
+public:
+    explicit ReportContext(void* job = nullptr) : job(job) {}
+
+    void Reset()
+    {
+        job = nullptr;
+        object = nullptr;
+        sideWord = 0;
+    }
+    void ResetForJob(void* newJob)
+    {
+        Reset();
+        job = newJob;
+    }
+    void SetObject(void* newObject, int32_t side)
+    {
+        object = newObject;
+        sideWord = side;
+    }
+    void* GetJob() const { return job; }
+    void* GetObject() const { return object; }
+    int32_t GetSide() const { return sideWord; }
+
+private:
+    void* job;
+    void* object = nullptr;
+    int32_t sideWord = 0;
+};
+
+#endif
