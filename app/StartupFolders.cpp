@@ -287,13 +287,13 @@ VokText ContentOwnerName(int32_t code)
 {
     switch (code) {
     case 0: return VokText(u"Orv Data");
-    case 1: return VokText(u"VOZ");
-    case 2: return VokText(u"MCAA");
-    case 3: return VokText(u"PHCC");
+    case 1: return VokText(u"Kelvar");
+    case 2: return VokText(u"Dunmore");
+    case 3: return VokText(u"Wexley");
     case 4: return VokText(u"Orv Mechanical");
     case 5: return VokText(u"Orv Public Health");
     case 6: return VokText(u"Orv Electrical");
-    case 7: return VokText(u"ZIRO");
+    case 7: return VokText(u"Kelvarne");
     case 65535: return VokText(u"User Defined");
     default: return VokText(u"Unknown");
     }

@@ -64,9 +64,7 @@ bool SameName(const char16_t* name, const char16_t* key)
     return VokText::EqualsNoCase(name, VokText(key));
 }
 
-// The stored UTC time as the user's short date and the time without
-// seconds; UI text 251 when it cannot be formatted.
-VokText ChangedText(const wFileTime& time)
+VokText LockTimeText(const wFileTime& time)
 {
     SYSTEMTIME st;
     WCHAR date[128];
@@ -160,6 +158,11 @@ DbLockHistory* DbLockHistory::CloneChain() const
     return first;
 }
 
+VokText DbLockHistory::ChangedText() const
+{
+    return LockTimeText(changed);
+}
+
 ScriptValue DbLockHistory::GetProperty(const char16_t* name, const char16_t* index)
 {
     ScriptValue value = Storable::GetProperty(name, index);
@@ -172,7 +175,7 @@ ScriptValue DbLockHistory::GetProperty(const char16_t* name, const char16_t* ind
     else if (SameName(name, u"INFO"))
         value.Set(info, ScriptValue::KindText);
     else if (SameName(name, u"CHANGED"))
-        value.Set(ChangedText(changed), ScriptValue::KindText);
+        value.Set(ChangedText(), ScriptValue::KindText);
     else if (SameName(name, u"HISTORY"))
         value = ObjectValue(next);
     return value;

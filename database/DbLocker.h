@@ -28,6 +28,9 @@ public:
 
     // A deep copy of this entry and every older one; null when memory fails.
     DbLockHistory* CloneChain() const;
+    // The stored UTC time as the user's short date and the time without
+    // seconds; UI text 251 when it cannot be formatted.
+    VokText ChangedText() const;
 
     uint16_t owner;
     int32_t version;

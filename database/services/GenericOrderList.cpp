@@ -8,6 +8,8 @@
 #include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "core/VokPath.h"
+#include "database/DbLockEditor.h"
+#include "database/DbLocker.h"
 #include "database/VokDatabase.h"
 #include "database/services/BtnCodeEditor.h"
 #include "database/services/CacheItem.h"
@@ -26,6 +28,7 @@
 #include "gui/views/GridEditSupport.h"
 #include "gui/views/ListView.h"
 #include "item/ItemStruct.h"
+#include "job/itemprops/ItemPropertyPages.h"
 
 namespace {
 
@@ -442,11 +445,18 @@ void GenericOrderList::EditItemGroup()
 
 void GenericOrderList::ShowItemMenu()
 {
-    if (!SelectedItem(nullptr))
+    CacheItem* entry = SelectedItem(nullptr);
+    if (!entry)
         return;
+    // The lock command names the item's lock, read from its file.
+    const VokText path = entry->GetShownPath(true).IsEmpty() ? entry->path : entry->GetShownPath(true);
+    ItemStruct item;
+    if (!item.LoadFile(path.CStr(), 0xFFFFFFFFu, 0, false, nullptr)) {
+        ShowError(path);
+        return;
+    }
     HMENU menu = CreatePopupMenu();
-    VokText lockText;
-    lockText.Format(u"%s...", UiText(8623));
+    const VokText lockText = LockCommandText(item.locker);
     AppendMenuW(menu, MF_STRING, CommandLock, reinterpret_cast<LPCWSTR>(lockText.CStr()));
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuCommand(menu, CommandRemove, 1946, true);
@@ -568,15 +578,38 @@ bool GenericOrderList::ChooseItemFiles(const VokText& start, DynArray<VokText>& 
     return files.Count() > 0;
 }
 
-bool GenericOrderList::RunItemProperties(ItemStruct&, bool)
+bool GenericOrderList::RunItemProperties(ItemStruct& item, bool editable)
 {
-    // This build has no item property pages to show.
-    return false;
+    VokText title;
+    title.Format(u"%s \"%s\"", UiText(1396), item.description.CStr());
+    if (item.product)
+        title.AppendFormat(u" (%s)", UiText(1395));
+    ItemPropertyPages* pages =
+        new ItemPropertyPages(this, &item, title.CStr(), 0, u"", 0, 0, m_mode);
+    pages->SetReadOnly(!editable);
+    bool accepted = false;
+    if (pages->Run(true) && pages->AllPagesAccepted() && pages->HasOpenedPage())
+        accepted = pages->ApplyToItems(this) != 0;
+    delete pages;
+    return accepted;
 }
 
-bool GenericOrderList::RunLockEditor(ItemStruct&, bool)
+bool GenericOrderList::RunLockEditor(ItemStruct& item, bool editable)
 {
-    return false;
+    DbLockEditor dialog(this, &item.locker, !editable, 0);
+    return dialog.Run(true) && dialog.IsAccepted();
+}
+
+VokText GenericOrderList::LockCommandText(const DbLocker& locker)
+{
+    VokText text;
+    text.Format(u"%s...", UiText(8623));
+    const VokText lock = locker.Describe();
+    if (!lock.IsEmpty()) {
+        text += u' ';
+        text += lock;
+    }
+    return text;
 }
 
 bool GenericOrderList::ChooseSymbolFile(const VokText& folder, const VokText& filter, int32_t kind,

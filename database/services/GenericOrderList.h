@@ -15,6 +15,7 @@
 #include "gui/dialogs/FormDialog.h"
 
 class CacheItem;
+class DbLocker;
 class ComboBox;
 class ItemStruct;
 class ListView;
@@ -58,6 +59,9 @@ public:
     // The button kind of a kind-combo entry, and back (-1 for none).
     static int32_t KindOfEntry(int32_t entry);
     static int32_t EntryOfKind(int32_t kind);
+    // The item menu's lock command: text 8623 with "...", then the lock's
+    // description when the item carries one.
+    static VokText LockCommandText(const DbLocker& locker);
 
     void ShowItemRow(int32_t row);
     void UpdateControls();

@@ -3,16 +3,20 @@
 #include <windows.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/Application.h"
+#include "app/ProductKey.h"
 #include "app/ProgramPaths.h"
 #include "app/UserInfo.h"
 #include "core/ByteBuffer.h"
 #include "core/UiMessage.h"
+#include "database/DbLockEditor.h"
+#include "database/DbLocker.h"
 #include "database/services/BtnDataView.h"
 #include "database/services/ButtonListDlg.h"
 #include "database/services/CacheItem.h"
@@ -27,6 +31,7 @@
 #include "database/tests/StubItemSummary.h"
 #include "gui/tests/ModalSteps.h"
 #include "gui/views/ListView.h"
+#include "item/ItemClasses.h"
 #include "item/ItemStruct.h"
 #include "persist/StoreArchive.h"
 #include "persist/VokFile.h"
@@ -588,6 +593,73 @@ TEST_F(ServiceButtonEditorsTest, ButtonEditorEditsItemFilesOnlyWithTheRight)
         SetUiMessageHandler(previousBox);
         EXPECT_EQ(0u, g_btnEdBoxes.size());
         EXPECT_NE(saved, BtnEdRead(itemPath)) << "editable pages save the item back";
+    }
+    delete app;
+}
+
+TEST_F(ServiceButtonEditorsTest, ButtonEditorLockCommandEditsTheItemsLockOnlyWithTheRight)
+{
+    EXPECT_EQ(u"#8623...", Text(GenericOrderList::LockCommandText(DbLocker())));
+    DbLocker described(2);
+    described.Change(4, DbLocker::KeepValue, VokText());
+    EXPECT_EQ(u"#8623... " + Text(ContentOwnerName(2)) + u" v4",
+              Text(GenericOrderList::LockCommandText(described)));
+
+    // The item file is read back below.
+    RegisterItemClasses();
+    Application* app = new Application(GetModuleHandleW(nullptr), nullptr);
+    {
+        std::unique_ptr<SystemDef> t = MakeTemplate();
+        ScriptCmds& bend = *t->tabs.At(0)->buttons.At(0);
+        const VokText itemPath = bend.items.At(0)->path;
+        {
+            ItemStruct item;
+            item.locker.Change(4, 2, VokText(u"made"));
+            ASSERT_TRUE(item.SaveFile(itemPath.CStr(), 0));
+        }
+        const std::string saved = BtnEdRead(itemPath);
+        // The lock command on the first row; the step runs in the lock editor.
+        auto runLock = [&](const std::function<void(HWND)>& inEditor) {
+            BtnEdOrderList dialog(nullptr, 0, &bend, t.get(), nullptr);
+            ModalSteps steps({[&] {
+                dialog.ItemList()->SelectOnly(0, false);
+                {
+                    ModalSteps inner({[&] { inEditor(ModalSteps::FindDialogWithItem(DbLockEditor::IdOwner)); }});
+                    dialog.RunItemCommand(GenericOrderList::CommandLock);
+                    EXPECT_FALSE(inner.Rescued());
+                }
+                ModalSteps::Click(dialog.Handle(), IDCANCEL);
+            }});
+            dialog.Run(true);
+        };
+        bool versionEnabled = true;
+        {
+            BtnEdRights none(0);
+            runLock([&](HWND h) {
+                versionEnabled = IsWindowEnabled(GetDlgItem(h, DbLockEditor::IdVersion)) != 0;
+                SetDlgItemTextW(h, DbLockEditor::IdComment, reinterpret_cast<LPCWSTR>(u"ignored"));
+                ModalSteps::Click(h, IDOK);
+            });
+        }
+        EXPECT_FALSE(versionEnabled) << "without the right the lock opens read-only";
+        EXPECT_EQ(saved, BtnEdRead(itemPath)) << "and nothing is saved";
+        {
+            BtnEdRights granted(GenericOrderList::RightEditItems);
+            runLock([&](HWND h) {
+                versionEnabled = IsWindowEnabled(GetDlgItem(h, DbLockEditor::IdVersion)) != 0;
+                SetDlgItemTextW(h, DbLockEditor::IdVersion, reinterpret_cast<LPCWSTR>(u"6"));
+                SetDlgItemTextW(h, DbLockEditor::IdComment, reinterpret_cast<LPCWSTR>(u"reissued"));
+                ModalSteps::Click(h, IDOK);
+            });
+        }
+        EXPECT_TRUE(versionEnabled);
+        ItemStruct back;
+        ASSERT_TRUE(back.LoadFile(itemPath.CStr(), 0xFFFFFFFFu, 0, false, nullptr));
+        EXPECT_EQ(2, back.locker.GetOwner());
+        EXPECT_EQ(6, back.locker.GetVersion());
+        ASSERT_EQ(2, back.locker.HistoryCount());
+        EXPECT_EQ(4, back.locker.History()->version);
+        EXPECT_EQ(u"reissued", Text(back.locker.History()->info));
     }
     delete app;
 }

@@ -1,0 +1,29 @@
+// ItemPropertyOther: the item property page that lists the item's
+// connectors and seams; nothing on it can be changed.
+#ifndef VOK_JOB_ITEMPROPS_ITEMPROPERTYOTHER_H
+#define VOK_JOB_ITEMPROPS_ITEMPROPERTYOTHER_H
+
+#include <cstdint>
+
+#include "gui/dialogs/PropertyDialog.h"
+
+class ItemStruct;
+
+class ItemPropertyOther : public PropertyPage
+{
+public:
+    enum : int32_t { IdConnectors = 4915, IdSeams = 4916 };
+
+    ItemPropertyOther(PropertyDialog* dialog, ItemStruct* item);
+    ~ItemPropertyOther() override;
+
+    LRESULT SetUpControls(const WinMessage& message) override;
+
+    // Whether the dialog shows the page for the item.
+    static bool Applies(const ItemStruct& item);
+
+private:
+    ItemStruct* item;
+};
+
+#endif
