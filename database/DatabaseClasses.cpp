@@ -26,11 +26,13 @@
 #include "database/ancillaries/SplitterDatabase.h"
 // Damper section and its entries.
 #include "database/ancillaries/DamperDatabase.h"
+// Silencers and their pods.
 #include "database/silencers/SilencerDatabase.h"
 // Insulation facings and their textures.
 #include "database/ancillaries/InsulationFacing.h"
 // Catalogue tables of items.
 #include "database/cad/CatLibList.h"
+#include "database/cad/MelquorInfo.h"
 // The item cache of the service buttons.
 #include "database/services/CacheItem.h"
 #include "database/services/IdRepository.h"
@@ -44,6 +46,8 @@
 #include "database/services/ServiceType.h"
 // Job sections.
 #include "database/SectionDatabase.h"
+// Item library folders.
+#include "job/itemlib/ItemDirectories.h"
 #include "estimating/EstimatingClasses.h"
 #include "geometry/elements/Def.h"
 #include "geometry/flat/Section.h"
@@ -109,6 +113,7 @@ const DatabaseClass kClasses[] = {
     {MaintainedInfo::ClassIdValue, u"MaintainedInfo", &MaintainedInfo::Create},
     {BreakpointTable::ClassIdValue, u"BreakpointTable", &BreakpointTable::Create},
     {CurrencyInfo::ClassIdValue, u"CurrencyInfo", &CurrencyInfo::Create},
+    {MelquorInfo::ClassIdValue, u"MelquorInfo", &MelquorInfo::Create},
     {UserInterfaceOptions::ClassIdValue, u"UserInterfaceOptions", &UserInterfaceOptions::Create},
     {CustomTakeOffInfo::ClassIdValue, u"CustomTakeOffInfo", &CustomTakeOffInfo::Create},
     {ConversionTable::ClassIdValue, u"ConversionTable", &ConversionTable::Create},
@@ -188,4 +193,6 @@ void RegisterDatabaseClasses()
     OpenGLInfo::RegisterStoredClass();
     // Catalogue tables, their entries, columns and models.
     CatLibList::RegisterStoredClasses();
+    // The item library's folder records.
+    ItemDirectories::RegisterStoredClasses();
 }

@@ -7,6 +7,7 @@
 #include "database/DatabaseIds.h"
 #include "database/LayerDatabase.h"
 #include "database/ProfileManager.h"
+#include "database/cad/MelquorInfo.h"
 #include "database/ancillaries/AncillaryDatabase.h"
 #include "database/ancillaries/DamperDatabase.h"
 #include "database/silencers/SilencerDatabase.h"
@@ -54,6 +55,8 @@ VokDatabase::VokDatabase()
     silencers = new (std::nothrow) SilencerDatabase();
     // OpenGL options.
     openGL = new (std::nothrow) OpenGLInfo();
+    // CAD settings.
+    cadInfo = new (std::nothrow) MelquorInfo();
     // Services.
     services = new (std::nothrow) ServicingInfo();
     // Job sections.
@@ -79,6 +82,7 @@ VokDatabase::~VokDatabase()
     delete silencers;
     // OpenGL options.
     delete openGL;
+    delete cadInfo;
     // Services.
     delete services;
     delete jobSections;

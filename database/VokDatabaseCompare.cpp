@@ -3,6 +3,7 @@
 #include "database/VokDatabase.h"
 
 #include "database/SectionDatabase.h"
+#include "database/cad/MelquorInfo.h"
 #include "database/ancillaries/AncillaryDatabase.h"
 #include "database/materials/MaterialDef.h"
 #include "database/services/ServicingInfo.h"
@@ -43,6 +44,8 @@ bool VokDatabase::IsSameAs(const VokDatabase& other, int32_t flags) const
     VokDatabase* theirs = const_cast<VokDatabase*>(&other);
     if ((flags & 4) && ancillaries && other.ancillaries &&
         !ancillaries->SameParts(theirs, *other.ancillaries, flags))
+        return false;
+    if ((flags & 2) && cadInfo && other.cadInfo && !cadInfo->Matches(theirs, *other.cadInfo, flags))
         return false;
     if (!takeOff.Equals(other.takeOff, flags))
         return false;

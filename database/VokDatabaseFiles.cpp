@@ -17,6 +17,7 @@
 #include "database/services/IdRepository.h"
 #include "database/services/ServicingInfo.h"
 #include "database/SectionDatabase.h"
+#include "database/cad/MelquorInfo.h"
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/TimesTableDatabase.h"
 #include "manufacture/machines/DecoilerMachine.h"
@@ -252,7 +253,7 @@ bool VokDatabase::ReturnToMain(void* frame)
     }
     mainDatabase = 1;
     // The id repository, address book, legacy materials, viewer options,
-    // colours, stroke font, bar-code options, CAD info, machine groups and
+    // colours, stroke font, bar-code options, machine groups and
     // machines load here once their sections exist.
     userOptions.Load();
     if (openGL)
@@ -332,6 +333,9 @@ bool VokDatabase::LoadAll(void* owner)
     // Job sections.
     if (jobSections)
         jobSections->Load(messages);
+    // CAD settings, from the configuration folder.
+    if (cadInfo)
+        cadInfo->LoadFile(messages);
     // Read only; missing files leave the names empty.
     if (idRepository)
         idRepository->Load();

@@ -13,6 +13,7 @@
 #include "database/silencers/SilencerDatabase.h"
 #include "database/services/ServicingInfo.h"
 #include "database/SectionDatabase.h"
+#include "database/cad/MelquorInfo.h"
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/TimesTableDatabase.h"
 #include "persist/StoreArchive.h"
@@ -117,6 +118,14 @@ void LoadServices(VokDatabase& db)
         db.services->Load(nullptr, true);
 }
 
+// CAD settings.
+Storable* CadInfo(VokDatabase& db) { return db.cadInfo; }
+void LoadCadInfo(VokDatabase& db)
+{
+    if (db.cadInfo)
+        db.cadInfo->LoadFile(false);
+}
+
 // Job sections.
 Storable* JobSections(VokDatabase& db) { return db.jobSections; }
 void LoadJobSections(VokDatabase& db)
@@ -177,7 +186,7 @@ const Chunk kChunks[] = {
     {kFabrication, 0, 1, {1}, true, false, Layers, LoadLayers},              // 24 CAD layers
     {kFabrication, kEstimating, 2, {2, 1}, true, false, nullptr, nullptr},   // 25 estimating setup
     {kFabrication, 0, 4, {4, 1}, true, false, nullptr, nullptr},             // 26 stress loading
-    {kSetupGroup, 0, 1, {1}, true, false, nullptr, nullptr},                 // 27 CAD info
+    {kSetupGroup, 0, 1, {1}, true, false, CadInfo, LoadCadInfo},             // 27 CAD info
     {kFabrication, 0, 1, {1}, true, false, Silencers, LoadSilencers},        // 28 silencers
     {kFabrication, kSpecifications, 3, {3}, true, false, Specs, LoadSpecs},  // 29 specifications
     {kFabrication, 0, 1, {1}, true, false, Services, LoadServices},          // 30 services

@@ -1,5 +1,6 @@
 // EstimatingInfo: the estimating set-up of a database; so far its two
-// labour-rate lists (fabrication and installation), addressed from 0.
+// labour-rate lists (fabrication and installation), addressed from 0, and
+// the material allowance settings.
 #ifndef VOK_ESTIMATING_ESTIMATINGINFO_H
 #define VOK_ESTIMATING_ESTIMATINGINFO_H
 
@@ -32,6 +33,22 @@ public:
 
     DynPtrArray<LabourRateInfo> fabricationRates{true};     // owned, gaps allowed
     DynPtrArray<LabourRateInfo> installationRates{true};
+
+    // Material allowances. Mode 1 adds the waste percentage to a part's
+    // area; mode 0 takes its bounding rectangle less the sheet allowance.
+    // The second-set values (NotSet: use the first) apply to parts costed
+    // in the second set, such as insulation.
+    // With the switch off, items costed per length get no allowance.
+    static constexpr double NotSet = -1000000;
+    int32_t allowanceMode = 1;
+    int32_t allowanceSwitch = 1;
+    double wastePercentage = 0;
+    double sheetAllowancePercentage = 0;
+    double secondWastePercentage = NotSet;
+    double secondSheetAllowancePercentage = NotSet;
+    // Quantities are rounded to the step (0: none), never below the minimum.
+    double roundingMinimum = 0;
+    double roundingStep = 0;
 
 private:
     EstimatingInfo(const EstimatingInfo&) = delete;

@@ -9,6 +9,7 @@
 #include "core/UiText.h"
 #include "core/VokMath.h"
 #include "database/VokDatabase.h"
+#include "database/cad/MelquorInfo.h"
 #include "geometry/kernel/Matrix3D.h"
 #include "geometry/kernel/Point3D.h"
 #include "item/ConnDef.h"
@@ -526,7 +527,10 @@ void ItemStruct::FitOffsetTo(const Point3D& move, int32_t end, const Point3D& ta
 
 bool ItemStruct::CanExtendEndTo(int32_t end, const Point3D& target)
 {
-    if (!pattern || pattern->IsStraight() || wasCatalogue || IsInCollection(true, true))
+    const VokDatabase* db = VokDatabase::Get();
+    const MelquorInfo* cad = db ? db->cadInfo : nullptr;
+    if (!pattern || pattern->IsStraight() || (cad && cad->FittingsNeverStretched()) ||
+        wasCatalogue || IsInCollection(true, true))
         return false;
     const int32_t e = pattern->GetEndCode(end);
     if (e < 0 || !ResizeSettable(pattern, e))
@@ -534,16 +538,18 @@ bool ItemStruct::CanExtendEndTo(int32_t end, const Point3D& target)
     const Point3D up = GetEndUpPoint(end);
     const double along = up.Length() > 0 ? target.Minus(GetEndPoint(end)).ComponentAlong(up) : 0.0;
     const double length = along + ResizeReadDim(pattern, e);
-    // The fitting length limits at their set-up defaults.
-    const VokDatabase* db = VokDatabase::Get();
+    // The fitting length limits of the CAD settings.
     const bool imperial = db && db->setup.IsImperial();
     static const int32_t transitions[] = {2,   27,  8,   29,  28,  51,  71,  30,  9,   162, 102,
                                           103, 104, 132, 133, 134, 68,  942, 959, 441, 970};
     bool transition = false;
     for (int32_t n : transitions)
         transition = transition || n == pattern->number;
-    const double lowest = imperial ? 2 : 50;
-    const double highest = transition ? (imperial ? 24 : 550) : (imperial ? 30 : 750);
+    // Without the record, the unit system's defaults.
+    const double lowest = cad ? cad->GetMinItemLength(imperial) : (imperial ? 2 : 50);
+    double highest = transition ? (imperial ? 24 : 550) : (imperial ? 30 : 750);
+    if (cad)
+        highest = transition ? cad->GetMaxItemLengthAlt(imperial) : cad->GetMaxItemLength(imperial);
     return length >= lowest && length <= highest;
 }
 

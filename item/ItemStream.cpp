@@ -651,6 +651,7 @@ void ItemStruct::ApplyReadFixUps(const ItemOldValues& old)
         insulation.gauge = old.insulationGauge;
         if (doubleWall)
             insulation.status = InsulationInfo::StatusOutside;
+        insulation.BuildParts(*this, false);
     } else if (doubleWall) {
         insulation.status = InsulationInfo::StatusOutside;
     }

@@ -199,6 +199,10 @@ public:
     bool UsesInstallTimes() const;
     // Settles an undecided by-length flag of the cost record to 1.
     bool IsCostedByLength();
+    // The costing area of quantity parts of the area and bounds, with the
+    // estimating set-up's allowance (the second set's for kind 1) and
+    // rounding.
+    double CostedArea(double area, const Size2D& bounds, int32_t quantity, int32_t kind);
     const char16_t* GetIfcEntityName();
     VokText GetDisplayName() const;
     const VokText& GetListName() const;

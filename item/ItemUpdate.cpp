@@ -256,6 +256,9 @@ void ItemStruct::TakePattern(Pattern* developed, bool setCatalogue, bool takePar
 
     if (doubleWall)
         insulation.status = InsulationInfo::StatusOutside;
+    // The database has no setting yet that keeps insulation parts for
+    // cutting, so they are only measured.
+    insulation.BuildParts(*this, false);
     ClearSeamCaches();
 }
 

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "database/DbEntry.h"
 #include "persist/StoreArchive.h"
 
 DamperInfo::DamperInfo() = default;
@@ -63,13 +64,7 @@ DamperInfo* DamperInfo::Clone() const
 
 VokText DamperInfo::DisplayName() const
 {
-    VokText text(name);
-    if (!tag.IsEmpty()) {
-        text.AppendStr(u" {");
-        text += tag;
-        text.AppendChar(u'}');
-    }
-    return text;
+    return DbEntry::ComposeLabel(name, tag.CStr(), nullptr, nullptr);
 }
 
 bool DamperInfo::Equals(const DamperInfo* other, int32_t mode) const

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "database/DatabaseConverter.h"
+#include "database/DbEntry.h"
 #include "database/VokDatabase.h"
 #include "database/silencers/SilencerCutList.h"
 #include "database/silencers/SilencerDatabase.h"
@@ -91,13 +92,7 @@ bool SilencerInfo::Equals(const SilencerInfo* other, int32_t mode) const
 
 VokText SilencerInfo::GetDisplayName() const
 {
-    VokText text(Name);
-    if (!OwnerText.IsEmpty()) {
-        text.AppendStr(u" {");
-        text += OwnerText;
-        text.AppendChar(u'}');
-    }
-    return text;
+    return DbEntry::ComposeLabel(Name, OwnerText.CStr(), nullptr, nullptr);
 }
 
 void SilencerInfo::ConvertPodRefs(DatabaseConverter& converter)

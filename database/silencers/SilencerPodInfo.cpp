@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/UiText.h"
+#include "database/DbEntry.h"
 #include "persist/StoreArchive.h"
 
 SilencerPodInfo::SilencerPodInfo() = default;
@@ -58,13 +59,7 @@ bool SilencerPodInfo::Equals(const SilencerPodInfo* other, int32_t mode) const
 
 VokText SilencerPodInfo::GetDisplayName() const
 {
-    VokText text(Name);
-    if (!OwnerText.IsEmpty()) {
-        text.AppendStr(u" {");
-        text += OwnerText;
-        text.AppendChar(u'}');
-    }
-    return text;
+    return DbEntry::ComposeLabel(Name, OwnerText.CStr(), nullptr, nullptr);
 }
 
 const char16_t* SilencerPodInfo::GetKindText() const

@@ -1,4 +1,5 @@
 #include "testing/VokTest.h"
+#include "testing/VokTestRights.h"
 
 #include <windows.h>
 
@@ -88,24 +89,6 @@ int32_t BtnEdBox(const UiMessageRequest& request)
     g_btnEdBoxes.push_back(request.text ? request.text : u"");
     return IDOK;
 }
-
-class BtnEdRights
-{
-public:
-    explicit BtnEdRights(uint32_t rights) : m_before(CurrentUser().Rights())
-    {
-        UserInfo admin(UserInfo::AdministratorId);
-        CurrentUser().SetRights(rights, GenericOrderList::RightEditItems, admin);
-    }
-    ~BtnEdRights()
-    {
-        UserInfo admin(UserInfo::AdministratorId);
-        CurrentUser().SetRights(m_before, UserInfo::AllRights, admin);
-    }
-
-private:
-    uint32_t m_before;
-};
 
 class ServiceButtonEditorsTest : public ::testing::Test
 {
@@ -578,14 +561,15 @@ TEST_F(ServiceButtonEditorsTest, ButtonEditorEditsItemFilesOnlyWithTheRight)
             EXPECT_FALSE(steps.Rescued());
         };
         {
-            BtnEdRights none(0);
+            VokTestRights none(0, GenericOrderList::RightEditItems);
             BtnEdOrderList dialog(nullptr, 0, &bend, t.get(), nullptr);
             openProperties(dialog);
             EXPECT_EQ(std::vector<bool>{false}, dialog.pagesEditable);
         }
         EXPECT_EQ(saved, BtnEdRead(itemPath)) << "read-only pages save nothing";
         {
-            BtnEdRights granted(GenericOrderList::RightEditItems);
+            VokTestRights granted(GenericOrderList::RightEditItems,
+                                  GenericOrderList::RightEditItems);
             BtnEdOrderList dialog(nullptr, 0, &bend, t.get(), nullptr);
             openProperties(dialog);
             EXPECT_EQ(std::vector<bool>{true}, dialog.pagesEditable);
@@ -634,7 +618,7 @@ TEST_F(ServiceButtonEditorsTest, ButtonEditorLockCommandEditsTheItemsLockOnlyWit
         };
         bool versionEnabled = true;
         {
-            BtnEdRights none(0);
+            VokTestRights none(0, GenericOrderList::RightEditItems);
             runLock([&](HWND h) {
                 versionEnabled = IsWindowEnabled(GetDlgItem(h, DbLockEditor::IdVersion)) != 0;
                 SetDlgItemTextW(h, DbLockEditor::IdComment, reinterpret_cast<LPCWSTR>(u"ignored"));
@@ -644,7 +628,8 @@ TEST_F(ServiceButtonEditorsTest, ButtonEditorLockCommandEditsTheItemsLockOnlyWit
         EXPECT_FALSE(versionEnabled) << "without the right the lock opens read-only";
         EXPECT_EQ(saved, BtnEdRead(itemPath)) << "and nothing is saved";
         {
-            BtnEdRights granted(GenericOrderList::RightEditItems);
+            VokTestRights granted(GenericOrderList::RightEditItems,
+                                  GenericOrderList::RightEditItems);
             runLock([&](HWND h) {
                 versionEnabled = IsWindowEnabled(GetDlgItem(h, DbLockEditor::IdVersion)) != 0;
                 SetDlgItemTextW(h, DbLockEditor::IdVersion, reinterpret_cast<LPCWSTR>(u"6"));

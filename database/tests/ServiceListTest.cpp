@@ -1,4 +1,5 @@
 #include "testing/VokTest.h"
+#include "testing/VokTestRights.h"
 
 #include <functional>
 #include <string>
@@ -33,25 +34,6 @@ bool WriteServiceFile(const std::u16string& path, Storable& object)
     object.Serialise(out);
     return out.CloseFile() && out.ErrorBits() == 0;
 }
-
-// Grants exactly the rights given (of the database and services bits).
-class ServiceRights
-{
-public:
-    explicit ServiceRights(uint32_t rights) : m_before(CurrentUser().Rights())
-    {
-        UserInfo admin(UserInfo::AdministratorId);
-        CurrentUser().SetRights(rights, 0x2 | 0x1000, admin);
-    }
-    ~ServiceRights()
-    {
-        UserInfo admin(UserInfo::AdministratorId);
-        CurrentUser().SetRights(m_before, UserInfo::AllRights, admin);
-    }
-
-private:
-    uint32_t m_before;
-};
 
 // A service carrying something in every part of its record.
 ServiceType* FullService(ServiceList& list)
@@ -289,7 +271,7 @@ TEST_F(ServiceListTest, EditingAndSavingNeedARightAndTheMainDatabase)
         {0x2, false, true}, {0x1000, false, true}, {0, false, false}, {0x2 | 0x1000, true, false},
     };
     for (const Case& c : cases) {
-        ServiceRights rights(c.rights);
+        VokTestRights rights(c.rights, 0x2 | 0x1000);
         installed.Database().SetArchived(c.archived);
         EXPECT_EQ(c.mayEdit, services.MayEdit()) << c.rights << " " << c.archived;
         EXPECT_EQ(c.mayEdit, services.Save(nullptr, false, false)) << c.rights << " " << c.archived;

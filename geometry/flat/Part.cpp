@@ -335,6 +335,25 @@ void Part::Scale(double sx, double sy, bool scaleLeads)
     Invalidate(true, true, false);
 }
 
+bool Part::Grow(double a, double b)
+{
+    Box2D bounds;
+    GetBounds(bounds, CutProfile);
+    const double w = bounds.Width();
+    const double h = bounds.Height();
+    // An axis that does not grow may be flat; one that grows needs a size.
+    if ((a != 0 && (w <= 0 || w + a <= 0)) || (b != 0 && (h <= 0 || h + b <= 0)))
+        return false;
+    if (a == 0 && b == 0)
+        return true;
+    const Point2D c = bounds.Centre();
+    Move(Point2D(-c.X(), -c.Y()));
+    Scale(a != 0 ? (w + a) / w : 1.0, b != 0 ? (h + b) / h : 1.0, false);
+    Move(c);
+    Invalidate(true, true, true);
+    return true;
+}
+
 void Part::MoveIslandsTo(const Point2D* target)
 {
     Box2D all;

@@ -73,6 +73,10 @@ public:
     void Rotate(const Point2D& centre, double angle, bool addToRotation);
     bool SetPosition(const Point2D& target, double angle, int32_t mode, int32_t filter);
     void Scale(double sx, double sy, bool scaleLeads);
+    // Stretches the outline about the centre of its cut bounds so that they
+    // grow by a across and b up (negative values shrink). False, the part
+    // unchanged, without bounds or when a size would not stay above 0.
+    bool Grow(double a, double b);
     void MoveIslandsTo(const Point2D* target);
 
     // ---- accessors -------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "core/Box2D.h"
 #include "core/UiText.h"
 #include "database/VokDatabase.h"
+#include "database/cad/MelquorInfo.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "geometry/kernel/Matrix3D.h"
@@ -470,6 +471,45 @@ TEST_F(ItemResizingTest, CanExtendEndToKeepsFittingLengthLimits)
     }
     probe->number = 4720;
     probe->GetDim(2)->lockInfo.locked = 1;
+    EXPECT_FALSE(item.CanExtendEndTo(1, Point3D(0, 0, 500)));
+}
+
+TEST_F(ItemResizingTest, CanExtendEndToReadsTheCadSettings)
+{
+    ASSERT_NE(database.cadInfo, nullptr);
+    MelquorInfo& cad = *database.cadInfo;
+    probe->GetDimValue(2) = 400;
+    probe->MakeModel3D();
+    struct Case
+    {
+        const char* why;
+        double minimum, maximum, alternative;
+        int32_t neverStretch, number;
+        double z;
+        bool expected;
+    } cases[] = {
+        {"set maximum", MelquorInfo::Unset, 900, MelquorInfo::Unset, 0, 4720, 800, true},
+        {"set maximum exceeded", MelquorInfo::Unset, 700, MelquorInfo::Unset, 0, 4720, 720, false},
+        {"set minimum", 100, MelquorInfo::Unset, MelquorInfo::Unset, 0, 4720, 80, false},
+        {"set transition maximum", MelquorInfo::Unset, MelquorInfo::Unset, 650, 0, 2, 600, true},
+        {"transition ignores the maximum", MelquorInfo::Unset, 900, MelquorInfo::Unset, 0, 2, 600,
+         false},
+        {"never stretched", MelquorInfo::Unset, MelquorInfo::Unset, MelquorInfo::Unset, 1, 4720, 500,
+         false},
+    };
+    for (const Case& c : cases) {
+        cad.minItemLength = c.minimum;
+        cad.maxItemLength = c.maximum;
+        cad.maxItemLengthAlt = c.alternative;
+        cad.flag5750 = c.neverStretch;
+        probe->number = c.number;
+        EXPECT_EQ(item.CanExtendEndTo(1, Point3D(0, 0, c.z)), c.expected) << c.why;
+    }
+    // Imperial defaults: 2 to 30.
+    cad.flag5750 = 0;
+    cad.minItemLength = cad.maxItemLength = cad.maxItemLengthAlt = MelquorInfo::Unset;
+    database.setup.unitSystem = SetupInfo::UnitsImperial;
+    probe->number = 4720;
     EXPECT_FALSE(item.CanExtendEndTo(1, Point3D(0, 0, 500)));
 }
 

@@ -1,4 +1,5 @@
 #include "testing/VokTest.h"
+#include "testing/VokTestRights.h"
 
 #include <windows.h>
 
@@ -90,24 +91,6 @@ int32_t PropsQuietBox(const UiMessageRequest&)
 {
     return IDOK;
 }
-
-class PropsRights
-{
-public:
-    explicit PropsRights(uint32_t rights) : m_before(CurrentUser().Rights())
-    {
-        UserInfo admin(UserInfo::AdministratorId);
-        CurrentUser().SetRights(rights, UserInfo::AllRights, admin);
-    }
-    ~PropsRights()
-    {
-        UserInfo admin(UserInfo::AdministratorId);
-        CurrentUser().SetRights(m_before, UserInfo::AllRights, admin);
-    }
-
-private:
-    uint32_t m_before;
-};
 
 class ItemPropertyPagesTest : public ::testing::Test
 {
@@ -270,7 +253,7 @@ TEST_F(ItemPropertyPagesTest, ButtonEditorSavesTheItemFileOnlyAfterAnEditableOk)
     };
     for (const Case& c : cases) {
         const std::string before = PropsFileBytes(path);
-        PropsRights rights(c.rights);
+        VokTestRights rights(c.rights);
         GenericOrderList editor(nullptr, 0, button, &systemDef, nullptr);
         bool descriptionEnabled = false;
         ModalSteps steps({[&] {

@@ -1725,8 +1725,8 @@ public:
         int32_t collarMark = -1;
         double extra = 0;
     };
-    // Develops the surface between two profiles into the pattern's parts;
-    // set by the end developers. Without it no piece is developed.
+    // When set, develops the piece in place of the end developer (a test
+    // seam); null develops with EndDeveloper2.
     static void (*endPieceDeveloper)(Pattern& pattern, DuctEnd& end, DuctEnd& body,
                                      const EndPieceRequest& request);
     // Flags: 0x2 swaps end and body, 0x8 names the piece by text 5691.

@@ -1,12 +1,14 @@
 // The short pieces on a fitting's ends: each joins the end's own profile to
 // the profile where it meets the body, and is developed between the two.
 #include <cmath>
+#include <new>
 
 #include "core/UiText.h"
 #include "core/VokText.h"
 #include "item/ItemStruct.h"
 #include "patterns/base/Pattern.h"
 #include "patterns/ductend/DuctEnd.h"
+#include "patterns/ductend/EndDeveloper2.h"
 
 void (*Pattern::endPieceDeveloper)(Pattern& pattern, DuctEnd& end, DuctEnd& body,
                                    const EndPieceRequest& request) = nullptr;
@@ -112,8 +114,17 @@ void Pattern::DevelopEndPiece(const EndLayout& rec, DuctEnd& end, DuctEnd& body,
                         ? GetOptionValue(rec.firstOption + i * rec.optionsPerEnd +
                                          rec.extraOptionOffset)
                         : 0.0;
-    if (endPieceDeveloper)
+    if (endPieceDeveloper) {
         endPieceDeveloper(*this, end, body, request);
+        return;
+    }
+    EndDeveloper2* developer = new (std::nothrow) EndDeveloper2(this, &end, &body);
+    if (!developer)
+        return;
+    developer->Develop(0, request.endNumber, request.seamNumber, request.seams, request.folds,
+                       nullptr, &name, -1, request.flags, 0, 1, 0, nullptr, -1, request.extra, 0,
+                       0, 0, 0);
+    delete developer;
 }
 
 void Pattern::DevelopEndPairs(const EndLayout& rec, DynPtrArray<DuctEnd>& pairs, int32_t flags,

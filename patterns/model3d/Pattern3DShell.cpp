@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "database/VokDatabase.h"
+#include "database/cad/MelquorInfo.h"
 #include "geometry/kernel/AffineTransform3D.h"
 #include "geometry/kernel/Matrix3D.h"
 #include "geometry/kernel/Point3DArray.h"
@@ -473,9 +474,12 @@ void Pattern3D::ShellTakeDef3D(Def3D* d, int32_t shellCode)
     } else if (kind >= Def3D::KindArc && kind <= Def3D::KindLine) {
         ItemStruct* item = pattern ? pattern->GetItem() : nullptr;
         const bool itemFlag = item && (item->TestOptionBit(4) || item->TestOptionBit(7));
-        // Group 4 takes lines shown without annotations where a setting asks
-        // for it; that setting is not kept, so none go there.
-        const int32_t mask4 = 0;
+        // Group 4 takes the lines of style 4 of a model without annotations
+        // when the CAD settings ask for it.
+        const VokDatabase* db = VokDatabase::Get();
+        const int32_t mask4 =
+            !showAnnotations && db && db->cadInfo && db->cadInfo->group4LinesWithoutAnnotations ? 4
+                                                                                               : 0;
         int32_t mask3 = kShellMaskPlain;
         if (showAnnotations)
             mask3 = itemFlag ? kShellMaskAnnotatedDetail : kShellMaskAnnotated;

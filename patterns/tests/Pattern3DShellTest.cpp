@@ -4,6 +4,8 @@
 #include "geometry/kernel/Point3DArray.h"
 #include "geometry/kernel/Rect3D.h"
 #include "geometry/shell/Shell3D.h"
+#include "database/VokDatabase.h"
+#include "database/cad/MelquorInfo.h"
 #include "item/ItemStruct.h"
 #include "patterns/base/Pattern.h"
 #include "patterns/model3d/Annotate3D.h"
@@ -252,6 +254,23 @@ TEST(Pattern3DShell, PrimitivesAreRoutedIntoGroupsByKindAndStyle)
     model.AddDef3D(strip);
     EXPECT_EQ(1, ShellFacets(model, 2));
     EXPECT_EQ(0, model.Primitives().Count());
+
+    // Lines of style 4 of a model without annotations go to group 4 when the
+    // CAD settings ask for it, and are not shown otherwise.
+    MelquorInfo& cad = *VokDatabase::Get()->cadInfo;
+    const int32_t kept = cad.group4LinesWithoutAnnotations;
+    model.SetShowAnnotations(0);
+    cad.group4LinesWithoutAnnotations = 1;
+    model.AddLine(kS1, kS2, 63, 0x4);
+    EXPECT_EQ(1, lines(4));
+    cad.group4LinesWithoutAnnotations = 0;
+    model.AddLine(kS1, kS3, 63, 0x4);
+    EXPECT_EQ(1, lines(4));
+    model.SetShowAnnotations(1);
+    cad.group4LinesWithoutAnnotations = 1;
+    model.AddLine(kS1, kS4, 63, 0x4);
+    EXPECT_EQ(1, lines(4));
+    cad.group4LinesWithoutAnnotations = kept;
 
     // Without a shell everything stays in the list.
     Pattern3D plain(&owner);
