@@ -1730,6 +1730,8 @@ public:
     static void (*endPieceDeveloper)(Pattern& pattern, DuctEnd& end, DuctEnd& body,
                                      const EndPieceRequest& request);
     // Flags: 0x2 swaps end and body, 0x8 names the piece by text 5691.
+    // Tags the last developed Part with end number end (role code 0x104000).
+    void TagLastPartWithEnd(int32_t end);
     void DevelopEndPiece(const EndLayout& rec, DuctEnd& end, DuctEnd& body, int32_t i,
                          int32_t flags, int32_t seamArg, int32_t numberBase, int32_t collarBase);
     void DevelopEndPairs(const EndLayout& rec, DynPtrArray<DuctEnd>& pairs, int32_t flags,

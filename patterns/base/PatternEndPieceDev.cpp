@@ -5,6 +5,8 @@
 
 #include "core/UiText.h"
 #include "core/VokText.h"
+#include "geometry/flat/Part.h"
+#include "item/CollarDef.h"
 #include "item/ItemStruct.h"
 #include "patterns/base/Pattern.h"
 #include "patterns/ductend/DuctEnd.h"
@@ -75,7 +77,6 @@ void Pattern::DevelopEndPiece(const EndLayout& rec, DuctEnd& end, DuctEnd& body,
                               int32_t flags, int32_t seamArg, int32_t numberBase,
                               int32_t collarBase)
 {
-    (void)collarBase;   // collar records carry no marks for the piece
     if (skinPieceMode || EndPieceSameProfile(end, body, kEndPieceSameProfile))
         return;
 
@@ -110,21 +111,44 @@ void Pattern::DevelopEndPiece(const EndLayout& rec, DuctEnd& end, DuctEnd& body,
     request.foldCount = useFolds ? foldCount : 0;
     request.name = name.CStr();
     request.flags = devFlags;
+    if ((flags & 0x10) && item) {
+        if (const CollarDef* collar = GetItemCollar(collarBase + i))
+            request.collarMark = collar->reserved1;
+    }
     request.extra = rec.extraOptionOffset != -1
                         ? GetOptionValue(rec.firstOption + i * rec.optionsPerEnd +
                                          rec.extraOptionOffset)
                         : 0.0;
+    // Only a Part this piece made takes its end number.
+    const int32_t partsBefore = GetPartCount();
     if (endPieceDeveloper) {
         endPieceDeveloper(*this, end, body, request);
+        if (GetPartCount() > partsBefore)
+            TagLastPartWithEnd(request.endNumber);
         return;
     }
     EndDeveloper2* developer = new (std::nothrow) EndDeveloper2(this, &end, &body);
     if (!developer)
         return;
+    if (request.collarMark != -1)
+        developer->SetCollarMark(request.collarMark);
     developer->Develop(0, request.endNumber, request.seamNumber, request.seams, request.folds,
                        nullptr, &name, -1, request.flags, 0, 1, 0, nullptr, -1, request.extra, 0,
                        0, 0, 0);
     delete developer;
+    if (GetPartCount() > partsBefore)
+        TagLastPartWithEnd(request.endNumber);
+}
+
+void Pattern::TagLastPartWithEnd(int32_t end)
+{
+    Part* part = GetWorkPart(-1);
+    if (!part)
+        return;
+    uint32_t value = ((uint32_t(end) << 23) & 0x7FFFFFFFu) + 0x104000u;
+    if (sizesAdjusted)
+        value |= 0x80000000u;
+    part->developmentCode = int32_t(value);
 }
 
 void Pattern::DevelopEndPairs(const EndLayout& rec, DynPtrArray<DuctEnd>& pairs, int32_t flags,

@@ -64,6 +64,9 @@ public:
     // The flags bit that applies a rotation (1024), 0 for no rotation.
     int32_t SetRotation(double angle);
     void SetSeamSection(int32_t n) { seamSection = n; }
+    // The mark of the collar the piece belongs to; -1 none.
+    void SetCollarMark(int32_t mark) { collarMark = mark; }
+    int32_t GetCollarMark() const { return collarMark; }
     void SetSectionBreaks(DynArray<int32_t>* list) { sectionBreaks = list; }
     void SetSideValues(int32_t first, int32_t second);
     void SetSkinSides(int32_t first, int32_t second);
@@ -160,6 +163,7 @@ private:
 
     int32_t firstConnector, secondConnector, firstEdgeSeam, secondEdgeSeam;
     int32_t sideSeam, innerCutSeam, seamSection;
+    int32_t collarMark = -1;
     int32_t flags, flags2;
     int32_t firstSideValue, secondSideValue, innerCutFirstSide, innerCutSecondSide;
     int32_t firstSkinSide, secondSkinSide;

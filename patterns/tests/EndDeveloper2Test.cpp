@@ -376,6 +376,9 @@ TEST_F(EndDeveloper2Test, ProbeFittingEndPiecesBecomeParts)
                 piece = k;
         ASSERT_NE(-1, piece) << "part " << p << " is named after its piece";
         area[piece] += part->GetArea();
+        // The last Part of each piece carries its end number (ends from 1).
+        if (p + 1 == owner->GetPartCount() || owner->GetPart(p + 1)->name != part->name)
+            EXPECT_EQ(int32_t(((piece + 1) << 23) + 0x104000), part->developmentCode) << p;
     }
     EXPECT_EQ("", Ed2TFaults(CheckParts(owner->parts, DevelopmentCheckInput())));
     EXPECT_NEAR(perimeterRect * 50, std::fabs(area[0]), 1e-6 * perimeterRect * 50);
