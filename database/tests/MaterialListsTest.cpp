@@ -252,14 +252,14 @@ TEST_F(MaterialListsTest, SizeOrderAndNearSizes)
     g.GetSortedOrder(order, 0);
     EXPECT_EQ(Ints(order), (std::vector<int32_t>{2, 3, 0, 5, 1, 4}));
 
-    DynArray<int32_t> near;
-    EXPECT_TRUE(g.FindSizesNear(Size2D(3000, 1500), Size2D(0.001, 0.001), near, 0));
-    EXPECT_EQ(Ints(near), (std::vector<int32_t>{0, 5}));
-    near.RemoveAll();
-    EXPECT_TRUE(g.FindSizesNear(Size2D(3000, 1500), Size2D(0.0003, 1), near, 0));
-    EXPECT_EQ(Ints(near), std::vector<int32_t>{0}) ;
-    near.RemoveAll();
-    EXPECT_FALSE(g.FindSizesNear(Size2D(100, 100), Size2D(1, 1), near, 0));
+    DynArray<int32_t> nearSizes;
+    EXPECT_TRUE(g.FindSizesNear(Size2D(3000, 1500), Size2D(0.001, 0.001), nearSizes, 0));
+    EXPECT_EQ(Ints(nearSizes), (std::vector<int32_t>{0, 5}));
+    nearSizes.RemoveAll();
+    EXPECT_TRUE(g.FindSizesNear(Size2D(3000, 1500), Size2D(0.0003, 1), nearSizes, 0));
+    EXPECT_EQ(Ints(nearSizes), std::vector<int32_t>{0}) ;
+    nearSizes.RemoveAll();
+    EXPECT_FALSE(g.FindSizesNear(Size2D(100, 100), Size2D(1, 1), nearSizes, 0));
 }
 
 TEST_F(MaterialListsTest, CompareForMappingNeedsEveryGaugeOnce)

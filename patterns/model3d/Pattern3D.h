@@ -374,19 +374,19 @@ public:
     // ---- round stubs (Pattern3DStubs.cpp) ----
     // A round duct stub from P (a round outline square to Y, turned by the
     // angles about P) to the outline whose centre has its axis coordinate
-    // (0 x, 1 y, 2 z) set to far. cap fans the stub's rim at P into this
+    // (0 x, 1 y, 2 z) set to farPosition. cap fans the stub's rim at P into this
     // model. With cut the stub ends where it meets cutModel's faces (none:
     // this model's) and nothing is added when it meets none. Its faces go to
     // target (none: this model), starting at P unless capSide.
     void AddRoundStub(Point3D p, double diameter, double ax, double ay, double az, int32_t axis,
                       int32_t segments, int32_t cap, int32_t capSide, Pattern3D* cutModel,
-                      Pattern3D* target, double far, int32_t cut);
+                      Pattern3D* target, double farPosition, int32_t cut);
     // AddRoundStub cut against this model, then the marker of end n (from 1)
     // at P turned by the angles (negated with reverse) and, with label, its
     // connector label.
     void AddRoundEndStub(Point3D p, double diameter, double ax, double ay, double az,
                          int32_t axis, int32_t segments, int32_t cap, int32_t capSide,
-                         int32_t n, double far, int32_t reverse, int32_t label);
+                         int32_t n, double farPosition, int32_t reverse, int32_t label);
     // out receives, for each point i of first, the first point where the
     // line to point i of second meets this model's faces (strips counted),
     // or second's point where it meets none. False when no line meets a

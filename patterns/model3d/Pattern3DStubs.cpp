@@ -132,7 +132,7 @@ bool Pattern3D::CutEndsWithModel(DuctEnd* first, DuctEnd* second, DuctEnd* out)
 
 void Pattern3D::AddRoundStub(Point3D p, double diameter, double ax, double ay, double az,
                              int32_t axis, int32_t segments, int32_t cap, int32_t capSide,
-                             Pattern3D* cutModel, Pattern3D* target, double far, int32_t cut)
+                             Pattern3D* cutModel, Pattern3D* target, double farPosition, int32_t cut)
 {
     // A stub of no width has no surface.
     if (!(diameter > 0) || !std::isfinite(diameter))
@@ -149,11 +149,11 @@ void Pattern3D::AddRoundStub(Point3D p, double diameter, double ax, double ay, d
 
     Point3D farCentre = p;
     if (axis == 0)
-        farCentre.x = far;
+        farCentre.x = farPosition;
     else if (axis == 1)
-        farCentre.y = far;
+        farCentre.y = farPosition;
     else
-        farCentre.z = far;
+        farCentre.z = farPosition;
     std::unique_ptr<DuctEnd> second = StubRoundEnd(farCentre, diameter, 0, segments);
     StubTurnEnd(*second, p, ax, ay, az);
 
@@ -179,9 +179,9 @@ void Pattern3D::AddRoundStub(Point3D p, double diameter, double ax, double ay, d
 
 void Pattern3D::AddRoundEndStub(Point3D p, double diameter, double ax, double ay, double az,
                                 int32_t axis, int32_t segments, int32_t cap, int32_t capSide,
-                                int32_t n, double far, int32_t reverse, int32_t label)
+                                int32_t n, double farPosition, int32_t reverse, int32_t label)
 {
-    AddRoundStub(p, diameter, ax, ay, az, axis, segments, cap, capSide, nullptr, nullptr, far, 1);
+    AddRoundStub(p, diameter, ax, ay, az, axis, segments, cap, capSide, nullptr, nullptr, farPosition, 1);
     EndInfoOptions o;
     o.offset = 1;
     o.skipInSecondSkin = 1;

@@ -52,12 +52,12 @@ TEST(Pattern3DTest, SplitQuadBecomesTwoTrianglesWithoutTheDiagonal)
 TEST(Pattern3DTest, QuadsThatStayWhole)
 {
     // Neighbours within 0.001: no triangles; the quad folds into one.
-    Pattern3D near;
+    Pattern3D nearModel;
     Point3D p3(10.0005, 0, 0);
-    EXPECT_EQ(1, near.AddQuad(kP1, kP2, p3, kP4, 15, -1, 1));
-    ASSERT_EQ(1, near.Faces().Count());
-    EXPECT_TRUE(SameCorners(*near.Faces().At(0), p3, kP4, kP1, p3));
-    EXPECT_EQ(7u, near.Faces().At(0)->GetEdges1());
+    EXPECT_EQ(1, nearModel.AddQuad(kP1, kP2, p3, kP4, 15, -1, 1));
+    ASSERT_EQ(1, nearModel.Faces().Count());
+    EXPECT_TRUE(SameCorners(*nearModel.Faces().At(0), p3, kP4, kP1, p3));
+    EXPECT_EQ(7u, nearModel.Faces().At(0)->GetEdges1());
 
     // A calculation model never splits and keeps the corners as given.
     Pattern3D calc;
