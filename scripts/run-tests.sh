@@ -33,8 +33,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=en_US.UTF-8
 "$root/scripts/wineprefix-init.sh" "$WINEPREFIX"
 
+# A fresh build folder is a unity build: it compiles in about two thirds of
+# the time; VOK_CMAKE_ARGS comes last, so it can turn that off.
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" ${VOK_CMAKE_ARGS:-}
+  cmake -S "$root" -B "$build" -DVOK_UNITY=ON ${VOK_CMAKE_ARGS:-}
 fi
 cmake --build "$build" -j "$jobs"
 
