@@ -124,11 +124,13 @@ double ItemStruct::GetSeamEdgeLength(int32_t seam, int32_t skin)
 bool ItemStruct::ChooseOversizeParts(DynArray<int32_t>& list, bool ask, void* window,
                                      int32_t option, int32_t* chosen)
 {
-    // The choice dialog is not offered: the parts are listed as found.
+    // The choice dialog is not offered: the parts are listed as found and
+    // no part is picked.
     (void)ask;
     (void)window;
     (void)option;
-    (void)chosen;
+    if (chosen)
+        *chosen = -1;
     list.RemoveAll();
     bool anySheet = false;
     for (int32_t i = 0; i < storedParts.Count() && !anySheet; ++i)

@@ -404,8 +404,10 @@ double SilencerDatabase::NearestWidth(double x) const
         if (!entry || !(entry->Airway > 0) || entry->MaxWidth < 0)
             continue;
         // Totals grow by at least the airway, so the walk ends past MaxWidth.
+        double widths[4];
+        entry->GetPodWidths(widths);
         for (int32_t n = 2; n <= 100000; ++n) {
-            const double t = entry->TotalWidth(n);
+            const double t = entry->TotalWidth(n, widths);
             if (std::fabs(x - t) < best) {
                 best = std::fabs(x - t);
                 result = t;

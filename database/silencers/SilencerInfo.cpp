@@ -109,30 +109,39 @@ const SilencerPodInfo* SilencerInfo::PodAt(int32_t position) const
     return database->GetPod(PodRefs[position - 1], false);
 }
 
-double SilencerInfo::PodWidthAt(int32_t position) const
+void SilencerInfo::GetPodWidths(double podWidths[4]) const
 {
-    const SilencerPodInfo* pod = PodAt(position);
-    return pod ? pod->Width : 0.0;
+    for (int32_t position = 1; position <= 4; ++position) {
+        const SilencerPodInfo* pod = PodAt(position);
+        podWidths[position - 1] = pod ? pod->Width : 0.0;
+    }
 }
 
-double SilencerInfo::PodWidthSum(int32_t n) const
+double SilencerInfo::PodWidthSum(int32_t n, const double* podWidths) const
 {
-    const double outer = (n % 2) ? 2 * PodWidthAt(1) : PodWidthAt(1) + PodWidthAt(2);
-    return SilencerTruncate((n - 1) / 2 * PodWidthAt(3)) + outer +
-           SilencerTruncate((n - 2) / 2 * PodWidthAt(4));
+    double own[4];
+    if (!podWidths) {
+        GetPodWidths(own);
+        podWidths = own;
+    }
+    const double outer = (n % 2) ? 2 * podWidths[0] : podWidths[0] + podWidths[1];
+    return SilencerTruncate((n - 1) / 2 * podWidths[2]) + outer +
+           SilencerTruncate((n - 2) / 2 * podWidths[3]);
 }
 
-double SilencerInfo::TotalWidth(int32_t n) const
+double SilencerInfo::TotalWidth(int32_t n, const double* podWidths) const
 {
-    return (n - 1) * Airway + PodWidthSum(n);
+    return (n - 1) * Airway + PodWidthSum(n, podWidths);
 }
 
 int32_t SilencerInfo::PodCountForWidth(double x) const
 {
     if (!std::isfinite(x) || x > MaxWidth || !(Airway > 0))
         return 0;
+    double widths[4];
+    GetPodWidths(widths);
     for (int32_t n = 2; n <= kSilencerMaxPods; ++n) {
-        const double total = TotalWidth(n);
+        const double total = TotalWidth(n, widths);
         if (total == x)
             return n;
         if (total > x)

@@ -36,8 +36,13 @@ public:
 
     // Widths of n pods (inner pods' combined widths truncated), and with the
     // airways between them.
-    double PodWidthSum(int32_t n) const;
-    double TotalWidth(int32_t n) const;
+    // podWidths: the widths at positions 1 to 4 when the caller has them
+    // (GetPodWidths); null looks them up.
+    double PodWidthSum(int32_t n, const double* podWidths = nullptr) const;
+    double TotalWidth(int32_t n, const double* podWidths = nullptr) const;
+    // Widths of the pods at positions 1 to 4 in the database in use; a
+    // missing pod counts 0.
+    void GetPodWidths(double podWidths[4]) const;
     // The pod count whose total width is exactly x; 0 when none or above
     // the largest width.
     int32_t PodCountForWidth(double x) const;
@@ -78,7 +83,6 @@ private:
     };
 
     const SilencerPodInfo* PodAt(int32_t position) const;
-    double PodWidthAt(int32_t position) const;
     int32_t SplitFace(double a, double b, double c, double d, double e);
     void AddPositionLines(SilencerCutList& list, const SilencerPodInfo& pod, int32_t count,
                           bool outer, double length);

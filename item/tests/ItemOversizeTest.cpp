@@ -96,6 +96,14 @@ TEST_F(ItemOversizeTest, PieceThatFitsStaysWhole)
     EXPECT_EQ(1, item.storedParts.Count());
     EXPECT_EQ(1, item.expandedParts.Count());
     EXPECT_EQ(0, item.AutoSplitStoredPart(5)) << "no stored part there";
+
+    // Nothing too large: no list, and no part picked for the caller.
+    DynArray<int32_t> oversize;
+    oversize.InsertAt(7, -1);
+    int32_t chosen = 3;
+    EXPECT_FALSE(item.ChooseOversizeParts(oversize, true, nullptr, 0, &chosen));
+    EXPECT_EQ(0, oversize.Count());
+    EXPECT_EQ(-1, chosen);
 }
 
 TEST_F(ItemOversizeTest, SeamEdgeLengthBySeamAndSkin)
