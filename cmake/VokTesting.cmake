@@ -28,6 +28,39 @@ add_dependencies(gtest_native googletest_native)
 
 set(VOK_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 
+# Test sources are compiled for a quick build rather than for speed: the code
+# under test comes optimised from the libraries, and line tables are all a
+# failing test's backtrace needs. A Debug build keeps its own flags.
+set(VOK_TEST_COMPILE_OPTIONS -O0 -g1 CACHE STRING
+  "Compile options of the test sources in builds other than Debug")
+
+# The entry point and test folders of every test program, compiled once with
+# the precompiled header that all test programs reuse.
+add_library(vok_test_support OBJECT
+  ${CMAKE_SOURCE_DIR}/testing/VokTestMain.cpp ${CMAKE_SOURCE_DIR}/testing/VokTestFolder.cpp)
+target_link_libraries(vok_test_support PRIVATE gtest_native)
+target_compile_options(vok_test_support PRIVATE
+  "$<$<NOT:$<CONFIG:Debug>>:${VOK_TEST_COMPILE_OPTIONS}>")
+target_precompile_headers(vok_test_support PRIVATE ${CMAKE_SOURCE_DIR}/testing/VokTestPch.h)
+
+# vok_wineprefix_fixture(<fixture> <prefix>): test steps that make the prefix
+# and start its Wine server before the tests that need the fixture, and stop
+# it after them. Started here, the server and Wine's own services hold none of
+# a test program's output pipes, so ctest sees each program end when it ends.
+function(vok_wineprefix_fixture fixture prefix)
+  get_property(_made GLOBAL PROPERTY VOK_WINEPREFIX_FIXTURES)
+  if(fixture IN_LIST _made)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VOK_WINEPREFIX_FIXTURES ${fixture})
+  add_test(NAME ${fixture}
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/wineprefix-init.sh ${prefix} --serve)
+  add_test(NAME ${fixture}_stop
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/wineprefix-init.sh ${prefix} --stop)
+  set_tests_properties(${fixture} PROPERTIES FIXTURES_SETUP ${fixture} TIMEOUT 300)
+  set_tests_properties(${fixture}_stop PROPERTIES FIXTURES_CLEANUP ${fixture} TIMEOUT 60)
+endfunction()
+
 # vok_add_test_program(<folder-name> [OWN_DESKTOP] <library> [more libraries])
 # One test program per top folder: <folder>/tests/*.cpp linked with the folder's library.
 # OWN_DESKTOP runs the program under a Wine prefix of its own: programs sharing a
@@ -36,20 +69,21 @@ set(VOK_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 function(vok_add_test_program name)
   set(_libs ${ARGN})
   set(_prefix ${VOK_WINEPREFIX})
+  set(_fixture wineprefix)
   list(FIND _libs OWN_DESKTOP _own)
   if(_own GREATER -1)
     list(REMOVE_AT _libs ${_own})
     set(_prefix ${CMAKE_BINARY_DIR}/wineprefix-${name})
-    add_test(NAME ${name}_desktop
-      COMMAND ${CMAKE_SOURCE_DIR}/scripts/wineprefix-init.sh ${_prefix})
-    set_tests_properties(${name}_desktop PROPERTIES
-      FIXTURES_SETUP ${name}_desktop TIMEOUT 300)
+    set(_fixture ${name}_desktop)
   endif()
+  vok_wineprefix_fixture(${_fixture} ${_prefix})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
-  add_executable(${name}_tests ${_srcs} ${CMAKE_SOURCE_DIR}/testing/VokTestMain.cpp
-    ${CMAKE_SOURCE_DIR}/testing/VokTestFolder.cpp)
+  add_executable(${name}_tests ${_srcs} $<TARGET_OBJECTS:vok_test_support>)
   target_link_libraries(${name}_tests PRIVATE ${_libs} gtest_native pthread)
   target_link_options(${name}_tests PRIVATE -mconsole)
+  target_compile_options(${name}_tests PRIVATE
+    "$<$<NOT:$<CONFIG:Debug>>:${VOK_TEST_COMPILE_OPTIONS}>")
+  target_precompile_headers(${name}_tests REUSE_FROM vok_test_support)
   # Test files keep short file-local helper names; only the libraries are unity-built.
   set_target_properties(${name}_tests PROPERTIES UNITY_BUILD OFF)
   add_test(NAME ${name}
@@ -58,10 +92,8 @@ function(vok_add_test_program name)
   # A hung test program fails instead of holding the whole run.
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 900
+    FIXTURES_REQUIRED ${_fixture}
     ENVIRONMENT "WINEPREFIX=${_prefix};WINEDEBUG=-all;LANG=en_US.UTF-8;LC_ALL=;WINEDLLOVERRIDES=mscoree,mshtml=")
-  if(_own GREATER -1)
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${name}_desktop)
-  endif()
 endfunction()
 
 # vok_compile_resources(<name> <file.rc>): compiles an .rc file with Wine's wrc into

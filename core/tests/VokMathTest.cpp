@@ -166,7 +166,7 @@ TEST_F(VokMath, ComparisonsWithTolerance)
     EXPECT_TRUE(NearlyEqual(1, 1.009, 0.01));
     EXPECT_FALSE(NearlyEqual(1, 1.02, 0.01));
 
-    struct { double a, b, tol; int32_t within, near; } cases[] = {
+    struct { double a, b, tol; int32_t within, nearCmp; } cases[] = {
         {1, 2, 0.5, -1, -1},
         {2, 1, 0.5, 1, 1},
         {1, 1.4, 0.5, 0, 0},
@@ -176,7 +176,7 @@ TEST_F(VokMath, ComparisonsWithTolerance)
     };
     for (auto& c : cases) {
         EXPECT_EQ(CompareWithin(c.a, c.b, c.tol), c.within) << c.a << " " << c.b << " " << c.tol;
-        EXPECT_EQ(CompareNear(c.a, c.b, c.tol), c.near) << c.a << " " << c.b << " " << c.tol;
+        EXPECT_EQ(CompareNear(c.a, c.b, c.tol), c.nearCmp) << c.a << " " << c.b << " " << c.tol;
     }
 
     EXPECT_TRUE(InRange(1, 1, 2));

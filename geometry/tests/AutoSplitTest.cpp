@@ -225,11 +225,11 @@ TEST(AutoSplitTest, ConnectorLinesRunParallelToItsEdge)
 TEST(AutoSplitTest, BreakEqualityUsesTheLengthTolerance)
 {
     AutoSplitSingle a(Point2D(1, 1), 10);
-    AutoSplitSingle near(Point2D(1.0005, 1), 10.0005);
-    AutoSplitSingle far(Point2D(1, 1), 10.002);
+    AutoSplitSingle nearby(Point2D(1.0005, 1), 10.0005);
+    AutoSplitSingle distant(Point2D(1, 1), 10.002);
     AutoSplitRadial other(Point2D(1, 1), 10, 20);
-    EXPECT_TRUE(a.Equals(near));
-    EXPECT_FALSE(a.Equals(far));
+    EXPECT_TRUE(a.Equals(nearby));
+    EXPECT_FALSE(a.Equals(distant));
     EXPECT_FALSE(a.Equals(other));
     AutoSplitConn c1(2), c2(2), c3(3);
     EXPECT_TRUE(c1.Equals(c2));

@@ -126,8 +126,8 @@ TEST(DefTest, FindSnapsOnLinesAndArcs)
     EXPECT_EQ(10, list.At(list.IndexOfKind(SnapList::EndPoint)).point.X());
     EXPECT_EQ(9, list.At(list.IndexOfKind(SnapList::Nearest)).point.X());
     line.UpdateBounds();
-    SnapList far;
-    EXPECT_EQ(0, line.FindSnaps(Point2D(5, 20), 0xFFFFFFFF, far, 6, nullptr));
+    SnapList distant;
+    EXPECT_EQ(0, line.FindSnaps(Point2D(5, 20), 0xFFFFFFFF, distant, 6, nullptr));
 
     // A clockwise arc through 0 degrees holds all four quadrant points.
     ArcDef arc(0, 0, 10, 300, 350, 1);

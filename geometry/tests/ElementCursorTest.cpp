@@ -534,8 +534,8 @@ TEST(ElementCursorTest, WalkAlongCrossesElements)
     }
     {
         ElementCursor c(0, &island);
-        Point2D far(5, 3);                                   // not on the element
-        EXPECT_FALSE(c.WalkAlong(1, far, 0));
+        Point2D distant(5, 3);                                   // not on the element
+        EXPECT_FALSE(c.WalkAlong(1, distant, 0));
     }
 }
 

@@ -156,10 +156,10 @@ TEST(EllipseDefTest, EndPointsAndTangents)
     EllArcDef arc(0, 0, 40, 20, 40, 200, 30, 0);
     const Point2D a = arc.PointAt(39.999), b = arc.PointAt(40.001);
     ExpectAngle(AngleOf(b.Y() - a.Y(), b.X() - a.X(), false, 0), arc.StartDirection(), 1e-5);
-    Point2D near = arc.PointAt(40);
-    near.Set(near.X() + 0.5, near.Y() - 0.25);
-    arc.DirectionAt(near);
-    EXPECT_LT(arc.NearestPoint(near).DistanceTo(near), 1e-9); // moved onto the curve
+    Point2D nearby = arc.PointAt(40);
+    nearby.Set(nearby.X() + 0.5, nearby.Y() - 0.25);
+    arc.DirectionAt(nearby);
+    EXPECT_LT(arc.NearestPoint(nearby).DistanceTo(nearby), 1e-9); // moved onto the curve
     // The mid point lies half way along the parameter, rotation applied.
     ExpectSamePoint(arc.PointAt(120), arc.MidPoint());
     EllipseDef e(0, 0, 40, 20, 0, 90, 0);

@@ -191,13 +191,13 @@ TEST(Facet3DTest, CornerAccessRefusesBadIndexes)
 {
     Facet3D f;
     f.Set(kP0, kP1, kP2, kP3, 0);
-    Point3D far(9, 9, 9);
+    Point3D distant(9, 9, 9);
     ExpectPoint(f.GetCorner(4), 0, 0, 0);
     ExpectPoint(f.GetCorner(-1), 0, 0, 0);
-    f.SetCorner(-1, &far);
-    f.SetCorner(4, &far);
+    f.SetCorner(-1, &distant);
+    f.SetCorner(4, &distant);
     ExpectCorners(f, {kP0, kP1, kP2, kP3});
-    f.SetCorner(2, &far);
+    f.SetCorner(2, &distant);
     ExpectPoint(f.GetCorner(2), 9, 9, 9);
     *f.CornerZ(2) = 5;
     EXPECT_EQ(5, f.GetCorner(2).z);

@@ -89,22 +89,22 @@ TEST(IslandBuilderTest, GroupDistancesAndNearestGap)
     EXPECT_EQ(2147483647.0, builder.NearestGap(Point2D(0, 0), found));
     EXPECT_EQ(-1, found);
 
-    DefGroup* far = new DefGroup(Point2D(0, 0));
-    far->Add(c, EndPoint::CodeEnd);          // (0, 10)
-    DefGroup* near = new DefGroup(Point2D(0, 0));
-    near->Add(c, EndPoint::CodeStart);       // (0, 0)
-    near->Add(c, EndPoint::CodeEnd);
+    DefGroup* distant = new DefGroup(Point2D(0, 0));
+    distant->Add(c, EndPoint::CodeEnd);          // (0, 10)
+    DefGroup* nearby = new DefGroup(Point2D(0, 0));
+    nearby->Add(c, EndPoint::CodeStart);       // (0, 0)
+    nearby->Add(c, EndPoint::CodeEnd);
     DefGroup* twin = new DefGroup(Point2D(0, 0));
     twin->Add(c, EndPoint::CodeStart);
-    builder.Gaps.InsertAt(far, -1);
-    builder.Gaps.InsertAt(near, -1);
+    builder.Gaps.InsertAt(distant, -1);
+    builder.Gaps.InsertAt(nearby, -1);
     builder.Gaps.InsertAt(twin, -1);
     EXPECT_DOUBLE_EQ(1.0, builder.NearestGap(Point2D(0, -1), found));
     EXPECT_EQ(1, found);
     EXPECT_EQ(3, builder.GapCount());
-    EXPECT_EQ(1, near->entries.At(1)->flagIndex);
+    EXPECT_EQ(1, nearby->entries.At(1)->flagIndex);
     ElementCursor out(0, island.get());
-    EXPECT_TRUE(near->GetCursor(1, out));
+    EXPECT_TRUE(nearby->GetCursor(1, out));
     EXPECT_EQ(c.Current(), out.Current());
 }
 

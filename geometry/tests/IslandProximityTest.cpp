@@ -77,8 +77,8 @@ TEST(IslandProximityTest, ContainsPointOnAPlateWithHoles)
 TEST(IslandProximityTest, ElementCrossings)
 {
     std::unique_ptr<Island> island(Rectangle(Island::Outer, 0, 0, 10, 10));
-    LineDef far(20, 20, 30, 30, 0);
-    EXPECT_FALSE(island->IntersectsElement(far, 0, nullptr, nullptr, nullptr, 1));
+    LineDef distant(20, 20, 30, 30, 0);
+    EXPECT_FALSE(island->IntersectsElement(distant, 0, nullptr, nullptr, nullptr, 1));
 
     LineDef across(-5, 5, 15, 5, 0);
     CrossingList crossings(true);

@@ -13,10 +13,10 @@ TEST(IslandRepairTest, RepairBoxMarksIslandsWithinTheMargin)
     Part part;
     Island* touching = flattest::Rectangle(Island::Outer, 0, 0, 10, 10);
     Island* withinMargin = flattest::Rectangle(Island::Outer, 20.5, 0, 30, 10);
-    Island* far = flattest::Rectangle(Island::Outer, 40, 0, 50, 10);
+    Island* distant = flattest::Rectangle(Island::Outer, 40, 0, 50, 10);
     part.InsertIsland(touching);
     part.InsertIsland(withinMargin);
-    part.InsertIsland(far);
+    part.InsertIsland(distant);
     IslandBuilder builder(&part);
     setup.joinGapLarge = closing0;
 
@@ -24,7 +24,7 @@ TEST(IslandRepairTest, RepairBoxMarksIslandsWithinTheMargin)
     builder.AddRepairBox(Box2D(10, 0, 19.5, 5));
     EXPECT_EQ(1, touching->affectsRepair);
     EXPECT_EQ(1, withinMargin->affectsRepair);
-    EXPECT_EQ(0, far->affectsRepair);
+    EXPECT_EQ(0, distant->affectsRepair);
     EXPECT_EQ(1, builder.repairBoxes.Count());
 
     // Without the margin the second island no longer overlaps.

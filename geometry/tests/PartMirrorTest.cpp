@@ -163,8 +163,8 @@ TEST(PartMirrorTest, OutputRepeatsOutlinesForTheQuantity)
     Box2D b;
     EXPECT_TRUE(flattest::SameBox(part->GetBounds(b, Part::CutProfile), 0, 0, 10, 10));
 
-    const Box2D far(500, 500, 600, 600);
+    const Box2D distant(500, 500, 600, 600);
     PointListSet clipped;
-    part->Output(ctx, clipped, &far, Part::CutProfile, false);
+    part->Output(ctx, clipped, &distant, Part::CutProfile, false);
     EXPECT_EQ(0, clipped.LastList()->Count());
 }

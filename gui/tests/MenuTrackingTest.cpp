@@ -150,6 +150,21 @@ protected:
 
     POINT BarPartCentre(int32_t index) { return Centre(m_bar->GetPartRect(index)); }
 
+    // Makes the frame the active window and waits for X to agree: on a loaded
+    // display the focus events of popups shown and hidden before can arrive
+    // late and take the activation away again.
+    bool MakeFrameActive()
+    {
+        const ULONGLONG start = GetTickCount64();
+        do {
+            SetForegroundWindow(m_frame->Handle());
+            SetActiveWindow(m_frame->Handle());
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            Pump();
+        } while (GetActiveWindow() != m_frame->Handle() && GetTickCount64() - start < 3000);
+        return GetActiveWindow() == m_frame->Handle();
+    }
+
     Application* m_app = nullptr;
     TrackingFrame* m_frame = nullptr;
     Menu* m_bar = nullptr;
@@ -199,10 +214,7 @@ TEST_F(MenuTrackingTest, ABarClickOpensThePopupBelowAndAnItemClickSendsItsComman
 TEST_F(MenuTrackingTest, AltHighlightsTheFirstEntryDownOpensItAndEnterChoosesLater)
 {
     m_frame->Show(SW_SHOW);
-    SetForegroundWindow(m_frame->Handle());
-    SetActiveWindow(m_frame->Handle());
-    Pump();
-    ASSERT_EQ(m_frame->Handle(), GetActiveWindow());
+    ASSERT_TRUE(MakeFrameActive());
 
     PostMessageW(m_frame->Handle(), WM_KEYDOWN, VK_MENU, 1);
     PostMessageW(m_frame->Handle(), WM_KEYUP, VK_MENU, static_cast<LPARAM>(0xC0000001u));
@@ -237,6 +249,7 @@ TEST_F(MenuTrackingTest, AltHighlightsTheFirstEntryDownOpensItAndEnterChoosesLat
     EXPECT_FALSE(m_bar->IsActive());
 
     // Alt with a mnemonic opens that entry at once; Escape closes it, Alt leaves.
+    ASSERT_TRUE(MakeFrameActive());
     PostMessageW(m_frame->Handle(), WM_KEYDOWN, VK_MENU, 1);
     PostMessageW(m_frame->Handle(), WM_KEYDOWN, 'V', 1);
     PostMessageW(m_frame->Handle(), WM_KEYUP, 'V', static_cast<LPARAM>(0xC0000001u));
