@@ -308,8 +308,9 @@ int32_t Application::Run(const VokText& commandLine)
     intro->SetStatusText(UiText(9802));
     VokText defaultConfig = m_executableFolder + u"config/default/";
     if (!LoadProgramPaths(FileExists(defaultConfig.CStr()) ? defaultConfig.CStr() : nullptr)) {
+        // No configuration: the program did not start.
         delete intro;
-        return 0;
+        return 1;
     }
     intro->SetStatusText(UiText(9803));
     intro->AllowClose();

@@ -43,6 +43,10 @@ target_compile_options(vok_test_support PRIVATE
   "$<$<NOT:$<CONFIG:Debug>>:${VOK_TEST_COMPILE_OPTIONS}>")
 target_precompile_headers(vok_test_support PRIVATE ${CMAKE_SOURCE_DIR}/testing/VokTestPch.h)
 
+# A picture of a window for the tests that show one (testing/VokTestPicture.h).
+add_library(vok_test_picture STATIC ${CMAKE_SOURCE_DIR}/testing/VokTestPicture.cpp)
+target_link_libraries(vok_test_picture PUBLIC gui)
+
 # vok_wineprefix_fixture(<fixture> <prefix>): test steps that make the prefix
 # and start its Wine server before the tests that need the fixture, and stop
 # it after them. Started here, the server and Wine's own services hold none of
@@ -78,6 +82,10 @@ function(vok_add_test_program name)
   endif()
   vok_wineprefix_fixture(${_fixture} ${_prefix})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT _srcs)
+    # A folder that is a test program of its own (testing/road).
+    file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   add_executable(${name}_tests ${_srcs} $<TARGET_OBJECTS:vok_test_support>)
   target_link_libraries(${name}_tests PRIVATE ${_libs} gtest_native pthread)
   target_link_options(${name}_tests PRIVATE -mconsole)

@@ -1,0 +1,62 @@
+#include "testing/VokTestPicture.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "core/ByteBuffer.h"
+#include "gui/draw/ImageCodecs.h"
+
+bool VokTestWritePicture(HWND window, const char* fileName)
+{
+    RECT r;
+    if (!window || !GetWindowRect(window, &r))
+        return false;
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    if (width <= 0 || height <= 0)
+        return false;
+
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool copied = false;
+    if (memory && bitmap && bits) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        copied = BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY) != 0;
+        GdiFlush();
+        SelectObject(memory, old);
+    }
+    // DIB rows are padded to four bytes; the encoder takes them unpadded.
+    std::vector<uint8_t> pixels;
+    if (copied) {
+        const size_t row = static_cast<size_t>(width) * 3;
+        const size_t stride = (row + 3) & ~size_t(3);
+        pixels.resize(row * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y)
+            memcpy(&pixels[row * y], static_cast<const uint8_t*>(bits) + stride * y, row);
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    if (memory)
+        DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    if (!copied)
+        return false;
+
+    ByteBuffer png;
+    if (!EncodePngImage(pixels.data(), nullptr, nullptr, 0, width, height, png))
+        return false;
+    FILE* f = fopen(fileName, "wb");
+    if (!f)
+        return false;
+    const bool written = fwrite(png.At(0), 1, png.Size(), f) == png.Size();
+    return fclose(f) == 0 && written;
+}

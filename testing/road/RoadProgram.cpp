@@ -1,0 +1,151 @@
+#include "testing/road/RoadProgram.h"
+
+namespace {
+
+LPCWSTR Wide(const std::u16string& text)
+{
+    return reinterpret_cast<LPCWSTR>(text.c_str());
+}
+
+std::u16string FromAscii(const char* s)
+{
+    std::u16string out;
+    for (; *s; ++s)
+        out += static_cast<char16_t>(static_cast<unsigned char>(*s));
+    return out;
+}
+
+std::string ToAscii(const std::u16string& s)
+{
+    std::string out;
+    for (char16_t c : s)
+        out += c < 0x80 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+// Copies folder from into folder to (both ending in '/'), sub-folders too.
+bool CopyTree(const std::u16string& from, const std::u16string& to)
+{
+    if (!CreateDirectoryW(Wide(to.substr(0, to.size() - 1)), nullptr) &&
+        GetLastError() != ERROR_ALREADY_EXISTS)
+        return false;
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW(Wide(from + u"*"), &data);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = true;
+    do {
+        std::u16string name(reinterpret_cast<const char16_t*>(data.cFileName));
+        if (name == u"." || name == u"..")
+            continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            ok = CopyTree(from + name + u'/', to + name + u'/') && ok;
+        else
+            ok = CopyFileW(Wide(from + name), Wide(to + name), FALSE) && ok;
+    } while (FindNextFileW(h, &data));
+    FindClose(h);
+    return ok;
+}
+
+struct WindowSearch
+{
+    DWORD process;
+    HWND found;
+};
+
+// The program's main frame: its visible top-level window with a caption
+// (the intro screen has none).
+BOOL CALLBACK FindMainFrame(HWND window, LPARAM param)
+{
+    WindowSearch* search = reinterpret_cast<WindowSearch*>(param);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != search->process || !IsWindowVisible(window))
+        return TRUE;
+    if ((GetWindowLongW(window, GWL_STYLE) & WS_CAPTION) != WS_CAPTION)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+} // namespace
+
+RoadProgram::RoadProgram() : m_install("road_") {}
+
+RoadProgram::~RoadProgram()
+{
+    Kill();
+    if (m_process.hProcess)
+        CloseHandle(m_process.hProcess);
+    if (m_process.hThread)
+        CloseHandle(m_process.hThread);
+}
+
+std::string RoadProgram::Install()
+{
+    if (!m_install.Made())
+        return "no installation folder could be made";
+    const std::u16string build = FromAscii(VOK_PROGRAM_FOLDER) + u'/';
+    const char16_t* files[] = { u"KestromX64.exe.so", u"VOKDLL32.exe.so", u"diction.ary" };
+    for (const char16_t* file : files) {
+        if (!CopyFileW(Wide(build + file), Wide(Folder() + file), FALSE))
+            return "the build has no " + ToAscii(build + file);
+    }
+    if (!CreateDirectoryW(Wide(Folder() + u"config"), nullptr) ||
+        !CopyTree(FromAscii(VOK_CONFIG_SOURCE) + u'/', Folder() + u"config/default/"))
+        return "the configuration could not be copied from " VOK_CONFIG_SOURCE;
+    // A user who has never run the program: no configuration registered.
+    LSTATUS status = RegDeleteTreeW(HKEY_CURRENT_USER, reinterpret_cast<LPCWSTR>(u"Software\\Orvane"));
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+        return "the registered configuration could not be forgotten";
+    return std::string();
+}
+
+bool RoadProgram::Start()
+{
+    std::u16string commandLine = u"\"" + Folder() + u"KestromX64.exe.so\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    return CreateProcessW(nullptr, const_cast<LPWSTR>(Wide(commandLine)), nullptr, nullptr, FALSE,
+                          0, nullptr, Wide(Folder()), &startup, &m_process) != 0;
+}
+
+HWND RoadProgram::WaitForMainWindow(DWORD timeoutMs)
+{
+    const ULONGLONG start = GetTickCount64();
+    while (m_process.hProcess) {
+        WindowSearch search = { m_process.dwProcessId, nullptr };
+        EnumWindows(FindMainFrame, reinterpret_cast<LPARAM>(&search));
+        if (search.found)
+            return m_main = search.found;
+        if (GetTickCount64() - start >= timeoutMs ||
+            WaitForSingleObject(m_process.hProcess, 100) == WAIT_OBJECT_0)
+            break;
+    }
+    return nullptr;
+}
+
+bool RoadProgram::CloseAndWait(DWORD timeoutMs)
+{
+    if (!m_process.hProcess)
+        return false;
+    if (m_main)
+        PostMessageW(m_main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return WaitForSingleObject(m_process.hProcess, timeoutMs) == WAIT_OBJECT_0;
+}
+
+DWORD RoadProgram::ExitCode() const
+{
+    DWORD code = STILL_ACTIVE;
+    if (m_process.hProcess)
+        GetExitCodeProcess(m_process.hProcess, &code);
+    return code;
+}
+
+void RoadProgram::Kill()
+{
+    if (m_process.hProcess && ExitCode() == STILL_ACTIVE) {
+        TerminateProcess(m_process.hProcess, 99);
+        WaitForSingleObject(m_process.hProcess, 5000);
+    }
+}

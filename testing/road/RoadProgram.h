@@ -1,0 +1,47 @@
+// RoadProgram: the program as a user meets it, for the road tests: installed
+// into a fresh folder with the configuration that comes with it, started as
+// its own process with no configuration of the user's, and reached only
+// through its windows.
+#ifndef VOK_TESTING_ROAD_ROADPROGRAM_H
+#define VOK_TESTING_ROAD_ROADPROGRAM_H
+
+#include <windows.h>
+
+#include <string>
+
+#include "testing/VokTestFolder.h"
+
+class RoadProgram
+{
+public:
+    RoadProgram();
+    ~RoadProgram();
+    RoadProgram(const RoadProgram&) = delete;
+    RoadProgram& operator=(const RoadProgram&) = delete;
+
+    // Copies the program, its dictionary and helper and the configuration
+    // that comes with it into a fresh folder, and forgets the configuration
+    // an earlier run registered. Empty when all went well, else what failed.
+    std::string Install();
+    // Starts the installed program; false when it could not be started.
+    bool Start();
+    // The main window once it shows, waiting up to timeoutMs; null if it
+    // never showed or the program ended first.
+    HWND WaitForMainWindow(DWORD timeoutMs);
+    // Closes the program as its close button does and waits for it to end.
+    // False when it did not end in time.
+    bool CloseAndWait(DWORD timeoutMs);
+    // The exit code once the program has ended; STILL_ACTIVE before.
+    DWORD ExitCode() const;
+    // Ends the program if it is still running.
+    void Kill();
+
+    const std::u16string& Folder() const { return m_install.Folder(); }
+
+private:
+    VokTestFolder m_install;
+    PROCESS_INFORMATION m_process = {};
+    HWND m_main = nullptr;
+};
+
+#endif
