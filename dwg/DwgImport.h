@@ -28,9 +28,6 @@ struct DwgMatrix
     static DwgMatrix FromOcs(const DwgPoint& normal);
 };
 
-// The standard colour of a palette number.
-void DwgPaletteColour(int index, uint8_t& red, uint8_t& green, uint8_t& blue);
-
 // A single-line text cleaned of its formatting codes, and split into lines.
 std::u16string DwgCleanTextCodes(const std::u16string& text);
 std::vector<std::u16string> DwgSplitTextLines(const std::u16string& cleaned);

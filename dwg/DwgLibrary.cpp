@@ -1,6 +1,9 @@
 #include "dwg/DwgLibrary.h"
 
 #include <windows.h>
+extern "C" {
+#include <bcrypt.h>
+}
 
 #include <cstdlib>
 #include <cstring>
@@ -64,7 +67,8 @@ void DwgLibraryUnload()
     }
 }
 
-bool DwgEntityFilePath(const char16_t* drawingPath, uint32_t word, char16_t* out, int capacity)
+bool DwgEntityFilePath(const char16_t* drawingPath, uint32_t word, char16_t* out, int capacity,
+                       bool unique)
 {
     if (!drawingPath)
         return false;
@@ -83,6 +87,19 @@ bool DwgEntityFilePath(const char16_t* drawingPath, uint32_t word, char16_t* out
     if (dot != std::u16string::npos)
         name.erase(dot);
     path += name;
+    if (unique) {
+        // A name nobody can guess or share: the temporary folder is common to
+        // every program of the user.
+        uint8_t random[8] = {};
+        if (BCryptGenRandom(nullptr, random, sizeof(random), BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0)
+            return false;
+        static const char16_t digits[] = u"0123456789abcdef";
+        path.push_back(u'-');
+        for (uint8_t b : random) {
+            path.push_back(digits[b >> 4]);
+            path.push_back(digits[b & 15]);
+        }
+    }
     path += word == 128 ? u".png" : u".tmp";
     if (path.size() >= static_cast<size_t>(capacity))
         return false;
@@ -118,7 +135,7 @@ int32_t __cdecl ImportDWG(const char16_t* path, uint32_t mode, uint32_t page,
         context.selectedLayout = static_cast<int32_t>(page) - 1;
         context.progress = progress;
         context.progressUser = user;
-        if (!path || !DwgEntityFilePath(path, g_supportedEntities, g_entityFilePath, MAX_PATH))
+        if (!path || !DwgEntityFilePath(path, g_supportedEntities, g_entityFilePath, MAX_PATH, true))
             return 0;
         DwgReadStatus status = DwgReadOk;
         int32_t skipped = 0;
@@ -143,7 +160,7 @@ void __cdecl ExportDWG(const char16_t* path, uint32_t year)
 {
     if (!g_supportedEntities)
         return;
-    DwgEntityFilePath(path, g_supportedEntities, g_entityFilePath, MAX_PATH);
+    DwgEntityFilePath(path, g_supportedEntities, g_entityFilePath, MAX_PATH, false);
     // Writing drawings is not built yet.
 }
 

@@ -28,7 +28,9 @@ void DwgLibraryLoad();
 void DwgLibraryUnload();
 
 // The entity-file path for a drawing: the temporary folder, the drawing's
-// base name and ".tmp" (".png" when the word is exactly 128).
-bool DwgEntityFilePath(const char16_t* drawingPath, uint32_t word, char16_t* out, int capacity);
+// base name and ".tmp" (".png" when the word is exactly 128). A unique path
+// carries a random part after the base name.
+bool DwgEntityFilePath(const char16_t* drawingPath, uint32_t word, char16_t* out, int capacity,
+                       bool unique);
 
 #endif

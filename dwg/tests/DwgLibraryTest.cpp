@@ -160,13 +160,23 @@ TEST(DwgLibrary, ExportsAndLibraryState)
     char16_t temp[MAX_PATH];
     DWORD n = GetTempPathW(MAX_PATH, reinterpret_cast<LPWSTR>(temp));
     std::u16string tempFolder(temp, n);
+    // Each import writes under a name of its own: the base name and a random
+    // part that nobody else can guess.
     ASSERT_EQ(lib.import(DwgTestData("Line.dwg").c_str(), 0, 0, u"", nullptr, nullptr), 1);
-    EXPECT_EQ(std::u16string(lib.tempName()), tempFolder + u"Line.tmp");
-    EXPECT_TRUE(FileThere(lib.tempName()));
+    std::u16string first = lib.tempName();
+    EXPECT_EQ(first.substr(0, tempFolder.size() + 5), tempFolder + u"Line-");
+    EXPECT_EQ(first.size(), tempFolder.size() + 5 + 16 + 4);
+    EXPECT_EQ(first.substr(first.size() - 4), u".tmp");
+    EXPECT_TRUE(FileThere(first.c_str()));
+    ASSERT_EQ(lib.import(DwgTestData("Line.dwg").c_str(), 0, 0, u"", nullptr, nullptr), 1);
+    EXPECT_NE(std::u16string(lib.tempName()), first);
+    DeleteFileW(reinterpret_cast<LPCWSTR>(first.c_str()));
     DeleteFileW(reinterpret_cast<LPCWSTR>(lib.tempName()));
     lib.setMask(128);
     lib.import(u"D:\\x\\Floor.b.dwg", 0, 0, u"", nullptr, nullptr);
-    EXPECT_EQ(std::u16string(lib.tempName()), tempFolder + u"Floor.b.png");
+    std::u16string picture = lib.tempName();
+    EXPECT_EQ(picture.substr(0, tempFolder.size() + 8), tempFolder + u"Floor.b-");
+    EXPECT_EQ(picture.substr(picture.size() - 4), u".png");
     lib.setMask(EntityImportMask);
 
     // Page names: every layout of the block table, joined by "|".
