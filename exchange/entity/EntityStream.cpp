@@ -1,6 +1,7 @@
 #include "exchange/entity/EntityStream.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
