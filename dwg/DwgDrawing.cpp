@@ -139,6 +139,10 @@ DwgReadStatus DwgDrawing::ReadBytes(std::vector<uint8_t> bytes)
     }
     // Entities by their block: model and paper space by the entity's mode,
     // the others by their owner.
+    m_children.clear();
+    for (const auto& e : m_entities)
+        if (e.second->entMode == 0)
+            m_children[e.second->owner].push_back(e.second.get());
     for (const auto& e : m_entities) {
         const DwgEntity& entity = *e.second;
         uint64_t owner = entity.entMode == 2 ? m_modelSpace
@@ -733,9 +737,6 @@ std::u16string DwgDrawing::LineTypeName(uint64_t handle) const
 
 std::vector<const DwgEntity*> DwgDrawing::Children(uint64_t owner) const
 {
-    std::vector<const DwgEntity*> children;
-    for (const auto& e : m_entities)
-        if (e.second->entMode == 0 && e.second->owner == owner)
-            children.push_back(e.second.get());
-    return children;
+    auto it = m_children.find(owner);
+    return it == m_children.end() ? std::vector<const DwgEntity*>() : it->second;
 }

@@ -188,6 +188,7 @@ private:
     std::map<int, std::pair<std::string, bool>> m_classes;
     std::map<uint64_t, size_t> m_objectMap;
     std::map<uint64_t, std::unique_ptr<DwgEntity>> m_entities;
+    std::map<uint64_t, std::vector<const DwgEntity*>> m_children;
     std::map<uint64_t, DwgLayerRecord> m_layerMap;
     std::map<uint64_t, DwgBlockRecord> m_blockMap;
     std::map<uint64_t, DwgStyleRecord> m_styles;

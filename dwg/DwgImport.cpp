@@ -1,7 +1,9 @@
 #include "dwg/DwgImport.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "exchange/entity/EntityPalette.h"
 #include "exchange/entity/EntityRecords.h"

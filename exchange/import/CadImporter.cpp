@@ -118,7 +118,7 @@ bool ImportFileType::Matches(const char16_t* fileName) const
 CadImporter::CadImporter(const char16_t* sourcePath)
     : m_sourceFile(nullptr), m_files(true), m_types(true), m_currentType(-1), m_items(false),
       m_drawings(false), m_models(false), m_cache(true), m_progress(nullptr), m_profile(1),
-      m_dxfOption(0), m_raster(0), m_underlay(0), m_done(1)
+      m_dxfOption(0), m_raster(0), m_underlay(0), m_done(1), m_cancelled(0)
 {
     if (sourcePath && sourcePath[0]) {
         m_sourcePath = sourcePath;
@@ -126,6 +126,9 @@ CadImporter::CadImporter(const char16_t* sourcePath)
         if (m_sourceFile)
             m_sourceFile->Open(VokFile::ModeRead);
     }
+    // Drawings made here may be stored with the job.
+    SchematicObj::RegisterStoredClass();
+    Shell3D::RegisterStoredClass();
     char16_t module[MAX_PATH];
     DWORD n = GetModuleFileNameW(nullptr, reinterpret_cast<LPWSTR>(module), MAX_PATH);
     if (n > 0 && n < MAX_PATH)
@@ -172,6 +175,7 @@ int32_t CadImporter::ImportFiles(ProgressMonitor* progress, int32_t profile, int
                                  int32_t mode, int32_t page, const char16_t* password)
 {
     m_done = 0;
+    m_cancelled = 0;
     if (m_files.Count() == 0)
         return 0;
     m_progress = progress;
@@ -185,8 +189,10 @@ int32_t CadImporter::ImportFiles(ProgressMonitor* progress, int32_t profile, int
     m_errorLog.Clear();
     int32_t appended = 0;
     for (int32_t f = 0; f < m_files.Count(); ++f) {
-        if (m_progress && m_progress->IsCancelled())
+        if (m_progress && m_progress->IsCancelled()) {
+            m_cancelled = 1;
             break;
+        }
         if (m_progress)
             m_progress->SetPosition(m_files.Count(), f);
         const VokText* path = m_files.At(f);
@@ -264,6 +270,7 @@ int32_t CadImporter::ImportFiles(ProgressMonitor* progress, int32_t profile, int
         if (m_progress && m_progress->IsCancelled()) {
             if (result && !cached)
                 delete result;
+            m_cancelled = 1;
             break;
         }
         if (result && !cached)

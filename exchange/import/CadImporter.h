@@ -118,6 +118,9 @@ public:
     void SetLibraryFolder(const char16_t* folder) { m_libraryFolder = folder; }
     const VokText& LibraryFolder() const { return m_libraryFolder; }
     int32_t IsDone() const { return m_done; }
+    // The last run was ended by the user: its result is a cancel, not an
+    // import that found nothing.
+    int32_t WasCancelled() const { return m_cancelled; }
     int32_t FileTypeCount() const { return m_types.Count(); }
 
 private:
@@ -138,6 +141,7 @@ private:
     int32_t m_raster;
     int32_t m_underlay;
     int32_t m_done;
+    int32_t m_cancelled;
     VokText m_errorLog;
     VokText m_reportText;
     VokText m_libraryFolder;

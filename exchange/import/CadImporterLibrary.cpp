@@ -1,6 +1,8 @@
 // The converter libraries: loading, binding, version check, the import call
 // and the page and password queries.
+#include <cstdio>
 #include <new>
+#include <string>
 
 #include "app/IpcLink.h"
 #include "app/IpcRecord.h"
@@ -188,6 +190,18 @@ Storable* CadImporter::ImportWithLibrary(const char16_t* path, int32_t mode, uin
         m_progress->Step();
     }
     Storable* object = nullptr;
+    if (result && m_progress && m_progress->IsCancelled()) {
+        // A library stopped by the user returns what it had written: the
+        // partial file is thrown away, not read as the drawing.
+        if (!ipc && tempName && tempName()) {
+            EntityStream partial(tempName());
+            partial.Delete();
+        }
+        result = 0;
+        m_progress->EndStage();
+        release();
+        return nullptr;
+    }
     if (result) {
         VokText entityFile;
         if (ipc) {

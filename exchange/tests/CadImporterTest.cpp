@@ -306,6 +306,38 @@ TEST(CadImporter, DispatcherCachesResultsAndLogsFailures)
     monitor.RequestCancel();
     EXPECT_EQ(cancelled.ImportFiles(&monitor, 1, 0, 6, 1, u""), 1);
     EXPECT_EQ(cancelled.ResultCount(), 0);
+    EXPECT_EQ(cancelled.WasCancelled(), 1);
+    EXPECT_EQ(importer.WasCancelled(), 0);
+
+    // A library stopped by the user from its progress callback: its partial
+    // entity file is not read as the drawing and does not stay behind.
+    SetConverter(u"");
+    VokTestFolder drawings("cadcancel");
+    std::u16string pdf = drawings.Path(u"plan.PDF");
+    HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(pdf.c_str()), GENERIC_WRITE, 0, nullptr,
+                           CREATE_ALWAYS, 0, nullptr);
+    CloseHandle(h);
+    CadImporter stopped;
+    stopped.SetLibraryFolder(TestFolder().c_str());
+    stopped.AddFileType(ImportKindPdf, 0);
+    stopped.AddFile(pdf.c_str());
+    struct CancelAtHalf : ProgressMonitor {
+        void SetPosition(int32_t count, int32_t index) override
+        {
+            ProgressMonitor::SetPosition(count, index);
+            if (count == 100 && index == 50)
+                RequestCancel();
+        }
+    } halfway;
+    EXPECT_EQ(stopped.ImportFiles(&halfway, 1, 0, 0, 1, u""), 1);
+    EXPECT_EQ(stopped.ResultCount(), 0);
+    EXPECT_EQ(stopped.WasCancelled(), 1);
+    EXPECT_NE(ConverterCalls().find(u"stopped"), std::u16string::npos);
+    char16_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, reinterpret_cast<LPWSTR>(temp));
+    std::u16string partial = std::u16string(temp) + u"converter-test.tmp";
+    EXPECT_EQ(GetFileAttributesW(reinterpret_cast<LPCWSTR>(partial.c_str())),
+              INVALID_FILE_ATTRIBUTES);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "database/LayerInfo.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
+#include "geometry/elements/DrawAttrib.h"
 #include "gui/draw/wBitmap.h"
 #include "persist/StoreArchive.h"
 #include "persist/StorableRegistry.h"
@@ -110,8 +111,13 @@ Storable* SchematicObj::Create()
 
 void SchematicObj::RegisterStoredClass()
 {
+    // The objects a schematic stores with it.
     RasterObj::RegisterStoredClass();
+    Part::RegisterStoredClass();
+    DrawAttrib::RegisterStoredClass();
     StorableRegistry* registry = StorableRegistry::Instance();
+    if (!registry->HasClass(LayerInfo::ClassIdValue))
+        RegisterStorableClass(registry, &LayerInfo::Create, LayerInfo::ClassIdValue, u"LayerInfo");
     if (!registry->HasClass(ClassIdValue))
         RegisterStorableClass(registry, &SchematicObj::Create, ClassIdValue, u"SchematicObj");
 }
@@ -176,7 +182,7 @@ void SchematicObj::Serialise(StoreArchive& archive)
         }
     }
     archive.Transfer(reference);
-    archive.EndObject();
+    archive.NextSection();
 
     archive.TransferByteBuffer(data);
     if (reading) {
