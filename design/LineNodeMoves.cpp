@@ -30,7 +30,7 @@ bool FindPlaneNormal(DynArray<Point3D>& directions, double t, Point3D& normal)
             const Point3D cross = a.UnitCross(b);
             bool inPlane = true;
             for (int32_t k = 0; k < n && inPlane; ++k)
-                inPlane = std::fabs(cross.Dot(directions.At(k))) <= t;
+                inPlane = std::fabs(cross.Dot(directions.At(k))) < t;
             if (inPlane) {
                 normal = cross;
                 return true;
