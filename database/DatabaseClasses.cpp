@@ -46,6 +46,7 @@
 #include "database/services/ServiceType.h"
 // Job sections.
 #include "database/SectionDatabase.h"
+#include "design/DesignClasses.h"
 // Item library folders.
 #include "job/itemlib/ItemDirectories.h"
 #include "estimating/EstimatingClasses.h"
@@ -187,6 +188,8 @@ void RegisterDatabaseClasses()
     RegisterServiceDesignClasses();
     // Services, the service list and the services database.
     RegisterServiceClasses();
+    // The design lines and design objects that services and jobs hold.
+    RegisterDesignClasses();
     // The button and product id catalogue.
     RegisterIdRepositoryClasses();
     // OpenGL options, with the font they carry.

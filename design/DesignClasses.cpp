@@ -3,6 +3,7 @@
 #include "design/ButtonLookupTable.h"
 #include "design/DesignConstraints.h"
 #include "design/DesignFitting.h"
+#include "design/DesignObj.h"
 #include "design/FallData.h"
 #include "design/LineNode.h"
 #include "design/LineSection.h"
@@ -28,6 +29,7 @@ const DesignClass kDesignClasses[] = {
     {FallData::ClassIdValue, u"FallData", &FallData::Create},
     {DesignFitting::ClassIdValue, u"DesignFitting", &DesignFitting::Create},
     {DesignTerminal::ClassIdValue, u"DesignTerminal", &DesignTerminal::Create},
+    {DesignObj::ClassIdValue, u"DesignObj", &DesignObj::Create},
 };
 
 } // namespace

@@ -50,7 +50,12 @@ bool FluidProperties(int32_t fluidTypeId, double& density, double& viscosity)
     ServicingInfo* services = VokDatabase::Get()->services;
     if (!services)
         return false;
-    CustomType* fluid = services->fluids.FindById(fluidTypeId == 0 ? 1 : fluidTypeId);
+    const int32_t id = fluidTypeId == 0 ? 1 : fluidTypeId;
+    // An id the list lacks keeps the properties held (the list would hand
+    // out an empty entry without density).
+    if (services->fluids.IndexOfId(id) < 0)
+        return false;
+    CustomType* fluid = services->fluids.FindById(id);
     if (!fluid)
         return false;
     SetupInfo& setup = FlowSetup();
