@@ -111,10 +111,13 @@ bool DesignObj::NeedsFlowPaths() const
 
 bool DesignObj::IsShortReducerOutlet(const LineSection* section) const
 {
-    if (!NeedsFlowPaths() || !section || !section->StartNode)
+    if (!section || !section->StartNode)
         return false;
     const LineNode* node = section->StartNode;
     if ((node->FittingType != 2 && node->FittingType != 4) || node->GetOutlet(0) != section)
+        return false;
+    // The count over all sections last: most sections fail the cheaper tests.
+    if (!NeedsFlowPaths())
         return false;
     const double tol = DesignLengthTolerance();
     const LineSection* inlet = node->GetInlet(0);
