@@ -31,6 +31,7 @@
 // Insulation facings and their textures.
 #include "database/ancillaries/InsulationFacing.h"
 // Catalogue tables of items.
+#include "database/losses/ResistanceLink.h"
 #include "database/cad/CatLibList.h"
 #include "database/cad/MelquorInfo.h"
 // The item cache of the service buttons.
@@ -108,6 +109,8 @@ const DatabaseClass kClasses[] = {
     {SpecDefLen::ClassIdValue, u"SpecDefLen", &SpecDefLen::Create},
     {StiffenerDatabase::ClassIdValue, u"StiffenerDatabase", &StiffenerDatabase::Create},
     {SupportDatabase::ClassIdValue, u"SupportDatabase", &SupportDatabase::Create},
+    {ResistanceLink::ClassIdValue, u"ResistanceLink", &ResistanceLink::Create},
+    {ResistanceLinkInfo::ClassIdValue, u"ResistanceLinkInfo", &ResistanceLinkInfo::Create},
     {SplitterDatabase::ClassIdValue, u"SplitterDatabase", &SplitterDatabase::Create},
     {AirturnDatabase::ClassIdValue, u"AirturnDatabase", &AirturnDatabase::Create},
     {ResistanceInfo::ClassIdValue, u"ResistanceInfo", &ResistanceInfo::Create},

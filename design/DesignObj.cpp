@@ -10,6 +10,7 @@
 #include "item/ItemStruct.h"
 #include "persist/StoreArchive.h"
 #include "persist/StoredObjectList.h"
+#include "persist/StoredValueList.h"
 
 namespace {
 
@@ -161,11 +162,19 @@ void DesignObj::AddStandardRectSize(double width, double depth)
     standardDepths.InsertAt(depth, -1);
 }
 
-void DesignObj::PrepareNetwork()
+void DesignObj::NumberNodes()
 {
     for (int32_t i = 0; i < nodes.Count(); ++i)
         if (LineNode* node = nodes.Items()[i])
             node->Number = i;
+    for (int32_t i = 0; i < fittings.Count(); ++i)
+        if (DesignFitting* fitting = fittings.Items()[i])
+            fitting->Number = i;
+}
+
+void DesignObj::PrepareNetwork()
+{
+    NumberNodes();
     for (int32_t i = 0; i < sections.Count(); ++i)
         if (LineSection* section = sections.Items()[i])
             section->Number = i;
@@ -325,12 +334,7 @@ void DesignObj::Serialise(StoreArchive& archive)
         // The sections name their nodes by the nodes' places in the list.
         DropEmptySlots(nodes);
         DropEmptySlots(sections);
-        for (int32_t i = 0; i < nodes.Count(); ++i)
-            if (LineNode* node = nodes.Items()[i])
-                node->Number = i;
-        for (int32_t i = 0; i < fittings.Count(); ++i)
-            if (DesignFitting* fitting = fittings.Items()[i])
-                fitting->Number = i;
+        NumberNodes();
     }
     archive.TransferObject(&origin);
     archive.Transfer(sourceNode);
@@ -372,21 +376,7 @@ void DesignObj::Serialise(StoreArchive& archive)
     SkipObjectList(archive);
     TransferStrictList(archive, fittings);
     archive.TransferObject(&annotation);
-    int32_t n = storedValues.Count();
-    archive.Transfer(n);
-    if (archive.IsReading()) {
-        storedValues.RemoveAll();
-        if (n > 0 && archive.CountFits(n, 8)) {
-            for (int32_t i = 0; i < n; ++i) {
-                int64_t value = 0;
-                archive.Transfer(value);
-                storedValues.InsertAt(value, -1);
-            }
-        }
-    } else {
-        for (int32_t i = 0; i < n; ++i)
-            archive.Transfer(storedValues.At(i));
-    }
+    TransferStoredValueList(archive, storedValues);
 
     archive.NextSection();
     unusedText.Clear();
@@ -397,28 +387,8 @@ void DesignObj::Serialise(StoreArchive& archive)
         archive.Transfer(units.units[slot]);
     archive.Transfer(flags);
     archive.Transfer(units.frictionMethod);
-    n = referencePoints.Count();
-    archive.Transfer(n);
-    if (archive.IsReading()) {
-        referencePoints.RemoveAll();
-        if (n > 0 && archive.CountFits(n, 4)) {
-            for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
-                Point3D point;
-                archive.TransferObject(&point);
-                referencePoints.InsertAt(point, -1);
-            }
-        }
-    } else {
-        for (int32_t i = 0; i < n; ++i)
-            archive.TransferObject(&referencePoints.At(i));
-    }
+    TransferStoredObjectValues(archive, referencePoints);
     archive.EndObject();
-    if (archive.IsReading()) {
-        for (int32_t i = 0; i < nodes.Count(); ++i)
-            if (LineNode* node = nodes.Items()[i])
-                node->Number = i;
-        for (int32_t i = 0; i < fittings.Count(); ++i)
-            if (DesignFitting* fitting = fittings.Items()[i])
-                fitting->Number = i;
-    }
+    if (archive.IsReading())
+        NumberNodes();
 }

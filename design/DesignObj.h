@@ -233,6 +233,8 @@ public:
 
 private:
     void ClearCircuits();
+    // Each node and fitting takes its place in its list as its number.
+    void NumberNodes();
 };
 
 #endif

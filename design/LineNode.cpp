@@ -9,48 +9,8 @@
 #include "design/NodeJunction.h"
 #include "geometry/flat/Part.h"
 #include "persist/StoreArchive.h"
+#include "persist/StoredValueList.h"
 
-namespace {
-
-void TransferPointList(StoreArchive& archive, DynArray<Point3D>& list)
-{
-    int32_t n = list.Count();
-    archive.Transfer(n);
-    if (archive.IsReading()) {
-        list.RemoveAll();
-        if (n < 0 || !archive.CountFits(n, 4))
-            return;
-        for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
-            Point3D point;
-            archive.TransferObject(&point);
-            list.InsertAt(point, -1);
-        }
-        return;
-    }
-    for (int32_t i = 0; i < n; ++i)
-        archive.TransferObject(&list.At(i));
-}
-
-void TransferNumberList(StoreArchive& archive, DynArray<int32_t>& list)
-{
-    int32_t n = list.Count();
-    archive.Transfer(n);
-    if (archive.IsReading()) {
-        list.RemoveAll();
-        if (n < 0 || !archive.CountFits(n, 4))
-            return;
-        for (int32_t i = 0; i < n; ++i) {
-            int32_t value = 0;
-            archive.Transfer(value);
-            list.InsertAt(value, -1);
-        }
-        return;
-    }
-    for (int32_t i = 0; i < n; ++i)
-        archive.Transfer(list.At(i));
-}
-
-} // namespace
 
 double DesignLengthTolerance()
 {
@@ -268,9 +228,9 @@ void LineNode::SerialiseNodeFields(StoreArchive& archive)
     archive.TransferObject(&Expansion);
     archive.Transfer(NeedsUpdate);
     archive.Transfer(Kind);
-    TransferPointList(archive, InletPoints);
-    TransferPointList(archive, OutletPoints);
-    TransferNumberList(archive, ConnectingSectionNumbers);
+    TransferStoredObjectValues(archive, InletPoints);
+    TransferStoredObjectValues(archive, OutletPoints);
+    TransferStoredValueList(archive, ConnectingSectionNumbers);
     archive.Transfer(PassThrough);
     archive.Transfer(InlineOption);
     archive.Transfer(DrainageFixed);

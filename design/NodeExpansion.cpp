@@ -11,6 +11,7 @@
 #include "item/ItemStruct.h"
 #include "patterns/base/Pattern.h"
 #include "persist/StoreArchive.h"
+#include "persist/StoredValueList.h"
 
 namespace {
 
@@ -22,44 +23,6 @@ bool IsStraightLikeNumber(int32_t n)
         if (k == n)
             return true;
     return false;
-}
-
-void TransferIntList(StoreArchive& archive, DynArray<int32_t>& list)
-{
-    int32_t n = list.Count();
-    archive.Transfer(n);
-    if (archive.IsReading()) {
-        list.RemoveAll();
-        if (n < 0 || !archive.CountFits(n, 4))
-            return;
-        for (int32_t i = 0; i < n; ++i) {
-            int32_t value = 0;
-            archive.Transfer(value);
-            list.InsertAt(value, -1);
-        }
-        return;
-    }
-    for (int32_t i = 0; i < n; ++i)
-        archive.Transfer(list.At(i));
-}
-
-void TransferIdList(StoreArchive& archive, DynArray<int64_t>& list)
-{
-    int32_t n = list.Count();
-    archive.Transfer(n);
-    if (archive.IsReading()) {
-        list.RemoveAll();
-        if (n < 0 || !archive.CountFits(n, 8))
-            return;
-        for (int32_t i = 0; i < n; ++i) {
-            int64_t value = 0;
-            archive.Transfer(value);
-            list.InsertAt(value, -1);
-        }
-        return;
-    }
-    for (int32_t i = 0; i < n; ++i)
-        archive.Transfer(list.At(i));
 }
 
 template <class T>
@@ -561,13 +524,13 @@ int32_t NodeExpansion::IsSameAs(const NodeExpansion& other) const
 
 void NodeExpansion::Serialise(StoreArchive& archive)
 {
-    TransferIntList(archive, ItemFlags);
-    TransferIdList(archive, ItemIds);
+    TransferStoredValueList(archive, ItemFlags);
+    TransferStoredValueList(archive, ItemIds);
     archive.NextSection();
-    TransferIntList(archive, InletItem);
-    TransferIntList(archive, InletEnd);
+    TransferStoredValueList(archive, InletItem);
+    TransferStoredValueList(archive, InletEnd);
     archive.NextSection();
-    TransferIntList(archive, OutletItem);
-    TransferIntList(archive, OutletEnd);
+    TransferStoredValueList(archive, OutletItem);
+    TransferStoredValueList(archive, OutletEnd);
     archive.EndObject();
 }

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <memory>
 
+#include "database/VokDatabase.h"
 #include "database/losses/FittingLoss.h"
+#include "database/losses/ResistanceInfo.h"
+#include "database/losses/ResistanceLink.h"
 #include "gui/controls/CalcEvaluator.h"
 #include "item/FlowInfo.h"
 #include "item/ItemStruct.h"
@@ -237,6 +240,76 @@ int32_t PressureRule::Matches(DynPtrArray<ItemStruct>& items, int32_t searchFlow
         if (numbers.At(i) != fromCid.At(i))
             return 0;
     return 1;
+}
+
+namespace {
+
+// Every "#n" with n from 1 to the number of variables becomes variable n.
+VokText NameVariables(const VokText& expression, const DynPtrArray<VokText>& variables)
+{
+    VokText out;
+    const char16_t* s = expression.IsEmpty() ? u"" : expression.CStr();
+    for (int32_t i = 0; s[i];) {
+        if (s[i] == u'#' && s[i + 1] >= u'0' && s[i + 1] <= u'9') {
+            int32_t j = i + 1;
+            int64_t n = 0;
+            while (s[j] >= u'0' && s[j] <= u'9' && n < 100000000)
+                n = n * 10 + (s[j++] - u'0');
+            if (n >= 1 && n <= variables.Count() && variables.Items()[n - 1]) {
+                out.Append(*variables.Items()[n - 1]);
+                i = j;
+                continue;
+            }
+        }
+        out.AppendChar(s[i++]);
+    }
+    return out;
+}
+
+} // namespace
+
+int32_t PressureRuleSet::AddDatabaseRules()
+{
+    VokDatabase* database = VokDatabase::Get();
+    const ResistanceLinkInfo* links = database->resistanceLinks;
+    if (!links)
+        return 0;
+    const ResistanceInfo& tables = database->resistance;
+    for (int32_t i = 0; i < links->GetCount(); ++i) {
+        const ResistanceLink* link = links->GetLink(i);
+        if (!link || !link->IsEnabled())
+            continue;
+        PressureRule* rule = new PressureRule();
+        link->GetPatterns(rule->fromCid);
+        rule->code = link->GetTableName();
+        const int32_t t = tables.FindTable(rule->code.CStr());
+        rule->AddHeader(tables.GetVariantName(t).CStr());
+        rule->AddRow(tables.GetRowCaption(t).CStr());
+        rule->AddColumn(tables.GetColumnCaption(t).CStr());
+        rule->endNumbers.InsertAt(link->GetChoice(0), -1);
+        if (const ResistanceInfo* variants = t >= 0 ? tables.GetVariants(t) : nullptr) {
+            for (int32_t k = 0; k < variants->GetTableCount(); ++k) {
+                rule->AddHeader(variants->GetVariantName(k).CStr());
+                rule->AddRow(variants->GetRowCaption(k).CStr());
+                rule->AddColumn(variants->GetColumnCaption(k).CStr());
+                rule->endNumbers.InsertAt(link->GetChoice(k + 1), -1);
+            }
+        }
+        DynPtrArray<VokText> variables(true);
+        link->ListVariables(variables);
+        for (int32_t k = 0; k < link->rowExpressions.Count(); ++k) {
+            const VokText* text = link->rowExpressions.Items()[k];
+            rule->AddRowValue(NameVariables(text ? *text : VokText(), variables).CStr());
+        }
+        for (int32_t k = 0; k < link->columnExpressions.Count(); ++k) {
+            const VokText* text = link->columnExpressions.Items()[k];
+            rule->AddColumnValue(NameVariables(text ? *text : VokText(), variables).CStr());
+        }
+        rule->Finish();
+        rule->SetName(link->GetName().CStr());
+        rules.InsertAt(rule, -1);
+    }
+    return 0;
 }
 
 PressureRule* PressureRuleSet::FindByName(const char16_t* text) const

@@ -7,6 +7,7 @@
 #include "core/UiMessage.h"
 #include "database/BreakpointTable.h"
 #include "database/losses/ResistanceInfo.h"
+#include "database/losses/ResistanceLink.h"
 #include "design/DesignFitting.h"
 #include "design/FittingLosses.h"
 #include "design/PressureRules.h"
@@ -413,4 +414,60 @@ TEST_F(PressureRulesFixture, OwnFactorsTerminalsAndKeptFactors)
     EXPECT_NEAR(5.0, keptEntry->pressureLoss, 1e-12);
     EXPECT_TRUE(keptEntry->code.IsEmpty());
     EXPECT_EQ(u"SR5-1,9901", std::u16string(keptEntry->rule->name.CStr()));
+}
+
+TEST_F(PressureRulesFixture, RulesFromTheResistanceLinks)
+{
+    ResistanceInfo& tables = database.Database().resistance;
+    const int32_t t = tables.FindTable(u"SR5-1");
+    ResistanceInfo* variants = tables.GetVariants(t);
+    variants->AddTable(u"v", u"vc", u"vr", u"Branch 30", 4869, 0, 1);
+
+    ResistanceLinkInfo links;
+    ResistanceLink* link = new ResistanceLink();
+    link->SetName(u"Tee link");
+    link->SetTableName(u"SR5-1");
+    DynArray<int32_t> numbers;
+    numbers.InsertAt(9902, -1);
+    numbers.InsertAt(9901, -1);
+    link->SetPatterns(numbers);
+    link->SetRowExpression(u"#1/#2", 0);
+    link->SetColumnExpression(u"0.5", 0);
+    link->SetChoice(1, 0);
+    link->SetChoice(3, 1);
+    links.Add(link);
+    ResistanceLink* off = link->Clone();
+    off->SetEnabled(0);
+    links.Add(off);
+    ResistanceLink* lost = new ResistanceLink();
+    lost->SetName(u"Lost");
+    lost->SetTableName(u"XX9-9");
+    lost->SetRowExpression(u"1", 0);
+    lost->SetColumnExpression(u"1", 0);
+    links.Add(lost);
+
+    PressureRuleSet set;
+    EXPECT_EQ(0, set.AddDatabaseRules()) << "no links in the database";
+    EXPECT_EQ(0, set.Count());
+    database.Database().resistanceLinks = &links;
+    set.AddDatabaseRules();
+    database.Database().resistanceLinks = nullptr;
+    ASSERT_EQ(2, set.Count());
+    PressureRule* rule = set.At(0);
+    EXPECT_EQ(u"Tee link", std::u16string(rule->name.CStr()));
+    EXPECT_EQ(9901, rule->fromCid.At(0));
+    ASSERT_EQ(2, rule->headerNames.Count());
+    EXPECT_EQ(u"Main", std::u16string(rule->headerNames.Items()[0]->CStr()));
+    EXPECT_EQ(u"Branch 30", std::u16string(rule->headerNames.Items()[1]->CStr()));
+    EXPECT_EQ(1, rule->endNumbers.At(0));
+    EXPECT_EQ(3, rule->endNumbers.At(1));
+    // No fitting of these numbers is known: no variables, the expression stays.
+    EXPECT_EQ(u"#1/#2", std::u16string(rule->rowValues.Items()[0]->CStr()));
+
+    PressureRule* missing = set.At(1);
+    ASSERT_EQ(1, missing->headerNames.Count());
+    EXPECT_TRUE(missing->headerNames.Items()[0]->IsEmpty());
+    DynPtrArray<ItemStruct> none(false);
+    VokText code;
+    EXPECT_EQ(0, missing->ComputeLossFactor(none, 1, 1, 0, 0, code));
 }
