@@ -107,7 +107,8 @@ bool ImportFileType::Matches(const char16_t* fileName) const
     while (!rest.IsEmpty()) {
         VokText piece;
         rest.TakeUntil(piece, u',', 0, true);
-        if (piece.EqualsExact(pattern))
+        // File names carry their extensions in any case ("plan.dwg").
+        if (piece.EqualsNoCase(pattern.CStr()))
             return true;
     }
     return false;

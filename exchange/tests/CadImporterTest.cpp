@@ -84,7 +84,7 @@ int32_t EdgeCount(Shell3D* shell)
 
 }  // namespace
 
-TEST(CadImporter, FileTypesMatchTheirFiltersExactly)
+TEST(CadImporter, FileTypesMatchTheirFiltersByExtensionInAnyCase)
 {
     CadImporter importer;
     EXPECT_EQ(importer.AddFileType(ImportKindDwg, 3), 1);
@@ -93,7 +93,8 @@ TEST(CadImporter, FileTypesMatchTheirFiltersExactly)
     ASSERT_TRUE(dwg);
     EXPECT_EQ(dwg->kind, static_cast<uint32_t>(ImportKindDwg));
     EXPECT_EQ(dwg->value, 3);
-    EXPECT_EQ(importer.FindFileType(u"C:\\a\\plan.dwg"), nullptr);
+    EXPECT_EQ(importer.FindFileType(u"C:\\a\\plan.dwg"), dwg);
+    EXPECT_EQ(importer.FindFileType(u"C:\\a\\plan.dwgx"), nullptr);
     EXPECT_EQ(importer.FindFileType(u"C:\\a\\plan"), nullptr);
     EXPECT_TRUE(importer.FindFileType(u"x.IEF"));
     EXPECT_EQ(ImportKindDescription(ImportKindEntityFile), VokText(u"Intermediate Entity File"));
