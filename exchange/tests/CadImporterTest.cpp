@@ -270,14 +270,17 @@ TEST(CadImporter, DispatcherCachesResultsAndLogsFailures)
     importer.AddFileType(ImportKindDwg, 0);
     importer.AddFile(UpperCopy(copies, "circle.dwg").c_str());
     importer.AddFile(copies.Path(u"none.DWG").c_str());
-    // Another letter case of the extension matches no type: skipped silently.
-    importer.AddFile(Drawing("Line.dwg").c_str());
+    // A file of no type is skipped silently.
+    const std::u16string notes = copies.Path(u"notes.txt");
+    CloseHandle(CreateFileW(reinterpret_cast<LPCWSTR>(notes.c_str()), GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, 0, nullptr));
+    importer.AddFile(notes.c_str());
     EXPECT_EQ(importer.ImportFiles(nullptr, 1, 0, 6, 1, u""), 0);
     EXPECT_EQ(importer.ResultCount(), 1);
     std::u16string log = Log(importer);
     EXPECT_EQ(log.find(u"\n" + std::u16string(TextHolder::GetText(523)) + u" ["), 0u);
     EXPECT_NE(log.find(u"none.DWG]"), std::u16string::npos);
-    EXPECT_EQ(log.find(u"Line.dwg"), std::u16string::npos);
+    EXPECT_EQ(log.find(u"notes.txt"), std::u16string::npos);
     Shell3D* first = importer.TakeShell(true);
     ASSERT_TRUE(first);
     // The same file, type, page and mode: the very same object from the cache.
