@@ -87,13 +87,21 @@ public:
     int32_t commands = 0;
 };
 
+// Dispatches what is queued, then keeps dispatching until the queue stays
+// quiet for a moment: focus and activation changes reach Wine from the X
+// server a little later, and on a loaded machine they arrived after a bare
+// drain had returned, so a menu the test had opened closed behind its back.
 void Pump()
 {
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    const ULONGLONG start = GetTickCount64();
+    do {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    } while (MsgWaitForMultipleObjects(0, nullptr, FALSE, 40, QS_ALLINPUT) == WAIT_OBJECT_0
+             && GetTickCount64() - start < 2000);
 }
 
 POINT Centre(const IntRect& r)
