@@ -83,3 +83,36 @@ private:
 } // namespace nesttest
 
 #endif
+
+#include "geometry/tests/FlatTestParts.h"
+#include "manufacture/nesting/CutOrderList.h"
+
+namespace nesttest {
+
+// Islands kept for the steps of a test (the steps only point at them).
+struct IslandSet {
+    Part holder;
+
+    Island* Add(Island* island)
+    {
+        holder.InsertIsland(island);
+        return island;
+    }
+    // A step for the island with the next link id (from 1).
+    CutOrderPos* Step(CutOrderList& list, Island* island)
+    {
+        Add(island);
+        list.AddPosition(NestLink(list.GetCount() + 1), island);
+        CutOrderPos* step = list.Positions.Last();
+        step->AttachedIsle = island;
+        step->PartIndex = 0;
+        return step;
+    }
+};
+
+inline Island* Box(int cutSide, double x0, double y0, double x1, double y1)
+{
+    return flattest::Rectangle(cutSide, x0, y0, x1, y1);
+}
+
+} // namespace nesttest
