@@ -46,8 +46,17 @@ public:
     double SetOvercut(double v) { double o = overcut; overcut = v; return o; }
     double SetOverburnLength(double v) { return SetOvercut(v); }
 
-    // Lengths resolved: from the tool's settings, half the smaller side of
-    // the contour's box, or as stored.
+    // The values in force: from the tool's items (the current profile
+    // machine's cutting tool when none is given), half the island's
+    // smallest extent, or as stored; tool and island may be null.
+    double EffectiveLeadIn(bool useTool, ToolInfo* tool, Island* island) const;
+    double EffectiveLeadOut(bool useTool, ToolInfo* tool, Island* island) const;
+    double EffectiveOvercut(bool useTool, ToolInfo* tool, Island* island) const;
+    // The smallest of the island's box sides, straight and turned by 45
+    // degrees; 0 without an island.
+    static double SmallestExtent(Island* island);
+
+    // Lengths resolved as the effective values with the tool.
     double GetLeadInLength(int32_t flag, ToolInfo* tool, Island* island) const;
     double GetLeadOutLength(int32_t flag, ToolInfo* tool, Island* island) const;
     double GetOverburnLength(int32_t flag, ToolInfo* tool, Island* island) const;
