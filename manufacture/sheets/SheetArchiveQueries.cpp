@@ -6,6 +6,7 @@
 
 #include "core/UiText.h"
 #include "database/VokDatabase.h"
+#include "geometry/elements/Def.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Nest.h"
 #include "geometry/flat/Part.h"
