@@ -143,6 +143,11 @@ public:
     // into derivedNestGroup; without it derivedNestGroup is emptied.
     int32_t StreamlineNest(MachineInfo* machine, ProgressMonitor* progress);
     static void CommonLineDistances(MachineInfo* machine, double& gap, double& tolerance);
+    // The work the built nest takes, counted into the cleared tool work as
+    // the NC writer counts it: per tool its cut length and one hit per
+    // lowering, and the traverse between cuts from the origin. 0 without a
+    // built nest or tool work.
+    int32_t RecordToolWork(MachineInfo* machine);
 
     // ---- rip shears, cross cuts and shear cuts ---------------------------------------
     int32_t BuildRipShears(MachineInfo* machine);

@@ -9,6 +9,7 @@
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Nest.h"
 #include "geometry/flat/Part.h"
+#include "geometry/flat/Section.h"
 #include "manufacture/machines/MachineInfo.h"
 #include "manufacture/nesting/CutOrderSequencing.h"
 #include "manufacture/nesting/NestIslands.h"
@@ -287,4 +288,59 @@ void SheetArchive::SortSections(MachineInfo* machine)
         return;
     sections.SetCondition(machine->sectionsFromHighX ? &SectionByHighXDescending : &SectionByLowX);
     sections.SortAll();
+}
+
+int32_t SheetArchive::RecordToolWork(MachineInfo* machine)
+{
+    ToolWork* work = GetToolWork();
+    if (!work || !builtNest)
+        return 0;
+    work->Clear();
+    const double rate = machine ? machine->traverseRate : 0;
+    Point2D at(0, 0);
+    auto traverse = [&](const Point2D& to) {
+        const double d = at.DistanceTo(to);
+        if (d <= 0)
+            return;
+        work->SelectIndex(-1);
+        work->AddHits(1);
+        work->AddDistance(d);
+        if (rate != 0)
+            work->AddTime(d * 60 / rate);
+    };
+    for (int32_t p = 0; p < builtNest->GetCount(); ++p) {
+        Part* part = builtNest->PartAt(p);
+        for (int32_t i = 0; part && i < part->Count(); ++i) {
+            Island* island = part->IslandAt(i);
+            bool down = false;
+            for (int32_t s = 0; island && s < island->Count(); ++s) {
+                Section* section = island->SectionAt(s);
+                if (!section || section->Count() == 0)
+                    continue;
+                const VokText tool = section->toolNames.Count() > 0 ? section->ToolName(0)
+                                                                     : VokText();
+                if (tool.EqualsNoCase(u"NT0") || tool.IsEmpty()) {
+                    down = false;
+                    continue;
+                }
+                const Point2D start = section->ElementAt(0)->StartPoint();
+                const bool sameTool = work->InRowsNamed(tool);
+                if (!down || !sameTool) {
+                    traverse(start);
+                    VokText name(tool);
+                    work->SelectOrAddTool(name.CStr());
+                    work->AddHits(1);
+                    down = true;
+                }
+                double length = 0;
+                for (int32_t e = 0; e < section->Count(); ++e)
+                    if (Def* element = section->ElementAt(e))
+                        length += element->Length();
+                work->AddDistance(length);
+                at = section->ElementAt(section->Count() - 1)->EndPoint();
+            }
+        }
+    }
+    work->SelectIndex(-1);
+    return 1;
 }

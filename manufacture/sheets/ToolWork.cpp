@@ -158,6 +158,14 @@ double ToolWork::TotalDistance() const
     return sum;
 }
 
+bool ToolWork::InRowsNamed(const VokText& toolName) const
+{
+    if (!InRows())
+        return false;
+    const VokText* row = toolNames.Items()[current];
+    return row && VokText::EqualsNoCase(const_cast<VokText&>(toolName).CStr(), *row);
+}
+
 VokText ToolWork::GetDescription() const
 {
     if (current == -1)

@@ -44,6 +44,9 @@ public:
     VokText GetDescription() const;
     VokText GetToolName(bool asCode) const;
 
+    // The current row is a tool row of the name (case ignored).
+    bool InRowsNamed(const VokText& toolName) const;
+
     int32_t CurrentIndex() const { return current; }
     int32_t ToolCount() const { return toolCount; }
 
