@@ -28,6 +28,7 @@ class SheetSection;
 class ShearCut;
 class StoredPart;
 class ToolWork;
+class VokFile;
 
 class SheetArchive : public Storable
 {
@@ -62,6 +63,16 @@ public:
     // A copy with its own part name (the original's name and a number), so
     // that writing the copy's program leaves the original's alone.
     SheetArchive* Clone() const;
+    // The name of a new remnant: the material's name and the number; empty
+    // without a remnant folder.
+    VokText MakeRemnantName(int32_t number) const;
+    // The remnant file of the name, when the sheet is a remnant sheet.
+    VokText RemnantPath(const char16_t* name) const;
+    // The remnant number counter in "STOCK.INI" of the remnant folder, held
+    // under its lock between the two calls: the lock (null when it could not
+    // be taken, id then 0) and the number the next remnant takes.
+    static VokFile* LockStockId(void* window, int32_t& id);
+    static void StoreStockId(VokFile*& lock, int32_t id, bool increment);
     void DeleteRipShearPart();
     void SetRipShearPart(Part* part);
 
