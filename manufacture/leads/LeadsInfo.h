@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+#include "core/DynPtrArray.h"
 #include "core/VokText.h"
 #include "persist/Storable.h"
 
+class CustomLead;
 class Island;
 class Section;
 class ToolInfo;
@@ -41,6 +43,9 @@ public:
     // Lengths and corner size multiplied as stored.
     void Scale(double f);
     void SwapInOut();
+    // Takes the names and copies of the geometry of the custom leads its
+    // kinds name (kind - 100 in the list); true when either side was found.
+    bool ResolveCustomLeads(const DynPtrArray<CustomLead>& list);
     double SetLeadInLength(double v) { double o = leadInLength; leadInLength = v; return o; }
     double SetLeadOutLength(double v) { double o = leadOutLength; leadOutLength = v; return o; }
     double SetOvercut(double v) { double o = overcut; overcut = v; return o; }
