@@ -9,6 +9,7 @@
 #include "manufacture/nesting/CutOrderSequencing.h"
 #include "manufacture/nesting/NestGroup.h"
 #include "manufacture/nesting/NestIslands.h"
+#include "manufacture/nesting/OptionalObject.h"
 #include "manufacture/sheets/SheetCuts.h"
 #include "manufacture/sheets/SheetSection.h"
 #include "manufacture/sheets/ToolWork.h"
@@ -45,28 +46,8 @@ void CutOrderList::Serialise(StoreArchive& archive)
     TransferStoredObjectList(archive, Positions);
     archive.NextSection();
     TransferStoredObjectList(archive, SheetCuts);
-    auto optional = [&archive](auto*& object) {
-        typedef typename std::remove_reference<decltype(*object)>::type Held;
-        int32_t present = object ? 1 : 0;
-        if (archive.IsReading()) {
-            delete object;
-            object = nullptr;
-            present = 0;
-            archive.Transfer(present);
-            if (present == 1) {
-                Storable* made = archive.ReadNewObject();
-                object = dynamic_cast<Held*>(made);
-                if (!object)
-                    delete made;
-            }
-        } else {
-            archive.Transfer(present);
-            if (present)
-                archive.WriteObject(object);
-        }
-    };
-    optional(SheetPart);
-    optional(Work);
+    TransferOptionalObject(archive, SheetPart);
+    TransferOptionalObject(archive, Work);
     TransferStoredObjectList(archive, Extras);
     archive.TransferObject(&Options);
     archive.Transfer(SheetSplit);

@@ -6,6 +6,7 @@
 #include "geometry/flat/Island.h"
 #include "manufacture/leads/LeadsInfo.h"
 #include "manufacture/nesting/NestIslands.h"
+#include "manufacture/nesting/OptionalObject.h"
 #include "persist/DebugLog.h"
 #include "persist/StoreArchive.h"
 #include "persist/StoredObjectList.h"
@@ -102,22 +103,7 @@ void CutOrderPos::Serialise(StoreArchive& archive)
     archive.NextSection();
     TransferStoredObjectList(archive, Links);
     archive.NextSection();
-    int32_t present = Leads ? 1 : 0;
-    if (archive.IsReading()) {
-        DeleteLeads();
-        present = 0;
-        archive.Transfer(present);
-        if (present == 1) {
-            Storable* made = archive.ReadNewObject();
-            Leads = dynamic_cast<LeadsInfo*>(made);
-            if (!Leads)
-                delete made;
-        }
-    } else {
-        archive.Transfer(present);
-        if (present)
-            archive.WriteObject(Leads);
-    }
+    TransferOptionalObject(archive, Leads);
     archive.TransferObject(&PierceLink);
     archive.TransferPoint2D(piercepoint);
     archive.Transfer(ProcessValue);

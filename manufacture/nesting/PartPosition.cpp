@@ -15,6 +15,7 @@
 #include "manufacture/nesting/FlangeInfo.h"
 #include "manufacture/nesting/NestIslands.h"
 #include "manufacture/nesting/NestingOptions.h"
+#include "manufacture/nesting/OptionalObject.h"
 #include "persist/StoreArchive.h"
 #include "persist/StoredObjectList.h"
 
@@ -139,24 +140,9 @@ void PartPosition::Serialise(StoreArchive& archive)
     archive.NextSection();
     TransferStoredObjectList(archive, IslandPositions);
     TransferStoredObjectList(archive, Texts);
-    int32_t present = FlangeData ? 1 : 0;
-    if (archive.IsReading()) {
-        delete FlangeData;
-        FlangeData = nullptr;
-        present = 0;
-        archive.Transfer(present);
-        if (present == 1) {
-            Storable* made = archive.ReadNewObject();
-            FlangeData = dynamic_cast<FlangeInfoData*>(made);
-            if (!FlangeData)
-                delete made;
-        }
+    TransferOptionalObject(archive, FlangeData);
+    if (archive.IsReading())
         ExtentValid = 0;
-    } else {
-        archive.Transfer(present);
-        if (present)
-            archive.WriteObject(FlangeData);
-    }
     archive.EndObject();
 }
 

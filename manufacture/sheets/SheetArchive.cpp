@@ -8,6 +8,7 @@
 #include "geometry/flat/Nest.h"
 #include "geometry/flat/Part.h"
 #include "manufacture/machines/MachineInfo.h"
+#include "manufacture/nesting/OptionalObject.h"
 #include "manufacture/sheets/SheetCuts.h"
 #include "manufacture/sheets/SheetSection.h"
 #include "persist/StoreArchive.h"
@@ -17,28 +18,6 @@ namespace {
 
 // Copies made in this run, so every copy of a sheet gets a name of its own.
 int32_t g_sheetCopies = 0;
-
-template <class T>
-void TransferOptionalObject(StoreArchive& archive, T*& object)
-{
-    int32_t present = object ? 1 : 0;
-    if (archive.IsReading()) {
-        delete object;
-        object = nullptr;
-        present = 0;
-        archive.Transfer(present);
-        if (present == 1) {
-            Storable* made = archive.ReadNewObject();
-            object = dynamic_cast<T*>(made);
-            if (!object)
-                delete made;
-        }
-    } else {
-        archive.Transfer(present);
-        if (present)
-            archive.WriteObject(object);
-    }
-}
 
 } // namespace
 
