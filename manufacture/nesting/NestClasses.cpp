@@ -14,6 +14,7 @@
 #include "manufacture/nesting/NestingOptions.h"
 #include "manufacture/nesting/PartPosition.h"
 #include "manufacture/nesting/StoredPartGroup.h"
+#include "manufacture/sheets/RemnantInfo.h"
 #include "manufacture/sheets/SheetArchive.h"
 #include "manufacture/sheets/SheetCuts.h"
 #include "manufacture/sheets/ToolWork.h"
@@ -55,6 +56,7 @@ void nestrecords::RegisterStoredClasses()
         {ShearCut::ClassIdValue, &ShearCut::Create, u"ShearCut"},
         {SheetCut::ClassIdValue, &SheetCut::Create, u"SheetCut"},
         {ToolWork::ClassIdValue, &ToolWork::Create, u"ToolWork"},
+        {RemnantInfo::ClassIdValue, &RemnantInfo::Create, u"RemnantInfo"},
     };
     for (const Row& row : rows)
         if (!registry->HasClass(row.id))

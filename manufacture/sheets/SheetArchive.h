@@ -23,6 +23,7 @@ class MachineInfo;
 class Nest;
 class Part;
 class ProgressMonitor;
+class RemnantInfo;
 class SheetCut;
 class SheetSection;
 class ShearCut;
@@ -73,6 +74,13 @@ public:
     // be taken, id then 0) and the number the next remnant takes.
     static VokFile* LockStockId(void* window, int32_t& id);
     static void StoreStockId(VokFile*& lock, int32_t id, bool increment);
+    // Reads a remnant file into the sheet and its record (may be null); the
+    // sheet and record change only when the whole file was read, whether or
+    // not errors are reported. 1 when read.
+    int32_t LoadRemnantFile(const char16_t* path, RemnantInfo* info, int32_t reportErrors);
+    // Takes one remnant from the stock of the sheet's remnant file, under
+    // the file's lock; 1 when taken.
+    int32_t TakeRemnant(void* window);
     void DeleteRipShearPart();
     void SetRipShearPart(Part* part);
 
@@ -213,5 +221,11 @@ private:
     SheetArchive(const SheetArchive&) = delete;
     SheetArchive& operator=(const SheetArchive&) = delete;
 };
+
+// Writes the record, the sheet and the database entries it uses as a remnant
+// file, retrying a busy file for three seconds; 1 when written.
+int32_t SaveRemnantFile(SheetArchive& sheet, const char16_t* path, RemnantInfo* info);
+// Fills the record from a remnant file; 1 when the file was read.
+int32_t ReadRemnantFile(const char16_t* path, RemnantInfo* info, int32_t reportErrors);
 
 #endif

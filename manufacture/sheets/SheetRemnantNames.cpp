@@ -2,11 +2,11 @@
 // kept in "STOCK.INI" under its lock.
 #include "manufacture/sheets/SheetArchive.h"
 
-#include "app/ProgramPaths.h"
 #include "core/UiText.h"
 #include "database/VokDatabase.h"
 #include "database/materials/MaterialDatabase.h"
 #include "database/materials/MaterialDef.h"
+#include "manufacture/sheets/RemnantInfo.h"
 #include "persist/FileLock.h"
 #include "persist/IniFile.h"
 #include "persist/VokFile.h"
@@ -14,20 +14,9 @@
 
 namespace {
 
-const int kRemnantFolderKind = 33;
-
-VokText RemnantFolder()
-{
-    VokText folder;
-    ProgramPaths* paths = ProgramPaths::Instance();
-    if (paths)
-        paths->GetPath(folder, kRemnantFolderKind, nullptr, false, false, false, false);
-    return folder;
-}
-
 VokText StockIniPath()
 {
-    VokText path = RemnantFolder();
+    VokText path = RemnantInfo::Folder();
     if (path.IsEmpty())
         return path;
     path.AppendStr(u"/STOCK.INI");
@@ -38,7 +27,7 @@ VokText StockIniPath()
 
 VokText SheetArchive::MakeRemnantName(int32_t number) const
 {
-    const VokText folder = RemnantFolder();
+    const VokText folder = RemnantInfo::Folder();
     if (folder.IsEmpty())
         return VokText();
     VokFile probe(folder.CStr());
@@ -60,15 +49,9 @@ VokText SheetArchive::MakeRemnantName(int32_t number) const
 
 VokText SheetArchive::RemnantPath(const char16_t* name) const
 {
-    if (!IsRemnantSheet() || !name)
+    if (!IsRemnantSheet())
         return VokText();
-    VokText path = RemnantFolder();
-    if (path.IsEmpty())
-        return path;
-    path.AppendStr(u"/");
-    path.AppendStr(name);
-    path.AppendStr(u".rem");
-    return path;
+    return RemnantInfo::FilePath(name);
 }
 
 VokFile* SheetArchive::LockStockId(void* window, int32_t& id)
