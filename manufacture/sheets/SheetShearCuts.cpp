@@ -2,9 +2,12 @@
 // shear sheet, in cutting order, grouped by strip and named.
 #include "manufacture/sheets/SheetArchive.h"
 
+#include <windows.h>
+
 #include <cmath>
 #include <new>
 
+#include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "geometry/elements/Def.h"
 #include "geometry/elements/LineDef.h"
@@ -164,10 +167,16 @@ int32_t SheetArchive::BuildShearCuts(MachineInfo* machine)
             corners.InsertAt(c, -1);
     const int32_t preferred = machine ? machine->originCorner : 0;
     int32_t anchor = -1;
-    if (corners.Find(preferred, 0) >= 0)
+    if (corners.Find(preferred, 0) >= 0) {
         anchor = preferred;
-    else if (corners.Count() > 0)
-        anchor = corners.At(0);
+    } else {
+        // The shear starts from another corner than the machine's, or from none.
+        VokText warning;
+        warning.Format(u"%s - %s", UiText(3962), UiText(912));
+        UiMessageBox(warning.CStr(), UiText(274), MB_ICONWARNING | MB_OK);
+        if (corners.Count() > 0)
+            anchor = corners.At(0);
+    }
     if (anchor < 0)
         return 0;
     g_shearRun.top = anchor == 1 || anchor == 3;

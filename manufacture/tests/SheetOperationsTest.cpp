@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/UiMessage.h"
 #include "geometry/elements/LineDef.h"
 #include "geometry/flat/Nest.h"
 #include "manufacture/machines/MachineInfo.h"
@@ -39,6 +40,22 @@ struct FlatSheet {
         step->PartIndex = sheet.nestGroup.Positions.Count() - 1;
         return step;
     }
+};
+
+int32_t g_shearWarnings = 0;
+
+int32_t CountShearWarning(const UiMessageRequest&)
+{
+    ++g_shearWarnings;
+    return IDOK;
+}
+
+// Counts the message boxes shown while it lives instead of showing them.
+struct ShearWarnings {
+    UiMessageHandler kept = SetUiMessageHandler(CountShearWarning);
+    ~ShearWarnings() { SetUiMessageHandler(kept); }
+    void Reset() { g_shearWarnings = 0; }
+    int32_t Count() const { return g_shearWarnings; }
 };
 
 int32_t Pieces(SheetCut& cut)
@@ -267,6 +284,53 @@ TEST(ShearCutsTest, APartInTheCornerGetsAPrimaryAndACrop)
     EXPECT_EQ(ShearCut::KindCrop, crop.Kind());
     EXPECT_EQ(u"1A", std::u16string(const_cast<VokText&>(crop.name).CStr()));
     EXPECT_DOUBLE_EQ(200, crop.line->StartPoint().Y());
+}
+
+TEST(ShearCutsTest, TheAnchorCornerMirrorsTheStripsAndAStrangeCornerIsReported)
+{
+    nesttest::Database db;
+    ShearWarnings boxes;
+    struct Case {
+        double x, y;           // the part's low corner on a 2000 x 1000 sheet
+        int32_t preferred;
+        int32_t built;
+        double primaryX;
+        double cropY;
+        int32_t warnings;
+    };
+    const Case cases[] = {
+        {1700, 0, 2, 1, 1700, 200, 0},    // high X, low Y: strips from the right
+        {1700, 800, 3, 1, 1700, 800, 0},  // high X, high Y: parts hang from the top
+        {1700, 0, 0, 1, 1700, 200, 1},    // not the machine's corner: warned, built
+        {500, 400, 0, 0, 0, 0, 1},        // no corner at all: warned, nothing built
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<StoredPart> stored(
+            new StoredPart(nullptr, Plate(300, 200), 0, 0, 0, 5, 5, 0));
+        SheetArchive sheet;
+        sheet.kind = SheetArchive::KindShear;
+        sheet.sheetPart = Plate(2000, 1000);
+        sheet.nestGroup.AddPosition(stored.get(), Point2D(c.x, c.y), 0, 0, 1, 0, 1);
+        MachineInfo machine;
+        machine.kind = 3;
+        machine.originCorner = c.preferred;
+        boxes.Reset();
+        EXPECT_EQ(c.built, sheet.BuildShearCuts(&machine)) << c.preferred;
+        EXPECT_EQ(c.warnings, boxes.Count()) << c.preferred;
+        if (!c.built) {
+            EXPECT_EQ(0, sheet.shearCuts.Count());
+            continue;
+        }
+        ASSERT_EQ(2, sheet.shearCuts.Count());
+        const ShearCut& primary = *sheet.shearCuts.Items()[0];
+        EXPECT_EQ(ShearCut::KindPrimary, primary.Kind());
+        EXPECT_EQ(u"1", std::u16string(const_cast<VokText&>(primary.name).CStr()));
+        EXPECT_DOUBLE_EQ(c.primaryX, primary.line->StartPoint().X());
+        EXPECT_DOUBLE_EQ(1000, primary.Length());
+        const ShearCut& crop = *sheet.shearCuts.Items()[1];
+        EXPECT_EQ(u"1A", std::u16string(const_cast<VokText&>(crop.name).CStr()));
+        EXPECT_DOUBLE_EQ(c.cropY, crop.line->StartPoint().Y());
+    }
 }
 
 TEST(ShearCutsTest, TouchingCutsJoinEndToEnd)
