@@ -104,11 +104,12 @@ void SheetArchive::PrepareForMachine(MachineInfo* machine, MachiningOptions* opt
         BuildShearCuts(machine);
     }
     if (temporary) {
-        if (kind == KindFlat) {
-            nestGroup.DetachIslands();
-            // Sections and pieces referred to the temporary nest.
+        // Nothing may keep pointing into the nest built for this run, on
+        // any kind of sheet.
+        nestGroup.DetachIslands();
+        // Sections and pieces referred to the temporary nest.
+        if (kind == KindFlat)
             nestGroup.CutOrder.Sections.DeleteAll();
-        }
         delete temporary;
     }
 }

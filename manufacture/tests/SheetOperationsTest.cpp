@@ -232,6 +232,66 @@ TEST(RipShearsTest, TrimsCutTheUnusedStripsOff)
     EXPECT_EQ(nullptr, full.sheet.nestGroup.CutOrder.SheetPart);
 }
 
+TEST(RipShearsTest, TorchCopiesClearancesAndEdgesPlaceTheTrimLine)
+{
+    struct Case {
+        const char* what;
+        double x0, y0, x1, y1;  // the outline on a 2000 x 1000 sheet
+        int32_t copies;
+        double pitch;
+        bool vertical;          // else horizontal
+        bool lowOrHighEdge;     // horizontal at the low Y edge, vertical at the high X edge
+        double at;              // the trim line's constant coordinate
+    };
+    // The part gap of 10 grows the used box on every side.
+    const Case cases[] = {
+        {"three torch copies widen by two pitches", 20, 20, 500, 300, 3, 150, false, false, 610},
+        {"parts at the edge leave the clearance", 20, 20, 500, 995, 1, 0, false, false, 999.5},
+        {"strip along the low Y edge", 20, 400, 500, 600, 1, 0, false, true, 390},
+        {"strip along the high X edge", 20, 20, 500, 300, 1, 0, true, true, 510},
+        {"strip along the low X edge", 900, 20, 1900, 300, 1, 0, true, false, 890},
+    };
+    for (const Case& c : cases) {
+        FlatSheet flat(2000, 1000);
+        flat.Outline(c.x0, c.y0, c.x1, c.y1);
+        PartPosition* position = flat.sheet.nestGroup.Positions.Last();
+        position->Copies = c.copies;
+        position->CopySpacing = c.pitch;
+        MachineInfo machine;
+        machine.AddTool(u"Plasma", u"CT1")->SetItem(u"TI02", 5);
+        machine.horizontalTrimOn = c.vertical ? 0 : 1;
+        machine.verticalTrimOn = c.vertical ? 1 : 0;
+        machine.horizontalTrimAfterParts = 0;
+        machine.verticalTrimAfterParts = 0;
+        machine.horizontalTrimAtLowEdge = !c.vertical && c.lowOrHighEdge ? 1 : 0;
+        machine.verticalTrimAtHighEdge = c.vertical && c.lowOrHighEdge ? 1 : 0;
+        machine.horizontalTrimClearance = 1;
+        machine.verticalTrimClearance = 1;
+        machine.horizontalTrimMinimum = 0.1;
+        machine.verticalTrimMinimum = 0.1;
+        ASSERT_EQ(1, flat.sheet.BuildRipShears(&machine)) << c.what;
+        Part* trims = flat.sheet.nestGroup.CutOrder.SheetPart;
+        ASSERT_NE(nullptr, trims) << c.what;
+        ASSERT_EQ(1, trims->Count()) << c.what;
+        const Def* line = trims->IslandAt(0)->SectionAt(0)->ElementAt(0);
+        const Point2D a = line->StartPoint(), b = line->EndPoint();
+        if (c.vertical) {
+            EXPECT_DOUBLE_EQ(c.at, a.X()) << c.what;
+            EXPECT_DOUBLE_EQ(c.at, b.X()) << c.what;
+            // Inset from the sheet's edges by the edge approach.
+            EXPECT_DOUBLE_EQ(5, std::fmin(a.Y(), b.Y())) << c.what;
+            EXPECT_DOUBLE_EQ(995, std::fmax(a.Y(), b.Y())) << c.what;
+        } else {
+            EXPECT_DOUBLE_EQ(c.at, a.Y()) << c.what;
+            EXPECT_DOUBLE_EQ(c.at, b.Y()) << c.what;
+            EXPECT_DOUBLE_EQ(5, std::fmin(a.X(), b.X())) << c.what;
+            EXPECT_DOUBLE_EQ(1995, std::fmax(a.X(), b.X())) << c.what;
+        }
+        // The trim nearer the table's origin corner starts there.
+        EXPECT_LE(a.DistanceTo(Point2D(0, 0)), b.DistanceTo(Point2D(0, 0))) << c.what;
+    }
+}
+
 TEST(CrossCutsTest, GridCutsAreMergedAndCutBetweenTheParts)
 {
     FlatSheet flat(1000, 500);
@@ -348,6 +408,72 @@ TEST(ShearCutsTest, TouchingCutsJoinEndToEnd)
     EXPECT_EQ(nullptr, a.Join(apart));
     ShearCut upright(new LineDef(100, 0, 100, 50, 0), 3, nullptr, nullptr, 0, 0);
     EXPECT_EQ(nullptr, a.Join(upright));
+}
+
+TEST(SheetPreparationTest, ToolWorkStaysWithItsMachineAndOptionsAskForTheCutPlan)
+{
+    FlatSheet flat(2000, 1000);
+    flat.Outline(20, 20, 500, 300);
+    MachineInfo* plasma = new MachineInfo();
+    plasma->kind = 0;
+    plasma->name = u"Plasma";
+    plasma->horizontalTrimOn = 1;
+    plasma->horizontalTrimAfterParts = 0;
+    plasma->horizontalTrimMinimum = 100;
+    MachineInfo* laser = new MachineInfo();
+    laser->kind = 0;
+    laser->name = u"Laser";
+    flat.db.database.machines.InsertAt(plasma, -1);
+    flat.db.database.machines.InsertAt(laser, -1);
+
+    flat.sheet.PrepareForMachine(plasma, nullptr);
+    ToolWork* work = flat.sheet.GetToolWork();
+    ASSERT_NE(nullptr, work);
+    EXPECT_EQ(u"Plasma", std::u16string(work->name.CStr()));
+    flat.sheet.PrepareForMachine(plasma, nullptr);
+    EXPECT_EQ(work, flat.sheet.GetToolWork());
+    flat.sheet.PrepareForMachine(laser, nullptr);
+    ASSERT_NE(nullptr, flat.sheet.GetToolWork());
+    EXPECT_EQ(u"Laser", std::u16string(flat.sheet.GetToolWork()->name.CStr()));
+    flat.sheet.PrepareForMachine(nullptr, nullptr);
+    EXPECT_EQ(nullptr, flat.sheet.GetToolWork());
+
+    // Without options, or with options that keep the plan, no trims are made.
+    flat.sheet.PrepareForMachine(plasma, nullptr);
+    EXPECT_EQ(nullptr, flat.sheet.nestGroup.CutOrder.SheetPart);
+    MachiningOptions keep;
+    keep.Reprocess = 0;
+    flat.sheet.PrepareForMachine(plasma, &keep);
+    EXPECT_EQ(u"Plasma", std::u16string(keep.MachineName.CStr()));
+    EXPECT_EQ(nullptr, flat.sheet.nestGroup.CutOrder.SheetPart);
+    MachiningOptions rebuild;
+    flat.sheet.PrepareForMachine(plasma, &rebuild);
+    EXPECT_NE(nullptr, flat.sheet.nestGroup.CutOrder.SheetPart);
+    // Without sectional processing one section holds every step.
+    EXPECT_EQ(1, flat.sheet.SectionCount());
+}
+
+TEST(SheetPreparationTest, AShearSheetGetsShearCutsWheneverOptionsAreGiven)
+{
+    nesttest::Database db;
+    std::unique_ptr<StoredPart> stored(
+        new StoredPart(nullptr, Plate(300, 200), 0, 0, 0, 5, 5, 0));
+    SheetArchive sheet;
+    sheet.kind = SheetArchive::KindShear;
+    sheet.sheetPart = Plate(2000, 1000);
+    sheet.nestGroup.AddPosition(stored.get(), Point2D(0, 0), 0, 0, 1, 0, 1);
+    MachineInfo machine;
+    machine.kind = 3;
+    sheet.PrepareForMachine(&machine, nullptr);
+    EXPECT_EQ(0, sheet.shearCuts.Count());
+    MachiningOptions options;
+    options.Reprocess = 0;
+    options.RebuildMarking = 0;
+    sheet.PrepareForMachine(&machine, &options);
+    EXPECT_EQ(2, sheet.shearCuts.Count());
+    // The nest built for the run is gone again.
+    EXPECT_EQ(0, sheet.nestGroup.HasAttachedIslands());
+    EXPECT_EQ(nullptr, sheet.builtNest);
 }
 
 TEST(SheetSectionsTest, FixedWidthSectionsAlongX)
