@@ -304,7 +304,7 @@ TEST(CrossCutsTest, GridCutsAreMergedAndCutBetweenTheParts)
     machine.crossCutPitchX = 0;
     flat.sheet.BuildGridCuts(&machine);
     DynPtrArray<SheetCut>& cuts = flat.sheet.nestGroup.CutOrder.SheetCuts;
-    // The sheet's own grid at 100 .. 400, the parts' within 25 of them merged.
+    // Without an outline part the grid is the sheet's own: 100 .. 400.
     ASSERT_EQ(4, cuts.Count());
     for (int32_t i = 0; i < cuts.Count(); ++i)
         EXPECT_DOUBLE_EQ(100 * (i + 1), cuts.Items()[i]->offset);
@@ -320,6 +320,36 @@ TEST(CrossCutsTest, GridCutsAreMergedAndCutBetweenTheParts)
     flat.sheet.BuildGridCuts(&machine);
     EXPECT_EQ(4, cuts.Count());
     EXPECT_EQ(1, cuts.Items()[0]->piecesDone);
+}
+
+TEST(CrossCutsTest, APositionExactlyAtTheEndMarginIsNotCut)
+{
+    // Halving the sheet by count puts the grid at 500, exactly a margin of
+    // 500 before the sheet's far edge.
+    const struct {
+        double margin;
+        int32_t cuts;
+    } cases[] = {{500, 0}, {499.9, 1}};
+    for (const auto& c : cases) {
+        FlatSheet flat(1000, 1000);
+        flat.Outline(100, 400, 300, 600);
+        MachineInfo machine;
+        machine.crossCutsOn = 1;
+        machine.crossCutsByCount = 1;
+        machine.crossCutCountY = 2;
+        machine.crossCutCountX = 0;
+        machine.crossCutEndMargin = c.margin;
+        flat.sheet.BuildGridCuts(&machine);
+        DynPtrArray<SheetCut>& cuts = flat.sheet.nestGroup.CutOrder.SheetCuts;
+        ASSERT_EQ(c.cuts, cuts.Count()) << c.margin;
+        if (c.cuts == 1) {
+            EXPECT_DOUBLE_EQ(500, cuts.Items()[0]->offset);
+            // Across the part the cut is split around it.
+            ASSERT_EQ(2, Pieces(*cuts.Items()[0]));
+            EXPECT_DOUBLE_EQ(100, cuts.Items()[0]->pieces.Items()[0]->EndPoint().X());
+            EXPECT_DOUBLE_EQ(300, cuts.Items()[0]->pieces.Items()[1]->StartPoint().X());
+        }
+    }
 }
 
 TEST(ShearCutsTest, APartInTheCornerGetsAPrimaryAndACrop)
