@@ -4,7 +4,7 @@
 
 #include "geometry/elements/Def.h"
 #include "geometry/elements/ElementCursor.h"
-#include "manufacture/leads/LeadPlacer.h"
+#include "manufacture/leads/LeadBuilder.h"
 
 namespace {
 
@@ -87,9 +87,10 @@ bool Island::SetLeads(const LeadsInfo& source, int32_t keepLeadTypes, ToolInfo* 
         wrong = !wrong;
     }
     bool made = false;
-    LeadPlacer placer(cursor, info, wrong, tool, keepLeadTypes != 0, stitchCut != nullptr);
-    if (placer.PlaceAtToolChange()) {
-        leads.Copy(placer.Used());
+    LeadBuilder builder(tool);
+    builder.BuildLeads(cursor, info, true, wrong, keepLeadTypes != 0, false);
+    if (builder.Built()) {
+        leads.Copy(builder.Leads());
         made = true;
     }
     for (;;) {
@@ -99,15 +100,14 @@ bool Island::SetLeads(const LeadsInfo& source, int32_t keepLeadTypes, ToolInfo* 
         Section* here = cursor.CurrentSection();
         if (here->type != Section::TypeContour)
             continue;
-        bool placed = false;
         if (SameTool(here, before)) {
             if (info.cornerKind && info.cornerSize > 0)
-                placed = placer.PlaceCorner();
+                builder.BuildCorner(cursor, info, true, wrong);
         } else {
-            placed = placer.PlaceAtToolChange();
+            builder.BuildLeads(cursor, info, true, wrong, false, false);
         }
-        if (placed && !made) {
-            leads.Copy(placer.Used());
+        if (builder.Built() && !made) {
+            leads.Copy(builder.Leads());
             made = true;
         }
     }

@@ -110,7 +110,8 @@ TEST(IslandLeadsTest, RemovalsReportWhatWasThere)
     EXPECT_EQ(0.0, island->leads.overcut);
 
     ASSERT_TRUE(island->SetLeads(StraightLeads(5, 3), 0, nullptr));
-    EXPECT_EQ(1, island->RemoveLeadOuts());
+    // Perpendicular leads without overcut leave at an angle.
+    EXPECT_EQ(3, island->RemoveLeadOuts());
     EXPECT_EQ(0, CountType(*island, Section::TypeLeadOut));
     EXPECT_EQ(1, island->RemoveLeadIns());
     EXPECT_EQ(1, island->Count());

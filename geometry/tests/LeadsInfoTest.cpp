@@ -5,7 +5,7 @@ using flattest::RoundTrip;
 
 namespace {
 
-Section* CustomLead(double length)
+Section* LeadSection(double length)
 {
     Section* s = new Section(u"CT1", 1);
     s->type = Section::TypeLeadIn;
@@ -24,7 +24,7 @@ TEST(LeadsInfoTest, DefaultsCopyAndScale)
     // A source side below the custom kinds leaves the target's custom lead.
     LeadsInfo target;
     target.leadInKind = 100;
-    target.customLeadIn = CustomLead(5);
+    target.customLeadIn = LeadSection(5);
     target.customLeadInName = u"Hook";
     LeadsInfo source;
     source.leadInKind = 2;
@@ -35,7 +35,7 @@ TEST(LeadsInfoTest, DefaultsCopyAndScale)
     EXPECT_TRUE(target.customLeadInName == VokText(u"Hook"));
 
     source.leadInKind = 101;
-    source.customLeadIn = CustomLead(7);
+    source.customLeadIn = LeadSection(7);
     target.Copy(source);
     ASSERT_NE(nullptr, target.customLeadIn);
     EXPECT_NE(source.customLeadIn, target.customLeadIn);
@@ -63,7 +63,7 @@ TEST(LeadsInfoTest, StoredWithCustomLeads)
     leads.cornerSize = 6;
     leads.cornerAngle = 60;
     leads.leadInArcsAsLines = 1;
-    leads.customLeadIn = CustomLead(12);
+    leads.customLeadIn = LeadSection(12);
     leads.customLeadInName = u"Long";
 
     std::unique_ptr<LeadsInfo> r = RoundTrip<LeadsInfo>(leads);

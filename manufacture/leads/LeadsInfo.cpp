@@ -4,6 +4,7 @@
 #include <new>
 
 #include "database/VokDatabase.h"
+#include "database/cad/CustomLead.h"
 #include "geometry/flat/Section.h"
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
@@ -154,6 +155,30 @@ void LeadsInfo::SwapInOut()
     double l = leadInLength;
     leadInLength = leadOutLength;
     leadOutLength = l;
+}
+
+bool LeadsInfo::ResolveCustomLeads(const DynPtrArray<CustomLead>& list)
+{
+    customLeadInName.Clear();
+    customLeadOutName.Clear();
+    delete customLeadIn;
+    customLeadIn = nullptr;
+    delete customLeadOut;
+    customLeadOut = nullptr;
+    bool resolved = false;
+    auto take = [&](int32_t kind, Section*& section, VokText& name) {
+        if (kind < CustomKind || kind - CustomKind >= list.Count())
+            return;
+        const CustomLead* lead = list.Items()[kind - CustomKind];
+        if (!lead)
+            return;
+        name = lead->name;
+        section = lead->geometry ? Section::Clone(*lead->geometry) : nullptr;
+        resolved = true;
+    };
+    take(leadInKind, customLeadIn, customLeadInName);
+    take(leadOutKind, customLeadOut, customLeadOutName);
+    return resolved;
 }
 
 void LeadsInfo::Serialise(StoreArchive& archive)

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+#include "core/DynPtrArray.h"
 #include "core/VokText.h"
 #include "persist/Storable.h"
 
+class CustomLead;
 class Island;
 class Section;
 class ToolInfo;
@@ -41,13 +43,25 @@ public:
     // Lengths and corner size multiplied as stored.
     void Scale(double f);
     void SwapInOut();
+    // Takes the names and copies of the geometry of the custom leads its
+    // kinds name (kind - 100 in the list); true when either side was found.
+    bool ResolveCustomLeads(const DynPtrArray<CustomLead>& list);
     double SetLeadInLength(double v) { double o = leadInLength; leadInLength = v; return o; }
     double SetLeadOutLength(double v) { double o = leadOutLength; leadOutLength = v; return o; }
     double SetOvercut(double v) { double o = overcut; overcut = v; return o; }
     double SetOverburnLength(double v) { return SetOvercut(v); }
 
-    // Lengths resolved: from the tool's settings, half the smaller side of
-    // the contour's box, or as stored.
+    // The values in force: from the tool's items (the current profile
+    // machine's cutting tool when none is given), half the island's
+    // smallest extent, or as stored; tool and island may be null.
+    double EffectiveLeadIn(bool useTool, ToolInfo* tool, Island* island) const;
+    double EffectiveLeadOut(bool useTool, ToolInfo* tool, Island* island) const;
+    double EffectiveOvercut(bool useTool, ToolInfo* tool, Island* island) const;
+    // The smallest of the island's box sides, straight and turned by 45
+    // degrees; 0 without an island.
+    static double SmallestExtent(Island* island);
+
+    // Lengths resolved as the effective values with the tool.
     double GetLeadInLength(int32_t flag, ToolInfo* tool, Island* island) const;
     double GetLeadOutLength(int32_t flag, ToolInfo* tool, Island* island) const;
     double GetOverburnLength(int32_t flag, ToolInfo* tool, Island* island) const;

@@ -122,3 +122,46 @@ bool MachineInfo::CutHalfWidth(double& half)
     half = width / 2;
     return true;
 }
+
+int32_t MachineInfo::FindToolByCode(const char16_t* code, int32_t fallback) const
+{
+    VokText wanted = BareCode(code);
+    for (int32_t i = 0; i < tools.Count(); ++i) {
+        const ToolInfo* tool = tools.Items()[i];
+        if (tool && tool->code.EqualsExact(wanted))
+            return i;
+    }
+    if (!fallback || wanted.Length() < 2)
+        return -1;
+    const int32_t type = CutTypeOf(wanted);
+    for (int32_t i = 0; i < tools.Count(); ++i) {
+        const ToolInfo* tool = tools.Items()[i];
+        if (tool && CutTypeOf(tool->code) == type)
+            return i;
+    }
+    return -1;
+}
+
+bool MachineInfo::HasOption(int32_t number) const
+{
+    VokText list(ncFeatures);
+    const char16_t* s = list.CStr();
+    while (s && *s) {
+        while (*s == u' ' || *s == u',')
+            ++s;
+        if (!*s)
+            break;
+        bool digits = false;
+        int32_t value = 0;
+        while (*s >= u'0' && *s <= u'9') {
+            value = value * 10 + (*s - u'0');
+            digits = true;
+            ++s;
+        }
+        if (digits && value == number)
+            return true;
+        while (*s && *s != u',')
+            ++s;
+    }
+    return false;
+}

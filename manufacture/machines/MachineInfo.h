@@ -34,6 +34,11 @@ public:
     ToolInfo* AddTool(const char16_t* name, const char16_t* code);
     // The first tool whose code holds "CT", or null.
     ToolInfo* GetCuttingTool();
+    // Index of the tool whose code is the code; with the fallback, of the
+    // first tool of the code's cut type. -1 when none.
+    int32_t FindToolByCode(const char16_t* code, int32_t fallback) const;
+    // The option list (comma-separated numbers) holds the number.
+    bool HasOption(int32_t number) const;
 
     int32_t kind;
     VokText name;
@@ -85,6 +90,55 @@ public:
     // Half the cutting width ("TI04") of the tool for cut type "CT"; false
     // when the machine has no such tool or the tool no width.
     bool CutHalfWidth(double& half);
+
+    // Table and corners (0 bottom left, 1 top left, 2 bottom right, 3 top right).
+    double tableX = 0;
+    double tableY = 0;
+    int32_t originCorner = 0;
+    int32_t sheetCorner = 0;
+    int32_t startCorner = 0;
+    int32_t homeAtSheetCorner = 0;
+    int32_t relativeOutput = 0;
+    double traverseRate = 0;
+    // Comma-separated numbers of the options switched on.
+    VokText ncFeatures;
+
+    // Automatic cut order: pierce-point rule 0-7, rows or columns of bands,
+    // grouping by the tool sequence, or no automatic order at all.
+    int32_t noAutoCutOrder = 0;
+    int32_t startPointRule = 0;
+    int32_t axisChoice = 0;
+    int32_t cutInToolOrder = 0;
+
+    // Trims along the sheet edges.
+    int32_t horizontalTrimOn = 0;
+    int32_t verticalTrimOn = 0;
+    double horizontalTrimMinimum = 0;
+    double verticalTrimMinimum = 0;
+    int32_t horizontalTrimAtLowEdge = 0;
+    int32_t verticalTrimAtHighEdge = 1;
+    int32_t horizontalTrimAfterParts = 1;
+    int32_t verticalTrimAfterParts = 1;
+    int32_t horizontalTrimStepped = 0;
+    int32_t verticalTrimStepped = 0;
+    int32_t horizontalTrimClearance = 0;
+    int32_t verticalTrimClearance = 0;
+
+    // Cross cuts of the skeleton.
+    int32_t crossCutsOn = 0;
+    int32_t crossCutsByCount = 1;
+    int32_t crossCutCountX = 2;
+    int32_t crossCutCountY = 2;
+    double crossCutPitchX = 0;
+    double crossCutPitchY = 0;
+    double crossCutEndMargin = 0;
+
+    // Sectional processing along X.
+    int32_t sectionalProcessing = 0;
+    int32_t fittedSections = 0;
+    int32_t sectionsFromHighX = 0;
+    double sectionWidth = 1000;
+    double maxSectionWidth = 1000;
 
 private:
     MachineInfo(const MachineInfo&) = delete;

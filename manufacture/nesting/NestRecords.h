@@ -1,5 +1,6 @@
 // Small records of the nest model: the id that ties a placed part's island to
-// the sheet's cut order, one cut island of a placed part, and the machine a
+// the sheet's cut order, one cut island of a placed part, a text marked on a
+// placed part, a question put to the user for a sheet, and the machine a
 // sheet is to be cut on with its rebuild switches.
 #ifndef VOK_MANUFACTURE_NESTING_NESTRECORDS_H
 #define VOK_MANUFACTURE_NESTING_NESTRECORDS_H
@@ -9,6 +10,9 @@
 #include "core/VokText.h"
 #include "persist/Storable.h"
 
+class Def;
+class Island;
+class Point2D;
 class StitchCutInfo;
 
 class NestLink : public Storable
@@ -25,6 +29,11 @@ public:
         return *this;
     }
     ~NestLink() override;
+
+    // Links are the same when their ids are, and ordered by id.
+    bool operator==(const NestLink& other) const { return Id == other.Id; }
+    bool operator!=(const NestLink& other) const { return Id != other.Id; }
+    bool operator<(const NestLink& other) const { return Id < other.Id; }
 
     uint32_t ClassId() const override;
     void Serialise(StoreArchive& archive) override;
@@ -43,6 +52,7 @@ public:
     static constexpr uint32_t ClassIdValue = 1060002;
 
     explicit IslandPosition(int32_t islandIndex = -1);
+    IslandPosition(const NestLink& link, int32_t islandIndex);
     ~IslandPosition() override;
 
     uint32_t ClassId() const override;
@@ -52,6 +62,14 @@ public:
     // Holds a copy of info (none when null); returns 1.
     int32_t SetStitch(const StitchCutInfo* info);
     void ClearStitch();
+    // The held stitch record follows the placement; nothing without one.
+    void MoveStitch(const Point2D& offset);
+    void RotateStitch(const Point2D& centre, double angle);
+    void MirrorStitch(double x);
+    // Gives the island a copy of the held stitch record.
+    void ApplyStitch(Island* island) const;
+    // Bytes the stitch record takes, 0 without one.
+    int64_t StitchMemory() const;
 
     int32_t IslandIndex;
     int32_t CurrentIslandIndex;             // not stored
@@ -61,6 +79,57 @@ public:
 private:
     IslandPosition(const IslandPosition&) = delete;
     IslandPosition& operator=(const IslandPosition&) = delete;
+};
+
+class MarkedText : public Storable
+{
+public:
+    static constexpr uint32_t ClassIdValue = 100070301;
+    // Kinds: a text of the stored part's own outline, and a text made for
+    // the machine (labels, sequence numbers).
+    static constexpr int32_t KindPartText = 0;
+    static constexpr int32_t KindMarking = 1;
+
+    // Takes the element over.
+    MarkedText(int32_t kind = KindMarking, Def* element = nullptr, int32_t copyCount = 1);
+    ~MarkedText() override;
+
+    uint32_t ClassId() const override;
+    void Serialise(StoreArchive& archive) override;
+    static Storable* Create();
+    // The template of the labels: a text element reading "AUTOTEXT".
+    bool IsAutoText() const;
+
+    Def* Element;                           // owned, may be null
+    int32_t Kind;
+    int32_t CopyCount;
+
+private:
+    MarkedText(const MarkedText&) = delete;
+    MarkedText& operator=(const MarkedText&) = delete;
+};
+
+class UserQuery : public Storable
+{
+public:
+    static constexpr uint32_t ClassIdValue = 100071001;
+
+    UserQuery(const char16_t* key = nullptr, const char16_t* prompt = nullptr, double value = 0,
+              const char16_t* answerText = nullptr);
+    ~UserQuery() override;
+
+    uint32_t ClassId() const override;
+    void Serialise(StoreArchive& archive) override;
+    static Storable* Create();
+    // The answer text of a choice, else the value as a plain decimal number
+    // with the display decimals of the unit system.
+    void GetAnswer(VokText& out) const;
+
+    VokText Key;
+    VokText Prompt;
+    double Value;
+    VokText AnswerText;
+    int32_t IsChoice;                       // not stored
 };
 
 class MachiningOptions : public Storable
@@ -87,7 +156,8 @@ public:
 };
 
 namespace nestrecords {
-// Registers the classes of the nest model built so far.
+// Registers every persistent class of the nest model, the cut order and the
+// sheet records once.
 void RegisterStoredClasses();
 }
 

@@ -5,6 +5,7 @@
 #include "app/TextHolder.h"
 #include "geometry/kernel/Point3D.h"
 #include "geometry/kernel/Rect3D.h"
+#include "geometry/model3d/Def3D.h"
 #include "geometry/shell/Shell3D.h"
 #include "geometry/shell/VokAnnotation.h"
 #include "geometry/shell/VokPropertySet.h"
@@ -94,6 +95,7 @@ void RegisterPatternModelClasses()
     if (!registry->HasClass(Pattern3D::ClassIdValue))
         RegisterStorableClass(registry, &CreatePattern3D, Pattern3D::ClassIdValue, u"Pattern3D");
     Point3D::RegisterStoredClass();
+    Def3D::RegisterStoredClasses();
     Rect3D::RegisterStoredClass();
     VokProperty::RegisterStoredClass();
     VokPropertySet::RegisterStoredClass();

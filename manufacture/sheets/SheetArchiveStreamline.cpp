@@ -1,4 +1,6 @@
-#include "manufacture/nesting/SheetArchive.h"
+// SheetArchive: the derived nest in which the common lines of a
+// profile-cutting nest are cut once.
+#include "manufacture/sheets/SheetArchive.h"
 
 #include <new>
 
@@ -8,34 +10,6 @@
 #include "geometry/simplify/CommonLineCutter.h"
 #include "manufacture/machines/MachineInfo.h"
 #include "manufacture/nesting/NestingOptions.h"
-
-SheetArchive::SheetArchive()
-    : kind(KindFlat), materialIndex(0), gaugeIndex(0), sheetPart(nullptr), derivedIslands(nullptr)
-{
-}
-
-SheetArchive::~SheetArchive()
-{
-    ClearDerived();
-    delete sheetPart;
-}
-
-uint32_t SheetArchive::ClassId() const
-{
-    return ClassIdValue;
-}
-
-NestGroup& SheetArchive::CurrentNestGroup()
-{
-    return derivedNestGroup.Positions.Count() > 0 ? derivedNestGroup : nestGroup;
-}
-
-void SheetArchive::ClearDerived()
-{
-    derivedNestGroup.Clear();
-    delete derivedIslands;
-    derivedIslands = nullptr;
-}
 
 void SheetArchive::CommonLineDistances(MachineInfo* machine, double& gap, double& tolerance)
 {
@@ -62,7 +36,9 @@ int32_t SheetArchive::StreamlineNest(MachineInfo* machine, ProgressMonitor* prog
     }
     if (!machine) {
         VokDatabase* db = VokDatabase::Get();
-        machine = db ? db->GetMachine(kind == 8 ? 3 : (kind == 12 ? 1 : 0), false) : nullptr;
+        machine = SheetMachine();
+        if (!machine)
+            machine = db ? db->GetMachine(MachineKind(), false) : nullptr;
     }
     if (!machine)
         return 0;

@@ -1,12 +1,18 @@
-#include "patterns/model3d/Def3D.h"
+#include "geometry/model3d/Def3D.h"
 
 #include <cmath>
 
 #include <new>
 
+#include "core/VokMath.h"
 #include "geometry/kernel/AffineTransform3D.h"
 #include "geometry/kernel/Facet3D.h"
 #include "geometry/kernel/Matrix3D.h"
+#include "geometry/elements/LineDef.h"
+#include "exchange/dxf/DxfWriter.h"
+#include "persist/DebugLog.h"
+#include "persist/StorableRegistry.h"
+#include "persist/StoreArchive.h"
 
 namespace {
 
@@ -18,28 +24,89 @@ const double kDef3DRadians = 3.14159265358979323846 / 180.0;
 
 Def3D::~Def3D() = default;
 
-void Def3D::Rotate(const Point3D* pivot, double ax, double ay, double az)
+uint32_t Def3D::ClassId() const
 {
-    for (int32_t i = 0; i < PointCount(); ++i)
-        PointAt(i).RotateAbout(pivot, ax, ay, az);
+    return ClassIdValue;
 }
 
-void Def3D::Translate(Point3D offset)
+void Def3D::Serialise(StoreArchive& archive)
 {
-    for (int32_t i = 0; i < PointCount(); ++i)
-        PointAt(i).Add(offset);
+    archive.EndObject();
 }
 
-void Def3D::Transform(const AffineTransform3D& t)
+Storable* Def3D::Create()
+{
+    return new (std::nothrow) Def3D();
+}
+
+void Def3D::RegisterStoredClasses()
+{
+    StorableRegistry* registry = StorableRegistry::Instance();
+    if (!registry)
+        return;
+    if (!registry->HasClass(ClassIdValue))
+        RegisterStorableClass(registry, &Def3D::Create, ClassIdValue, u"Def3D");
+    if (!registry->HasClass(Line3D::ClassIdValue))
+        RegisterStorableClass(registry, &Line3D::Create, Line3D::ClassIdValue, u"Line3D");
+}
+
+Point3D& Def3D::PointAt(int32_t)
+{
+    // A plain primitive has no point; callers never reach this slot.
+    static Point3D none;
+    none = Point3D();
+    return none;
+}
+
+void Def3D::RotateAbout(const Point3D* centre, double ax, double ay, double az)
+{
+    for (int32_t i = 0; i < PointCount(); ++i)
+        PointAt(i).RotateAbout(centre, ax, ay, az);
+}
+
+void Def3D::Translate(double dx, double dy, double dz)
+{
+    for (int32_t i = 0; i < PointCount(); ++i)
+        PointAt(i).Offset(dx, dy, dz);
+}
+
+void Def3D::Dump()
+{
+    DebugLog::Instance()->Printf(u"\n Unknown Def3D");
+}
+
+void Def3D::ApplyMatrix(const AffineTransform3D& t)
 {
     for (int32_t i = 0; i < PointCount(); ++i)
         t.TransformPoint(PointAt(i));
 }
 
-void Def3D::TransformBy(const Matrix3D& m)
+void Def3D::Transform(const Matrix3D& m)
 {
     for (int32_t i = 0; i < PointCount(); ++i)
         m.TransformPoint(PointAt(i));
+}
+
+Def3D* Def3D::Clone() const
+{
+    return nullptr;
+}
+
+int32_t Def3D::GetKind() const
+{
+    return KindBase;
+}
+
+int32_t Def3D::GetSurfaceFlag() const
+{
+    return 0;
+}
+
+void Def3D::WriteDxf(DxfWriter&) {}
+
+int32_t Def3D::GetAuxFlag() const
+{
+    return 0;
 }
 
 void Def3D::ExtendBounds(Point3D& min, Point3D& max, const Matrix3D* m) const
@@ -63,6 +130,82 @@ bool Def3D::IsFinite() const
             return false;
     }
     return true;
+}
+
+// ---- Line3D ---------------------------------------------------------------
+
+Line3D::~Line3D() = default;
+
+uint32_t Line3D::ClassId() const
+{
+    return ClassIdValue;
+}
+
+Storable* Line3D::Create()
+{
+    return new (std::nothrow) Line3D();
+}
+
+void Line3D::Serialise(StoreArchive& archive)
+{
+    archive.TransferObject(&start);
+    archive.TransferObject(&end);
+    archive.Transfer(viewMask);
+    archive.Transfer(style);
+    archive.EndObject();
+}
+
+Def3D* Line3D::Clone() const
+{
+    return new (std::nothrow) Line3D(start, end, viewMask, style);
+}
+
+void Line3D::Dump()
+{
+    DebugLog* log = DebugLog::Instance();
+    log->Printf(u"\nLine");
+    log->Printf(u"\n  From ");
+    start.LogIfNaN();
+    log->Printf(u"\n  To ");
+    end.LogIfNaN();
+    log->Printf(u"\n  Display In Views = %i", viewMask);
+    log->Printf(u"\n  Style = %i", style);
+    log->Printf(u"\n");
+}
+
+void Line3D::WriteDxf(DxfWriter& writer)
+{
+    LineDef plan = ToLineDef();
+    Def* copy = plan.Clone();
+    if (LineDef* line = dynamic_cast<LineDef*>(copy))
+        writer.WriteLine(*line);
+    delete copy;
+}
+
+Point3D Line3D::GetDirection(bool normalise) const
+{
+    return Point3D::Point3DDirection(start, end, normalise);
+}
+
+Point3D Line3D::PointAtFraction(double t) const
+{
+    return start.Plus(end.Minus(start).Times(t));
+}
+
+bool Line3D::ShortenEnds(double d, double tolerance)
+{
+    const double length = start.DistanceTo(end);
+    if (NearlyEqual(length, 0, tolerance))
+        return false;
+    const Point3D v = end.Minus(start).Times(d / length);
+    start.Add(v);
+    end.Subtract(v);
+    return true;
+}
+
+LineDef Line3D::ToLineDef() const
+{
+    return LineDef(start.x, start.y, end.x, end.y, 0);
 }
 
 // ---- Ellipse3D ------------------------------------------------------------

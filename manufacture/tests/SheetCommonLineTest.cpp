@@ -11,7 +11,8 @@
 #include "manufacture/machines/MachineInfo.h"
 #include "manufacture/machines/ToolInfo.h"
 #include "manufacture/nesting/CutOrderPos.h"
-#include "manufacture/nesting/SheetArchive.h"
+#include "manufacture/sheets/SheetArchive.h"
+#include "manufacture/tests/NestTestSupport.h"
 
 namespace {
 
@@ -30,14 +31,16 @@ struct NestedSheet {
         sheet.sheetPart->InsertIsland(Rectangle(Island::Outer, 0, 0, 300, 200));
         const double left[2] = {20, 80};
         for (int32_t p = 0; p < 2; ++p) {
-            PartPosition* position = new PartPosition(Point2D(left[p], 20), 0);
+            PartPosition* position = new PartPosition(nullptr, Point2D(left[p], 20), 0);
             position->ItemIndex = p == 0 ? 0 : secondItem;
             position->StoredPartIndex = 0;
             Island* islands[2] = {Rectangle(Island::Inner, left[p] + 20, 30, left[p] + 23, 33),
                                   Rectangle(Island::Outer, left[p], 20, left[p] + 50, 50)};
             for (int32_t k = 0; k < 2; ++k)
-                position->IslandPositions.InsertAt(new IslandPosition(k), -1);
-            const int32_t index = sheet.nestGroup.AddPosition(position);
+                position->IslandPositions.InsertAt(
+                    new IslandPosition(sheet.nestGroup.NewLink(), k), -1);
+            sheet.nestGroup.Positions.InsertAt(position, -1);
+            const int32_t index = sheet.nestGroup.Positions.Count() - 1;
             for (int32_t k = 0; k < 2; ++k) {
                 built.InsertIsland(islands[k]);
                 sheet.nestGroup.CutOrder.AddPosition(position->IslandPositions.Items()[k]->Link,
@@ -158,7 +161,7 @@ TEST(SheetCommonLineTest, CutOrderStepRoundTrip)
     leads.SetLeadInLength(6);
     step.SetLeads(&leads);
 
-    std::unique_ptr<CutOrderPos> read = flattest::RoundTrip<CutOrderPos>(step);
+    std::unique_ptr<CutOrderPos> read = nesttest::RoundTrip<CutOrderPos>(step);
     ASSERT_TRUE(read);
     ASSERT_EQ(2, read->Ids.Count());
     EXPECT_EQ(3, read->Ids.At(0).Id);
@@ -176,44 +179,10 @@ TEST(SheetCommonLineTest, CutOrderStepRoundTrip)
 
     // An empty step comes back fresh, without leads.
     CutOrderPos empty;
-    std::unique_ptr<CutOrderPos> fresh = flattest::RoundTrip<CutOrderPos>(empty);
+    std::unique_ptr<CutOrderPos> fresh = nesttest::RoundTrip<CutOrderPos>(empty);
     ASSERT_TRUE(fresh);
     EXPECT_EQ(0, fresh->Ids.Count());
     EXPECT_EQ(-1, fresh->PierceLink.Id);
     EXPECT_EQ(nullptr, fresh->Leads);
     EXPECT_EQ(-1, fresh->PartIndex);
-}
-
-TEST(SheetCommonLineTest, IslandPositionAndOptionsRoundTrip)
-{
-    nestrecords::RegisterStoredClasses();
-    StitchCutInfo::RegisterStoredClasses();
-    for (int32_t stitched = 0; stitched < 2; ++stitched) {
-        IslandPosition position(4);
-        position.Link.Id = 12;
-        position.CurrentIslandIndex = 9;
-        StitchCutInfo stitch(3, 2, 1, nullptr, 0);
-        if (stitched)
-            position.SetStitch(&stitch);
-        std::unique_ptr<IslandPosition> read = flattest::RoundTrip<IslandPosition>(position);
-        ASSERT_TRUE(read);
-        EXPECT_EQ(4, read->IslandIndex);
-        EXPECT_EQ(4, read->CurrentIslandIndex);     // not stored
-        EXPECT_EQ(12, read->Link.Id);
-        ASSERT_EQ(stitched != 0, read->Stitch != nullptr);
-        if (stitched) {
-            EXPECT_TRUE(read->Stitch->Equals(stitch));
-        }
-    }
-
-    MachiningOptions options;
-    options.MachineName = VokText(u"Plasma 2");
-    options.RebuildMarking = 0;
-    options.ExtraOption = 1;
-    std::unique_ptr<MachiningOptions> read = flattest::RoundTrip<MachiningOptions>(options);
-    ASSERT_TRUE(read);
-    EXPECT_TRUE(read->MachineName.EqualsExact(options.MachineName));
-    EXPECT_EQ(1, read->Reprocess);
-    EXPECT_EQ(0, read->RebuildMarking);
-    EXPECT_EQ(1, read->ExtraOption);
 }

@@ -1,0 +1,141 @@
+#include "manufacture/nesting/BandSorter.h"
+
+#include <cmath>
+
+#include "core/Box2D.h"
+#include "geometry/flat/Island.h"
+#include "manufacture/machines/MachineInfo.h"
+#include "manufacture/nesting/CutOrderPos.h"
+#include "manufacture/nesting/CutOrderSequencing.h"
+#include "manufacture/nesting/NestIslands.h"
+
+namespace {
+
+double AxisOf(const Point2D& p, int32_t code)
+{
+    return code == 0 || code == 1 ? p.Y() : p.X();
+}
+
+// A stable insertion sort of the band points by a direction code.
+void SortBandPoints(DynArray<BandSorter::BandPoint>& list, int32_t first, int32_t last,
+                    int32_t code)
+{
+    for (int32_t i = first + 1; i <= last; ++i) {
+        const BandSorter::BandPoint moving = list.At(i);
+        int32_t j = i;
+        while (j > first && !cutorder::PointInOrder(list.At(j - 1).point, moving.point, code)) {
+            list.At(j) = list.At(j - 1);
+            --j;
+        }
+        list.At(j) = moving;
+    }
+}
+
+} // namespace
+
+BandSorter::BandSorter(MachineInfo* machine, DynPtrArray<CutOrderPos>& steps,
+                       DynArray<double>* values)
+    : machine(machine), steps(steps), values(values), tolerance(0)
+{
+    if (steps.Count() < 2 || !machine)
+        return;
+    cutorder::SetSortDirections(*machine);
+    CollectPoints();
+    OrderBands();
+    points.RemoveAll();
+}
+
+void BandSorter::CollectPoints()
+{
+    points.RemoveAll();
+    for (int32_t i = 0; i < steps.Count(); ++i) {
+        BandPoint entry;
+        entry.index = i;
+        CutOrderPos* step = steps.Items()[i];
+        Island* island = step ? step->AttachedIsle : nullptr;
+        if (island) {
+            if (machine->startPointRule != 0) {
+                entry.point = nestisland::StartPoint(*island, nestisland::FilterProfile);
+            } else {
+                Box2D box;
+                island->GetBounds(box, nestisland::FilterNoNotches);
+                switch (machine->startCorner) {
+                case 1: entry.point.Set(box.MinX(), box.MaxY()); break;
+                case 2: entry.point.Set(box.MaxX(), box.MinY()); break;
+                case 3: entry.point.Set(box.MaxX(), box.MaxY()); break;
+                default: entry.point.Set(box.MinX(), box.MinY()); break;
+                }
+            }
+        }
+        points.InsertAt(entry, -1);
+    }
+    const int32_t n = points.Count();
+    SortBandPoints(points, 0, n - 1, cutorder::g_primaryDirection);
+    DynArray<double> gaps;
+    for (int32_t i = 0; i + 1 < n; ++i) {
+        const double gap = points.At(i).point.DistanceTo(points.At(i + 1).point);
+        int32_t at = gaps.Count();
+        while (at > 0 && gaps.At(at - 1) > gap)
+            --at;
+        gaps.InsertAt(gap, at);
+    }
+    int32_t used = gaps.Count();
+    if (used > 2)
+        used -= 2;
+    double sum = 0;
+    for (int32_t i = 0; i < used; ++i)
+        sum += gaps.At(i);
+    tolerance = used > 0 ? sum / used / 3 : 0;
+}
+
+void BandSorter::OrderBands()
+{
+    const int32_t n = points.Count();
+    const int32_t primary = cutorder::g_primaryDirection;
+    const int32_t secondary = cutorder::g_secondaryDirection;
+    for (int32_t i = 0; i < n;) {
+        const double base = AxisOf(points.At(i).point, primary);
+        int32_t last = i;
+        for (int32_t j = i + 1; j < n; ++j) {
+            const double d = std::fabs(AxisOf(points.At(j).point, primary) - base);
+            if (d > tolerance)
+                break;
+            last = j;
+            if (d == tolerance)
+                break;
+        }
+        if (last > i) {
+            SortBandPoints(points, i, last, secondary);
+            if (i > 0) {
+                const Point2D before = points.At(i - 1).point;
+                const double toFirst = points.At(i).point.DistanceTo(before);
+                const double toLast = points.At(last).point.DistanceTo(before);
+                bool reverse = toLast < toFirst;
+                if (machine->startPointRule == 1)
+                    reverse = toFirst < toLast;
+                if (reverse) {
+                    for (int32_t a = i, b = last; a < b; ++a, --b) {
+                        const BandPoint t = points.At(a);
+                        points.At(a) = points.At(b);
+                        points.At(b) = t;
+                    }
+                }
+            }
+        }
+        i = last + 1;
+    }
+    DynPtrArray<CutOrderPos> ordered(false);
+    DynArray<double> orderedValues;
+    const bool withValues = values && values->Count() == steps.Count();
+    for (int32_t j = 0; j < n; ++j) {
+        const int32_t index = points.At(j).index;
+        ordered.InsertAt(steps.Items()[index], -1);
+        if (withValues)
+            orderedValues.InsertAt(values->At(index), -1);
+    }
+    for (int32_t j = 0; j < n; ++j)
+        steps.Items()[j] = ordered.Items()[j];
+    ordered.Clear();
+    if (withValues)
+        *values = orderedValues;
+}

@@ -1,0 +1,160 @@
+// CutOrderList::BuildCutOrder: the automatic cut order of a nested sheet.
+#include "manufacture/nesting/CutOrderList.h"
+
+#include "database/VokDatabase.h"
+#include "geometry/flat/Island.h"
+#include "manufacture/machines/MachineInfo.h"
+#include "manufacture/nesting/BandSorter.h"
+#include "manufacture/nesting/CutOrderGrouping.h"
+#include "manufacture/nesting/CutOrderInnerFirst.h"
+#include "manufacture/nesting/CutOrderPierce.h"
+#include "manufacture/nesting/CutOrderSequencing.h"
+#include "manufacture/nesting/NestIslands.h"
+
+namespace {
+
+Point2D StartCornerPoint(const MachineInfo& machine)
+{
+    switch (machine.startCorner) {
+    case 1: return Point2D(0, machine.tableY);
+    case 2: return Point2D(machine.tableX, 0);
+    case 3: return Point2D(machine.tableX, machine.tableY);
+    default: return Point2D(0, 0);
+    }
+}
+
+// The step of the group with the longest cut; the first of equals.
+int32_t RepresentativeOf(StepGroup& group)
+{
+    int32_t best = -1;
+    double longest = -1;
+    for (int32_t i = 0; i < group.Count(); ++i) {
+        CutOrderPos* step = group.Items()[i];
+        const double length =
+            step && step->AttachedIsle ? nestisland::CutLength(*step->AttachedIsle) : 0;
+        if (length > longest) {
+            longest = length;
+            best = i;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
+{
+    if (Positions.Count() < 2)
+        return 0;
+    if (!machine) {
+        VokDatabase* db = VokDatabase::Get();
+        machine = db ? db->GetMachine(0, true) : nullptr;
+    }
+    if (!machine || machine->noAutoCutOrder)
+        return 0;
+
+    switch (machine->startPointRule) {
+    case 0:
+    case 3:
+        PierceAtStart(*this);
+        break;
+    case 1:
+        PierceAtCorner(*this, machine);
+        break;
+    case 2:
+        PierceAtCorner(*this, machine);
+        PierceTowardsCentre(*this, machine);
+        break;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+        PierceAtExtreme(*this, machine->startPointRule);
+        break;
+    default:
+        break;
+    }
+
+    StepGroups groups(true);
+    if (!StartGroups(*this, machine, groups)) {
+        DeleteGroups(groups);
+        return 0;
+    }
+    if (machine->cutInToolOrder)
+        GroupByTool(*this, machine, groups);
+    int32_t result = GroupByCopies(*this, machine, groups, group) ? 1 : 0;
+    if (!HasLinks())
+        result = GroupByPart(*this, machine, groups) ? 1 : 0;
+
+    Point2D running = StartCornerPoint(*machine);
+    DynPtrArray<CutOrderPos> representatives(false);
+    DynArray<int32_t> indexes;
+    int32_t s = 0;
+    for (int32_t i = 0; i < groups.Count(); ++i) {
+        StepGroup* current = groups.Items()[i];
+        const int32_t at = current ? RepresentativeOf(*current) : -1;
+        representatives.InsertAt(at >= 0 ? current->Items()[at] : nullptr, -1);
+        indexes.InsertAt(at, -1);
+        if (!EndsToolRun(*this, machine, groups, i) && !EndsCopiesRun(*this, machine, groups, i))
+            continue;
+        if (machine->startPointRule == 2)
+            RelocatePierces(*this, representatives, machine);
+        if (representatives.Count() > 1)
+            BandSorter bands(machine, representatives, nullptr);
+        CutInnerFirst(*this, machine, representatives);
+        const int32_t r = representatives.Count();
+        for (int32_t k = 0; k < r; ++k) {
+            for (int32_t l = k; l < r; ++l) {
+                StepGroup* candidate = groups.Items()[s + l];
+                const int32_t index = indexes.At(l);
+                if (!candidate || index < 0 || candidate->Items()[index] != representatives.Items()[k])
+                    continue;
+                groups.Items()[s + l] = groups.Items()[s + k];
+                groups.Items()[s + k] = candidate;
+                indexes.At(l) = indexes.At(k);
+                indexes.At(k) = index;
+                break;
+            }
+            StepGroup* ordered = groups.Items()[s + k];
+            if (!ordered)
+                continue;
+            if (machine->cutInToolOrder)
+                cutorder::OrderByNearest(machine, *ordered, running, true, false);
+            CutInnerFirst(*this, machine, *ordered);
+        }
+        s += r;
+        representatives.Clear();
+        indexes.RemoveAll();
+    }
+
+    DynPtrArray<CutOrderPos> flat(false);
+    for (int32_t g = 0; g < groups.Count(); ++g)
+        if (StepGroup* current = groups.Items()[g])
+            for (int32_t k = 0; k < current->Count(); ++k)
+                flat.InsertAt(current->Items()[k], -1);
+    DeleteGroups(groups);
+    if (machine->cutInToolOrder || HasLinks())
+        CutInnerFirst(*this, machine, flat);
+
+    // Steps left out of every group keep no stale rank: they follow the
+    // grouped steps in their present order, and the sort keeps equal keys
+    // in place.
+    const int32_t grouped = flat.Count();
+    for (int32_t i = 0; i < grouped; ++i)
+        flat.Items()[i]->OrderKey = i;
+    int32_t next = grouped;
+    for (int32_t i = 0; i < Positions.Count(); ++i) {
+        CutOrderPos* step = Positions.Items()[i];
+        if (step && flat.AddUnique(step, grouped))
+            step->OrderKey = next++;
+    }
+    flat.Clear();
+    cutorder::StableSort(Positions, &cutorder::ByOrderKey);
+    // An inner contour is cut before the contour that encloses it, whatever
+    // tool either is cut with; the ranks follow the final order.
+    if (KeepInnerBeforeOuter(Positions) > 0)
+        for (int32_t i = 0; i < Positions.Count(); ++i)
+            if (Positions.Items()[i])
+                Positions.Items()[i]->OrderKey = i;
+    return result;
+}

@@ -1,0 +1,317 @@
+#include "manufacture/nesting/CutOrderGrouping.h"
+
+#include <cmath>
+#include <new>
+
+#include "core/Box2D.h"
+#include "geometry/elements/Def.h"
+#include "geometry/flat/Island.h"
+#include "geometry/flat/Section.h"
+#include "manufacture/machines/MachineInfo.h"
+#include "manufacture/machines/ToolInfo.h"
+#include "manufacture/nesting/CutOrderList.h"
+#include "manufacture/nesting/CutOrderSequencing.h"
+#include "manufacture/nesting/NestGroup.h"
+#include "manufacture/nesting/NestIslands.h"
+
+namespace {
+
+NestGroup* g_groupingNest = nullptr;
+MachineInfo* g_groupingMachine = nullptr;
+double g_groupingTolerance = 0.01;
+
+ToolInfo* FoundTool(MachineInfo* machine, const VokText& name, bool fallback)
+{
+    VokText copy(name);
+    const int32_t index = machine ? machine->FindTool(copy.CStr(), fallback) : -1;
+    return index >= 0 ? machine->ToolAt(index) : nullptr;
+}
+
+double ItemValue(ToolInfo* tool, const char16_t* item)
+{
+    double value = 0;
+    if (tool)
+        tool->GetItem(item, value);
+    return value;
+}
+
+VokText CodeOf(const VokText& name)
+{
+    VokText code(name);
+    if (code.Length() > 2)
+        code.KeepRange(1, 2);
+    return code;
+}
+
+bool SingleTorchTools(const CutOrderPos* a, const CutOrderPos* b)
+{
+    return g_groupingMachine && a && b && a->AttachedIsle && b->AttachedIsle &&
+           a->AttachedIsle->GetTorchCount(g_groupingMachine) == 1 &&
+           b->AttachedIsle->GetTorchCount(g_groupingMachine) == 1;
+}
+
+StepGroup* NewGroup()
+{
+    StepGroup* group = new (std::nothrow) StepGroup(true);
+    return group;
+}
+
+// Appends the runs of the sorted group where neighbours do not differ.
+void CutIntoRuns(StepGroup& sorted, StepGroups& groups, bool (*differ)(CutOrderPos*, CutOrderPos*))
+{
+    StepGroup* run = nullptr;
+    for (int32_t i = 0; i < sorted.Count(); ++i) {
+        CutOrderPos* step = sorted.Items()[i];
+        if (!run || differ(step, sorted.Items()[i - 1])) {
+            run = NewGroup();
+            if (!run)
+                return;
+            groups.InsertAt(run, -1);
+        }
+        run->InsertAt(step, -1);
+    }
+}
+
+bool CopiesRunBreak(CutOrderPos* next, CutOrderPos* step)
+{
+    return CopiesDiffer(next, step, 1.0);
+}
+
+bool PartRunBreak(CutOrderPos* next, CutOrderPos* step)
+{
+    return next && step && next->PartIndex != step->PartIndex;
+}
+
+// Sorts each group present at the start and replaces it by its runs.
+bool RegroupEach(StepGroups& groups, int (*order)(const CutOrderPos*, const CutOrderPos*),
+                 bool (*differ)(CutOrderPos*, CutOrderPos*), bool fetchCopies)
+{
+    const int32_t start = groups.Count();
+    for (int32_t g = 0; g < start; ++g) {
+        StepGroup* group = groups.Items()[g];
+        if (!group)
+            continue;
+        if (fetchCopies) {
+            for (int32_t i = 0; i < group->Count(); ++i) {
+                CutOrderPos* step = group->Items()[i];
+                step->Copies = 1;
+                step->CopySpacing = 0;
+                if (g_groupingNest && step->Ids.Count() > 0)
+                    if (PartPosition* position = g_groupingNest->PositionAt(step->PartIndex)) {
+                        step->Copies = position->Copies;
+                        step->CopySpacing = position->CopySpacing;
+                    }
+            }
+        }
+        group->SetCondition(order);
+        group->SortAll();
+        CutIntoRuns(*group, groups, differ);
+    }
+    for (int32_t g = 0; g < start; ++g) {
+        StepGroup* group = groups.RemoveAt(0, false);
+        if (group) {
+            group->Clear();
+            delete group;
+        }
+    }
+    return groups.Count() > 0;
+}
+
+} // namespace
+
+void DeleteGroups(StepGroups& groups)
+{
+    for (int32_t g = 0; g < groups.Count(); ++g)
+        if (StepGroup* group = groups.Items()[g]) {
+            group->Clear();
+            delete group;
+        }
+    groups.Clear();
+}
+
+bool StartGroups(CutOrderList& list, MachineInfo* machine, StepGroups& groups)
+{
+    StepGroup* group = NewGroup();
+    if (!group)
+        return false;
+    groups.InsertAt(group, -1);
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+        CutOrderPos* step = list.Positions.Items()[i];
+        if (!step || !step->AttachedIsle)
+            continue;
+        SubstituteSmallHoleTool(*step->AttachedIsle, machine);
+        group->InsertAt(step, -1);
+    }
+    return group->Count() > 0;
+}
+
+bool SubstituteSmallHoleTool(Island& island, MachineInfo* machine)
+{
+    const VokText name = nestisland::FirstNonNullTool(island);
+    int32_t flag = 0;
+    if (name.Find(u"CT") > 0) {
+        ToolInfo* tool = FoundTool(machine, name, true);
+        if (tool) {
+            flag = int32_t(ItemValue(tool, u"TI74"));
+            if (flag) {
+                const double limit = ItemValue(tool, u"TI06");
+                Box2D box;
+                island.GetBounds(box, nestisland::FilterProfile);
+                if (box.Width() >= limit || box.Height() >= limit)
+                    flag = 0;
+            }
+        }
+    }
+    if (name.Find(u"DT") > 0) {
+        ToolInfo* tool = FoundTool(machine, name, true);
+        if (tool)
+            flag = int32_t(ItemValue(tool, u"TI112"));
+    }
+    if (!flag)
+        return false;
+    ToolInfo* marker = FoundTool(machine, VokText(u"MT"), true);
+    const VokText replacement = marker ? marker->code : VokText(u"MT");
+    for (int32_t s = 0; s < island.Count(); ++s)
+        if (Section* section = island.SectionAt(s))
+            section->ToolName(0) = replacement;
+    return true;
+}
+
+bool GroupByTool(CutOrderList& list, MachineInfo* machine, StepGroups& groups)
+{
+    if (groups.Count() == 0 || !groups.Items()[0])
+        return false;
+    StepGroup* first = groups.Items()[0];
+    StepGroup* noTool = nullptr;
+    for (int32_t type = 0; type < MachineInfo::CutTypeCount; ++type) {
+        const VokText code(MachineInfo::CutTypeCode(type));
+        ToolInfo* tool = FoundTool(machine, code, true);
+        const VokText toolName = tool ? tool->code : VokText(u"NT0");
+        if (!toolName.EqualsNoCase(u"NT0"))
+            continue;
+        const int32_t most = first->Count() < list.GetCount() ? first->Count() : list.GetCount();
+        for (int32_t i = 0; i < most; ++i) {
+            CutOrderPos* step = first->Items()[i];
+            VokText name = nestisland::FirstNonNullTool(*step->AttachedIsle);
+            if (name.Find(code) != 1)
+                continue;
+            if (!noTool && !(noTool = NewGroup()))
+                return false;
+            noTool->InsertAt(step, -1);
+        }
+    }
+    if (noTool)
+        groups.InsertAt(noTool, -1);
+    for (int32_t e = 0; machine && e < machine->toolSequence.Count(); ++e) {
+        const VokText* entryText = machine->toolSequence.Items()[e];
+        if (!entryText)
+            continue;
+        const VokText entry(*entryText);
+        const VokText entryCode = CodeOf(entry);
+        ToolInfo* defaultTool = FoundTool(machine, entryCode, true);
+        const VokText defaultName = defaultTool ? defaultTool->code : VokText();
+        StepGroup* collected = nullptr;
+        for (int32_t i = 0; i < first->Count(); ++i) {
+            CutOrderPos* step = first->Items()[i];
+            const VokText name = nestisland::FirstNonNullTool(*step->AttachedIsle);
+            const VokText code = CodeOf(name);
+            bool joins;
+            if (entryCode.EqualsExact(VokText(u"CT")))
+                joins = code.EqualsExact(entryCode) && entry.EqualsExact(defaultName);
+            else
+                joins = name.EqualsExact(entry) ||
+                        (code.EqualsExact(entryCode) && entry.EqualsExact(defaultName) &&
+                         !FoundTool(machine, name, false));
+            if (!joins)
+                continue;
+            if (!collected && !(collected = NewGroup()))
+                return false;
+            collected->InsertAt(step, -1);
+        }
+        if (collected)
+            groups.InsertAt(collected, -1);
+    }
+    groups.RemoveAt(0, false);
+    first->Clear();
+    delete first;
+    return groups.Count() > 0;
+}
+
+int CompareCopies(const CutOrderPos* a, const CutOrderPos* b)
+{
+    if (!a || !b)
+        return 1;
+    const int32_t ca = g_groupingNest && a->Ids.Count() > 0 ? a->Copies : 1;
+    const int32_t cb = g_groupingNest && b->Ids.Count() > 0 ? b->Copies : 1;
+    if (SingleTorchTools(a, b))
+        return 1;
+    if (ca != cb || ca == 1)
+        return ca >= cb;
+    const double sa = g_groupingNest && a->Ids.Count() > 0 ? a->CopySpacing : 0;
+    const double sb = g_groupingNest && b->Ids.Count() > 0 ? b->CopySpacing : 0;
+    return std::fabs(sa - sb) < g_groupingTolerance || sa >= sb;
+}
+
+int ComparePart(const CutOrderPos* a, const CutOrderPos* b)
+{
+    if (!a || !b)
+        return 1;
+    if (a->PartIndex != b->PartIndex)
+        return a->PartIndex < b->PartIndex;
+    return a->FirstId() <= b->FirstId();
+}
+
+bool CopiesDiffer(CutOrderPos* a, CutOrderPos* b, double tolerance)
+{
+    if (!a || !b)
+        return true;
+    if (SingleTorchTools(a, b))
+        return false;
+    const int32_t ca = a->GetCopies(g_groupingNest, true);
+    const int32_t cb = b->GetCopies(g_groupingNest, true);
+    if (ca != cb)
+        return true;
+    if (ca == 1)
+        return false;
+    const double sa = a->GetCopySpacing(g_groupingNest, true);
+    const double sb = b->GetCopySpacing(g_groupingNest, true);
+    return std::fabs(sa - sb) >= tolerance;
+}
+
+bool GroupByCopies(CutOrderList&, MachineInfo* machine, StepGroups& groups, NestGroup* group)
+{
+    g_groupingNest = group;
+    g_groupingMachine = machine;
+    g_groupingTolerance = 10 * Def::LengthTolerance();
+    return RegroupEach(groups, &CompareCopies, &CopiesRunBreak, true);
+}
+
+bool GroupByPart(CutOrderList&, MachineInfo*, StepGroups& groups)
+{
+    return RegroupEach(groups, &ComparePart, &PartRunBreak, false);
+}
+
+bool EndsToolRun(CutOrderList&, MachineInfo* machine, StepGroups& groups, int32_t i)
+{
+    if (i >= groups.Count() - 1)
+        return true;
+    if (!machine || !machine->cutInToolOrder)
+        return false;
+    StepGroup* a = groups.Items()[i];
+    StepGroup* b = groups.Items()[i + 1];
+    if (!a || !b || a->Count() == 0 || b->Count() == 0)
+        return true;
+    return !nestisland::FirstNonNullTool(*a->Items()[0]->AttachedIsle)
+                .EqualsExact(nestisland::FirstNonNullTool(*b->Items()[0]->AttachedIsle));
+}
+
+bool EndsCopiesRun(CutOrderList&, MachineInfo*, StepGroups& groups, int32_t i)
+{
+    if (i >= groups.Count() - 1)
+        return true;
+    StepGroup* a = groups.Items()[i];
+    StepGroup* b = groups.Items()[i + 1];
+    if (!a || !b || a->Count() == 0 || b->Count() == 0)
+        return true;
+    return CopiesDiffer(a->Items()[0], b->Items()[0], 1.0);
+}
