@@ -294,9 +294,9 @@ Point3D EndPlacement::Place(Point3D& tip, Pattern3D* model, DuctEnd** outA, Duct
         } else {
             const Point3D origin(0, 0, 0);
             root = DuctEnd::MakeForSize(origin, width, depth, cornerRadius, 0, facets, 0,
-                                        connectorData);
+                                        static_cast<const double*>(connectorData));
             outer = DuctEnd::MakeForSize(origin, width, depth, cornerRadius, 0, facets, 0,
-                                         connectorData);
+                                         static_cast<const double*>(connectorData));
             madeHere = true;
         }
         const bool rollOnly = flags & RollOnly, rotationOnly = flags & RotationOnly;

@@ -19,23 +19,6 @@ namespace {
 // V-notches of a hole outline.
 const int32_t kStraightVNotchKind = 9;
 
-DevelopPasser* StraightCopyPasser(const DevelopPasser& from)
-{
-    DevelopPasser* copy = new (std::nothrow) DevelopPasser();
-    if (!copy)
-        return nullptr;
-    copy->reals = from.reals;
-    copy->endNumbers = from.endNumbers;
-    copy->edgeCodes = from.edgeCodes;
-    copy->thirds = from.thirds;
-    copy->fourths = from.fourths;
-    copy->fifths = from.fifths;
-    copy->sixths = from.sixths;
-    for (int32_t i = 0; i < from.notches.Count(); ++i)
-        copy->AddNotch(from.notches.Items()[i]);
-    return copy;
-}
-
 } // namespace
 
 StraightElement::StraightElement(Pattern* ownerPattern)
@@ -69,7 +52,7 @@ void StraightElement::SetDevelopPasser(const DevelopPasser* given)
 {
     if (!given)
         return;
-    DevelopPasser* copy = StraightCopyPasser(*given);
+    DevelopPasser* copy = given->Clone();
     if (!copy)
         return;
     delete passer;

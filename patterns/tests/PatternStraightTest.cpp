@@ -157,9 +157,9 @@ TEST_F(StraightTest, EndPlacementProfilesStandAtBothEndsRolledAboutTheAxis)
     EXPECT_EQ(16 + 9, root->Count());
     EXPECT_TRUE(StrNear(Point3D(1, 2, 3), root->Centre));
     EXPECT_TRUE(StrNear(Point3D(1, 42, 3), outer->Centre));
-    // Point 0, the middle of the width's right side, turns by the roll of 90
-    // degrees about +Y from +X onto -Z.
-    EXPECT_TRUE(StrNear(Point3D(1, 42, 3 - 50), *outer->PointAt(0)));
+    // Point 0, the middle of the top side, turns by the roll of 90 degrees
+    // about +Y from +Z onto +X.
+    EXPECT_TRUE(StrNear(Point3D(1 + 25, 42, 3), *outer->PointAt(0)));
     EXPECT_TRUE(StrNear(Point3D(1, 22, 3), reference.point));
     EXPECT_DOUBLE_EQ(40, reference.length);
 
