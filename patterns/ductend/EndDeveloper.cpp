@@ -18,7 +18,6 @@ EndDeveloper::Switches EndDeveloper::switches;
 
 namespace {
 
-const double kDevUnset = 2147483647.0;
 
 Point2D RowPoint(const DynArray<Point2D>& row, int32_t i)
 {
@@ -32,11 +31,6 @@ int32_t DevListAt(const DynArray<int32_t>& list, int32_t i)
     if (i < 0 || i >= list.Count())
         return 0;
     return const_cast<DynArray<int32_t>&>(list).At(i);
-}
-
-bool DevListHolds(const DynArray<int32_t>& list, int32_t value)
-{
-    return const_cast<DynArray<int32_t>&>(list).Find(value) >= 0;
 }
 
 double DevDistance(const Point3D& a, const Point3D& b)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <vector>
 
 #include "core/VokMath.h"
 #include "core/VokText.h"
@@ -42,9 +41,12 @@ CircStraightElement::CircStraightElement(Pattern* ownerPattern, double diameterG
     startExtension = startGiven;
     endExtension = endGiven;
     if (lengthGiven == -1) {
+        // Without a coil record there is no stock length: the body is
+        // refused (length 0 develops nothing) rather than made negative.
         const int32_t a = passer ? passer->GetEndNumber(0) : 0;
         const int32_t b = passer ? passer->GetEndNumber(1) : 0;
-        length = GetStockStraightLength(a, b, 0, 0, 0) - startGiven - endGiven;
+        const double stock = GetStockStraightLength(a, b, 0, 0, 0);
+        length = stock > 0 ? std::fmax(stock - startGiven - endGiven, 0.0) : 0;
     }
 }
 
@@ -114,16 +116,19 @@ void CircStraightElement::DevelopStraight(const DevelopPasser* given, double val
         }
     }
 
+    pieceStarts.RemoveAll();
+    pieceLengths.RemoveAll();
     if (!ResetParts(1, 0))
         return;
     girth = kCircStraightPi * diameter;
-    const bool sized = std::isfinite(length) && std::isfinite(diameter) && diameter > 0 &&
-                       std::isfinite(remainder);
+    const bool sized = std::isfinite(length) && length > 0 && std::isfinite(diameter) &&
+                       diameter > 0 && std::isfinite(remainder);
     if (!sized || count > kCircStraightMaxPieces) {
         length = bodyLength;
         return;
     }
     for (int32_t i = 0; i < count; ++i) {
+        NotePiece(i * length, length);
         if (flatDepth == 0)
             DevelopWrap();
         else
@@ -131,6 +136,7 @@ void CircStraightElement::DevelopStraight(const DevelopPasser* given, double val
     }
     if (remainder != 0) {
         const double stock = length;
+        NotePiece(count * stock, remainder);
         length = remainder;
         if (flatDepth == 0)
             DevelopWrap();
@@ -304,12 +310,9 @@ void CircStraightElement::SplitAtSeams()
     if (seamAngles.Count() > 0)
         seamAngles.RemoveAt(0);
     if (seamAngles.Count() > 0) {
-        std::vector<double> sorted;
         for (int32_t i = 0; i < seamAngles.Count(); ++i)
-            sorted.push_back(NormaliseAngle(seamAngles.At(i) - first));
-        std::sort(sorted.begin(), sorted.end());
-        for (int32_t i = 0; i < seamAngles.Count(); ++i)
-            seamAngles.At(i) = sorted[static_cast<size_t>(i)];
+            seamAngles.At(i) = NormaliseAngle(seamAngles.At(i) - first);
+        SortAscending(seamAngles);
         SplitPartAlongLines(passer, seamAngles.Count(), &seamAngles, developed, nullptr);
     }
     if (parts && parts->Count() > 0)

@@ -36,14 +36,19 @@ public:
     void CutHoleOfSize(double holeWidth, double holeDepth, double x, double angle,
                        int32_t rounded);
     void CutRoundHole(double holeRadius, double x, double angle);
-    // An island already placed in development coordinates.
+    // An island already placed in development coordinates (x along the
+    // whole body): it goes into the stock piece that holds x.
     void PlaceHoleIsland(Island* island, double x, double y);
     void AddIslandAndRotaryHole(Island* island, double x, double y, int32_t skipRotary);
-    // Cuts the first part along lines across the girth at the angles (or at
-    // the lengths) and keeps the pieces from the seam upwards.
+    // Cuts every developed part (each stock piece) along lines across the
+    // girth at the angles (or at the lengths) and keeps the pieces of each
+    // from the seam upwards.
     void SplitPartAlongLines(const DevelopPasser* passer, int32_t count,
                              const DynArray<double>* angles, double fullGirth,
                              const DynArray<double>* lengths);
+    // The developed part that holds x along the body and where that part
+    // starts; -1 without parts.
+    int32_t FindStockPiece(double x, double* start) const;
 
     // Null leaves the copy as it is.
     void SetDevelopPasser(const DevelopPasser* given);
@@ -61,10 +66,16 @@ public:
     double minorFlat;
     double girth;
     double girthAllowancePercent;
+    // Where each developed stock piece starts along the body and its length.
+    DynArray<double> pieceStarts;
+    DynArray<double> pieceLengths;
 
 protected:
-    // Adds copies one girth up or down when the hole crosses the seam edge.
+    // Adds copies one girth up or down when the hole crosses the seam edge;
+    // x is along the whole body.
     void AddWrappedIsland(Island* island, double x, double y, bool checkEnds);
+    // Records a developed stock piece.
+    void NotePiece(double start, double pieceLength);
 };
 
 #endif

@@ -401,6 +401,62 @@ TEST_F(StraightTest, RoundBodyDividesIntoStockLengths)
     }
 }
 
+TEST_F(StraightTest, StockPiecesAreAllKeptAndTakeTheirHoles)
+{
+    // Three stock pieces of 2450, 2450 and 1100, split at two seams each.
+    item->GetDecoilerSlot(true) = new DecoilerInfo();
+    item->GetDecoilerSlot(true)->coilWidth = 2450;
+    auto body = Body(200, 6000, {0, 180});
+    body->number = 40;
+    DevelopPasser passer;
+    passer.AddEndNumber(0);
+    passer.AddEndNumber(0);
+    passer.AddEdgeCode(1);
+    body->DevelopStraight(&passer, 0, 0, 0, 0, 0);
+    ASSERT_EQ(3, body->parts->Count());
+    // A hole at 3000 lies 550 into the second piece; one at 5500 600 into the third.
+    body->CutRoundHole(20, 3000, 90);
+    body->CutRoundHole(20, 5500, 90);
+    const double expected[3] = {0, 550, 600};
+    for (int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        auto holes = StrIslands(body->GetPart(i), Island::Inner);
+        ASSERT_EQ(i == 0 ? 0u : 1u, holes.size());
+        if (!holes.empty()) {
+            Box2D box = StrBounds(*holes[0]);
+            EXPECT_NEAR(expected[i], (box.MinX() + box.MaxX()) / 2, 1e-6);
+        }
+    }
+    body->SplitAtSeams();
+    ASSERT_EQ(6, body->parts->Count());
+    const double lengths[3] = {2450, 2450, 1100};
+    for (int32_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        Box2D box = StrBounds(*StrIslands(body->GetPart(i), Island::Outer)[0]);
+        EXPECT_NEAR(lengths[i / 2], box.MaxX() - box.MinX(), 1e-6);
+        EXPECT_NEAR(kStrPi * 100, box.MaxY() - box.MinY(), 1e-6);
+    }
+    delete item->GetDecoilerSlot(true);
+    item->GetDecoilerSlot(true) = nullptr;
+
+    // A stock length asked for without a coil record is refused.
+    DevelopPasser ends;
+    ends.AddEndNumber(1);
+    ends.AddEndNumber(2);
+    CircStraightElement stock(p, 200, -1, 10, 20, &ends);
+    EXPECT_DOUBLE_EQ(0, stock.length);
+    stock.DevelopStraight(nullptr, 0, 0, 0, 0, 0);
+    EXPECT_EQ(0, stock.GetPartCount());
+
+    DynArray<double> values;
+    for (double v : {3.0, 1.0, 2.0, 1.0})
+        values.InsertAt(v, -1);
+    SortAscending(values);
+    EXPECT_EQ(1.0, values.At(0));
+    EXPECT_EQ(1.0, values.At(1));
+    EXPECT_EQ(3.0, values.At(3));
+}
+
 TEST_F(StraightTest, HolesLandRoundTheGirthFromTheSeam)
 {
     const double r = 100, g = kStrPi * 200;
