@@ -126,6 +126,12 @@ void StraightElement::AddWrappedIsland(Island* island, double x, double y, bool 
                           0);
 }
 
+void StraightElement::PlaceHoleIsland(Island* island, double x, double y)
+{
+    if (island)
+        AddWrappedIsland(island, x, y, false);
+}
+
 void StraightElement::AddIslandAndRotaryHole(Island* island, double x, double y,
                                              int32_t skipRotary)
 {
