@@ -36,6 +36,13 @@ Island* Pattern::DevelopHoleOfEnd(const DuctEnd& end, double bodyDiameter, int32
         DrawLineTo(0, 0);
     EndSection();
     Island* island = EndIsland(1, 0, 1);
+    // A hole winds against the outer contours, which run clockwise.
+    if (island) {
+        island->ClearBoxCache(1);
+        if (island->GetArea() > 0)
+            island->Reverse(1);
+        island->ClearBoxCache(1);
+    }
     currentIsland = saved;
     currentSection = savedSection;
     penX = savedX;

@@ -290,7 +290,9 @@ void StraightBranchOnCirc::AddEndConnector(Pattern3D& model, DuctEnd& free, int3
         }
     }
     (void)n;
-    model.AddEndInfo(tip.Plus(along.Times(std::fmax(extension, 0.0))), angle - 90, connector);
+    if (connector > 0)
+        model.AddEndInfo(tip.Plus(along.Times(std::fmax(extension, 0.0))), angle - 90,
+                         connector);
 }
 
 void StraightBranchOnCirc::BuildBranch(const BuildBranchArgs& args)

@@ -98,7 +98,7 @@ void CircStraightElement::DevelopStraight(const DevelopPasser* given, double val
     double remainder = 0;
     const double bodyLength = length;
     DecoilerInfo* coil = item ? item->GetDecoilerSlot(!secondSkinPass) : nullptr;
-    if (CircStraightDivides(number)) {
+    if (CircStraightDivides(owner->number)) {
         if (wholeLength) {
             if (coil) {
                 coil->coilWidth = GetConnectorAllowance(a, 0) + length +

@@ -218,7 +218,7 @@ void OvalStraightElement::DevelopStraight(const DevelopPasser* given, double sea
     int32_t count = 1;
     double remainder = 0;
     const double bodyLength = length;
-    if (number == 120)
+    if (owner->number == 120)
         DivideIntoStockLengths(length, a, b, count, remainder, nullptr, startExtension,
                                endExtension);
     const bool sized = std::isfinite(length) && length > 0 && std::isfinite(girth) &&

@@ -244,14 +244,16 @@ void SegmentBendBaseElement::BuildBendModel(const BendModelArgs& args)
         if (lastJoint == n) {
             BendStraight3D(*model, *this, centre, 360 - angle, width2, depth2, sideRadius2,
                            endExtension, facetCount, seams);
-            model->AddEndInfo(centre.PolarXY(std::fmax(endExtension, 0.0), 90 - angle),
-                              360 - angle, args.endCode);
+            if (args.endCode > 0)
+                model->AddEndInfo(centre.PolarXY(std::fmax(endExtension, 0.0), 90 - angle),
+                                  360 - angle, args.endCode);
         }
         if (args.firstJoint == 1) {
             BendStraight3D(*model, *this, args.origin, 180, width1, depth1, sideRadius1,
                            startExtension, facetCount, seams);
-            model->AddEndInfo(args.origin.PolarXY(std::fmax(startExtension, 0.0), 270), 180,
-                              args.startCode);
+            if (args.startCode > 0)
+                model->AddEndInfo(args.origin.PolarXY(std::fmax(startExtension, 0.0), 270),
+                                  180, args.startCode);
         }
     }
     if (turned) {

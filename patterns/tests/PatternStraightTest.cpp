@@ -390,7 +390,7 @@ TEST_F(StraightTest, RoundBodyDividesIntoStockLengths)
         item->GetDecoilerSlot(true) = new DecoilerInfo();
         item->GetDecoilerSlot(true)->coilWidth = 2450;
         auto body = Body(200, c.length);
-        body->number = 40;
+        p->number = 40;
         body->DevelopStraight(nullptr, 0, 0, 0, 0, 0);
         ASSERT_TRUE(body->parts);
         EXPECT_EQ(c.parts, body->parts->Count());
@@ -407,7 +407,7 @@ TEST_F(StraightTest, StockPiecesAreAllKeptAndTakeTheirHoles)
     item->GetDecoilerSlot(true) = new DecoilerInfo();
     item->GetDecoilerSlot(true)->coilWidth = 2450;
     auto body = Body(200, 6000, {0, 180});
-    body->number = 40;
+    p->number = 40;
     DevelopPasser passer;
     passer.AddEndNumber(0);
     passer.AddEndNumber(0);
@@ -517,7 +517,7 @@ TEST_F(StraightTest, UnusableSizesDevelopOrCutNothing)
             item->GetDecoilerSlot(true)->coilWidth = c.coil;
         }
         auto body = Body(c.diameter, c.length);
-        body->number = 40;
+        p->number = 40;
         body->DevelopStraight(nullptr, 0, 0, 0, 0, 0);
         ASSERT_TRUE(body->parts);
         EXPECT_EQ(0, body->parts->Count());
