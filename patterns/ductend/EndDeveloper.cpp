@@ -423,6 +423,20 @@ void EndDeveloper::Unfold(int32_t s, int32_t e)
             const double step = d > t && onArc ? RowStepA : f;
             a1 = Point2D(a0.X() + step, a0.Y());
             b1 = Point2D(a1.X(), a1.Y() - l1);
+        } else if (v <= t && (f > t || d > t)) {
+            // A generator of no length (the throat of a mitred gore, a
+            // cone's tip): the facet is the one triangle at that point,
+            // laid with its row B side across the generator's direction.
+            const double across = r - 90;
+            b1 = Point2D(b0.X() + d * CosDeg(across), b0.Y() + d * SinDeg(across));
+            const double at = across + TriangleAngle(l1, d, f, 0);
+            a1 = Point2D(b0.X() + f * CosDeg(at), b0.Y() + f * SinDeg(at));
+            if (CornerStepX != 0 && onArc) {
+                a1.X() = a0.X() + CornerStepX;
+                b1.X() = b0.X() + CornerStepX;
+            }
+            if (l1 > t)
+                r = 180 - AngleOf(a1.Y() - b1.Y(), a1.X() - b1.X(), false, 0.01);
         } else {
             const double o = TriangleAngle(f, v, w, 0);
             const double p = TriangleAngle(w, v, f, 0);

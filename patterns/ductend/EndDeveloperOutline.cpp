@@ -221,9 +221,11 @@ void EndDeveloper::DrawPiece(int32_t piece, int32_t count)
 
     StartIsland(2, 1);
     MoveToPoint(b0);
+    // A seam edge of no length draws nothing and leaves the pen where the
+    // next edge starts; the edges are drawn to absolute points, so nothing
+    // drifts.
     DrawSeamEdge(b0.DistanceTo(a0), OutlineAngle(b0, a0), SeamStart, SideStart, 0, tag, 0,
                  seamNotches ? 1 : 0, RefPointStart, 0);
-    MoveToPoint(a0);
     SeamCornerMark(*EndA, SideAllowanceA != kOutlineUnset);
 
     // Edge A, from the start seam to the end seam.
@@ -274,10 +276,8 @@ void EndDeveloper::DrawPiece(int32_t piece, int32_t count)
     SeamCornerMark(*EndA, SideAllowanceA != kOutlineUnset);
 
     // The end seam edge down to edge B.
-    MoveToPoint(ad);
     DrawSeamEdge(ad.DistanceTo(bd), OutlineAngle(ad, bd), SeamStart, SideEnd, 0, tag,
                  seamNotches ? 1 : 0, 0, RefPointEnd, 0);
-    MoveToPoint(bd);
     SeamCornerMark(*EndB, SideAllowanceB != kOutlineUnset);
 
     // Edge B, back to the start seam.

@@ -35,14 +35,24 @@ void CollectStrokes(Part& part, std::vector<PictureStroke>& out)
             Section* section = island->SectionAt(s);
             for (int32_t e = 0; section && e < section->Count(); ++e) {
                 Def* element = section->ElementAt(e);
-                if (!element)
+                // Notches, marks and texts have no outline of their own.
+                if (!element || !(element->kind == Def::KindLine || element->kind == Def::KindArc ||
+                                  element->kind == Def::KindCircle ||
+                                  element->kind == Def::KindEllArc ||
+                                  element->kind == Def::KindSpline ||
+                                  element->kind == Def::KindMultiPolyline))
                     continue;
                 DynArray<Point2D> vertices;
-                element->AppendVertices(vertices, nullptr);
+                const double step = 1;
+                element->AppendVertices(vertices, &step);
                 PictureStroke stroke;
                 stroke.colour = colour;
+                // The vertices after the element's start; a line gives its end.
+                stroke.points.push_back(element->StartPoint());
                 for (int32_t k = 0; k < vertices.Count(); ++k)
                     stroke.points.push_back(vertices.At(k));
+                if (vertices.Count() == 0)
+                    stroke.points.push_back(element->EndPoint());
                 if (stroke.points.size() >= 2)
                     out.push_back(stroke);
             }
@@ -77,7 +87,7 @@ bool WritePartsPicture(DynPtrArray<Part>* parts, const char* fileName, int32_t w
     // Each part in its own column, side by side with a gap.
     std::vector<std::vector<PictureStroke>> strokes;
     std::vector<double> minX, minY, spanX;
-    double totalX = 0, maxY = 0;
+    double maxY = 0;
     for (int32_t i = 0; i < parts->Count(); ++i) {
         std::vector<PictureStroke> own;
         if (Part* part = parts->At(i))
@@ -99,30 +109,43 @@ bool WritePartsPicture(DynPtrArray<Part>* parts, const char* fileName, int32_t w
         minX.push_back(x0);
         minY.push_back(y0);
         spanX.push_back(x1 - x0);
-        totalX += x1 - x0;
         maxY = std::max(maxY, y1 - y0);
     }
-    const double gap = std::max(totalX, maxY) * 0.03;
-    totalX += gap * (parts->Count() + 1);
-    const double fullY = maxY + 2 * gap;
-    if (!(totalX > 0) || !(fullY > 0))
+    // Laid out in the grid of columns that shows the parts largest.
+    const int32_t count = static_cast<int32_t>(strokes.size());
+    double cellX = 0;
+    for (double span : spanX)
+        cellX = std::max(cellX, span);
+    const double gap = std::max(cellX, maxY) * 0.05;
+    int32_t columns = 1;
+    double scale = 0;
+    for (int32_t c = 1; c <= count; ++c) {
+        const int32_t rows = (count + c - 1) / c;
+        const double fullX = c * (cellX + gap) + gap, fullY = rows * (maxY + gap) + gap;
+        if (!(fullX > 0) || !(fullY > 0))
+            continue;
+        const double s = std::min((width - 1) / fullX, (height - 1) / fullY);
+        if (s > scale) {
+            scale = s;
+            columns = c;
+        }
+    }
+    if (!(scale > 0) || !std::isfinite(scale))
         return false;
-    const double scale = std::min((width - 1) / totalX, (height - 1) / fullY);
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3, 255);
     // Blue, green, red, as the encoder reads them.
     const uint8_t colours[3][3] = {{0, 0, 0}, {0, 0, 200}, {200, 0, 0}};
-    double left = gap;
     for (size_t i = 0; i < strokes.size(); ++i) {
-        for (const PictureStroke& s : strokes[i])
-            for (size_t k = 0; k + 1 < s.points.size(); ++k) {
-                auto px = [&](const Point2D& p) { return (left + p.X() - minX[i]) * scale; };
-                auto py = [&](const Point2D& p) {
-                    return (height - 1) - (gap + p.Y() - minY[i]) * scale;
-                };
-                PlotLine(pixels, width, height, px(s.points[k]), py(s.points[k]),
-                         px(s.points[k + 1]), py(s.points[k + 1]), colours[s.colour]);
-            }
-        left += spanX[i] + gap;
+        const double left = gap + (static_cast<int32_t>(i) % columns) * (cellX + gap);
+        const double bottom = gap + (static_cast<int32_t>(i) / columns) * (maxY + gap);
+        auto px = [&](const Point2D& p) { return (left + p.X() - minX[i]) * scale; };
+        auto py = [&](const Point2D& p) {
+            return (height - 1) - (bottom + p.Y() - minY[i]) * scale;
+        };
+        for (const PictureStroke& st : strokes[i])
+            for (size_t k = 0; k + 1 < st.points.size(); ++k)
+                PlotLine(pixels, width, height, px(st.points[k]), py(st.points[k]),
+                         px(st.points[k + 1]), py(st.points[k + 1]), colours[st.colour]);
     }
     ByteBuffer png;
     if (!EncodePngImage(pixels.data(), nullptr, nullptr, 0, width, height, png))

@@ -227,12 +227,14 @@ void ProbeSegmentBend::SetUpParameters()
 
 const int32_t* ProbeSegmentBend::CheckedDims() const
 {
-    static const int32_t checked[] = {0, 1, 2, 3, -1};
+    static const int32_t checked[] = {0, 1, 3, -1};
     return checked;
 }
 
 int32_t ProbeSegmentBend::CheckShape()
 {
+    if (GetDimValue(2) < 0)
+        return 2;
     if (GetDimValue(3) >= 180)
         return 3;
     if (GetOptionValue(0) < 2)
