@@ -58,6 +58,28 @@ bool StrNear(const Point3D& a, const Point3D& b)
            std::fabs(a.z - b.z) < 1e-6;
 }
 
+// A piece of the length and sizes at the point, 16 facets, turned by the
+// angles and rolled; trimmed against the model when one is given.
+EndPlacementArgs StrPiece(double length, const Point3D& at, double width, double depth,
+                          double radius, double ax, double ay, double az, double roll,
+                          Pattern3D* trim = nullptr, double trimDistance = 0)
+{
+    EndPlacementArgs args;
+    args.length = length;
+    args.position = at;
+    args.width = width;
+    args.depth = depth;
+    args.cornerRadius = radius;
+    args.facets = 16;
+    args.angleX = ax;
+    args.angleY = ay;
+    args.angleZ = az;
+    args.rollAngle = roll;
+    args.trimModel = trim;
+    args.trimDistance = trimDistance;
+    return args;
+}
+
 class StraightTest : public ::testing::Test
 {
 protected:
@@ -112,16 +134,14 @@ TEST_F(StraightTest, EndPlacementFarPointFollowsAnglesAxesAndGivenEnds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.az + 1000 * c.ax);
-        EndPlacement placement(50, at, 100, 60, 0, 16, 0, c.ax, c.ay, c.az, 0, 3, 0, 1, nullptr,
-                               0, nullptr, 0, 0, 0);
+        EndPlacement placement(StrPiece(50, at, 100, 60, 0, c.ax, c.ay, c.az, 0));
         Point3D tip;
         const Point3D result = placement.Place(tip, nullptr, nullptr, nullptr, 0, nullptr, 0);
         EXPECT_TRUE(StrNear(c.tip, tip));
         EXPECT_TRUE(StrNear(c.tip, result));
     }
 
-    EndPlacement laid(50, at, 100, 60, 0, 16, 0, 0, 0, 0, 0, 3, 0, 1, nullptr, 0, nullptr, 0, 0,
-                      0);
+    EndPlacement laid(StrPiece(50, at, 100, 60, 0, 0, 0, 0, 0));
     laid.SetAxes(Point3D(2, 0, 0), Point3D(0, 0, 1));
     Point3D tip;
     laid.Place(tip, nullptr, nullptr, nullptr, 0, nullptr, 0);
@@ -132,8 +152,7 @@ TEST_F(StraightTest, EndPlacementFarPointFollowsAnglesAxesAndGivenEnds)
                                                     nullptr));
     std::unique_ptr<DuctEnd> b(DuctEnd::MakeForSize(Point3D(5, 6, 7), 100, 100, 50, 0, 16, 0,
                                                     nullptr));
-    EndPlacement between(1, at, 100, 100, 50, 16, 0, 0, 0, 0, 0, 3, 0, 1, nullptr, 0, nullptr, 0,
-                         0, 0);
+    EndPlacement between(StrPiece(1, at, 100, 100, 50, 0, 0, 0, 0));
     between.UseEnds(a.get(), b.get());
     EndReference reference;
     reference.offset = 0;
@@ -144,8 +163,7 @@ TEST_F(StraightTest, EndPlacementFarPointFollowsAnglesAxesAndGivenEnds)
 
 TEST_F(StraightTest, EndPlacementProfilesStandAtBothEndsRolledAboutTheAxis)
 {
-    EndPlacement placement(40, Point3D(1, 2, 3), 100, 50, 0, 16, 0, 0, 0, 0, 90, 3, 0, 1, nullptr,
-                           0, nullptr, 0, 0, 0);
+    EndPlacement placement(StrPiece(40, Point3D(1, 2, 3), 100, 50, 0, 0, 0, 0, 90));
     DuctEnd* root = nullptr;
     DuctEnd* outer = nullptr;
     EndReference reference;
@@ -164,8 +182,7 @@ TEST_F(StraightTest, EndPlacementProfilesStandAtBothEndsRolledAboutTheAxis)
     EXPECT_DOUBLE_EQ(40, reference.length);
 
     // A negative length builds nothing: the tip point is the position.
-    EndPlacement none(-1, Point3D(1, 2, 3), 100, 50, 0, 16, 0, 0, 0, 0, 0, 3, 0, 1, nullptr, 0,
-                      nullptr, 0, 0, 0);
+    EndPlacement none(StrPiece(-1, Point3D(1, 2, 3), 100, 50, 0, 0, 0, 0, 0));
     root = outer = reinterpret_cast<DuctEnd*>(1);
     const Point3D result = none.Place(tip, nullptr, &root, &outer, 7, nullptr, 0);
     EXPECT_TRUE(StrNear(Point3D(1, 2, 3), result));
@@ -188,8 +205,8 @@ TEST_F(StraightTest, EndPlacementDrawsItsSkinOnlyWhenThePieceHasASize)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length + c.width);
         Pattern3D model(p);
-        EndPlacement placement(c.length, Point3D(0, 0, 0), c.width, 60, 0, 16, 0, 0, 0, 0, 0, 3,
-                               0, 1, nullptr, 0, nullptr, 0, 0, 0);
+        EndPlacement placement(
+            StrPiece(c.length, Point3D(0, 0, 0), c.width, 60, 0, 0, 0, 0, 0));
         Point3D tip;
         DuctEnd* root = nullptr;
         placement.Place(tip, &model, &root, nullptr, EndPlacement::DrawSkin, nullptr, 0);
@@ -214,8 +231,7 @@ TEST_F(StraightTest, EndPlacementAnnotatesTheDimsItIsGiven)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a * 100 + c.b * 10 + c.c);
         Pattern3D model(p);
-        EndPlacement placement(40, Point3D(0, 0, 0), 100, 60, 0, 16, 0, 0, 0, 30, 0, 3, 0, 1,
-                               nullptr, 0, nullptr, 0, 0, 0);
+        EndPlacement placement(StrPiece(40, Point3D(0, 0, 0), 100, 60, 0, 0, 0, 30, 0));
         placement.SetDimNumbers(c.a, c.b, c.c);
         Point3D tip;
         placement.Place(tip, &model, nullptr, nullptr, EndPlacement::AddDimensions, nullptr, 0);
@@ -246,8 +262,8 @@ TEST_F(StraightTest, EndPlacementTrimsTheRootOntoTheBody)
         const Point3D corners[4] = {Point3D(-h, -10, -h), Point3D(h, -10, -h),
                                     Point3D(h, -10, h), Point3D(-h, -10, h)};
         body.AddPolygonFaces(corners, 4);
-        EndPlacement placement(50, Point3D(0, 0, 0), 100, 60, 0, 16, 0, 0, 0, 0, 0, 3, 0, 1,
-                               &body, 100, nullptr, 0, 0, 0);
+        EndPlacement placement(
+            StrPiece(50, Point3D(0, 0, 0), 100, 60, 0, 0, 0, 0, 0, &body, 100));
         Point3D tip;
         DuctEnd* root = nullptr;
         placement.Place(tip, nullptr, &root, nullptr, 0, nullptr, 0);
