@@ -13,19 +13,23 @@
 
 namespace {
 
+void ElementBenchOnce(Pattern& pattern, bool model)
+{
+    if (model) {
+        std::unique_ptr<Pattern3D> built(new Pattern3D(&pattern));
+        pattern.Build3D(built.get());
+        benchmark::DoNotOptimize(built.get());
+    } else {
+        pattern.Develop();
+        benchmark::DoNotOptimize(pattern.parts);
+    }
+}
+
 double ElementBenchSeconds(Pattern& pattern, bool model, int32_t repeats)
 {
     const auto start = std::chrono::steady_clock::now();
-    for (int32_t i = 0; i < repeats; ++i) {
-        if (model) {
-            std::unique_ptr<Pattern3D> built(new Pattern3D(&pattern));
-            pattern.Build3D(built.get());
-            benchmark::DoNotOptimize(built.get());
-        } else {
-            pattern.Develop();
-            benchmark::DoNotOptimize(pattern.parts);
-        }
-    }
+    for (int32_t i = 0; i < repeats; ++i)
+        ElementBenchOnce(pattern, model);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
            repeats;
 }
@@ -47,16 +51,8 @@ void ElementBenchRun(benchmark::State& state, int32_t number, bool model)
     BenchItem item(number);
     Pattern& pattern = *item.GetPattern();
     const double reference = ElementBenchReference();
-    for (auto _ : state) {
-        if (model) {
-            std::unique_ptr<Pattern3D> built(new Pattern3D(&pattern));
-            pattern.Build3D(built.get());
-            benchmark::DoNotOptimize(built.get());
-        } else {
-            pattern.Develop();
-            benchmark::DoNotOptimize(pattern.parts);
-        }
-    }
+    for (auto _ : state)
+        ElementBenchOnce(pattern, model);
     const double own = ElementBenchSeconds(pattern, model, 20);
     state.counters["vsReference"] = reference > 0 ? own / reference : 0;
 }

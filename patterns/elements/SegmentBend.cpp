@@ -113,21 +113,13 @@ void SegmentBendBaseElement::SetConnectorTabOptions(double position, double widt
                                                     int32_t count, double sideAngle,
                                                     double firstOffset)
 {
-    connectorTabs.position = position;
-    connectorTabs.width = width;
-    connectorTabs.count = count;
-    connectorTabs.sideAngle = sideAngle;
-    connectorTabs.firstOffset = firstOffset;
+    connectorTabs = BendTabSet{position, width, sideAngle, firstOffset, count};
 }
 
 void SegmentBendBaseElement::SetSeamTabOptions(double position, double width, int32_t count,
                                                double sideAngle, double firstOffset)
 {
-    seamTabs.position = position;
-    seamTabs.width = width;
-    seamTabs.count = count;
-    seamTabs.sideAngle = sideAngle;
-    seamTabs.firstOffset = firstOffset;
+    seamTabs = BendTabSet{position, width, sideAngle, firstOffset, count};
 }
 
 void SegmentBendBaseElement::SetEndTransition(int32_t on, double diameter, double length)

@@ -192,24 +192,30 @@ void SegmentBendBaseElement::DevelopMiddleGore(int32_t gore)
         SetPartLatheCut(width1, 0, 0);
 }
 
+namespace {
+
+// A set is used when its position and width reach the smallest length, it
+// has tabs and its first offset is not negative.
+int32_t BendTabSetUsable(const BendTabSet& set, double smallest)
+{
+    return smallest > set.position || smallest > set.width || set.count <= 0 ||
+                   set.firstOffset < 0
+               ? 0
+               : 1;
+}
+
+} // namespace
+
+// Cutting the tabs into the edges belongs to the tab tools of the flat
+// parts; a set that passes its test is taken as used.
 int32_t SegmentBendBaseElement::ApplyConnectorTabs(EndDeveloper&)
 {
-    const double smallest = GetUnitScale() / 25;
-    const BendTabSet& set = connectorTabs;
-    if (smallest > set.position || smallest > set.width || set.count <= 0 || set.firstOffset < 0)
-        return 0;
-    // Cutting the tabs into the edges belongs to the tab tools of the
-    // flat parts; a set that passes its test is taken as used.
-    return 1;
+    return BendTabSetUsable(connectorTabs, GetUnitScale() / 25);
 }
 
 int32_t SegmentBendBaseElement::ApplySeamTabs(EndDeveloper&)
 {
-    const double smallest = GetUnitScale() / 25;
-    const BendTabSet& set = seamTabs;
-    if (smallest > set.position || smallest > set.width || set.count <= 0 || set.firstOffset < 0)
-        return 0;
-    return 1;
+    return BendTabSetUsable(seamTabs, GetUnitScale() / 25);
 }
 
 void SegmentBendBaseElement::DevelopGores(int32_t first, int32_t last)

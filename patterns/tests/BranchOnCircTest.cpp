@@ -13,21 +13,13 @@
 #include "patterns/elements/BranchOnCirc.h"
 #include "patterns/elements/CircStraightElement.h"
 #include "patterns/model3d/Pattern3D.h"
-#include "patterns/tests/ProbePattern.h"
+#include "patterns/tests/ElementTestOwner.h"
 #include "testing/patternbench/DevelopmentChecks.h"
 #include "testing/patternbench/PatternBench.h"
 
 namespace {
 
 const double kBrPi = 3.14159265358979323846;
-
-std::string BrFaults(const std::vector<std::string>& faults)
-{
-    std::string all;
-    for (const std::string& f : faults)
-        all += f + "\n";
-    return all;
-}
 
 double BrRingLength(const DuctEnd& end)
 {
@@ -37,20 +29,7 @@ double BrRingLength(const DuctEnd& end)
     return sum;
 }
 
-class BranchOnCircTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        p = new ProbeStraight(500);
-        held = new BenchItem(p);
-    }
-    void TearDown() override { delete held; }
-
-    BenchDatabase bench;
-    ProbeStraight* p = nullptr;
-    BenchItem* held = nullptr;
-};
+using BranchOnCircTest = ElementOwnerTest;
 
 TEST_F(BranchOnCircTest, SizesFootprintAndRefusedAngles)
 {
@@ -184,7 +163,7 @@ TEST_F(BranchOnCircTest, BranchAndItsHoleMeetEdgeForEdge)
         passer.AddEndNumber(0);
         branch.DevelopBranch(&passer, nullptr);
         ASSERT_EQ(c.seams, branch.GetPartCount());
-        EXPECT_EQ("", BrFaults(CheckParts(branch.parts, DevelopmentCheckInput())));
+        EXPECT_EQ("", FaultText(CheckParts(branch.parts, DevelopmentCheckInput())));
         auto* lathe = dynamic_cast<LatheCutInfo*>(branch.GetPart(-1)->latheCut);
         EXPECT_EQ(c.seams == 1, lathe != nullptr);
 

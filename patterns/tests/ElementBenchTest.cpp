@@ -15,14 +15,6 @@
 
 namespace {
 
-std::string EbJoined(const std::vector<std::string>& faults)
-{
-    std::string all;
-    for (const std::string& f : faults)
-        all += f + "\n";
-    return all;
-}
-
 struct EbSetting
 {
     const char16_t* name;
@@ -51,7 +43,7 @@ public:
         input.surfaceArea = probe->SurfaceArea();
         input.facetError = facetError;
         input.tolerance = 1e-6;
-        const std::string faults = EbJoined(CheckDevelopment(*probe, input));
+        const std::string faults = FaultText(CheckDevelopment(*probe, input));
         EXPECT_TRUE(WritePartsPicture(probe->parts, picture.c_str())) << picture;
         return faults;
     }

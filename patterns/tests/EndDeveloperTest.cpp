@@ -22,14 +22,6 @@ namespace {
 
 const double kEdPi = 3.14159265358979323846;
 
-std::string EdFaults(const std::vector<std::string>& faults)
-{
-    std::string all;
-    for (const std::string& f : faults)
-        all += f + "\n";
-    return all;
-}
-
 Box2D EdOuterBox(Part& part)
 {
     Box2D box;
@@ -117,7 +109,7 @@ TEST_F(EndDeveloperTest, StraightsUnfoldWithVerticalGenerators)
         DevelopmentCheckInput input;
         input.surfaceArea = c.width * 1000;
         input.facetError = 1e-9;
-        EXPECT_EQ("", EdFaults(CheckParts(dev.parts, input)));
+        EXPECT_EQ("", FaultText(CheckParts(dev.parts, input)));
     }
 }
 
@@ -149,7 +141,7 @@ TEST_F(EndDeveloperTest, ConeUnfoldsToItsTrueArea)
     DevelopmentCheckInput input;
     input.surfaceArea = facets;
     input.facetError = 1e-6;
-    EXPECT_EQ("", EdFaults(CheckParts(dev.parts, input)));
+    EXPECT_EQ("", FaultText(CheckParts(dev.parts, input)));
     // The rows of the second half keep the lengths of the far half of the ends.
     double rowA = 0, rowB = 0;
     for (int32_t i = 0; i + 1 < dev.RowA().Count(); ++i) {
@@ -194,6 +186,35 @@ TEST_F(EndDeveloperTest, SeamsAlternateBetweenPiecesAndSides)
         EXPECT_EQ(c.first, EdSeams(*dev.GetPart(0)));
         EXPECT_EQ(c.second, EdSeams(*dev.GetPart(1)));
     }
+}
+
+TEST_F(EndDeveloperTest, RecordsAndSettersOfTheElements)
+{
+    // An island insert keeps a copy of its own: its clone outlives it.
+    Island hole(Island::Inner);
+    IslandInsert* insert = new IslandInsert(&hole, 12.5, 8);
+    IslandInsert* copy = insert->Clone();
+    ASSERT_TRUE(copy && copy->island);
+    EXPECT_NE(insert->island, copy->island);
+    EXPECT_DOUBLE_EQ(12.5, copy->position);
+    EXPECT_EQ(8, copy->column);
+    delete insert;
+    EXPECT_EQ(Island::Inner, copy->island->cutSide);
+    delete copy;
+
+    CircEnd a(Point3D(0, 500, 0), 200, 0, 24);
+    CircEnd b(Point3D(0, 0, 0), 200, 0, 24);
+    EndDeveloper dev(owner, &a, &b, nullptr, nullptr);
+    dev.SetEndAllowance(5, 1);
+    dev.SetEndAllowance(7, 2);
+    dev.SetEndAllowance(9, 3);   // neither end: nothing changes
+    EXPECT_DOUBLE_EQ(5, dev.AllowanceA);
+    EXPECT_DOUBLE_EQ(7, dev.AllowanceB);
+    dev.SetFirstEndNumber(4);
+    EXPECT_EQ(4, dev.EndNumberA);
+    // Without a split position nothing is developed.
+    dev.Develop(0, nullptr);
+    EXPECT_EQ(0, dev.GetPartCount());
 }
 
 TEST_F(EndDeveloperTest, UnfoldQuadKeepsTrueLengths)

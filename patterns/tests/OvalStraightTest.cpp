@@ -14,7 +14,7 @@
 #include "patterns/elements/CircStraightElement.h"
 #include "patterns/elements/HoleOnFlat.h"
 #include "patterns/elements/OvalStraightElement.h"
-#include "patterns/tests/ProbePattern.h"
+#include "patterns/tests/ElementTestOwner.h"
 #include "testing/patternbench/PatternBench.h"
 
 namespace {
@@ -60,16 +60,14 @@ std::vector<double> OvStartNotches(Part* part)
     return out;
 }
 
-class OvalStraightTest : public ::testing::Test
+class OvalStraightTest : public ElementOwnerTest
 {
 protected:
     void SetUp() override
     {
-        p = new ProbeStraight(500);
-        held = new BenchItem(p);
+        ElementOwnerTest::SetUp();
         p->AddItemSeam(1, 2, u"S", -1);
     }
-    void TearDown() override { delete held; }
 
     std::unique_ptr<OvalStraightElement> Body(double w, double d, double r = -1,
                                               int32_t keep = 0)
@@ -77,10 +75,6 @@ protected:
         return std::unique_ptr<OvalStraightElement>(
             new OvalStraightElement(p, w, d, 1000, 0, 0, nullptr, r, nullptr, keep));
     }
-
-    BenchDatabase bench;
-    ProbeStraight* p = nullptr;
-    BenchItem* held = nullptr;
 };
 
 TEST_F(OvalStraightTest, RunsAndNotchesFollowTheProfile)

@@ -14,21 +14,13 @@
 #include "patterns/elements/SegmentBend.h"
 #include "patterns/elements/round/BranchDev.h"
 #include "patterns/model3d/Pattern3D.h"
-#include "patterns/tests/ProbePattern.h"
+#include "patterns/tests/ElementTestOwner.h"
 #include "testing/patternbench/DevelopmentChecks.h"
 #include "testing/patternbench/PatternBench.h"
 
 namespace {
 
 const double kSbPi = 3.14159265358979323846;
-
-std::string SbFaults(const std::vector<std::string>& faults)
-{
-    std::string all;
-    for (const std::string& f : faults)
-        all += f + "\n";
-    return all;
-}
 
 int32_t SbIslands(Part* part, int32_t side)
 {
@@ -39,20 +31,7 @@ int32_t SbIslands(Part* part, int32_t side)
     return n;
 }
 
-class SegmentBendTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        p = new ProbeStraight(500);
-        held = new BenchItem(p);
-    }
-    void TearDown() override { delete held; }
-
-    BenchDatabase bench;
-    ProbeStraight* p = nullptr;
-    BenchItem* held = nullptr;
-};
+using SegmentBendTest = ElementOwnerTest;
 
 TEST_F(SegmentBendTest, GoresSplitTheAngleAndFewGoresStayFinite)
 {
@@ -162,7 +141,7 @@ TEST_F(SegmentBendTest, DevelopedGoresCoverTheBendSurface)
         DevelopmentCheckInput input;
         input.surfaceArea = SbGoredArea(200, 150, 90, c.gores, 50);
         input.facetError = 0.002;
-        EXPECT_EQ("", SbFaults(CheckParts(bend.parts, input)));
+        EXPECT_EQ("", FaultText(CheckParts(bend.parts, input)));
         if (!c.byGore && c.pieces == 1) {
             // The strip holds a cut between every two gores.
             EXPECT_EQ(c.gores - 1, SbIslands(bend.GetPart(0), Island::Central));
@@ -216,7 +195,7 @@ TEST_F(SegmentBendTest, OvalBendDevelopsItsCheeksApart)
     EXPECT_EQ(4, bend.pieceCount);
     ASSERT_EQ(4, bend.GetPartCount());
     DevelopmentCheckInput input;
-    EXPECT_EQ("", SbFaults(CheckParts(bend.parts, input)));
+    EXPECT_EQ("", FaultText(CheckParts(bend.parts, input)));
 }
 
 TEST(BranchDevTest, FlatCutHeightsAndSteps)

@@ -166,6 +166,14 @@ std::vector<std::string> CheckParts(DynPtrArray<Part>* parts, const DevelopmentC
     return faults;
 }
 
+std::string FaultText(const std::vector<std::string>& faults)
+{
+    std::string all;
+    for (const std::string& f : faults)
+        all += f + "\n";
+    return all;
+}
+
 std::vector<std::string> CheckDevelopment(Pattern& pattern, const DevelopmentCheckInput& input)
 {
     pattern.Develop();

@@ -28,6 +28,8 @@ struct DevelopmentCheckInput
 
 // The faults of parts already developed, one line each; empty when sound.
 std::vector<std::string> CheckParts(DynPtrArray<Part>* parts, const DevelopmentCheckInput& input);
+// The faults as one text, a line each; empty when there are none.
+std::string FaultText(const std::vector<std::string>& faults);
 // Develops the pattern twice and checks the parts; the faults, one line each.
 std::vector<std::string> CheckDevelopment(Pattern& pattern, const DevelopmentCheckInput& input);
 // Where a class's surface is known: its area from the fitting's dims.
