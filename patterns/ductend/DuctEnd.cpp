@@ -133,12 +133,15 @@ Point3D DuctEnd::GetPoint(int32_t i) const
     return p ? *p : Point3D();
 }
 
-void DuctEnd::SetFromPoints(const DynArray<Point2D>& points, double z, double xScale,
-                            double yScale, bool setCentre)
+void DuctEnd::SetFrom2D(const DynArray<Point2D>& points, double z, double xScale,
+                        double yScale, bool setCentre)
 {
     Points.DeleteAll();
+    Points.SetOwns(true);
+    Centre.Set(0, 0, 0);
     double minX = 0, maxX = 0, minY = 0, maxY = 0;
     const int32_t n = points.Count();
+    NSC = n;
     for (int32_t i = 0; i < n; ++i) {
         const Point2D& p = const_cast<DynArray<Point2D>&>(points).At(i);
         const double x = xScale * p.X();
@@ -409,6 +412,25 @@ void DuctEnd::FromAxes(Point3D ax, Point3D ay, Point3D az)
             *p = ax.Times(p->x).Plus(ay.Times(p->y)).Plus(az.Times(p->z));
 }
 
+bool DuctEnd::ToBarycentric(const Point3D& a, const Point3D& b, const Point3D& e)
+{
+    // A triangle of no area gives no coordinates: the outline stays.
+    if (a.TriangleArea(b, e) == 0)
+        return false;
+    bool inside = true;
+    for (int32_t i = 0; i < Points.Count(); ++i) {
+        Point3D* p = Points.Items()[i];
+        if (!p)
+            continue;
+        Point3D weights;
+        a.Barycentric(b, e, *p, weights, 0.001);
+        *p = weights;
+        if (weights.x + weights.y + weights.z > 1.0001)
+            inside = false;
+    }
+    return inside;
+}
+
 void DuctEnd::UnrollOnCylinder(double diameter, int32_t flip)
 {
     const Point3D up(0, 1, 0);
@@ -578,6 +600,23 @@ void DuctEnd::MovePointAndTwins(int32_t i, const Point3D& p)
         if (Point3D* q = Points.Items()[k])
             if (EndNear(*q, old))
                 *q = p;
+}
+
+int32_t DuctEnd::MovePointRun(int32_t i, const Point3D& p)
+{
+    const Point3D* at = PointAt(i);
+    if (!at)
+        return 0;
+    const Point3D old = *at;
+    int32_t run = 0;
+    for (int32_t k = i; k < Points.Count(); ++k) {
+        Point3D* q = Points.Items()[k];
+        if (!q || !EndNear(*q, old))
+            break;
+        *q = p;
+        ++run;
+    }
+    return run;
 }
 
 double DuctEnd::SnapToPoint(int32_t i)

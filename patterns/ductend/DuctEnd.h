@@ -49,10 +49,11 @@ public:
     // Appends the standard layout from the sizes (the list is not cleared).
     virtual void BuildPoints();
 
-    // Replaces the points by (xScale x, yScale y, z); with setCentre the
-    // centre becomes the middle of the x and y ranges at height z.
-    void SetFromPoints(const DynArray<Point2D>& points, double z, double xScale, double yScale,
-                       bool setCentre);
+    // Replaces the points by (xScale x, yScale y, z), one segment each; the
+    // centre is the origin, or with setCentre the middle of the x and y
+    // ranges at height z.
+    void SetFrom2D(const DynArray<Point2D>& points, double z, double xScale, double yScale,
+                   bool setCentre);
     // Points relative to the centre, and back.
     void ToLocal();
     void ToGlobal();
@@ -102,6 +103,9 @@ public:
     void FromAxes(Point3D ax, Point3D ay, Point3D az);
     // For an outline on a cylinder about X: x kept, z the arc length.
     void UnrollOnCylinder(double diameter, int32_t flip);
+    // Each point becomes its area coordinates in the triangle; false when a
+    // point's coordinates sum above 1.0001 (it lies outside).
+    bool ToBarycentric(const Point3D& a, const Point3D& b, const Point3D& e);
 
     // ---- the outline as a list ---------------------------------------------------
     void AppendPoint(const Point3D& p);
@@ -124,6 +128,10 @@ public:
     void ShiftStart(int32_t n, int32_t open);
     // Every point within 0.001 of point i's position goes to p.
     void MovePointAndTwins(int32_t i, const Point3D& p);
+    // Point i and the run of points right after it that lay within 0.001 of
+    // it go to p; the length of that run, point i included (0 for a bad
+    // index). The run stops at the end of the list.
+    int32_t MovePointRun(int32_t i, const Point3D& p);
     double SnapToPoint(int32_t i);
     double SnapMiddles();
     // Unless anyCount, nothing when the counts differ.

@@ -157,6 +157,51 @@ TEST(DuctEndTest, ShiftsTurnsAndCopiesKeepTheLayout)
     EXPECT_DOUBLE_EQ(1, target.GetPoint(2).x);
 }
 
+TEST(DuctEndTest, FlatOutlinesRunsAndAreaCoordinates)
+{
+    // A flat outline replaces the points, one segment each; the centre is
+    // the origin unless asked for the middle of the scaled box.
+    DynArray<Point2D> flat;
+    flat.InsertAt(Point2D(0, 0), -1);
+    flat.InsertAt(Point2D(10, 0), -1);
+    flat.InsertAt(Point2D(10, 4), -1);
+    CircEnd end(Point3D(7, 7, 7), 200, 0, 40);
+    end.SetFrom2D(flat, 3, 2, 0.5, false);
+    ASSERT_EQ(3, end.Count());
+    EXPECT_EQ(3, end.NSC);
+    EXPECT_TRUE(EndNearPoint(Point3D(), end.Centre));
+    EXPECT_TRUE(EndNearPoint(Point3D(20, 2, 3), end.GetPoint(2)));
+    end.SetFrom2D(flat, 3, 2, 0.5, true);
+    EXPECT_TRUE(EndNearPoint(Point3D(10, 1, 3), end.Centre));
+
+    // A run of coincident points moves from the given point on, not back
+    // and not past the end of the list.
+    CircEnd round(Point3D(), 200, 0, 40);
+    const int32_t right = (40 + 8) / 4;
+    EXPECT_EQ(3, round.MovePointRun(right - 1, Point3D(500, 0, 0)));
+    EXPECT_EQ(2, round.MovePointRun(right, Point3D(600, 0, 0)));
+    EXPECT_DOUBLE_EQ(500, round.GetPoint(right - 1).x);
+    EXPECT_EQ(1, round.MovePointRun(round.Count() - 1, Point3D(0, 0, 0)));
+    EXPECT_EQ(0, round.MovePointRun(round.Count(), Point3D(0, 0, 0)));
+
+    // Area coordinates: the centroid weighs a third each; a point outside
+    // fails the whole outline; a triangle of no area leaves it as it was.
+    const Point3D a(0, 0, 0), b(6, 0, 0), e(0, 6, 0);
+    DuctEnd inside(4, 0);
+    inside.AppendPoint(Point3D(2, 2, 0));
+    inside.AppendPoint(b);
+    EXPECT_TRUE(inside.ToBarycentric(a, b, e));
+    EXPECT_TRUE(EndNearPoint(Point3D(1.0 / 3, 1.0 / 3, 1.0 / 3), inside.GetPoint(0), 1e-9));
+    EXPECT_TRUE(EndNearPoint(Point3D(0, 1, 0), inside.GetPoint(1), 1e-9));
+    DuctEnd outside(4, 0);
+    outside.AppendPoint(Point3D(9, 9, 0));
+    EXPECT_FALSE(outside.ToBarycentric(a, b, e));
+    DuctEnd flatTriangle(4, 0);
+    flatTriangle.AppendPoint(Point3D(1, 1, 0));
+    EXPECT_FALSE(flatTriangle.ToBarycentric(a, b, Point3D(3, 0, 0)));
+    EXPECT_TRUE(EndNearPoint(Point3D(1, 1, 0), flatTriangle.GetPoint(0)));
+}
+
 std::u16string passerBoxText;
 
 int32_t PasserQuietBox(const UiMessageRequest& request)
