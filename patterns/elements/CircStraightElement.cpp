@@ -4,8 +4,12 @@
 #include <cmath>
 #include <new>
 
+#include "core/Point2D.h"
 #include "core/VokMath.h"
 #include "core/VokText.h"
+#include "geometry/flat/Island.h"
+#include "geometry/flat/Part.h"
+#include "geometry/profile/rotary/RotaryPipe.h"
 #include "item/DamperDef.h"
 #include "item/DecoilerInfo.h"
 #include "item/ItemStruct.h"
@@ -127,12 +131,16 @@ void CircStraightElement::DevelopStraight(const DevelopPasser* given, double val
         length = bodyLength;
         return;
     }
+    // Every stock piece is a tube of its own on a rotary machine.
+    const bool rotary = IsRotaryCut();
     for (int32_t i = 0; i < count; ++i) {
         NotePiece(i * length, length);
         if (flatDepth == 0)
             DevelopWrap();
         else
             DevelopFlatSided();
+        if (rotary)
+            BuildRotaryPipe(GetPart(-1));
     }
     if (remainder != 0) {
         const double stock = length;
@@ -142,6 +150,8 @@ void CircStraightElement::DevelopStraight(const DevelopPasser* given, double val
             DevelopWrap();
         else
             DevelopFlatSided();
+        if (rotary)
+            BuildRotaryPipe(GetPart(-1));
         length = stock;
     }
 }
@@ -295,6 +305,43 @@ void CircStraightElement::CutHole(Island* island, double x, double lateralOffset
     const double a = NormaliseAngle(turn - t * s - firstSeam);
     const double y = std::fabs(ArcLength(a, radius));
     AddWrappedIsland(island, x, y, true);
+    // The pipe of the piece records the hole at its angle from the seam.
+    double start = 0;
+    const int32_t piece = FindStockPiece(x, &start);
+    RotaryPipe* pipe = IsRotaryCut() ? GetRotaryPipe(piece) : nullptr;
+    if (pipe && island->Count() > 0) {
+        const Point2D inset(x - start + startExtension, a);
+        pipe->AddHole(new (std::nothrow) RotaryHole(island, &inset));
+        GetPart(piece)->areaValid = 0;
+    }
+}
+
+void CircStraightElement::BuildRotaryPipe(Part* part)
+{
+    if (!part)
+        return;
+    delete part->rotaryPipe;
+    part->rotaryPipe = nullptr;
+    RotaryPipe* pipe = new (std::nothrow) RotaryPipe();
+    if (!pipe)
+        return;
+    const int32_t n = GetDefaultNSC();
+    pipe->SetSize(diameter, startExtension + length + endExtension, n);
+    const int32_t a = passer ? passer->GetEndNumber(0) : 0;
+    const int32_t b = passer ? passer->GetEndNumber(1) : 0;
+    pipe->End1.Type = RotaryEnd::Flat;
+    pipe->End2.Type = RotaryEnd::Flat;
+    pipe->End1.SetConnector(a, 2, 0);
+    pipe->End2.SetConnector(b, 2, 0);
+    pipe->ExtendEnd(1, GetConnectorAllowance(a, 0));
+    pipe->ExtendEnd(2, GetConnectorAllowance(b, 0));
+    DynArray<double> square;
+    if (n > 0)
+        square.AppendCopies(n, 0.0);
+    pipe->SetEndProfile(1, square);
+    pipe->SetEndProfile(2, square);
+    part->rotaryPipe = pipe;
+    part->areaValid = 0;
 }
 
 void CircStraightElement::SplitAtSeams()

@@ -10,7 +10,9 @@
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/Section.h"
+#include "geometry/profile/rotary/RotaryPipe.h"
 #include "geometry/profile/split/SplitPart.h"
+#include "item/ItemStruct.h"
 #include "patterns/ductend/DevelopPasser.h"
 #include "patterns/elements/HoleOnFlat.h"
 
@@ -61,8 +63,13 @@ void StraightElement::SetDevelopPasser(const DevelopPasser* given)
 
 bool StraightElement::IsRotaryCut()
 {
-    // The rotary pipe model is not kept by this system's parts.
-    return false;
+    return CanRotary() && item && item->rotary != 0;
+}
+
+RotaryPipe* StraightElement::GetRotaryPipe(int32_t piece) const
+{
+    Part* part = piece >= 0 ? GetPart(piece) : nullptr;
+    return part ? dynamic_cast<RotaryPipe*>(part->rotaryPipe) : nullptr;
 }
 
 void StraightElement::CutHoleOfSize(double holeWidth, double holeDepth, double x, double angle,
@@ -135,13 +142,29 @@ void StraightElement::PlaceHoleIsland(Island* island, double x, double y)
 void StraightElement::AddIslandAndRotaryHole(Island* island, double x, double y,
                                              int32_t skipRotary)
 {
-    (void)skipRotary;
     if (!island)
         return;
     double start = 0;
     const int32_t piece = FindStockPiece(x, &start);
-    if (piece >= 0)
-        AddIslandToPartAt(piece, island, x - start, y, 0);
+    if (piece < 0)
+        return;
+    const double local = x - start;
+    AddIslandToPartAt(piece, island, local, y, 0);
+    RotaryPipe* pipe = GetRotaryPipe(piece);
+    if (!pipe || skipRotary || !(pipe->Diameter > 0))
+        return;
+    Island* placed = Island::Clone(*island);
+    if (!placed)
+        return;
+    if (local != 0 || y != 0)
+        placed->Move(Point2D(local, y));
+    Point2D at;
+    placed->GetStartPoint(at, 751);
+    const Point2D inset(at.X() + startExtension,
+                        at.Y() * 360 / (3.14159265358979323846 * pipe->Diameter));
+    pipe->AddHole(new (std::nothrow) RotaryHole(placed, &inset));
+    delete placed;
+    GetPart(piece)->areaValid = 0;
 }
 
 void StraightElement::SplitPartAlongLines(const DevelopPasser* given, int32_t count,

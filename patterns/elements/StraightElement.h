@@ -12,6 +12,7 @@
 
 class DevelopPasser;
 class Island;
+class RotaryPipe;
 
 class StraightElement : public PatternElement
 {
@@ -39,7 +40,11 @@ public:
     // An island already placed in development coordinates (x along the
     // whole body): it goes into the stock piece that holds x.
     void PlaceHoleIsland(Island* island, double x, double y);
+    // An opening the owner makes itself; unless skipRotary it is recorded on
+    // the piece's rotary pipe too, at its start point.
     void AddIslandAndRotaryHole(Island* island, double x, double y, int32_t skipRotary);
+    // The rotary pipe of developed part piece; null when it has none.
+    RotaryPipe* GetRotaryPipe(int32_t piece) const;
     // Cuts every developed part (each stock piece) along lines across the
     // girth at the angles (or at the lengths) and keeps the pieces of each
     // from the seam upwards.
@@ -52,6 +57,7 @@ public:
 
     // Null leaves the copy as it is.
     void SetDevelopPasser(const DevelopPasser* given);
+    // The body can be rotary cut and its item asks for it.
     bool IsRotaryCut();
     void SetGirthAllowancePercent(double percent) { girthAllowancePercent = percent; }
 

@@ -13,6 +13,7 @@
 #include "geometry/elements/Def.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/Section.h"
+#include "geometry/profile/rotary/RotaryPipe.h"
 #include "item/DecoilerInfo.h"
 #include "item/ItemStruct.h"
 #include "patterns/ductend/DevelopPasser.h"
@@ -577,6 +578,88 @@ TEST_F(StraightTest, RoundBodySplitsAtItsFurtherSeams)
         EXPECT_NEAR(1000, box.MaxX() - box.MinX(), 1e-6);
     }
     EXPECT_EQ(2, body->seamAngles.Count());   // consumed: the first is gone
+}
+
+// An owner whose bodies can be cut on a rotary machine.
+class StrRotaryProbe : public ProbeStraight
+{
+public:
+    explicit StrRotaryProbe(int32_t n) : ProbeStraight(n) {}
+    bool CanRotary() override { return true; }
+};
+
+TEST_F(StraightTest, RotaryBodiesKeepATubeWithTheirHoles)
+{
+    StrRotaryProbe* owner = new StrRotaryProbe(500);
+    BenchItem rotaryItem(owner);
+    ItemStruct* its = rotaryItem.GetItem();
+    its->material = bench.material;
+    its->gauge = 0;
+    DevelopPasser passer;
+    passer.AddEndNumber(0);
+    passer.AddEndNumber(0);
+    passer.AddEdgeCode(1);
+
+    // Without the item asking for rotary cutting no tube is kept.
+    {
+        CircStraightElement plain(owner, 200, 1000, 10, 20, &passer);
+        plain.DevelopStraight(nullptr, 0, 0, 0, 0, 0);
+        ASSERT_EQ(1, plain.GetPartCount());
+        EXPECT_EQ(nullptr, plain.GetPart(0)->rotaryPipe);
+    }
+
+    its->rotary = 1;
+    CircStraightElement body(owner, 200, 1000, 10, 20, &passer);
+    body.seamAngles.InsertAt(270, -1);
+    body.DevelopStraight(nullptr, 0, 0, 0, 0, 0);
+    ASSERT_EQ(1, body.GetPartCount());
+    RotaryPipe* pipe = body.GetRotaryPipe(0);
+    ASSERT_TRUE(pipe);
+    EXPECT_DOUBLE_EQ(200, pipe->Diameter);
+    EXPECT_DOUBLE_EQ(10 + 1000 + 20, pipe->Length);
+    EXPECT_EQ(body.GetDefaultNSC(), pipe->NSC);
+    EXPECT_EQ(pipe->NSC, pipe->End2.GetProfileCount());
+    EXPECT_TRUE(pipe->End1.IsFlat() && pipe->End2.IsFlat());
+    EXPECT_EQ(RotaryEnd::TreatConnector, pipe->End1.treatmentKind);
+
+    // A hole at 90 degrees with the seam at 270 lies half way round; the
+    // pipe holds it along the tube from its start extension.
+    body.CutRoundHole(20, 500, 90);
+    ASSERT_EQ(1, pipe->Holes.Count());
+    EXPECT_NEAR(510, pipe->Holes.Items()[0]->Inset.X(), 1e-9);
+    EXPECT_NEAR(180, pipe->Holes.Items()[0]->Inset.Y(), 1e-9);
+    // An opening of the owner's own goes in at its start point, in degrees.
+    std::unique_ptr<HoleOnFlat> maker(new HoleOnFlat(owner, 40, 20, 0, 0));
+    std::unique_ptr<Island> slot(maker->BuildIsland(0));
+    ASSERT_TRUE(slot);
+    Point2D start;
+    slot->GetStartPoint(start, 751);
+    body.AddIslandAndRotaryHole(slot.get(), 0, 0, 0);
+    body.AddIslandAndRotaryHole(slot.get(), 0, 0, 1);
+    ASSERT_EQ(2, pipe->Holes.Count());
+    EXPECT_NEAR(start.X() + 10, pipe->Holes.Items()[1]->Inset.X(), 1e-9);
+    EXPECT_NEAR(start.Y() * 360 / (kStrPi * 200), pipe->Holes.Items()[1]->Inset.Y(), 1e-9);
+    // The part reports the tube's surface.
+    EXPECT_NEAR(pipe->GetArea(), body.GetPart(0)->GetArea(), 1e-6);
+
+    // Every stock piece is a tube of its own length with its own holes.
+    its->GetDecoilerSlot(true) = new DecoilerInfo();
+    its->GetDecoilerSlot(true)->coilWidth = 2450;
+    owner->number = 40;
+    CircStraightElement stock(owner, 200, 6000, 0, 0, &passer);
+    stock.DevelopStraight(nullptr, 0, 0, 0, 0, 0);
+    ASSERT_EQ(3, stock.GetPartCount());
+    const double lengths[3] = {2450, 2450, 1100};
+    for (int32_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(stock.GetRotaryPipe(i)) << i;
+        EXPECT_NEAR(lengths[i], stock.GetRotaryPipe(i)->Length, 1e-6) << i;
+    }
+    stock.CutRoundHole(20, 5500, 90);
+    EXPECT_EQ(0, stock.GetRotaryPipe(1)->Holes.Count());
+    ASSERT_EQ(1, stock.GetRotaryPipe(2)->Holes.Count());
+    EXPECT_NEAR(600, stock.GetRotaryPipe(2)->Holes.Items()[0]->Inset.X(), 1e-9);
+    delete its->GetDecoilerSlot(true);
+    its->GetDecoilerSlot(true) = nullptr;
 }
 
 TEST_F(StraightTest, FlatSidedBodyBulgesAtBothEnds)
