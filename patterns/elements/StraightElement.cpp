@@ -13,6 +13,7 @@
 #include "geometry/profile/rotary/RotaryPipe.h"
 #include "geometry/profile/split/SplitPart.h"
 #include "item/ItemStruct.h"
+#include "item/SeamDef.h"
 #include "patterns/ductend/DevelopPasser.h"
 #include "patterns/elements/HoleOnFlat.h"
 
@@ -180,7 +181,10 @@ void StraightElement::SplitPartAlongLines(const DevelopPasser* given, int32_t co
     DynArray<double> starts = pieceStarts, pieceLengthsBefore = pieceLengths;
     pieceStarts.RemoveAll();
     pieceLengths.RemoveAll();
-    const int32_t seam = given ? given->GetEdgeCode(0) : 0;
+    // The cut edges are seams of the database seam that the item's seam of
+    // the passer's first edge code names.
+    SeamDef* itemSeam = GetItemSeam(given ? given->GetEdgeCode(0) : 0);
+    const int32_t seam = itemSeam ? itemSeam->seam : 0;
     const int32_t lineCount = angles ? std::min(count, angles->Count())
                               : lengths ? std::min(count, lengths->Count()) : 0;
     for (int32_t k = 0; k < developed.Count(); ++k) {

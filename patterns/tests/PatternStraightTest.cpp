@@ -16,6 +16,7 @@
 #include "geometry/profile/rotary/RotaryPipe.h"
 #include "item/DecoilerInfo.h"
 #include "item/ItemStruct.h"
+#include "item/SeamDef.h"
 #include "patterns/ductend/DevelopPasser.h"
 #include "patterns/ductend/DuctEnd.h"
 #include "patterns/elements/CircStraightElement.h"
@@ -560,6 +561,10 @@ TEST_F(StraightTest, UnusableSizesDevelopOrCutNothing)
 TEST_F(StraightTest, RoundBodySplitsAtItsFurtherSeams)
 {
     const double g = kStrPi * 200;
+    // The item's seam 1 is database seam 7: every cut edge is a seam of 7.
+    p->AddItemSeam(1, 2, u"S", -1);
+    ASSERT_TRUE(p->GetItemSeam(1));
+    p->GetItemSeam(1)->seam = 7;
     auto body = Body(200, 1000, {90, 210, 330});
     DevelopPasser passer;
     passer.AddEndNumber(0);
@@ -576,6 +581,14 @@ TEST_F(StraightTest, RoundBodySplitsAtItsFurtherSeams)
         EXPECT_NEAR(i * g / 3, box.MinY(), 1e-6);
         EXPECT_NEAR((i + 1) * g / 3, box.MaxY(), 1e-6);
         EXPECT_NEAR(1000, box.MaxX() - box.MinX(), 1e-6);
+        int32_t seams = 0;
+        for (int32_t k = 0; k < outer[0]->Count(); ++k)
+            if (Section* section = outer[0]->SectionAt(k))
+                if (section->joinKind == Section::LongSeam) {
+                    EXPECT_EQ(7, section->joinIndex);
+                    ++seams;
+                }
+        EXPECT_LE(2, seams);
     }
     EXPECT_EQ(2, body->seamAngles.Count());   // consumed: the first is gone
 }
