@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the geometry micro-benchmarks into build/ (or $VOK_BUILD_DIR) when
+# Builds the geometry and pattern-element micro-benchmarks into build/ (or $VOK_BUILD_DIR) when
 # needed and runs them under Wine. Arguments go to the benchmark program,
 # e.g. --benchmark_filter=Skin.
 set -uo pipefail

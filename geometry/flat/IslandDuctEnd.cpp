@@ -34,7 +34,7 @@ DuctEnd* Island::MakeDuctEnd(double z, DynArray<int32_t>* elementStarts, double 
     ToPointList(list, ElementCursor::CutProfile, 1, record, 0);
     DuctEnd* end = new (std::nothrow) DuctEnd(0, 0);
     if (end) {
-        end->SetFromPoints(list, z, 1, 1, true);
+        end->SetFrom2D(list, z, 1, 1, true);
         if (tiltY != 0 || tiltX != 0) {
             const double fy = tiltY != 0 ? TiltFactor(tiltY) : 0;
             const double fx = tiltX != 0 ? TiltFactor(tiltX) : 0;

@@ -7,6 +7,7 @@
 #include "geometry/elements/Def.h"
 #include "geometry/flat/BendingInfo.h"
 #include "geometry/profile/oversize/AutoSplitInfo.h"
+#include "geometry/profile/rotary/RotaryPipe.h"
 #include "geometry/flat/StitchCutInfo.h"
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
@@ -135,6 +136,7 @@ void Part::RegisterStoredClass()
     BendingInfo::RegisterStoredClasses();
     AutoSplitInfo::RegisterStoredClass();
     DuctBoardWorker::RegisterStoredClasses();
+    RotaryPipe::RegisterStoredClasses();
     StorableRegistry* registry = StorableRegistry::Instance();
     if (!registry->HasClass(ClassIdValue))
         RegisterStorableClass(registry, &Part::Create, ClassIdValue, u"Part");
@@ -241,6 +243,12 @@ double Part::GetArea()
 {
     if (areaValid)
         return area;
+    // A pipe part is its pipe's surface.
+    if (RotaryPipe* pipe = dynamic_cast<RotaryPipe*>(rotaryPipe)) {
+        area = pipe->GetArea();
+        areaValid = 1;
+        return area;
+    }
     double sum = 0;
     for (int32_t i = 0; i < islands.Count(); ++i) {
         if (Island* island = islands.Items()[i])

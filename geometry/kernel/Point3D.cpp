@@ -507,6 +507,26 @@ void Point3D::Parse(const VokText& text)
     }
 }
 
+double Point3D::TriangleArea(const Point3D& b, const Point3D& e) const
+{
+    const double la = DistanceTo(b), lb = DistanceTo(e), lc = b.DistanceTo(e);
+    const double h = (la + lb + lc) * 0.5;
+    if (!(la < h && lb < h && lc < h))
+        return 0;
+    return SafeSqrt((h - la) * h * (h - lb) * (h - lc));
+}
+
+bool Point3D::Barycentric(const Point3D& b, const Point3D& e, const Point3D& p, Point3D& weights,
+                          double tolerance) const
+{
+    const double total = TriangleArea(b, e);
+    if (total == 0)
+        return false;
+    weights.Set(b.TriangleArea(e, p) / total, e.TriangleArea(*this, p) / total,
+                TriangleArea(b, p) / total);
+    return std::fabs(1 - (weights.x + weights.y + weights.z)) <= tolerance;
+}
+
 uint32_t Point3D::ClassId() const
 {
     return ClassIdValue;

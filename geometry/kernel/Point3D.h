@@ -171,6 +171,16 @@ public:
     void Box2DInPlane(const Point3D* p, int32_t plane, Box2D& out) const;
     void ToPOINT(tagPOINT& out) const;
 
+    // ---- triangles -----------------------------------------------------------
+    // Area of the triangle (this, b, e) by Heron's formula; 0 when degenerate.
+    double TriangleArea(const Point3D& b, const Point3D& e) const;
+    // The area coordinates of p in the triangle (this, b, e) into weights
+    // (x for this, y for b, z for e); false without writing for a triangle of
+    // no area, else whether they sum to 1 within tolerance (the areas are
+    // unsigned, so a point outside sums above 1).
+    bool Barycentric(const Point3D& b, const Point3D& e, const Point3D& p, Point3D& weights,
+                     double tolerance) const;
+
     // ---- text and diagnostics -------------------------------------------------
     // "(%.2f,%.2f,%.2f)"
     void Format(VokText& out) const;

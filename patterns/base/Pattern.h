@@ -1104,6 +1104,12 @@ public:
                             int32_t codes, int32_t keepInside);
     // One hole of a size or hole-size code at the pen.
     void AddSizedHole(double size, int32_t codes, int32_t keepInside);
+    // The outline where an end meets a round body of the diameter, in the
+    // body's development from the origin: along the body x, round the girth
+    // the arc between the points' angles from +Z. V-notches at its second
+    // and half-way points with markNotches. A hole island the caller owns.
+    Island* DevelopHoleOfEnd(const DuctEnd& end, double bodyDiameter, int32_t close,
+                             int32_t markNotches);
 
     // ---- collar records (PatternCollars.cpp) ---------------------------------------
     struct CollarSize

@@ -146,6 +146,15 @@ struct MakeModelArgs
     // The model's annotation switch and its second annotation setting.
     int32_t showAnnotations = 1;
     int32_t annotationStyle = 2;
+    // 0: the model's bounds are refined after the build.
+    int32_t skipRefine = 1;
+    // Handed to every end marker that meshes its end piece.
+    int32_t endPieceMode = 1;
+    // 1: the model is wrapped in a new display shell of shellValue, with a
+    // group per end; keepShellLayout leaves out the shell's final tidy step.
+    int32_t withShell = 0;
+    int32_t shellValue = 16;
+    int32_t keepShellLayout = 0;
 };
 
 // A side of panels developed with seams, notches and connector edges.

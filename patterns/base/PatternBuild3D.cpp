@@ -7,7 +7,17 @@
 #include "patterns/base/PatternArgs.h"
 #include "patterns/base/PatternGuards.h"
 #include "patterns/model/PatternCache.h"
+#include "patterns/model3d/CADEndInfo3D.h"
 #include "patterns/model3d/Pattern3D.h"
+#include "geometry/shell/Shell3D.h"
+#include "item/ConnDef.h"
+
+namespace {
+
+// The sub-assembly pattern meshes no end pieces into its shell.
+const int32_t SubAssemblyShellNumber = 937;
+
+} // namespace
 
 int32_t Pattern::MakeModel3D()
 {
@@ -40,8 +50,15 @@ int32_t Pattern::MakeModel3D(const MakeModelArgs& args)
             model3D = nullptr;
         }
         if (shared) {
-            model3D = shared;
-            return 2;
+            // A shared model is enough unless a shell is asked for and it
+            // has none. Building the shell into the shared model would add
+            // this pattern's faces a second time to every user's model: the
+            // pattern leaves the entry and builds a model of its own.
+            if (!args.withShell || shared->GetDisplayShell()) {
+                model3D = shared;
+                return 2;
+            }
+            cache->Release(this);
         }
     } else if (model3D) {
         if (cache->Release(this) < 0)
@@ -49,13 +66,20 @@ int32_t Pattern::MakeModel3D(const MakeModelArgs& args)
         model3D = nullptr;
     }
 
-    Pattern3D* model = new (std::nothrow) Pattern3D(this);
+    const bool created = model3D == nullptr;
+    Pattern3D* model = model3D ? model3D : new (std::nothrow) Pattern3D(this);
     if (!model)
         return 0;
     model->SetPrivateBuild(args.privateModel ? 1 : 0);
     model->SetShowAnnotations(args.showAnnotations);
     model->SetBuildOption(args.annotationStyle);
     model3D = model;
+    Shell3D* shell = nullptr;
+    if (args.withShell) {
+        shell = new (std::nothrow) Shell3D(args.shellValue);
+        if (shell)
+            model->SetDisplayShell(shell, 1);
+    }
 
     ReleaseBuildData();
     const int32_t passes = HasSecondSkin() ? 2 : 1;
@@ -86,8 +110,28 @@ int32_t Pattern::MakeModel3D(const MakeModelArgs& args)
         ClearRunState();
     }
 
+    if (shell) {
+        // A group per end: 1000 + j for an end without a connector, else 2
+        // for a second skin inside the sheet, 1 otherwise.
+        if (number != SubAssemblyShellNumber) {
+            for (int32_t j = 0; j < model->EndMarkers().Count(); ++j) {
+                CADEndInfo3D* marker = model->EndMarkers().Items()[j];
+                if (!marker)
+                    continue;
+                const int32_t n = marker->GetEndNumber() + 1;
+                const bool connected = item && GetEndConnDef(n, 0) && GetEndConnDef(n, 0)->connector;
+                const int32_t group = !connected ? 1000 + j
+                                      : HasSecondSkin() && GetSkinThickness() < 0 ? 2
+                                                                                 : 1;
+                model->GetShell(group, 1);
+            }
+        }
+        shell->NormaliseNormals();
+        if (!args.keepShellLayout)
+            shell->Compact(true);
+    }
     model->RecomputeBounds();
-    if (args.useCache && !args.privateModel)
+    if (args.useCache && !args.privateModel && created)
         cache->Register(this);
     return 1;
 }

@@ -16,9 +16,21 @@ void Pattern::AddEndPiece3D(Pattern3D* model, Point3D& at, double length,
                             double angleY, double angleZ, double rollAngle, Pattern3D* trimModel,
                             double trimDistance, int32_t tagValue, Pattern* pattern)
 {
-    std::unique_ptr<EndPlacement> placement(new (std::nothrow) EndPlacement(
-        length, position, width, depth, cornerRadius, facets, endNumber, angleX, angleY, angleZ,
-        rollAngle, 3, 0, 1, trimModel, trimDistance, nullptr, 0, 0, 0));
+    EndPlacementArgs args;
+    args.length = length;
+    args.position = position;
+    args.width = width;
+    args.depth = depth;
+    args.cornerRadius = cornerRadius;
+    args.facets = facets;
+    args.endNumber = endNumber;
+    args.angleX = angleX;
+    args.angleY = angleY;
+    args.angleZ = angleZ;
+    args.rollAngle = rollAngle;
+    args.trimModel = trimModel;
+    args.trimDistance = trimDistance;
+    std::unique_ptr<EndPlacement> placement(new (std::nothrow) EndPlacement(args));
     if (!placement)
         return;
     const int32_t tag = pattern ? static_cast<int32_t>(pattern->EndPieceTag(tagValue)) : 0;

@@ -141,11 +141,11 @@ double Pattern::DevelopSide(const SideDevelopArgs& args)
     const int32_t seam = passer ? passer->GetEdgeCode(0) : 0;
     const int32_t endSeam = passer ? passer->GetEdgeCode(1) : 0;
     const int32_t startSeam = passer ? passer->GetEdgeCode(2) : 0;
-    const int32_t v0 = passer ? passer->GetThird(0) : 0;
-    const int32_t v1 = passer ? passer->GetThird(1) : 0;
-    const int32_t p0 = passer ? passer->GetFourth(0) : 0;
-    const int32_t p1 = passer ? passer->GetFourth(1) : 0;
-    const int32_t style = passer ? passer->GetFifth(0) : 3;
+    const int32_t v0 = passer ? passer->GetSide(0) : 0;
+    const int32_t v1 = passer ? passer->GetSide(1) : 0;
+    const int32_t p0 = passer ? passer->GetSeamValue(0) : 0;
+    const int32_t p1 = passer ? passer->GetSeamValue(1) : 0;
+    const int32_t style = passer ? passer->GetFoldNotchMode(0) : 3;
     Def* notch = passer ? passer->GetNotch(0) : nullptr;
     const bool centreJoint = passer && passer->GetReal(0) == 1.0;
     SideDevelopRecord* record = args.side;
@@ -305,8 +305,8 @@ void Pattern::DevelopTaperedSide(const TaperedSideArgs& args)
     const int32_t e1 = passer ? passer->GetEndNumber(1) : 0;
     const int32_t seam = passer ? passer->GetEdgeCode(0) : 0;
     const int32_t startSeam = passer ? passer->GetEdgeCode(1) : 0;
-    const int32_t p0 = passer ? passer->GetFourth(0) : 1;
-    const int32_t p1 = passer ? passer->GetFourth(1) : 1;
+    const int32_t p0 = passer ? passer->GetSeamValue(0) : 1;
+    const int32_t p1 = passer ? passer->GetSeamValue(1) : 1;
     Def* notch = passer ? passer->GetNotch(0) : nullptr;
     const double h0 = args.leftHeight, h1 = args.rightHeight;
     const double dt = args.topDrop, db = args.bottomDrop;

@@ -96,9 +96,9 @@ double Pattern::DevelopThroatWrapper(double radius, double angle, int32_t chordF
     widths.InsertAt(leadIn, -1);
     widths.InsertAt(middle, -1);
     widths.InsertAt(leadOut, -1);
-    passer->AddFifth(!chordForm && radius != 0 ? 1 : 0);
-    passer->AddThird(1);
-    passer->AddThird(1);
+    passer->AddFoldNotchMode(!chordForm && radius != 0 ? 1 : 0);
+    passer->AddSide(1);
+    passer->AddSide(1);
     if (seamEntry == -1)
         seamEntry = rule;
 

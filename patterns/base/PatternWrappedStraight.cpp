@@ -114,8 +114,8 @@ void Pattern::DevelopWrappedStraight(const WrappedStraightArgs& args)
     const int32_t seam = passer->GetEdgeCode(0);
     const int32_t startSeam = passer->GetEdgeCode(1);
     const int32_t endSeam = passer->GetEdgeCode(2);
-    const int32_t v0 = passer->GetThird(0);
-    const int32_t v1 = passer->GetThird(1);
+    const int32_t v0 = passer->GetSide(0);
+    const int32_t v1 = passer->GetSide(1);
     const double r0 = passer->GetReal(0);
     const double r1 = passer->GetReal(1);
     const bool chamfered = passer->GetReal(2) == 1.0;

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <vector>
 
+#include "core/Point2D.h"
 #include "core/VokMath.h"
 #include "core/VokText.h"
+#include "geometry/flat/Island.h"
+#include "geometry/flat/Part.h"
+#include "geometry/profile/rotary/RotaryPipe.h"
 #include "item/DamperDef.h"
 #include "item/DecoilerInfo.h"
 #include "item/ItemStruct.h"
@@ -42,9 +45,12 @@ CircStraightElement::CircStraightElement(Pattern* ownerPattern, double diameterG
     startExtension = startGiven;
     endExtension = endGiven;
     if (lengthGiven == -1) {
+        // Without a coil record there is no stock length: the body is
+        // refused (length 0 develops nothing) rather than made negative.
         const int32_t a = passer ? passer->GetEndNumber(0) : 0;
         const int32_t b = passer ? passer->GetEndNumber(1) : 0;
-        length = GetStockStraightLength(a, b, 0, 0, 0) - startGiven - endGiven;
+        const double stock = GetStockStraightLength(a, b, 0, 0, 0);
+        length = stock > 0 ? std::fmax(stock - startGiven - endGiven, 0.0) : 0;
     }
 }
 
@@ -96,7 +102,7 @@ void CircStraightElement::DevelopStraight(const DevelopPasser* given, double val
     double remainder = 0;
     const double bodyLength = length;
     DecoilerInfo* coil = item ? item->GetDecoilerSlot(!secondSkinPass) : nullptr;
-    if (CircStraightDivides(number)) {
+    if (CircStraightDivides(owner->number)) {
         if (wholeLength) {
             if (coil) {
                 coil->coilWidth = GetConnectorAllowance(a, 0) + length +
@@ -114,28 +120,38 @@ void CircStraightElement::DevelopStraight(const DevelopPasser* given, double val
         }
     }
 
+    pieceStarts.RemoveAll();
+    pieceLengths.RemoveAll();
     if (!ResetParts(1, 0))
         return;
     girth = kCircStraightPi * diameter;
-    const bool sized = std::isfinite(length) && std::isfinite(diameter) && diameter > 0 &&
-                       std::isfinite(remainder);
+    const bool sized = std::isfinite(length) && length > 0 && std::isfinite(diameter) &&
+                       diameter > 0 && std::isfinite(remainder);
     if (!sized || count > kCircStraightMaxPieces) {
         length = bodyLength;
         return;
     }
+    // Every stock piece is a tube of its own on a rotary machine.
+    const bool rotary = IsRotaryCut();
     for (int32_t i = 0; i < count; ++i) {
+        NotePiece(i * length, length);
         if (flatDepth == 0)
             DevelopWrap();
         else
             DevelopFlatSided();
+        if (rotary)
+            BuildRotaryPipe(GetPart(-1));
     }
     if (remainder != 0) {
         const double stock = length;
+        NotePiece(count * stock, remainder);
         length = remainder;
         if (flatDepth == 0)
             DevelopWrap();
         else
             DevelopFlatSided();
+        if (rotary)
+            BuildRotaryPipe(GetPart(-1));
         length = stock;
     }
 }
@@ -289,6 +305,43 @@ void CircStraightElement::CutHole(Island* island, double x, double lateralOffset
     const double a = NormaliseAngle(turn - t * s - firstSeam);
     const double y = std::fabs(ArcLength(a, radius));
     AddWrappedIsland(island, x, y, true);
+    // The pipe of the piece records the hole at its angle from the seam.
+    double start = 0;
+    const int32_t piece = FindStockPiece(x, &start);
+    RotaryPipe* pipe = IsRotaryCut() ? GetRotaryPipe(piece) : nullptr;
+    if (pipe && island->Count() > 0) {
+        const Point2D inset(x - start + startExtension, a);
+        pipe->AddHole(new (std::nothrow) RotaryHole(island, &inset));
+        GetPart(piece)->areaValid = 0;
+    }
+}
+
+void CircStraightElement::BuildRotaryPipe(Part* part)
+{
+    if (!part)
+        return;
+    delete part->rotaryPipe;
+    part->rotaryPipe = nullptr;
+    RotaryPipe* pipe = new (std::nothrow) RotaryPipe();
+    if (!pipe)
+        return;
+    const int32_t n = GetDefaultNSC();
+    pipe->SetSize(diameter, startExtension + length + endExtension, n);
+    const int32_t a = passer ? passer->GetEndNumber(0) : 0;
+    const int32_t b = passer ? passer->GetEndNumber(1) : 0;
+    pipe->End1.Type = RotaryEnd::Flat;
+    pipe->End2.Type = RotaryEnd::Flat;
+    pipe->End1.SetConnector(a, 2, 0);
+    pipe->End2.SetConnector(b, 2, 0);
+    pipe->ExtendEnd(1, GetConnectorAllowance(a, 0));
+    pipe->ExtendEnd(2, GetConnectorAllowance(b, 0));
+    DynArray<double> square;
+    if (n > 0)
+        square.AppendCopies(n, 0.0);
+    pipe->SetEndProfile(1, square);
+    pipe->SetEndProfile(2, square);
+    part->rotaryPipe = pipe;
+    part->areaValid = 0;
 }
 
 void CircStraightElement::SplitAtSeams()
@@ -304,12 +357,9 @@ void CircStraightElement::SplitAtSeams()
     if (seamAngles.Count() > 0)
         seamAngles.RemoveAt(0);
     if (seamAngles.Count() > 0) {
-        std::vector<double> sorted;
         for (int32_t i = 0; i < seamAngles.Count(); ++i)
-            sorted.push_back(NormaliseAngle(seamAngles.At(i) - first));
-        std::sort(sorted.begin(), sorted.end());
-        for (int32_t i = 0; i < seamAngles.Count(); ++i)
-            seamAngles.At(i) = sorted[static_cast<size_t>(i)];
+            seamAngles.At(i) = NormaliseAngle(seamAngles.At(i) - first);
+        SortAscending(seamAngles);
         SplitPartAlongLines(passer, seamAngles.Count(), &seamAngles, developed, nullptr);
     }
     if (parts && parts->Count() > 0)

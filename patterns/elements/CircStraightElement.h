@@ -9,6 +9,8 @@
 #include "core/DynArray.h"
 #include "patterns/elements/StraightElement.h"
 
+class Part;
+
 class CircStraightElement : public StraightElement
 {
 public:
@@ -23,6 +25,9 @@ public:
     void BuildStraight3D() override;
     void CutHole(Island* island, double x, double lateralOffset, double angle) override;
     void SplitAtSeams() override;
+    // The rotary pipe model of a developed part (null: nothing): square
+    // ends carrying the passer's connectors, lengthened by their allowances.
+    void BuildRotaryPipe(Part* part);
 
     void SetTaper(double difference) { taper = difference; }
     void SetPlainEnds(int32_t start, int32_t end);

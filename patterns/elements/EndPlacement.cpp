@@ -97,32 +97,45 @@ void PlacementMoveEnd(DuctEnd& end, const Point3D& v, bool moveCentre)
 
 } // namespace
 
-EndPlacement::EndPlacement(double lengthGiven, const Point3D& at, double widthGiven,
-                           double depthGiven, double radius, int32_t facetCount, int32_t end,
-                           double ax, double ay, double az, double rollGiven, int32_t mode,
-                           int32_t reverse, int32_t draw, Pattern3D* trim, double trimGiven,
-                           void* connector, int32_t order, int32_t option, int32_t extraGiven)
+EndPlacement::EndPlacement(const EndPlacementArgs& args)
 {
-    Set(lengthGiven, at, widthGiven, depthGiven, radius, facetCount, end, ax, ay, az, rollGiven,
-        mode, reverse, draw, trim, trimGiven, connector, order, option, extraGiven);
+    Set(args);
 }
+
+namespace {
+
+EndPlacementArgs PlacementHoleArgs(const HoleOnFlat& hole, EndPlacementArgs args)
+{
+    args.length = hole.cutDepth;
+    args.width = hole.width;
+    args.depth = hole.depth;
+    args.cornerRadius = hole.cornerRadius;
+    return args;
+}
+
+} // namespace
 
 EndPlacement::EndPlacement(const HoleOnFlat& hole, const Point3D& at, int32_t facetCount,
                            int32_t end, double ax, double ay, double az, int32_t order,
                            int32_t extraGiven)
-    : EndPlacement(hole.cutDepth, at, hole.width, hole.depth, hole.cornerRadius, facetCount, end,
-                   ax, ay, az, hole.turn, 3, 0, 1, nullptr, 0, nullptr, order, 0, extraGiven)
 {
+    EndPlacementArgs args;
+    args.position = at;
+    args.facets = facetCount;
+    args.endNumber = end;
+    args.angleX = ax;
+    args.angleY = ay;
+    args.angleZ = az;
+    args.rollAngle = hole.turn;
+    args.angleOrder = order;
+    args.extra = extraGiven;
+    Set(PlacementHoleArgs(hole, args));
     atLeastMinimum = 1;
 }
 
-EndPlacement::EndPlacement(const HoleOnFlat& hole, const Point3D& at, int32_t facetCount,
-                           int32_t end, double ax, double ay, double az, double rollGiven,
-                           int32_t extraGiven, int32_t order, Pattern3D* trim, double trimGiven)
-    : EndPlacement(hole.cutDepth, at, hole.width, hole.depth, hole.cornerRadius, facetCount, end,
-                   ax, ay, az, rollGiven, 3, 0, 1, trim, trimGiven, nullptr, order, 0,
-                   extraGiven)
+EndPlacement::EndPlacement(const HoleOnFlat& hole, const EndPlacementArgs& args)
 {
+    Set(PlacementHoleArgs(hole, args));
     atLeastMinimum = 1;
 }
 
@@ -132,39 +145,35 @@ EndPlacement::~EndPlacement()
     delete keptEndB;
 }
 
-void EndPlacement::Set(double lengthGiven, const Point3D& at, double widthGiven,
-                       double depthGiven, double radius, int32_t facetCount, int32_t end,
-                       double ax, double ay, double az, double rollGiven, int32_t mode,
-                       int32_t reverse, int32_t draw, Pattern3D* trim, double trimGiven,
-                       void* connector, int32_t order, int32_t option, int32_t extraGiven)
+void EndPlacement::Set(const EndPlacementArgs& args)
 {
-    trimModel = trim;
+    trimModel = args.trimModel;
     givenEndA = nullptr;
     givenEndB = nullptr;
-    connectorData = connector;
-    position = at;
+    connectorData = args.connectorData;
+    position = args.position;
     offset = Point3D(0, 0, 0);
     axis = Point3D(0, 0, 0);
     up = Point3D(0, 0, 0);
-    skinMode = mode;
-    extra = extraGiven;
-    width = widthGiven;
-    depth = depthGiven;
-    length = lengthGiven;
-    cornerRadius = radius;
-    trimDistance = trimGiven == -1 ? 1000000 : trimGiven;
-    angleX = ax;
-    angleY = ay;
-    angleZ = az;
-    rollAngle = rollGiven;
-    facets = facetCount;
-    endNumber = end;
-    skinOption = option;
+    skinMode = args.skinMode;
+    extra = args.extra;
+    width = args.width;
+    depth = args.depth;
+    length = args.length;
+    cornerRadius = args.cornerRadius;
+    trimDistance = args.trimDistance == -1 ? 1000000 : args.trimDistance;
+    angleX = args.angleX;
+    angleY = args.angleY;
+    angleZ = args.angleZ;
+    rollAngle = args.rollAngle;
+    facets = args.facets;
+    endNumber = args.endNumber;
+    skinOption = args.skinOption;
     dimNumbers[0] = dimNumbers[1] = dimNumbers[2] = -1;
-    drawFlag = draw;
-    reverseSkin = reverse;
+    drawFlag = args.drawFlag;
+    reverseSkin = args.reverseSkin;
     usesGivenEnds = 0;
-    angleOrder = order;
+    angleOrder = args.angleOrder;
     usesAxes = 0;
     usesFixedTransform = 0;
     atLeastMinimum = 0;
@@ -294,9 +303,9 @@ Point3D EndPlacement::Place(Point3D& tip, Pattern3D* model, DuctEnd** outA, Duct
         } else {
             const Point3D origin(0, 0, 0);
             root = DuctEnd::MakeForSize(origin, width, depth, cornerRadius, 0, facets, 0,
-                                        connectorData);
+                                        static_cast<const double*>(connectorData));
             outer = DuctEnd::MakeForSize(origin, width, depth, cornerRadius, 0, facets, 0,
-                                         connectorData);
+                                         static_cast<const double*>(connectorData));
             madeHere = true;
         }
         const bool rollOnly = flags & RollOnly, rotationOnly = flags & RotationOnly;

@@ -23,6 +23,31 @@ struct EndReference
     double length = 0;
 };
 
+// The sizes and settings of a piece, in the order the placement takes them.
+struct EndPlacementArgs
+{
+    double length = 0;
+    Point3D position;
+    double width = 0;
+    double depth = 0;
+    double cornerRadius = 0;
+    int32_t facets = 0;
+    int32_t endNumber = 0;
+    double angleX = 0;
+    double angleY = 0;
+    double angleZ = 0;
+    double rollAngle = 0;
+    int32_t skinMode = 3;
+    int32_t reverseSkin = 0;
+    int32_t drawFlag = 1;
+    Pattern3D* trimModel = nullptr;   // not owned
+    double trimDistance = 0;          // -1: no limit
+    void* connectorData = nullptr;    // not owned
+    int32_t angleOrder = 0;
+    int32_t skinOption = 0;
+    int32_t extra = 0;
+};
+
 class EndPlacement
 {
 public:
@@ -39,30 +64,20 @@ public:
         TrimKeepsReference = 0x200
     };
 
-    EndPlacement(double length, const Point3D& position, double width, double depth,
-                 double cornerRadius, int32_t facets, int32_t endNumber, double angleX,
-                 double angleY, double angleZ, double rollAngle, int32_t skinMode,
-                 int32_t reverseSkin, int32_t drawFlag, Pattern3D* trimModel,
-                 double trimDistance, void* connectorData, int32_t angleOrder,
-                 int32_t skinOption, int32_t extra);
+    explicit EndPlacement(const EndPlacementArgs& args);
     // A piece on a hole, rolled by the hole's turn; length at least the
     // model's minimum.
     EndPlacement(const HoleOnFlat& hole, const Point3D& position, int32_t facets,
                  int32_t endNumber, double angleX, double angleY, double angleZ,
                  int32_t angleOrder, int32_t extra);
-    EndPlacement(const HoleOnFlat& hole, const Point3D& position, int32_t facets,
-                 int32_t endNumber, double angleX, double angleY, double angleZ,
-                 double rollAngle, int32_t extra, int32_t angleOrder, Pattern3D* trimModel,
-                 double trimDistance);
+    // A piece on a hole with the hole's sizes and cut depth in place of the
+    // arguments' (its roll stays the arguments').
+    EndPlacement(const HoleOnFlat& hole, const EndPlacementArgs& args);
     EndPlacement(const EndPlacement&) = delete;
     EndPlacement& operator=(const EndPlacement&) = delete;
     ~EndPlacement();
 
-    void Set(double length, const Point3D& position, double width, double depth,
-             double cornerRadius, int32_t facets, int32_t endNumber, double angleX,
-             double angleY, double angleZ, double rollAngle, int32_t skinMode,
-             int32_t reverseSkin, int32_t drawFlag, Pattern3D* trimModel, double trimDistance,
-             void* connectorData, int32_t angleOrder, int32_t skinOption, int32_t extra);
+    void Set(const EndPlacementArgs& args);
     // block[0] + n x block[1], that + 1, that + 5.
     void SetDimNumbersForEnd(const int32_t* block, int32_t n);
     void SetDimNumbers(int32_t a, int32_t b, int32_t c);

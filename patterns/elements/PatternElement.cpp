@@ -1,7 +1,9 @@
 #include "patterns/elements/PatternElement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "core/UiText.h"
 #include "geometry/flat/Part.h"
@@ -151,11 +153,17 @@ void PatternElement::DivideIntoStockLengths(double& length, int32_t a, int32_t b
     const double smallest = GetUnitScale() / 25;
     if (stock > 0) {
         const double pieces = std::trunc(length / stock);
-        count = pieces < 2147483647.0 ? static_cast<int32_t>(pieces) : 0;
-        remainder = length - count * stock;
-        if (remainder < smallest)
+        if (!(pieces <= MaxStockPieces)) {
+            // A coil too short for the straight: refused, nothing is made.
+            count = 0;
             remainder = 0;
-        length = stock;
+        } else {
+            count = static_cast<int32_t>(pieces);
+            remainder = length - count * stock;
+            if (remainder < smallest)
+                remainder = 0;
+            length = stock;
+        }
     } else {
         count = 0;
         remainder = length;
@@ -166,4 +174,18 @@ void PatternElement::DivideIntoStockLengths(double& length, int32_t a, int32_t b
         record->standardQuantity = count;
         record->shortLength = remainder;
     }
+}
+
+void SortAscending(DynArray<double>& list)
+{
+    const int32_t count = list.Count();
+    if (count < 2)
+        return;
+    std::vector<double> values;
+    values.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i)
+        values.push_back(list.At(i));
+    std::stable_sort(values.begin(), values.end());
+    for (int32_t i = 0; i < count; ++i)
+        list.At(i) = values[size_t(i)];
 }

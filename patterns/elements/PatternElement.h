@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/DynArray.h"
 #include "core/VokText.h"
 #include "patterns/base/Pattern.h"
 
@@ -35,7 +36,9 @@ public:
     double GetStockStraightLength(int32_t a, int32_t b, int32_t useMachineMaximum,
                                   double extension1, double extension2);
     // length becomes the stock length; count whole pieces of it and a
-    // remainder piece make the straight. Both go into the coil record.
+    // remainder piece make the straight. Both go into the coil record. More
+    // than MaxStockPieces pieces are refused: count and remainder 0.
+    static constexpr int32_t MaxStockPieces = 10000;
     void DivideIntoStockLengths(double& length, int32_t a, int32_t b, int32_t& count,
                                 double& remainder, void* unused, double extension1,
                                 double extension2);
@@ -43,5 +46,42 @@ public:
     int32_t canRotary;
     Pattern* owner;   // not owned; outlives the element
 };
+
+// The one road by which an owner holds an element: made with new, its parts
+// copied to the owner with Output, deleted when the holder goes.
+template <class T>
+class OwnedElement
+{
+public:
+    explicit OwnedElement(T* made = nullptr) : element(made) {}
+    ~OwnedElement() { delete element; }
+    OwnedElement(const OwnedElement&) = delete;
+    OwnedElement& operator=(const OwnedElement&) = delete;
+
+    T* operator->() const { return element; }
+    T* get() const { return element; }
+    explicit operator bool() const { return element != nullptr; }
+    void reset(T* made = nullptr)
+    {
+        delete element;
+        element = made;
+    }
+    // The element's parts to its owner (PatternElement::OutputParts), then
+    // the element is deleted.
+    void Output(int32_t textId = -1, const VokText* name = nullptr, int32_t lastToFirst = 0,
+                int32_t startOwnerList = 0)
+    {
+        if (element)
+            element->OutputParts(textId, name, lastToFirst, startOwnerList);
+        reset();
+    }
+
+private:
+    T* element;
+};
+
+// Sorts a list of reals into ascending order in place; fewer than two
+// values are left alone.
+void SortAscending(DynArray<double>& list);
 
 #endif

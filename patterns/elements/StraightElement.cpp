@@ -10,7 +10,10 @@
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/Section.h"
+#include "geometry/profile/rotary/RotaryPipe.h"
 #include "geometry/profile/split/SplitPart.h"
+#include "item/ItemStruct.h"
+#include "item/SeamDef.h"
 #include "patterns/ductend/DevelopPasser.h"
 #include "patterns/elements/HoleOnFlat.h"
 
@@ -18,23 +21,6 @@ namespace {
 
 // V-notches of a hole outline.
 const int32_t kStraightVNotchKind = 9;
-
-DevelopPasser* StraightCopyPasser(const DevelopPasser& from)
-{
-    DevelopPasser* copy = new (std::nothrow) DevelopPasser();
-    if (!copy)
-        return nullptr;
-    copy->reals = from.reals;
-    copy->endNumbers = from.endNumbers;
-    copy->edgeCodes = from.edgeCodes;
-    copy->thirds = from.thirds;
-    copy->fourths = from.fourths;
-    copy->fifths = from.fifths;
-    copy->sixths = from.sixths;
-    for (int32_t i = 0; i < from.notches.Count(); ++i)
-        copy->AddNotch(from.notches.Items()[i]);
-    return copy;
-}
 
 } // namespace
 
@@ -69,7 +55,7 @@ void StraightElement::SetDevelopPasser(const DevelopPasser* given)
 {
     if (!given)
         return;
-    DevelopPasser* copy = StraightCopyPasser(*given);
+    DevelopPasser* copy = given->Clone();
     if (!copy)
         return;
     delete passer;
@@ -78,8 +64,13 @@ void StraightElement::SetDevelopPasser(const DevelopPasser* given)
 
 bool StraightElement::IsRotaryCut()
 {
-    // The rotary pipe model is not kept by this system's parts.
-    return false;
+    return CanRotary() && item && item->rotary != 0;
+}
+
+RotaryPipe* StraightElement::GetRotaryPipe(int32_t piece) const
+{
+    Part* part = piece >= 0 ? GetPart(piece) : nullptr;
+    return part ? dynamic_cast<RotaryPipe*>(part->rotaryPipe) : nullptr;
 }
 
 void StraightElement::CutHoleOfSize(double holeWidth, double holeDepth, double x, double angle,
@@ -100,18 +91,47 @@ void StraightElement::CutRoundHole(double holeRadius, double x, double angle)
     CutHoleOfSize(2 * holeRadius, 2 * holeRadius, x, angle, 1);
 }
 
+void StraightElement::NotePiece(double start, double pieceLength)
+{
+    pieceStarts.InsertAt(start, -1);
+    pieceLengths.InsertAt(pieceLength, -1);
+}
+
+int32_t StraightElement::FindStockPiece(double x, double* start) const
+{
+    const int32_t count = parts ? parts->Count() : 0;
+    if (count == 0)
+        return -1;
+    DynArray<double>& starts = const_cast<DynArray<double>&>(pieceStarts);
+    int32_t found = 0;
+    for (int32_t i = 1; i < count && i < starts.Count(); ++i)
+        if (starts.At(i) <= x)
+            found = i;
+    if (start)
+        *start = found < starts.Count() ? starts.At(found) : 0;
+    return found;
+}
+
 void StraightElement::AddWrappedIsland(Island* island, double x, double y, bool checkEnds)
 {
+    double start = 0;
+    const int32_t piece = FindStockPiece(x, &start);
+    if (piece < 0)
+        return;
+    const double local = x - start;
+    const double pieceLength = piece < pieceLengths.Count() ? pieceLengths.At(piece) : length;
     Box2D box;
     island->ClearBoxCache(1);
     island->GetBounds(box, 172);
     const bool crossesGirth = y + box.MaxY() >= girth || y + box.MinY() <= 0;
-    const bool crossesEnd = checkEnds && (x + box.MinX() < 0 || x + box.MaxX() > length);
+    const bool crossesEnd =
+        checkEnds && (local + box.MinX() < 0 || local + box.MaxX() > pieceLength);
     if (crossesGirth || crossesEnd)
         island->RemoveKind(kStraightVNotchKind);
-    AddIslandToPart(island, x, y, 0);
+    AddIslandToPartAt(piece, island, local, y, 0);
     if (crossesGirth)
-        AddIslandToPart(island, x, y + box.MaxY() > girth ? y - girth : y + girth, 0);
+        AddIslandToPartAt(piece, island, local, y + box.MaxY() > girth ? y - girth : y + girth,
+                          0);
 }
 
 void StraightElement::PlaceHoleIsland(Island* island, double x, double y)
@@ -123,54 +143,85 @@ void StraightElement::PlaceHoleIsland(Island* island, double x, double y)
 void StraightElement::AddIslandAndRotaryHole(Island* island, double x, double y,
                                              int32_t skipRotary)
 {
-    (void)skipRotary;
-    if (island)
-        AddIslandToPart(island, x, y, 0);
+    if (!island)
+        return;
+    double start = 0;
+    const int32_t piece = FindStockPiece(x, &start);
+    if (piece < 0)
+        return;
+    const double local = x - start;
+    AddIslandToPartAt(piece, island, local, y, 0);
+    RotaryPipe* pipe = GetRotaryPipe(piece);
+    if (!pipe || skipRotary || !(pipe->Diameter > 0))
+        return;
+    Island* placed = Island::Clone(*island);
+    if (!placed)
+        return;
+    if (local != 0 || y != 0)
+        placed->Move(Point2D(local, y));
+    Point2D at;
+    placed->GetStartPoint(at, 751);
+    const Point2D inset(at.X() + startExtension,
+                        at.Y() * 360 / (3.14159265358979323846 * pipe->Diameter));
+    pipe->AddHole(new (std::nothrow) RotaryHole(placed, &inset));
+    delete placed;
+    GetPart(piece)->areaValid = 0;
 }
 
 void StraightElement::SplitPartAlongLines(const DevelopPasser* given, int32_t count,
                                           const DynArray<double>* angles, double fullGirth,
                                           const DynArray<double>* lengths)
 {
-    Part* first = GetPart(0);
-    if (!first)
+    if (!parts || parts->Count() == 0 || !GetPart(0))
         return;
-    Part* piece = first->Clone(0);
-    if (!piece)
-        return;
-    if (!ResetParts(0, 1)) {
-        delete piece;
-        return;
-    }
-    const int32_t seam = given ? given->GetEdgeCode(0) : 0;
+    // Every stock piece is cut; the list is rebuilt from their pieces.
+    DynPtrArray<Part> developed(true);
+    while (parts->Count() > 0)
+        developed.InsertAt(parts->RemoveAt(0, false), -1);
+    DynArray<double> starts = pieceStarts, pieceLengthsBefore = pieceLengths;
+    pieceStarts.RemoveAll();
+    pieceLengths.RemoveAll();
+    // The cut edges are seams of the database seam that the item's seam of
+    // the passer's first edge code names.
+    SeamDef* itemSeam = GetItemSeam(given ? given->GetEdgeCode(0) : 0);
+    const int32_t seam = itemSeam ? itemSeam->seam : 0;
     const int32_t lineCount = angles ? std::min(count, angles->Count())
                               : lengths ? std::min(count, lengths->Count()) : 0;
-    for (int32_t i = 0; i < lineCount && piece; ++i) {
-        const double y = angles ? const_cast<DynArray<double>*>(angles)->At(i) / 360 * fullGirth
-                                : const_cast<DynArray<double>*>(lengths)->At(i);
-        Section* cutter = new (std::nothrow) Section(u"", 0);
-        if (!cutter)
-            break;
-        cutter->SetSeam(seam, 1, 1, -1, 0);
-        cutter->InsertElement(new (std::nothrow) LineDef(-100, y, length + 100, y, 0));
-        SplitPart split(0);
-        Part* below = nullptr;
-        Part* above = nullptr;
-        if (split.SetSourceSection(piece, cutter, 0, 0)) {
-            split.Split(1, 1, 1, 1);
-            above = split.GetFirstPiece(0, 1);
-            below = split.GetSecondPiece(0, 1);
+    for (int32_t k = 0; k < developed.Count(); ++k) {
+        Part* piece = developed.Items()[k] ? developed.Items()[k]->Clone(0) : nullptr;
+        const double start = k < starts.Count() ? starts.At(k) : 0;
+        const double pieceLength =
+            k < pieceLengthsBefore.Count() ? pieceLengthsBefore.At(k) : length;
+        for (int32_t i = 0; i < lineCount && piece; ++i) {
+            const double y = angles ? const_cast<DynArray<double>*>(angles)->At(i) / 360 * fullGirth
+                                    : const_cast<DynArray<double>*>(lengths)->At(i);
+            Section* cutter = new (std::nothrow) Section(u"", 0);
+            if (!cutter)
+                break;
+            cutter->SetSeam(seam, 1, 1, -1, 0);
+            cutter->InsertElement(new (std::nothrow) LineDef(-100, y, pieceLength + 100, y, 0));
+            SplitPart split(0);
+            Part* below = nullptr;
+            Part* above = nullptr;
+            if (split.SetSourceSection(piece, cutter, 0, 0)) {
+                split.Split(1, 1, 1, 1);
+                above = split.GetFirstPiece(0, 1);
+                below = split.GetSecondPiece(0, 1);
+            }
+            delete cutter;
+            if (above && below) {
+                parts->InsertAt(below, -1);
+                NotePiece(start, pieceLength);
+                delete piece;
+                piece = above;
+            } else {
+                delete above;
+                delete below;
+            }
         }
-        delete cutter;
-        if (above && below) {
-            parts->InsertAt(below, -1);
-            delete piece;
-            piece = above;
-        } else {
-            delete above;
-            delete below;
+        if (piece) {
+            parts->InsertAt(piece, -1);
+            NotePiece(start, pieceLength);
         }
     }
-    if (piece)
-        parts->InsertAt(piece, -1);
 }

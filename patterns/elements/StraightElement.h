@@ -12,6 +12,7 @@
 
 class DevelopPasser;
 class Island;
+class RotaryPipe;
 
 class StraightElement : public PatternElement
 {
@@ -36,17 +37,27 @@ public:
     void CutHoleOfSize(double holeWidth, double holeDepth, double x, double angle,
                        int32_t rounded);
     void CutRoundHole(double holeRadius, double x, double angle);
-    // An island already placed in development coordinates.
+    // An island already placed in development coordinates (x along the
+    // whole body): it goes into the stock piece that holds x.
     void PlaceHoleIsland(Island* island, double x, double y);
+    // An opening the owner makes itself; unless skipRotary it is recorded on
+    // the piece's rotary pipe too, at its start point.
     void AddIslandAndRotaryHole(Island* island, double x, double y, int32_t skipRotary);
-    // Cuts the first part along lines across the girth at the angles (or at
-    // the lengths) and keeps the pieces from the seam upwards.
+    // The rotary pipe of developed part piece; null when it has none.
+    RotaryPipe* GetRotaryPipe(int32_t piece) const;
+    // Cuts every developed part (each stock piece) along lines across the
+    // girth at the angles (or at the lengths) and keeps the pieces of each
+    // from the seam upwards.
     void SplitPartAlongLines(const DevelopPasser* passer, int32_t count,
                              const DynArray<double>* angles, double fullGirth,
                              const DynArray<double>* lengths);
+    // The developed part that holds x along the body and where that part
+    // starts; -1 without parts.
+    int32_t FindStockPiece(double x, double* start) const;
 
     // Null leaves the copy as it is.
     void SetDevelopPasser(const DevelopPasser* given);
+    // The body can be rotary cut and its item asks for it.
     bool IsRotaryCut();
     void SetGirthAllowancePercent(double percent) { girthAllowancePercent = percent; }
 
@@ -61,10 +72,16 @@ public:
     double minorFlat;
     double girth;
     double girthAllowancePercent;
+    // Where each developed stock piece starts along the body and its length.
+    DynArray<double> pieceStarts;
+    DynArray<double> pieceLengths;
 
 protected:
-    // Adds copies one girth up or down when the hole crosses the seam edge.
+    // Adds copies one girth up or down when the hole crosses the seam edge;
+    // x is along the whole body.
     void AddWrappedIsland(Island* island, double x, double y, bool checkEnds);
+    // Records a developed stock piece.
+    void NotePiece(double start, double pieceLength);
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include "core/UiMessage.h"
 #include "app/TextHolder.h"
 #include "core/VokMath.h"
+#include "geometry/shell/Shell3D.h"
 #include "patterns/base/PatternArgs.h"
 #include "patterns/base/PatternGuards.h"
 #include "patterns/model/PatternCache.h"
@@ -149,6 +150,26 @@ TEST_F(PatternBuild3DTest, CacheSharesEqualPatternsAndRebuildsAChangedDimension)
     EXPECT_EQ(1, b.MakeModel3D());
     EXPECT_NE(a.model3D, b.model3D);
     EXPECT_EQ(3, cache->EntryCount());
+}
+
+TEST_F(PatternBuild3DTest, ShellWrapsTheModelWithAGroupPerEnd)
+{
+    MakeModelArgs shelled;
+    shelled.withShell = 1;
+    shelled.keepShellLayout = 1;   // the tidy step would drop empty groups
+    ProbeStraight a(500), b(500), c(500);
+    EXPECT_EQ(1, a.MakeModel3D());
+    // An equal model without a shell is not built into: b builds its own.
+    EXPECT_EQ(1, b.MakeModel3D(shelled));
+    ASSERT_NE(a.model3D, b.model3D);
+    EXPECT_EQ(6, a.model3D->Faces().Count());
+    Shell3D* shell = b.model3D->GetDisplayShell();
+    ASSERT_NE(nullptr, shell);
+    // Ends without a connector get groups 1000 + j.
+    EXPECT_GE(shell->FindSubShellIndex(1000), 0);
+    EXPECT_GE(shell->FindSubShellIndex(1001), 0);
+    // Without a shell asked for, any equal model will do.
+    EXPECT_EQ(2, c.MakeModel3D());
 }
 
 TEST_F(PatternBuild3DTest, SwitchesComeBackOnEveryReturn)

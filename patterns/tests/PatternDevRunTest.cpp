@@ -387,7 +387,7 @@ TEST_F(DevRunFixture, SideDevelopment)
     // V-notches at the other joints, on both long edges.
     DevelopPasser passer;
     passer.AddReal(1.0);
-    passer.AddFifth(2);
+    passer.AddFoldNotchMode(2);
     LineDef marker(0, 0, 0, 5, 0);
     passer.AddNotch(&marker);
     args.passer = &passer;

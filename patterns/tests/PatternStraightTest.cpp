@@ -13,8 +13,10 @@
 #include "geometry/elements/Def.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/Section.h"
+#include "geometry/profile/rotary/RotaryPipe.h"
 #include "item/DecoilerInfo.h"
 #include "item/ItemStruct.h"
+#include "item/SeamDef.h"
 #include "patterns/ductend/DevelopPasser.h"
 #include "patterns/ductend/DuctEnd.h"
 #include "patterns/elements/CircStraightElement.h"
@@ -56,6 +58,28 @@ bool StrNear(const Point3D& a, const Point3D& b)
 {
     return std::fabs(a.x - b.x) < 1e-6 && std::fabs(a.y - b.y) < 1e-6 &&
            std::fabs(a.z - b.z) < 1e-6;
+}
+
+// A piece of the length and sizes at the point, 16 facets, turned by the
+// angles and rolled; trimmed against the model when one is given.
+EndPlacementArgs StrPiece(double length, const Point3D& at, double width, double depth,
+                          double radius, double ax, double ay, double az, double roll,
+                          Pattern3D* trim = nullptr, double trimDistance = 0)
+{
+    EndPlacementArgs args;
+    args.length = length;
+    args.position = at;
+    args.width = width;
+    args.depth = depth;
+    args.cornerRadius = radius;
+    args.facets = 16;
+    args.angleX = ax;
+    args.angleY = ay;
+    args.angleZ = az;
+    args.rollAngle = roll;
+    args.trimModel = trim;
+    args.trimDistance = trimDistance;
+    return args;
 }
 
 class StraightTest : public ::testing::Test
@@ -112,16 +136,14 @@ TEST_F(StraightTest, EndPlacementFarPointFollowsAnglesAxesAndGivenEnds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.az + 1000 * c.ax);
-        EndPlacement placement(50, at, 100, 60, 0, 16, 0, c.ax, c.ay, c.az, 0, 3, 0, 1, nullptr,
-                               0, nullptr, 0, 0, 0);
+        EndPlacement placement(StrPiece(50, at, 100, 60, 0, c.ax, c.ay, c.az, 0));
         Point3D tip;
         const Point3D result = placement.Place(tip, nullptr, nullptr, nullptr, 0, nullptr, 0);
         EXPECT_TRUE(StrNear(c.tip, tip));
         EXPECT_TRUE(StrNear(c.tip, result));
     }
 
-    EndPlacement laid(50, at, 100, 60, 0, 16, 0, 0, 0, 0, 0, 3, 0, 1, nullptr, 0, nullptr, 0, 0,
-                      0);
+    EndPlacement laid(StrPiece(50, at, 100, 60, 0, 0, 0, 0, 0));
     laid.SetAxes(Point3D(2, 0, 0), Point3D(0, 0, 1));
     Point3D tip;
     laid.Place(tip, nullptr, nullptr, nullptr, 0, nullptr, 0);
@@ -132,8 +154,7 @@ TEST_F(StraightTest, EndPlacementFarPointFollowsAnglesAxesAndGivenEnds)
                                                     nullptr));
     std::unique_ptr<DuctEnd> b(DuctEnd::MakeForSize(Point3D(5, 6, 7), 100, 100, 50, 0, 16, 0,
                                                     nullptr));
-    EndPlacement between(1, at, 100, 100, 50, 16, 0, 0, 0, 0, 0, 3, 0, 1, nullptr, 0, nullptr, 0,
-                         0, 0);
+    EndPlacement between(StrPiece(1, at, 100, 100, 50, 0, 0, 0, 0));
     between.UseEnds(a.get(), b.get());
     EndReference reference;
     reference.offset = 0;
@@ -144,8 +165,7 @@ TEST_F(StraightTest, EndPlacementFarPointFollowsAnglesAxesAndGivenEnds)
 
 TEST_F(StraightTest, EndPlacementProfilesStandAtBothEndsRolledAboutTheAxis)
 {
-    EndPlacement placement(40, Point3D(1, 2, 3), 100, 50, 0, 16, 0, 0, 0, 0, 90, 3, 0, 1, nullptr,
-                           0, nullptr, 0, 0, 0);
+    EndPlacement placement(StrPiece(40, Point3D(1, 2, 3), 100, 50, 0, 0, 0, 0, 90));
     DuctEnd* root = nullptr;
     DuctEnd* outer = nullptr;
     EndReference reference;
@@ -157,15 +177,14 @@ TEST_F(StraightTest, EndPlacementProfilesStandAtBothEndsRolledAboutTheAxis)
     EXPECT_EQ(16 + 9, root->Count());
     EXPECT_TRUE(StrNear(Point3D(1, 2, 3), root->Centre));
     EXPECT_TRUE(StrNear(Point3D(1, 42, 3), outer->Centre));
-    // Point 0, the middle of the width's right side, turns by the roll of 90
-    // degrees about +Y from +X onto -Z.
-    EXPECT_TRUE(StrNear(Point3D(1, 42, 3 - 50), *outer->PointAt(0)));
+    // Point 0, the middle of the top side, turns by the roll of 90 degrees
+    // about +Y from +Z onto +X.
+    EXPECT_TRUE(StrNear(Point3D(1 + 25, 42, 3), *outer->PointAt(0)));
     EXPECT_TRUE(StrNear(Point3D(1, 22, 3), reference.point));
     EXPECT_DOUBLE_EQ(40, reference.length);
 
     // A negative length builds nothing: the tip point is the position.
-    EndPlacement none(-1, Point3D(1, 2, 3), 100, 50, 0, 16, 0, 0, 0, 0, 0, 3, 0, 1, nullptr, 0,
-                      nullptr, 0, 0, 0);
+    EndPlacement none(StrPiece(-1, Point3D(1, 2, 3), 100, 50, 0, 0, 0, 0, 0));
     root = outer = reinterpret_cast<DuctEnd*>(1);
     const Point3D result = none.Place(tip, nullptr, &root, &outer, 7, nullptr, 0);
     EXPECT_TRUE(StrNear(Point3D(1, 2, 3), result));
@@ -188,8 +207,8 @@ TEST_F(StraightTest, EndPlacementDrawsItsSkinOnlyWhenThePieceHasASize)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length + c.width);
         Pattern3D model(p);
-        EndPlacement placement(c.length, Point3D(0, 0, 0), c.width, 60, 0, 16, 0, 0, 0, 0, 0, 3,
-                               0, 1, nullptr, 0, nullptr, 0, 0, 0);
+        EndPlacement placement(
+            StrPiece(c.length, Point3D(0, 0, 0), c.width, 60, 0, 0, 0, 0, 0));
         Point3D tip;
         DuctEnd* root = nullptr;
         placement.Place(tip, &model, &root, nullptr, EndPlacement::DrawSkin, nullptr, 0);
@@ -214,8 +233,7 @@ TEST_F(StraightTest, EndPlacementAnnotatesTheDimsItIsGiven)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a * 100 + c.b * 10 + c.c);
         Pattern3D model(p);
-        EndPlacement placement(40, Point3D(0, 0, 0), 100, 60, 0, 16, 0, 0, 0, 30, 0, 3, 0, 1,
-                               nullptr, 0, nullptr, 0, 0, 0);
+        EndPlacement placement(StrPiece(40, Point3D(0, 0, 0), 100, 60, 0, 0, 0, 30, 0));
         placement.SetDimNumbers(c.a, c.b, c.c);
         Point3D tip;
         placement.Place(tip, &model, nullptr, nullptr, EndPlacement::AddDimensions, nullptr, 0);
@@ -246,8 +264,8 @@ TEST_F(StraightTest, EndPlacementTrimsTheRootOntoTheBody)
         const Point3D corners[4] = {Point3D(-h, -10, -h), Point3D(h, -10, -h),
                                     Point3D(h, -10, h), Point3D(-h, -10, h)};
         body.AddPolygonFaces(corners, 4);
-        EndPlacement placement(50, Point3D(0, 0, 0), 100, 60, 0, 16, 0, 0, 0, 0, 0, 3, 0, 1,
-                               &body, 100, nullptr, 0, 0, 0);
+        EndPlacement placement(
+            StrPiece(50, Point3D(0, 0, 0), 100, 60, 0, 0, 0, 0, 0, &body, 100));
         Point3D tip;
         DuctEnd* root = nullptr;
         placement.Place(tip, nullptr, &root, nullptr, 0, nullptr, 0);
@@ -390,7 +408,7 @@ TEST_F(StraightTest, RoundBodyDividesIntoStockLengths)
         item->GetDecoilerSlot(true) = new DecoilerInfo();
         item->GetDecoilerSlot(true)->coilWidth = 2450;
         auto body = Body(200, c.length);
-        body->number = 40;
+        p->number = 40;
         body->DevelopStraight(nullptr, 0, 0, 0, 0, 0);
         ASSERT_TRUE(body->parts);
         EXPECT_EQ(c.parts, body->parts->Count());
@@ -399,6 +417,62 @@ TEST_F(StraightTest, RoundBodyDividesIntoStockLengths)
         delete item->GetDecoilerSlot(true);
         item->GetDecoilerSlot(true) = nullptr;
     }
+}
+
+TEST_F(StraightTest, StockPiecesAreAllKeptAndTakeTheirHoles)
+{
+    // Three stock pieces of 2450, 2450 and 1100, split at two seams each.
+    item->GetDecoilerSlot(true) = new DecoilerInfo();
+    item->GetDecoilerSlot(true)->coilWidth = 2450;
+    auto body = Body(200, 6000, {0, 180});
+    p->number = 40;
+    DevelopPasser passer;
+    passer.AddEndNumber(0);
+    passer.AddEndNumber(0);
+    passer.AddEdgeCode(1);
+    body->DevelopStraight(&passer, 0, 0, 0, 0, 0);
+    ASSERT_EQ(3, body->parts->Count());
+    // A hole at 3000 lies 550 into the second piece; one at 5500 600 into the third.
+    body->CutRoundHole(20, 3000, 90);
+    body->CutRoundHole(20, 5500, 90);
+    const double expected[3] = {0, 550, 600};
+    for (int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        auto holes = StrIslands(body->GetPart(i), Island::Inner);
+        ASSERT_EQ(i == 0 ? 0u : 1u, holes.size());
+        if (!holes.empty()) {
+            Box2D box = StrBounds(*holes[0]);
+            EXPECT_NEAR(expected[i], (box.MinX() + box.MaxX()) / 2, 1e-6);
+        }
+    }
+    body->SplitAtSeams();
+    ASSERT_EQ(6, body->parts->Count());
+    const double lengths[3] = {2450, 2450, 1100};
+    for (int32_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        Box2D box = StrBounds(*StrIslands(body->GetPart(i), Island::Outer)[0]);
+        EXPECT_NEAR(lengths[i / 2], box.MaxX() - box.MinX(), 1e-6);
+        EXPECT_NEAR(kStrPi * 100, box.MaxY() - box.MinY(), 1e-6);
+    }
+    delete item->GetDecoilerSlot(true);
+    item->GetDecoilerSlot(true) = nullptr;
+
+    // A stock length asked for without a coil record is refused.
+    DevelopPasser ends;
+    ends.AddEndNumber(1);
+    ends.AddEndNumber(2);
+    CircStraightElement stock(p, 200, -1, 10, 20, &ends);
+    EXPECT_DOUBLE_EQ(0, stock.length);
+    stock.DevelopStraight(nullptr, 0, 0, 0, 0, 0);
+    EXPECT_EQ(0, stock.GetPartCount());
+
+    DynArray<double> values;
+    for (double v : {3.0, 1.0, 2.0, 1.0})
+        values.InsertAt(v, -1);
+    SortAscending(values);
+    EXPECT_EQ(1.0, values.At(0));
+    EXPECT_EQ(1.0, values.At(1));
+    EXPECT_EQ(3.0, values.At(3));
 }
 
 TEST_F(StraightTest, HolesLandRoundTheGirthFromTheSeam)
@@ -461,7 +535,7 @@ TEST_F(StraightTest, UnusableSizesDevelopOrCutNothing)
             item->GetDecoilerSlot(true)->coilWidth = c.coil;
         }
         auto body = Body(c.diameter, c.length);
-        body->number = 40;
+        p->number = 40;
         body->DevelopStraight(nullptr, 0, 0, 0, 0, 0);
         ASSERT_TRUE(body->parts);
         EXPECT_EQ(0, body->parts->Count());
@@ -487,6 +561,10 @@ TEST_F(StraightTest, UnusableSizesDevelopOrCutNothing)
 TEST_F(StraightTest, RoundBodySplitsAtItsFurtherSeams)
 {
     const double g = kStrPi * 200;
+    // The item's seam 1 is database seam 7: every cut edge is a seam of 7.
+    p->AddItemSeam(1, 2, u"S", -1);
+    ASSERT_TRUE(p->GetItemSeam(1));
+    p->GetItemSeam(1)->seam = 7;
     auto body = Body(200, 1000, {90, 210, 330});
     DevelopPasser passer;
     passer.AddEndNumber(0);
@@ -503,8 +581,98 @@ TEST_F(StraightTest, RoundBodySplitsAtItsFurtherSeams)
         EXPECT_NEAR(i * g / 3, box.MinY(), 1e-6);
         EXPECT_NEAR((i + 1) * g / 3, box.MaxY(), 1e-6);
         EXPECT_NEAR(1000, box.MaxX() - box.MinX(), 1e-6);
+        int32_t seams = 0;
+        for (int32_t k = 0; k < outer[0]->Count(); ++k)
+            if (Section* section = outer[0]->SectionAt(k))
+                if (section->joinKind == Section::LongSeam) {
+                    EXPECT_EQ(7, section->joinIndex);
+                    ++seams;
+                }
+        EXPECT_LE(2, seams);
     }
     EXPECT_EQ(2, body->seamAngles.Count());   // consumed: the first is gone
+}
+
+// An owner whose bodies can be cut on a rotary machine.
+class StrRotaryProbe : public ProbeStraight
+{
+public:
+    explicit StrRotaryProbe(int32_t n) : ProbeStraight(n) {}
+    bool CanRotary() override { return true; }
+};
+
+TEST_F(StraightTest, RotaryBodiesKeepATubeWithTheirHoles)
+{
+    StrRotaryProbe* owner = new StrRotaryProbe(500);
+    BenchItem rotaryItem(owner);
+    ItemStruct* its = rotaryItem.GetItem();
+    its->material = bench.material;
+    its->gauge = 0;
+    DevelopPasser passer;
+    passer.AddEndNumber(0);
+    passer.AddEndNumber(0);
+    passer.AddEdgeCode(1);
+
+    // Without the item asking for rotary cutting no tube is kept.
+    {
+        CircStraightElement plain(owner, 200, 1000, 10, 20, &passer);
+        plain.DevelopStraight(nullptr, 0, 0, 0, 0, 0);
+        ASSERT_EQ(1, plain.GetPartCount());
+        EXPECT_EQ(nullptr, plain.GetPart(0)->rotaryPipe);
+    }
+
+    its->rotary = 1;
+    CircStraightElement body(owner, 200, 1000, 10, 20, &passer);
+    body.seamAngles.InsertAt(270, -1);
+    body.DevelopStraight(nullptr, 0, 0, 0, 0, 0);
+    ASSERT_EQ(1, body.GetPartCount());
+    RotaryPipe* pipe = body.GetRotaryPipe(0);
+    ASSERT_TRUE(pipe);
+    EXPECT_DOUBLE_EQ(200, pipe->Diameter);
+    EXPECT_DOUBLE_EQ(10 + 1000 + 20, pipe->Length);
+    EXPECT_EQ(body.GetDefaultNSC(), pipe->NSC);
+    EXPECT_EQ(pipe->NSC, pipe->End2.GetProfileCount());
+    EXPECT_TRUE(pipe->End1.IsFlat() && pipe->End2.IsFlat());
+    EXPECT_EQ(RotaryEnd::TreatConnector, pipe->End1.treatmentKind);
+
+    // A hole at 90 degrees with the seam at 270 lies half way round; the
+    // pipe holds it along the tube from its start extension.
+    body.CutRoundHole(20, 500, 90);
+    ASSERT_EQ(1, pipe->Holes.Count());
+    EXPECT_NEAR(510, pipe->Holes.Items()[0]->Inset.X(), 1e-9);
+    EXPECT_NEAR(180, pipe->Holes.Items()[0]->Inset.Y(), 1e-9);
+    // An opening of the owner's own goes in at its start point, in degrees.
+    std::unique_ptr<HoleOnFlat> maker(new HoleOnFlat(owner, 40, 20, 0, 0));
+    std::unique_ptr<Island> slot(maker->BuildIsland(0));
+    ASSERT_TRUE(slot);
+    Point2D start;
+    slot->GetStartPoint(start, 751);
+    body.AddIslandAndRotaryHole(slot.get(), 0, 0, 0);
+    body.AddIslandAndRotaryHole(slot.get(), 0, 0, 1);
+    ASSERT_EQ(2, pipe->Holes.Count());
+    EXPECT_NEAR(start.X() + 10, pipe->Holes.Items()[1]->Inset.X(), 1e-9);
+    EXPECT_NEAR(start.Y() * 360 / (kStrPi * 200), pipe->Holes.Items()[1]->Inset.Y(), 1e-9);
+    // The part reports the tube's surface.
+    EXPECT_NEAR(pipe->GetArea(), body.GetPart(0)->GetArea(), 1e-6);
+
+    // Every stock piece is a tube of its own length with its own holes.
+    its->GetDecoilerSlot(true) = new DecoilerInfo();
+    its->GetDecoilerSlot(true)->coilWidth = 2450;
+    owner->number = 40;
+    CircStraightElement stock(owner, 200, 6000, 0, 0, &passer);
+    stock.DevelopStraight(nullptr, 0, 0, 0, 0, 0);
+    ASSERT_EQ(3, stock.GetPartCount());
+    const double lengths[3] = {2450, 2450, 1100};
+    for (int32_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(stock.GetRotaryPipe(i)) << i;
+        EXPECT_NEAR(lengths[i], stock.GetRotaryPipe(i)->Length, 1e-6) << i;
+    }
+    stock.CutRoundHole(20, 5500, 90);
+    EXPECT_EQ(0, stock.GetRotaryPipe(1)->Holes.Count());
+    ASSERT_EQ(1, stock.GetRotaryPipe(2)->Holes.Count());
+    EXPECT_NEAR(600, stock.GetRotaryPipe(2)->Holes.Items()[0]->Inset.X(), 1e-9);
+    delete its->GetDecoilerSlot(true);
+    its->GetDecoilerSlot(true) = nullptr;
 }
 
 TEST_F(StraightTest, FlatSidedBodyBulgesAtBothEnds)

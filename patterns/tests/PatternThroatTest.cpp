@@ -1,5 +1,10 @@
 #include "testing/VokTest.h"
 
+#include <string>
+#include <windows.h>
+
+#include "core/UiMessage.h"
+
 #include <cmath>
 
 #include "core/Box2D.h"
@@ -73,9 +78,9 @@ TEST_F(ThroatTest, SharpThroatSplitsTheExtraOverTheLeads)
     ASSERT_NE(nullptr, bend);
     EXPECT_EQ(90, std::fabs(bend->angle));
     // The wrapper adds the joint style and both seam sides itself.
-    EXPECT_EQ(1, passer.fifths.Count());
-    EXPECT_EQ(0, passer.GetFifth(0));
-    EXPECT_EQ(2, passer.thirds.Count());
+    EXPECT_EQ(1, passer.foldNotchModes.Count());
+    EXPECT_EQ(0, passer.GetFoldNotchMode(0));
+    EXPECT_EQ(2, passer.sides.Count());
     EXPECT_EQ(0, p->edgeState);
     EXPECT_FALSE(startMiddle.X() == -1 && startMiddle.Y() == -1);
 }
@@ -89,7 +94,7 @@ TEST_F(ThroatTest, RadiusThroatHasAnArcPanelAndARadiusBend)
     const double total =
         p->DevelopThroatWrapper(100, 90, 0, 200, 300, 400, &passer, 0, -1, nullptr, nullptr, 0);
     EXPECT_NEAR(500 + trimmed, total, 1e-9);
-    EXPECT_EQ(1, passer.GetFifth(0));
+    EXPECT_EQ(1, passer.GetFoldNotchMode(0));
     const BendInfo* bend = OnlyBend();
     ASSERT_NE(nullptr, bend);
     EXPECT_EQ(100, bend->length);
@@ -106,8 +111,19 @@ TEST_F(ThroatTest, RadiusThroatHasAnArcPanelAndARadiusBend)
     EXPECT_EQ(nullptr, p->GetWorkPart(-1) ? p->GetWorkPart(-1)->bendingInfo : nullptr);
 }
 
+std::u16string thrShownText;
+
+int32_t ThrQuietBox(const UiMessageRequest& request)
+{
+    thrShownText = request.text ? request.text : u"";
+    return IDOK;
+}
+
 TEST_F(ThroatTest, WrongPasserDevelopsNothing)
 {
+    SetUiQuiet(true);
+    UiMessageHandler previous = SetUiQuietSink(&ThrQuietBox);
+    thrShownText.clear();
     DevelopPasser passer;
     passer.AddEndNumber(1);
     passer.AddEdgeCode(1);
@@ -117,9 +133,13 @@ TEST_F(ThroatTest, WrongPasserDevelopsNothing)
                                          nullptr, 0));
     EXPECT_EQ(0, p->GetPartCount());
     EXPECT_EQ(4, p->edgeState);  // the seam rule's state is not left behind
-    EXPECT_EQ(0, passer.fifths.Count());
+    EXPECT_EQ(0, passer.foldNotchModes.Count());
+    // The mismatch is told to the user under the caller's name.
+    EXPECT_EQ(u"ThroatWrapper", thrShownText);
     EXPECT_EQ(0, p->DevelopThroatWrapper(0, 90, 0, 200, 300, 400, nullptr, 0, -1, nullptr,
                                          nullptr, 0));
+    SetUiQuietSink(previous);
+    SetUiQuiet(false);
 }
 
 // A rectangular hole 100 x 50 with its lower left corner at (10, 20).

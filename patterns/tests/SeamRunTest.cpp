@@ -180,8 +180,8 @@ public:
         passer.AddEndNumber(2);
         passer.AddEndNumber(closingEnd);
         passer.AddEdgeCode(1);
-        passer.AddThird(0);
-        passer.AddThird(1);
+        passer.AddSide(0);
+        passer.AddSide(1);
         WrappedStraightArgs args;
         args.length = length;
         args.widths = &list;

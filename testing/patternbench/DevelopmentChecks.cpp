@@ -166,6 +166,14 @@ std::vector<std::string> CheckParts(DynPtrArray<Part>* parts, const DevelopmentC
     return faults;
 }
 
+std::string FaultText(const std::vector<std::string>& faults)
+{
+    std::string all;
+    for (const std::string& f : faults)
+        all += f + "\n";
+    return all;
+}
+
 std::vector<std::string> CheckDevelopment(Pattern& pattern, const DevelopmentCheckInput& input)
 {
     pattern.Develop();
@@ -222,4 +230,54 @@ double ModelSurfaceArea(const Pattern3D& model)
     for (int32_t i = 0; i < result.areas.Count(); ++i)
         total += result.areas.At(i);
     return total;
+}
+
+double ContourLength(const Island& island)
+{
+    double total = 0;
+    Island& own = const_cast<Island&>(island);
+    for (int32_t s = 0; s < own.Count(); ++s) {
+        Section* section = own.SectionAt(s);
+        for (int32_t e = 0; section && e < section->Count(); ++e) {
+            Def* element = section->ElementAt(e);
+            if (element && BenchTraces(*element))
+                total += element->Length();
+        }
+    }
+    return total;
+}
+
+std::vector<PartEdge> OuterEdges(Part& part)
+{
+    std::vector<PartEdge> edges;
+    for (int32_t i = 0; i < part.Count(); ++i) {
+        Island* island = part.IslandAt(i);
+        if (!island || island->cutSide != Island::Outer)
+            continue;
+        for (int32_t s = 0; s < island->Count(); ++s) {
+            Section* section = island->SectionAt(s);
+            if (!section)
+                continue;
+            PartEdge edge;
+            if (section->HasConnector()) {
+                edge.kind = 1;
+                edge.number = section->GetConnectorNumber();
+            } else if (section->HasSeam()) {
+                edge.kind = 2;
+                edge.number = section->GetSeamNumber();
+                edge.side = section->GetJoinSide();
+            }
+            for (int32_t e = 0; e < section->Count(); ++e) {
+                Def* element = section->ElementAt(e);
+                if (element && BenchTraces(*element))
+                    edge.length += element->Length();
+            }
+            if (!edges.empty() && edges.back().kind == edge.kind &&
+                edges.back().number == edge.number && edges.back().side == edge.side)
+                edges.back().length += edge.length;
+            else
+                edges.push_back(edge);
+        }
+    }
+    return edges;
 }

@@ -11,6 +11,7 @@
 
 #include "core/DynPtrArray.h"
 
+class Island;
 class Part;
 class Pattern;
 class Pattern3D;
@@ -27,6 +28,8 @@ struct DevelopmentCheckInput
 
 // The faults of parts already developed, one line each; empty when sound.
 std::vector<std::string> CheckParts(DynPtrArray<Part>* parts, const DevelopmentCheckInput& input);
+// The faults as one text, a line each; empty when there are none.
+std::string FaultText(const std::vector<std::string>& faults);
 // Develops the pattern twice and checks the parts; the faults, one line each.
 std::vector<std::string> CheckDevelopment(Pattern& pattern, const DevelopmentCheckInput& input);
 // Where a class's surface is known: its area from the fitting's dims.
@@ -35,6 +38,20 @@ typedef double (*KnownSurfaceFunction)(Pattern& pattern);
 void RegisterKnownSurface(uint32_t classId, KnownSurfaceFunction surface);
 // 0 when the class has none.
 double KnownSurfaceArea(Pattern& pattern);
+
+// One edge of a part's outer contour: a run of Sections of one kind.
+struct PartEdge
+{
+    int32_t kind = 0;     // 0 plain, 1 connector, 2 seam
+    int32_t number = 0;   // connector or seam number
+    int32_t side = 0;     // seam side
+    double length = 0;
+};
+// The edges of the part's outer contour in drawing order; consecutive
+// Sections of the same kind, number and side form one edge.
+std::vector<PartEdge> OuterEdges(Part& part);
+// The traced length of an island's contour.
+double ContourLength(const Island& island);
 
 // Outer contours less holes over every part.
 double DevelopedArea(DynPtrArray<Part>* parts);

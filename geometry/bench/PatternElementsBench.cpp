@@ -1,0 +1,78 @@
+// Benchmarks of the pattern elements: developing and building the 3D model
+// of each element probe of the pattern bench. Each reports its time as a
+// ratio to a reference run in the same process (developing the bench's
+// plain rectangular straight), so that results compare across machines.
+#include "geometry/bench/VokBenchmark.h"
+
+#include <chrono>
+#include <memory>
+
+#include "patterns/base/Pattern.h"
+#include "patterns/model3d/Pattern3D.h"
+#include "testing/patternbench/PatternBench.h"
+
+namespace {
+
+void ElementBenchOnce(Pattern& pattern, bool model)
+{
+    if (model) {
+        std::unique_ptr<Pattern3D> built(new Pattern3D(&pattern));
+        pattern.Build3D(built.get());
+        benchmark::DoNotOptimize(built.get());
+    } else {
+        pattern.Develop();
+        benchmark::DoNotOptimize(pattern.parts);
+    }
+}
+
+double ElementBenchSeconds(Pattern& pattern, bool model, int32_t repeats)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int32_t i = 0; i < repeats; ++i)
+        ElementBenchOnce(pattern, model);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+           repeats;
+}
+
+// The reference: developing the plain rectangular straight of the bench.
+double ElementBenchReference()
+{
+    static double seconds = 0;
+    if (seconds == 0) {
+        BenchItem reference(90001);
+        seconds = ElementBenchSeconds(*reference.GetPattern(), false, 200);
+    }
+    return seconds;
+}
+
+void ElementBenchRun(benchmark::State& state, int32_t number, bool model)
+{
+    BenchDatabase database;
+    BenchItem item(number);
+    Pattern& pattern = *item.GetPattern();
+    const double reference = ElementBenchReference();
+    for (auto _ : state)
+        ElementBenchOnce(pattern, model);
+    const double own = ElementBenchSeconds(pattern, model, 20);
+    state.counters["vsReference"] = reference > 0 ? own / reference : 0;
+}
+
+void BM_DevelopRoundStraight(benchmark::State& state) { ElementBenchRun(state, 90101, false); }
+void BM_DevelopOvalStraight(benchmark::State& state) { ElementBenchRun(state, 90102, false); }
+void BM_DevelopSegmentBend(benchmark::State& state) { ElementBenchRun(state, 90103, false); }
+void BM_DevelopBranchOnRound(benchmark::State& state) { ElementBenchRun(state, 90104, false); }
+void BM_BuildRoundStraight(benchmark::State& state) { ElementBenchRun(state, 90101, true); }
+void BM_BuildOvalStraight(benchmark::State& state) { ElementBenchRun(state, 90102, true); }
+void BM_BuildSegmentBend(benchmark::State& state) { ElementBenchRun(state, 90103, true); }
+void BM_BuildBranchOnRound(benchmark::State& state) { ElementBenchRun(state, 90104, true); }
+
+BENCHMARK(BM_DevelopRoundStraight);
+BENCHMARK(BM_DevelopOvalStraight);
+BENCHMARK(BM_DevelopSegmentBend);
+BENCHMARK(BM_DevelopBranchOnRound);
+BENCHMARK(BM_BuildRoundStraight);
+BENCHMARK(BM_BuildOvalStraight);
+BENCHMARK(BM_BuildSegmentBend);
+BENCHMARK(BM_BuildBranchOnRound);
+
+} // namespace
