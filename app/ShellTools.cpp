@@ -615,22 +615,35 @@ ITEMIDLIST* ShellTools::RelativePidl(const ITEMIDLIST* parent, const ITEMIDLIST*
         return CopyPidl(child);
     if (SamePidl(parent, child))
         return nullptr;
-    uint32_t parentSize = PidlSize(parent);
-    uint32_t childSize = PidlSize(child);
-    if (parentSize >= childSize)
-        return nullptr;
     // The parent's items must lead the child, item for item; a list from
-    // elsewhere has no relative part.
+    // elsewhere has no relative part. The leading items are compared by the
+    // shell, not byte for byte: an item carries its folder's dates and
+    // attributes as they were when it was parsed, which a change in the
+    // folder between two parses makes differ.
     const uint8_t* p = reinterpret_cast<const uint8_t*>(parent);
     const uint8_t* c = reinterpret_cast<const uint8_t*>(child);
-    for (uint16_t cb; (cb = *reinterpret_cast<const uint16_t*>(p)) != 0; p += cb, c += cb) {
-        if (*reinterpret_cast<const uint16_t*>(c) != cb || memcmp(p, c, cb) != 0)
+    for (uint16_t cb; (cb = *reinterpret_cast<const uint16_t*>(p)) != 0; p += cb) {
+        const uint16_t childCb = *reinterpret_cast<const uint16_t*>(c);
+        if (childCb == 0)
             return nullptr;
+        c += childCb;
     }
-    uint32_t bytes = childSize - parentSize + 2;
+    if (*reinterpret_cast<const uint16_t*>(c) == 0)
+        return nullptr;
+    const uint32_t leadBytes = static_cast<uint32_t>(c - reinterpret_cast<const uint8_t*>(child));
+    ITEMIDLIST* lead = AllocPidl(leadBytes + 2);
+    if (!lead)
+        return nullptr;
+    memcpy(lead, child, leadBytes);
+    memset(reinterpret_cast<uint8_t*>(lead) + leadBytes, 0, 2);
+    const bool below = SamePidl(parent, lead);
+    FreePidl(&lead);
+    if (!below)
+        return nullptr;
+    const uint32_t bytes = PidlSize(child) - leadBytes;
     ITEMIDLIST* relative = AllocPidl(bytes);
     if (relative)
-        memcpy(relative, reinterpret_cast<const uint8_t*>(child) + (childSize - bytes), bytes);
+        memcpy(relative, c, bytes);
     return relative;
 }
 

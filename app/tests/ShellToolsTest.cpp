@@ -175,6 +175,14 @@ TEST_F(ShellFolderTest, ItemIdListsOfAFolderAndItsFile)
     ASSERT_NE(folder, nullptr);
     // The buffer comes back with slashes only.
     EXPECT_EQ(folderPath.FindChar(u'\\'), 0);
+    // The folder changes between the two parses: its items in the file's list
+    // carry another date, and the file still lies below it.
+    HANDLE dir = CreateFileW(Path(u"").CStr(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(dir, INVALID_HANDLE_VALUE);
+    FILETIME past = { 0, 0x01C00000u };
+    EXPECT_TRUE(SetFileTime(dir, nullptr, nullptr, &past));
+    CloseHandle(dir);
     VokText filePath = Path(u"item.itm");
     ITEMIDLIST* file = shell.ParsePath(nullptr, &filePath);
     ASSERT_NE(file, nullptr);
