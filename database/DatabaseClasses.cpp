@@ -46,6 +46,7 @@
 #include "database/services/ServiceType.h"
 // Job sections.
 #include "database/SectionDatabase.h"
+#include "database/NotesInfo.h"
 // Item library folders.
 #include "job/itemlib/ItemDirectories.h"
 #include "estimating/EstimatingClasses.h"
@@ -73,6 +74,7 @@ struct DatabaseClass
 const DatabaseClass kClasses[] = {
     {VokDatabase::ClassIdValue, u"VokDatabase", &VokDatabase::Create},
     {SetupInfo::ClassIdValue, u"SetupInfo", &SetupInfo::Create},
+    {NotesInfo::ClassIdValue, u"NotesInfo", &NotesInfo::Create},
     {MaterialDatabase::ClassIdValue, u"MaterialDatabase", &MaterialDatabase::Create},
     {MaterialDef::ClassIdValue, u"MaterialDef", &MaterialDef::Create},
     {GaugeDef::ClassIdValue, u"GaugeDef", &GaugeDef::Create},
