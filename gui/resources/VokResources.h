@@ -127,4 +127,16 @@
 #define IDC_DBMANAGER_KEEP 3665
 #define IDC_DBMANAGER_REMOVE 3666
 
+/* Print progress (DefPrintDlg) and the page control of a report preview
+   (PreviewControl). */
+#define IDD_DEF_PRINT 1002
+#define IDC_PRINT_PAGE 1221
+#define IDC_PRINT_COPY 1222
+#define IDC_PRINT_TITLE 1223
+#define IDD_PREVIEW_CONTROL 1018
+#define IDC_PREVIEW_STATUS 1262
+#define IDC_PREVIEW_PREVIOUS 1263
+#define IDC_PREVIEW_PAGE 1264
+#define IDC_PREVIEW_NEXT 1265
+
 #endif
