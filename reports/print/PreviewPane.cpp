@@ -337,7 +337,8 @@ bool PreviewPane::Print(const char16_t* title, bool withProgress, PrintDialog* d
         ShowWindow(Handle(), SW_HIDE);
     }
     bool printed = false;
-    if (m_printer) {
+    // Without a printer there is nothing to print on: no job is started.
+    if (m_printer && m_printer->GetDC()) {
         PrintDialog* progress = nullptr;
         bool made = false;
         if (withProgress) {

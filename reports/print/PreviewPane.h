@@ -31,7 +31,8 @@ public:
     // Draws page n on the display the print job pushed, at zoom 1.
     int32_t PrintPage(int32_t page) override;
 
-    // The page range with copies; false without a printer surface.
+    // The page range with copies; false without a printer surface or
+    // without its device context.
     bool Print(const char16_t* title, bool withProgress, PrintDialog* dialog);
     bool SetZoom(double percent, bool redraw);
     bool ZoomBy(double factor, bool redraw) { return SetZoom(m_zoom * 100 * factor, redraw); }
