@@ -31,6 +31,7 @@
 // Insulation facings and their textures.
 #include "database/ancillaries/InsulationFacing.h"
 // Catalogue tables of items.
+#include "database/losses/ResistanceLink.h"
 #include "database/cad/CatLibList.h"
 #include "database/cad/MelquorInfo.h"
 // The item cache of the service buttons.
@@ -47,6 +48,7 @@
 // Job sections.
 #include "database/SectionDatabase.h"
 #include "database/NotesInfo.h"
+#include "design/DesignClasses.h"
 // Item library folders.
 #include "job/itemlib/ItemDirectories.h"
 #include "estimating/EstimatingClasses.h"
@@ -109,6 +111,8 @@ const DatabaseClass kClasses[] = {
     {SpecDefLen::ClassIdValue, u"SpecDefLen", &SpecDefLen::Create},
     {StiffenerDatabase::ClassIdValue, u"StiffenerDatabase", &StiffenerDatabase::Create},
     {SupportDatabase::ClassIdValue, u"SupportDatabase", &SupportDatabase::Create},
+    {ResistanceLink::ClassIdValue, u"ResistanceLink", &ResistanceLink::Create},
+    {ResistanceLinkInfo::ClassIdValue, u"ResistanceLinkInfo", &ResistanceLinkInfo::Create},
     {SplitterDatabase::ClassIdValue, u"SplitterDatabase", &SplitterDatabase::Create},
     {AirturnDatabase::ClassIdValue, u"AirturnDatabase", &AirturnDatabase::Create},
     {ResistanceInfo::ClassIdValue, u"ResistanceInfo", &ResistanceInfo::Create},
@@ -189,6 +193,8 @@ void RegisterDatabaseClasses()
     RegisterServiceDesignClasses();
     // Services, the service list and the services database.
     RegisterServiceClasses();
+    // The design lines and design objects that services and jobs hold.
+    RegisterDesignClasses();
     // The button and product id catalogue.
     RegisterIdRepositoryClasses();
     // OpenGL options, with the font they carry.
