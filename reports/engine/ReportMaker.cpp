@@ -7,6 +7,7 @@
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
 #include "reports/designers/ReportColumn.h"
+#include "reports/layout/StoredObjectFile.h"
 #include "reports/print/PrinterDisplay.h"
 #include "reports/print/PrinterDisplaySettings.h"
 
@@ -139,16 +140,11 @@ bool ReportMaker::Load(const VokText& path)
 
 bool ReportMaker::Save(const VokText& path, bool showErrors)
 {
-    StoreArchive archive(path.CStr(), StoreArchive::Writing, CurrentVersion, 0, nullptr, false,
-                         StoreArchive::TextModeDefault);
-    if (archive.ErrorBits() != 0) {
-        if (showErrors)
-            UiMessageBox(path.CStr(), UiText(kFileProblemText), MB_ICONERROR);
-        return false;
-    }
-    archive.BeginObject(this);
-    Serialise(archive);
-    return archive.CloseFile() && archive.ErrorBits() == 0;
+    if (WriteStoredObjectFile(path.CStr(), this, CurrentVersion, 0xFFFFFFFFu))
+        return true;
+    if (showErrors)
+        UiMessageBox(path.CStr(), UiText(kFileProblemText), MB_ICONERROR);
+    return false;
 }
 
 void ReportMaker::Serialise(StoreArchive& archive)

@@ -3,6 +3,7 @@
 #include "core/VokPath.h"
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
+#include "reports/layout/StoredObjectFile.h"
 
 namespace {
 
@@ -131,10 +132,5 @@ bool LabelStruct::SaveFile(const char16_t* path)
     const VokText file = LabelFilePath(path);
     kind = KindCustom;
     fileName = file;
-    StoreArchive archive(file.CStr(), StoreArchive::Writing, 0, 0, nullptr, false,
-                         StoreArchive::TextModeDefault);
-    if (archive.ErrorBits() != 0)
-        return false;
-    archive.WriteObject(this);
-    return archive.CloseFile() && archive.ErrorBits() == 0;
+    return WriteStoredObjectFile(file.CStr(), this, 0, 0);
 }

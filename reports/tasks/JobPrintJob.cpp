@@ -9,6 +9,7 @@
 #include "reports/engine/ReportMaker.h"
 #include "reports/tasks/PrintSettings.h"
 #include "reports/tasks/PrintTaskKinds.h"
+#include "reports/tasks/WorksheetInfo.h"
 
 namespace {
 
@@ -481,6 +482,11 @@ int32_t WorksheetPrintJob::AddFiles(DynPtrArray<VokText>& list) const
 
 bool WorksheetPrintJob::StoreSortOrder()
 {
-    // The worksheet file is not written by this program yet: nothing stored.
-    return false;
+    WorksheetInfo sheet(kind, nullptr);
+    if (!sheet.Load(layoutFile, true))
+        return false;
+    if (SameSortOrder(sheet.sortOrder, sortOrder))
+        return true;
+    sheet.sortOrder = sortOrder;
+    return sheet.Save(layoutFile, true);
 }

@@ -11,6 +11,7 @@
 #include "reports/print/PrinterDisplay.h"
 #include "reports/tasks/JobPrintJob.h"
 #include "reports/tasks/PrintTaskKinds.h"
+#include "reports/tasks/WorksheetInfo.h"
 
 namespace {
 
@@ -328,7 +329,15 @@ void PrintSettings::Refresh(bool read)
             if (report.Load(path))
                 task = new ReportPrintJob(this, report.title, path, report.sortOrder);
         }
-        // Worksheet files are not read by this program yet: they make no task.
+        else if (ext.EqualsNoCase(u".WZN") || ext.EqualsNoCase(u".PWN") ||
+                 ext.EqualsNoCase(u".DWN")) {
+            const int32_t kind = ext.EqualsNoCase(u".PWN")   ? PrintKindPartWorksheet
+                                 : ext.EqualsNoCase(u".DWN") ? PrintKindDrawableWorksheet
+                                                             : PrintKindItemWorksheet;
+            WorksheetInfo sheet(kind, nullptr);
+            if (sheet.Load(path, false))
+                task = new WorksheetPrintJob(this, kind, sheet.title, path, sheet.sortOrder);
+        }
         if (task) {
             task->selected = 0;
             m_tasks.InsertAt(task, -1);

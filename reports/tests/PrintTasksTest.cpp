@@ -14,7 +14,9 @@
 #include "reports/engine/ReportMaker.h"
 #include "reports/tasks/JobPrintJob.h"
 #include "reports/tasks/PrintSettings.h"
+#include "reports/print/PrinterDisplaySettings.h"
 #include "reports/tasks/PrintTaskKinds.h"
+#include "reports/tasks/WorksheetInfo.h"
 #include "testing/VokTestFolder.h"
 
 namespace {
@@ -149,6 +151,8 @@ protected:
         }
         return out;
     }
+
+    static void RegisterWorksheet() { WorksheetInfo::RegisterStoredClasses(); }
 
     VokTestFolder folder{"PrintTasks"};
     VokText config;
@@ -309,21 +313,23 @@ TEST_F(PrintTasksTest, TasksFollowTheReportsFolderAndTheEnabledKinds)
     WriteReport(u"a.irp", u"Cost sheet", 1.0);
     WriteReport(u"c.ARP", u"Ancillaries", 1.0);
     WriteReport(u"d.NRP", u"Nests", 1.0);
+    WorksheetInfo sheet(0, u"Traveller");
+    ASSERT_TRUE(sheet.Save(reports + u"t.WZN", false));
     const int32_t kinds[] = {8, 2, 14, 9, 0};
     PrintSettings settings(settingsPath.CStr(), kinds, false);
     const std::string labels = std::to_string(PrintKindItemLabels) + ":" +
                                VokTestNarrow(settings.Tasks().At(0)->title.CStr()) + ";";
-    EXPECT_EQ(labels + "2:Cost sheet;2:Item list;14:Ancillaries;", Titles(settings));
+    EXPECT_EQ(labels + "9:Traveller;2:Cost sheet;2:Item list;14:Ancillaries;", Titles(settings));
     EXPECT_EQ(nullptr, settings.FindTask(PrintKindNest, nullptr));
     for (int32_t i = 0; i < settings.Tasks().Count(); ++i)
         EXPECT_EQ(0, settings.Tasks().At(i)->selected);
 
     DeleteFileW((reports + u"b.IRP").CStr());
     settings.Refresh(true);
-    EXPECT_EQ(labels + "2:Cost sheet;14:Ancillaries;", Titles(settings));
+    EXPECT_EQ(labels + "9:Traveller;2:Cost sheet;14:Ancillaries;", Titles(settings));
     settings.EnableKind(PrintKindNestReport, true);
     settings.Refresh(true);
-    EXPECT_EQ(labels + "2:Cost sheet;4:Nests;14:Ancillaries;", Titles(settings));
+    EXPECT_EQ(labels + "9:Traveller;2:Cost sheet;4:Nests;14:Ancillaries;", Titles(settings));
 }
 
 TEST_F(PrintTasksTest, SelectionAndFilterAnswersSurviveTheFile)
@@ -386,6 +392,84 @@ TEST_F(PrintTasksTest, SortOrderIsStoredInTheReportFile)
     g_taskMessages = nullptr;
     ASSERT_EQ(1u, messages.size());
     EXPECT_NE(std::string::npos, messages[0].find("gone.IRP"));
+}
+
+TEST_F(PrintTasksTest, WorksheetFileKeepsItsDesignAndSortOrder)
+{
+    {
+        WorksheetInfo sheet(PrintKindPartWorksheet, u"Parts");
+        sheet.filter = u"Material = Galv";
+        sheet.sortFields.InsertAt(438, -1);
+        sheet.sortFields.InsertAt(12, -1);
+        sheet.printerChoice = WorksheetInfo::PrinterOwn;
+        sheet.labelMode = 1;
+        sheet.labelSheet.SetKind(LabelStruct::KindCustom);
+        sheet.labelSheet.pitchX = 105;
+        sheet.storedPrinter = new PrinterDisplaySettings();
+        sheet.storedPrinter->deviceName = u"PDF";
+        const uint8_t mode[4] = {1, 2, 3, 4};
+        sheet.storedPrinter->SetDevMode(mode, 4);
+        sheet.storedPrinter->topMargin = 55;
+        sheet.pageLayout.headerHeight = 3;
+        sheet.sortOrder = 2.25;
+        ASSERT_TRUE(sheet.Save(reports + u"parts.PWN", true));
+    }
+    WorksheetInfo back;
+    ASSERT_TRUE(back.Load(reports + u"parts.PWN", false));
+    EXPECT_EQ(PrintKindPartWorksheet, back.kind);
+    EXPECT_EQ("Parts", VokTestNarrow(back.title.CStr()));
+    EXPECT_EQ("Material = Galv", VokTestNarrow(back.filter.CStr()));
+    ASSERT_EQ(2, back.sortFields.Count());
+    EXPECT_EQ(12, back.sortFields.At(1));
+    EXPECT_EQ(1, back.labelMode);
+    EXPECT_EQ(105, back.labelSheet.pitchX);
+    ASSERT_NE(nullptr, back.storedPrinter);
+    EXPECT_EQ("PDF", VokTestNarrow(back.storedPrinter->deviceName.CStr()));
+    EXPECT_EQ(4, back.storedPrinter->devModeSize);
+    EXPECT_EQ(55, back.storedPrinter->topMargin);
+    EXPECT_EQ(3, back.pageLayout.headerHeight);
+    EXPECT_EQ(2.25, back.sortOrder);
+
+    // The task writes a changed sort order into the file and nothing else.
+    PrintSettings settings(nullptr, false);
+    WorksheetPrintJob task(&settings, PrintKindPartWorksheet, back.title, reports + u"parts.PWN",
+                           4.0);
+    EXPECT_TRUE(task.StoreSortOrder());
+    WorksheetInfo stored;
+    ASSERT_TRUE(stored.Load(reports + u"parts.PWN", true));
+    EXPECT_EQ(4.0, stored.sortOrder);
+    EXPECT_EQ("Material = Galv", VokTestNarrow(stored.filter.CStr()));
+    WorksheetPrintJob gone(&settings, PrintKindPartWorksheet, back.title, reports + u"no.PWN", 4.0);
+    EXPECT_FALSE(gone.StoreSortOrder());
+    EXPECT_EQ(0, folder.FileCount());
+}
+
+TEST_F(PrintTasksTest, WorksheetOfKindZeroAndEightBitPrinters)
+{
+    RegisterWorksheet();
+    WorksheetInfo old(0, u"Old");
+    old.storedPrinter = new PrinterDisplaySettings();
+    const uint8_t mode[2] = {7, 7};
+    old.storedPrinter->SetDevMode(mode, 2);
+    {
+        StoreArchive archive((reports + u"old.WZN").CStr(), StoreArchive::Writing,
+                             WorksheetInfo::FileVersion, 0, nullptr, false,
+                             StoreArchive::TextModeAnsi);
+        archive.WriteObject(&old);
+        ASSERT_TRUE(archive.CloseFile());
+    }
+    std::vector<std::string> messages;
+    g_taskMessages = &messages;
+    UiMessageHandler previous = SetUiMessageHandler(KeepTaskMessage);
+    WorksheetInfo back;
+    EXPECT_TRUE(back.Load(reports + u"old.WZN", false));
+    SetUiMessageHandler(previous);
+    g_taskMessages = nullptr;
+    EXPECT_EQ(PrintKindItemWorksheet, back.kind);
+    EXPECT_EQ("Old", VokTestNarrow(back.title.CStr()));
+    EXPECT_EQ(nullptr, back.storedPrinter);
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_NE(std::string::npos, messages[0].find("Non-Unicode"));
 }
 
 } // namespace
