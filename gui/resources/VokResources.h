@@ -81,6 +81,9 @@
 #define IDC_REPORTFONT_CHOOSE 1271
 #define IDC_REPORTFONT_DEFAULT 1272
 
+/* Report filter prompts (UserFilterPrompt); its rows are made at run time. */
+#define IDD_USER_FILTER_PROMPT 4171
+
 /* Connector draw specification editor (EditConnDrawSpec); its grid is a
    report list view showing the selection always (0x0009). */
 #define IDD_EDIT_CONN_DRAW_SPEC 2131

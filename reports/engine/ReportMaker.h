@@ -18,6 +18,7 @@
 #include "reports/layout/ZoneLayout.h"
 #include "reports/print/ReportFont.h"
 
+class FilterPromptEntry;
 class ItemStruct;
 class PrinterDisplay;
 class PrinterDisplaySettings;
@@ -88,6 +89,17 @@ public:
         return i >= 0 && i < lines.Count() ? lines.Items()[i] : nullptr;
     }
     const VokText& RunMessages() const { return m_messages; }
+
+    // ---- filter prompts (ReportPrompts.cpp) -----------------------------------
+    // One entry per placeholder of the column filters, equal texts sharing
+    // one; the number of entries.
+    int32_t CollectFilterPrompts(DynPtrArray<FilterPromptEntry>& entries) const;
+    // Every placeholder, in any case, replaced by its entry's answer.
+    void ApplyFilterAnswers(const DynPtrArray<FilterPromptEntry>& entries);
+    // Asks the answers, starting from the previous ones, which this run's
+    // replace; false, the filters untouched, when the user cancelled.
+    bool AskFilterPrompts(Window* owner, DynPtrArray<FilterPromptEntry>* previous,
+                          Window* progress);
 
     void* job;                                   // not owned
     DynPtrArray<ReportTable> tables{true};
