@@ -84,6 +84,13 @@
 /* Report filter prompts (UserFilterPrompt); its rows are made at run time. */
 #define IDD_USER_FILTER_PROMPT 4171
 
+/* Batch printing of a job's print tasks (BatchPrintJob). */
+#define IDD_BATCH_PRINT 4070
+#define IDC_BATCH_HEADING 5120
+#define IDC_BATCH_TITLE 5121
+#define IDC_BATCH_PAGE 5122
+#define IDC_BATCH_COPY 5123
+
 /* Connector draw specification editor (EditConnDrawSpec); its grid is a
    report list view showing the selection always (0x0009). */
 #define IDD_EDIT_CONN_DRAW_SPEC 2131

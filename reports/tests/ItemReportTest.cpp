@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@
 #include "reports/print/PrintJobReport.h"
 #include "reports/print/PrinterDisplay.h"
 #include "reports/tests/PdfOutput.h"
+#include "app/ProgramPaths.h"
+#include "reports/tasks/BatchPrintJob.h"
+#include "reports/tasks/JobPrintJob.h"
+#include "reports/tasks/PrintSettings.h"
+#include "testing/VokTestFolder.h"
 
 namespace {
 
@@ -174,6 +180,72 @@ private:
 };
 
 } // namespace
+
+static VokText g_batchConfig;
+static VokText BatchConfigFolder() { return g_batchConfig; }
+static void BatchSetConfigFolder(const char16_t* folder) { g_batchConfig = folder; }
+static VokText BatchNoFolder() { return VokText(); }
+static void* BatchNoWindow() { return nullptr; }
+
+TEST_F(ItemReportTest, BatchPrintsTheSelectedReportsInSortOrder)
+{
+    VokTestFolder folder("BatchPrint");
+    ASSERT_TRUE(folder.Made());
+    const VokText config(folder.Folder().c_str());
+    const VokText reports = config + u"Reports/";
+    ProgramPathsHost host = {BatchConfigFolder, BatchSetConfigFolder, BatchNoFolder, BatchNoFolder,
+                             BatchNoWindow};
+    ProgramPaths::SetHost(&host);
+    g_batchConfig = config;
+    VokText loaded;
+    ProgramPaths::Instance()->GetPath(loaded, ProgramPaths::KindReports, nullptr, false, false,
+                                      false, false);
+    ProgramPaths::Instance()->Override(ProgramPaths::KindReports, reports.CStr(), true);
+    {
+        PrinterDisplay misc((config + u"MISPRINT").CStr());
+        ASSERT_TRUE(misc.SelectPrinter(u"PDF"));
+    }
+    const std::string first = UniqueTitle("VokBatchFirst");
+    const std::string second = UniqueTitle("VokBatchSecond");
+    const std::string skipped = UniqueTitle("VokBatchSkipped");
+    const struct { const std::string* title; const char16_t* file; double order; } files[] = {
+        {&second, u"b.IRP", 2.0}, {&first, u"a.IRP", 1.0}, {&skipped, u"c.IRP", 0.5}};
+    for (const auto& f : files) {
+        std::unique_ptr<ReportMaker> report(NewReport());
+        report->title = Wide(*f.title).c_str();
+        report->sortOrder = f.order;
+        ASSERT_TRUE(report->Save(reports + f.file, false));
+    }
+    {
+        const int32_t kinds[] = {2, 0};
+        PrintSettings settings((config + u"PRINT96.INI").CStr(), kinds, true);
+        ASSERT_EQ(3, settings.Tasks().Count());
+        settings.SelectTask(2, Wide(first).c_str(), 1);
+        settings.SelectTask(2, Wide(second).c_str(), 1);
+        BatchPrintJob batch(nullptr, &settings, &items, BatchPrintJob::ModePrint, VokText(u"Job"),
+                            -1);
+        ASSERT_TRUE(batch.Run(false));
+        EXPECT_EQ(2, batch.RunTasks());
+        // The larger sort order printed last.
+        EXPECT_EQ(second, VokTestNarrow(batch.CurrentPrintTitle().CStr()));
+
+        // Nothing selected: nothing made, and the user is told.
+        messages.clear();
+        settings.SetAllSelected(0);
+        EXPECT_EQ(0, batch.RunTasks());
+        EXPECT_EQ(1u, messages.size());
+    }
+    for (const std::string* title : {&first, &second}) {
+        const std::string pdf = pdftest::WaitFor(*title, 30000);
+        ASSERT_FALSE(pdf.empty()) << *title;
+        EXPECT_NE(std::string::npos, pdftest::Text(pdf).find("Panel 07"));
+        pdftest::Remove(pdf);
+    }
+    Sleep(500);
+    EXPECT_EQ("", pdftest::Run("ls '" + pdftest::Folder() + "'/" + skipped + "* 2>/dev/null"));
+    ProgramPaths::Instance()->Override(ProgramPaths::KindReports, u"", false);
+    ProgramPaths::SetHost(nullptr);
+}
 
 TEST_F(ItemReportTest, RunSortsGroupsAndTotalsTheItems)
 {
