@@ -6,6 +6,7 @@
 #include "core/VokPath.h"
 #include "persist/FolderList.h"
 #include "persist/IniFile.h"
+#include "persist/VokFile.h"
 #include "persist/iniStruct.h"
 #include "reports/engine/ReportMaker.h"
 #include "reports/print/PrinterDisplay.h"
@@ -225,7 +226,8 @@ void PrintSettings::Load()
             if (old.SaveDefinitionAs(bare.CStr())) {
                 const VokText kept = bare + u".OLD";
                 DeleteFileW(kept.CStr());
-                if (!MoveFileW(name.CStr(), kept.CStr()))
+                VokFile oldFile(name.CStr());
+                if (!oldFile.MoveTo(kept.CStr(), false, nullptr, false))
                     DeleteFileW(name.CStr());
             }
         }
@@ -481,6 +483,6 @@ void MoveLayoutFilesToReports()
     for (int32_t i = 0; i < names.Count(); ++i) {
         const VokText source = config + names.At(i)->cFileName;
         const VokText target = reports + names.At(i)->cFileName;
-        MoveFileExW(source.CStr(), target.CStr(), MOVEFILE_COPY_ALLOWED);
+        VokFile(source.CStr()).MoveTo(target.CStr(), false, nullptr, false);
     }
 }
