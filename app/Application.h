@@ -102,6 +102,10 @@ public:
     void AddPrintJob(void* job);
     void RemovePrintJob(void* job);
     int32_t PrintJobCount() const { return m_printJobs.Count(); }
+    void* PrintJobAt(int32_t i) const
+    {
+        return i >= 0 && i < m_printJobs.Count() ? const_cast<DynArray<void*>&>(m_printJobs).At(i) : nullptr;
+    }
 
     // Message loop, idle handlers and the application-active state.
     int32_t RunMessageLoop();

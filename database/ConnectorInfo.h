@@ -11,6 +11,7 @@
 #include "database/SpecInfo.h"
 
 class AncillaryPart;
+class CostBreakdownLine;
 
 class ConnectorInfo : public DbEntry
 {
@@ -96,6 +97,19 @@ public:
     // 0 and entries that are missing are left out.
     void CollectAncillaries(DynPtrArray<AncillaryPart>& list) const;
     static int32_t GenderTextId(int32_t gender);
+
+    // ---- the ancillaries of one end (ConnectorValuation.cpp) ------------
+    // Summed over the profiles, corner pieces, fixings and the perimeter
+    // ancillary for an end of width and depth (round: width the diameter);
+    // their lines go under the breakdown.
+    double GetAncillaryCost(double width, double depth, bool primaryOnWidth,
+                            CostBreakdownLine* breakdown) const;
+    double GetFabricationMinutes(double width, double depth, bool primaryOnWidth,
+                                 CostBreakdownLine* breakdown) const;
+    double GetInstallationMinutes(double width, double depth, bool primaryOnWidth, double factor,
+                                  double percentage, CostBreakdownLine* breakdown) const;
+    double GetAncillaryWeight(double width, double depth, bool primaryOnWidth,
+                              CostBreakdownLine* breakdown) const;
     static int32_t DrawStyleTextId(int32_t style);
 
     int32_t shape;

@@ -47,6 +47,7 @@
 #include "database/services/ServiceType.h"
 // Job sections.
 #include "database/SectionDatabase.h"
+#include "database/NotesInfo.h"
 #include "design/DesignClasses.h"
 // Item library folders.
 #include "job/itemlib/ItemDirectories.h"
@@ -75,6 +76,7 @@ struct DatabaseClass
 const DatabaseClass kClasses[] = {
     {VokDatabase::ClassIdValue, u"VokDatabase", &VokDatabase::Create},
     {SetupInfo::ClassIdValue, u"SetupInfo", &SetupInfo::Create},
+    {NotesInfo::ClassIdValue, u"NotesInfo", &NotesInfo::Create},
     {MaterialDatabase::ClassIdValue, u"MaterialDatabase", &MaterialDatabase::Create},
     {MaterialDef::ClassIdValue, u"MaterialDef", &MaterialDef::Create},
     {GaugeDef::ClassIdValue, u"GaugeDef", &GaugeDef::Create},

@@ -14,6 +14,7 @@
 #include "database/services/IdRepository.h"
 #include "database/services/ServicingInfo.h"
 #include "database/SectionDatabase.h"
+#include "estimating/EstimatingInfo.h"
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/TimesTableDatabase.h"
 #include "gui/dialogs/MessagePrompts.h"
@@ -40,6 +41,9 @@ VokDatabase::VokDatabase()
     layers = m_ownLayers;
     // Ancillaries, supplier groups and the two times-table databases.
     ancillaries = new (std::nothrow) AncillaryDatabase();
+    estimating = new (std::nothrow) EstimatingInfo();
+    if (estimating)
+        estimating->Reset();
     suppliers = new (std::nothrow) SupplierGroupDatabase();
     if (suppliers)
         suppliers->title = UiText(2695);
@@ -74,6 +78,7 @@ VokDatabase::~VokDatabase()
     delete m_ownLayers;
     // Ancillaries, supplier groups and the two times-table databases.
     delete ancillaries;
+    delete estimating;
     delete suppliers;
     delete fabricationTimes;
     delete installationTimes;

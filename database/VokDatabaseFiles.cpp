@@ -18,6 +18,7 @@
 #include "database/services/ServicingInfo.h"
 #include "database/SectionDatabase.h"
 #include "database/cad/MelquorInfo.h"
+#include "estimating/EstimatingInfo.h"
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/TimesTableDatabase.h"
 #include "manufacture/machines/DecoilerMachine.h"
@@ -101,6 +102,10 @@ int32_t SaveAncillaries(VokDatabase& db, int32_t, void*, bool)
 {
     return db.ancillaries && db.ancillaries->Save() ? 1 : 0;
 }
+int32_t SaveEstimating(VokDatabase& db, int32_t, void*, bool)
+{
+    return db.estimating && db.estimating->Save() ? 1 : 0;
+}
 int32_t SaveSuppliers(VokDatabase& db, int32_t, void*, bool)
 {
     return db.suppliers && db.suppliers->Save() ? 1 : 0;
@@ -166,7 +171,7 @@ const SectionSave kSaves[] = {
     {2, Counted, SaveMaterials},     // materials: own file
     {40, Counted, SaveFacings},      // insulation facings: own file
     {16, Ignored, SaveSetup},        // setup
-    {15, Counted, nullptr},          // estimating setup
+    {15, Counted, SaveEstimating},   // estimating setup: own file
     {35, Counted, nullptr},          // job sections: own file
     {17, Ignored, SaveTakeOff},      // take-off options
     {18, Ignored, SaveOpenGL},       // OpenGL options
@@ -325,6 +330,8 @@ bool VokDatabase::LoadAll(void* owner)
         fabricationTimes->Load(messages);
     if (suppliers)
         suppliers->Load(messages);
+    if (estimating)
+        estimating->Load(messages ? 1 : 0);
     if (ancillaries)
         ancillaries->Load(owner, true);
     // Services.
@@ -412,6 +419,8 @@ bool VokDatabase::SectionFileDamaged(int32_t id)
         return silencers && silencers->LoadFailed();
     if (id == SectionSuppliers)
         return suppliers && suppliers->LoadFailed();
+    if (id == SectionEstimating)
+        return estimating && estimating->LoadFailed();
     if (id == SectionFabricationTimes)
         return fabricationTimes && fabricationTimes->LoadFailed();
     if (id == SectionInstallationTimes)

@@ -3,12 +3,14 @@
 #include "estimating/CostVariation.h"
 #include "estimating/DbPriceLink.h"
 #include "estimating/DiscountList.h"
+#include "estimating/EstimatingInfo.h"
 #include "estimating/LabourRateInfo.h"
 #include "estimating/LatheCutInfo.h"
 #include "estimating/PriceList.h"
 #include "estimating/ProductEntry.h"
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/TimesTableDatabase.h"
+#include "estimating/rates/GangRate.h"
 #include "persist/StorableRegistry.h"
 
 namespace {
@@ -32,6 +34,11 @@ const EstimatingClass kClasses[] = {
     {TimesTableDatabase::ClassIdValue, u"TimesTableDatabase", &TimesTableDatabase::Create},
     // Labour rates of the estimating set-up.
     {LabourRateInfo::ClassIdValue, u"LabourRateInfo", &LabourRateInfo::Create},
+    // Gangs, and the estimating set-up that holds them.
+    {GangDay::ClassIdValue, u"GangDay", &GangDay::Create},
+    {GangElement::ClassIdValue, u"GangElement", &GangElement::Create},
+    {GangRate::ClassIdValue, u"GangRate", &GangRate::Create},
+    {EstimatingInfo::ClassIdValue, u"EstimatingInfo", &EstimatingInfo::Create},
     // Portable cost references of exported entries.
     {DbPriceLink::ClassIdValue, u"DbPriceLink", &DbPriceLink::Create},
     // The lathe cut a flat part carries.

@@ -3,6 +3,9 @@
 #include <new>
 
 #include "core/UiText.h"
+#include "database/VokDatabase.h"
+#include "estimating/EstimatingInfo.h"
+#include "estimating/rates/GangRate.h"
 #include "persist/StoreArchive.h"
 
 namespace {
@@ -85,4 +88,28 @@ void LabourRateInfo::Serialise(StoreArchive& archive)
     archive.TransferText(annotation);
     archive.Transfer(gangIndex);
     archive.EndObject();
+}
+
+bool LabourRateInfo::Matches(VokDatabase* database, const LabourRateInfo& other,
+                             int32_t mode) const
+{
+    if (!name.EqualsExact(other.name))
+        return false;
+    if (mode != 1)
+        return true;
+    if (gangIndex == 0)
+        return rate == other.rate;
+    const EstimatingInfo* mine = VokDatabase::Get()->estimating;
+    const EstimatingInfo* theirs = database ? database->estimating : nullptr;
+    const GangRate* a = mine ? mine->GetGang(gangIndex) : nullptr;
+    const GangRate* b = theirs ? theirs->GetGang(other.gangIndex) : nullptr;
+    if (!a || !b)
+        return a == b;
+    return a->Matches(database, *b, 1);
+}
+
+bool LabourRateInfo::Equals(const LabourRateInfo& other) const
+{
+    return kind == other.kind && rate == other.rate && gangIndex == other.gangIndex &&
+           name.EqualsExact(other.name) && annotation.EqualsExact(other.annotation);
 }

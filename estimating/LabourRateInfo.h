@@ -8,6 +8,8 @@
 #include "core/VokText.h"
 #include "persist/Storable.h"
 
+class VokDatabase;
+
 class LabourRateInfo : public Storable
 {
 public:
@@ -29,6 +31,12 @@ public:
     // The name and " {annotation}" when there is one.
     VokText TaggedName() const;
     void MarkUsed(bool mark) { if (mark) ++usageCount; }
+    // Names equal (case kept); mode 1 also needs the same gang (this rate's
+    // in the database in use, the other's in database) or, without a gang,
+    // the same rate.
+    bool Matches(VokDatabase* database, const LabourRateInfo& other, int32_t mode) const;
+    // Every stored field equal.
+    bool Equals(const LabourRateInfo& other) const;
 
     int32_t usageCount = 0;     // not stored
     VokText name;

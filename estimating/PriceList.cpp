@@ -217,7 +217,8 @@ double PriceList::GetProductPrice(const VokText& code, int32_t groupNumber, bool
         *perLengthOut = record.perLength;
     if (line)
         *line = index + 1;
-    if (applyDiscounts) {
+    // A price on application is never discounted: it would turn into a price.
+    if (applyDiscounts && price != OnApplication) {
         if (const SupplierGroup* group = GroupOf(groupNumber))
             price = group->discounts.ApplyDiscount(price, record.discountCode, group->uplift, note);
     }
@@ -327,4 +328,37 @@ bool PriceList::RemoveTable(int32_t index)
     tableDiscounts.RemoveAt(index);
     tableNames.RemoveAt(index, true);
     return true;
+}
+
+bool PriceList::SetTablePrice(double value1, double value2, int32_t material, double price)
+{
+    BreakpointTable* grid = Table(FindTableForMaterial(material));
+    if (!grid)
+        return false;
+    if (axis1Kind == 0)
+        value1 = NoValue;
+    if (axis2Kind == 0)
+        value2 = NoValue;
+    if (value1 == NoValue && value2 == NoValue)
+        return false;
+    int32_t row = 0, column = 0;
+    if (!grid->FindCell(row, column, value1, value2, axis1Rule, axis2Rule))
+        return false;
+    grid->Value(row, column, 0) = price;
+    return true;
+}
+
+void PriceList::SetAllPrices(double price)
+{
+    if (kind != KindSizeTables) {
+        for (int32_t i = 0; i < products.Count(); ++i) {
+            ProductEntry* line = products.At(i);
+            if (line && line->GetRecordCount() > 0)
+                line->GetPrice(0) = price;
+        }
+        return;
+    }
+    for (int32_t i = 0; i < tables.Count(); ++i)
+        if (BreakpointTable* table = tables.At(i))
+            table->Fill(price, -1);
 }

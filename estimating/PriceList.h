@@ -12,6 +12,8 @@
 #include "persist/Storable.h"
 
 class BreakpointTable;
+class CostBreakdownLine;
+class ItemStruct;
 class ProductEntry;
 
 class PriceList : public Storable
@@ -60,9 +62,34 @@ public:
     // returned as it is), through the table and group discounts when asked.
     double GetTablePrice(double value1, double value2, int32_t material, int32_t groupNumber,
                          bool applyDiscounts, VokText* note, int32_t* cell) const;
+    // The cell of the two axis values; false without a table, axis or cell.
+    bool SetTablePrice(double value1, double value2, int32_t material, double price);
+    // Record 0 of every line, or every cell of every table.
+    void SetAllPrices(double price);
     int32_t AddTable(const VokText& name, double discount, int32_t copyFrom);
     bool RemoveTable(int32_t index);
     int32_t TableCount() const { return tables.Count(); }
+
+    // ---- items (rates/PriceListItems.cpp) ----------------------------------
+    // The item's price: by product code or by its two axis values; a line
+    // (text 2710) under the breakdown unless priced on application
+    // (OnApplication is returned as it is).
+    double PriceItem(ItemStruct* item, int32_t groupNumber, int32_t material,
+                     bool applyDiscounts, int32_t* perLengthOut, int32_t* line,
+                     CostBreakdownLine* breakdown);
+    bool CanPriceItem(ItemStruct* item, const VokText& code, int32_t material);
+    bool SetItemPrice(ItemStruct* item, const VokText& code, int32_t material, double price);
+    // The item's value for an axis kind in the axis unit; NoValue when the
+    // kind measures nothing.
+    double GetAxisValue(int32_t axisKind, ItemStruct* item, const UnitCode& axisUnit) const;
+    static UnitCode GetAxisDefaultUnit(int32_t axisKind);
+    // The names costing calls them by.
+    double Lookup(ItemStruct* item, int32_t groupNumber, int32_t material, bool applyDiscounts,
+                  int32_t* perLengthOut, int32_t* line, CostBreakdownLine* breakdown)
+    {
+        return PriceItem(item, groupNumber, material, applyDiscounts, perLengthOut, line,
+                         breakdown);
+    }
     BreakpointTable* Table(int32_t index) const;
 
     int32_t useCount = 0;

@@ -187,3 +187,32 @@ const ProductEntryInfo& ProductEntry::Record(int32_t i) const
         return SharedDefault();
     return *records.Items()[i];
 }
+
+bool ProductEntry::UpdateFrom(const ProductEntry& other, int32_t i)
+{
+    ProductEntryInfo& mine = Record(i);
+    const ProductEntryInfo& theirs = other.Record(i);
+    bool changed = false;
+    const double d = mine.price - theirs.price;
+    if (d > 0.00001 || d < -0.00001) {
+        mine.price = theirs.price;
+        changed = true;
+    }
+    if (!mine.discountCode.EqualsExact(theirs.discountCode)) {
+        mine.discountCode = theirs.discountCode;
+        changed = true;
+    }
+    if (!(mine.date == theirs.date)) {
+        mine.date = theirs.date;
+        changed = true;
+    }
+    if (mine.status != theirs.status) {
+        mine.status = theirs.status;
+        changed = true;
+    }
+    if (mine.perLength != theirs.perLength) {
+        mine.perLength = theirs.perLength;
+        changed = true;
+    }
+    return changed;
+}

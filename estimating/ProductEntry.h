@@ -68,6 +68,9 @@ public:
     ProductEntry* Clone() const;
     // Codes equal (case-sensitive) and the records equal one by one.
     bool Equals(const ProductEntry& other) const;
+    // Record i takes the other's record i where they differ (a negative i
+    // uses the shared defaults); true when anything was copied.
+    bool UpdateFrom(const ProductEntry& other, int32_t i);
 
     int32_t GetRecordCount() const { return records.Count(); }
     // Returns the new count.

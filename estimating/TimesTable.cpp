@@ -156,6 +156,7 @@ void TimesTable::ReadProducts(StoreArchive& archive)
 
 void TimesTable::Serialise(StoreArchive& archive)
 {
+    ClearConditions();
     const bool reading = archive.IsReading();
     if (reading && archive.Version() < kLayoutVersion) {
         ReadOldLayout(archive);
@@ -331,6 +332,7 @@ void TimesTable::CopyFrom(const TimesTable& other)
 {
     if (&other == this)
         return;
+    ClearConditions();
     useCount = other.useCount;
     kind = other.kind;
     breakpoints.Assign(other.breakpoints);
@@ -445,6 +447,103 @@ int32_t TimesTable::AddColumn(int32_t copyFrom)
     }
     AppendColumnDefaults();
     return columnCount++;
+}
+
+int32_t TimesTable::DeleteColumn(int32_t column)
+{
+    if (column < 0 || column >= columnCount)
+        return 0;
+    if (kind == KindProduct) {
+        for (int32_t i = 0; i < products.Count(); ++i)
+            if (ProductEntry* line = products.At(i))
+                if (!line->RemoveRecord(column))
+                    return 0;
+    } else if (!breakpoints.RemovePage(column)) {
+        return 0;
+    }
+    --columnCount;
+    if (column < labourRates.Count())
+        labourRates.RemoveAt(column);
+    if (column < conditions.Count())
+        conditions.RemoveAt(column);
+    if (column < quantityOptions.Count())
+        quantityOptions.RemoveAt(column);
+    if (column < columnUnits.Count())
+        columnUnits.RemoveAt(column);
+    if (column < perUnits.Count())
+        perUnits.RemoveAt(column);
+    if (column < customConditions.Count())
+        customConditions.RemoveAt(column, true);
+    if (column < columnNames.Count())
+        columnNames.RemoveAt(column, true);
+    ClearConditions();
+    return 1;
+}
+
+void TimesTable::MultiplyValues(double factor, int32_t column)
+{
+    if (kind == KindSize) {
+        breakpoints.Scale(factor, column);
+        return;
+    }
+    for (int32_t i = 0; i < products.Count(); ++i) {
+        ProductEntry* line = products.At(i);
+        if (!line)
+            continue;
+        for (int32_t r = 0; r < line->GetRecordCount(); ++r)
+            if (column < 0 || r == column)
+                line->GetPrice(r) *= factor;
+    }
+}
+
+void TimesTable::AddToValues(double amount, int32_t column)
+{
+    if (kind == KindSize) {
+        breakpoints.Offset(amount, column);
+        return;
+    }
+    for (int32_t i = 0; i < products.Count(); ++i) {
+        ProductEntry* line = products.At(i);
+        if (!line)
+            continue;
+        for (int32_t r = 0; r < line->GetRecordCount(); ++r)
+            if (column < 0 || r == column)
+                line->GetPrice(r) += amount;
+    }
+}
+
+void TimesTable::SetAllValues(double value)
+{
+    if (kind == KindSize) {
+        breakpoints.Fill(value, -1);
+        return;
+    }
+    for (int32_t i = 0; i < products.Count(); ++i)
+        if (ProductEntry* line = products.At(i))
+            for (int32_t r = 0; r < line->GetRecordCount(); ++r)
+                line->GetPrice(r) = value;
+}
+
+void TimesTable::CopyRowsFrom(const TimesTable& other)
+{
+    if (&other == this)
+        return;
+    columnCount = other.columnCount;
+    products.DeleteAll(true);
+    products.Clear();
+    for (int32_t i = 0; i < other.products.Count(); ++i) {
+        const ProductEntry* line = other.products.Items()[i];
+        products.InsertAt(line ? line->Clone() : nullptr, -1);
+    }
+}
+
+int32_t TimesTable::SameEntry(const TimesTable& other, int32_t deep) const
+{
+    if (!name.EqualsExact(other.name))
+        return 0;
+    if (locker.AnyLocked(other.locker))
+        return locker.CompareForMerge(other.locker);
+    return deep == 1 ? (Equals(other) ? 1 : 0) : 1;
 }
 
 double TimesTable::ColumnToTableUnit(double value, int32_t column) const

@@ -11,8 +11,11 @@
 #include "database/BreakpointTable.h"
 #include "database/DbLocker.h"
 #include "database/UnitCode.h"
+#include "exchange/filter/FilterNode.h"
 #include "persist/Storable.h"
 
+class CostBreakdownLine;
+class ItemStruct;
 class ProductEntry;
 
 class TimesTable : public Storable
@@ -48,6 +51,58 @@ public:
     int32_t FindColumn(const VokText& label) const;
     // Appends a column (values copied from copyFrom when valid); its index.
     int32_t AddColumn(int32_t copyFrom);
+    // 0 for a column out of range or a line that refuses; else 1.
+    int32_t DeleteColumn(int32_t column);
+    // Column -1: every column.
+    void MultiplyValues(double factor, int32_t column);
+    void AddToValues(double amount, int32_t column);
+    void SetAllValues(double value);
+    // The other's column count and clones of its product lines.
+    void CopyRowsFrom(const TimesTable& other);
+    // 0 for other names; owned entries compare their owner records; else 1
+    // (deep: Equals).
+    int32_t SameEntry(const TimesTable& other, int32_t deep) const;
+    void ClearConditions() { parsedConditions.DeleteAll(true); parsedConditions.Clear(); }
+
+    // ---- an item's times (TimesTableLookup.cpp) --------------------------------
+    // The item's measure for an axis (1 first, 2 second) in the axis unit;
+    // NoValue for kind 0 or no item.
+    double AxisValue(int32_t axisKind, const ItemStruct* item, int32_t axis) const;
+    bool ColumnApplies(int32_t column, const ItemStruct* item) const;
+    // The parsed custom condition of a column of the custom kind, else null.
+    const FilterNode* GetConditionExpression(int32_t column) const;
+    // A stored value as the column's time for the item (item may be null).
+    double AdjustColumnValue(const ItemStruct* item, int32_t column, double value,
+                             int32_t perLength, double factor, double percent,
+                             int32_t fabrication) const;
+    double ColumnTime(const ItemStruct* item, int32_t column, int32_t fabrication, double factor,
+                      double percent) const;
+    // rateFilter >= 0 sums the columns of that labour rate only.
+    double ItemTime(const ItemStruct* item, int32_t fabrication, double factor, double percent,
+                    int32_t rateFilter) const;
+    // The labour cost over the columns; time (optional) receives their time.
+    double ItemLabour(const ItemStruct* item, int32_t fabricationRates, double factor,
+                      double percent, CostBreakdownLine* breakdown, double* time = nullptr) const;
+    double ColumnLabour(const ItemStruct* item, int32_t column, double value, int32_t perLength,
+                        int32_t fabricationRates, double factor, double percent,
+                        CostBreakdownLine* breakdown, double* time = nullptr) const;
+    bool FindCell(const ItemStruct* item, int32_t* first, int32_t* second) const;
+    // The names costing calls them by.
+    double GetTime(const ItemStruct* item, int32_t fabrication, double factor, double percent,
+                   int32_t rateIndex) const
+    {
+        return ItemTime(item, fabrication, factor, percent, rateIndex);
+    }
+    double GetLabourCost(const ItemStruct* item, int32_t fabrication, double factor,
+                         double percent, CostBreakdownLine* breakdown) const
+    {
+        return ItemLabour(item, fabrication, factor, percent, breakdown);
+    }
+    double GetColumnTime(const ItemStruct* item, int32_t column, int32_t fabrication,
+                         double factor, double percent) const
+    {
+        return ColumnTime(item, column, fabrication, factor, percent);
+    }
 
     // Times without an item: the line's columns summed, each brought to the
     // table's time unit and through the database's discount (fabrication or
@@ -64,6 +119,8 @@ public:
     double ApplyDiscount(double value, int32_t fabrication) const;
 
     int32_t useCount = 0;
+    // Parsed custom conditions by column, made on first use; never stored.
+    mutable DynPtrArray<FilterNode> parsedConditions{true};
     int32_t kind = KindSize;
     BreakpointTable breakpoints;
     int32_t columnCount = 1;
@@ -99,6 +156,10 @@ private:
     void UpgradeColumns();
     void ReadProducts(StoreArchive& archive);
     double ColumnToTableUnit(double value, int32_t column) const;
+    // The stored value and per-length flag of a column for the item: its
+    // product line or its size cell; false when there is none.
+    bool StoredValue(const ItemStruct* item, int32_t column, double& value,
+                     int32_t& valuePerLength) const;
 };
 
 #endif

@@ -263,3 +263,67 @@ bool TimesTableDatabase::SaveTo(const VokText& path)
     return SectionFile::AtPath(path.CStr())
         .WriteObject(CurrentVersion, this, [&](StoreArchive& a) { Serialise(a); });
 }
+
+int32_t TimesTableDatabase::FindMatching(const TimesTable& table, int32_t* state) const
+{
+    int32_t last = 0;
+    int32_t lastState = 0;
+    for (int32_t i = 0; i < tables.Count(); ++i) {
+        const TimesTable* candidate = tables.Items()[i];
+        if (!candidate || !candidate->name.EqualsExact(table.name))
+            continue;
+        int32_t match = 1;
+        if (candidate->locker.AnyLocked(table.locker)) {
+            match = candidate->locker.CompareForMerge(table.locker);
+            if (match == 0)
+                continue;
+        }
+        if (candidate->group.EqualsExact(table.group)) {
+            if (state)
+                *state = match;
+            return i + 1;
+        }
+        last = i + 1;
+        lastState = match;
+    }
+    if (last && state)
+        *state = lastState;
+    return last;
+}
+
+int32_t TimesTableDatabase::CollectGroups(DynPtrArray<VokText>& list, int32_t addNone,
+                                          const DynPtrArray<TimesTable>* from) const
+{
+    const DynPtrArray<TimesTable>& walked = from ? *from : tables;
+    int32_t added = 0;
+    bool someWithout = false;
+    for (int32_t i = 0; i < walked.Count(); ++i) {
+        const TimesTable* table = walked.Items()[i];
+        if (!table)
+            continue;
+        if (table->group.IsEmpty()) {
+            someWithout = true;
+            continue;
+        }
+        bool known = false;
+        for (int32_t k = 0; k < list.Count() && !known; ++k)
+            known = list.Items()[k] && list.Items()[k]->EqualsExact(table->group);
+        if (!known) {
+            list.InsertAt(new VokText(table->group), -1);
+            ++added;
+        }
+    }
+    // Natural order without regard to case: a stable insertion sort.
+    for (int32_t i = 1; i < list.Count(); ++i) {
+        VokText* moving = list.At(i);
+        int32_t j = i;
+        while (j > 0 && list.At(j - 1)->CompareNatural(*moving, true, false) > 0) {
+            list.At(j) = list.At(j - 1);
+            --j;
+        }
+        list.At(j) = moving;
+    }
+    if (addNone && someWithout && added > 0)
+        list.InsertAt(new VokText(UiText(4644)), 0);
+    return added;
+}

@@ -40,6 +40,18 @@ public:
     // By name (case ignored): without a group the first of the name; with a
     // group the first of both, else the last of the name; 0 when none.
     int32_t FindByName(const VokText& tableName, const VokText* tableGroup) const;
+    TimesTable* FindTable(const VokText& tableName, const VokText* tableGroup)
+    {
+        return Get(FindByName(tableName, tableGroup), true);
+    }
+    // The number of the table that is the same as the given one (by name,
+    // owner record and group); state receives the match; 0 when none.
+    int32_t FindMatching(const TimesTable& table, int32_t* state) const;
+    // The groups of the tables (the database's own when tables is null), in
+    // natural order; text 4644 first with addNone when some table has none.
+    // The number of groups added.
+    int32_t CollectGroups(DynPtrArray<VokText>& list, int32_t addNone,
+                          const DynPtrArray<TimesTable>* tables) const;
     int32_t FirstUsedNumber() const;
     // Into the first empty slot, else appended; the database owns it.
     int32_t Add(TimesTable* table);

@@ -36,6 +36,21 @@ public:
         if (!locked)
             value = v;
     }
+    // Equal locks and used values within 0.001.
+    bool SameValue(const VokEstVal& other) const
+    {
+        const double d = value - other.value;
+        return locked == other.locked && d < 0.001 && d > -0.001;
+    }
+    // Unless locked: computed less the other's value (times length unless
+    // perUnit), never below 0.
+    void DeductFrom(const VokEstVal& other, double length, int32_t perUnit)
+    {
+        if (locked)
+            return;
+        const double d = perUnit ? other.value : other.value * length;
+        value = computed - d < 0 ? 0 : computed - d;
+    }
     bool Equals(const VokEstVal& other) const
     {
         return computed == other.computed && value == other.value && locked == other.locked;

@@ -13,6 +13,8 @@
 
 class AncillaryPart;
 class ConnectorInfo;
+class CostBreakdownLine;
+class ItemStruct;
 class DatabaseConverter;
 
 class ConnDef : public Storable
@@ -46,6 +48,22 @@ public:
     // "name C<n>" with the 0-based end index, or "C<n>" without a name.
     VokText Label(int32_t index) const;
     double Perimeter() const;
+
+    // ---- cost contributions (ConnDefCosting.cpp) -----------------------------
+    // A non-zero size.
+    bool IsUsed() const { return width != 0 || depth != 0; }
+    // Priced with the item's product while the item is priced by list.
+    bool IsIncludedInPrice(bool pricedByList) const { return pricedByList && partOfMainBody != 0; }
+    // Pieces of the item times perEnd; halved for a shared rectangular entry.
+    double CostQuantity(ItemStruct* item, double count) const;
+    double GetCost(ItemStruct* item, CostBreakdownLine* breakdown) const;
+    double GetWeight(ItemStruct* item, CostBreakdownLine* breakdown) const;
+    double GetFabTime(ItemStruct* item) const;
+    double GetFabLabour(ItemStruct* item, CostBreakdownLine* breakdown) const;
+    // 0 when rateIndex is not negative and differs from the entry's rate.
+    double GetInstallTime(ItemStruct* item, double factor, double percent, int32_t rateIndex) const;
+    double GetInstallLabour(ItemStruct* item, double factor, double percent,
+                            CostBreakdownLine* breakdown) const;
 
     // ---- values that depend on the entry and the end size ------------------
     // Draw values 3..10 of the band fitting the end (10 truncated).

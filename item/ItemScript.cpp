@@ -709,7 +709,7 @@ ScriptValue ItemStruct::GetProperty(const char16_t* name, const char16_t* index)
     if (Is(name, u"SKINMATERIALLOCK"))
         return ScriptNumber(skinMaterialLock ? 1 : 0);
     if (Is(name, u"PRICETABLELOCK"))
-        return ScriptNumber(ScriptCostLock(cost, ItemCost::MaterialCost) ? 1 : 0);
+        return ScriptNumber(ScriptCostLock(cost, ItemCost::MaterialValue) ? 1 : 0);
     if (Is(name, u"FABTABLELOCK"))
         return ScriptNumber(ScriptCostLock(cost, ItemCost::FabCost) ? 1 : 0);
     if (Is(name, u"INSTALLTABLELOCK"))
@@ -900,7 +900,7 @@ bool ItemStruct::SetProperty(const ScriptValue& value, const char16_t* name, con
         int32_t* flag;
     };
     const LockKey locks[] = {
-        {u"PRICETABLELOCK", &ScriptCostLock(cost, ItemCost::MaterialCost)},
+        {u"PRICETABLELOCK", &ScriptCostLock(cost, ItemCost::MaterialValue)},
         {u"FABTABLELOCK", &ScriptCostLock(cost, ItemCost::FabCost)},
         {u"INSTALLTABLELOCK", &ScriptCostLock(cost, ItemCost::InstallCost)},
         {u"ISPECLOCK", &insSpecLock},

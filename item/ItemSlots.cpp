@@ -322,7 +322,7 @@ int32_t* ItemStruct::GetLockFlag(int32_t code, int32_t index, bool skin)
     case 3007: return sealant ? &sealant->locked : nullptr;
     case 3009: return &cost.values[ItemCost::SheetArea].locked;
     case 3010: return &cost.values[ItemCost::MetalWeight].locked;
-    case 3011: return &cost.values[ItemCost::MaterialCost].locked;
+    case 3011: return &cost.values[ItemCost::MaterialValue].locked;
     case 3012: return &cost.values[ItemCost::InstallCost].locked;
     case 3013: return &cost.values[ItemCost::FabCost].locked;
     case 3014: return support && index == 0 ? &support->locked : nullptr;

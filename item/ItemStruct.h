@@ -25,6 +25,8 @@ class CadPosInfo;
 class CADEndInfo3D;
 class CatLibList;
 class CollarDef;
+class CostBreakdownLine;
+class DbEntry;
 class ConnDef;
 class CustomDataDef;
 class CustomTakeOffInfo;
@@ -582,6 +584,123 @@ public:
     // by bitmap, beside the name, in the program's picture folder and in a
     // catalogue folder; else name with ".png".
     VokText FindImageFile(const VokText& name) const;
+
+    // ---- costing (estimating/costing/) ----------------------------------------------
+    // Costing keeps three flags in stored options the item itself does not
+    // read: priced from its supplier price list (storedOption2), the last
+    // price-list lookup found no price (storedOption3) and the breakdown shows
+    // net figures (storedOption4); copiedOption says a price was found.
+    bool IsPricedByList() const { return storedOption2 != 0; }
+    void SetPricedByList(bool on) { storedOption2 = on ? 1 : 0; }
+    bool IsSupplyItem() const { return IsPricedByList(); }
+    bool PriceLookupFailed() const { return storedOption3 != 0; }
+    void SetPriceLookupFailed(bool on) { storedOption3 = on ? 1 : 0; }
+    bool IsNetBreakdown() const { return storedOption4 != 0; }
+    void SetNetBreakdown(bool on) { storedOption4 = on ? 1 : 0; }
+    bool PriceFound() const { return copiedOption != 0; }
+    void SetPriceFound(bool on) { copiedOption = on ? 1 : 0; }
+    // The product code price lists and times tables look items up by.
+    const VokText& GetProductCode() const { return databaseId; }
+    bool HasMaterialCost() const { return UsesPriceList(); }
+    bool HasFabCost() const { return UsesFabTimes(); }
+    bool HasInstallCost() const { return UsesInstallTimes(); }
+    // Costing of the item (ItemCosting.cpp).
+    void CalculateCosts(CostBreakdownLine* breakdown);
+    double GetTotalCost(int32_t flags, CostBreakdownLine* breakdown);
+    double ScaleToItem(double value, bool withQuantity);
+    double PerUnitCost(double value);
+    double ToCostBasis(double value, bool pricedPerLength);
+    UnitCode GetCostBasisUnit();
+    bool IsCostedByLengthChecked();
+    // The pattern's centre-line length in the costing length unit; 0 without
+    // a pattern.
+    double GetCostingLength();
+    // value / costing length for an item costed per length (a zero length
+    // divides nothing).
+    double PerCostingLength(double value);
+    VokText GetCostCaption();
+    bool IsFixedCostItem() const;
+    // Material, weight and insulation (ItemMaterialCosting.cpp).
+    double GetPartArea(int32_t index);
+    double CalculateArea();
+    double CalculateWeight();
+    double GetPriceListCost(bool withDiscounts, CostBreakdownLine* breakdown);
+    double GetSheetMaterialCost(CostBreakdownLine* breakdown);
+    void CalculateMaterialCost(CostBreakdownLine* breakdown);
+    double CalculateInsulationArea();
+    double CalculateInsulationWeight();
+    double CalculateInsulationCost(CostBreakdownLine* breakdown);
+    double GetFacingCost(CostBreakdownLine* breakdown);
+    double GetInsulationFacingCost(CostBreakdownLine* breakdown);
+    double GetSurcharge(double value);
+    double GetSurchargeOfCosts();
+    double GetBreakpointRate(double quantity);
+    bool HasPriceListEntry();
+    // Labour (ItemLabourCosting.cpp).
+    double CalculateFabTime();
+    void CalculateFabLabour(CostBreakdownLine* breakdown);
+    double CalculateInstallTime(int32_t rateIndex);
+    void CalculateInstallLabour(CostBreakdownLine* breakdown);
+    double GetFabTableLabour(CostBreakdownLine* breakdown);
+    double GetInstallTableLabour(double factor, double percent, CostBreakdownLine* breakdown);
+    int32_t GetFabTableColumnCount();
+    int32_t GetInstallTableColumnCount();
+    double GetFabTableColumnTime(int32_t column);
+    double GetInstallTableColumnTime(int32_t column);
+    double GetExtraFabTime();
+    double GetExtraInstallTime(double factor, double percent, int32_t rateIndex);
+    double GetCuttingTime();
+    double GetCuttingLabour(CostBreakdownLine* breakdown);
+    double GetInsulationFabTime();
+    double GetInsulationFabLabour(CostBreakdownLine* breakdown);
+    double GetInsulationInstallTime(double factor, double percent, int32_t rateIndex);
+    double GetInsulationInstallLabour(double factor, double percent, CostBreakdownLine* breakdown);
+    double GetFacingFabTime();
+    double GetInsulationFacingFabTime();
+    double GetFacingFabLabour(CostBreakdownLine* breakdown);
+    double GetInsulationFacingFabLabour(CostBreakdownLine* breakdown);
+    double GetSectionFactor();
+    double GetSectionPercent();
+    bool HasSectionPercent();
+    void GetSectionAdjustments(double& factor, double& percent);
+    static double GetFabLabourRate(int32_t index);
+    static double GetInstallLabourRate(int32_t index);
+    // Extras (ItemExtrasCosting.cpp).
+    double GetExtrasCost(CostBreakdownLine* breakdown);
+    double GetExtrasFabLabour(CostBreakdownLine* breakdown);
+    double GetExtrasInstallLabour(double factor, double percent, CostBreakdownLine* breakdown);
+    double GetExtrasFabTime();
+    double GetExtrasInstallTime(double factor, double percent, int32_t rateIndex);
+    double GetExtrasWeight(CostBreakdownLine* breakdown);
+    // Figures for lists, reports and views (ItemCostServices.cpp).
+    int32_t GetPricingKind() const;
+    VokText GetPricingKindText(int32_t kind) const;
+    int32_t GetCostClass();
+    VokText GetCostClassText(int32_t costClass);
+    bool IsExtraOverMarked() const { return extraOver == 1; }
+    bool SetExtraOverState(int32_t state);
+    bool IsExtraOverItem();
+    bool CanServeAsExtraOverStraight();
+    double GetExtraOverLength();
+    bool IsCostEquivalent(ItemStruct& other, bool compareFactors);
+    double GetArea() const { return cost.Get(ItemCost::SheetArea); }
+    double GetWeight() const { return cost.Get(ItemCost::MetalWeight); }
+    double GetTotalWeight() const { return cost.Get(ItemCost::TotalWeight); }
+    double GetInsulationArea() const { return cost.Get(ItemCost::InsulationArea); }
+    double GetFabTime() const { return cost.Get(ItemCost::FabTime); }
+    double GetInstallTime() const { return cost.Get(ItemCost::InstallTime); }
+    double GetMaterialFigure(bool withMarkup) const;
+    double GetInsulationFigure(bool withMarkup) const;
+    double GetFabFigure(bool withMarkup) const;
+    double GetInstallFigure(bool withMarkup) const;
+    double GetVolume() const;
+    double GetSkinArea(bool stored, int32_t skin);
+    double GetSkinWeight(int32_t skin);
+    DbEntry* GetFacing(bool allowNull) const;
+    DbEntry* GetInsulationFacing(bool allowNull) const;
+    // The cost record's sub-item flag: members of a sub-assembly are costed
+    // one by one.
+    bool CostsMembersApart() const { return cost.costByMembers != 0; }
 
     // ---- fields, in declared order ------------------------------------------------
     VokFile* editLock;

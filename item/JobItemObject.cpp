@@ -1,9 +1,37 @@
 #include "item/JobItemObject.h"
 
 #include "core/UiText.h"
+#include "database/VokDatabase.h"
+#include "database/materials/GaugeDef.h"
+#include "database/materials/MaterialDef.h"
+#include "estimating/SupplierGroupDatabase.h"
+#include "estimating/TimesTableDatabase.h"
 #include "item/ItemStruct.h"
+#include "patterns/base/Pattern.h"
 #include "reports/layout/DataDictionary.h"
 #include "reports/layout/ReportContext.h"
+
+namespace {
+
+// "*%s*" of the kept name when a number names nothing, else the entry's name.
+VokText KeptName(bool found, const VokText& foundName, int32_t number, const VokText& kept)
+{
+    if (found)
+        return foundName;
+    if (number == 0)
+        return VokText();
+    VokText text;
+    text.Format(u"*%s*", kept.CStr());
+    return text;
+}
+
+VokText TableName(TimesTableDatabase* tables, int32_t number, const VokText& kept)
+{
+    TimesTable* table = tables ? tables->Get(number, true) : nullptr;
+    return KeptName(table != nullptr, table ? table->name : VokText(), number, kept);
+}
+
+}  // namespace
 
 JobItemObject::JobItemObject(int32_t id, const char16_t* caption, const char16_t* name,
                              uint32_t flags)
@@ -25,33 +53,14 @@ ItemStruct* JobItemObject::CurrentItem() const
     return context ? static_cast<ItemStruct*>(context->GetObject()) : nullptr;
 }
 
-VokText JobItemObject::GetText(int32_t field, int32_t index,
-                               const ObjectProperties* properties) const
+uint32_t JobItemObject::GetUnit(int32_t field) const
 {
-    ItemStruct* item = CurrentItem();
-    if (!item)
-        return VokText();
     switch (OwnField(field)) {
-    case FieldDescription: {
-        if (!item->description.IsEmpty())
-            return item->description;
-        VokText text;
-        const int32_t pattern = item->GetPatternNumber();
-        if (pattern > 0)
-            text.Format(u"%s %i", UiText(500), pattern);
-        return text;
-    }
-    case FieldQuantity:
-        return FormatNumber(GetNumber(field, index, properties), properties,
-                            NumberFormatOf(field, index));
-    case FieldCutType: {
-        static const int32_t names[13] = {162, 177, 2923, 179, 251, 181, 182,
-                                          1502, 4018, 4116, 4451, 6276, 8103};
-        const int32_t cut = item->cutType;
-        return cut >= 0 && cut < 13 ? VokText(UiText(names[cut])) : VokText();
-    }
-    default:
-        return VokText();
+    case FieldArea: return 0x101;
+    case FieldWeight: return 0x10100;
+    case FieldFabTime:
+    case FieldInstallTime: return 0x20100;
+    default: return NoUnit;
     }
 }
 
@@ -59,12 +68,74 @@ double JobItemObject::GetNumber(int32_t field, int32_t, const ObjectProperties*)
 {
     ItemStruct* item = CurrentItem();
     if (!item)
-        return 0.0;
+        return 0;
     switch (OwnField(field)) {
     case FieldQuantity: return item->quantity;
+    case FieldWeight: return item->GetWeight();
+    case FieldArea: return item->GetArea();
+    case FieldFabTime: return item->GetFabTime();
+    case FieldInstallTime: return item->GetInstallTime();
     case FieldCutType: return item->cutType;
-    default: return 0.0;
+    case FieldCostType: return item->costType;
+    case FieldCutKind: return item->IsFixedCostItem() ? 2 : item->IsPricedByList() ? 1 : 0;
+    default: return 0;
     }
+}
+
+VokText JobItemObject::GetText(int32_t field, int32_t index, const ObjectProperties* properties) const
+{
+    ItemStruct* item = CurrentItem();
+    if (!item)
+        return VokText();
+    VokDatabase* database = VokDatabase::Get();
+    switch (OwnField(field)) {
+    case FieldDescription: {
+        if (!item->description.IsEmpty() || !item->pattern)
+            return item->description;
+        VokText text;
+        text.Format(u"%s %i", UiText(500), int(item->pattern->number));
+        return text;
+    }
+    case FieldMaterial: {
+        const MaterialDef* def = database->materials.GetMaterial(item->material, true);
+        VokText text = def ? def->name : VokText();
+        if (const GaugeDef* gauge = database->materials.GetGauge(item->material, item->gauge))
+            text.AppendFormat(u" %s", gauge->GetText(false).CStr());
+        return text;
+    }
+    case FieldFileName: return item->fileName;
+    case FieldText1: return item->alias;
+    case FieldText2: return item->order;
+    case FieldText3: return item->comment;
+    case FieldText4: return item->notes;
+    case FieldNumber: return item->number;
+    case FieldCutType: return item->GetCutTypeName(-1);
+    case FieldCostType: return item->GetCostTypeName(-1);
+    case FieldCutKind: return item->GetPricingKindText(-1);
+    case FieldPriceList: {
+        PriceList* list = database->suppliers
+                              ? database->suppliers->GetPriceList(item->supplierGroup,
+                                                                  item->priceList, true)
+                              : nullptr;
+        return KeptName(list != nullptr, list ? list->name : VokText(), item->priceList,
+                        item->priceListName);
+    }
+    case FieldSupplierGroup: {
+        SupplierGroup* group =
+            database->suppliers ? database->suppliers->GetGroup(item->supplierGroup, true) : nullptr;
+        return KeptName(group != nullptr, group ? group->name : VokText(), item->supplierGroup,
+                        item->supplierGroupName);
+    }
+    case FieldFabTable: return TableName(database->fabricationTimes, item->fabTable, item->fabTableName);
+    case FieldInstallTable:
+        return TableName(database->installationTimes, item->installTable, item->installTableName);
+    default:
+        break;
+    }
+    if (IsNumeric())
+        return FormatNumber(GetNumber(field, index, properties), properties,
+                            NumberFormatOf(field, index));
+    return VokText();
 }
 
 void JobItemObject::AddPrototypes(DataDictionary& dictionary)

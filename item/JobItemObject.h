@@ -1,6 +1,6 @@
 // JobItemObject: the data object of item fields; it reads the item that the
-// report context points at. Answers the description, the quantity and the
-// cut type.
+// report context points at: its texts, material, quantity, weight, area,
+// times, cut and cost type, price list and times tables.
 #ifndef VOK_ITEM_JOBITEMOBJECT_H
 #define VOK_ITEM_JOBITEMOBJECT_H
 
@@ -14,7 +14,13 @@ class ItemStruct;
 class JobItemObject : public TextObject
 {
 public:
-    enum : int32_t { FieldDescription = 3, FieldQuantity = 29, FieldCutType = 40 };
+    enum : int32_t {
+        FieldDescription = 3, FieldMaterial = 5, FieldFileName = 6, FieldText4 = 8,
+        FieldText2 = 17, FieldText3 = 18, FieldNumber = 20, FieldQuantity = 29, FieldWeight = 30,
+        FieldCutType = 40, FieldArea = 43, FieldFabTime = 76, FieldInstallTime = 77,
+        FieldText1 = 107, FieldCostType = 236, FieldPriceList = 238, FieldFabTable = 282,
+        FieldInstallTable = 283, FieldSupplierGroup = 284, FieldCutKind = 295
+    };
 
     JobItemObject(int32_t id, const char16_t* caption, const char16_t* name, uint32_t flags);
     ~JobItemObject() override;
@@ -23,6 +29,7 @@ public:
     VokText GetText(int32_t field, int32_t index, const ObjectProperties* properties) const override;
     double GetNumber(int32_t field, int32_t index,
                      const ObjectProperties* properties) const override;
+    uint32_t GetUnit(int32_t field) const override;
 
     // Adds the item fields' prototypes; those there already stay.
     static void AddPrototypes(DataDictionary& dictionary);

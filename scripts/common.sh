@@ -49,3 +49,23 @@ vok_configure() {
       || vok_fail "configuring $vok_build failed"
   fi
 }
+
+# Starts the print spooler when it is not running and adds the "PDF" queue
+# when it is missing, so that printing writes real PDF files (into
+# $HOME/PDF). Printing is not needed to build, so a failure is only told.
+vok_printer_setup() {
+  local sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  if ! lpstat -r >/dev/null 2>&1; then
+    "${sudo_cmd[@]}" /usr/sbin/cupsd || { echo "$(basename "$0"): cupsd did not start; printing tests will fail" >&2; return 0; }
+    local i
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+      lpstat -r >/dev/null 2>&1 && break
+      sleep 0.5
+    done
+  fi
+  if ! lpstat -p PDF >/dev/null 2>&1; then
+    "${sudo_cmd[@]}" lpadmin -p PDF -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -E 2>/dev/null \
+      || echo "$(basename "$0"): could not add the PDF printer; printing tests will fail" >&2
+  fi
+}

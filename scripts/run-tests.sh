@@ -5,6 +5,7 @@ set -uo pipefail
 . "$(dirname "$0")/common.sh"
 
 vok_install_packages
+vok_printer_setup
 # The Wine prefix comes first: build steps run Winelib tools of our own too.
 vok_wine_env
 vok_configure

@@ -11,6 +11,10 @@
 #include "database/UnitCode.h"
 #include "persist/Storable.h"
 
+class AncillaryPart;
+class CostBreakdownLine;
+class ItemStruct;
+
 class FreeAncillaryEntry : public Storable
 {
 public:
@@ -24,6 +28,22 @@ public:
     FreeAncillaryEntry* Clone() const;
     // Integers and name exactly, sizes and length within the setup tolerance.
     bool Equals(const FreeAncillaryEntry& other) const;
+
+    // ---- valuation for its item (FreeAncillaryValuation.cpp) ----------------
+    // The chosen ancillary, or the database's placeholder.
+    AncillaryPart* GetAncillary() const;
+    Size2D GetSize(ItemStruct* item) const;
+    // quantity times the length (costing length unit) the source gives.
+    double GetAmount(ItemStruct* item) const;
+    double Cost(ItemStruct* item, CostBreakdownLine* breakdown) const;
+    double Weight(ItemStruct* item, CostBreakdownLine* breakdown) const;
+    double FabTime(ItemStruct* item, CostBreakdownLine* breakdown) const;
+    double FabCost(ItemStruct* item, CostBreakdownLine* breakdown) const;
+    // 0 when rate is not negative and differs from installRateIndex.
+    double InstallTime(ItemStruct* item, double factor, double percentage,
+                       CostBreakdownLine* breakdown, int32_t rate) const;
+    double InstallCost(ItemStruct* item, double factor, double percentage,
+                       CostBreakdownLine* breakdown) const;
 
     VokText name;
     int32_t entryClass;

@@ -81,6 +81,16 @@
 #define IDC_REPORTFONT_CHOOSE 1271
 #define IDC_REPORTFONT_DEFAULT 1272
 
+/* Report filter prompts (UserFilterPrompt); its rows are made at run time. */
+#define IDD_USER_FILTER_PROMPT 4171
+
+/* Batch printing of a job's print tasks (BatchPrintJob). */
+#define IDD_BATCH_PRINT 4070
+#define IDC_BATCH_HEADING 5120
+#define IDC_BATCH_TITLE 5121
+#define IDC_BATCH_PAGE 5122
+#define IDC_BATCH_COPY 5123
+
 /* Connector draw specification editor (EditConnDrawSpec); its grid is a
    report list view showing the selection always (0x0009). */
 #define IDD_EDIT_CONN_DRAW_SPEC 2131
@@ -126,5 +136,17 @@
 #define IDC_DBMANAGER_COMPACT 3406
 #define IDC_DBMANAGER_KEEP 3665
 #define IDC_DBMANAGER_REMOVE 3666
+
+/* Print progress (DefPrintDlg) and the page control of a report preview
+   (PreviewControl). */
+#define IDD_DEF_PRINT 1002
+#define IDC_PRINT_PAGE 1221
+#define IDC_PRINT_COPY 1222
+#define IDC_PRINT_TITLE 1223
+#define IDD_PREVIEW_CONTROL 1018
+#define IDC_PREVIEW_STATUS 1262
+#define IDC_PREVIEW_PREVIOUS 1263
+#define IDC_PREVIEW_PAGE 1264
+#define IDC_PREVIEW_NEXT 1265
 
 #endif

@@ -634,8 +634,8 @@ TEST_F(ItemStructTest, OlderStreamWithoutCostRecordTakesTheOldEstimates)
     });
     ItemStruct read;
     ASSERT_EQ(ReadInto(read, block.Data(), block.Size()), 0u);
-    EXPECT_EQ(read.cost.values[ItemCost::MaterialCost].value, 120.0);
-    EXPECT_EQ(read.cost.values[ItemCost::MaterialCost].locked, 1);
+    EXPECT_EQ(read.cost.values[ItemCost::MaterialValue].value, 120.0);
+    EXPECT_EQ(read.cost.values[ItemCost::MaterialValue].locked, 1);
     EXPECT_EQ(read.cost.values[ItemCost::SheetArea].value, 3.5);
     EXPECT_EQ(read.cost.values[ItemCost::MetalWeight].value, 42.0) << "the weight";
     EXPECT_EQ(read.cost.values[ItemCost::MetalWeight].locked, 1);

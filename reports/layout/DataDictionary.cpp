@@ -1,5 +1,9 @@
 #include "reports/layout/DataDictionary.h"
 
+#include "core/UiText.h"
+#include "reports/layout/ItemCostObject.h"
+#include "item/JobItemObject.h"
+
 #include "reports/layout/TextObject.h"
 
 DataDictionary& DataDictionary::Instance()
@@ -52,4 +56,68 @@ void DataDictionary::Clear()
 {
     while (m_objects.Count() > 0)
         m_objects.RemoveAt(m_objects.Count() - 1, true);
+}
+
+namespace {
+
+struct DictionaryRow
+{
+    uint32_t condition;   // every bit needed; 0x18 stands for 0x10 or 0x8
+    int32_t kind;         // 0 item field, 1 item cost field
+    int32_t id;
+    int32_t name;
+    int32_t caption;      // 0: the name's text
+    uint32_t flags;
+};
+
+// In build order.
+const DictionaryRow kRows[] = {
+    {0x1, 0, 107, 1539, 1538, 0x100000}, {0x1, 0, 3, 1212, 173, 0x100000},
+    {0x1, 0, 5, 1213, 134, 0x180000},    {0x1, 0, 6, 2219, 1910, 0x100000},
+    {0x1, 0, 8, 1216, 172, 0x100000},    {0x1, 0, 17, 1222, 1221, 0x100000},
+    {0x1, 0, 18, 1224, 1223, 0x100000},  {0x1, 0, 20, 1226, 1225, 0x100000},
+    {0x1, 0, 30, 1234, 1233, 0x2111},    {0x1, 0, 43, 1236, 1235, 0x2111},
+    {0x1, 0, 29, 1238, 1237, 0x112},     {0x1, 0, 40, 1245, 1244, 0x10},
+    {0x18, 0, 76, 1251, 1250, 0x2111},   {0x18, 0, 77, 1253, 1252, 0x2111},
+    {0x18, 0, 282, 2937, 2933, 0x100000}, {0x18, 0, 283, 2938, 2934, 0x100000},
+    {0x18, 0, 238, 2640, 2639, 0x100000}, {0x18, 0, 284, 2935, 2931, 0x100000},
+    {0x18, 0, 295, 3080, 3079, 0x10},    {0x11, 0, 236, 2649, 2648, 0x100000},
+    {0x5, 1, 218, 2891, 2857, 0x2111},   {0x5, 1, 223, 2892, 2890, 0x3111},
+    {0x18, 1, 219, 2893, 2859, 0x2111},  {0x18, 1, 221, 2895, 2894, 0x3111},
+    {0x18, 1, 220, 2896, 2858, 0x2111},  {0x18, 1, 222, 2898, 2897, 0x3111},
+    {0x18, 1, 133, 2899, 2860, 0x2111},  {0x18, 1, 231, 2900, 2861, 0x3111},
+    {0x11, 1, 31, 2905, 2860, 0x2111},   {0x11, 1, 32, 2906, 2861, 0x3111},
+    {0x11, 1, 5036, 5035, 2857, 0x2111}, {0x11, 1, 5038, 5037, 2859, 0x2111},
+    {0x11, 1, 5037, 5038, 2858, 0x2111},
+};
+
+bool RowHolds(uint32_t condition, uint32_t word)
+{
+    if (condition & 0x18) {
+        if (!(word & 0x18))
+            return false;
+        condition &= ~0x18u;
+    }
+    return (word & condition) == condition;
+}
+
+}  // namespace
+
+void BuildDataDictionary(uint32_t word)
+{
+    DataDictionary& dictionary = DataDictionary::Instance();
+    dictionary.Clear();
+    for (const DictionaryRow& row : kRows) {
+        if (!RowHolds(row.condition, word))
+            continue;
+        const char16_t* name = UiText(row.name);
+        const char16_t* caption = row.caption ? UiText(row.caption) : name;
+        TextObject* object = row.kind == 0
+                                 ? static_cast<TextObject*>(new (std::nothrow) JobItemObject(
+                                       row.id, caption, name, row.flags))
+                                 : static_cast<TextObject*>(new (std::nothrow) ItemCostObject(
+                                       row.id, caption, name, row.flags));
+        if (object)
+            dictionary.Add(object);
+    }
 }

@@ -34,4 +34,9 @@ private:
     DynPtrArray<TextObject> m_objects;
 };
 
+// Empties the dictionary and fills it with the fields the selection word
+// chooses, in the dictionary's order (of the field classes built so far:
+// the item fields and the item cost fields).
+void BuildDataDictionary(uint32_t word);
+
 #endif

@@ -180,11 +180,16 @@ void PrinterDisplaySettings::Serialise(StoreArchive& archive)
     archive.EndObject();
 
     if (reading && !archive.TextsAreUtf16()) {
-        VokText text;
-        text.Format(u"%s\n\nThis file contains a %s printer definition that cannot be used "
-                    u"with this program",
-                    archive.FileName().CStr(), u"Non-Unicode");
-        UiMessageBox(text.CStr(), u"Problem Loading File", MB_OK | MB_ICONERROR);
+        TellUnusableDevMode(archive);
         FreeDevMode();
     }
+}
+
+void PrinterDisplaySettings::TellUnusableDevMode(const StoreArchive& archive)
+{
+    VokText text;
+    text.Format(u"%s\n\nThis file contains a %s printer definition that cannot be used "
+                u"with this program",
+                archive.FileName().CStr(), u"Non-Unicode");
+    UiMessageBox(text.CStr(), u"Problem Loading File", MB_OK | MB_ICONERROR);
 }

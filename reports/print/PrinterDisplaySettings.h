@@ -46,6 +46,9 @@ public:
     // Takes over a VokHeap block; the old one is freed.
     void AdoptDevMode(uint8_t* block, int32_t size);
 
+    // The message for a DEVMODE read from a stream of 8-bit texts.
+    static void TellUnusableDevMode(const StoreArchive& archive);
+
     // A margin value in millimetres by marginUnits.
     double ToMm(double value) const;
 

@@ -8,8 +8,10 @@
 
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
+#include "core/IntRect.h"
 #include "reports/print/PrintObject.h"
 
+class Display;
 class ObjectProperties;
 class RGBColour;
 class ReportFont;
@@ -25,6 +27,10 @@ public:
     CellObject(const char16_t* cellText, int32_t cellFlags, const ObjectProperties* cellProperties);
     virtual ~CellObject();
     virtual CellObject* Clone() const;
+    // Background, border lines, separator and text in the rectangle; the
+    // text keeps margin from the aligned edge.
+    virtual void Draw(Display* measure, Display* output, const IntRect& rect, int32_t margin,
+                      int32_t alignment, bool dashedTop, bool dashedBottom);
     int32_t GetBorders() const { return flags & Outline; }
     // Replaces the three border bits; returns the old ones.
     int32_t SetBorders(int32_t bits);
@@ -64,8 +70,22 @@ class TablePrintObject : public PrintObject
 {
 public:
     explicit TablePrintObject(int32_t keepTogetherFlag = 0);
+    // The continuation of a table split before row: the rows from there
+    // move here, behind copies of the header rows when they repeat.
+    TablePrintObject(TablePrintObject* split, int32_t row);
     ~TablePrintObject() override;
     PrintObject* Clone() const override;
+    int32_t Print(Display* measure, Display* output, const IntPoint& position) override;
+    int32_t GetHeight(Display* measure, Display* output) override;
+    // Wraps cell texts onto further rows (once).
+    int32_t Layout(Display* measure, const IntRect& printable, int32_t& flags) override;
+    // The rows (header rows included) that stay on a page with space left;
+    // -1 when the table should not be split there.
+    int32_t RowsThatFit(Display* measure, int32_t space, int32_t pageHeight);
+    int32_t HeaderRowsPerColumn() const
+    {
+        return columns.Count() > 0 ? headerCells / columns.Count() : 0;
+    }
 
     // A copy of the font; null: the display's font.
     void SetFont(const ReportFont* reportFont);
