@@ -5,10 +5,13 @@
 #include "app/ProgressMonitor.h"
 #include "core/UiText.h"
 #include "core/VokPath.h"
+#include "database/LayerDatabase.h"
 #include "database/VokDatabase.h"
 #include "exchange/dxf/DxfReader.h"
 #include "geometry/flat/Island.h"
+#include "geometry/elements/Def.h"
 #include "geometry/flat/Part.h"
+#include "geometry/flat/Section.h"
 #include "geometry/flat/StoredPart.h"
 #include "geometry/profile/islands/IslandBuilder.h"
 #include "item/ItemStruct.h"
@@ -24,6 +27,32 @@ bool DxfPartHasContent(Part* part)
                 return true;
     }
     return false;
+}
+
+// The corner of the box of every element onto the origin.
+void DxfMoveToOrigin(Part* part)
+{
+    bool any = false;
+    double minX = 0, minY = 0;
+    for (int32_t i = 0; i < part->Count(); ++i) {
+        Island* island = part->IslandAt(i);
+        for (int32_t s = 0; island && s < island->Count(); ++s) {
+            Section* section = island->SectionAt(s);
+            for (int32_t e = 0; section && e < section->Count(); ++e) {
+                Def* d = section->ElementAt(e);
+                if (!d || d->IsInvalid())
+                    continue;
+                const Box2D& b = d->Bounds();
+                if (!any || b.MinX() < minX)
+                    minX = b.MinX();
+                if (!any || b.MinY() < minY)
+                    minY = b.MinY();
+                any = true;
+            }
+        }
+    }
+    if (any && (minX != 0 || minY != 0))
+        part->Move(Point2D(-minX, -minY));
 }
 
 } // namespace
@@ -118,7 +147,9 @@ void DxfImport::BuildItem()
     for (int32_t i = 0; i < parts.Count(); ++i) {
         Part* part = parts.Items()[i];
         if (DxfPartHasContent(part)) {
-            item->AddStoredPart(part, -1, -1, 1, false, false, false, keepPosition == 0);
+            if (!keepPosition)
+                DxfMoveToOrigin(part);
+            item->AddStoredPart(part, -1, -1, 1, false, false, false, false);
         } else {
             for (int32_t l = 0; l < layers.Count(); ++l)
                 layers.Items()[l]->islands[0] = layers.Items()[l]->islands[1] =
@@ -137,6 +168,51 @@ Part* DxfImport::FirstPart() const
     ItemStruct* item = items.Count() > 0 ? items.Items()[0] : nullptr;
     StoredPart* stored = item && item->storedParts.Count() > 0 ? item->storedParts.Items()[0] : nullptr;
     return stored ? stored->part : nullptr;
+}
+
+void DxfImport::MapLayers(ProgressMonitor* monitor)
+{
+    VokDatabase* db = VokDatabase::Get();
+    for (int32_t i = 0; i < layers.Count(); ++i) {
+        if (monitor && monitor->IsCancelled())
+            return;
+        LayerInfo* layer = layers.Items()[i];
+        if (!layer)
+            continue;
+        layer->Description.Clear();
+        // A code the layer's name gave stays.
+        if (layer->Tag.IsEmpty())
+            layer->Tag = db->setup.toolText1;
+        layer->DoElements = db->setup.importChoice1;
+        layer->DoText = db->setup.importChoice2;
+        layer->DoPoints = db->setup.importChoice3;
+        const LayerInfo* assignment = nullptr;
+        const DynPtrArray<Storable>& kept = db->setup.keptLayerMappings;
+        for (int32_t k = 0; k < kept.Count() && !assignment; ++k) {
+            Storable* entry = kept.Items()[k];
+            if (!entry || entry->ClassId() != LayerInfo::ClassIdValue)
+                continue;
+            const LayerInfo* candidate = static_cast<const LayerInfo*>(entry);
+            if (candidate->LineType == LayerInfo::LT_IMPORTMAP && candidate->Name.Equals(layer->Name))
+                assignment = candidate;
+        }
+        if (!assignment)
+            continue;
+        layer->Description = assignment->Description;
+        layer->Visible = assignment->Visible;
+        layer->attributes.Assign(assignment->attributes);
+        layer->Tag = assignment->Tag;
+        layer->DoElements = assignment->DoElements;
+        layer->DoText = assignment->DoText;
+        if (!assignment->Visible || !db->layers)
+            continue;
+        if (LayerInfo* known = db->layers->FindByDescription(assignment->Description.CStr())) {
+            layer->Description = known->Description;
+            layer->Visible = known->Visible;
+            layer->attributes.Assign(known->attributes);
+            layer->Tag = known->Tag;
+        }
+    }
 }
 
 void DxfImport::ApplyLayers(ProgressMonitor* monitor)

@@ -30,6 +30,9 @@ public:
     // Sets the message text; on success wraps the result Parts into an item.
     void BuildItem();
     int32_t IsDone() const { return done; }
+    // Each drawing layer takes its settings from the setup's layer
+    // assignment of its name and the layer database layer that names.
+    void MapLayers(ProgressMonitor* progress);
     // Every island of a layer takes the layer's treatment of its class.
     void ApplyLayers(ProgressMonitor* progress);
     // The first result Part (before BuildItem), else the first stored part's.

@@ -478,6 +478,9 @@ Island* DxfReader::GetLayerIsland(Part* part, const VokText& name, int32_t eleme
     part->InsertIsland(island);
     if (entry) {
         entry->islands[elementClass] = island;
+        // A layer of the table or of a group 8 takes the code its name gives.
+        if (entry->Tag.IsEmpty() && found)
+            entry->Tag = code;
     } else if (!name.IsEmpty() && layers) {
         if (LayerInfo* layer = DxfNewLayer(name, code)) {
             layer->islands[elementClass] = island;

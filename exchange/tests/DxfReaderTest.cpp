@@ -10,6 +10,7 @@
 
 #include "EzdxfProbe.h"
 #include "database/LayerInfo.h"
+#include "database/VokDatabase.h"
 #include "exchange/dxf/DxfImport.h"
 #include "exchange/dxf/DxfReader.h"
 #include "geometry/elements/ArcDef.h"
@@ -383,4 +384,71 @@ TEST_F(DxfReaderTest, TextFormattingCodes)
         for (size_t i = 0; i < c.lines.size(); ++i)
             EXPECT_EQ(VokText(c.lines[i].c_str()), lines.At(int32_t(i))) << Narrow(VokText(c.source));
     }
+}
+
+TEST_F(DxfReaderTest, LayerAssignmentsAndTreatments)
+{
+    SetupInfo& setup = VokDatabase::Get()->setup;
+    const VokText oldTool = setup.toolText1;
+    const int32_t oldChoices[] = { setup.importChoice1, setup.importChoice2, setup.importChoice3 };
+    setup.toolText1 = u"CT7";
+    setup.importChoice1 = setup.importChoice2 = setup.importChoice3 = 1;
+    LayerInfo* assignment = new LayerInfo(u"b", u"", u"", RGBColour(), -3, u"");
+    assignment->LineType = LayerInfo::LT_IMPORTMAP;
+    assignment->DoElements = 0;
+    setup.keptLayerMappings.InsertAt(assignment, -1);
+
+    const std::string text = Drawing({
+        "  0", "LINE", "  8", "A-CT1", " 11", "10",
+        "  0", "LINE", "  8", "B", " 11", "10",
+        "  0", "TEXT", "  8", "B", "  1", "label", " 40", "2",
+        "  0", "LINE", "  8", "C", " 11", "10",
+    });
+    DxfImport job(Write(u"treat.dxf", text).c_str(), 0, 1);
+    ASSERT_EQ(0, job.Run(nullptr));
+    job.BuildItem();
+    ASSERT_EQ(1, job.IsDone());
+    job.MapLayers(nullptr);
+    job.ApplyLayers(nullptr);
+    Part* part = job.FirstPart();
+    ASSERT_NE(nullptr, part);
+    // B's profile island is gone, its text stays; A keeps the code of its
+    // name, C takes the default.
+    EXPECT_EQ(3, part->Count());
+    EXPECT_EQ(nullptr, job.layers.Items()[1]->islands[DxfReader::ClassProfile]);
+    EXPECT_NE(nullptr, job.layers.Items()[1]->islands[DxfReader::ClassText]);
+    EXPECT_EQ("CT1", Narrow(FirstSectionName(job, u"A-CT1", DxfReader::ClassProfile)));
+    EXPECT_EQ("CT7", Narrow(FirstSectionName(job, u"C", DxfReader::ClassProfile)));
+
+    setup.keptLayerMappings.RemoveAt(setup.keptLayerMappings.Count() - 1, true);
+    setup.toolText1 = oldTool;
+    setup.importChoice1 = oldChoices[0];
+    setup.importChoice2 = oldChoices[1];
+    setup.importChoice3 = oldChoices[2];
+}
+
+TEST_F(DxfReaderTest, SplitImportBuildsIslandsFromLooseLines)
+{
+    const std::string text = Drawing({
+        "  0", "LINE", "  8", "A", " 10", "100", " 20", "50", " 11", "110", " 21", "50",
+        "  0", "LINE", "  8", "A", " 10", "110", " 20", "60", " 11", "100", " 21", "60",
+        "  0", "LINE", "  8", "A", " 10", "110", " 20", "50", " 11", "110", " 21", "60",
+        "  0", "LINE", "  8", "A", " 10", "100", " 20", "60", " 11", "100", " 21", "50",
+    });
+    DxfImport job(Write(u"square.dxf", text).c_str(), 1, 0);
+    ASSERT_EQ(0, job.Run(nullptr));
+    ASSERT_EQ(1, job.parts.Count());
+    Part* part = job.parts.Items()[0];
+    int32_t elements = 0;
+    for (int32_t i = 0; i < part->Count(); ++i)
+        for (int32_t s = 0; s < part->IslandAt(i)->Count(); ++s)
+            elements += part->IslandAt(i)->SectionAt(s)->Count();
+    EXPECT_EQ(4, elements);
+    job.BuildItem();
+    ASSERT_EQ(1, job.IsDone());
+    // Without keeping its position the part is moved to the origin.
+    Box2D box;
+    job.FirstPart()->GetBounds(box, Part::CutProfile);
+    EXPECT_NEAR(0, box.MinX(), 1e-9);
+    EXPECT_NEAR(0, box.MinY(), 1e-9);
 }
