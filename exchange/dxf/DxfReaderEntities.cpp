@@ -262,7 +262,7 @@ void DxfReader::ReadPolyline(Part* part)
     vertexCount = 0;
     double pendingBulge = 0;
     double firstX = 0, firstY = 0;
-    double elevation = 0, ex = 0, ey = 0, ez = 0;
+    double elevation = 0, ex = 0, ey = 0;
     int32_t closed = 0, splineFit = 0;
     bool haveFirst = false;
     // Groups pair up; after a group code 0 the next line is an entity type.
@@ -316,8 +316,7 @@ void DxfReader::ReadPolyline(Part* part)
                 ex = value;
             else if (code == 220)
                 ey = value;
-            else
-                ez = value;
+            // The z of the extrusion does not change a flat drawing.
             continue;
         }
         if (code == 70) {

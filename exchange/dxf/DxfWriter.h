@@ -84,11 +84,11 @@ private:
     VokText tempPath;
     VokText sectionToolCode;
     VokText currentLayerName;
-    LayerInfo* currentLayer;            // one of layers, or an island's; not owned
-    DynPtrArray<LayerInfo> layers{true};
     int32_t layerTableFlag;
     bool failed;
     bool finished;
+    LayerInfo* currentLayer;            // one of layers, or an island's; not owned
+    DynPtrArray<LayerInfo> layers{true};
 };
 
 #endif

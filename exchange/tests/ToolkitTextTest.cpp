@@ -1,9 +1,12 @@
 #include "testing/VokTest.h"
 
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "exchange/toolkit/bIntList.h"
 #include "exchange/toolkit/bPtrArray.h"
+#include "exchange/toolkit/bStream.h"
 #include "exchange/toolkit/bText.h"
 
 namespace {
@@ -152,4 +155,66 @@ TEST(ToolkitTextTest, PointerArraysAndIntegerLists)
     EXPECT_EQ(1, ids.IndexOf(9));
     EXPECT_EQ(-1, ids.At(5));
     EXPECT_EQ(2, ids.Count());
+}
+
+TEST(ToolkitTextTest, StreamsPackAndUnpack)
+{
+    bStream stream;
+    const int32_t four = 0x01020304;
+    stream.AppendInt32(&four);
+    EXPECT_EQ(65536u, stream.Size());
+    std::string filler(65532, 'x');
+    stream.Append(filler.data(), filler.size());
+    stream.AppendInt32(&four);
+    EXPECT_EQ(131072u, stream.Size());
+    stream.AppendString(u"name");
+    stream.AppendString(nullptr);
+    const uint64_t used = stream.used;
+
+    stream.Pack();
+    EXPECT_TRUE(stream.IsPacked());
+    EXPECT_LT(stream.Size(), 1000u);
+    uint64_t at = 0;
+    int32_t read = 0;
+    EXPECT_TRUE(stream.ReadInt32(&read, at));
+    EXPECT_FALSE(stream.IsPacked());
+    EXPECT_EQ(used, stream.used);
+    EXPECT_EQ(four, read);
+    at = 65536 + 4;
+    EXPECT_EQ(u"name", std::u16string(stream.ReadString(at).CStr()));
+    EXPECT_TRUE(stream.ReadString(at).IsEmpty());
+    // Past the end nothing is read and the position stays.
+    uint64_t end = used;
+    EXPECT_FALSE(stream.ReadInt32(&read, end));
+    EXPECT_EQ(used, end);
+
+    // A stream inside a stream, and an empty one.
+    bStream outer, empty;
+    outer.AppendStream(stream);
+    outer.AppendStream(empty);
+    uint64_t position = 0;
+    std::unique_ptr<bStream> inner(outer.ReadStream(position));
+    ASSERT_TRUE(inner);
+    EXPECT_TRUE(inner->IsPacked());
+    EXPECT_EQ(1, inner->Unpack());
+    EXPECT_EQ(used, inner->used);
+    const uint64_t before = position;
+    std::unique_ptr<bStream> none(outer.ReadStream(position));
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->IsEmpty());
+    EXPECT_FALSE(none->IsPacked());
+    EXPECT_EQ(before + 8, position);
+
+    // A block marked packed without the trailer is kept as it is.
+    bStream plain;
+    plain.Append("abcdefgh", 8);
+    plain.block.Resize(8);
+    plain.packed = 1;
+    EXPECT_EQ(0, plain.Unpack());
+    EXPECT_EQ(8u, plain.used);
+    EXPECT_EQ(0, std::memcmp(plain.block.At(0), "abcdefgh", 8));
+    bStream nothing;
+    nothing.Pack();
+    EXPECT_EQ(0u, nothing.Size());
+    EXPECT_EQ(1, nothing.Unpack());
 }
