@@ -5,6 +5,7 @@
 #define VOK_EXCHANGE_DXF_INSERTINFO_H
 
 #include <cstdint>
+#include <new>
 
 #include "core/VokText.h"
 
@@ -20,6 +21,11 @@ struct InsertInfo
     int32_t yrpt = 1;       // rows
     double xint = 0;        // column spacing
     double yint = 0;        // row spacing
+
+    InsertInfo* Clone() const { return new (std::nothrow) InsertInfo(*this); }
+    // Makes inner the transform that applies inner and then outer; the
+    // columns and rows of inner stay its own.
+    static void Compose(const InsertInfo& outer, InsertInfo& inner);
 };
 
 #endif

@@ -5,6 +5,7 @@
 #include "app/ProgressMonitor.h"
 #include "app/TextHolder.h"
 #include "core/VokPath.h"
+#include "exchange/dxf/DxfImport.h"
 #include "geometry/shell/Shell3D.h"
 #include "item/ItemStruct.h"
 #include "persist/VokFile.h"
@@ -249,8 +250,12 @@ int32_t CadImporter::ImportFiles(ProgressMonitor* progress, int32_t profile, int
                 result = ImportWithLibrary(path->CStr(), m_underlay ? 0 : 6, ImportKindSkp, 0,
                                            nullptr);
                 break;
+            case ImportKindDxfItem:
+            case ImportKindDxfDrawing:
+                appended += ImportDxf(path->CStr(), type->kind);
+                break;
             default:
-                // DXF, NC programs, item files, pictures, models and IFC files
+                // NC programs, item files, pictures, models and IFC files
                 // have importers of their own, not part of this importer yet.
                 result = nullptr;
                 break;
@@ -293,6 +298,36 @@ int32_t CadImporter::ImportFiles(ProgressMonitor* progress, int32_t profile, int
     m_progress = nullptr;
     m_done = 1;
     return appended == 0 ? 1 : 0;
+}
+
+// ---- DXF drawings ---------------------------------------------------------------
+
+int32_t CadImporter::ImportDxf(const char16_t* path, int32_t kind)
+{
+    // A drawing wanted as one underlay stays one part where it lies.
+    const bool single = m_underlay || kind == ImportKindDxfDrawing;
+    DxfImport job(path, single ? 0 : 1, single ? 1 : 0);
+    job.Run(m_progress);
+    if (m_progress && m_progress->IsCancelled()) {
+        m_cancelled = 1;
+        return 0;
+    }
+    job.BuildItem();
+    if (!job.IsDone()) {
+        m_errorLog.AppendFormat(u"\n%s [%s]", job.message.CStr(), path);
+        return 0;
+    }
+    job.MapLayers(m_progress);
+    job.ApplyLayers(m_progress);
+    int32_t taken = 0;
+    while (job.items.Count() > 0) {
+        ItemStruct* item = job.items.RemoveAt(0, false);
+        if (item) {
+            m_items.InsertAt(item, -1);
+            ++taken;
+        }
+    }
+    return taken;
 }
 
 // ---- Results and cache -------------------------------------------------------

@@ -126,6 +126,9 @@ public:
 private:
     struct CacheRecord;
 
+    // Reads a DXF drawing into an item; the number of items taken (0 on failure).
+    int32_t ImportDxf(const char16_t* path, int32_t kind);
+
     VokText m_sourcePath;
     VokFile* m_sourceFile;
     DynPtrArray<VokText> m_files;

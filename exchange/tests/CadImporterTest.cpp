@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "geometry/flat/Part.h"
 #include "geometry/flat/Section.h"
 #include "geometry/shell/Shell3D.h"
+#include "item/ItemStruct.h"
 #include "views/underlay/SchematicObj.h"
 
 namespace {
@@ -526,4 +528,34 @@ TEST(EntityFileReaders, LineWeightsAndArcsThroughThreePoints)
                                   centre, radius, sweep, points));
     EXPECT_FALSE(ArcThroughPoints(Point3D(0, 0, 0), Point3D(0, 0, 0), Point3D(2, 2, 0), 10, 0.001,
                                   centre, radius, sweep, points));
+}
+
+TEST(CadImporter, DxfDrawingsBecomeItems)
+{
+    VokTestFolder folder("caddxf");
+    const std::u16string good = folder.Path(u"plate.DXF");
+    const std::u16string bad = folder.Path(u"cut.dxf");
+    const char drawing[] = "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nA\n 10\n5\n 20\n5\n 11\n15\n 21\n5\n"
+                           "  0\nENDSEC\n  0\nEOF\n";
+    const char cutOff[] = "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n";
+    for (const auto& file : { std::make_pair(good, drawing), std::make_pair(bad, cutOff) }) {
+        HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(file.first.c_str()), GENERIC_WRITE, 0, nullptr,
+                               CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h);
+        DWORD written = 0;
+        WriteFile(h, file.second, DWORD(strlen(file.second)), &written, nullptr);
+        CloseHandle(h);
+    }
+    CadImporter importer;
+    importer.AddFileType(ImportKindDxfItem, 0);
+    importer.AddFile(good.c_str());
+    importer.AddFile(bad.c_str());
+    EXPECT_EQ(0, importer.ImportFiles(nullptr, 1, 0, 0, 1, u""));
+    ASSERT_EQ(1, importer.ResultCount());
+    ItemStruct* item = importer.TakeItem(false);
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(1, item->storedParts.Count());
+    delete item;
+    // The cut-off drawing is logged with its name.
+    EXPECT_NE(Log(importer).find(u"cut.dxf]"), std::u16string::npos);
 }

@@ -15,6 +15,7 @@
 #include "geometry/elements/ReferencePointDef.h"
 #include "geometry/elements/RectDef.h"
 #include "geometry/elements/SeamNotchDef.h"
+#include "geometry/elements/SplineDef.h"
 #include "geometry/elements/TextDef.h"
 #include "geometry/elements/VNotchDef.h"
 #include "geometry/profile/text/DefAnnotation.h"
@@ -111,6 +112,9 @@ void Def::RegisterStoredClasses()
         {VNotchDef::ClassIdValue, &VNotchDef::Create, u"VNotchDef"},
         {CNotchDef::ClassIdValue, &CNotchDef::Create, u"CNotchDef"},
         {SeamNotchDef::ClassIdValue, &SeamNotchDef::Create, u"SeamNotchDef"},
+        // a stored spline is read back like every other kind
+        {SplineDef::ClassIdValue, &SplineDef::Create, u"SplineDef"},
+        {ControlPoint::ClassIdValue, &ControlPoint::Create, u"ControlPoint"},
     };
     StorableRegistry* registry = StorableRegistry::Instance();
     for (const Entry& e : entries) {

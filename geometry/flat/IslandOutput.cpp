@@ -21,7 +21,7 @@ void Island::DrawAnnotations(DefDrawContext& context, int32_t mode)
 
 void Island::WriteDxf(DxfWriter& writer, int32_t mode)
 {
-    writer.SetIslandLayer(this, mode);
+    writer.SetLayerFromIsland(this, mode);
     for (int32_t s = 0; s < sections.Count(); ++s) {
         if (Section* section = sections.Items()[s])
             section->WriteDxf(writer, mode);

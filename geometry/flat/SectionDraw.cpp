@@ -89,6 +89,7 @@ void Section::WriteDxf(DxfWriter& writer, int32_t mode)
     // The uncut gap of a stitch is no geometry of the drawing.
     if (mode != 0 && toolNames.Count() > 0 && toolNames.At(0).EqualsNoCase(u"NT3"))
         return;
+    writer.SetLayerFromSection(this, mode);
     for (int32_t i = 0; i < elements.Count(); ++i) {
         if (Def* d = elements.Items()[i])
             d->WriteDxf(writer);
