@@ -1,0 +1,799 @@
+#include "config/StarterConfig.h"
+
+#include <new>
+
+#include "app/ProgramPaths.h"
+#include "config/StarterTable.h"
+#include "core/Size2D.h"
+#include "database/CNotchInfo.h"
+#include "database/ConnectorInfo.h"
+#include "database/DbValues.h"
+#include "database/SeamInfo.h"
+#include "database/SpecInfo.h"
+#include "database/VokDatabase.h"
+#include "database/materials/GaugeDef.h"
+#include "database/materials/MaterialDef.h"
+#include "database/services/CacheItem.h"
+#include "database/services/ScriptCmds.h"
+#include "database/services/ServiceType.h"
+#include "database/services/ServicingInfo.h"
+#include "database/services/SystemDef.h"
+#include "patterns/model/PatternClassTable.h"
+
+namespace {
+
+constexpr int kStarterItemsPath = 36;
+// Every duct category a specification rule covers when the table leaves the
+// categories empty.
+constexpr int32_t kStarterAllCategories = int32_t(ServiceType::SpecifiedCategories);
+
+// ---- lookups by name ------------------------------------------------------------------
+
+// The 1-based number of the holder's record of the name (case ignored); 0.
+int32_t StarterEntryNumber(DbHolder& holder, const VokText& name)
+{
+    const int32_t count = holder.CountEntries(true);
+    for (int32_t n = 1; n <= count; ++n) {
+        DbEntry* entry = holder.GetEntry(n, true);
+        if (entry && entry->name.EqualsNoCase(name.CStr()))
+            return n;
+    }
+    return 0;
+}
+
+int32_t StarterSpecNumber(SpecDatabase& specs, const VokText& name)
+{
+    for (int32_t n = 1; n <= specs.Count(true); ++n) {
+        SpecInfo* spec = specs.GetSpec(n, true);
+        if (spec && spec->name.EqualsNoCase(name.CStr()))
+            return n;
+    }
+    return 0;
+}
+
+SystemDef* StarterTemplate(ServicingInfo& services, const VokText& name)
+{
+    for (int32_t i = 0; i < services.scripts.templates.Count(); ++i) {
+        SystemDef* made = services.scripts.templates.At(i);
+        if (made && made->name.EqualsNoCase(name.CStr()))
+            return made;
+    }
+    return nullptr;
+}
+
+// A named reference of a row: its number, 0 for an empty field; false (and a
+// line in errors) for a name the section does not hold.
+bool StarterNamedRef(const StarterTable& table, int32_t row, const char16_t* column,
+                     DbHolder& holder, int32_t& number, VokText& errors)
+{
+    const VokText& name = table.Text(row, column);
+    number = 0;
+    if (name.IsEmpty())
+        return true;
+    number = StarterEntryNumber(holder, name);
+    if (number > 0)
+        return true;
+    VokText message;
+    message.Format(u"no %s named \"%s\"", column, name.CStr());
+    table.Fail(row, message, errors);
+    return false;
+}
+
+// The row's material index; -1 (and a line in errors) when there is none of
+// that name.
+int32_t StarterMaterial(const StarterTable& table, int32_t row, VokDatabase& database,
+                        VokText& errors)
+{
+    const VokText& name = table.Text(row, u"material");
+    const int32_t index = database.materials.FindMaterial(name, nullptr, -1);
+    if (index < 0) {
+        VokText message;
+        message.Format(u"no material named \"%s\"", name.CStr());
+        table.Fail(row, message, errors);
+    }
+    return index;
+}
+
+// The row's gauge of the material by its thickness column; -1 (and a line
+// in errors) when the material has no such gauge.
+int32_t StarterGauge(const StarterTable& table, int32_t row, VokDatabase& database,
+                     int32_t material, VokText& errors)
+{
+    double thickness = 0;
+    if (!table.Number(row, u"thickness", 0, thickness, errors))
+        return -1;
+    MaterialDef* made = database.materials.GetMaterial(material, true);
+    const int32_t gauge = made ? made->FindGaugeIndex(thickness, false, false) : -1;
+    if (gauge < 0) {
+        VokText message;
+        message.Format(u"\"%s\" has no gauge of %s mm", table.Text(row, u"material").CStr(),
+                       table.Text(row, u"thickness").CStr());
+        table.Fail(row, message, errors);
+    }
+    return gauge;
+}
+
+bool StarterNamed(const StarterTable& table, int32_t row, VokText& errors)
+{
+    if (!table.Text(row, u"name").IsEmpty())
+        return true;
+    table.Fail(row, VokText(u"no name"), errors);
+    return false;
+}
+
+// ---- the section readers, one a table ---------------------------------------------------
+
+bool ReadMaterials(const StarterTable& table, VokDatabase& database, VokText& errors)
+{
+    bool ok = true;
+    for (int32_t row = 0; row < table.RowCount(); ++row) {
+        double density = 0;
+        if (!StarterNamed(table, row, errors) ||
+            !table.Number(row, u"density", 0, density, errors)) {
+            ok = false;
+            continue;
+        }
+        if (database.materials.FindMaterial(table.Text(row, u"name"), nullptr, -1) >= 0) {
+            table.Fail(row, VokText(u"a second material of this name"), errors);
+            ok = false;
+            continue;
+        }
+        MaterialDef* material = new (std::nothrow) MaterialDef(MaterialDef::KindSheet);
+        if (!material)
+            return false;
+        material->name = table.Text(row, u"name");
+        material->group = table.Text(row, u"group");
+        material->code = table.Text(row, u"code");
+        material->density = density;
+        database.materials.AddMaterial(material);
+    }
+    return ok;
+}
+
+bool ReadGauges(const StarterTable& table, VokDatabase& database, VokText& errors)
+{
+    bool ok = true;
+    for (int32_t row = 0; row < table.RowCount(); ++row) {
+        const int32_t material = StarterMaterial(table, row, database, errors);
+        double thickness = 0;
+        double price = 0;
+        int32_t number = 0;
+        if (material < 0 || !table.Number(row, u"thickness", 0, thickness, errors) ||
+            !table.Integer(row, u"number", 0, number, errors) ||
+            !table.Number(row, u"price", 0, price, errors)) {
+            ok = false;
+            continue;
+        }
+        MaterialDef* made = database.materials.GetMaterial(material, true);
+        if (thickness <= 0 || made->FindGaugeIndex(thickness, false, false) >= 0) {
+            table.Fail(row, VokText(u"a thickness that is not above 0 or given twice"), errors);
+            ok = false;
+            continue;
+        }
+        GaugeDef* gauge = new (std::nothrow) GaugeDef(thickness, number);
+        if (!gauge)
+            return false;
+        gauge->price = price;
+        made->AddGauge(gauge);
+    }
+    return ok;
+}
+
+bool ReadSheetSizes(const StarterTable& table, VokDatabase& database, VokText& errors)
+{
+    bool ok = true;
+    for (int32_t row = 0; row < table.RowCount(); ++row) {
+        const int32_t material = StarterMaterial(table, row, database, errors);
+        double length = 0;
+        double width = 0;
+        if (material < 0 || !table.Number(row, u"length", 0, length, errors) ||
+            !table.Number(row, u"width", 0, width, errors)) {
+            ok = false;
+            continue;
+        }
+        if (length <= 0 || width <= 0 || width > length) {
+            table.Fail(row, VokText(u"a size needs a length not below its width, both above 0"),
+                       errors);
+            ok = false;
+            continue;
+        }
+        MaterialDef* made = database.materials.GetMaterial(material, true);
+        const bool every = table.Text(row, u"thickness").Equals(VokText(u"*"));
+        int32_t first = 0;
+        int32_t last = made->GaugeCount() - 1;
+        if (!every) {
+            first = last = StarterGauge(table, row, database, material, errors);
+            if (first < 0) {
+                ok = false;
+                continue;
+            }
+        }
+        for (int32_t g = first; g <= last; ++g) {
+            if (GaugeDef* gauge = made->GaugeAt(g))
+                gauge->AddSize(Size2D(length, width), 0, 0);
+        }
+    }
+    return ok;
+}
+
+bool ReadSeams(const StarterTable& table, VokDatabase& database, VokText& errors)
+{
+    bool ok = true;
+    for (int32_t row = 0; row < table.RowCount(); ++row) {
+        double first = 0;
+        double second = 0;
+        if (!StarterNamed(table, row, errors) ||
+            !table.Number(row, u"allowance1", 0, first, errors) ||
+            !table.Number(row, u"allowance2", 0, second, errors)) {
+            ok = false;
+            continue;
+        }
+        SeamInfo* seam = new (std::nothrow) SeamInfo(table.Text(row, u"name").CStr());
+        if (!seam)
+            return false;
+        seam->allowance1 = first;
+        seam->allowance2 = second;
+        database.seams.AddEntry(seam);
+    }
+    return ok;
+}
+
+bool ReadNotches(const StarterTable& table, VokDatabase& database, VokText& errors)
+{
+    static const struct { const char16_t* name; int32_t kind; } kinds[] = {
+        {u"none", NotchKind::None}, {u"both", NotchKind::BothSides},
+        {u"profile", NotchKind::Profile}, {u"sideone", NotchKind::SideOne}};
+    bool ok = true;
+    for (int32_t row = 0; row < table.RowCount(); ++row) {
+        int32_t kind = -1;
+        for (const auto& k : kinds) {
+            if (table.Text(row, u"kind").EqualsNoCase(k.name))
+                kind = k.kind;
+        }
+        double angle1 = 90;
+        double angle2 = 90;
+        int32_t seam = 0;
+        if (!StarterNamed(table, row, errors) ||
+            !StarterNamedRef(table, row, u"seam", database.seams, seam, errors) ||
+            !table.Number(row, u"angle1", 90, angle1, errors) ||
+            !table.Number(row, u"angle2", 90, angle2, errors)) {
+            ok = false;
+            continue;
+        }
+        if (kind < 0) {
+            table.Fail(row, VokText(u"kind is none, both, profile or sideone"), errors);
+            ok = false;
+            continue;
+        }
+        CNotchInfo* notch = new (std::nothrow)
+            CNotchInfo(table.Text(row, u"name").CStr(), kind, seam, angle1, angle2);
+        if (!notch)
+            return false;
+        database.notches.AddEntry(notch);
+    }
+    return ok;
+}
+
+bool ReadConnectors(const StarterTable& table, VokDatabase& database, VokText& errors)
+{
+    bool ok = true;
+    for (int32_t row = 0; row < table.RowCount(); ++row) {
+        const VokText& shape = table.Text(row, u"shape");
+        const bool rectangular = shape.EqualsNoCase(u"rectangular");
+        double first = 0;
+        double second = 0;
+        int32_t notch1 = 0;
+        int32_t notch2 = 0;
+        if (!StarterNamed(table, row, errors) ||
+            !table.Number(row, u"allowance1", 0, first, errors) ||
+            !table.Number(row, u"allowance2", 0, second, errors) ||
+            !StarterNamedRef(table, row, u"notch1", database.notches, notch1, errors) ||
+            !StarterNamedRef(table, row, u"notch2", database.notches, notch2, errors)) {
+            ok = false;
+            continue;
+        }
+        if (!rectangular && !shape.EqualsNoCase(u"round")) {
+            table.Fail(row, VokText(u"shape is rectangular or round"), errors);
+            ok = false;
+            continue;
+        }
+        const char16_t* name = table.Text(row, u"name").CStr();
+        ConnectorInfo* connector = nullptr;
+        if (rectangular) {
+            RectangularConnector* made = new (std::nothrow) RectangularConnector(name);
+            if (made) {
+                made->allowance = first;
+                made->extraAllowance = second;
+            }
+            connector = made;
+        } else {
+            CircularConnector* made = new (std::nothrow) CircularConnector(name);
+            if (made) {
+                made->allowance1 = first;
+                made->allowance2 = second;
+            }
+            connector = made;
+        }
+        if (!connector)
+            return false;
+        connector->firstNotch = notch1;
+        connector->secondNotch = notch2;
+        database.connectors.AddEntry(connector);
+    }
+    return ok;
+}
+
+bool ReadSpecifications(const StarterTable& table, VokDatabase& database, VokText& errors)
+{
+    bool ok = true;
+    for (int32_t row = 0; row < table.RowCount(); ++row) {
+        int32_t basis = 0;
+        if (!StarterNamed(table, row, errors) ||
+            !table.Integer(row, u"sizebasis", 0, basis, errors)) {
+            ok = false;
+            continue;
+        }
+        if (StarterSpecNumber(database.specs, table.Text(row, u"name")) > 0) {
+            table.Fail(row, VokText(u"a second specification of this name"), errors);
+            ok = false;
+            continue;
+        }
+        SpecInfo* spec = new (std::nothrow) SpecInfo(SpecInfo::KindItem,
+                                                     table.Text(row, u"name").CStr(),
+                                                     table.Text(row, u"description").CStr());
+        if (!spec)
+            return false;
+        spec->sizeBasis = basis;
+        database.specs.Add(spec);
+    }
+    return ok;
+}
+
+bool ReadSpecRules(const StarterTable& table, VokDatabase& database, VokText& errors)
+{
+    bool ok = true;
+    for (int32_t row = 0; row < table.RowCount(); ++row) {
+        const int32_t number = StarterSpecNumber(database.specs, table.Text(row, u"specification"));
+        if (number <= 0) {
+            VokText message;
+            message.Format(u"no specification named \"%s\"",
+                           table.Text(row, u"specification").CStr());
+            table.Fail(row, message, errors);
+            ok = false;
+            continue;
+        }
+        const int32_t material = StarterMaterial(table, row, database, errors);
+        const int32_t gauge =
+            material >= 0 ? StarterGauge(table, row, database, material, errors) : -1;
+        int32_t categories = 0;
+        double upTo = 0;
+        int32_t connector = 0;
+        int32_t seam = 0;
+        if (gauge < 0 ||
+            !table.Integer(row, u"categories", kStarterAllCategories, categories, errors) ||
+            !table.Number(row, u"upto", DbValue::OpenSize, upTo, errors) ||
+            !StarterNamedRef(table, row, u"connector", database.connectors, connector, errors) ||
+            !StarterNamedRef(table, row, u"seam", database.seams, seam, errors)) {
+            ok = false;
+            continue;
+        }
+        SpecInfo* spec = database.specs.GetSpec(number, true);
+        SpecCauseEffect* rule = spec->AddRule(-1);
+        if (!rule)
+            return false;
+        rule->ValueOf(SpecField::Category) = categories;
+        rule->ValueOf(SpecField::Material) = material;
+        rule->ValueOf(SpecField::Width) = upTo;
+        rule->ValueOf(SpecField::Gauge) = gauge;
+        rule->ValueOf(SpecField::Connector) = connector;
+        rule->ValueOf(SpecField::Seam) = seam;
+        if (spec->defaultMaterial < 0)
+            spec->defaultMaterial = material;
+    }
+    return ok;
+}
+
+bool ReadTemplates(const StarterTable& table, VokDatabase& database, VokText& errors)
+{
+    ServicingInfo& services = *database.services;
+    bool ok = true;
+    for (int32_t row = 0; row < table.RowCount(); ++row) {
+        const VokText& specName = table.Text(row, u"specification");
+        const int32_t spec = StarterSpecNumber(database.specs, specName);
+        if (!StarterNamed(table, row, errors) ||
+            StarterTemplate(services, table.Text(row, u"name"))) {
+            ok = false;
+            continue;
+        }
+        if (!specName.IsEmpty() && spec <= 0) {
+            VokText message;
+            message.Format(u"no specification named \"%s\"", specName.CStr());
+            table.Fail(row, message, errors);
+            ok = false;
+            continue;
+        }
+        SystemDef* made = new (std::nothrow)
+            SystemDef(spec, table.Text(row, u"name").CStr(), nullptr, true);
+        if (!made)
+            return false;
+        if (spec > 0)
+            made->specName = database.specs.GetSpec(spec, true)->name;
+        made->templateId = services.scripts.templates.Count() + 1;
+        services.scripts.templates.InsertAt(made, -1);
+    }
+    return ok;
+}
+
+bool ReadButtons(const StarterTable& table, VokDatabase& database, VokText& errors)
+{
+    ServicingInfo& services = *database.services;
+    VokText items;
+    GetProgramPath(items, kStarterItemsPath);
+    items.EnsureLast(u'/', false);
+    bool ok = true;
+    for (int32_t row = 0; row < table.RowCount(); ++row) {
+        SystemDef* owner = StarterTemplate(services, table.Text(row, u"template"));
+        int32_t pattern = 0;
+        if (!owner) {
+            VokText message;
+            message.Format(u"no template named \"%s\"", table.Text(row, u"template").CStr());
+            table.Fail(row, message, errors);
+            ok = false;
+            continue;
+        }
+        if (!table.Integer(row, u"pattern", 0, pattern, errors)) {
+            ok = false;
+            continue;
+        }
+        if (table.Text(row, u"title").IsEmpty() || table.Text(row, u"item").IsEmpty()) {
+            table.Fail(row, VokText(u"a button needs a title and an item file"), errors);
+            ok = false;
+            continue;
+        }
+        const VokText& tabName = table.Text(row, u"tab");
+        int32_t tabIndex = -1;
+        for (int32_t t = 0; t < owner->tabs.Count(); ++t) {
+            if (owner->tabs.At(t) && owner->tabs.At(t)->name.EqualsNoCase(tabName.CStr()))
+                tabIndex = t;
+        }
+        if (tabIndex < 0) {
+            if (!owner->AddTab(tabName.CStr()))
+                return false;
+            tabIndex = owner->tabs.Count() - 1;
+        }
+        ScriptCmds* button = new (std::nothrow) ScriptCmds(table.Text(row, u"title").CStr());
+        if (!button)
+            return false;
+        button->templateId = owner->templateId;
+        button->tabIndex = tabIndex;
+        VokText path(items);
+        path += table.Text(row, u"item");
+        path.ReplaceChar(u'\\', u'/');
+        const int32_t group = owner->groups.Count() > 0 ? owner->groups.At(0)->groupId : 0;
+        const int32_t at = button->AddItemFile(path.CStr(), group);
+        if (CacheItem* item = at >= 0 ? button->items.At(at) : nullptr)
+            item->patternNumber = pattern;
+        owner->tabs.At(tabIndex)->buttons.InsertAt(button, -1);
+    }
+    return ok;
+}
+
+bool ReadServices(const StarterTable& table, VokDatabase& database, VokText& errors)
+{
+    ServicingInfo& services = *database.services;
+    bool ok = true;
+    for (int32_t row = 0; row < table.RowCount(); ++row) {
+        SystemDef* used = StarterTemplate(services, table.Text(row, u"template"));
+        const VokText& specName = table.Text(row, u"specification");
+        const int32_t spec = StarterSpecNumber(database.specs, specName);
+        if (!StarterNamed(table, row, errors)) {
+            ok = false;
+            continue;
+        }
+        if (!used || (!specName.IsEmpty() && spec <= 0)) {
+            table.Fail(row, VokText(u"no template or no specification of that name"), errors);
+            ok = false;
+            continue;
+        }
+        ServiceType* service = services.services.FindService(services.services.AddNew());
+        if (!service)
+            return false;
+        service->name = table.Text(row, u"name");
+        service->Group() = table.Text(row, u"group");
+        service->templateId = used->templateId;
+        service->mainSpecification = spec;
+    }
+    return ok;
+}
+
+typedef bool (*StarterReader)(const StarterTable& table, VokDatabase& database, VokText& errors);
+
+struct StarterTableFile
+{
+    const char16_t* file;
+    StarterReader read;
+    // The columns the reader cannot do without.
+    const char16_t* columns[7];
+};
+
+// In reading order: a table may name the records of the tables above it.
+const StarterTableFile kStarterTables[] = {
+    {u"Materials.tsv", ReadMaterials, {u"name", u"group", u"density"}},
+    {u"Gauges.tsv", ReadGauges, {u"material", u"thickness", u"number", u"price"}},
+    {u"SheetSizes.tsv", ReadSheetSizes, {u"material", u"thickness", u"length", u"width"}},
+    {u"Seams.tsv", ReadSeams, {u"name", u"allowance1", u"allowance2"}},
+    {u"Notches.tsv", ReadNotches, {u"name", u"kind", u"seam"}},
+    {u"Connectors.tsv", ReadConnectors,
+     {u"name", u"shape", u"allowance1", u"allowance2", u"notch1", u"notch2"}},
+    {u"Specifications.tsv", ReadSpecifications, {u"name", u"description"}},
+    {u"SpecRules.tsv", ReadSpecRules,
+     {u"specification", u"material", u"upto", u"thickness", u"connector", u"seam"}},
+    {u"Templates.tsv", ReadTemplates, {u"name", u"specification"}},
+    {u"Buttons.tsv", ReadButtons, {u"template", u"tab", u"title", u"pattern", u"item"}},
+    {u"Services.tsv", ReadServices, {u"name", u"template", u"specification"}},
+};
+
+void ClearStarterSections(VokDatabase& database)
+{
+    database.materials.Clear();
+    database.seams.Clear();
+    database.notches.Clear();
+    database.notches.MakeFixedNotches();
+    database.connectors.Clear();
+    database.specs.ClearContent();
+    database.services->ClearContent();
+}
+
+// ---- the checks ---------------------------------------------------------------------------
+
+bool NotchResolves(VokDatabase& database, int32_t number)
+{
+    if (number == 0 || number == NotchDatabase::FixedBothSides ||
+        number == NotchDatabase::FixedSideOne || number == NotchDatabase::FixedOversize)
+        return true;
+    return database.notches.GetNotch(number, true) != nullptr;
+}
+
+void CheckMaterials(VokDatabase& database, VokText& errors)
+{
+    if (database.materials.Count() == 0)
+        errors += u"the database holds no material\n";
+    for (int32_t m = 0; m < database.materials.Count(); ++m) {
+        MaterialDef* material = database.materials.GetMaterial(m, true);
+        if (!material)
+            continue;
+        if (material->GaugeCount() == 0)
+            errors.AppendFormat(u"material \"%s\" has no gauge\n", material->name.CStr());
+        for (int32_t g = 0; g < material->GaugeCount(); ++g) {
+            GaugeDef* gauge = material->GaugeAt(g);
+            if (gauge && gauge->GetSizeCount(0) == 0)
+                errors.AppendFormat(u"material \"%s\": gauge %i has no sheet size\n",
+                                    material->name.CStr(), int(g));
+        }
+    }
+}
+
+void CheckNotchesAndConnectors(VokDatabase& database, VokText& errors)
+{
+    for (int32_t n = 1; n <= database.notches.CountEntries(true); ++n) {
+        CNotchInfo* notch = database.notches.GetNotch(n, true);
+        if (notch && notch->seam != 0 && !database.seams.GetEntry(notch->seam, true))
+            errors.AppendFormat(u"notch \"%s\" names seam %i, which is missing\n",
+                                notch->name.CStr(), int(notch->seam));
+    }
+    for (int32_t n = 1; n <= database.connectors.CountEntries(true); ++n) {
+        ConnectorInfo* connector = database.connectors.GetConnector(n, true);
+        if (!connector)
+            continue;
+        if (!NotchResolves(database, connector->firstNotch))
+            errors.AppendFormat(u"connector \"%s\" names notch %i, which is missing\n",
+                                connector->name.CStr(), int(connector->firstNotch));
+        if (!NotchResolves(database, connector->secondNotch))
+            errors.AppendFormat(u"connector \"%s\" names notch %i, which is missing\n",
+                                connector->name.CStr(), int(connector->secondNotch));
+    }
+}
+
+void CheckSpecRules(VokDatabase& database, VokText& errors)
+{
+    for (int32_t s = 1; s <= database.specs.Count(true); ++s) {
+        SpecInfo* spec = database.specs.GetSpec(s, true);
+        if (!spec)
+            continue;
+        if (spec->rules.Count() == 0)
+            errors.AppendFormat(u"specification \"%s\" has no rule\n", spec->name.CStr());
+        for (int32_t r = 0; r < spec->rules.Count(); ++r) {
+            const SpecCauseEffect* rule = spec->RuleAt(r);
+            if (!rule)
+                continue;
+            const int32_t material = int32_t(rule->ValueOf(SpecField::Material));
+            const int32_t gauge = int32_t(rule->ValueOf(SpecField::Gauge));
+            const int32_t connector = int32_t(rule->ValueOf(SpecField::Connector));
+            const int32_t seam = int32_t(rule->ValueOf(SpecField::Seam));
+            if (!database.materials.GetMaterial(material, true))
+                errors.AppendFormat(u"specification \"%s\": rule %i names a missing material\n",
+                                    spec->name.CStr(), int(r + 1));
+            else if (!database.materials.GetGauge(material, gauge))
+                errors.AppendFormat(u"specification \"%s\": rule %i names a missing gauge\n",
+                                    spec->name.CStr(), int(r + 1));
+            if (connector != 0 && !database.connectors.GetConnector(connector, true))
+                errors.AppendFormat(u"specification \"%s\": rule %i names a missing connector\n",
+                                    spec->name.CStr(), int(r + 1));
+            if (seam != 0 && !database.seams.GetEntry(seam, true))
+                errors.AppendFormat(u"specification \"%s\": rule %i names a missing seam\n",
+                                    spec->name.CStr(), int(r + 1));
+        }
+    }
+}
+
+void CheckTemplates(VokDatabase& database, VokText& errors)
+{
+    ServicingInfo& services = *database.services;
+    PatternClassTable& patterns = PatternClassTable::Instance();
+    for (int32_t i = 0; i < services.scripts.templates.Count(); ++i) {
+        SystemDef* made = services.scripts.templates.At(i);
+        if (!made)
+            continue;
+        if (made->specNumber != 0 && !database.specs.GetSpec(made->specNumber, true))
+            errors.AppendFormat(u"template \"%s\" names specification %i, which is missing\n",
+                                made->name.CStr(), int(made->specNumber));
+        if (made->tabs.Count() == 0)
+            errors.AppendFormat(u"template \"%s\" has no tab\n", made->name.CStr());
+        for (int32_t t = 0; t < made->tabs.Count(); ++t) {
+            ButtonTab* tab = made->tabs.At(t);
+            for (int32_t b = 0; tab && b < tab->buttons.Count(); ++b) {
+                ScriptCmds* button = tab->buttons.At(b);
+                if (!button)
+                    continue;
+                if (button->items.Count() == 0)
+                    errors.AppendFormat(u"button \"%s\" places no item\n", button->title.CStr());
+                for (int32_t k = 0; k < button->items.Count(); ++k) {
+                    CacheItem* item = button->items.At(k);
+                    if (!item)
+                        continue;
+                    if (patterns.FindByNumber(item->patternNumber) < 0)
+                        errors.AppendFormat(
+                            u"button \"%s\" names pattern %i, which no fitting class has\n",
+                            button->title.CStr(), int(item->patternNumber));
+                    if (!made->FindGroup(item->productGroupId))
+                        errors.AppendFormat(
+                            u"button \"%s\" names product group %i, which is missing\n",
+                            button->title.CStr(), int(item->productGroupId));
+                }
+            }
+        }
+    }
+}
+
+void CheckServices(VokDatabase& database, VokText& errors)
+{
+    ServicingInfo& services = *database.services;
+    if (services.services.GetCount() == 0)
+        errors += u"the database holds no service\n";
+    for (int32_t i = 0; i < services.services.GetCount(); ++i) {
+        ServiceType* service = services.services.GetAt(i);
+        if (!service)
+            continue;
+        if (!services.GetTemplate(service->templateId))
+            errors.AppendFormat(u"service \"%s\" names template %i, which is missing\n",
+                                service->name.CStr(), int(service->templateId));
+        if (service->mainSpecification != 0 &&
+            !database.specs.GetSpec(service->mainSpecification, true))
+            errors.AppendFormat(u"service \"%s\" names specification %i, which is missing\n",
+                                service->name.CStr(), int(service->mainSpecification));
+    }
+}
+
+} // namespace
+
+namespace StarterConfig
+{
+
+const int32_t kSections[] = {VokDatabase::SectionMaterials, VokDatabase::SectionSeams,
+                             VokDatabase::SectionNotches,   VokDatabase::SectionConnectors,
+                             VokDatabase::SectionSpecs,     VokDatabase::SectionServices};
+const int32_t kSectionCount = int32_t(sizeof kSections / sizeof kSections[0]);
+
+bool ReadTables(const VokText& folder, VokDatabase& database, VokText& errors)
+{
+    if (!database.services) {
+        errors += u"the database has no services section\n";
+        return false;
+    }
+    ClearStarterSections(database);
+    VokText base(folder);
+    base.ReplaceChar(u'\\', u'/');
+    base.EnsureLast(u'/', false);
+    bool ok = true;
+    for (const StarterTableFile& file : kStarterTables) {
+        StarterTable table(file.file);
+        VokText path(base);
+        path += file.file;
+        int32_t required = 0;
+        while (required < 7 && file.columns[required])
+            ++required;
+        if (!table.Load(path.CStr(), errors) || !table.Require(file.columns, required, errors)) {
+            ok = false;
+            continue;
+        }
+        ok = file.read(table, database, errors) && ok;
+    }
+    return ok;
+}
+
+bool Check(VokDatabase& database, VokText& errors)
+{
+    const int32_t before = errors.Length();
+    if (!database.services) {
+        errors += u"the database has no services section\n";
+        return false;
+    }
+    CheckMaterials(database, errors);
+    CheckNotchesAndConnectors(database, errors);
+    CheckSpecRules(database, errors);
+    CheckTemplates(database, errors);
+    CheckServices(database, errors);
+    return errors.Length() == before;
+}
+
+} // namespace StarterConfig
+
+StarterCounts StarterCounts::Of(VokDatabase& database)
+{
+    StarterCounts counts;
+    counts.materials = database.materials.Count();
+    for (int32_t m = 0; m < database.materials.Count(); ++m) {
+        MaterialDef* material = database.materials.GetMaterial(m, true);
+        for (int32_t g = 0; material && g < material->GaugeCount(); ++g) {
+            ++counts.gauges;
+            if (GaugeDef* gauge = material->GaugeAt(g))
+                counts.sheetSizes += gauge->GetSizeCount(0);
+        }
+    }
+    counts.seams = database.seams.CountEntries(false);
+    counts.notches = database.notches.CountEntries(false);
+    counts.connectors = database.connectors.CountEntries(false);
+    for (int32_t s = 1; s <= database.specs.Count(true); ++s) {
+        if (SpecInfo* spec = database.specs.GetSpec(s, true)) {
+            ++counts.specifications;
+            counts.specRules += spec->rules.Count();
+        }
+    }
+    if (ServicingInfo* services = database.services) {
+        counts.services = services->services.GetCount();
+        for (int32_t i = 0; i < services->scripts.templates.Count(); ++i) {
+            SystemDef* made = services->scripts.templates.At(i);
+            if (!made)
+                continue;
+            ++counts.templates;
+            counts.tabs += made->tabs.Count();
+            for (int32_t t = 0; t < made->tabs.Count(); ++t)
+                counts.buttons += made->tabs.At(t) ? made->tabs.At(t)->buttons.Count() : 0;
+        }
+    }
+    return counts;
+}
+
+VokText StarterCounts::Differences(const StarterCounts& other) const
+{
+    const struct { const char16_t* what; int32_t mine; int32_t theirs; } rows[] = {
+        {u"materials", materials, other.materials},
+        {u"gauges", gauges, other.gauges},
+        {u"sheet sizes", sheetSizes, other.sheetSizes},
+        {u"seams", seams, other.seams},
+        {u"notches", notches, other.notches},
+        {u"connectors", connectors, other.connectors},
+        {u"specifications", specifications, other.specifications},
+        {u"specification rules", specRules, other.specRules},
+        {u"templates", templates, other.templates},
+        {u"tabs", tabs, other.tabs},
+        {u"buttons", buttons, other.buttons},
+        {u"services", services, other.services},
+    };
+    VokText out;
+    for (const auto& row : rows) {
+        if (row.mine != row.theirs)
+            out.AppendFormat(u"%s: %i, against %i\n", row.what, int(row.mine), int(row.theirs));
+    }
+    return out;
+}
