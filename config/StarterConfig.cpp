@@ -18,6 +18,11 @@
 #include "database/services/ServiceType.h"
 #include "database/services/ServicingInfo.h"
 #include "database/services/SystemDef.h"
+#include "estimating/PriceList.h"
+#include "estimating/ProductEntry.h"
+#include "estimating/SupplierGroupDatabase.h"
+#include "estimating/TimesTable.h"
+#include "estimating/TimesTableDatabase.h"
 #include "patterns/model/PatternClassTable.h"
 
 namespace {
@@ -58,6 +63,31 @@ SystemDef* StarterTemplate(ServicingInfo& services, const VokText& name)
         if (made && made->name.EqualsNoCase(name.CStr()))
             return made;
     }
+    return nullptr;
+}
+
+// The 1-based number of the supplier group of the name; 0.
+int32_t StarterSupplier(SupplierGroupDatabase& suppliers, const VokText& name)
+{
+    for (int32_t n = 1; n <= suppliers.GroupSlots(); ++n) {
+        SupplierGroup* group = suppliers.GetGroup(n, true);
+        if (group && group->name.EqualsNoCase(name.CStr()))
+            return n;
+    }
+    return 0;
+}
+
+// The fabrication or installation times by the row's kind column; null (and
+// a line in errors) for another kind.
+TimesTableDatabase* StarterTimes(const StarterTable& table, int32_t row, VokDatabase& database,
+                                 VokText& errors)
+{
+    const VokText& kind = table.Text(row, u"kind");
+    if (kind.EqualsNoCase(u"fabrication"))
+        return database.fabricationTimes;
+    if (kind.EqualsNoCase(u"installation"))
+        return database.installationTimes;
+    table.Fail(row, VokText(u"kind is fabrication or installation"), errors);
     return nullptr;
 }
 
@@ -122,6 +152,103 @@ bool StarterNamed(const StarterTable& table, int32_t row, VokText& errors)
 }
 
 // ---- the section readers, one a table ---------------------------------------------------
+
+bool ReadPriceLists(const StarterTable& table, VokDatabase& database, VokText& errors)
+{
+    SupplierGroupDatabase& suppliers = *database.suppliers;
+    bool ok = true;
+    for (int32_t row = 0; row < table.RowCount(); ++row) {
+        const VokText& supplierName = table.Text(row, u"supplier");
+        const VokText& listName = table.Text(row, u"list");
+        const VokText& code = table.Text(row, u"code");
+        double price = 0;
+        int32_t perLength = 0;
+        if (!table.Number(row, u"price", 0, price, errors) ||
+            !table.Integer(row, u"perlength", 0, perLength, errors)) {
+            ok = false;
+            continue;
+        }
+        if (supplierName.IsEmpty() || listName.IsEmpty() || code.IsEmpty() || price <= 0) {
+            table.Fail(row, VokText(u"a price needs a supplier, a list, a code and a price"),
+                       errors);
+            ok = false;
+            continue;
+        }
+        int32_t number = StarterSupplier(suppliers, supplierName);
+        if (number == 0) {
+            SupplierGroup* group = new (std::nothrow) SupplierGroup();
+            if (!group)
+                return false;
+            group->name = supplierName;
+            number = suppliers.AddGroup(group);
+        }
+        SupplierGroup* group = suppliers.GetGroup(number, true);
+        int32_t list = group->FindPriceList(listName);
+        if (list <= 0) {
+            PriceList* made = new (std::nothrow) PriceList();
+            if (!made)
+                return false;
+            made->kind = PriceList::KindProducts;
+            made->name = listName;
+            list = group->AddPriceList(made);
+        }
+        PriceList* prices = group->GetPriceList(list, true);
+        if (prices->FindProduct(code) >= 0) {
+            table.Fail(row, VokText(u"a code priced twice in the list"), errors);
+            ok = false;
+            continue;
+        }
+        prices->SetProductPrice(code, perLength, price);
+        prices->products.At(prices->FindProduct(code))->GetStatus(0) =
+            ProductEntryInfo::StatusNormal;
+    }
+    return ok;
+}
+
+bool ReadLabourTimes(const StarterTable& table, VokDatabase& database, VokText& errors)
+{
+    bool ok = true;
+    for (int32_t row = 0; row < table.RowCount(); ++row) {
+        TimesTableDatabase* times = StarterTimes(table, row, database, errors);
+        const VokText& tableName = table.Text(row, u"table");
+        const VokText& code = table.Text(row, u"code");
+        double time = 0;
+        int32_t perLength = 0;
+        if (!times || !table.Number(row, u"time", 0, time, errors) ||
+            !table.Integer(row, u"perlength", 0, perLength, errors)) {
+            ok = false;
+            continue;
+        }
+        if (tableName.IsEmpty() || code.IsEmpty() || time <= 0) {
+            table.Fail(row, VokText(u"a time needs a table, a code and a time"), errors);
+            ok = false;
+            continue;
+        }
+        int32_t number = times->FindByName(tableName, nullptr);
+        if (number == 0) {
+            TimesTable* made = new (std::nothrow) TimesTable(times->timeUnit);
+            if (!made)
+                return false;
+            made->kind = TimesTable::KindProduct;
+            made->name = tableName;
+            made->group = table.Text(row, u"group");
+            number = times->Add(made);
+        }
+        TimesTable* made = times->Get(number, true);
+        if (made->FindRow(code) >= 0) {
+            table.Fail(row, VokText(u"a code timed twice in the table"), errors);
+            ok = false;
+            continue;
+        }
+        ProductEntry* line = new (std::nothrow) ProductEntry(code, made->columnCount);
+        if (!line)
+            return false;
+        line->GetPrice(0) = time;
+        line->GetPerLength(0) = perLength;
+        made->products.InsertAt(line, -1);
+    }
+    return ok;
+}
 
 bool ReadMaterials(const StarterTable& table, VokDatabase& database, VokText& errors)
 {
@@ -518,6 +645,8 @@ struct StarterTableFile
 
 // In reading order: a table may name the records of the tables above it.
 const StarterTableFile kStarterTables[] = {
+    {u"PriceLists.tsv", ReadPriceLists, {u"supplier", u"list", u"code", u"price"}},
+    {u"LabourTimes.tsv", ReadLabourTimes, {u"kind", u"table", u"code", u"time"}},
     {u"Materials.tsv", ReadMaterials, {u"name", u"group", u"density"}},
     {u"Gauges.tsv", ReadGauges, {u"material", u"thickness", u"number", u"price"}},
     {u"SheetSizes.tsv", ReadSheetSizes, {u"material", u"thickness", u"length", u"width"}},
@@ -542,6 +671,9 @@ void ClearStarterSections(VokDatabase& database)
     database.connectors.Clear();
     database.specs.ClearContent();
     database.services->ClearContent();
+    database.suppliers->Clear();
+    database.fabricationTimes->Clear();
+    database.installationTimes->Clear();
 }
 
 // ---- the checks ---------------------------------------------------------------------------
@@ -691,13 +823,16 @@ namespace StarterConfig
 
 const int32_t kSections[] = {VokDatabase::SectionMaterials, VokDatabase::SectionSeams,
                              VokDatabase::SectionNotches,   VokDatabase::SectionConnectors,
-                             VokDatabase::SectionSpecs,     VokDatabase::SectionServices};
+                             VokDatabase::SectionSpecs,     VokDatabase::SectionServices,
+                             VokDatabase::SectionSuppliers, VokDatabase::SectionFabricationTimes,
+                             VokDatabase::SectionInstallationTimes};
 const int32_t kSectionCount = int32_t(sizeof kSections / sizeof kSections[0]);
 
 bool ReadTables(const VokText& folder, VokDatabase& database, VokText& errors)
 {
-    if (!database.services) {
-        errors += u"the database has no services section\n";
+    if (!database.services || !database.suppliers || !database.fabricationTimes ||
+        !database.installationTimes) {
+        errors += u"the database lacks a section the tables fill\n";
         return false;
     }
     ClearStarterSections(database);
@@ -724,8 +859,8 @@ bool ReadTables(const VokText& folder, VokDatabase& database, VokText& errors)
 bool Check(VokDatabase& database, VokText& errors)
 {
     const int32_t before = errors.Length();
-    if (!database.services) {
-        errors += u"the database has no services section\n";
+    if (!database.services || !database.suppliers) {
+        errors += u"the database lacks a section the tables fill\n";
         return false;
     }
     CheckMaterials(database, errors);
@@ -759,6 +894,23 @@ StarterCounts StarterCounts::Of(VokDatabase& database)
             counts.specRules += spec->rules.Count();
         }
     }
+    for (int32_t n = 1; database.suppliers && n <= database.suppliers->GroupSlots(); ++n) {
+        SupplierGroup* group = database.suppliers->GetGroup(n, true);
+        for (int32_t m = 1; group && m <= group->PriceListSlots(); ++m) {
+            if (PriceList* list = group->GetPriceList(m, true)) {
+                ++counts.priceLists;
+                counts.prices += list->products.Count();
+            }
+        }
+    }
+    for (TimesTableDatabase* times : {database.fabricationTimes, database.installationTimes}) {
+        for (int32_t n = 1; times && n <= times->Slots(); ++n) {
+            if (TimesTable* made = times->Get(n, true)) {
+                ++counts.timesTables;
+                counts.times += made->products.Count();
+            }
+        }
+    }
     if (ServicingInfo* services = database.services) {
         counts.services = services->services.GetCount();
         for (int32_t i = 0; i < services->scripts.templates.Count(); ++i) {
@@ -789,6 +941,10 @@ VokText StarterCounts::Differences(const StarterCounts& other) const
         {u"tabs", tabs, other.tabs},
         {u"buttons", buttons, other.buttons},
         {u"services", services, other.services},
+        {u"price lists", priceLists, other.priceLists},
+        {u"prices", prices, other.prices},
+        {u"times tables", timesTables, other.timesTables},
+        {u"times", times, other.times},
     };
     VokText out;
     for (const auto& row : rows) {

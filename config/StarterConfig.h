@@ -28,6 +28,10 @@ struct StarterCounts
     int32_t tabs = 0;
     int32_t buttons = 0;
     int32_t services = 0;
+    int32_t priceLists = 0;
+    int32_t prices = 0;
+    int32_t timesTables = 0;
+    int32_t times = 0;
 
     static StarterCounts Of(VokDatabase& database);
     // One line per kind whose counts differ, naming both; empty when equal.

@@ -22,6 +22,10 @@
 #include "database/services/ServiceType.h"
 #include "database/services/ServicingInfo.h"
 #include "database/services/SystemDef.h"
+#include "estimating/PriceList.h"
+#include "estimating/SupplierGroupDatabase.h"
+#include "estimating/TimesTable.h"
+#include "estimating/TimesTableDatabase.h"
 
 namespace {
 
@@ -155,6 +159,17 @@ TEST(StarterConfig, TheShippedConfigurationReadsBackWholeAndEveryReferenceResolv
         EXPECT_GT(material->GaugeAt(0)->price, 0);
     }
     ASSERT_GT(fromTables.specRules, 0);
+    // And the estimator's: a price list and labour times that price a job.
+    PriceList* sundries = database.suppliers->GetPriceList(1, 1, true);
+    ASSERT_NE(nullptr, sundries);
+    EXPECT_GT(sundries->GetProductPrice(VokText(u"FLANGE-30"), 1, false, nullptr, nullptr,
+                                        nullptr),
+              0);
+    for (TimesTableDatabase* times : {database.fabricationTimes, database.installationTimes}) {
+        TimesTable* first = times->Get(1, true);
+        ASSERT_NE(nullptr, first);
+        EXPECT_GT(first->TimeForRow(VokText(u"RECT-DUCT"), nullptr, 1), 0);
+    }
     ServicingInfo& services = *database.services;
     ASSERT_GT(services.services.GetCount(), 0);
     SystemDef* used = services.GetServiceTemplate(services.GetFirstServiceId());
