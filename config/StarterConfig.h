@@ -58,6 +58,17 @@ bool ReadTables(const VokText& folder, VokDatabase& database, VokText& errors);
 // one line per fault in errors.
 bool Check(VokDatabase& database, VokText& errors);
 
+// Registers the classes an item file streams (items, parts, the pattern
+// model and the fittings the build holds); later calls do nothing.
+void RegisterItemWriting();
+// Writes the item file of every button item whose file is missing and whose
+// fitting class the build holds; the buttons of fittings not built yet get a
+// line in notes. False with a line in errors for a file not written.
+bool WriteItemFiles(VokDatabase& database, VokText& notes, VokText& errors);
+// Every button item whose fitting class the build holds has an item file
+// that reads and holds that fitting. False with a line in errors.
+bool CheckItemFiles(VokDatabase& database, VokText& errors);
+
 } // namespace StarterConfig
 
 #endif

@@ -2,6 +2,7 @@
 // checks and readers catch what would leave a new user with a broken shop.
 #include "testing/VokTest.h"
 #include "testing/VokTestFolder.h"
+#include "testing/patternbench/PatternBench.h"
 
 #include <windows.h>
 
@@ -22,6 +23,8 @@
 #include "database/services/ServiceType.h"
 #include "database/services/ServicingInfo.h"
 #include "database/services/SystemDef.h"
+#include "item/ItemStruct.h"
+#include "patterns/base/Pattern.h"
 #include "estimating/PriceList.h"
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/TimesTable.h"
@@ -268,6 +271,49 @@ TEST(StarterConfig, TablesWithFaultsNameTheFileAndLine)
                                  "SpecRules.tsv:6: no connector named \"Welded\"",
                                  "Seams.tsv: no column \"name\""})
         EXPECT_NE(std::string::npos, text.find(expected)) << expected << " in:\n" << text;
+}
+
+TEST(StarterConfig, ButtonsOfBuiltFittingsGetItemFilesThatReadBack)
+{
+    // The probe family of the pattern bench stands for a family the build
+    // holds; the shipped buttons name families that may not be built yet.
+    InstallPatternBench();
+    StarterConfig::RegisterItemWriting();
+    VokTestFolder folder("starteritems_");
+    ASSERT_TRUE(folder.Made());
+    ASSERT_TRUE(
+        CreateDirectoryW(reinterpret_cast<LPCWSTR>(folder.Path(u"ITEMS").c_str()), nullptr));
+    StarterInstall install(folder.Folder().substr(0, folder.Folder().size() - 1));
+    VokText errors;
+    ASSERT_TRUE(StarterConfig::ReadTables(kTables, install.database, errors))
+        << StarterNarrow(errors);
+    ScriptCmds* probe =
+        install.database.services->scripts.templates.At(0)->tabs.At(0)->buttons.At(0);
+    CacheItem* entry = probe->items.At(0);
+    entry->patternNumber = 90001;
+
+    VokText notes;
+    EXPECT_TRUE(StarterConfig::WriteItemFiles(install.database, notes, errors))
+        << StarterNarrow(errors);
+    EXPECT_EQ("", StarterNarrow(errors));
+    ItemStruct written;
+    ASSERT_TRUE(written.ReadFile(entry->path.CStr(), ~0u, 0)) << StarterNarrow(entry->path);
+    ASSERT_NE(nullptr, written.pattern);
+    EXPECT_EQ(90001, written.pattern->number);
+    EXPECT_TRUE(StarterConfig::CheckItemFiles(install.database, errors)) << StarterNarrow(errors);
+
+    // A file that is there is not written over; a missing one is a fault.
+    entry->patternNumber = 90002;
+    EXPECT_TRUE(StarterConfig::WriteItemFiles(install.database, notes, errors));
+    EXPECT_FALSE(StarterConfig::CheckItemFiles(install.database, errors));
+    EXPECT_NE(std::string::npos,
+              StarterNarrow(errors).find("holds another fitting than pattern 90002"))
+        << StarterNarrow(errors);
+    DeleteFileW(reinterpret_cast<LPCWSTR>(entry->path.CStr()));
+    errors.Clear();
+    EXPECT_FALSE(StarterConfig::CheckItemFiles(install.database, errors));
+    EXPECT_NE(std::string::npos, StarterNarrow(errors).find("does not read"))
+        << StarterNarrow(errors);
 }
 
 TEST(StarterTable, ReadsFieldsByColumnName)

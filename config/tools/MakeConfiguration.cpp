@@ -55,6 +55,7 @@ int main(int argc, char** argv)
     }
     SetUiQuiet(true);
     RegisterDatabaseClasses();
+    StarterConfig::RegisterItemWriting();
     const VokText tables = MakeConfigurationPath(argv[1]);
     VokText folder = MakeConfigurationPath(argv[2]);
     folder.EnsureLast(u'/', false);
@@ -78,6 +79,10 @@ int main(int argc, char** argv)
             PrintErrors("the tables do not make a database", errors);
             return 1;
         }
+        VokText notes;
+        StarterConfig::WriteItemFiles(database, notes, errors);
+        if (!notes.IsEmpty())
+            PrintErrors("buttons left without item files:", notes);
         for (int32_t i = 0; i < StarterConfig::kSectionCount; ++i) {
             if (!database.SaveSection(StarterConfig::kSections[i]))
                 errors.AppendFormat(u"section %i could not be written\n",
@@ -101,6 +106,7 @@ int main(int argc, char** argv)
     }
     errors += written.Differences(StarterCounts::Of(database));
     StarterConfig::Check(database, errors);
+    StarterConfig::CheckItemFiles(database, errors);
     VokDatabase::ClearCurrent();
     if (!errors.IsEmpty()) {
         PrintErrors("the written database is not whole", errors);
