@@ -10,6 +10,8 @@
 #include "database/DbValues.h"
 #include "database/SeamInfo.h"
 #include "database/SpecInfo.h"
+#include "database/ancillaries/AncillaryDatabase.h"
+#include "database/ancillaries/AncillaryPart.h"
 #include "database/VokDatabase.h"
 #include "database/materials/GaugeDef.h"
 #include "database/materials/MaterialDef.h"
@@ -31,6 +33,10 @@ constexpr int kStarterItemsPath = 36;
 // Every duct category a specification rule covers when the table leaves the
 // categories empty.
 constexpr int32_t kStarterAllCategories = int32_t(ServiceType::SpecifiedCategories);
+// The ancillary classes the connectors and seams refer to.
+constexpr int32_t kStarterCornerAncillary = 2;
+constexpr int32_t kStarterPerimeterAncillary = 0x8001;
+constexpr int32_t kStarterSeamAncillary = 0x8007;
 
 // ---- lookups by name ------------------------------------------------------------------
 
@@ -105,6 +111,25 @@ bool StarterNamedRef(const StarterTable& table, int32_t row, const char16_t* col
         return true;
     VokText message;
     message.Format(u"no %s named \"%s\"", column, name.CStr());
+    table.Fail(row, message, errors);
+    return false;
+}
+
+// A named ancillary of the class; its number, 0 for an empty field; false
+// (and a line in errors) when there is none of that name and class.
+bool StarterAncillaryRef(const StarterTable& table, int32_t row, const char16_t* column,
+                         int32_t classCode, VokDatabase& database, int32_t& number,
+                         VokText& errors)
+{
+    const VokText& name = table.Text(row, column);
+    number = 0;
+    if (name.IsEmpty())
+        return true;
+    number = database.ancillaries->FindByName(name, classCode, false);
+    if (number > 0)
+        return true;
+    VokText message;
+    message.Format(u"no ancillary of class 0x%X named \"%s\"", unsigned(classCode), name.CStr());
     table.Fail(row, message, errors);
     return false;
 }
@@ -250,6 +275,78 @@ bool ReadLabourTimes(const StarterTable& table, VokDatabase& database, VokText& 
     return ok;
 }
 
+bool ReadAncillaries(const StarterTable& table, VokDatabase& database, VokText& errors)
+{
+    SupplierGroupDatabase& suppliers = *database.suppliers;
+    bool ok = true;
+    for (int32_t row = 0; row < table.RowCount(); ++row) {
+        int32_t classCode = 0;
+        double values[4] = {};
+        const char16_t* valueColumns[4] = {u"costeach", u"costperlength", u"fabtimeperlength",
+                                           u"installtimeperlength"};
+        bool read = StarterNamed(table, row, errors) &&
+                    table.Integer(row, u"class", 0, classCode, errors);
+        for (int32_t v = 0; v < 4 && read; ++v)
+            read = table.Number(row, valueColumns[v], 0, values[v], errors);
+        if (!read) {
+            ok = false;
+            continue;
+        }
+        if (AncillaryPart::ClassNameText(classCode) == 38 || classCode == AncillaryPart::KitClass) {
+            table.Fail(row, VokText(u"no ancillary class of that code"), errors);
+            ok = false;
+            continue;
+        }
+        if (database.ancillaries->FindByName(table.Text(row, u"name"), classCode, false) > 0) {
+            table.Fail(row, VokText(u"a second ancillary of this name and class"), errors);
+            ok = false;
+            continue;
+        }
+        // The price from a supplier's list, the times from the times tables.
+        const VokText& supplierName = table.Text(row, u"supplier");
+        const int32_t supplier = StarterSupplier(suppliers, supplierName);
+        SupplierGroup* group = supplier > 0 ? suppliers.GetGroup(supplier, true) : nullptr;
+        const int32_t list = group ? group->FindPriceList(table.Text(row, u"pricelist")) : 0;
+        const VokText& code = table.Text(row, u"code");
+        if (!supplierName.IsEmpty() &&
+            (list <= 0 || group->GetPriceList(list, true)->FindProduct(code) < 0)) {
+            table.Fail(row, VokText(u"no such supplier, price list or code in the list"),
+                       errors);
+            ok = false;
+            continue;
+        }
+        const VokText& fabName = table.Text(row, u"fabtable");
+        const VokText& installName = table.Text(row, u"installtable");
+        const int32_t fab =
+            fabName.IsEmpty() ? 0 : database.fabricationTimes->FindByName(fabName, nullptr);
+        const int32_t install = installName.IsEmpty()
+                                    ? 0
+                                    : database.installationTimes->FindByName(installName, nullptr);
+        if ((!fabName.IsEmpty() && fab <= 0) || (!installName.IsEmpty() && install <= 0)) {
+            table.Fail(row, VokText(u"no times table of that name"), errors);
+            ok = false;
+            continue;
+        }
+        AncillaryPart* part = new (std::nothrow)
+            AncillaryPart(classCode, table.Text(row, u"name").CStr());
+        if (!part)
+            return false;
+        part->productCode = code;
+        part->costEach = values[0];
+        part->costPerLength = values[1];
+        part->fabTimePerLength = values[2];
+        part->installTimePerLength = values[3];
+        part->supplierGroupIndex = list > 0 ? supplier : 0;
+        part->priceListIndex = list > 0 ? list : 0;
+        part->fabTableIndex = fab;
+        part->installTableIndex = install;
+        part->RefreshReferenceNames(nullptr, &suppliers, database.fabricationTimes,
+                                    database.installationTimes);
+        database.ancillaries->AddAncillary(part);
+    }
+    return ok;
+}
+
 bool ReadMaterials(const StarterTable& table, VokDatabase& database, VokText& errors)
 {
     bool ok = true;
@@ -349,9 +446,12 @@ bool ReadSeams(const StarterTable& table, VokDatabase& database, VokText& errors
     for (int32_t row = 0; row < table.RowCount(); ++row) {
         double first = 0;
         double second = 0;
+        int32_t ancillary = 0;
         if (!StarterNamed(table, row, errors) ||
             !table.Number(row, u"allowance1", 0, first, errors) ||
-            !table.Number(row, u"allowance2", 0, second, errors)) {
+            !table.Number(row, u"allowance2", 0, second, errors) ||
+            !StarterAncillaryRef(table, row, u"ancillary", kStarterSeamAncillary, database,
+                                 ancillary, errors)) {
             ok = false;
             continue;
         }
@@ -360,6 +460,7 @@ bool ReadSeams(const StarterTable& table, VokDatabase& database, VokText& errors
             return false;
         seam->allowance1 = first;
         seam->allowance2 = second;
+        seam->ancillary = ancillary;
         database.seams.AddEntry(seam);
     }
     return ok;
@@ -411,6 +512,15 @@ bool ReadConnectors(const StarterTable& table, VokDatabase& database, VokText& e
         double second = 0;
         int32_t notch1 = 0;
         int32_t notch2 = 0;
+        int32_t perimeter = 0;
+        int32_t corner = 0;
+        if (!StarterAncillaryRef(table, row, u"perimeter", kStarterPerimeterAncillary, database,
+                                 perimeter, errors) ||
+            !StarterAncillaryRef(table, row, u"corner", kStarterCornerAncillary, database, corner,
+                                 errors)) {
+            ok = false;
+            continue;
+        }
         if (!StarterNamed(table, row, errors) ||
             !table.Number(row, u"allowance1", 0, first, errors) ||
             !table.Number(row, u"allowance2", 0, second, errors) ||
@@ -419,8 +529,10 @@ bool ReadConnectors(const StarterTable& table, VokDatabase& database, VokText& e
             ok = false;
             continue;
         }
-        if (!rectangular && !shape.EqualsNoCase(u"round")) {
-            table.Fail(row, VokText(u"shape is rectangular or round"), errors);
+        if (!rectangular && (!shape.EqualsNoCase(u"round") || corner != 0)) {
+            table.Fail(row, VokText(u"shape is rectangular or round; only rectangular ends "
+                                    u"have corners"),
+                       errors);
             ok = false;
             continue;
         }
@@ -431,6 +543,8 @@ bool ReadConnectors(const StarterTable& table, VokDatabase& database, VokText& e
             if (made) {
                 made->allowance = first;
                 made->extraAllowance = second;
+                made->perimeterAncillary = perimeter;
+                made->cornerPiece = corner;
             }
             connector = made;
         } else {
@@ -438,6 +552,7 @@ bool ReadConnectors(const StarterTable& table, VokDatabase& database, VokText& e
             if (made) {
                 made->allowance1 = first;
                 made->allowance2 = second;
+                made->perimeterAncillary = perimeter;
             }
             connector = made;
         }
@@ -647,6 +762,7 @@ struct StarterTableFile
 const StarterTableFile kStarterTables[] = {
     {u"PriceLists.tsv", ReadPriceLists, {u"supplier", u"list", u"code", u"price"}},
     {u"LabourTimes.tsv", ReadLabourTimes, {u"kind", u"table", u"code", u"time"}},
+    {u"Ancillaries.tsv", ReadAncillaries, {u"name", u"class", u"code"}},
     {u"Materials.tsv", ReadMaterials, {u"name", u"group", u"density"}},
     {u"Gauges.tsv", ReadGauges, {u"material", u"thickness", u"number", u"price"}},
     {u"SheetSizes.tsv", ReadSheetSizes, {u"material", u"thickness", u"length", u"width"}},
@@ -672,6 +788,7 @@ void ClearStarterSections(VokDatabase& database)
     database.specs.ClearContent();
     database.services->ClearContent();
     database.suppliers->Clear();
+    database.ancillaries->Clear();
     database.fabricationTimes->Clear();
     database.installationTimes->Clear();
 }
@@ -684,6 +801,60 @@ bool NotchResolves(VokDatabase& database, int32_t number)
         number == NotchDatabase::FixedSideOne || number == NotchDatabase::FixedOversize)
         return true;
     return database.notches.GetNotch(number, true) != nullptr;
+}
+
+bool AncillaryResolves(VokDatabase& database, int32_t number, int32_t classCode)
+{
+    if (number == 0)
+        return true;
+    AncillaryPart* part = database.ancillaries->GetAncillary(number, true);
+    return part && part->classCode == classCode;
+}
+
+void CheckAncillaries(VokDatabase& database, VokText& errors)
+{
+    for (int32_t n = 1; n <= database.ancillaries->SlotCount(); ++n) {
+        AncillaryPart* part = database.ancillaries->GetAncillary(n, true);
+        if (!part)
+            continue;
+        if (part->supplierGroupIndex != 0) {
+            PriceList* list = database.suppliers->GetPriceList(part->supplierGroupIndex,
+                                                              part->priceListIndex, true);
+            if (!list || list->FindProduct(part->productCode) < 0)
+                errors.AppendFormat(u"ancillary \"%s\" is priced by code %s from a list that "
+                                    u"lacks it\n",
+                                    part->name.CStr(), part->productCode.CStr());
+        }
+        if (part->fabTableIndex != 0 && !database.fabricationTimes->Get(part->fabTableIndex, true))
+            errors.AppendFormat(u"ancillary \"%s\" names fabrication times %i, which are missing\n",
+                                part->name.CStr(), int(part->fabTableIndex));
+        if (part->installTableIndex != 0 &&
+            !database.installationTimes->Get(part->installTableIndex, true))
+            errors.AppendFormat(u"ancillary \"%s\" names installation times %i, which are "
+                                u"missing\n",
+                                part->name.CStr(), int(part->installTableIndex));
+    }
+    for (int32_t n = 1; n <= database.seams.CountEntries(true); ++n) {
+        SeamInfo* seam = static_cast<SeamInfo*>(database.seams.GetEntry(n, true));
+        if (seam && !AncillaryResolves(database, seam->ancillary, kStarterSeamAncillary))
+            errors.AppendFormat(u"seam \"%s\" names ancillary %i, which is missing\n",
+                                seam->name.CStr(), int(seam->ancillary));
+    }
+    for (int32_t n = 1; n <= database.connectors.CountEntries(true); ++n) {
+        ConnectorInfo* connector = database.connectors.GetConnector(n, true);
+        int32_t perimeter = 0;
+        int32_t corner = 0;
+        if (RectangularConnector* rect = dynamic_cast<RectangularConnector*>(connector)) {
+            perimeter = rect->perimeterAncillary;
+            corner = rect->cornerPiece;
+        } else if (CircularConnector* round = dynamic_cast<CircularConnector*>(connector)) {
+            perimeter = round->perimeterAncillary;
+        }
+        if (!AncillaryResolves(database, perimeter, kStarterPerimeterAncillary) ||
+            !AncillaryResolves(database, corner, kStarterCornerAncillary))
+            errors.AppendFormat(u"connector \"%s\" names an ancillary that is missing\n",
+                                connector->name.CStr());
+    }
 }
 
 void CheckMaterials(VokDatabase& database, VokText& errors)
@@ -821,17 +992,22 @@ void CheckServices(VokDatabase& database, VokText& errors)
 namespace StarterConfig
 {
 
-const int32_t kSections[] = {VokDatabase::SectionMaterials, VokDatabase::SectionSeams,
-                             VokDatabase::SectionNotches,   VokDatabase::SectionConnectors,
-                             VokDatabase::SectionSpecs,     VokDatabase::SectionServices,
-                             VokDatabase::SectionSuppliers, VokDatabase::SectionFabricationTimes,
-                             VokDatabase::SectionInstallationTimes};
+const int32_t kSections[] = {VokDatabase::SectionMaterials,
+                             VokDatabase::SectionSeams,
+                             VokDatabase::SectionNotches,
+                             VokDatabase::SectionConnectors,
+                             VokDatabase::SectionSpecs,
+                             VokDatabase::SectionServices,
+                             VokDatabase::SectionSuppliers,
+                             VokDatabase::SectionFabricationTimes,
+                             VokDatabase::SectionInstallationTimes,
+                             VokDatabase::SectionAncillaries};
 const int32_t kSectionCount = int32_t(sizeof kSections / sizeof kSections[0]);
 
 bool ReadTables(const VokText& folder, VokDatabase& database, VokText& errors)
 {
     if (!database.services || !database.suppliers || !database.fabricationTimes ||
-        !database.installationTimes) {
+        !database.installationTimes || !database.ancillaries) {
         errors += u"the database lacks a section the tables fill\n";
         return false;
     }
@@ -859,11 +1035,13 @@ bool ReadTables(const VokText& folder, VokDatabase& database, VokText& errors)
 bool Check(VokDatabase& database, VokText& errors)
 {
     const int32_t before = errors.Length();
-    if (!database.services || !database.suppliers) {
+    if (!database.services || !database.suppliers || !database.fabricationTimes ||
+        !database.installationTimes || !database.ancillaries) {
         errors += u"the database lacks a section the tables fill\n";
         return false;
     }
     CheckMaterials(database, errors);
+    CheckAncillaries(database, errors);
     CheckNotchesAndConnectors(database, errors);
     CheckSpecRules(database, errors);
     CheckTemplates(database, errors);
@@ -911,6 +1089,8 @@ StarterCounts StarterCounts::Of(VokDatabase& database)
             }
         }
     }
+    for (int32_t n = 1; database.ancillaries && n <= database.ancillaries->SlotCount(); ++n)
+        counts.ancillaries += database.ancillaries->GetAncillary(n, true) ? 1 : 0;
     if (ServicingInfo* services = database.services) {
         counts.services = services->services.GetCount();
         for (int32_t i = 0; i < services->scripts.templates.Count(); ++i) {
@@ -945,6 +1125,7 @@ VokText StarterCounts::Differences(const StarterCounts& other) const
         {u"prices", prices, other.prices},
         {u"times tables", timesTables, other.timesTables},
         {u"times", times, other.times},
+        {u"ancillaries", ancillaries, other.ancillaries},
     };
     VokText out;
     for (const auto& row : rows) {

@@ -32,6 +32,7 @@ struct StarterCounts
     int32_t prices = 0;
     int32_t timesTables = 0;
     int32_t times = 0;
+    int32_t ancillaries = 0;
 
     static StarterCounts Of(VokDatabase& database);
     // One line per kind whose counts differ, naming both; empty when equal.
@@ -51,7 +52,9 @@ extern const int32_t kSectionCount;
 bool ReadTables(const VokText& folder, VokDatabase& database, VokText& errors);
 
 // Every reference between the sections resolves: spec rules to materials,
-// gauges, connectors and seams; connectors to notches; notches to seams;
+// gauges, connectors and seams; connectors to notches and ancillaries;
+// notches to seams; seams to ancillaries; ancillaries to the price lists
+// that price their codes and to times tables;
 // services to templates and specifications; templates to specifications and
 // product groups; every button to a pattern number of the pattern class
 // table. Every material has gauges and every gauge a sheet size. False with

@@ -16,6 +16,9 @@
 #include "database/CNotchInfo.h"
 #include "database/ConnectorInfo.h"
 #include "database/DbValues.h"
+#include "database/SeamInfo.h"
+#include "database/ancillaries/AncillaryDatabase.h"
+#include "database/ancillaries/AncillaryPart.h"
 #include "database/VokDatabase.h"
 #include "database/materials/MaterialDef.h"
 #include "database/services/CacheItem.h"
@@ -162,6 +165,7 @@ TEST(StarterConfig, TheShippedConfigurationReadsBackWholeAndEveryReferenceResolv
         EXPECT_GT(material->GaugeAt(0)->price, 0);
     }
     ASSERT_GT(fromTables.specRules, 0);
+    ASSERT_GT(fromTables.ancillaries, 0);
     // And the estimator's: a price list and labour times that price a job.
     PriceList* sundries = database.suppliers->GetPriceList(1, 1, true);
     ASSERT_NE(nullptr, sundries);
@@ -228,6 +232,19 @@ TEST(StarterConfig, TheCheckNamesEveryBrokenReference)
          [](VokDatabase& db) { db.services->services.GetAt(0)->templateId = 9; }},
         {"names specification 8",
          [](VokDatabase& db) { db.services->services.GetAt(0)->mainSpecification = 8; }},
+        {"from a list that lacks it",
+         [](VokDatabase& db) { db.ancillaries->GetAncillary(1, true)->productCode = u"NONE"; }},
+        {"names ancillary 44",
+         [](VokDatabase& db) {
+             static_cast<SeamInfo*>(db.seams.GetEntry(1, true))->ancillary = 44;
+         }},
+        {"connector \"30mm Flange\" names an ancillary that is missing",
+         [](VokDatabase& db) {
+             // A seam ancillary where the profile belongs is no profile.
+             static_cast<RectangularConnector*>(db.connectors.GetConnector(2, true))
+                 ->perimeterAncillary =
+                 db.ancillaries->FindByName(VokText(u"Seam Sealing"), 0x8007, false);
+         }},
         {"names pattern 99999",
          [](VokDatabase& db) {
              db.services->scripts.templates.At(0)->tabs.At(0)->buttons.At(0)->items.At(0)
