@@ -10,6 +10,7 @@
 #include "database/DbValues.h"
 #include "database/SeamInfo.h"
 #include "database/SpecInfo.h"
+#include "database/TakeOffInfo.h"
 #include "database/ancillaries/AncillaryDatabase.h"
 #include "database/ancillaries/AncillaryPart.h"
 #include "database/VokDatabase.h"
@@ -748,6 +749,48 @@ bool ReadServices(const StarterTable& table, VokDatabase& database, VokText& err
     return ok;
 }
 
+bool ReadTakeOff(const StarterTable& table, VokDatabase& database, VokText& errors)
+{
+    TakeOffInfo& takeOff = database.takeOff;
+    // What the table leaves out takes the database's defaults.
+    takeOff.ApplyDatabaseDefaults(&database);
+    struct Option
+    {
+        const char16_t* name;
+        int32_t* number;
+        DbHolder* connectors; // null: a specification
+    };
+    const Option options[] = {
+        {u"rectangular specification", &takeOff.defaultSpecRect, nullptr},
+        {u"round specification", &takeOff.defaultSpecRound, nullptr},
+        {u"oval specification", &takeOff.defaultSpecOval, nullptr},
+        {u"rectangular connector", &takeOff.defaultRectConnector, &database.connectors},
+        {u"round connector", &takeOff.defaultRoundConnector, &database.connectors},
+    };
+    bool ok = true;
+    for (int32_t row = 0; row < table.RowCount(); ++row) {
+        const Option* option = nullptr;
+        for (const Option& o : options) {
+            if (table.Text(row, u"option").EqualsNoCase(o.name))
+                option = &o;
+        }
+        const VokText& value = table.Text(row, u"value");
+        const int32_t number = !option             ? 0
+                               : option->connectors ? StarterEntryNumber(*option->connectors, value)
+                                                    : StarterSpecNumber(database.specs, value);
+        if (!option || number <= 0) {
+            VokText message;
+            message.Format(u"no take-off option \"%s\" or nothing named \"%s\"",
+                           table.Text(row, u"option").CStr(), value.CStr());
+            table.Fail(row, message, errors);
+            ok = false;
+            continue;
+        }
+        *option->number = number;
+    }
+    return ok;
+}
+
 typedef bool (*StarterReader)(const StarterTable& table, VokDatabase& database, VokText& errors);
 
 struct StarterTableFile
@@ -776,6 +819,7 @@ const StarterTableFile kStarterTables[] = {
     {u"Templates.tsv", ReadTemplates, {u"name", u"specification"}},
     {u"Buttons.tsv", ReadButtons, {u"template", u"tab", u"title", u"pattern", u"item"}},
     {u"Services.tsv", ReadServices, {u"name", u"template", u"specification"}},
+    {u"TakeOff.tsv", ReadTakeOff, {u"option", u"value"}},
 };
 
 void ClearStarterSections(VokDatabase& database)
@@ -919,6 +963,17 @@ void CheckSpecRules(VokDatabase& database, VokText& errors)
             else if (!database.materials.GetGauge(material, gauge))
                 errors.AppendFormat(u"specification \"%s\": rule %i names a missing gauge\n",
                                     spec->name.CStr(), int(r + 1));
+            // A rule for one shape of duct needs a connector of that shape.
+            const int32_t category = int32_t(rule->ValueOf(SpecField::Category));
+            const int32_t shape = category == 2   ? ConnectorInfo::ShapeRectangular
+                                  : category == 4 ? ConnectorInfo::ShapeRound
+                                                  : ConnectorInfo::ShapeNone;
+            ConnectorInfo* end = connector != 0 ? database.connectors.GetConnector(connector, true)
+                                                : nullptr;
+            if (end && shape != ConnectorInfo::ShapeNone && end->shape != shape)
+                errors.AppendFormat(u"specification \"%s\": rule %i gives connector \"%s\" of "
+                                    u"another shape than its duct\n",
+                                    spec->name.CStr(), int(r + 1), end->name.CStr());
             if (connector != 0 && !database.connectors.GetConnector(connector, true))
                 errors.AppendFormat(u"specification \"%s\": rule %i names a missing connector\n",
                                     spec->name.CStr(), int(r + 1));
@@ -968,6 +1023,22 @@ void CheckTemplates(VokDatabase& database, VokText& errors)
     }
 }
 
+void CheckTakeOff(VokDatabase& database, VokText& errors)
+{
+    TakeOffInfo& takeOff = database.takeOff;
+    for (int32_t category : {2, 4, 8}) {
+        const int32_t number = takeOff.DefaultSpecFor(category);
+        if (number != 0 && !database.specs.GetSpec(number, true))
+            errors.AppendFormat(u"the take-off options name specification %i, which is missing\n",
+                                int(number));
+    }
+    for (int32_t number : {takeOff.defaultRectConnector, takeOff.defaultRoundConnector}) {
+        if (number != 0 && !database.connectors.GetConnector(number, true))
+            errors.AppendFormat(u"the take-off options name connector %i, which is missing\n",
+                                int(number));
+    }
+}
+
 void CheckServices(VokDatabase& database, VokText& errors)
 {
     ServicingInfo& services = *database.services;
@@ -989,8 +1060,7 @@ void CheckServices(VokDatabase& database, VokText& errors)
 
 } // namespace
 
-namespace StarterConfig
-{
+namespace StarterConfig {
 
 const int32_t kSections[] = {VokDatabase::SectionMaterials,
                              VokDatabase::SectionSeams,
@@ -1001,7 +1071,8 @@ const int32_t kSections[] = {VokDatabase::SectionMaterials,
                              VokDatabase::SectionSuppliers,
                              VokDatabase::SectionFabricationTimes,
                              VokDatabase::SectionInstallationTimes,
-                             VokDatabase::SectionAncillaries};
+                             VokDatabase::SectionAncillaries,
+                             VokDatabase::SectionTakeOff};
 const int32_t kSectionCount = int32_t(sizeof kSections / sizeof kSections[0]);
 
 bool ReadTables(const VokText& folder, VokDatabase& database, VokText& errors)
@@ -1046,6 +1117,7 @@ bool Check(VokDatabase& database, VokText& errors)
     CheckSpecRules(database, errors);
     CheckTemplates(database, errors);
     CheckServices(database, errors);
+    CheckTakeOff(database, errors);
     return errors.Length() == before;
 }
 

@@ -55,7 +55,8 @@ bool ReadTables(const VokText& folder, VokDatabase& database, VokText& errors);
 // gauges, connectors and seams; connectors to notches and ancillaries;
 // notches to seams; seams to ancillaries; ancillaries to the price lists
 // that price their codes and to times tables;
-// services to templates and specifications; templates to specifications and
+// services to templates and specifications; the take-off options to the
+// default specifications and connectors; templates to specifications and
 // product groups; every button to a pattern number of the pattern class
 // table. Every material has gauges and every gauge a sheet size. False with
 // one line per fault in errors.

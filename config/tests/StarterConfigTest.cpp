@@ -166,6 +166,9 @@ TEST(StarterConfig, TheShippedConfigurationReadsBackWholeAndEveryReferenceResolv
     }
     ASSERT_GT(fromTables.specRules, 0);
     ASSERT_GT(fromTables.ancillaries, 0);
+    // New rectangular and round items take the starter specification.
+    EXPECT_EQ(1, database.takeOff.defaultSpecRect);
+    EXPECT_EQ(1, database.takeOff.defaultSpecRound);
     // And the estimator's: a price list and labour times that price a job.
     PriceList* sundries = database.suppliers->GetPriceList(1, 1, true);
     ASSERT_NE(nullptr, sundries);
@@ -221,6 +224,11 @@ TEST(StarterConfig, TheCheckNamesEveryBrokenReference)
          [](VokDatabase& db) {
              db.specs.GetSpec(1, true)->RuleAt(0)->ValueOf(SpecField::Connector) = 99;
          }},
+        {"rule 1 gives connector \"Spigot\" of another shape than its duct",
+         [](VokDatabase& db) {
+             db.specs.GetSpec(1, true)->RuleAt(0)->ValueOf(SpecField::Connector) =
+                 db.connectors.FindByName(VokText(u"Spigot"), 0, nullptr);
+         }},
         {"rule 1 names a missing gauge",
          [](VokDatabase& db) {
              db.specs.GetSpec(1, true)->RuleAt(0)->ValueOf(SpecField::Gauge) = 40;
@@ -245,6 +253,8 @@ TEST(StarterConfig, TheCheckNamesEveryBrokenReference)
                  ->perimeterAncillary =
                  db.ancillaries->FindByName(VokText(u"Seam Sealing"), 0x8007, false);
          }},
+        {"the take-off options name specification 6",
+         [](VokDatabase& db) { db.takeOff.defaultSpecRound = 6; }},
         {"names pattern 99999",
          [](VokDatabase& db) {
              db.services->scripts.templates.At(0)->tabs.At(0)->buttons.At(0)->items.At(0)
