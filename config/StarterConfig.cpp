@@ -802,6 +802,9 @@ struct StarterTableFile
 };
 
 // In reading order: a table may name the records of the tables above it.
+// A new section takes a table file in config/tables, a reader above, a row
+// here, its section id in kSections, its count in StarterCounts and a check
+// for each reference it holds.
 const StarterTableFile kStarterTables[] = {
     {u"PriceLists.tsv", ReadPriceLists, {u"supplier", u"list", u"code", u"price"}},
     {u"LabourTimes.tsv", ReadLabourTimes, {u"kind", u"table", u"code", u"time"}},
