@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -13,21 +15,22 @@ namespace {
 // Tables are small; a file larger than this is not a table.
 constexpr uint64_t kStarterTableMaxBytes = 4 * 1024 * 1024;
 
-// The field as a narrow text for strtod and strtol; false when it holds
-// anything but ASCII or is too long for a number.
-bool NarrowNumberText(const VokText& field, char* out, int32_t size)
+// A decimal number, or a whole number written in hex ("0x8001"); false for
+// anything else, trailing text included.
+bool ParseStarterNumber(const VokText& field, double& out)
 {
-    if (field.Length() >= size)
-        return false;
+    char narrow[64];
     const char16_t* s = field.CStr();
     int32_t i = 0;
     for (; s[i]; ++i) {
-        if (s[i] > 0x7F)
+        if (s[i] > 0x7F || i + 1 >= int32_t(sizeof narrow))
             return false;
-        out[i] = char(s[i]);
+        narrow[i] = char(s[i]);
     }
-    out[i] = 0;
-    return true;
+    narrow[i] = 0;
+    char* end = nullptr;
+    out = strtod(narrow, &end);
+    return end != narrow && *end == 0 && std::isfinite(out);
 }
 
 } // namespace
@@ -185,13 +188,8 @@ bool StarterTable::Number(int32_t row, const char16_t* column, double fallback, 
         out = fallback;
         return true;
     }
-    char narrow[64];
-    char* end = nullptr;
-    if (NarrowNumberText(field, narrow, int32_t(sizeof narrow))) {
-        out = strtod(narrow, &end);
-        if (end != narrow && *end == 0)
-            return true;
-    }
+    if (ParseStarterNumber(field, out))
+        return true;
     VokText message;
     message.Format(u"\"%s\" is not a number (column \"%s\")", field.CStr(), column);
     Fail(row, message, errors);
@@ -206,14 +204,11 @@ bool StarterTable::Integer(int32_t row, const char16_t* column, int32_t fallback
         out = fallback;
         return true;
     }
-    char narrow[64];
-    char* end = nullptr;
-    if (NarrowNumberText(field, narrow, int32_t(sizeof narrow))) {
-        const long long value = strtoll(narrow, &end, 0);
-        if (end != narrow && *end == 0 && value >= INT32_MIN && value <= INT32_MAX) {
-            out = int32_t(value);
-            return true;
-        }
+    double value = 0;
+    if (ParseStarterNumber(field, value) && value == std::trunc(value) && value >= INT32_MIN &&
+        value <= INT32_MAX) {
+        out = int32_t(value);
+        return true;
     }
     VokText message;
     message.Format(u"\"%s\" is not a whole number (column \"%s\")", field.CStr(), column);
