@@ -12,11 +12,14 @@ cmake --build "$vok_build" -j "$(nproc)" --target KestromX64 \
 
 program="$vok_build/app/KestromX64.exe.so"
 [ -f "$program" ] || vok_fail "the build wrote no $program"
-# The configuration that comes with the program; the program registers it
+# The configuration that comes with the program, as the build wrote it (its
+# database made from the tables in config/tables); the program registers it
 # when the user has none. Copied once, so the user's changes stay.
+starter="$vok_build/config/default"
+[ -f "$starter/VOK.INI" ] || vok_fail "the build wrote no configuration in $starter"
 if [ ! -d "$vok_build/app/config/default" ]; then
   mkdir -p "$vok_build/app/config"
-  cp -r "$vok_root/config/default" "$vok_build/app/config/default" \
+  cp -r "$starter" "$vok_build/app/config/default" \
     || vok_fail "could not copy the configuration into $vok_build/app/config"
 fi
 

@@ -1,0 +1,116 @@
+// Writes the database of the starter configuration from its text tables and
+// checks that every section reads back whole, with every reference between
+// sections resolved:
+//   MakeConfiguration <tables folder> <configuration folder>
+#include "app/ProgramPaths.h"
+#include "app/UserInfo.h"
+#include "config/StarterConfig.h"
+#include "core/UiMessage.h"
+#include "core/VokText.h"
+#include "database/VokDatabase.h"
+#include "database/services/ServicingInfo.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kMakeDatabasePath = 9;
+constexpr int kMakeItemsPath = 36;
+
+// A Unix path from the build system names a file on the root drive.
+VokText MakeConfigurationPath(const char* argument)
+{
+    WCHAR buffer[MAX_PATH + 1];
+    int n = MultiByteToWideChar(CP_UTF8, 0, argument, -1, buffer, MAX_PATH);
+    if (n <= 0)
+        return VokText();
+    buffer[MAX_PATH] = 0;
+    VokText path(reinterpret_cast<const char16_t*>(buffer));
+    if (path.FirstChar() == u'/')
+        path.InsertStr(u"Z:", 1);
+    return path;
+}
+
+void PrintErrors(const char* what, const VokText& errors)
+{
+    const int n = WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<LPCWSTR>(errors.CStr()), -1,
+                                      nullptr, 0, nullptr, nullptr);
+    char* text = n > 0 ? new char[n] : nullptr;
+    if (text)
+        WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<LPCWSTR>(errors.CStr()), -1, text, n,
+                            nullptr, nullptr);
+    fprintf(stderr, "MakeConfiguration: %s\n%s", what, text ? text : "");
+    delete[] text;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        fprintf(stderr, "usage: MakeConfiguration <tables folder> <configuration folder>\n");
+        return 2;
+    }
+    SetUiQuiet(true);
+    RegisterDatabaseClasses();
+    StarterConfig::RegisterItemWriting();
+    const VokText tables = MakeConfigurationPath(argv[1]);
+    VokText folder = MakeConfigurationPath(argv[2]);
+    folder.EnsureLast(u'/', false);
+    // No configuration file: every folder but the two set here stays empty.
+    ProgramPaths::Instance()->ReadPaths();
+    ProgramPaths::Instance()->Override(kMakeDatabasePath, (folder + u"DATABASE").CStr(), true);
+    ProgramPaths::Instance()->Override(kMakeItemsPath, (folder + u"ITEMS").CStr(), true);
+    UserInfo admin(UserInfo::AdministratorId);
+    const uint32_t rights = ServicingInfo::RightEditDatabase | ServicingInfo::RightEditServices;
+    CurrentUser().SetRights(rights, rights, admin);
+
+    VokText errors;
+    StarterCounts written;
+    {
+        VokDatabase database;
+        VokDatabase::SetCurrent(&database);
+        database.SetArchived(false);
+        database.InitDefaults();
+        if (!StarterConfig::ReadTables(tables, database, errors)) {
+            VokDatabase::ClearCurrent();
+            PrintErrors("the tables do not make a database", errors);
+            return 1;
+        }
+        VokText notes;
+        StarterConfig::WriteItemFiles(database, notes, errors);
+        if (!notes.IsEmpty())
+            PrintErrors("buttons left without item files:", notes);
+        for (int32_t i = 0; i < StarterConfig::kSectionCount; ++i) {
+            if (!database.SaveSection(StarterConfig::kSections[i]))
+                errors.AppendFormat(u"section %i could not be written\n",
+                                    int(StarterConfig::kSections[i]));
+        }
+        written = StarterCounts::Of(database);
+        VokDatabase::ClearCurrent();
+    }
+    if (!errors.IsEmpty()) {
+        PrintErrors("the database could not be written", errors);
+        return 1;
+    }
+
+    VokDatabase database;
+    VokDatabase::SetCurrent(&database);
+    database.LoadAll(nullptr);
+    for (int32_t i = 0; i < StarterConfig::kSectionCount; ++i) {
+        if (database.SectionFileDamaged(StarterConfig::kSections[i]))
+            errors.AppendFormat(u"section %i does not read back\n",
+                                int(StarterConfig::kSections[i]));
+    }
+    errors += written.Differences(StarterCounts::Of(database));
+    StarterConfig::Check(database, errors);
+    StarterConfig::CheckItemFiles(database, errors);
+    VokDatabase::ClearCurrent();
+    if (!errors.IsEmpty()) {
+        PrintErrors("the written database is not whole", errors);
+        return 1;
+    }
+    return 0;
+}
