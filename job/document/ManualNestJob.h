@@ -264,4 +264,8 @@ private:
 // Empties the job and sets up a new one; always true.
 bool ClearJob(ManualNestJob& job);
 
+// For tests: the next save fails after the job object was written, as a
+// write to a full disk would.
+void ManualNestJobFailNextWrite(bool fail);
+
 #endif

@@ -1,6 +1,7 @@
 #include "job/tests/JobTestSupport.h"
 
 #include "app/ProductKey.h"
+#include "database/VokDatabase.h"
 #include "job/document/JobClasses.h"
 #include "job/document/JobObjects.h"
 #include "persist/RegistryKey.h"
@@ -71,6 +72,7 @@ void TestJobObject::Register(uint32_t classId)
 
 void JobTestEnvironment::SetUp()
 {
+    RegisterDatabaseClasses();
     RegisterJobClasses();
     char16_t temp[MAX_PATH + 1];
     GetTempPathW(MAX_PATH, reinterpret_cast<LPWSTR>(temp));
@@ -109,8 +111,11 @@ void JobTestEnvironment::TearDown()
 int32_t JobTestEnvironment::Handler(const UiMessageRequest& request)
 {
     s_messages.push_back(request.text ? request.text : u"");
+    const uint32_t buttons = request.flags & 0xF;
+    if (buttons != MB_YESNO && buttons != MB_YESNOCANCEL)
+        return buttons == MB_RETRYCANCEL ? IDCANCEL : IDOK;
     if (s_answers.empty())
-        return (request.flags & 0xF) == MB_RETRYCANCEL ? IDCANCEL : IDOK;
+        return IDNO;
     const int32_t answer = s_answers.front();
     s_answers.erase(s_answers.begin());
     return answer;

@@ -42,7 +42,8 @@ protected:
     void TearDown() override;
 
     std::u16string Path(const char16_t* name) const { return m_folder + name; }
-    // The answers the next message boxes give, in order (IDOK when none left).
+    // The answers the next Yes/No questions give, in order (No when none is
+    // left); other boxes answer OK, Retry/Cancel boxes Cancel.
     void Answer(std::vector<int32_t> answers) { s_answers = answers; }
     static std::vector<std::u16string>& Messages() { return s_messages; }
     static void WriteFile(const std::u16string& path, const std::string& bytes);
