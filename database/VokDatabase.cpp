@@ -22,6 +22,7 @@
 #include "manufacture/machines/ToolInfo.h"
 #include "persist/StorableRegistry.h"
 #include "views/opengl/OpenGLInfo.h"
+#include "views/settings/ViewerInfo.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ VokDatabase::VokDatabase()
     silencers = new (std::nothrow) SilencerDatabase();
     // OpenGL options.
     openGL = new (std::nothrow) OpenGLInfo();
+    // Viewer settings and drawing styles.
+    viewer = new (std::nothrow) ViewerInfo();
     // CAD settings.
     cadInfo = new (std::nothrow) MelquorInfo();
     // Services.
@@ -82,6 +85,7 @@ VokDatabase::~VokDatabase()
     delete silencers;
     // OpenGL options.
     delete openGL;
+    delete viewer;
     delete cadInfo;
     // Services.
     delete services;

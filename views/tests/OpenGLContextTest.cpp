@@ -6,6 +6,7 @@
 
 #include "views/opengl/OpenGLLibrary.h"
 #include "views/opengl/PixelFormat.h"
+#include "views/settings/ViewerInfo.h"
 
 namespace {
 
@@ -168,7 +169,19 @@ TEST(OpenGLContextTest, PixelFormatsAreWeighedAgainstTheWish)
 
 // ---- real contexts under the X server ----------------------------------------------
 
-const RGBColour kBackground(40, 90, 160);
+// The display background (colour 100) of viewer settings whose user chose
+// their own.
+RGBColour ViewBackground()
+{
+    static ViewerInfo settings;
+    if (!settings.FindColour(100)) {
+        settings.Normalise();
+        settings.FindColour(100)->colour = RGBColour(40, 90, 160);
+    }
+    return settings.FindColour(100)->colour;
+}
+
+const RGBColour kBackground = ViewBackground();
 
 struct LoadedGL
 {
