@@ -6,6 +6,7 @@
 
 #include "app/UserInfo.h"
 #include "app/LoginDlg.h"
+#include "app/PasswordKdf.h"
 #include "app/ProductKey.h"
 #include "app/ProgramPaths.h"
 #include "core/UiMessage.h"
@@ -20,8 +21,20 @@
 
 namespace {
 
-const uint32_t kUserHashRounds = 4096;
+// New hashes: "PBKDF2-SHA256$iterations$salt$hash", PBKDF2-HMAC-SHA256 over
+// the password's UTF-8 bytes.
+const char16_t kUserPbkdf2Tag[] = u"PBKDF2-SHA256$";
+const uint32_t kUserPbkdf2Iterations = 600000;
+// Limits on what a record may ask for: a tampered record must not stall the
+// login for long.
+const uint32_t kUserPbkdf2MaxIterations = 10000000;
+const int32_t kUserPbkdf2MaxSaltBytes = 64;
+// The older "S256$rounds$salt$hash" form, iterated SHA-256 over the UTF-16
+// bytes: still verified, replaced at the next login.
+const char16_t kUserOldHashTag[] = u"S256$";
+const uint32_t kUserOldHashMaxRounds = 1000000;
 const int32_t kUserSaltBytes = 16;
+const int32_t kUserDigestBytes = 32;
 const int32_t kUserSecretBytes = 16;
 // Longest password field taken from a file.
 const int32_t kUserMaxPasswordUnits = 4096;
@@ -170,8 +183,10 @@ bool UserParseHex(const char16_t* s, int32_t length, uint8_t* out, int32_t n)
     return true;
 }
 
-bool UserDerive(const char16_t* plain, const uint8_t* salt, int32_t saltBytes, uint32_t rounds,
-                uint8_t out[32])
+// The old form: SHA-256 of salt and password, then rounds - 1 times of the
+// previous digest, salt and password.
+bool UserDeriveOld(const char16_t* plain, const uint8_t* salt, int32_t saltBytes, uint32_t rounds,
+                   uint8_t out[32])
 {
     UserSha256 sha;
     uint32_t plainBytes = uint32_t(VokStrLen(plain ? plain : u"")) * 2;
@@ -187,68 +202,156 @@ bool UserDerive(const char16_t* plain, const uint8_t* salt, int32_t saltBytes, u
     return true;
 }
 
-// "S256$rounds$salt$hash"; empty when no hash could be made.
-VokText UserMakeHash(const char16_t* plain)
+bool UserDerivePbkdf2(const char16_t* plain, const uint8_t* salt, int32_t saltBytes,
+                      uint32_t iterations, uint8_t out[32])
 {
-    uint8_t salt[kUserSaltBytes];
-    uint8_t digest[32];
-    VokText result;
-    if (!UserRandomBytes(salt, kUserSaltBytes) ||
-        !UserDerive(plain, salt, kUserSaltBytes, kUserHashRounds, digest))
-        return result;
-    result.Format(u"S256$%u$", kUserHashRounds);
-    UserAppendHex(result, salt, kUserSaltBytes);
-    result.AppendChar(u'$');
-    UserAppendHex(result, digest, 32);
-    SecureZeroMemory(digest, sizeof(digest));
-    return result;
+    const char16_t* p = plain ? plain : u"";
+    int32_t units = VokStrLen(p);
+    int32_t bytes = 0;
+    char* utf8 = nullptr;
+    if (units > 0) {
+        bytes = WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<LPCWSTR>(p), units, nullptr, 0,
+                                    nullptr, nullptr);
+        if (bytes <= 0)
+            return false;
+        utf8 = static_cast<char*>(VokHeap::Instance()->Alloc(uint64_t(bytes)));
+        if (!utf8)
+            return false;
+        WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<LPCWSTR>(p), units, utf8, bytes, nullptr,
+                            nullptr);
+    }
+    bool ok = DerivePbkdf2Sha256(reinterpret_cast<const uint8_t*>(utf8), size_t(bytes), salt,
+                                 size_t(saltBytes), iterations, out, kUserDigestBytes);
+    if (utf8) {
+        SecureZeroMemory(utf8, size_t(bytes));
+        VokHeap::Instance()->Free(utf8);
+    }
+    return ok;
 }
 
-bool UserHashIsWellFormed(const VokText& hash, uint32_t* rounds, uint8_t* salt, uint8_t* digest)
+// What a stored hash text says, once it is known to be well formed.
+struct UserHashParts
 {
+    bool pbkdf2;
+    uint32_t rounds;
+    int32_t saltBytes;
+    uint8_t salt[kUserPbkdf2MaxSaltBytes];
+    uint8_t digest[kUserDigestBytes];
+};
+
+bool UserHasTag(const char16_t* s, int32_t length, const char16_t* tag)
+{
+    int32_t n = VokStrLen(tag);
+    return length >= n && memcmp(s, tag, size_t(n) * sizeof(char16_t)) == 0;
+}
+
+// "tag" "rounds" "$" salt "$" digest, in hexadecimal; the whole text or nothing.
+bool UserParseHash(const VokText& hash, UserHashParts* parts)
+{
+    UserHashParts local;
+    UserHashParts& out = parts ? *parts : local;
     const char16_t* s = hash.CStr();
     int32_t length = hash.Length();
-    if (length < 5 || s[0] != u'S' || s[1] != u'2' || s[2] != u'5' || s[3] != u'6' || s[4] != u'$')
+    uint32_t maxRounds;
+    int32_t minSalt;
+    int32_t maxSalt;
+    int32_t i;
+    if (UserHasTag(s, length, kUserPbkdf2Tag)) {
+        out.pbkdf2 = true;
+        maxRounds = kUserPbkdf2MaxIterations;
+        minSalt = kUserSaltBytes;
+        maxSalt = kUserPbkdf2MaxSaltBytes;
+        i = VokStrLen(kUserPbkdf2Tag);
+    } else if (UserHasTag(s, length, kUserOldHashTag)) {
+        out.pbkdf2 = false;
+        maxRounds = kUserOldHashMaxRounds;
+        minSalt = maxSalt = kUserSaltBytes;
+        i = VokStrLen(kUserOldHashTag);
+    } else {
         return false;
-    int32_t i = 5;
+    }
     uint32_t n = 0;
     int32_t digits = 0;
     for (; i < length && s[i] >= u'0' && s[i] <= u'9' && digits < 8; ++i, ++digits)
         n = n * 10 + uint32_t(s[i] - u'0');
-    // Limits keep a tampered record from stalling the login.
-    if (digits == 0 || n < 1 || n > 1000000 || i >= length || s[i] != u'$')
+    if (digits == 0 || n < 1 || n > maxRounds || i >= length || s[i] != u'$')
         return false;
     ++i;
-    if (length - i != kUserSaltBytes * 2 + 1 + 64 || s[i + kUserSaltBytes * 2] != u'$')
+    int32_t saltEnd = i;
+    while (saltEnd < length && s[saltEnd] != u'$')
+        ++saltEnd;
+    int32_t saltDigits = saltEnd - i;
+    if (saltEnd >= length || saltDigits % 2 != 0 || saltDigits < minSalt * 2 ||
+        saltDigits > maxSalt * 2)
         return false;
-    uint8_t saltBytes[kUserSaltBytes];
-    uint8_t digestBytes[32];
-    if (!UserParseHex(s + i, kUserSaltBytes * 2, saltBytes, kUserSaltBytes) ||
-        !UserParseHex(s + i + kUserSaltBytes * 2 + 1, 64, digestBytes, 32))
-        return false;
-    if (rounds)
-        *rounds = n;
-    if (salt)
-        memcpy(salt, saltBytes, sizeof(saltBytes));
-    if (digest)
-        memcpy(digest, digestBytes, sizeof(digestBytes));
-    return true;
+    out.saltBytes = saltDigits / 2;
+    out.rounds = n;
+    return UserParseHex(s + i, saltDigits, out.salt, out.saltBytes) &&
+           UserParseHex(s + saltEnd + 1, length - saltEnd - 1, out.digest, kUserDigestBytes);
+}
+
+bool UserHashIsWellFormed(const VokText& hash)
+{
+    return UserParseHash(hash, nullptr);
+}
+
+// The current kind with at least the current work factor.
+bool UserHashIsCurrent(const VokText& hash)
+{
+    UserHashParts parts;
+    return UserParseHash(hash, &parts) && parts.pbkdf2 && parts.rounds >= kUserPbkdf2Iterations;
+}
+
+// "PBKDF2-SHA256$iterations$salt$hash"; empty when no hash could be made.
+VokText UserMakeHash(const char16_t* plain)
+{
+    uint8_t salt[kUserSaltBytes];
+    uint8_t digest[kUserDigestBytes];
+    VokText result;
+    if (!UserRandomBytes(salt, kUserSaltBytes) ||
+        !UserDerivePbkdf2(plain, salt, kUserSaltBytes, kUserPbkdf2Iterations, digest))
+        return result;
+    result.Format(u"%s%u$", kUserPbkdf2Tag, kUserPbkdf2Iterations);
+    UserAppendHex(result, salt, kUserSaltBytes);
+    result.AppendChar(u'$');
+    UserAppendHex(result, digest, kUserDigestBytes);
+    SecureZeroMemory(digest, sizeof(digest));
+    return result;
+}
+
+// The work of one check of a new hash, for a name nobody has or a hash that
+// cannot be read: a wrong guess costs the same whatever made it wrong.
+void UserSpendDerivation(const char16_t* plain)
+{
+    uint8_t salt[kUserSaltBytes] = {};
+    uint8_t digest[kUserDigestBytes];
+    UserDerivePbkdf2(plain, salt, kUserSaltBytes, kUserPbkdf2Iterations, digest);
+    SecureZeroMemory(digest, sizeof(digest));
+}
+
+// Compares every byte whatever the first difference.
+bool UserSameDigest(const uint8_t* a, const uint8_t* b, int32_t n)
+{
+    volatile uint8_t diff = 0;
+    for (int32_t i = 0; i < n; ++i)
+        diff = uint8_t(diff | (a[i] ^ b[i]));
+    return diff == 0;
 }
 
 bool UserHashMatches(const VokText& hash, const char16_t* plain)
 {
-    uint32_t rounds = 0;
-    uint8_t salt[kUserSaltBytes];
-    uint8_t stored[32];
-    uint8_t digest[32];
-    if (!UserHashIsWellFormed(hash, &rounds, salt, stored) ||
-        !UserDerive(plain, salt, kUserSaltBytes, rounds, digest))
+    UserHashParts parts;
+    if (!UserParseHash(hash, &parts)) {
+        UserSpendDerivation(plain);
         return false;
-    uint8_t diff = 0;
-    for (int i = 0; i < 32; ++i)
-        diff |= uint8_t(stored[i] ^ digest[i]);
+    }
+    uint8_t digest[kUserDigestBytes];
+    bool derived = parts.pbkdf2
+                       ? UserDerivePbkdf2(plain, parts.salt, parts.saltBytes, parts.rounds, digest)
+                       : UserDeriveOld(plain, parts.salt, parts.saltBytes, parts.rounds, digest);
+    bool same = UserSameDigest(parts.digest, digest, kUserDigestBytes);
     SecureZeroMemory(digest, sizeof(digest));
-    return diff == 0;
+    return derived && same;
 }
 
 VokText UserRandomHex(int32_t bytes)
@@ -449,10 +552,12 @@ void UserInfo::Serialise(StoreArchive& archive)
 
     UserWipe(m_hash);
     m_secret = secret;
-    if (UserHashIsWellFormed(hash, nullptr, nullptr, nullptr)) {
+    if (UserHashIsWellFormed(hash)) {
         m_hash = hash;
-    } else if (units && !m_checkFailed) {
-        // The old reversible form: hashed now, stored hashed at the next save.
+    } else if (hash.IsEmpty() && units && !m_checkFailed) {
+        // The old reversible form: hashed now, stored hashed at the next save
+        // or login. A hash text that cannot be read is damage, and leaves
+        // the user without a password.
         LegacyScramble(units, unitCount);
         m_hash = UserMakeHash(units);
         m_secret.Clear();
@@ -505,6 +610,11 @@ bool UserInfo::CheckPassword(const char16_t* plain) const
     return UserHashMatches(m_hash, plain);
 }
 
+bool UserInfo::NeedsNewPasswordHash() const
+{
+    return m_legacy != 0 || !UserHashIsCurrent(m_hash);
+}
+
 void UserInfo::SetEnteredPassword(const char16_t* plain)
 {
     UserWipe(m_entered);
@@ -519,7 +629,7 @@ void UserInfo::ClearEnteredPassword()
 bool UserInfo::SetPasswordHash(const VokText& hash)
 {
     VokText secret = UserRandomHex(kUserSecretBytes);
-    if (!UserHashIsWellFormed(hash, nullptr, nullptr, nullptr) || secret.IsEmpty())
+    if (!UserHashIsWellFormed(hash) || secret.IsEmpty())
         return false;
     m_hash = hash;
     m_secret = secret;
@@ -737,7 +847,7 @@ VokText UserStore::AdministratorPasswordHash()
     RegistryKey key(keyPath.CStr(), RegistryKey::ForReading);
     if (key.IsOpen()) {
         VokText hash = key.GetString(u"AdminPassword");
-        if (UserHashIsWellFormed(hash, nullptr, nullptr, nullptr))
+        if (UserHashIsWellFormed(hash))
             return hash;
     }
     return UserMakeHash(kUserDefaultAdminPassword);
@@ -942,12 +1052,43 @@ bool UserStore::Delete(UserInfo* user)
 bool UserStore::Authenticate(UserInfo& user)
 {
     Load();
-    bool found = false;
-    for (int32_t i = 0; i < m_users.Count() && !found; ++i)
-        found = user.TakeAccount(*m_users.At(i), Administrator());
+    UserInfo* match = nullptr;
+    bool named = false;
+    for (int32_t i = 0; i < m_users.Count() && !match; ++i) {
+        UserInfo* stored = m_users.At(i);
+        named = named || UserSameName(stored->Name(), user.Name());
+        if (user.TakeAccount(*stored, Administrator()))
+            match = stored;
+    }
+    if (!named)
+        UserSpendDerivation(user.EnteredPassword().CStr());
+    // An older hash moves to the current form while the password is at hand.
+    if (match && match->NeedsNewPasswordHash() &&
+        RenewPasswordHash(*match, user.EnteredPassword().CStr()))
+        user.AdoptAccount(*match, Administrator());
     user.ClearEnteredPassword();
     Release();
-    return found;
+    return match != nullptr;
+}
+
+bool UserStore::RenewPasswordHash(UserInfo& stored, const char16_t* plain)
+{
+    VokText previous(stored.m_hash);
+    VokText secret(stored.m_secret);
+    int32_t legacy = stored.m_legacy;
+    if (!UserHashIsCurrent(stored.m_hash)) {
+        VokText hash = UserMakeHash(plain);
+        if (hash.IsEmpty())
+            return false;
+        stored.m_hash = hash;
+    }
+    if (Save(stored))
+        return true;
+    // The record keeps its old hash, and so does the user in memory.
+    stored.m_hash = previous;
+    stored.m_secret = secret;
+    stored.m_legacy = legacy;
+    return false;
 }
 
 VokText UserStore::LoginKeyPath(const char16_t* keyName)

@@ -55,6 +55,10 @@ public:
     bool SetPassword(const char16_t* plain);
     bool CheckPassword(const char16_t* plain) const;
     bool HasPasswordHash() const { return !m_hash.IsEmpty(); }
+    const VokText& PasswordHash() const { return m_hash; }
+    // True for a hash of an older kind or a lower work factor, and for a
+    // record read in the old reversible form: the next login stores a new one.
+    bool NeedsNewPasswordHash() const;
     // Takes a hash made by SetPassword elsewhere (the built-in
     // Administrator's setting); false for a malformed one.
     bool SetPasswordHash(const VokText& hash);
@@ -97,7 +101,11 @@ public:
 private:
     VokFile* m_lock;
     VokText m_name;
-    VokText m_hash;     // "S256$rounds$salt$hash" in hexadecimal, or empty
+    friend class UserStore;
+
+    // "PBKDF2-SHA256$iterations$salt$hash" in hexadecimal (or an older
+    // "S256$rounds$salt$hash"), or empty
+    VokText m_hash;
     VokText m_secret;   // random, hexadecimal; feeds the automatic-login token
     VokText m_entered;
     uint32_t m_rights;
@@ -194,6 +202,9 @@ public:
 
 private:
     bool ReadUserFile(const VokText& path);
+    // Stores a new hash of the password just verified; false, with the
+    // user's hash as it was, when the record cannot be written.
+    bool RenewPasswordHash(UserInfo& stored, const char16_t* plain);
     static VokText LoginKeyPath(const char16_t* keyName);
 
     VokText m_folder;

@@ -37,7 +37,8 @@ set(VOK_TEST_COMPILE_OPTIONS -O0 -g1 CACHE STRING
 # The entry point and test folders of every test program, compiled once with
 # the precompiled header that all test programs reuse.
 add_library(vok_test_support OBJECT
-  ${CMAKE_SOURCE_DIR}/testing/VokTestMain.cpp ${CMAKE_SOURCE_DIR}/testing/VokTestFolder.cpp)
+  ${CMAKE_SOURCE_DIR}/testing/VokTestMain.cpp ${CMAKE_SOURCE_DIR}/testing/VokTestFolder.cpp
+  ${CMAKE_SOURCE_DIR}/testing/VokStreamCuts.cpp)
 target_link_libraries(vok_test_support PRIVATE gtest_native)
 target_compile_options(vok_test_support PRIVATE
   "$<$<NOT:$<CONFIG:Debug>>:${VOK_TEST_COMPILE_OPTIONS}>")

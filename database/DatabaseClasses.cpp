@@ -31,6 +31,7 @@
 // Insulation facings and their textures.
 #include "database/ancillaries/InsulationFacing.h"
 // Catalogue tables of items.
+#include "database/losses/ResistanceLink.h"
 #include "database/cad/CatLibList.h"
 #include "database/cad/MelquorInfo.h"
 // The item cache of the service buttons.
@@ -46,6 +47,7 @@
 #include "database/services/ServiceType.h"
 // Job sections.
 #include "database/SectionDatabase.h"
+#include "design/DesignClasses.h"
 // Item library folders.
 #include "job/itemlib/ItemDirectories.h"
 #include "estimating/EstimatingClasses.h"
@@ -108,6 +110,8 @@ const DatabaseClass kClasses[] = {
     {SpecDefLen::ClassIdValue, u"SpecDefLen", &SpecDefLen::Create},
     {StiffenerDatabase::ClassIdValue, u"StiffenerDatabase", &StiffenerDatabase::Create},
     {SupportDatabase::ClassIdValue, u"SupportDatabase", &SupportDatabase::Create},
+    {ResistanceLink::ClassIdValue, u"ResistanceLink", &ResistanceLink::Create},
+    {ResistanceLinkInfo::ClassIdValue, u"ResistanceLinkInfo", &ResistanceLinkInfo::Create},
     {SplitterDatabase::ClassIdValue, u"SplitterDatabase", &SplitterDatabase::Create},
     {AirturnDatabase::ClassIdValue, u"AirturnDatabase", &AirturnDatabase::Create},
     {ResistanceInfo::ClassIdValue, u"ResistanceInfo", &ResistanceInfo::Create},
@@ -188,6 +192,8 @@ void RegisterDatabaseClasses()
     RegisterServiceDesignClasses();
     // Services, the service list and the services database.
     RegisterServiceClasses();
+    // The design lines and design objects that services and jobs hold.
+    RegisterDesignClasses();
     // The button and product id catalogue.
     RegisterIdRepositoryClasses();
     // OpenGL options, with the font they carry.

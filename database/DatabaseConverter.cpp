@@ -113,6 +113,7 @@ int32_t DatabaseConverter::ConvertEntry(int32_t sectionNumber, int32_t& index)
         return 1;
     DbEntry* entry = from->GetEntry(index, true);
     if (!entry) {
+        ++missingEntries;
         index = 0;
         return 0;
     }
@@ -217,6 +218,8 @@ int32_t DatabaseConverter::ConvertCutout(int32_t& index)
 {
     // Cutouts count from 1: the cutout must exist before its pair is looked up.
     if (index <= 0 || !source || !source->cutouts.GetCutout(index, true)) {
+        if (index > 0)
+            ++missingEntries;
         index = 0;
         return 0;
     }
@@ -231,6 +234,8 @@ int32_t DatabaseConverter::ConvertAncillary(int32_t& index, int32_t kind)
                               ? source->ancillaries->GetAncillary(index, true)
                               : nullptr;
     if (!part || !part->IsOfClass(kind, false, true)) {
+        if (!part)
+            ++missingEntries;
         index = 0;
         return 0;
     }

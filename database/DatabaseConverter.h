@@ -120,6 +120,9 @@ public:
     // Sections to which entries were added or in which entries were replaced,
     // each once, in the order of their first change.
     DynArray<int32_t> changedSections;
+    // References whose entry the source does not hold: a carried copy that
+    // lacks entries its item refers to is damaged.
+    int32_t missingEntries = 0;
 
 private:
     DatabaseConverter(const DatabaseConverter&) = delete;

@@ -15,6 +15,8 @@ int32_t DatabaseConverter::ConvertDamper(int32_t& index)
     DamperDatabase* into = target ? target->dampers : nullptr;
     DamperInfo* damper = from ? from->GetDamper(index, true) : nullptr;
     if (!damper || !into) {
+        if (!damper)
+            ++missingEntries;
         index = 0;
         return 0;
     }

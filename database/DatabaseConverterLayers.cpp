@@ -16,6 +16,8 @@ int32_t DatabaseConverter::ConvertLayer(int32_t& index)
         return 1;
     LayerInfo* layer = from ? from->GetLayer(index, true) : nullptr;
     if (!layer || !into) {
+        if (!layer)
+            ++missingEntries;
         index = 0;
         return 0;
     }

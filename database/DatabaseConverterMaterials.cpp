@@ -26,6 +26,8 @@ int32_t DatabaseConverter::ConvertMaterial(int32_t& material, int32_t& gauge)
 
     MaterialDef* incoming = source ? source->materials.GetMaterial(material, true) : nullptr;
     if (!incoming || !target) {
+        if (!incoming)
+            ++missingEntries;
         material = -1;
         gauge = -1;
         return 0;

@@ -22,6 +22,8 @@ int32_t DatabaseConverter::MapSection(int32_t& id)
     SectionDatabase* into = target ? target->jobSections : nullptr;
     ItemSectionInfo* section = from ? from->GetSection(id, true) : nullptr;
     if (!section || !into) {
+        if (!section)
+            ++missingEntries;
         id = 0;
         return 0;
     }

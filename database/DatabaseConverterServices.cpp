@@ -59,6 +59,7 @@ int32_t DatabaseConverter::ConvertCustomType(int32_t list, int32_t& id)
     const int32_t at = from->IndexOfId(id);
     const CustomType* entry = at >= 0 ? from->entries.Items()[at] : nullptr;
     if (!entry) {
+        ++missingEntries;
         id = 0;
         return 0;
     }
@@ -87,6 +88,8 @@ int32_t DatabaseConverter::ConvertServiceType(int32_t& id)
         return 1;
     ServiceType* service = source && source->services ? source->services->GetService(id) : nullptr;
     if (!service || !target || !target->services) {
+        if (!service && source && source->services)
+            ++missingEntries;
         id = 0;
         return 0;
     }
@@ -145,6 +148,8 @@ int32_t DatabaseConverter::ConvertFrameLayout(int32_t& id)
     FrameLayoutObj* layout =
         source && source->services ? source->services->frameLayouts.Find(id) : nullptr;
     if (!layout || !target || !target->services) {
+        if (!layout && source && source->services)
+            ++missingEntries;
         id = 0;
         return 0;
     }

@@ -15,6 +15,8 @@ int32_t DatabaseConverter::ConvertSilencer(int32_t& index)
     SilencerDatabase* into = target ? target->silencers : nullptr;
     SilencerInfo* silencer = from ? from->GetSilencer(index, true) : nullptr;
     if (!silencer || !into) {
+        if (!silencer)
+            ++missingEntries;
         index = 0;
         return 0;
     }
@@ -51,6 +53,8 @@ int32_t DatabaseConverter::ConvertSilencerPod(int32_t& index)
     SilencerDatabase* into = target ? target->silencers : nullptr;
     SilencerPodInfo* pod = from ? from->GetPod(index, true) : nullptr;
     if (!pod || !into) {
+        if (!pod)
+            ++missingEntries;
         index = 0;
         return 0;
     }

@@ -68,6 +68,7 @@ int32_t DatabaseConverter::ConvertSpecOf(int32_t sectionNumber, int32_t& index)
         return 1;
     SpecInfo* entry = from->GetSpec(index, true);
     if (!entry) {
+        ++missingEntries;
         index = 0;
         return 0;
     }

@@ -11,6 +11,8 @@
 #include "persist/REALRange.h"
 #include "persist/Storable.h"
 
+class DesignUnits;
+
 class DesignConstraints : public Storable
 {
 public:
@@ -70,9 +72,32 @@ public:
     REALRange GetDiameterRange() const { return diameterRange; }
     REALRange GetWidthRange() const { return widthRange; }
     REALRange GetDepthRange() const { return depthRange; }
+    REALRange GetAspectRange() const { return aspectRange; }
+    REALRange GetPressureDropRange() const { return pressureDropRange; }
+    REALRange GetPressureGradientRange() const { return pressureGradientRange; }
+    REALRange GetVelocityRange() const { return velocityRange; }
     int32_t SetDiameterRange(REALRange range) { return SetRange(KindDiameter, range); }
     int32_t SetWidthRange(REALRange range) { return SetRange(KindWidth, range); }
     int32_t SetDepthRange(REALRange range) { return SetRange(KindDepth, range); }
+    int32_t SetAspectRange(REALRange range) { return SetRange(KindAspect, range); }
+    int32_t SetPressureDropRange(REALRange range) { return SetRange(KindPressureDrop, range); }
+    int32_t SetPressureGradientRange(REALRange range)
+    {
+        return SetRange(KindPressureGradient, range);
+    }
+    int32_t SetVelocityRange(REALRange range) { return SetRange(KindVelocity, range); }
+
+    // The section shape of the set's shape: round 4, flat oval 5,
+    // rectangular 3, else 0.
+    int32_t SectionShape() const;
+    // The kind's name, with the unit of its slot of the units when given.
+    VokText Describe(int32_t kind, const DesignUnits* units) const;
+    // A diameter, or a width and depth, fixed with no flow limits.
+    bool IsFixedSizeOnly() const;
+    // Clamps into the diameter range (a negative value takes the default);
+    // 1 when the range fixes the value.
+    int32_t ClampDiameter(double& diameter) const;
+    int32_t ClampWidthDepth(double& width, double& depth) const;
 
     REALRange aspectRange;
     REALRange diameterRange;
@@ -91,6 +116,14 @@ public:
 private:
     REALRange* RangeOf(int32_t kind);
 };
+
+// The section shape of a constraint shape code.
+int32_t SectionShapeOf(int32_t shape);
+// The dictionary text of a sizing variable (velocity, pressure gradient,
+// pressure drop, depth, width, aspect ratio, flow, diameter); -1 for others.
+int32_t SizingVariableText(int32_t variable);
+// A range is fixed: its maximum, minimum and default agree.
+bool RangeFixesValue(const REALRange& range);
 
 void RegisterDesignConstraintClasses();
 

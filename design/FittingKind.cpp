@@ -17,3 +17,18 @@ VokText FittingKindName(int32_t kind)
         return VokText();
     return VokText(kFittingKindNames[kind]);
 }
+
+int32_t ListFittingKindNames(DynArray<VokText>& list, bool leaveOutUnresolved, bool leaveOutInline)
+{
+    int32_t added = 0;
+    for (int32_t kind = 0; kind < FittingKindCount; ++kind) {
+        if ((leaveOutUnresolved && kind == FittingUnresolved) || (leaveOutInline && kind == FittingInline))
+            continue;
+        VokText name = FittingKindName(kind);
+        if (name.IsEmpty())
+            continue;
+        list.InsertAt(name, -1);
+        ++added;
+    }
+    return added;
+}

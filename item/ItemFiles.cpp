@@ -30,6 +30,18 @@ bool ItemFileReadFailed(StoreArchive& archive)
     return archive.HasError() != 0 || (archive.ErrorBits() & ItemFileDamageBits) != 0;
 }
 
+// Every whole item file ends with the carried database sections: one object
+// that ends exactly at the end of the file. A file cut where the item ends,
+// or inside the sections, lacks them. A class this build does not know, when
+// the caller tolerates it, stops the reading short of the end.
+bool ItemFileCopyIsWhole(StoreArchive& archive)
+{
+    if (ItemFileReadFailed(archive))
+        return false;
+    return archive.StreamPosition() == archive.Size() ||
+           (archive.ErrorBits() & StoreArchive::ErrorUnknownClass) != 0;
+}
+
 bool ItemFileIsSeparator(char16_t c)
 {
     return c == u'/' || c == u'\\';
@@ -205,6 +217,9 @@ bool ItemStruct::ReadFile(const char16_t* filePath, uint32_t silentErrors, int32
         ReadItemObject(archive);
         ok = !ItemFileReadFailed(archive);
     }
+    // The sections are not read, but they must be there whole.
+    if (ok)
+        ok = archive.SkipTopObject() && ItemFileCopyIsWhole(archive);
     archive.CloseFile();
     if (ok) {
         ResetAfterLoad(flags, filePath, false);
@@ -246,13 +261,30 @@ bool ItemStruct::LoadFile(const char16_t* filePath, uint32_t silentErrors, int32
             ReadItemObject(archive);
             ok = !ItemFileReadFailed(archive);
         }
-        // A file without a database copy ends after the item; a copy that
-        // is there must be read whole.
         if (ok && archive.StreamPosition() < archive.Size()) {
             converter.ReadDatabaseCopy(archive);
-            ok = !ItemFileReadFailed(archive);
+            ok = ItemFileCopyIsWhole(archive);
+        } else {
+            ok = false;
         }
         archive.CloseFile();
+    }
+    const bool mapSpecification = product != nullptr;
+    // Every entry the item and its sub-items refer to must have been carried:
+    // converted on a copy into a scratch database first, since a reference
+    // the copy lacks would map to another entry or to none.
+    if (ok) {
+        ItemStruct* probe = Clone(this, false, true);
+        VokDatabase* scratch = new (std::nothrow) VokDatabase();
+        ok = probe && scratch;
+        if (ok) {
+            DatabaseConverter check(carried, scratch, DatabaseConverter::DirectionToCurrent,
+                                    nullptr, DatabaseConverter::ModeAlwaysAdd, nullptr);
+            ItemFileConvertAll(*probe, check, mapSpecification);
+            ok = check.missingEntries == 0;
+        }
+        delete probe;
+        delete scratch;
     }
     if (!ok) {
         loadFailedPath = filePath;
@@ -261,7 +293,6 @@ bool ItemStruct::LoadFile(const char16_t* filePath, uint32_t silentErrors, int32
     }
     loadFailedPath.Clear();
 
-    const bool mapSpecification = product != nullptr;
     inUse->BeginChangeReport();
     ConvertReferences(converter, mapSpecification);
     inUse->EndChangeReport(nullptr, UiText(5128));

@@ -272,9 +272,7 @@ bool IniFile::Save()
             ok = false;
     }
     if (ok)
-        ok = MoveFileExW(reinterpret_cast<LPCWSTR>(IniFileSystemName(temp).CStr()),
-                         reinterpret_cast<LPCWSTR>(IniFileSystemName(m_path).CStr()),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        ok = VokFile::ReplaceWithFile(temp.CStr(), m_path.CStr());
     if (!ok) {
         if (!temp.IsEmpty())
             DeleteFileW(reinterpret_cast<LPCWSTR>(IniFileSystemName(temp).CStr()));

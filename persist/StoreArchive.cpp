@@ -534,7 +534,8 @@ void StoreArchive::NextSection()
     m_position = record->sectionStart + record->sectionLength + 4;
     record->sectionLength = 0;
     record->sectionStart = m_position;
-    if (m_sectionLengths && m_position < record->objectStart + record->objectLength) {
+    // The last section's length word ends exactly where the object ends.
+    if (m_sectionLengths && m_position + 4 <= record->objectStart + 4 + record->objectLength) {
         uint32_t length = 0;
         if (!RawRead32(length))
             return;
@@ -561,9 +562,35 @@ void StoreArchive::EndObject()
         PatchWord(record->objectStart, uint32_t(m_position - record->objectStart - 4));
         PatchWord(record->sectionStart, uint32_t(m_position - record->sectionStart - 4));
     } else {
-        m_position = record->objectStart + record->objectLength + 4;
+        const uint64_t end = record->objectStart + record->objectLength + 4;
+        // The sections left unread must tile the rest of the object exactly,
+        // as the writer leaves them: a length word that was damaged does not.
+        if (m_sectionLengths && record->objectLength > 0 && !SectionsTile(*record, end)) {
+            Pop();
+            RaiseError(ErrorDamaged);
+            return;
+        }
+        m_position = end;
     }
     Pop();
+}
+
+bool StoreArchive::SectionsTile(const OpenObject& record, uint64_t end)
+{
+    // A reader that asked for more sections than the object has is past them.
+    if (record.sectionStart >= end)
+        return true;
+    uint64_t next = record.sectionStart + 4 + uint64_t(record.sectionLength);
+    while (next < end) {
+        uint32_t length = 0;
+        if (end - next < 4)
+            return false;
+        m_position = next;
+        if (!RawRead32(length))
+            return false;
+        next += 4 + uint64_t(length);
+    }
+    return next == end;
 }
 
 // At most 4 bytes are left of the enclosing object or of its section.
@@ -611,7 +638,9 @@ bool StoreArchive::ReadRecord(OpenObject& record, bool& quietEnd)
         quietEnd = true;
         return false;
     }
-    if (record.sectionLength > record.objectLength || record.sectionLength > size - m_position) {
+    // An object that runs past the end of the file was cut short.
+    if (record.sectionLength > record.objectLength || record.sectionLength > size - m_position ||
+        uint64_t(record.objectLength) + 4 > size - record.objectStart) {
         RaiseError(ErrorDamaged);
         return false;
     }
@@ -842,6 +871,27 @@ void StoreArchive::SkipObjects(int32_t n)
         Push(record);
         EndObject();
     }
+}
+
+bool StoreArchive::SkipTopObject()
+{
+    if (!IsReading() || Stopped() || m_depth != 0)
+        return false;
+    if (m_position >= Size()) {
+        RaiseError(ErrorEndOfFile);
+        return false;
+    }
+    OpenObject record;
+    bool quietEnd;
+    if (!ReadRecord(record, quietEnd)) {
+        // A header alone at the end is not an object either.
+        if (quietEnd)
+            RaiseError(ErrorDamaged);
+        return false;
+    }
+    Push(record);
+    EndObject();
+    return !Stopped();
 }
 
 // ---- memory archives ----------------------------------------------------------

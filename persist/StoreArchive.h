@@ -138,6 +138,10 @@ public:
     void TransferObjectBrief(Storable* object);
     Storable* ReadNewObjectBrief(bool skipUnregistered);
     void SkipObjects(int32_t n);
+    // Reading at the top level: passes over the next object, which must be
+    // there with a whole header and lie inside the file. False, with the
+    // error raised, when it does not.
+    bool SkipTopObject();
 
     // Memory archives. The written block belongs to the archive and lives
     // until it is destroyed or writes again; a read block stays the caller's.
@@ -250,6 +254,7 @@ private:
     bool Push(const OpenObject& record);
     void Pop();
     bool AtEnclosingEnd() const;
+    bool SectionsTile(const OpenObject& record, uint64_t end);
     bool ReadRecord(OpenObject& record, bool& quietEnd);
     HeaderResult ReadHeaderRecord(bool create, bool skipUnregistered, Storable** made);
 

@@ -32,6 +32,44 @@ void VokFileDeleteQuietly(const VokText& name)
     SetLastError(error);
 }
 
+// The steps of a replacement as the system takes them.
+bool VokFileFlushHandle(HANDLE h)
+{
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = FlushFileBuffers(h) != 0;
+    DWORD error = GetLastError();
+    CloseHandle(h);
+    if (!ok)
+        SetLastError(error);
+    return ok;
+}
+
+bool VokFileFlushFile(const char16_t* path)
+{
+    return VokFileFlushHandle(CreateFileW(reinterpret_cast<LPCWSTR>(path), GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool VokFileMoveFile(const char16_t* from, const char16_t* to)
+{
+    return MoveFileExW(reinterpret_cast<LPCWSTR>(from), reinterpret_cast<LPCWSTR>(to),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+// A folder is flushed through a handle with write access (Wine then syncs
+// the folder itself); false where the system cannot.
+bool VokFileFlushFolder(const char16_t* folder)
+{
+    return VokFileFlushHandle(CreateFileW(reinterpret_cast<LPCWSTR>(folder), GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                          nullptr));
+}
+
+FileReplaceSteps g_fileReplaceSteps = {VokFileFlushFile, VokFileMoveFile, VokFileFlushFolder};
+
 // CreateFileW, tried every 100 ms for up to 5 s with retry. A reader that
 // needs data waits for a file that is still being written.
 HANDLE VokFileOpenWithRetry(const VokText& path, DWORD access, DWORD share, DWORD creation,
@@ -271,10 +309,40 @@ bool VokFile::ReplaceWithFile(const char16_t* temp, const char16_t* target)
         return false;
     VokText from = VokFileSystemName(VokText(temp));
     VokText to = VokFileSystemName(VokText(target));
+    const FileReplaceSteps& steps = g_fileReplaceSteps;
+    // The new data is on the disk before any name points at it. A file that
+    // cannot be flushed is not put in place.
+    if (!steps.flushFile(from.CStr()))
+        return false;
     // One rename within the folder: the target is either the old file or the
     // new one, never a part of either.
-    return MoveFileExW(reinterpret_cast<LPCWSTR>(from.CStr()), reinterpret_cast<LPCWSTR>(to.CStr()),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!steps.moveFile(from.CStr(), to.CStr()))
+        return false;
+    // The rename reaches the disk with the folder. Both files are whole by
+    // now, so a folder that cannot be flushed (some shares refuse) leaves at
+    // worst the old file after a crash, as a failed save would: the save
+    // stands.
+    VokText folder = VokFileSystemName(FolderOf(to.CStr(), false));
+    if (folder.IsEmpty())
+        folder = u".";
+    else if (folder.Length() > 3 || folder.CStr()[1] != u':')
+        folder.DropLastIf(u'\\');
+    steps.flushFolder(folder.CStr());
+    return true;
+}
+
+const FileReplaceSteps& SystemFileReplaceSteps()
+{
+    static const FileReplaceSteps steps = {VokFileFlushFile, VokFileMoveFile,
+                                           VokFileFlushFolder};
+    return steps;
+}
+
+FileReplaceSteps SetFileReplaceSteps(const FileReplaceSteps* steps)
+{
+    FileReplaceSteps previous = g_fileReplaceSteps;
+    g_fileReplaceSteps = steps ? *steps : SystemFileReplaceSteps();
+    return previous;
 }
 
 // A text file opened for reading is UTF-16 when it starts with the

@@ -90,7 +90,10 @@ public:
     // system's temporary folder), named with slashes; empty when none was made.
     static VokText NewTempFile(const char16_t* folder);
     // Puts the file temp in the place of target (which may be missing);
-    // false, with both files as they were, when that fails.
+    // false, with both files as they were, when that fails. Every save that
+    // replaces a file goes through here: temp's data reaches the disk before
+    // the rename, and the folder is flushed after it, so that a power cut
+    // leaves the old file or the whole new one.
     static bool ReplaceWithFile(const char16_t* temp, const char16_t* target);
 
     uint32_t Mode() const { return m_mode; }
@@ -246,6 +249,22 @@ private:
     // A write to the file fell short.
     uint32_t m_writeFailed;
 };
+
+// The system steps of VokFile::ReplaceWithFile, in the order it takes them,
+// on names with backslashes. Tests put a recording layer in their place.
+struct FileReplaceSteps
+{
+    // The file's data to the disk.
+    bool (*flushFile)(const char16_t* path);
+    // One rename over the target.
+    bool (*moveFile)(const char16_t* from, const char16_t* to);
+    // The folder's entries to the disk.
+    bool (*flushFolder)(const char16_t* folder);
+};
+const FileReplaceSteps& SystemFileReplaceSteps();
+// Installs the steps (null: the system's again) and returns those that were
+// in place. Not for use while another thread saves.
+FileReplaceSteps SetFileReplaceSteps(const FileReplaceSteps* steps);
 
 // ---- compressed-file container --------------------------------------------
 // Failures set the last-error value to one of VokFile's Error codes.

@@ -145,13 +145,6 @@ void ZipDeleteFile(const VokText& path)
         DeleteFileW(ZipWide(ZipSystemName(path)));
 }
 
-// Puts the finished file in place of the target in one step.
-bool ZipReplaceFile(const VokText& from, const VokText& to)
-{
-    return MoveFileExW(ZipWide(ZipSystemName(from)), ZipWide(ZipSystemName(to)),
-                       MOVEFILE_REPLACE_EXISTING) != 0;
-}
-
 bool ZipLastWriteTime(const VokText& path, FILETIME* time)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -497,7 +490,7 @@ bool ZipArchive::Close()
             // The reason is already in the error text; the old file stays.
         } else if (!closed) {
             SetError(u"Failed to Close ZIP File");
-        } else if (!ZipReplaceFile(m_tempPath, m_path)) {
+        } else if (!VokFile::ReplaceWithFile(m_tempPath.CStr(), m_path.CStr())) {
             SetError(u"Failed to Replace \"%s\"", m_path.CStr());
         } else {
             ok = true;
@@ -683,7 +676,7 @@ bool ZipArchive::ExtractMember(int32_t index, bool overwrite, bool onlyIfNewer)
     }
     if (haveTime)
         ZipSetFileTimes(tempPath, memberTime);
-    if (!ZipReplaceFile(tempPath, destination)) {
+    if (!VokFile::ReplaceWithFile(tempPath.CStr(), destination.CStr())) {
         SetError(u"Unable to Replace File \"%s\"", destination.CStr());
         ZipDeleteFile(tempPath);
         return false;

@@ -43,7 +43,7 @@ echo
 echo "== The 15 headers most translation units include (units, header)"
 find "$work/build" -name '*.o.d' -print0 \
   | xargs -0 cat \
-  | tr ' \\' '\n\n' | grep -E '\.(h|hpp|hxx)$' | sort | uniq -c | sort -rn | head -n 15 \
+  | tr ' \\' '\n\n' | grep -E '\.(h|hpp|hxx)$' | grep -v '/stdc-predef\.h$' | sort | uniq -c | sort -rn | head -n 15 \
   | sed "s|$work/src/||"
 
 echo

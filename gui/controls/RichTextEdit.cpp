@@ -3,6 +3,7 @@
 #include <richedit.h>
 
 #include "gui/draw/wFont.h"
+#include "persist/VokFile.h"
 
 namespace {
 
@@ -222,13 +223,9 @@ int32_t RichTextEdit::SaveRtf(const char16_t* fileName)
     stream.pfnCallback = WriteCallback;
     LRESULT result =
         SendMessageW(m_handle, EM_STREAMOUT, SF_RTF, reinterpret_cast<LPARAM>(&stream));
-    bool ok = FlushFileBuffers(file) != 0;
-    CloseHandle(file);
-    ok = ok && result != 0 && stream.dwError == 0;
+    bool ok = CloseHandle(file) && result != 0 && stream.dwError == 0;
     if (ok)
-        ok = MoveFileExW(reinterpret_cast<const WCHAR*>(temporary.CStr()),
-                         reinterpret_cast<const WCHAR*>(fileName),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        ok = VokFile::ReplaceWithFile(temporary.CStr(), fileName);
     if (!ok)
         DeleteFileW(reinterpret_cast<const WCHAR*>(temporary.CStr()));
     return ok ? 1 : 0;

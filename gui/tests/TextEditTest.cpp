@@ -11,6 +11,7 @@
 #include "gui/controls/TextEdit.h"
 #include "gui/draw/wBrush.h"
 #include "gui/tests/ControlFixture.h"
+#include "persist/tests/FileReplaceRecorder.h"
 
 namespace {
 
@@ -269,7 +270,22 @@ TEST_F(TextEditTest, RichEditKeepsLineEndsAndSavesRtfSafely)
     GetTempPathW(MAX_PATH, reinterpret_cast<WCHAR*>(folder));
     VokText file(folder);
     file += u"vok_rich_test.rtf";
-    EXPECT_EQ(1, rich.SaveRtf(file.CStr()));
+    {
+        FileReplaceRecorder recorder;
+        EXPECT_EQ(1, rich.SaveRtf(file.CStr()));
+        EXPECT_EQ("", recorder.CheckReplacements(file.CStr()));
+    }
+    {
+        // A save whose data cannot be flushed keeps the file saved before.
+        FileReplaceRecorder recorder;
+        recorder.failFlush = true;
+        SetWindowTextW(rich.Handle(), reinterpret_cast<const WCHAR*>(u"changed"));
+        EXPECT_EQ(0, rich.SaveRtf(file.CStr()));
+        VokText temporary(file);
+        temporary += u".tmp~";
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES,
+                  GetFileAttributesW(reinterpret_cast<const WCHAR*>(temporary.CStr())));
+    }
     SetWindowTextW(rich.Handle(), reinterpret_cast<const WCHAR*>(u""));
     EXPECT_EQ(1, rich.LoadRtf(file.CStr()));
     value = u"";

@@ -52,16 +52,18 @@ TEST_F(TimerQueriesTest, IsRunningFindsEveryPositionOfTheList)
 TEST_F(TimerQueriesTest, ResetTickPutsOffTheNextTick)
 {
     int32_t calls = 0;
-    Timer timer(&calls, CountCall, 1000, u"reset", true);
+    // A period no stall of a loaded machine reaches: the timer never fires.
+    const uint32_t period = 600000;
+    Timer timer(&calls, CountCall, period, u"reset", true);
     Sleep(30);
-    uint32_t due = timer.LastFire() + 1000;
+    uint32_t due = timer.LastFire() + period;
     uint32_t now = timer.ResetTick();
     EXPECT_EQ(now, timer.LastFire());
-    EXPECT_GE(static_cast<int32_t>(now - (due - 1000)), 14);
+    EXPECT_GE(static_cast<int32_t>(now - (due - period)), 14);
     // At the old due time the restarted timer still waits a full period.
     EXPECT_FALSE(timer.IsDue(due));
-    EXPECT_FALSE(timer.IsDue(now + 999));
-    EXPECT_TRUE(timer.IsDue(now + 1000));
+    EXPECT_FALSE(timer.IsDue(now + period - 1));
+    EXPECT_TRUE(timer.IsDue(now + period));
     EXPECT_EQ(0, calls);
 }
 

@@ -97,6 +97,16 @@ protected:
         } while (GetTickCount() - start < milliseconds);
     }
 
+    // Pumps until the window shows, for up to three seconds: the hold timer
+    // fires late on a loaded machine.
+    static bool PumpUntilVisible(HWND window)
+    {
+        DWORD start = GetTickCount();
+        while (!IsWindowVisible(window) && GetTickCount() - start < 3000)
+            Pump(20);
+        return IsWindowVisible(window) != 0;
+    }
+
     // Puts the pointer there and posts the mouse message to the bar's window.
     static void Mouse(Window* bar, UINT message, POINT client, WPARAM keys = 0)
     {
@@ -421,8 +431,7 @@ TEST_F(ToolBarTest, DropDownBarsOpenOnHoldAndTheirChoiceIsAdopted)
     POINT p = Centre(bar, 0);
     Mouse(bar, WM_MOUSEMOVE, p);
     Mouse(bar, WM_LBUTTONDOWN, p, MK_LBUTTON);
-    Pump(250);
-    ASSERT_TRUE(IsWindowVisible(palette->Handle()));
+    ASSERT_TRUE(PumpUntilVisible(palette->Handle()));
     EXPECT_EQ(tool, palette->GetPopupOwner());
     EXPECT_EQ(0x81, palette->GetDockCode()) << "a lying bar opens a standing one";
     RECT opened = palette->GetScreenRect();
@@ -444,8 +453,7 @@ TEST_F(ToolBarTest, DropDownBarsOpenOnHoldAndTheirChoiceIsAdopted)
 
     // Released outside both bars: closed, nothing sent.
     Mouse(bar, WM_LBUTTONDOWN, p, MK_LBUTTON);
-    Pump(250);
-    ASSERT_TRUE(IsWindowVisible(palette->Handle()));
+    ASSERT_TRUE(PumpUntilVisible(palette->Handle()));
     Mouse(palette, WM_LBUTTONUP, POINT{ -150, 300 });
     EXPECT_FALSE(IsWindowVisible(palette->Handle()));
     EXPECT_EQ(2u, m_probe.ids.size());
@@ -453,8 +461,7 @@ TEST_F(ToolBarTest, DropDownBarsOpenOnHoldAndTheirChoiceIsAdopted)
 
     // Released over the button itself: the button's command.
     Mouse(bar, WM_LBUTTONDOWN, p, MK_LBUTTON);
-    Pump(250);
-    ASSERT_TRUE(IsWindowVisible(palette->Handle()));
+    ASSERT_TRUE(PumpUntilVisible(palette->Handle()));
     POINT back = palette->ScreenToClient(bar->ClientToScreen(p));
     Mouse(palette, WM_LBUTTONUP, back);
     ASSERT_EQ(3u, m_probe.ids.size());

@@ -20,6 +20,7 @@
 #include "patterns/base/Pattern.h"
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
+#include "testing/VokStreamCuts.h"
 
 namespace {
 
@@ -264,39 +265,62 @@ TEST_F(ItemFilesTest, ReadingAndLoadingTakeTheFilesPlaceWhenAsked)
     EXPECT_EQ(0, kept.GetFileName().Find(u"Placed")) << "without the flag the stored name stays";
 }
 
-TEST_F(ItemFilesTest, ATruncatedFileFailsAndIsNeverSavedOver)
+TEST_F(ItemFilesTest, EveryCutOrDamagedFramingFailsAndIsNeverSavedOver)
 {
+    const std::u16string path(PathOf(u"Cut.ITM").CStr());
+    auto write = [this](const std::u16string& path) {
+        ItemStruct item;
+        Fill(item);
+        return item.SaveFile(path.c_str(), 0);
+    };
+    // Loading carries the entries; reading takes the item alone, but the
+    // entries after it must still be there whole.
+    VokCheckStoredKind({"item file loaded", write, [](const std::u16string& path) {
+                            ItemStruct loaded;
+                            const bool ok = loaded.LoadFile(path.c_str(), 0xFFFFFFFFu, 0, false,
+                                                            nullptr);
+                            loaded.SaveFile(path.c_str(), 0);
+                            return ok;
+                        }},
+                       path);
+    VokCheckStoredKind({"item file read", write, [](const std::u16string& path) {
+                            ItemStruct read;
+                            const bool ok = read.ReadFile(path.c_str(), 0xFFFFFFFFu, 0);
+                            read.SaveFile(path.c_str(), 0);
+                            return ok;
+                        }},
+                       path);
+
     ItemStruct item;
     Fill(item);
-    const VokText path = PathOf(u"Cut.ITM");
-    ASSERT_TRUE(item.SaveFile(path.CStr(), 0));
-    const std::string whole = ReadBytes(path);
-    ASSERT_GT(whole.size(), 64u);
-
-    // Cut inside the item, then inside the database copy after it (which
-    // only a load with the entries reads).
-    const size_t cuts[] = {40, whole.size() / 2, whole.size() - 400, whole.size() - 8};
-    for (size_t keep : cuts) {
-        SCOPED_TRACE(keep);
-        const std::string cut = whole.substr(0, keep);
-        WriteBytes(path, cut);
-        if (keep <= whole.size() / 2) {
-            ItemStruct read;
-            EXPECT_FALSE(read.ReadFile(path.CStr(), 0xFFFFFFFFu, 0));
-            EXPECT_FALSE(read.SaveFile(path.CStr(), 0));
-        }
-        ItemStruct loaded;
-        EXPECT_FALSE(loaded.LoadFile(path.CStr(), 0xFFFFFFFFu, 0, false, nullptr));
-        EXPECT_FALSE(loaded.SaveFile(path.CStr(), 0));
-        EXPECT_EQ(-1, FirstDifference(cut, ReadBytes(path)));
-        // Another file is saved as usual.
-        EXPECT_TRUE(loaded.SaveFile(PathOf(u"Other.ITM").CStr(), 0));
-    }
-
     ItemStruct missing;
     EXPECT_FALSE(missing.ReadFile(PathOf(u"None.ITM").CStr(), 0xFFFFFFFFu, 0));
     // A save that cannot open its file fails, silenced or not.
     EXPECT_FALSE(item.SaveFile(PathOf(u"no/such/folder/X.ITM").CStr(), 0xFFFFFFFFu));
+}
+
+TEST_F(ItemFilesTest, AFileWhoseCarriedEntriesLackOneTheItemUsesDoesNotLoad)
+{
+    // Whole, but the item refers to seams the carried sections do not hold.
+    ItemStruct item;
+    Fill(item);
+    const VokText path = PathOf(u"Lacking.ITM");
+    {
+        StoreArchive archive(path.CStr(), StoreArchive::Writing, 3, 0, nullptr, false,
+                             StoreArchive::TextModeDefault);
+        archive.TransferObject(&item);
+        VokDatabase empty;
+        empty.groupMask = 1;
+        archive.TransferObject(&empty);
+        ASSERT_TRUE(archive.CloseFile());
+    }
+    const std::string before = ReadBytes(path);
+    const int32_t seamsBefore = m_database.seams.CountEntries(true);
+    ItemStruct loaded;
+    EXPECT_FALSE(loaded.LoadFile(path.CStr(), 0xFFFFFFFFu, 0, false, nullptr));
+    EXPECT_EQ(seamsBefore, m_database.seams.CountEntries(true)) << "nothing is carried into the database";
+    EXPECT_FALSE(loaded.SaveFile(path.CStr(), 0));
+    EXPECT_EQ(before, ReadBytes(path));
 }
 
 TEST_F(ItemFilesTest, NamesPathsAndTheEditLock)

@@ -731,10 +731,11 @@ TEST_F(StoreArchiveTest, DamagedStreamsRaiseTheirErrorBit)
         {"header that ends the file but announces data", example.substr(0, 24),
          StoreArchive::ErrorDamaged, false},
         {"cut inside the first section", example.substr(0, 34), StoreArchive::ErrorDamaged, false},
+        // An object whose length runs past the end is refused before any of it is read.
         {"cut before the second section length", example.substr(0, 38),
-         StoreArchive::ErrorReadShort, true},
-        {"cut inside the second section", example.substr(0, 46), StoreArchive::ErrorReadShort,
-         true},
+         StoreArchive::ErrorDamaged, false},
+        {"cut inside the second section", example.substr(0, 46), StoreArchive::ErrorDamaged,
+         false},
         {"section longer than the file", longSection, StoreArchive::ErrorDamaged, false},
         {"section longer than its object", sectionOverObject, StoreArchive::ErrorDamaged, false},
         {"an empty object ends the file", emptyAtEnd, 0, false},
@@ -760,15 +761,16 @@ TEST_F(StoreArchiveTest, DamagedStreamsRaiseTheirErrorBit)
         delete made;
     }
 
-    // An object length past the end of the file: the next read finds no file.
+    // An object length past the end of the file, even with data after the
+    // object: refused at its header, nothing of it read.
     std::string longObject = example + example.substr(12);
     StreamPut32(longObject, 16, 0x7FFFFFF0);
     StoreArchive ar(StoreArchive::Reading, 0, 0, nullptr, 0);
     ExampleObject object;
-    EXPECT_TRUE(ar.ReadIntoObjectFromMemory(&object, longObject.data(), longObject.size()));
-    EXPECT_EQ(object.real, 2.0);
-    EXPECT_EQ(ar.ReadNewObject(), nullptr);
-    EXPECT_EQ(ar.ErrorBits(), StoreArchive::ErrorReadShort);
+    object.real = -1;
+    EXPECT_FALSE(ar.ReadIntoObjectFromMemory(&object, longObject.data(), longObject.size()));
+    EXPECT_EQ(object.real, -1);
+    EXPECT_EQ(ar.ErrorBits(), StoreArchive::ErrorDamaged);
 }
 
 TEST_F(StoreArchiveTest, ANestedObjectMustLieInsideItsParent)

@@ -1,0 +1,53 @@
+// StoredValueList: the stream form of a list of plain values (32- or 64-bit
+// integers, or points as embedded objects): a count, then the values.
+// Reading empties the list first and checks the count against the section.
+#ifndef VOK_PERSIST_STOREDVALUELIST_H
+#define VOK_PERSIST_STOREDVALUELIST_H
+
+#include <cstdint>
+
+#include "core/DynArray.h"
+#include "persist/StoreArchive.h"
+
+template <class T>
+void TransferStoredValueList(StoreArchive& archive, DynArray<T>& list)
+{
+    int32_t n = list.Count();
+    archive.Transfer(n);
+    if (!archive.IsReading()) {
+        for (int32_t i = 0; i < n; ++i)
+            archive.Transfer(list.At(i));
+        return;
+    }
+    list.RemoveAll();
+    if (n < 0 || !archive.CountFits(n, uint32_t(sizeof(T))))
+        return;
+    for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
+        T value = 0;
+        archive.Transfer(value);
+        list.InsertAt(value, -1);
+    }
+}
+
+// Each element written as an embedded object of its own (a point).
+template <class T>
+void TransferStoredObjectValues(StoreArchive& archive, DynArray<T>& list)
+{
+    int32_t n = list.Count();
+    archive.Transfer(n);
+    if (!archive.IsReading()) {
+        for (int32_t i = 0; i < n; ++i)
+            archive.TransferObject(&list.At(i));
+        return;
+    }
+    list.RemoveAll();
+    if (n < 0 || !archive.CountFits(n, 4))
+        return;
+    for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
+        T value;
+        archive.TransferObject(&value);
+        list.InsertAt(value, -1);
+    }
+}
+
+#endif
