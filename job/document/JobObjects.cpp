@@ -1,6 +1,7 @@
 #include "job/document/JobObjects.h"
 
 #include "core/DynArray.h"
+#include "design/DesignObj.h"
 #include "geometry/shell/Shell3D.h"
 #include "item/ItemStruct.h"
 #include "persist/KeptRecord.h"
@@ -15,7 +16,7 @@ struct JobListEntry
 };
 
 const JobListEntry kJobLists[JobObjectListCount] = {
-    {ItemStruct::ClassIdValue, KindItems},  {16050504, KindDesignObjects},
+    {ItemStruct::ClassIdValue, KindItems},  {DesignObj::ClassIdValue, KindDesignObjects},
     {18040602, KindSchematics},             {18040601, KindDimensions},
     {Shell3D::ClassIdValue, KindShells},    {1140409, KindZones},
     {FrameLayoutObj::ClassIdValue, KindFrameLayouts}, {1090909, KindMultiServiceLines}};
@@ -79,6 +80,22 @@ void ShellSetStamp(Storable* object, uint64_t stamp)
 Storable* ShellCopy(const Storable* object, int32_t)
 {
     return static_cast<const Shell3D*>(object)->Clone();
+}
+
+uint64_t DesignId(const Storable* object)
+{
+    int64_t id = 0;
+    return uint64_t(static_cast<const DesignObj*>(object)->GetId(id));
+}
+
+void DesignSetId(Storable* object, uint64_t id)
+{
+    static_cast<DesignObj*>(object)->SetId(int64_t(id));
+}
+
+Storable* DesignCopy(const Storable* object, int32_t option)
+{
+    return static_cast<const DesignObj*>(object)->Clone(option);
 }
 
 uint64_t FrameLayoutId(const Storable* object)
@@ -146,6 +163,8 @@ void RegisterBuiltInJobObjects()
         {ItemStruct::ClassIdValue, &ItemId, &ItemSetId, &ItemStamp, &ItemSetStamp, &ItemCopy});
     RegisterJobObjectAccess(
         {Shell3D::ClassIdValue, &ShellId, &ShellSetId, &ShellStamp, &ShellSetStamp, &ShellCopy});
+    RegisterJobObjectAccess({DesignObj::ClassIdValue, &DesignId, &DesignSetId, nullptr, nullptr,
+                             &DesignCopy});
     RegisterJobObjectAccess({FrameLayoutObj::ClassIdValue, &FrameLayoutId, &FrameLayoutSetId,
                              nullptr, nullptr, &FrameLayoutCopy});
 }

@@ -64,7 +64,8 @@ struct JobObjectAccess
 // A later registration of a class replaces the earlier one.
 void RegisterJobObjectAccess(const JobObjectAccess& access);
 const JobObjectAccess* FindJobObjectAccess(uint32_t classId);
-// Registers the classes of this build (items, shells, frame layouts).
+// Registers the classes of this build (items, design objects, shells,
+// frame layouts).
 void RegisterBuiltInJobObjects();
 
 uint64_t JobObjectId(const Storable* object);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "design/DesignObj.h"
 #include "estimating/CostVariation.h"
 #include "geometry/shell/Shell3D.h"
 #include "item/ItemStruct.h"
@@ -44,7 +45,6 @@ void RegisterTestNestClasses()
     StorableRegistry* registry = StorableRegistry::Instance();
     RegisterStorableClass(registry, &MakeTestSheet, 21070001, u"SheetArchive");
     RegisterStorableClass(registry, &MakeTestNest, 1060009, u"NestGroup");
-    TestJobObject::Register(16050504);
 }
 
 ItemStruct* SampleItem(int32_t kind, uint64_t id)
@@ -99,7 +99,9 @@ void FillSampleJob(ManualNestJob& job, int32_t kind)
     job.layoutsStamp = 9;
 
     job.AddObject(new Shell3D(0));
-    job.AddObject(new TestJobObject(16050504, 5));
+    DesignObj* design = new DesignObj();
+    design->name = u"Supply";
+    job.AddObject(design);
     job.AddTimeLineStep(u"Phase 1");
     job.AddExtLink(u"C:/Models/Plant.IFC");
     job.sourceJobInfos.InsertAt(new JobInfo(), -1);

@@ -1,6 +1,7 @@
 #include "testing/VokTest.h"
 
 #include "core/ByteBuffer.h"
+#include "design/DesignObj.h"
 #include "estimating/CostVariation.h"
 #include "geometry/shell/Shell3D.h"
 #include "item/ItemStruct.h"
@@ -11,6 +12,7 @@
 #include "job/document/ManualNestJob.h"
 #include "job/document/TimeLineJobInfo.h"
 #include "job/tests/JobArchiveFixture.h"
+#include "persist/KeptRecord.h"
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
 #include "testing/patternbench/PatternBench.h"
@@ -74,7 +76,11 @@ TEST_F(JobArchiveTest, FullJobReadsBackEqual)
     EXPECT_EQ(2, level->MemberCount());
     EXPECT_EQ(job.costVariations.Count(), back.costVariations.Count());
     EXPECT_EQ(1, back.shells.Count());
-    EXPECT_EQ(1, back.designObjects.Count());
+    ASSERT_EQ(1, back.designObjects.Count());
+    DesignObj* design = dynamic_cast<DesignObj*>(back.designObjects.At(0));
+    ASSERT_NE(nullptr, design);
+    EXPECT_EQ(VokText(u"Supply"), design->name);
+    EXPECT_EQ(job.designObjects.At(0) ? JobObjectId(job.designObjects.At(0)) : 0, JobObjectId(design));
     EXPECT_TRUE(back.info.Equals(job.info));
     // The sub-assembly finds its member again.
     ItemStruct* assembly = back.items.At(back.items.Count() - 2);
@@ -94,11 +100,19 @@ TEST_F(JobArchiveTest, JobWithoutItemsWritesBackByteForByte)
     job.defaultItem = nullptr;
     // Layouts other than the global one load without their key.
     job.layouts3D.At(1)->key = 0;
+    // A new design object, like an item, settles its values when first read.
+    job.designObjects.DeleteAll();
+    // Records of classes this build does not hold go back as they were read.
+    job.selectionSets.InsertAt(new TestJobObject(JobSelSetClassId, 7), -1);
+    job.errorScans.InsertAt(new TestJobObject(JobErrScanClassId, 8), -1);
     ByteBuffer first, second;
     ASSERT_TRUE(WriteJobToBuffer(job, first));
     ManualNestJob back;
     ASSERT_TRUE(ReadJobFromBuffer(back, first, 0));
     EXPECT_EQ(nullptr, back.defaultItem);
+    ASSERT_EQ(1, back.selectionSets.Count());
+    EXPECT_NE(nullptr, dynamic_cast<KeptRecord*>(back.selectionSets.At(0)));
+    EXPECT_EQ(1, back.errorScans.Count());
     ASSERT_TRUE(WriteJobToBuffer(back, second));
     EXPECT_TRUE(SameBytes(first, second)) << first.Size() << " bytes, then " << second.Size();
 }

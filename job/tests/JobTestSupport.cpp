@@ -22,7 +22,6 @@ Storable* MakeTestJobObject()
 StorableFactory TestFactoryFor(uint32_t classId)
 {
     switch (classId) {
-    case 16050504: return &MakeTestJobObject<16050504>;
     case 18040602: return &MakeTestJobObject<18040602>;
     case 18040601: return &MakeTestJobObject<18040601>;
     case 1140409: return &MakeTestJobObject<1140409>;

@@ -1,6 +1,7 @@
 #include "testing/VokTest.h"
 
 #include "database/VokDatabase.h"
+#include "design/DesignObj.h"
 #include "estimating/CostVariation.h"
 #include "geometry/shell/Shell3D.h"
 #include "item/ItemStruct.h"
@@ -45,7 +46,6 @@ public:
     int32_t value;
 };
 
-constexpr uint32_t kDesignId = 16050504;
 constexpr uint32_t kSchematicId = 18040602;
 constexpr uint32_t kDimensionId = 18040601;
 
@@ -55,7 +55,7 @@ protected:
     void SetUp() override
     {
         JobTestEnvironment::SetUp();
-        for (uint32_t id : {kDesignId, kSchematicId, kDimensionId, 1140409u, 1090909u})
+        for (uint32_t id : {kSchematicId, kDimensionId, 1140409u, 1090909u})
             TestJobObject::Register(id);
     }
 
@@ -154,7 +154,7 @@ TEST_F(ManualNestJobTest, CombinedNumberingRunsOverTheListsInOrder)
     for (int i = 0; i < 3; ++i)
         job.AddItem(new ItemStruct(), true, 0, nullptr);
     for (int i = 0; i < 2; ++i)
-        EXPECT_GE(job.AddObject(new TestJobObject(kDesignId)), 3);
+        EXPECT_GE(job.AddObject(new DesignObj()), 3);
     for (int i = 0; i < 4; ++i)
         job.AddObject(new TestJobObject(kSchematicId));
     TestJobObject* dimension = new TestJobObject(kDimensionId);
@@ -188,10 +188,10 @@ TEST_F(ManualNestJobTest, ReplacingKeepsPlaceAndRaisingNeverLowersTheCounter)
 {
     ManualNestJob job;
     job.Clear(1);
-    job.AddObject(new TestJobObject(kDesignId, 1));
-    TestJobObject* old = new TestJobObject(kDesignId, 2);
+    job.AddObject(new DesignObj());
+    DesignObj* old = new DesignObj();
     job.AddObject(old);
-    TestJobObject* fresh = new TestJobObject(kDesignId, 3);
+    DesignObj* fresh = new DesignObj();
     EXPECT_EQ(1, job.ReplaceObject(old, fresh));
     EXPECT_EQ(fresh, job.designObjects.At(1));
     // Another class: nothing changes and the new object stays the caller's.
