@@ -13,10 +13,15 @@ void* JobWindowHandle(Window* window)
     return window ? static_cast<void*>(window->Handle()) : nullptr;
 }
 
-void* JobMainWindowHandle()
+Window* JobMainWindow()
 {
     Application** app = Application::Instance();
-    return app && *app ? JobWindowHandle((*app)->MainFrame()) : nullptr;
+    return app && *app ? (*app)->MainFrame() : nullptr;
+}
+
+void* JobMainWindowHandle()
+{
+    return JobWindowHandle(JobMainWindow());
 }
 
 const CustomDataDef* JobItemCustomDataDefinitions()

@@ -15,6 +15,8 @@ class Window;
 
 // The main frame's window handle, null while there is none.
 void* JobMainWindowHandle();
+// The main frame, null while there is none.
+Window* JobMainWindow();
 // A window's handle; null for none.
 void* JobWindowHandle(Window* window);
 // The custom-data definitions of items and of jobs in the database in use.

@@ -146,7 +146,7 @@ bool ManualNestJob::ConvertDatabaseOnLoad(StoreArchive& archive, TableNameLinks*
             converted = true;
         }
     }
-    inUse->EndChangeReport(JobMainWindowHandle(), UiText(1741));
+    inUse->EndChangeReport(JobMainWindow(), UiText(1741));
     inUse->PostLoadFixup(false);
     delete carried;
     return converted;
