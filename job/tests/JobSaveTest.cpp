@@ -53,6 +53,8 @@ protected:
         RegisterJobClasses();
         RegisterTestNestClasses();
         m_database = new BenchDatabase(false);
+        // It stands for the main database: opens do not look for its folder.
+        m_database->Database().SetArchived(false);
         m_quiet.SetQuiet(true);
     }
     void TearDown() override
@@ -181,6 +183,16 @@ TEST_F(JobSaveTest, SaveAsRenamesWithinAKindAndCopiesAcrossKinds)
     ASSERT_TRUE(job.SaveAs(nullptr, -1, Path(u"Base.JOT").c_str(), 0));
     EXPECT_TRUE(Exists(Path(u"Base.JOT")));
     EXPECT_TRUE(own == job.FilePath());
+
+    // A name taken by another file, and the user keeps it: nothing changes.
+    WriteFile(Path(u"Taken.KVJ"), "taken");
+    const std::string mine = ReadFile(own.CStr());
+    Answer({IDNO});
+    EXPECT_FALSE(job.SaveAs(nullptr, -1, Path(u"Taken.KVJ").c_str(), 0));
+    EXPECT_EQ("taken", ReadFile(Path(u"Taken.KVJ")));
+    EXPECT_TRUE(mine == ReadFile(own.CStr()));
+    EXPECT_TRUE(own == job.FilePath());
+    EXPECT_EQ(1, job.info.archive);
     job.Unlock();
 }
 
