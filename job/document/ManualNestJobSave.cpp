@@ -39,8 +39,8 @@ bool SaveDelete(const VokText& path)
 
 bool SaveRename(const VokText& from, const VokText& to)
 {
-    return MoveFileExW(reinterpret_cast<LPCWSTR>(from.CStr()), reinterpret_cast<LPCWSTR>(to.CStr()),
-                       0) != 0;
+    VokFile file(from.CStr());
+    return file.Rename(to.CStr());
 }
 
 int32_t SaveFileVersionOf(int32_t kind)
