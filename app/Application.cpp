@@ -36,6 +36,7 @@
 #include "reports/print/ObjectProperties.h"
 #include "reports/print/PrinterDisplaySettings.h"
 #include "shell/frame/LuneskFrame.h"
+#include "views/opengl/OpenGLLibrary.h"
 
 namespace {
 
@@ -303,6 +304,12 @@ int32_t Application::Run(const VokText& commandLine)
                         RegistryKey::ForWriting);
         key.SetString(u"LastRun", ProgramFolder().CStr());
     }
+    // Every view draws through OpenGL: without it the program does not go on
+    // (the loader has said why).
+    if (!LoadOpenGL()) {
+        delete intro;
+        return 0;
+    }
     // The configuration that comes with the program, registered when the
     // user has none yet.
     intro->SetStatusText(UiText(9802));
@@ -332,6 +339,7 @@ int32_t Application::Run(const VokText& commandLine)
     if (m_mainFrame == frame)
         m_mainFrame = nullptr;
     delete frame;
+    OpenGLLib.UnloadOpenGL();
     delete intro;
     return exitCode;
 }

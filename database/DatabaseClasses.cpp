@@ -57,6 +57,7 @@
 #include "persist/StorableRegistry.h"
 #include "reports/designers/CustomOrderList.h"
 #include "views/opengl/OpenGLInfo.h"
+#include "views/settings/ViewerInfo.h"
 
 namespace {
 
@@ -199,6 +200,8 @@ void RegisterDatabaseClasses()
     RegisterIdRepositoryClasses();
     // OpenGL options, with the font they carry.
     OpenGLInfo::RegisterStoredClass();
+    // Viewer settings with their colours and drawing styles.
+    ViewerInfo::RegisterStoredClasses();
     // Catalogue tables, their entries, columns and models.
     CatLibList::RegisterStoredClasses();
     // The item library's folder records.

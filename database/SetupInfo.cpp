@@ -28,33 +28,6 @@ constexpr uint32_t kChainLeadId = 14059802;
 constexpr uint32_t kCustomDataDefId = 4060601;
 constexpr uint32_t kAddressBookId = 1210501;
 
-class EmptyRecord : public Storable
-{
-public:
-    explicit EmptyRecord(uint32_t id) : m_id(id) {}
-    uint32_t ClassId() const override { return m_id; }
-    void Serialise(StoreArchive& archive) override { archive.EndObject(); }
-
-private:
-    uint32_t m_id;
-};
-
-// One record in place: the kept one, or an empty record of the class.
-void TransferKeptRecord(StoreArchive& archive, uint32_t id, Storable*& kept)
-{
-    if (archive.IsWriting()) {
-        if (kept && kept->ClassId() == id) {
-            archive.WriteObject(kept);
-            return;
-        }
-        EmptyRecord record(id);
-        archive.TransferObject(&record);
-        return;
-    }
-    delete kept;
-    kept = archive.ReadNewObjectKeeping();
-}
-
 // A count of records with their class ids.
 void TransferKeptList(StoreArchive& archive, DynPtrArray<Storable>& list)
 {
@@ -78,32 +51,11 @@ void TransferKeptList(StoreArchive& archive, DynPtrArray<Storable>& list)
     }
 }
 
-// A copy of a kept record: kept bytes are copied, objects of known classes
-// go through a memory stream.
-Storable* CopyKept(const Storable* record)
-{
-    if (!record)
-        return nullptr;
-    if (const KeptRecord* kept = dynamic_cast<const KeptRecord*>(record))
-        return kept->Clone();
-    ByteBuffer block;
-    StoreArchive writer(StoreArchive::Writing, 0, 0xFFFFFFFFu, nullptr, 0);
-    if (!writer.WriteObjectToBuffer(const_cast<Storable*>(record), block))
-        return nullptr;
-    StoreArchive reader(StoreArchive::Reading, 0, 0xFFFFFFFFu, nullptr, 0);
-    Storable* copy = reader.ReadObjectFromBuffer(block);
-    if (copy && reader.ErrorBits()) {
-        delete copy;
-        return nullptr;
-    }
-    return copy;
-}
-
 void CopyKeptList(DynPtrArray<Storable>& to, const DynPtrArray<Storable>& from)
 {
     to.DeleteAll();
     for (int32_t i = 0; i < from.Count(); ++i) {
-        Storable* copy = CopyKept(const_cast<DynPtrArray<Storable>&>(from).At(i));
+        Storable* copy = CopyStoredObject(const_cast<DynPtrArray<Storable>&>(from).At(i));
         if (copy)
             to.InsertAt(copy, -1);
     }
@@ -284,7 +236,7 @@ void SetupInfo::Assign(const SetupInfo& other)
         return;
     for (int32_t k = 0; k < KeptSlotCount; ++k) {
         delete keptRecords[k];
-        keptRecords[k] = CopyKept(other.keptRecords[k]);
+        keptRecords[k] = CopyStoredObject(other.keptRecords[k]);
     }
     CopyKeptList(keptLayerMappings, other.keptLayerMappings);
     CopyKeptList(keptJobStatuses, other.keptJobStatuses);
@@ -508,7 +460,7 @@ void SetupInfo::Serialise(StoreArchive& archive)
     archive.Transfer(layerExportMode);
     archive.Transfer(printSwitch3);
     archive.Transfer(importChoice1);
-    TransferKeptRecord(archive, kAddressBookId, keptRecords[KeptAddressBook]);
+    TransferKeptObject(archive, kAddressBookId, keptRecords[KeptAddressBook]);
     archive.TransferText(printFont);
     archive.Transfer(autoSaveCount);
     archive.Transfer(printSwitch7);
@@ -542,7 +494,7 @@ void SetupInfo::Serialise(StoreArchive& archive)
     archive.Transfer(intOption2);
     archive.Transfer(intOption3);
     archive.Transfer(intOption4);
-    TransferKeptRecord(archive, kDimObjPropsId, keptRecords[KeptDimObjProps]);
+    TransferKeptObject(archive, kDimObjPropsId, keptRecords[KeptDimObjProps]);
     archive.Transfer(spareInt2);
     archive.TransferDouble(spareReals[0]);
     archive.TransferDouble(spareReals[1]);
@@ -550,7 +502,7 @@ void SetupInfo::Serialise(StoreArchive& archive)
         archive.Transfer(spareInts[k]);
     archive.Transfer(intOption5);
     archive.Transfer(profileSwitch2);
-    TransferKeptRecord(archive, kR2VOptionsId, keptRecords[KeptR2VOptions]);
+    TransferKeptObject(archive, kR2VOptionsId, keptRecords[KeptR2VOptions]);
     archive.TransferText(spareText);
     archive.NextSection();
 
@@ -559,8 +511,8 @@ void SetupInfo::Serialise(StoreArchive& archive)
     archive.NextSection();
 
     // Section 4.
-    TransferKeptRecord(archive, kBridgeLeadId, keptRecords[KeptBridgeLead]);
-    TransferKeptRecord(archive, kChainLeadId, keptRecords[KeptChainLead]);
+    TransferKeptObject(archive, kBridgeLeadId, keptRecords[KeptBridgeLead]);
+    TransferKeptObject(archive, kChainLeadId, keptRecords[KeptChainLead]);
     archive.TransferObject(&maintained);
     DynArray<int32_t> legacyColumns;
     int32_t legacyCount = 0;
@@ -574,8 +526,8 @@ void SetupInfo::Serialise(StoreArchive& archive)
         }
     }
     archive.Transfer(retired);
-    TransferKeptRecord(archive, kCustomDataDefId, keptRecords[KeptItemCustomData]);
-    TransferKeptRecord(archive, kCustomDataDefId, keptRecords[KeptJobCustomData]);
+    TransferKeptObject(archive, kCustomDataDefId, keptRecords[KeptItemCustomData]);
+    TransferKeptObject(archive, kCustomDataDefId, keptRecords[KeptJobCustomData]);
     archive.Transfer(profileSwitch1);
     if (reading) {
         int32_t count = 0;

@@ -23,6 +23,7 @@
 #include "manufacture/machines/ToolInfo.h"
 #include "persist/StorableRegistry.h"
 #include "views/opengl/OpenGLInfo.h"
+#include "views/settings/ViewerInfo.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ VokDatabase::VokDatabase()
     silencers = new (std::nothrow) SilencerDatabase();
     // OpenGL options.
     openGL = new (std::nothrow) OpenGLInfo();
+    // Viewer settings and drawing styles.
+    viewer = new (std::nothrow) ViewerInfo();
     // CAD settings.
     cadInfo = new (std::nothrow) MelquorInfo();
     // Services.
@@ -87,6 +90,7 @@ VokDatabase::~VokDatabase()
     delete silencers;
     // OpenGL options.
     delete openGL;
+    delete viewer;
     delete cadInfo;
     // Services.
     delete services;

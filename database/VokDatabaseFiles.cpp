@@ -24,6 +24,7 @@
 #include "manufacture/machines/DecoilerMachine.h"
 #include "persist/VokFile.h"
 #include "views/opengl/OpenGLInfo.h"
+#include "views/settings/ViewerInfo.h"
 
 namespace {
 
@@ -263,6 +264,8 @@ bool VokDatabase::ReturnToMain(void* frame)
     userOptions.Load();
     if (openGL)
         LoadOpenGLSettings(*openGL, frame != nullptr);
+    if (viewer)
+        LoadViewerSettings(*viewer, frame != nullptr);
     localSettings.Load(frame != nullptr);
     LoadDecoilers();
     LoadFilters();

@@ -31,4 +31,16 @@ private:
     uint32_t m_formatBits;
 };
 
+class StoreArchive;
+
+// One record of a given class stored in place: writing puts out the kept
+// object, or an empty record of the class when none of it is held; reading
+// replaces kept with what the stream holds (a KeptRecord for a class this
+// build does not hold).
+void TransferKeptObject(StoreArchive& archive, uint32_t classId, Storable*& kept);
+
+// A copy of any stored object: kept bytes are copied, objects of registered
+// classes go through a memory stream. Null when the copy failed.
+Storable* CopyStoredObject(const Storable* object);
+
 #endif

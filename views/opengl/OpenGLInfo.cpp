@@ -8,6 +8,7 @@
 #include "database/VokDatabase.h"
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
+#include "views/opengl/OpenGLLibrary.h"
 
 namespace {
 
@@ -145,9 +146,15 @@ void OpenGLInfo::Serialise(StoreArchive& a)
     OpenGLPlaceholderInt(a, 0);
     a.TransferInt32(offScreenCopy);
     a.TransferInt32(linePatternUse);
-    // The program-wide instance always keeps the OpenGL path on.
-    if (VokDatabase::GetDefault()->openGL == this)
+    // The program-wide instance always keeps the OpenGL path on, and its
+    // trace option switches the GL layer's tracing.
+    if (VokDatabase::GetDefault()->openGL == this) {
         useOpenGL = 1;
+        if (glTrace)
+            OpenGLLib.EnableTrace();
+        else
+            OpenGLLib.DisableTrace();
+    }
     a.EndObject();
 }
 
