@@ -42,7 +42,16 @@ bool IsUiQuiet()
 
 int32_t UiQuietAnswer(uint32_t flags)
 {
-    return ((flags & MB_YESNO) || (flags & MB_TYPEMASK) == MB_YESNOCANCEL) ? IDYES : IDOK;
+    switch (flags & MB_TYPEMASK) {
+    case MB_YESNO:
+    case MB_YESNOCANCEL:
+        return IDYES;
+    case MB_RETRYCANCEL:
+    case MB_CANCELTRYCONTINUE:
+        return IDCANCEL;   // a retry loop with nobody to fix the cause never ends
+    default:
+        return IDOK;
+    }
 }
 
 UiMessageHandler SetUiQuietSink(UiMessageHandler sink)

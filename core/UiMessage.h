@@ -24,8 +24,8 @@ UiMessageHandler SetUiMessageHandler(UiMessageHandler handler);
 int32_t UiMessageBox(const char16_t* text, const char16_t* caption, uint32_t flags,
                      int32_t messageId = 0, void* owner = nullptr);
 
-// Quiet mode: no box is shown; a box with Yes/No buttons (the MB_YESNO bit,
-// or Yes/No/Cancel) answers IDYES, any other IDOK. Callers whose question
+// Quiet mode: no box is shown; a Yes/No or Yes/No/Cancel box answers IDYES,
+// a Retry/Cancel box IDCANCEL, any other IDOK. Callers whose question
 // guards data ask IsUiQuiet first and take the safe answer themselves.
 void SetUiQuiet(bool quiet);
 bool IsUiQuiet();

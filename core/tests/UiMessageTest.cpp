@@ -29,7 +29,8 @@ TEST(UiMessage, QuietModeAnswersWithoutShowing)
     SetUiQuiet(true);
     struct { uint32_t flags; int32_t answer; } cases[] = {
         {MB_OK, IDOK}, {MB_OKCANCEL, IDOK}, {MB_YESNO, IDYES},
-        {MB_YESNOCANCEL, IDYES}, {MB_RETRYCANCEL, IDYES}, {MB_YESNO | MB_ICONWARNING, IDYES},
+        {MB_YESNOCANCEL, IDYES}, {MB_RETRYCANCEL, IDCANCEL},
+        {MB_CANCELTRYCONTINUE, IDCANCEL}, {MB_YESNO | MB_ICONWARNING, IDYES},
     };
     for (auto& c : cases)
         EXPECT_EQ(UiMessageBox(u"text", u"caption", c.flags), c.answer) << c.flags;
