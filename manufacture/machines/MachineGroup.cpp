@@ -267,8 +267,14 @@ bool MachineGroupInfo::Load(bool reportErrors)
                 archive.TransferObject(&read);
             ok = archive.ErrorBits() == 0;
         }
-        if (ok)
-            Assign(read);
+        if (ok) {
+            // Taken over as read, empty slots included.
+            groups.DeleteAll();
+            for (int32_t i = 0; i < read.groups.Count(); ++i)
+                groups.InsertAt(read.groups.At(i), -1);
+            read.groups.SetOwns(false);
+            read.groups.Clear();
+        }
         loadFailed = !ok && FileExists(path.CStr()) ? 1 : 0;
     }
     int32_t names = 0;
