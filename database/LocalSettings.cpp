@@ -4,13 +4,14 @@
 #include <new>
 
 #include "core/UiText.h"
+#include "core/VokPath.h"
 #include "database/DatabaseUserFolder.h"
 #include "database/VokDatabase.h"
 #include "persist/StoreArchive.h"
 
 LocalSettings::LocalSettings()
     : value0(0), value1(0), value3(0), value4(1), value5(0), value6(1), value7(0), value2{0, 0, 0},
-      value6b(0)
+      value6b(0), loadFailed(0)
 {
 }
 
@@ -109,6 +110,7 @@ int32_t* LocalSettings::GetValuePtr(int32_t id, int32_t subIndex)
 LocalSettings& LocalSettings::CopyFrom(const LocalSettings& other)
 {
     localIds.Assign(other.localIds);
+    loadFailed = other.loadFailed;
     value0 = other.value0;
     value1 = other.value1;
     value3 = other.value3;
@@ -153,13 +155,14 @@ bool LocalSettings::Load(bool report)
     // A damaged file leaves the record as it was, not half read.
     if (ok)
         CopyFrom(*static_cast<LocalSettings*>(read.get()));
+    loadFailed = !ok && FileExists(path.CStr()) ? 1 : 0;
     return ok;
 }
 
 bool LocalSettings::Save()
 {
     VokText path = FilePath();
-    if (path.IsEmpty())
+    if (path.IsEmpty() || loadFailed)
         return false;
     StoreArchive archive(path.CStr(), StoreArchive::Writing, FileVersion, 0, nullptr, false,
                          StoreArchive::TextModeDefault);

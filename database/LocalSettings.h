@@ -40,9 +40,10 @@ public:
     void SetLocalIds(const bool ticked[SettingCount]);
 
     // "LOCALDB.VOK" in the per-user folder. A file that does not read
-    // leaves the record as it was.
+    // leaves the record as it was and is never saved over.
     bool Load(bool report);
     bool Save();
+    bool LoadFailed() const { return loadFailed != 0; }
     static VokText FilePath();
     static VokText Label(int32_t id);
 
@@ -56,6 +57,8 @@ public:
     int32_t value2[3];
     int32_t value6b;
     DynArray<int32_t> localIds;
+    // Not stored: set while the file is there but does not read.
+    int32_t loadFailed;
 
 private:
     LocalSettings(const LocalSettings&) = delete;

@@ -27,7 +27,7 @@ VokText OptionsConfigFolder()
 
 UserInterfaceOptions::UserInterfaceOptions()
     : startMode(2), useCustomLayout(0), uiInt1(0), uiInt2(0), uiInt3(0), compressFiles(1),
-      compressJobs(1), compressItems(1), compressDatabase(1)
+      compressJobs(1), compressItems(1), compressDatabase(1), loadFailed(0)
 {
 }
 
@@ -101,6 +101,7 @@ void UserInterfaceOptions::Assign(const UserInterfaceOptions& other)
     compressItems = other.compressItems;
     compressDatabase = other.compressDatabase;
     hiddenOwners.Assign(other.hiddenOwners);
+    loadFailed = other.loadFailed;
 }
 
 int32_t UserInterfaceOptions::GetFileCompression(int32_t kind) const
@@ -120,29 +121,36 @@ bool UserInterfaceOptions::Load()
     VokText path = DatabaseUserFolder();
     if (!path.IsEmpty())
         path += kUserOptionsFile;
-    if (path.IsEmpty() || !FileExists(path.CStr())) {
+    const bool userFile = !path.IsEmpty() && FileExists(path.CStr());
+    if (!userFile) {
         VokText shared;
         GetProgramPath(shared, 9, kUserOptionsFile);
         if (!shared.IsEmpty())
             path = shared;
     }
+    // Saves go to the user's file: only a damaged one of those blocks them.
+    loadFailed = 0;
     if (path.IsEmpty())
         return false;
-    StoreArchive archive(path.CStr(), StoreArchive::Reading, FileVersion, 0xFFFFFFFFu, nullptr,
-                         false, StoreArchive::TextModeDefault);
-    if (archive.ErrorBits() != 0)
-        return false;
-    std::unique_ptr<Storable> read(archive.ReadNewObject());
-    if (archive.ErrorBits() != 0 || !read || read->ClassId() != ClassIdValue)
-        return false;
-    Assign(*static_cast<UserInterfaceOptions*>(read.get()));
-    return true;
+    bool ok = false;
+    std::unique_ptr<Storable> read;
+    {
+        StoreArchive archive(path.CStr(), StoreArchive::Reading, FileVersion, 0xFFFFFFFFu,
+                             nullptr, false, StoreArchive::TextModeDefault);
+        if (archive.ErrorBits() == 0)
+            read.reset(archive.ReadNewObject());
+        ok = archive.ErrorBits() == 0 && read && read->ClassId() == ClassIdValue;
+    }
+    if (ok)
+        Assign(*static_cast<UserInterfaceOptions*>(read.get()));
+    loadFailed = !ok && userFile ? 1 : 0;
+    return ok;
 }
 
 bool UserInterfaceOptions::Save()
 {
     VokText path = DatabaseUserFolder();
-    if (path.IsEmpty())
+    if (path.IsEmpty() || loadFailed)
         return false;
     path += kUserOptionsFile;
     StoreArchive archive(path.CStr(), StoreArchive::Writing, FileVersion, 0, nullptr,

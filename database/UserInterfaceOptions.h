@@ -35,10 +35,12 @@ public:
     int32_t GetFileCompression(int32_t kind) const;
 
     // The user's "useropt.VOK", else the one in the database folder; every
-    // failure silent. A file that does not read leaves the options as they were.
+    // failure silent. A file that does not read leaves the options as they
+    // were; a damaged file of the user's own is never saved over.
     bool Load();
     // Always to the user's folder.
     bool Save();
+    bool LoadFailed() const { return loadFailed != 0; }
 
     VokText GetLayoutFilePath() const;
     VokText GetLayoutFileTitle() const;
@@ -57,6 +59,8 @@ public:
     int32_t compressItems;
     int32_t compressDatabase;
     DynArray<uint16_t> hiddenOwners;
+    // Not stored: set while the user's own file is there but does not read.
+    int32_t loadFailed;
 
 private:
     UserInterfaceOptions(const UserInterfaceOptions&) = delete;

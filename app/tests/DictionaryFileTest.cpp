@@ -8,6 +8,7 @@
 #include "core/UiText.h"
 #include "core/VokText.h"
 #include "persist/StoreArchive.h"
+#include "testing/VokStreamCuts.h"
 
 #include <windows.h>
 
@@ -262,6 +263,26 @@ TEST_F(DictionaryFile, BadFilesFailWithTheMessage)
     std::string before = FileBytes(m_path);
     EXPECT_FALSE(damagedFull.Save());
     EXPECT_EQ(FileBytes(m_path), before);
+
+    // Every cut and every damaged length word, read whole or for one language.
+    WriteSample();
+    const std::string whole = FileBytes(m_path);
+    auto write = [this, &whole](const std::u16string&) {
+        WriteBytes(m_path, whole);
+        return true;
+    };
+    VokCheckStoredKind({"dictionary", write, [](const std::u16string& path) {
+                            TextHolder read;
+                            const bool ok = read.Open(path.c_str(), TextHolder::LanguageAll);
+                            read.Save();
+                            return ok;
+                        }},
+                       m_path.CStr());
+    VokCheckStoredKind({"dictionary for one language", write, [](const std::u16string& path) {
+                            TextHolder read;
+                            return read.LoadForLanguage(path.c_str(), u"French", nullptr);
+                        }},
+                       m_path.CStr());
 }
 
 TEST_F(DictionaryFile, SaveRefusesOneLanguageLoadAndKeepsBackup)

@@ -9,6 +9,7 @@
 #include "core/UiMessage.h"
 #include "persist/RegistryKey.h"
 #include "persist/StoreArchive.h"
+#include "testing/VokStreamCuts.h"
 
 namespace {
 
@@ -343,6 +344,44 @@ TEST_F(UserStoreTest, RecordKeepsOnlyAHashAndDetectsEditedRights)
     EXPECT_EQ(edited->Rights() & UserInfo::StoredRightsMask, 0u);
     EXPECT_FALSE(edited->HasRights(0x200));
     EXPECT_GE(g_userBoxes, 1);  // the damage is reported
+}
+
+TEST_F(UserStoreTest, ACutOrDamagedRecordNeverLoadsAsGoodNorIsWrittenAgain)
+{
+    m_store.Load();
+    UserInfo* user = m_store.CreateUser();
+    ASSERT_NE(user, nullptr);
+    user->SetName(u"Kim");
+    ASSERT_TRUE(user->SetPassword(u"PlainWord"));
+    ASSERT_TRUE(m_store.Save(*user));
+    const VokText path = m_store.FileName(user->Id());
+    const std::string whole = UserTestFileBytes(path);
+    m_store.Release();
+    VokText system(path);
+    system.ReplaceChar(u'/', u'\\');
+
+    // A record that does not read is dropped or kept without its rights;
+    // either way the store writes nothing over it.
+    VokCheckStoredKind({"user record",
+                        [&whole](const std::u16string& at) {
+                            HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(at.c_str()),
+                                                   GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                                   nullptr);
+                            DWORD done = 0;
+                            const bool ok = h != INVALID_HANDLE_VALUE &&
+                                            WriteFile(h, whole.data(), DWORD(whole.size()), &done,
+                                                      nullptr) &&
+                                            done == whole.size();
+                            return CloseHandle(h) && ok;
+                        },
+                        [this](const std::u16string&) {
+                            m_store.Load();
+                            UserInfo* read = m_store.FindByName(VokText(u"Kim"));
+                            const bool ok = read && !read->CheckFailed();
+                            m_store.Release();
+                            return ok;
+                        }},
+                       system.CStr());
 }
 
 TEST_F(UserStoreTest, OldRecordLoadsAndIsStoredHashed)

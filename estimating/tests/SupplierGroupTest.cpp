@@ -6,6 +6,7 @@
 #include "estimating/ProductEntry.h"
 #include "estimating/SupplierGroupDatabase.h"
 #include "persist/StoreArchive.h"
+#include "testing/VokStreamCuts.h"
 
 namespace {
 
@@ -255,16 +256,27 @@ TEST_F(SupplierGroupTest, DamagedFileKeepsTheSectionAndIsNeverSavedOver)
     const std::string good = folder.Read(SupplierGroupDatabase::FileName);
 
     SupplierGroupDatabase& db = Suppliers();
-    for (size_t n : {size_t(3), size_t(9), good.size() / 3, good.size() / 2,
-                     good.size() - 9, good.size() - 1}) {
-        const std::string cut = good.substr(0, n);
-        folder.Write(SupplierGroupDatabase::FileName, cut);
-        EXPECT_FALSE(db.Load(false)) << "cut at " << n;
-        EXPECT_TRUE(db.LoadFailed()) << "cut at " << n;
-        ExpectSample(db);
-        EXPECT_FALSE(db.Save()) << "cut at " << n;
-        EXPECT_EQ(cut, folder.Read(SupplierGroupDatabase::FileName)) << "cut at " << n;
-    }
+    const std::string cut = good.substr(0, good.size() / 2);
+    folder.Write(SupplierGroupDatabase::FileName, cut);
+    EXPECT_FALSE(db.Load(false));
+    EXPECT_TRUE(db.LoadFailed());
+    ExpectSample(db);
+    EXPECT_FALSE(db.Save());
+    EXPECT_EQ(cut, folder.Read(SupplierGroupDatabase::FileName));
+
+    // Every cut and every damaged length word, through a section of its own.
+    VokCheckStoredKind({"supplier groups",
+                        [&good, &folder](const std::u16string&) {
+                            folder.Write(SupplierGroupDatabase::FileName, good);
+                            return true;
+                        },
+                        [](const std::u16string&) {
+                            SupplierGroupDatabase read;
+                            const bool ok = read.Load(false);
+                            read.Save();
+                            return ok;
+                        }},
+                       folder.Path(SupplierGroupDatabase::FileName));
     folder.Write(SupplierGroupDatabase::FileName, good);
     EXPECT_TRUE(db.Load(false));
     EXPECT_FALSE(db.LoadFailed());

@@ -5,6 +5,7 @@
 #include "estimating/ProductEntry.h"
 #include "estimating/TimesTableDatabase.h"
 #include "persist/StoreArchive.h"
+#include "testing/VokStreamCuts.h"
 
 namespace {
 
@@ -285,16 +286,29 @@ TEST_F(TimesTableTest, DamagedFileKeepsTheTablesAndIsNeverSavedOver)
     ASSERT_TRUE(db.Save());
     const std::string good = folder.Read(TimesTableDatabase::FabricationFile);
 
-    for (size_t n : {size_t(5), good.size() / 4, good.size() / 2, good.size() - 5}) {
-        const std::string cut = good.substr(0, n);
-        folder.Write(TimesTableDatabase::FabricationFile, cut);
-        EXPECT_FALSE(db.Load(false)) << "cut at " << n;
-        EXPECT_TRUE(db.LoadFailed());
-        ASSERT_EQ(2, db.Slots()) << "cut at " << n;
-        EXPECT_EQ(7, db.Get(1, true)->TimeForRow(u"K1", nullptr, 1));
-        EXPECT_FALSE(db.Save());
-        EXPECT_EQ(cut, folder.Read(TimesTableDatabase::FabricationFile)) << "cut at " << n;
-    }
+    const std::string cut = good.substr(0, good.size() / 2);
+    folder.Write(TimesTableDatabase::FabricationFile, cut);
+    EXPECT_FALSE(db.Load(false));
+    EXPECT_TRUE(db.LoadFailed());
+    ASSERT_EQ(2, db.Slots());
+    EXPECT_EQ(7, db.Get(1, true)->TimeForRow(u"K1", nullptr, 1));
+    EXPECT_FALSE(db.Save());
+    EXPECT_EQ(cut, folder.Read(TimesTableDatabase::FabricationFile));
+
+    // Every cut and every damaged length word, through a section of its own.
+    VokCheckStoredKind({"times tables",
+                        [&good, &folder](const std::u16string&) {
+                            folder.Write(TimesTableDatabase::FabricationFile, good);
+                            return true;
+                        },
+                        [](const std::u16string&) {
+                            TimesTableDatabase read;
+                            read.fileName = TimesTableDatabase::FabricationFile;
+                            const bool ok = read.Load(false);
+                            read.Save();
+                            return ok;
+                        }},
+                       folder.Path(TimesTableDatabase::FabricationFile));
     folder.Write(TimesTableDatabase::FabricationFile, good);
     EXPECT_TRUE(db.Load(false));
     EXPECT_TRUE(db.Save());

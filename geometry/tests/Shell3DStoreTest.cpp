@@ -6,6 +6,7 @@
 #include "geometry/shell/VokPropertySet.h"
 #include "core/UiMessage.h"
 #include "persist/StoreArchive.h"
+#include "testing/VokStreamCuts.h"
 
 #include <windows.h>
 
@@ -518,6 +519,16 @@ TEST_F(Shell3DStore, ProxyFiles)
     }
     EXPECT_FALSE(none.LoadFromFile(other.CStr()));
     EXPECT_TRUE(none.IsEmpty(true));
+
+    // Every cut and every damaged length word fails. A proxy shell is only
+    // read: its file is written by whoever made the shell, never after a load.
+    VokCheckStoredKind({"proxy shell",
+                        [&shell](const std::u16string& at) { return shell.SaveToFile(at.c_str()); },
+                        [](const std::u16string& at) {
+                            Shell3D read(0);
+                            return read.LoadFromFile(at.c_str());
+                        }},
+                       path.CStr());
     DeleteFileW(reinterpret_cast<const WCHAR*>(path.CStr()));
     DeleteFileW(reinterpret_cast<const WCHAR*>(other.CStr()));
 }

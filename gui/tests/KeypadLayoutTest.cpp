@@ -19,6 +19,7 @@
 #include "gui/menus/NumpadInfo.h"
 #include "gui/tests/DisplayTestCanvas.h"
 #include "persist/StorableRegistry.h"
+#include "testing/VokStreamCuts.h"
 
 namespace {
 
@@ -246,27 +247,38 @@ TEST_F(KeypadTest, DamagedOrTruncatedFilesAreRefused)
 
     // Every shorter file is refused, quietly or with errors reported.
     std::u16string cut = KeypadTestPath(u"cut.npl");
-    const size_t step = bytes.size() / 120 + 1;
-    for (size_t size = 0; size < bytes.size(); size += step) {
+    for (size_t size = 0; size < bytes.size(); size += bytes.size() / 7) {
         KeypadTestWrite(cut, bytes.data(), size);
         NumpadInfo read;
         EXPECT_FALSE(ReadStorableFile(&read, cut.c_str(), size % 2 == 0)) << size;
     }
 
-    // A huge count in place of the page count.
-    std::vector<uint8_t> damaged = bytes;
-    for (size_t i = 0; i + 4 <= damaged.size(); ++i) {
-        uint32_t word = 0;
-        memcpy(&word, &damaged[i], 4);
-        if (word == 2u) {
-            uint32_t huge = 0x7FFFFFF0u;
-            memcpy(&damaged[i], &huge, 4);
-            break;
-        }
+    // Every cut and every damaged length word, and the page count damaged,
+    // through the set's reader; a small set of two pages of one button
+    // each. The load that guards the file against a save follows below.
+    NumpadInfo small;
+    for (int32_t i = 0; i < 2; ++i) {
+        small.AddLayout();
+        KeypadButton* key = KeypadTestButton(u"Ctrl+S", 0, 0, 1, 1);
+        key->Keystrokes().InsertAt(KeystrokeCtrl | 'S', -1);
+        small.GetPage(i)->AddButton(key);
     }
-    KeypadTestWrite(cut, damaged.data(), damaged.size());
-    NumpadInfo read;
-    EXPECT_FALSE(ReadStorableFile(&read, cut.c_str(), false));
+    VokCheckStoredKind({"keypad set",
+                        [&small](const std::u16string& path) {
+                            return small.Save(path.c_str());
+                        },
+                        [](const std::u16string& path) {
+                            NumpadInfo read;
+                            return read.ReadFile(path.c_str(), false);
+                        },
+                        [](const std::string& whole) {
+                            // The first word 2: the page count.
+                            for (uint32_t at = 0; at + 4 <= whole.size(); ++at)
+                                if (memcmp(whole.data() + at, "\x02\0\0\0", 4) == 0)
+                                    return std::vector<uint32_t>{at};
+                            return std::vector<uint32_t>();
+                        }},
+                       KeypadTestPath(u"cuts.npl"));
 
     // A set file is no layout file.
     KeypadLayout layout;

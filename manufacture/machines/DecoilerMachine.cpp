@@ -4,6 +4,7 @@
 
 #include "app/ProgramPaths.h"
 #include "app/UserInfo.h"
+#include "core/ByteBuffer.h"
 #include "core/RelativePath.h"
 #include "core/VokPath.h"
 #include "database/ProfileManager.h"
@@ -84,7 +85,7 @@ VokText DecoilerProgramFolder()
 DecoilerMachine::DecoilerMachine(const char16_t* machineName)
     : name(machineName ? machineName : u"Default"), fileExtension(u"DEC"), useNCFolder(1),
       namingMode(1), switches{1, 1, 1, 1, 1}, values{0, 0, 0, 0, 0}, ints{0, 0, 0}, texts(true),
-      coilKeys(true), sequenceNumber(0)
+      coilKeys(true), sequenceNumber(0), loadFailed(0)
 {
 }
 
@@ -167,17 +168,30 @@ bool DecoilerMachine::Load(bool quiet)
     const uint32_t silent = quiet ? 0xFFFFFFFFu
                                   : StoreArchive::ErrorNoFile | StoreArchive::ErrorEndOfFile
                                         | StoreArchive::ErrorCannotOpen;
-    StoreArchive archive(path.CStr(), StoreArchive::Reading, 0, silent, nullptr, false,
-                         StoreArchive::TextModeDefault);
-    if (archive.ErrorBits() == 0)
-        archive.TransferObject(this);
+    // Read apart, so that a damaged file leaves the record as it was.
+    DecoilerMachine read(kept.CStr());
+    bool ok = false;
+    {
+        StoreArchive archive(path.CStr(), StoreArchive::Reading, 0, silent, nullptr, false,
+                             StoreArchive::TextModeDefault);
+        if (archive.ErrorBits() == 0)
+            archive.TransferObject(&read);
+        ok = archive.ErrorBits() == 0;
+    }
+    loadFailed = !ok && FileExists(path.CStr()) ? 1 : 0;
+    if (!ok)
+        return false;
+    ByteBuffer copy;
+    StoreArchive out(StoreArchive::Writing, 0, 0xFFFFFFFFu, nullptr, StoreArchive::TextModeDefault);
+    StoreArchive in(StoreArchive::Reading, 0, 0xFFFFFFFFu, nullptr, StoreArchive::TextModeDefault);
+    ok = out.WriteObjectToBuffer(&read, copy) && in.ReadIntoObjectFromBuffer(this, copy);
     name = kept;
-    return archive.ErrorBits() == 0;
+    return ok;
 }
 
 bool DecoilerMachine::Save()
 {
-    if (!CurrentUser().HasRights(kRightEditDatabase) || !EnsureFolder())
+    if (loadFailed || !CurrentUser().HasRights(kRightEditDatabase) || !EnsureFolder())
         return false;
     VokText path = FilePath();
     bool compress = VokDatabase::Get()->userOptions.GetFileCompression(3) != 0;

@@ -30,8 +30,11 @@ public:
     bool EnsureFolder() const;
     // Reads the record from its file and keeps its own name; true when the
     // file read without error. Quiet shows no error at all.
+    // A file that is there but does not read leaves the record as it was
+    // and is never saved over.
     bool Load(bool quiet = false);
     bool Save();
+    bool LoadFailed() const { return loadFailed != 0; }
     // The value paired with the option key; 0 when absent.
     int32_t GetOption(int32_t key) const;
 
@@ -53,6 +56,8 @@ public:
     DynPtrArray<VokText> coilKeys;   // owning
     DynArray<int32_t> coilValues;
     int32_t sequenceNumber;
+    // Not stored: set while the file is there but does not read.
+    int32_t loadFailed;
 
 private:
     DecoilerMachine(const DecoilerMachine&) = delete;

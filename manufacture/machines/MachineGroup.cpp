@@ -4,6 +4,7 @@
 
 #include "app/UserInfo.h"
 #include "core/UiText.h"
+#include "core/VokPath.h"
 #include "database/ProfileManager.h"
 #include "database/VokDatabase.h"
 #include "manufacture/machines/MachineInfo.h"
@@ -132,7 +133,7 @@ void MachineGroup::Assign(const MachineGroup& other)
     }
 }
 
-MachineGroupInfo::MachineGroupInfo() : groups(true) {}
+MachineGroupInfo::MachineGroupInfo() : groups(true), loadFailed(0) {}
 
 MachineGroupInfo::~MachineGroupInfo() {}
 
@@ -257,11 +258,24 @@ bool MachineGroupInfo::Load(bool reportErrors)
         const uint32_t silent = reportErrors
                                     ? StoreArchive::ErrorNoFile | StoreArchive::ErrorEndOfFile
                                     : 0xFFFFFFFFu;
-        StoreArchive archive(path.CStr(), StoreArchive::Reading, 0, silent, nullptr, false,
-                             StoreArchive::TextModeDefault);
-        if (archive.ErrorBits() == 0)
-            archive.TransferObject(this);
-        ok = archive.ErrorBits() == 0;
+        // Read apart, so that a damaged file leaves the groups as they were.
+        MachineGroupInfo read;
+        {
+            StoreArchive archive(path.CStr(), StoreArchive::Reading, 0, silent, nullptr, false,
+                                 StoreArchive::TextModeDefault);
+            if (archive.ErrorBits() == 0)
+                archive.TransferObject(&read);
+            ok = archive.ErrorBits() == 0;
+        }
+        if (ok) {
+            // Taken over as read, empty slots included.
+            groups.DeleteAll();
+            for (int32_t i = 0; i < read.groups.Count(); ++i)
+                groups.InsertAt(read.groups.At(i), -1);
+            read.groups.SetOwns(false);
+            read.groups.Clear();
+        }
+        loadFailed = !ok && FileExists(path.CStr()) ? 1 : 0;
     }
     int32_t names = 0;
     int32_t defaultGroup = -1;
@@ -293,7 +307,7 @@ bool MachineGroupInfo::Load(bool reportErrors)
 bool MachineGroupInfo::Save()
 {
     VokDatabase* database = VokDatabase::Get();
-    if (database->IsArchived() || !CurrentUser().HasRights(2))
+    if (loadFailed || database->IsArchived() || !CurrentUser().HasRights(2))
         return false;
     VokText path = GroupsFile();
     if (path.IsEmpty())

@@ -72,10 +72,14 @@ public:
     // "MCGROUPS.VOK" of the database folder. When no group names a machine
     // afterwards, every machine of the database goes into the default group.
     bool Load(bool reportErrors);
-    // Refused for a job's archived database and without the edit right.
+    // Refused for a job's archived database, without the edit right and
+    // while the file is there but did not read.
     bool Save();
+    bool LoadFailed() const { return loadFailed != 0; }
 
     DynPtrArray<MachineGroup> groups;    // owning; a slot may be null
+    // Not stored: set while the file is there but does not read.
+    int32_t loadFailed;
 
 private:
     MachineGroupInfo(const MachineGroupInfo&) = delete;

@@ -137,11 +137,15 @@ bool PrinterDisplay::LoadDefinition()
                          StoreArchive::TextModeDefault);
     if (!archive.HasError())
         archive.TransferObject(m_settings);
-    if (archive.HasError()) {
-        // What a damaged file left half read is not kept.
+    // The end of the file, though not reported, is a cut file all the same.
+    if (archive.ErrorBits() != 0) {
+        // What a damaged file left half read is not kept, nor is the file
+        // written over.
         m_settings->Reset();
+        m_damagedPath = path;
         return false;
     }
+    m_damagedPath.Clear();
     return true;
 }
 
@@ -222,6 +226,8 @@ bool PrinterDisplay::SaveDefinition()
     name.TakeFolder(false);
     if (name.TakeExtension().EqualsNoCase(u".PRD"))
         return false; // the legacy form is never written
+    if (!m_damagedPath.IsEmpty() && m_damagedPath.EqualsNoCase(path.CStr()))
+        return false;
     StoreArchive archive(path.CStr(), StoreArchive::Writing, DefinitionVersion, 0, nullptr, false,
                          StoreArchive::TextModeUnicode);
     archive.TransferObject(m_settings);

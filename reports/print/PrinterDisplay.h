@@ -33,6 +33,7 @@ public:
 
     // ---- definition file ----
     bool LoadDefinition();
+    // Never over a definition file that was there but did not read.
     bool SaveDefinition();
     // A given path replaces the definition path first.
     bool SaveDefinitionAs(const char16_t* path);
@@ -96,6 +97,8 @@ private:
 
     PrinterDisplaySettings* m_settings;
     VokText m_definitionPath;
+    // The stored file the last load found damaged, or empty.
+    VokText m_damagedPath;
 };
 
 #endif

@@ -15,6 +15,7 @@
 #include "persist/VokFile.h"
 #include "reports/print/PrinterDisplay.h"
 #include "reports/print/PrinterDisplaySettings.h"
+#include "testing/VokStreamCuts.h"
 
 namespace {
 
@@ -73,6 +74,18 @@ protected:
         ASSERT_TRUE(file.Open(VokFile::ModeWrite));
         ASSERT_EQ(bytes.size(), file.Write(bytes.data(), bytes.size()));
         ASSERT_TRUE(file.Close());
+    }
+
+    std::vector<uint8_t> ReadBytes(const VokText& path) const
+    {
+        VokFile file(path.CStr());
+        std::vector<uint8_t> bytes;
+        if (!file.Open(VokFile::ModeRead))
+            return bytes;
+        bytes.resize(size_t(file.Size()));
+        bytes.resize(file.Read(bytes.data(), bytes.size()));
+        file.Close();
+        return bytes;
     }
 
     bool Saw(const char* caption) const
@@ -325,6 +338,27 @@ TEST_F(PrinterFixture, DefinitionFilesWrittenAndReadBack)
     reader.SetDefinitionPath(PathOf(u"junk").CStr());
     EXPECT_FALSE(reader.LoadDefinition());
     ExpectSameSettings(PrinterDisplaySettings(), *reader.Settings());
+    // ... and is never saved over, though another file may still be written.
+    EXPECT_FALSE(reader.SaveDefinition());
+    EXPECT_TRUE(ReadBytes(PathOf(u"junk.PMD")) == junk);
+    EXPECT_TRUE(reader.SaveDefinitionAs(PathOf(u"mended").CStr()));
+
+    // Every cut and every damaged length word of a small definition.
+    TestSurface small;
+    FillSettings(*small.Settings());
+    const uint8_t devMode[4] = {1, 2, 3, 4};
+    small.Settings()->SetDevMode(devMode, 4);
+    VokCheckStoredKind({"printer definition",
+                        [&small](const std::u16string& path) {
+                            return small.SaveDefinitionAs(path.c_str());
+                        },
+                        [&reader](const std::u16string& path) {
+                            reader.SetDefinitionPath(path.c_str());
+                            const bool ok = reader.LoadDefinition();
+                            reader.SaveDefinition();
+                            return ok;
+                        }},
+                       PathOf(u"cuts.PMD").CStr());
 }
 
 TEST_F(PrinterFixture, LegacyDefinitionRead)
