@@ -17,6 +17,9 @@
 #include "reports/print/PrinterDisplaySettings.h"
 #include "reports/tasks/PrintTaskKinds.h"
 #include "reports/tasks/WorksheetInfo.h"
+#include "reports/designers/ReportColumn.h"
+#include "reports/layout/LabelStruct.h"
+#include "testing/VokStreamCuts.h"
 #include "testing/VokTestFolder.h"
 
 namespace {
@@ -473,3 +476,67 @@ TEST_F(PrintTasksTest, WorksheetOfKindZeroAndEightBitPrinters)
 }
 
 } // namespace
+
+namespace {
+int32_t SwallowTaskMessage(const UiMessageRequest&) { return IDOK; }
+} // namespace
+
+// Report definitions, worksheets and label papers refuse every cut copy and
+// every damaged length word of a small file.
+TEST_F(PrintTasksTest, StoredReportFilesRefuseEveryDamagedCopy)
+{
+    WorksheetInfo::RegisterStoredClasses();
+    LabelStruct::RegisterStoredClass();
+    UiMessageHandler old = SetUiMessageHandler(SwallowTaskMessage);
+    const VokStoredKind kinds[] = {
+        {"report definition",
+         [](const std::u16string& path) {
+             ReportMaker report;
+             report.title = u"Costs";
+             ReportTable* table = new ReportTable();
+             table->AddColumn(new ReportColumn(438, 12.5, 1, 0, 0, 0));
+             report.AddTable(table);
+             return report.Save(VokText(path.c_str()), false);
+         },
+         [](const std::u16string& path) {
+             ReportMaker report;
+             const bool read = report.Load(VokText(path.c_str()));
+             if (read)
+                 report.Save(VokText(path.c_str()), false);
+             return read;
+         }},
+        {"worksheet",
+         [](const std::u16string& path) {
+             WorksheetInfo sheet(PrintKindPartWorksheet, u"Parts");
+             sheet.sortFields.InsertAt(438, -1);
+             sheet.storedPrinter = new PrinterDisplaySettings();
+             sheet.storedPrinter->deviceName = u"PDF";
+             return sheet.Save(VokText(path.c_str()), false);
+         },
+         [](const std::u16string& path) {
+             WorksheetInfo sheet;
+             const bool read = sheet.Load(VokText(path.c_str()), true);
+             if (read)
+                 sheet.Save(VokText(path.c_str()), false);
+             return read;
+         }},
+        {"label paper",
+         [](const std::u16string& path) {
+             LabelStruct paper(LabelStruct::KindCustom);
+             paper.labelWidth = 70;
+             paper.pitchX = 72;
+             return paper.SaveFile(path.c_str());
+         },
+         [](const std::u16string& path) {
+             LabelStruct paper;
+             const bool read = paper.LoadFile(path.c_str());
+             if (read)
+                 paper.SaveFile(path.c_str());
+             return read;
+         }},
+    };
+    VokCheckStoredKind(kinds[0], (reports + u"cuts.IRP").CStr());
+    VokCheckStoredKind(kinds[1], (reports + u"cuts.PWN").CStr());
+    VokCheckStoredKind(kinds[2], (config + u"cuts.LBL").CStr());
+    SetUiMessageHandler(old);
+}
