@@ -93,7 +93,7 @@ TEST_F(BusyStateTest, QuietModeNestsAndAnswersBoxesWithoutShowingThem)
     m_app->BeginQuietMode();
     EXPECT_TRUE(m_app->IsQuietMode());
     EXPECT_EQ(IDYES, UiMessageBox(u"Overwrite?", u"Save", MB_YESNO | MB_ICONQUESTION));
-    EXPECT_EQ(IDYES, UiMessageBox(u"Again?", u"Load", MB_RETRYCANCEL));
+    EXPECT_EQ(IDCANCEL, UiMessageBox(u"Again?", u"Load", MB_RETRYCANCEL));
     EXPECT_EQ(IDOK, UiMessageBox(u"Done", u"Save", MB_OKCANCEL));
 
     m_app->EndQuietMode();

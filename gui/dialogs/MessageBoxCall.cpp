@@ -84,7 +84,7 @@ MessageBoxCall::MessageBoxCall(Window* parent, const char16_t* text, const char1
 
 int32_t MessageBoxCall::AutomaticAnswer(uint32_t type)
 {
-    return ((type & 0x4) || (type & 0x3) == 0x3) ? IDYES : IDOK;
+    return UiQuietAnswer(type);
 }
 
 void MessageBoxCall::Show(MessageBoxCall& result, Window* parent, const char16_t* text,
@@ -105,7 +105,9 @@ void MessageBoxCall::Show(MessageBoxCall& result, Window* parent, const char16_t
         result.m_answer = AutomaticAnswer(type);
         if (quiet) {
             app->ConsolePrint(u"\n%s: %s", caption, text);
-            VokText word = MessageCaptionText(result.m_answer == IDYES ? CaptionYes : CaptionOk);
+            VokText word = MessageCaptionText(result.m_answer == IDYES      ? CaptionYes
+                                              : result.m_answer == IDCANCEL ? CaptionCancel
+                                                                            : CaptionOk);
             app->ConsolePrint(u" (%s)", word.CStr());
         }
         return;

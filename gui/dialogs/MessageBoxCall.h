@@ -47,8 +47,8 @@ public:
     // A formatted information notice (caption UI text 1041).
     static MessageBoxCall Inform(const char16_t* format, ...);
 
-    // The automatic answer of a box that is not shown: IDYES for types with
-    // bit 0x4 or both low bits, else IDOK.
+    // The automatic answer of a box that is not shown: the quiet answer of
+    // UiQuietAnswer (Yes for Yes/No boxes, Cancel for Retry/Cancel, else OK).
     static int32_t AutomaticAnswer(uint32_t type);
 
     // The handler for UiMessageBox (core), and its installation with the

@@ -85,7 +85,7 @@ TEST_F(MessageBoxTest, QuietModeAnswersAndLogsWithoutShowing)
                        {MB_ABORTRETRYIGNORE, IDOK, "Ok"},
                        {MB_YESNOCANCEL | MB_ICONQUESTION, IDYES, "Yes"},
                        {MB_YESNO, IDYES, "Yes"},
-                       {MB_RETRYCANCEL, IDYES, "Yes"}};
+                       {MB_RETRYCANCEL, IDCANCEL, "Cancel"}};
     VokText capture;
     m_app->SetConsoleCapture(&capture);
     m_app->BeginQuietMode();

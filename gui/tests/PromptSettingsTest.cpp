@@ -129,7 +129,7 @@ TEST_F(PromptSettingsTest, ASwitchedOffQuestionIsAnsweredWithoutShowingOrLogging
     {
         uint32_t type;
         int32_t answer;
-    } const cases[] = {{MB_YESNO, IDYES}, {MB_RETRYCANCEL, IDYES}, {MB_OKCANCEL, IDOK},
+    } const cases[] = {{MB_YESNO, IDYES}, {MB_RETRYCANCEL, IDCANCEL}, {MB_OKCANCEL, IDOK},
                        {MB_ABORTRETRYIGNORE, IDOK}};
     for (bool quiet : {false, true}) {
         if (quiet)
