@@ -32,7 +32,8 @@ std::string WapRead(const std::string& path)
 
 // Writes one program for a 2500 x 1250 sheet holding a 400 x 300 plate with
 // a round hole, in the call order of the NC writer.
-void WriteSheet(LibraryHandle* pp, const std::u16string& path, const char16_t* title)
+void WriteSheet(LibraryHandle* pp, const std::u16string& path, const char16_t* title, bool relative = false,
+                int32_t decimals = 3)
 {
     ASSERT_EQ(1, pp->PPLFileCreate(path.c_str(), 0));
     pp->PPLSuppressRemarks(0);
@@ -40,10 +41,13 @@ void WriteSheet(LibraryHandle* pp, const std::u16string& path, const char16_t* t
     pp->PPLMainUnit(2);
     double start[2] = {1, 1};
     pp->PPLProgramStart(2, start, title);
-    pp->PPLSetDecimalPlaces(3);
+    pp->PPLSetDecimalPlaces(decimals);
     pp->PPLAtHome(0);
     pp->PPLMetricUnits();
-    pp->PPLAbsoluteMotion();
+    if (relative)
+        pp->PPLRelativeMotion();
+    else
+        pp->PPLAbsoluteMotion();
     double part[9] = {1, 0, 0, 0, 0, 0, 0, 0, 0};
     pp->PPLPartStart(part, u"PLATE (A)");
     pp->PPLPartNumber(1, 1);
@@ -95,4 +99,22 @@ TEST(WordAddressPlugin, WritesASheetProgramThroughTheHost)
     EXPECT_EQ(program, WapRead(again));
 
     // The test manufacture_rs274 has LinuxCNC's interpreter read the program.
+}
+
+// The ESSI plug-in writes the same sheet as relative code: every contour's
+// moves add up to nothing, so each closes where it was pierced.
+TEST(EssiPlugin, WritesTheSheetAsClosedRelativeContours)
+{
+    PostProcessorHost host;
+    std::string plugin = std::string(VOK_POSTPROCESSOR_FOLDER) + "VokEssi.dll";
+    ASSERT_TRUE(host.Load(WapWide(plugin).c_str(), nullptr, false, nullptr));
+    VokTestFolder folder{"EssiPlugin"};
+    std::string path = AnsiText(folder.Path(u"sheet.esi").c_str()).CStr();
+    WriteSheet(host.Library(), WapWide(path), u"JOB 12) M30", true, 1);
+    EXPECT_EQ("3\r\nPROGRAM 1\r\nJOB 12) M30\r\nHOME=BOTTOM LEFT\r\nMETRIC\r\n4\r\n71\r\n"
+              "3\r\nRELATIVE\r\n4\r\n81\r\n3\r\nPART PLATE (A)\r\n4\r\n"
+              "+3500+2500\r\n3\r\nPIERCE\r\n4\r\n++-500++\r\n"
+              "-2500-1500\r\n3\r\nPIERCE\r\n4\r\n+4000+\r\n++3000\r\n-500+500-500++\r\n-3500+\r\n+-3500\r\n"
+              "3\r\nPARK\r\n4\r\n-1000-1000\r\n3\r\nEND OF SHEET\r\n4\r\n63\r\n",
+              WapRead(path));
 }
