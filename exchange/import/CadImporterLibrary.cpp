@@ -11,7 +11,7 @@
 #include "core/VokPath.h"
 #include "exchange/entity/EntityRecords.h"
 #include "exchange/import/CadImporter.h"
-#include "exchange/import/RuntimeModule.h"
+#include "app/RuntimeModule.h"
 #include "geometry/shell/Shell3D.h"
 #include "gui/draw/wBitmap.h"
 #include "reports/library/GuardedLibraryCall.h"

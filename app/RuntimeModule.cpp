@@ -1,4 +1,4 @@
-#include "exchange/import/RuntimeModule.h"
+#include "app/RuntimeModule.h"
 
 #include "core/VokText.h"
 
