@@ -8,6 +8,7 @@
 #include "core/VokHeap.h"
 #include "core/VokPath.h"
 #include "persist/StoreArchive.h"
+#include "persist/Utf8TextFile.h"
 #include "persist/VokFile.h"
 
 #include <windows.h>
@@ -423,40 +424,11 @@ int32_t TextHolder::ReadSourceTable(const char16_t* path, int32_t* errorLine)
 {
     if (errorLine)
         *errorLine = 0;
-    VokFile file(path);
-    if (!file.Open(VokFile::ModeRead))
+    VokText source;
+    if (ReadUtf8TextFile(path, kDictionarySourceMaxBytes, source) != Utf8TextRead)
         return -1;
-    uint64_t size = file.Size();
-    if (size > kDictionarySourceMaxBytes) {
-        file.Close();
-        return -1;
-    }
-    char* bytes = static_cast<char*>(VokHeap::Instance()->Alloc(size + 1));
-    bool readOk = file.Read(bytes, size) == size;
-    file.Close();
-    if (!readOk) {
-        VokHeap::Instance()->Free(bytes);
-        return -1;
-    }
-    const char* start = bytes;
-    int32_t n = int32_t(size);
-    if (n >= 3 && uint8_t(start[0]) == 0xEF && uint8_t(start[1]) == 0xBB &&
-        uint8_t(start[2]) == 0xBF) {
-        start += 3;
-        n -= 3;
-    }
-    int32_t units = n ? MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, start, n, nullptr, 0)
-                      : 0;
-    if (n && units <= 0) {
-        VokHeap::Instance()->Free(bytes);
-        return -1;
-    }
-    char16_t* text =
-        static_cast<char16_t*>(VokHeap::Instance()->Alloc(uint64_t(units + 1) * 2));
-    if (units)
-        MultiByteToWideChar(CP_UTF8, 0, start, n, reinterpret_cast<WCHAR*>(text), units);
-    text[units] = 0;
-    VokHeap::Instance()->Free(bytes);
+    const char16_t* text = source.CStr();
+    const int32_t units = source.Length();
 
     if (FindCategory(0) < 0)
         m_categories.InsertAt(new TextCatagory(0, u"General"), -1);
@@ -510,7 +482,6 @@ int32_t TextHolder::ReadSourceTable(const char16_t* path, int32_t* errorLine)
         m_entries.InsertAt(entry, -1);
         ++entries;
     }
-    VokHeap::Instance()->Free(text);
     if (failed) {
         if (errorLine)
             *errorLine = lineNumber;

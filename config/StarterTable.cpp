@@ -8,6 +8,7 @@
 #include <new>
 
 #include "core/VokHeap.h"
+#include "persist/Utf8TextFile.h"
 #include "persist/VokFile.h"
 
 namespace {
@@ -39,46 +40,20 @@ StarterTable::StarterTable(const char16_t* name) : m_name(name ? name : u"") {}
 
 bool StarterTable::Load(const char16_t* path, VokText& errors)
 {
-    VokFile file(path);
-    if (!file.Open(VokFile::ModeRead)) {
-        errors.AppendFormat(u"%s: cannot be read\n", m_name.CStr());
-        return false;
-    }
-    const uint64_t size = file.Size();
-    if (size > kStarterTableMaxBytes) {
-        file.Close();
+    VokText text;
+    switch (ReadUtf8TextFile(path, kStarterTableMaxBytes, text)) {
+    case Utf8TextRead:
+        break;
+    case Utf8TextTooLarge:
         errors.AppendFormat(u"%s: too large for a table\n", m_name.CStr());
         return false;
-    }
-    char* bytes = static_cast<char*>(VokHeap::Instance()->Alloc(size + 1));
-    const bool readOk = bytes && file.Read(bytes, size) == size;
-    file.Close();
-    if (!readOk) {
-        VokHeap::Instance()->Free(bytes);
+    case Utf8TextNotUtf8:
+        errors.AppendFormat(u"%s: not UTF-8 text\n", m_name.CStr());
+        return false;
+    default:
         errors.AppendFormat(u"%s: cannot be read\n", m_name.CStr());
         return false;
     }
-    const char* start = bytes;
-    int32_t n = int32_t(size);
-    if (n >= 3 && uint8_t(start[0]) == 0xEF && uint8_t(start[1]) == 0xBB &&
-        uint8_t(start[2]) == 0xBF) {
-        start += 3;
-        n -= 3;
-    }
-    const int32_t units =
-        n ? MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, start, n, nullptr, 0) : 0;
-    if (n && units <= 0) {
-        VokHeap::Instance()->Free(bytes);
-        errors.AppendFormat(u"%s: not UTF-8 text\n", m_name.CStr());
-        return false;
-    }
-    char16_t* wide = static_cast<char16_t*>(VokHeap::Instance()->Alloc(uint64_t(units + 1) * 2));
-    if (units)
-        MultiByteToWideChar(CP_UTF8, 0, start, n, reinterpret_cast<WCHAR*>(wide), units);
-    wide[units] = 0;
-    VokHeap::Instance()->Free(bytes);
-    VokText text(wide);
-    VokHeap::Instance()->Free(wide);
     return Parse(text, errors);
 }
 

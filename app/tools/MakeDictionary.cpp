@@ -1,30 +1,13 @@
 // Writes the dictionary file from the readable source table:
 //   MakeDictionary <source table> <dictionary file>
 #include "app/TextHolder.h"
+#include "app/tools/ToolArgumentPath.h"
 #include "core/UiMessage.h"
 #include "core/VokText.h"
 
 #include <windows.h>
 
 #include <cstdio>
-
-namespace {
-
-// A Unix path from the build system names a file on the root drive.
-VokText MakeDictionaryPath(const char* argument)
-{
-    WCHAR buffer[MAX_PATH + 1];
-    int n = MultiByteToWideChar(CP_UTF8, 0, argument, -1, buffer, MAX_PATH);
-    if (n <= 0)
-        return VokText();
-    buffer[MAX_PATH] = 0;
-    VokText path(reinterpret_cast<const char16_t*>(buffer));
-    if (path.FirstChar() == u'/')
-        path.InsertStr(u"Z:", 1);
-    return path;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -34,8 +17,8 @@ int main(int argc, char** argv)
     }
     SetUiQuiet(true);
     TextHolder::RegisterClasses();
-    VokText source = MakeDictionaryPath(argv[1]);
-    VokText target = MakeDictionaryPath(argv[2]);
+    VokText source = ToolArgumentPath(argv[1]);
+    VokText target = ToolArgumentPath(argv[2]);
     TextHolder holder;
     holder.StartNew(target.CStr());
     int32_t line = 0;

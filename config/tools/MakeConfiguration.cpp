@@ -4,6 +4,7 @@
 //   MakeConfiguration <tables folder> <configuration folder>
 #include "app/ProgramPaths.h"
 #include "app/UserInfo.h"
+#include "app/tools/ToolArgumentPath.h"
 #include "config/StarterConfig.h"
 #include "core/UiMessage.h"
 #include "core/VokText.h"
@@ -18,20 +19,6 @@ namespace {
 
 constexpr int kMakeDatabasePath = 9;
 constexpr int kMakeItemsPath = 36;
-
-// A Unix path from the build system names a file on the root drive.
-VokText MakeConfigurationPath(const char* argument)
-{
-    WCHAR buffer[MAX_PATH + 1];
-    int n = MultiByteToWideChar(CP_UTF8, 0, argument, -1, buffer, MAX_PATH);
-    if (n <= 0)
-        return VokText();
-    buffer[MAX_PATH] = 0;
-    VokText path(reinterpret_cast<const char16_t*>(buffer));
-    if (path.FirstChar() == u'/')
-        path.InsertStr(u"Z:", 1);
-    return path;
-}
 
 void PrintErrors(const char* what, const VokText& errors)
 {
@@ -56,8 +43,8 @@ int main(int argc, char** argv)
     SetUiQuiet(true);
     RegisterDatabaseClasses();
     StarterConfig::RegisterItemWriting();
-    const VokText tables = MakeConfigurationPath(argv[1]);
-    VokText folder = MakeConfigurationPath(argv[2]);
+    const VokText tables = ToolArgumentPath(argv[1]);
+    VokText folder = ToolArgumentPath(argv[2]);
     folder.EnsureLast(u'/', false);
     // No configuration file: every folder but the two set here stays empty.
     ProgramPaths::Instance()->ReadPaths();
