@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "core/DynArray.h"
+#include "core/DynPtrArray.h"
+#include "core/VokText.h"
 #include "persist/StoreArchive.h"
 
 template <class T>
@@ -47,6 +49,34 @@ void TransferStoredObjectValues(StoreArchive& archive, DynArray<T>& list)
         T value;
         archive.TransferObject(&value);
         list.InsertAt(value, -1);
+    }
+}
+
+// A list of texts: a count, then each text; an empty slot is written as an
+// empty text. A count the section cannot hold is a damaged stream.
+inline void TransferStoredTextList(StoreArchive& archive, DynPtrArray<VokText>& list)
+{
+    if (archive.IsReading()) {
+        list.DeleteAll();
+        int32_t n = 0;
+        archive.Transfer(n);
+        if (n < 0 || !archive.CountFits(n, 1)) {
+            if (!archive.ErrorBits())
+                archive.RaiseError(StoreArchive::ErrorDamaged);
+            return;
+        }
+        for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
+            VokText* text = new VokText();
+            archive.TransferText(*text);
+            list.InsertAt(text, -1);
+        }
+        return;
+    }
+    int32_t n = list.Count();
+    archive.Transfer(n);
+    for (int32_t i = 0; i < n; ++i) {
+        VokText empty;
+        archive.TransferText(list.At(i) ? *list.At(i) : empty);
     }
 }
 

@@ -14,28 +14,6 @@ namespace {
 
 constexpr const char16_t* kLinkFileName = u"RESISTLINK.VOK";
 
-void LinkTransferTexts(StoreArchive& archive, DynPtrArray<VokText>& list)
-{
-    int32_t n = list.Count();
-    archive.Transfer(n);
-    if (archive.IsReading()) {
-        list.DeleteAll();
-        if (n < 0 || !archive.CountFits(n, 4))
-            return;
-        for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
-            VokText* text = new VokText();
-            archive.TransferText(*text);
-            list.InsertAt(text, -1);
-        }
-        return;
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        VokText empty;
-        VokText* text = list.Items()[i];
-        archive.TransferText(text ? *text : empty);
-    }
-}
-
 void LinkCopyTexts(DynPtrArray<VokText>& to, const DynPtrArray<VokText>& from)
 {
     to.DeleteAll();
@@ -206,9 +184,9 @@ void ResistanceLink::Serialise(StoreArchive& archive)
     archive.TransferText(name);
     TransferStoredValueList(archive, patterns);
     archive.TransferText(tableName);
-    LinkTransferTexts(archive, spareTexts);
-    LinkTransferTexts(archive, rowExpressions);
-    LinkTransferTexts(archive, columnExpressions);
+    TransferStoredTextList(archive, spareTexts);
+    TransferStoredTextList(archive, rowExpressions);
+    TransferStoredTextList(archive, columnExpressions);
     archive.Transfer(category);
     TransferStoredValueList(archive, choices);
     archive.Transfer(enabled);

@@ -6,6 +6,7 @@
 #include "database/SetupInfo.h"
 #include "database/VokDatabase.h"
 #include "persist/StoreArchive.h"
+#include "persist/StoredValueList.h"
 
 namespace {
 
@@ -15,34 +16,6 @@ double LineStyleTolerance()
 {
     VokDatabase* database = VokDatabase::Get();
     return database ? database->setup.GetTolerance() : 0.001;
-}
-
-// int32 count, then each text; reading empties the list first and refuses a
-// count the section cannot hold.
-void TransferStyleCodes(StoreArchive& archive, DynPtrArray<VokText>& list)
-{
-    if (archive.IsReading()) {
-        list.DeleteAll();
-        int32_t n = 0;
-        archive.Transfer(n);
-        if (n < 0 || !archive.CountFits(n, 1)) {
-            if (!archive.ErrorBits())
-                archive.RaiseError(StoreArchive::ErrorDamaged);
-            return;
-        }
-        for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
-            VokText* text = new VokText();
-            archive.TransferText(*text);
-            list.InsertAt(text, -1);
-        }
-        return;
-    }
-    int32_t n = list.Count();
-    archive.Transfer(n);
-    for (int32_t i = 0; i < n; ++i) {
-        VokText empty;
-        archive.TransferText(list.At(i) ? *list.At(i) : empty);
-    }
 }
 
 template <class T>
@@ -303,9 +276,9 @@ void TerminalStyleDef::Serialise(StoreArchive& archive)
     archive.Transfer(flag);
     archive.TransferText(buttonCode);
     archive.NextSection();
-    TransferStyleCodes(archive, firstCodes);
-    TransferStyleCodes(archive, secondCodes);
-    TransferStyleCodes(archive, afterTerminalCodes);
+    TransferStoredTextList(archive, firstCodes);
+    TransferStoredTextList(archive, secondCodes);
+    TransferStoredTextList(archive, afterTerminalCodes);
     archive.EndObject();
 }
 
