@@ -53,14 +53,18 @@ vok_configure() {
 # Starts the print spooler when it is not running and adds the "PDF" queue
 # when it is missing, so that printing writes real PDF files (into
 # $HOME/PDF). Printing is not needed to build, so a failure is only told.
+# lpstat -r exits 0 whether or not the scheduler runs: only its words tell.
+vok_spooler_running() {
+  lpstat -r 2>/dev/null | grep -q 'scheduler is running'
+}
 vok_printer_setup() {
   local sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  if ! lpstat -r >/dev/null 2>&1; then
+  if ! vok_spooler_running; then
     "${sudo_cmd[@]}" /usr/sbin/cupsd || { echo "$(basename "$0"): cupsd did not start; printing tests will fail" >&2; return 0; }
     local i
     for i in 1 2 3 4 5 6 7 8 9 10; do
-      lpstat -r >/dev/null 2>&1 && break
+      vok_spooler_running && break
       sleep 0.5
     done
   fi
