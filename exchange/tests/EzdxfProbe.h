@@ -19,7 +19,7 @@ namespace ezdxf_probe {
 // release; "read <file> <out>" audits a drawing and lists its entities.
 inline const char* Script()
 {
-    return R"PY(import os, sys, traceback, ezdxf
+    return R"PY(import os, sys, traceback
 # The result appears under its name only when complete: the caller waits for it.
 def main():
   mode = sys.argv[1]
@@ -67,6 +67,7 @@ def main():
               out.write(' '.join([t, d.layer] + ['%r' % x for x in v]) + '\n')
       os.replace(sys.argv[3] + '.part', sys.argv[3])
 try:
+  import ezdxf
   main()
 except Exception:
   with open(sys.argv[-1] + '.failed', 'w') as f:
