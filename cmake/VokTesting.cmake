@@ -68,18 +68,23 @@ endfunction()
 
 # vok_add_test_program(<folder-name> [OWN_DESKTOP] <library> [more libraries])
 # One test program per top folder: <folder>/tests/*.cpp linked with the folder's library.
-# OWN_DESKTOP runs the program under a Wine prefix of its own: programs sharing a
-# wineserver share one foreground window, so tests of focus and activation would
-# see the windows of the other programs running beside them.
+# OWN_DESKTOP runs the program under a Wine prefix and on an X display of its own:
+# programs sharing a wineserver share one foreground window, and programs sharing
+# a display share its input focus, so tests of focus and activation would see the
+# windows of the other programs running beside them.
 function(vok_add_test_program name)
   set(_libs ${ARGN})
   set(_prefix ${VOK_WINEPREFIX})
   set(_fixture wineprefix)
+  set(_display)
   list(FIND _libs OWN_DESKTOP _own)
   if(_own GREATER -1)
     list(REMOVE_AT _libs ${_own})
     set(_prefix ${CMAKE_BINARY_DIR}/wineprefix-${name})
     set(_fixture ${name}_desktop)
+    # X input focus is shared by the programs of one display, so these run
+    # on an X server of their own as well.
+    set(_display ${CMAKE_SOURCE_DIR}/scripts/own-display.sh)
   endif()
   vok_wineprefix_fixture(${_fixture} ${_prefix})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
@@ -96,7 +101,7 @@ function(vok_add_test_program name)
   # Test files keep short file-local helper names; only the libraries are unity-built.
   set_target_properties(${name}_tests PROPERTIES UNITY_BUILD OFF)
   add_test(NAME ${name}
-    COMMAND wine $<TARGET_FILE:${name}_tests>.so
+    COMMAND ${_display} wine $<TARGET_FILE:${name}_tests>.so
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   # A hung test program fails instead of holding the whole run.
   set_tests_properties(${name} PROPERTIES
