@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "app/Application.h"
 #include "geometry/kernel/Facet3D.h"
@@ -10,7 +12,8 @@
 #include "item/ItemStruct.h"
 #include "patterns/base/Pattern.h"
 #include "patterns/model3d/Pattern3D.h"
-#include "testing/VokTestPicture.h"
+#include "core/ByteBuffer.h"
+#include "gui/draw/ImageCodecs.h"
 #include "views/commands/oglCommand.h"
 #include "views/container/oglBaseContainer.h"
 #include "views/glshell/Camera3D.h"
@@ -340,6 +343,27 @@ template <class Condition> bool PumpUntil(Condition done)
 
 const RGBColour kBack(20, 30, 40);
 
+// The view's last frame as a PNG in the current folder.
+bool WriteFramePicture(const JobOpenGL3DView& view, const char* fileName)
+{
+    int32_t w = 0, h = 0, stride = 0;
+    const uint8_t* bits = view.FramePixels(w, h, stride);
+    if (!bits || w <= 0 || h <= 0)
+        return false;
+    uint8_t* rows = new uint8_t[size_t(w) * 3 * size_t(h)];
+    for (int32_t y = 0; y < h; ++y)
+        memcpy(rows + size_t(y) * 3 * size_t(w), bits + size_t(h - 1 - y) * size_t(stride),
+               size_t(w) * 3);
+    ByteBuffer png;
+    const bool encoded = EncodePngImage(rows, nullptr, nullptr, 0, w, h, png);
+    delete[] rows;
+    FILE* f = encoded ? fopen(fileName, "wb") : nullptr;
+    if (!f)
+        return false;
+    const bool written = fwrite(png.At(0), 1, png.Size(), f) == png.Size();
+    return fclose(f) == 0 && written;
+}
+
 class JobViewFixture : public ::testing::Test
 {
 protected:
@@ -448,7 +472,7 @@ TEST_F(JobViewFixture, ItemsShowWhereTheirBoxesProjectInEveryStandardView)
     }
     ASSERT_TRUE(Run(u"VIEW7"));
     view->RenderFrame(1, 1);
-    EXPECT_TRUE(VokTestWritePicture(host, "views-job-view.png"));
+    EXPECT_TRUE(WriteFramePicture(*view, "views-job-view.png"));
 }
 
 TEST_F(JobViewFixture, PickingSelectsTheItemUnderTheCursorAndNothingElsewhere)
