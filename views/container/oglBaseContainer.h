@@ -1,0 +1,144 @@
+// oglBaseContainer: the window that hosts one 3D view with the command-word
+// registry that drives it. Typed lines, menus, tool bars and the view's own
+// actions all end in ExecuteCommand, which runs the word's handler later
+// from the container's message queue; interactive words wait for input in
+// nested command loops.
+#ifndef VOK_VIEWS_CONTAINER_OGLBASECONTAINER_H
+#define VOK_VIEWS_CONTAINER_OGLBASECONTAINER_H
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "core/DynArray.h"
+#include "core/DynPtrArray.h"
+#include "core/VokText.h"
+#include "gui/window/Window.h"
+#include "views/glshell/Camera3D.h"
+
+class JobOpenGL3DView;
+class ManualNestJob;
+class Storable;
+class oglCommand;
+class oglDrawable;
+
+typedef int32_t (*CommandWordHandler)(void* target, int32_t value);
+
+// One registered command word.
+class CommandWordRecord
+{
+public:
+    // Flags.
+    static constexpr int32_t CancelWaitsFirst = 1;
+    static constexpr int32_t NotRepeatable = 2;
+    static constexpr int32_t HiddenFromHelp = 4;
+    static constexpr int32_t TypedInput = 8;
+    static constexpr int32_t Reported = 16;
+
+    CommandWordRecord() : target(nullptr), handler(nullptr), value(0), shadowed(nullptr), flags(0) {}
+    ~CommandWordRecord() { delete shadowed; }
+
+    void* target;
+    CommandWordHandler handler;
+    int32_t value;
+    CommandWordRecord* shadowed;
+    VokText word;
+    VokText alias;
+    VokText helpText;
+    int32_t flags;
+};
+
+class oglBaseContainer : public Window
+{
+public:
+    // Feature flags.
+    static constexpr uint32_t FeatureSelection = 0x1;
+    static constexpr uint32_t FeatureEditing = 0x2;
+    static constexpr uint32_t FeatureClipboard = 0x4;
+    static constexpr uint32_t FeatureDimensions = 0x20;
+    static constexpr uint32_t FeatureCameras = 0x80;
+    static constexpr uint32_t FeatureStandardViews = 0x8000;
+    static constexpr uint32_t FeatureDrawingStyles = 0x10000;
+    // Request kinds of the view.
+    static constexpr int32_t RequestRunWord = 1;
+    static constexpr int32_t RequestExecute = 2;
+    static constexpr int32_t RequestEndWait = 3;
+    static constexpr int32_t RequestIsWaiting = 4;
+    static constexpr int32_t RequestShowPoint = 5;
+    static constexpr int32_t RequestIsRegistered = 8;
+
+    oglBaseContainer(Window* parent, uint32_t features, int32_t viewMode);
+    ~oglBaseContainer() override;
+
+    // Creates the container's window and its view filling it.
+    bool CreateContainerWindow(HWND parentHandle, const RECT& rect, uint32_t style);
+    LRESULT OnMessage(const WinMessage& message) override;
+
+    // ---- command words -------------------------------------------------------------
+    int32_t FindCommandWord(const VokText& text) const;
+    int32_t AddCommandWord(const char16_t* word, const char16_t* alias, const char16_t* help,
+                           void* target, CommandWordHandler handler, int32_t flags,
+                           int32_t value = 0);
+    int32_t RemoveCommandWord(const VokText& word);
+    int32_t ReplaceCommandWord(const char16_t* word, const char16_t* alias, const char16_t* help,
+                               void* target, CommandWordHandler handler, int32_t flags,
+                               int32_t value = 0);
+    int32_t RestoreCommandWord(const VokText& word);
+    void AddViewCommands();
+    void AddEditCommands();
+    bool ExecuteCommand(const VokText& line);
+    int32_t RunWordHandler(const VokText& word);
+    int32_t SetDefaultCommand(const VokText& line, int32_t runNow);
+    int32_t RunDefaultCommand();
+    int32_t WordCount() const { return commandWords.Count(); }
+    CommandWordRecord* WordAt(int32_t i) const
+    {
+        return i >= 0 && i < commandWords.Count() ? commandWords.Items()[i] : nullptr;
+    }
+    LRESULT HandleViewRequest(int32_t kind, LPARAM argument);
+
+    // ---- input waits -----------------------------------------------------------------
+    // Waits in a nested message loop until the innermost wait is ended; its
+    // end code (0 cancelled).
+    int32_t RunCommandLoop();
+    void EndInputWait(int32_t code);
+    bool IsWaitingForInput() const { return inputWaits.Count() > 0; }
+    void CancelInput();
+
+    // ---- view operations ----------------------------------------------------------------
+    VokText SetPrompt(const char16_t* prompt);
+    virtual oglDrawable* CreateDrawable(Storable* object, ManualNestJob* fromJob);
+    // Shows the items of the job: one drawable each, inside the rebuild
+    // bracket; the extents follow.
+    int32_t ShowJob(ManualNestJob* job);
+    int32_t AddObjects(DynPtrArray<Storable>& objects, ManualNestJob* fromJob);
+    void PushUndo(oglCommand* command);
+    // A step that only remembers the camera.
+    void PushCameraStep(const VokText& caption);
+    int32_t Undo();
+    int32_t StandardView(int32_t n);
+    void SetStandardView(int32_t index, int32_t animate, int32_t fit, int32_t redraw);
+    int32_t ZoomToFit();
+    JobOpenGL3DView* View() const { return view; }
+    const VokText& RunningWord() const { return runningWord; }
+
+    // ---- fields, in order ------------------------------------------------------------------
+    uint32_t featureFlags;
+    int32_t viewOption;
+    int32_t cancelDefault;
+    VokText defaultCommandLine;
+    VokText commandLine;
+    VokText runningWord;
+    DynArray<int32_t> inputWaits;
+    VokText promptPrefix;
+    Camera3D storedCamera;
+    VokText prompt;
+    VokText shownPrompt;
+    DynPtrArray<CommandWordRecord> commandWords{true};
+    JobOpenGL3DView* view;
+    // Unknown typed words show a warning box unless this is clear.
+    int32_t warnUnknownWords;
+    int32_t cameraAnimation;
+};
+
+#endif

@@ -1,0 +1,117 @@
+#include "views/jobview/JobOpenGL3DView.h"
+
+#include "views/commands/oglCommand.h"
+#include "views/glshell/GLConstants.h"
+#include "views/opengl/OpenGLLibrary.h"
+#include "views/scene/oglDrawable.h"
+#include "views/settings/ViewerInfo.h"
+
+JobOpenGL3DView::JobOpenGL3DView(Window* parent, int32_t interactionMode, int32_t allowPrompt,
+                                 JobOpenGLViewSettings* viewSettings)
+    : Window(parent, nullptr, WS_CHILD | WS_VISIBLE), settings(viewSettings),
+      ownSettings(nullptr), ownerWindow(nullptr), job(nullptr), windowDC(nullptr),
+      glContext(nullptr), destroyed(0), stencilBits(0), depthBits(16), doubleBuffered(0),
+      dibBitmap(nullptr), dibBits(nullptr), useFrameCopy(1), paintSuspended(0), redrawAll(1),
+      fullResetPending(1), mode(interactionMode), defaultMode(interactionMode),
+      promptAllowed(allowPrompt), detailLevel(0), lightingOn(-1), lightFlags(3),
+      renderMode(GL_RENDER), renderTarget(0), activeViewport(1), requestedViewport(1),
+      sceneRadius(1000), nearPlane(0), farPlane(4000), extentMargin(0), extentRounding(-1),
+      transitionPending(0), hasBackgroundColour(0), kindFilter(-1), pickKindMask(-1),
+      cullingEnabled(1), hoverObject(nullptr), lastFrameMs(0), framesDrawn(0)
+{
+    for (int32_t i = 0; i < 4; ++i)
+        clientRect[i] = 0;
+    dibSize[0] = dibSize[1] = 0;
+    pickPoint[0] = pickPoint[1] = 0;
+    pickSize[0] = pickSize[1] = 16;
+    // Entry 0 is the whole window, entry 1 the one viewport.
+    viewports.InsertAt(new ViewportEntry(), -1);
+    viewports.InsertAt(new ViewportEntry(), -1);
+    sceneBox = Rect3D(1000, -1000, -1000, 1000, -1000, 1000);
+}
+
+JobOpenGL3DView::~JobOpenGL3DView()
+{
+    DestroyLiveWindow();
+    ReleaseGL(1, 1);
+}
+
+bool JobOpenGL3DView::CreateViewWindow(HWND parentHandle, const RECT& rect, uint32_t style)
+{
+    if (!RegisterOwnClass(4, CS_OWNDC | CS_DBLCLKS, -1))
+        return false;
+    HWND handle = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(m_className.CStr()),
+                                  reinterpret_cast<LPCWSTR>(u""),
+                                  style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rect.left, rect.top,
+                                  rect.right - rect.left, rect.bottom - rect.top, parentHandle,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!handle)
+        return false;
+    SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_handle = handle;
+    RECT client;
+    ::GetClientRect(handle, &client);
+    clientRect[0] = client.left;
+    clientRect[1] = client.top;
+    clientRect[2] = client.right;
+    clientRect[3] = client.bottom;
+    return true;
+}
+
+void JobOpenGL3DView::OnDestroy()
+{
+    ReleaseGL(1, 1);
+    destroyed = 1;
+    Window::OnDestroy();
+}
+
+LRESULT JobOpenGL3DView::NotifyContainer(WPARAM kind, LPARAM argument)
+{
+    Window* owner = ownerWindow ? ownerWindow : Parent();
+    if (!owner || !owner->Handle())
+        return 0;
+    return SendMessageW(owner->Handle(), VokMsgViewRequest, kind, argument);
+}
+
+ViewerInfo& JobOpenGL3DView::Viewer() const
+{
+    static ViewerInfo* viewer = nullptr;
+    if (!viewer) {
+        viewer = new ViewerInfo();
+        viewer->Normalise();
+    }
+    return *viewer;
+}
+
+LRESULT JobOpenGL3DView::OnMessage(const WinMessage& message)
+{
+    switch (message.message) {
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        BeginPaint(message.window, &paint);
+        EndPaint(message.window, &paint);
+        if (!paintSuspended) {
+            RenderFrame(0, redrawAll);
+            redrawAll = 0;
+        }
+        return 1;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SIZE:
+        clientRect[0] = clientRect[1] = 0;
+        clientRect[2] = LOWORD(message.lParam);
+        clientRect[3] = HIWORD(message.lParam);
+        redrawAll = 1;
+        return 0;
+    case WM_LBUTTONDOWN:
+        if (mode == ModeSelect) {
+            ClickSelect(int16_t(LOWORD(message.lParam)), int16_t(HIWORD(message.lParam)),
+                        (message.wParam & MK_SHIFT) != 0);
+            return 1;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
