@@ -1,0 +1,8 @@
+// The rectangular transitions: tapers and square-to-round transitions.
+#include "patterns/model/PatternClassTable.h"
+#include "patterns/recttransitions/RectSqrRnd.h"
+
+void RegisterRectTransitionsPatterns(PatternClassTable& table)
+{
+    table.BindClass<RectSqrRnd>();
+}
