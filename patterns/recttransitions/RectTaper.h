@@ -1,0 +1,68 @@
+// RectTaper: the rectangular taper (reducer) joining two rectangular ends of
+// different sizes, the outlet offset across the width and the depth, with a
+// straight extension at each end. Each flat side develops as a strip of
+// triangles folded at the extensions.
+#ifndef VOK_PATTERNS_RECTTRANSITIONS_RECTTAPER_H
+#define VOK_PATTERNS_RECTTRANSITIONS_RECTTAPER_H
+
+#include <cstdint>
+
+#include "geometry/kernel/Point3D.h"
+#include "patterns/base/Pattern.h"
+
+class RectTaper : public Pattern
+{
+public:
+    static constexpr uint32_t ClassIdValue = 1217;
+    static constexpr int32_t CurrentVersion = 22;
+    enum : int32_t { DimWidth1 = 0, DimDepth1 = 1, DimWidth2 = 2, DimDepth2 = 3, DimLength = 4,
+                     DimExtension1 = 5, DimExtension2 = 6, DimOffsetWidth = 7,
+                     DimOffsetDepth = 8, DimAngle = 9 };
+    enum : int32_t { OptionOnePiece = 4, OptionTwoPieces = 5, OptionLayout = 17,
+                     OptionWidthConvention = 21, OptionDepthConvention = 22,
+                     OptionAngleGiven = 28, OptionMaxAngle = 30, OptionSplitterMode = 39 };
+
+    explicit RectTaper(int32_t patternNumber);
+    ~RectTaper() override;
+
+    uint32_t ClassId() const override { return ClassIdValue; }
+    int32_t GetCategory() override { return CategoryRectangular; }
+    void ApplyDimSettings() override;
+    double GetSize(int32_t code) override;
+    const char16_t* GetShortName() override;
+    void Calculate(int32_t mode) override;
+    void Develop() override;
+    int32_t CheckDims(int32_t mode) override;
+    void Build3D(Pattern3D* model) override;
+    void SetUpParameters() override;
+    void SetUpConnectors() override;
+    double GetLength() override;
+    double GetCentreLineLength() override;
+    int32_t GetEndCode(int32_t end) override;
+    bool CanDoubleWall() override { return true; }
+    const char16_t* GetHelpPage() override { return u"epattern_taper.htm"; }
+
+    void CalculateCornerPoints();
+    // The slope of a side against the axis, in degrees (0 top, 1 +Y, 2
+    // bottom, 3 -Y).
+    double GetSideSlope(int32_t side);
+    // The area of the four sides with their extensions.
+    double SurfaceArea();
+
+    Point3D corners[16];
+    Point3D origin;
+    double width1, depth1, width2, depth2, length, extension1, extension2, taperLength;
+    double insetPlusY, insetMinusY, riseBottom, dropTop, angle, maxAngle;
+    int32_t splittersAllowed, splittersBothSides, centralSplitter, splittersNeeded;
+    int32_t splitterCount, steepSide;
+
+private:
+    void DeclareParameters();
+    void ComputeTaperOffsets();
+    // The corners of side s in strip order: inlet pair, the extension
+    // pairs that have a length, outlet pair; the count of points.
+    int32_t SidePoints(int32_t side, Point3D out[8]);
+    void DevelopSide(int32_t side);
+};
+
+#endif
