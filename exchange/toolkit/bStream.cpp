@@ -1,5 +1,7 @@
 #include "exchange/toolkit/bStream.h"
 
+#include "exchange/toolkit/bFile.h"
+
 #include <zlib.h>
 
 #include <cstring>
@@ -126,7 +128,7 @@ void bStream::AppendString(const char16_t* s)
 bool bStream::ReadAt(void* destination, uint64_t count, uint64_t& position)
 {
     Unpack();
-    if (position + count > block.size || position + count < position)
+    if (position + count > used || position + count < position)
         return false;
     if (count)
         std::memcpy(destination, block.At(0) + position, size_t(count));
@@ -174,8 +176,8 @@ bStream* bStream::ReadStream(uint64_t& position)
     if (!ReadAt(&size, 8, position) || size == 0)
         return out;
     // A size that the stream cannot hold is not taken.
-    if (size > block.size - position) {
-        position = block.size;
+    if (position > used || size > used - position) {
+        position = used;
         return out;
     }
     out->block.Resize(size);
@@ -188,4 +190,34 @@ bStream* bStream::ReadStream(uint64_t& position)
     out->packed = flag ? 1 : 0;
     out->used = out->packed ? 0 : size;
     return out;
+}
+
+void bStream::SaveToFile(bFile& file)
+{
+    Pack();
+    uint64_t size = block.size;
+    file.Transfer(&size, 8);
+    if (size)
+        file.Transfer(block.At(0), size);
+}
+
+bool bStream::LoadFromFile(bFile& file)
+{
+    Reset();
+    uint64_t size = 0;
+    if (file.Transfer(&size, 8) != 8)
+        return false;
+    // A size beyond what the file still holds is refused before allocating.
+    if (size > file.Size())
+        return false;
+    if (size) {
+        block.Resize(size);
+        if (block.size != size || file.Transfer(block.At(0), size) != size) {
+            Reset();
+            return false;
+        }
+    }
+    packed = 1;
+    used = size;
+    return true;
 }

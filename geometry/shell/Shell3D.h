@@ -19,7 +19,10 @@ class ArchiveMonitor;
 class StoreArchive;
 class Facet3D;
 class IntersectPoint3D;
+class Checksum64;
 class Matrix3D;
+class Part;
+class Rect3D;
 class Tristrip3D;
 class VokAnnotation;
 class VokDimension;
@@ -171,6 +174,38 @@ public:
     VokPropertySet* PropertySetAt(int32_t index);
     int32_t RemovePropertySet(const char16_t* name);
 
+    // ---- whole-shell operations ---------------------------------------------
+    // Appends the other shell's geometry (and its sub-shells, matched by id);
+    // with take the source is emptied and its chains and sub-shells move.
+    Shell3D& Merge(Shell3D& source, bool withSubShells, bool take);
+    void Transform(const Matrix3D& m, bool recursive);
+    void Translate(const Point3D& offset, bool recursive);
+    // The box of the vertices, transformed by m when given; all zero when empty.
+    Rect3D GetBox(const Matrix3D* m, bool recursive) const;
+    // Moves the mesh so that its box starts at the origin and keeps the offset
+    // in the shell's transform; false for fewer than two vertices.
+    bool Localise(bool firstFacet);
+    // The outer contours of the flat part swept along direction by depth,
+    // with the part as bottom and top faces when withCaps; the faces added.
+    int32_t AddExtrusion(const Part& profile, const Point3D& direction, double depth, bool withCaps,
+                         bool withEdges, int32_t group);
+    // Keeps the side of the plane (the matrix's XY plane, normal Z) that
+    // keepSide names (1 the side Z points to); the changes made.
+    int32_t ClipByPlane(const Matrix3D& plane, int32_t keepSide, bool withSubShells);
+    // With keepSide 1 cuts away what lies inside the cutter (both shells'
+    // transforms applied); the changes made.
+    int32_t ClipByShell(const Shell3D& cutter, int32_t keepSide, bool withSubShells);
+    // Feeds the id tag, the vertex count and the vertices rounded to the
+    // decimals (transformed by m when given).
+    void GeometryChecksum(Checksum64& sum, int32_t decimals, const Matrix3D* m) const;
+    // Takes the set; one of the same name takes its properties instead.
+    VokPropertySet* MergePropertySet(VokPropertySet* set);
+    // Import bookkeeping: an id tag and a reference number, not stored.
+    int32_t GetIdTag() const { return idTag; }
+    void SetIdTag(int32_t value) { idTag = value; }
+    int32_t GetReference() const { return referenceNumber; }
+    void SetReference(int32_t value) { referenceNumber = value; }
+
     // ---- storage and copies -------------------------------------------------
     // A deep copy of the shell and its tree (same globalId); null when memory is short.
     Shell3D* Clone() const;
@@ -281,6 +316,8 @@ public:
     DynPtrArray<Shell3D> subShells;
     double creaseCosine;
     DynArray<Point3D> points;
+    int32_t idTag = 0;
+    int32_t referenceNumber = 0;
 
 private:
     void TransferEnds(StoreArchive& archive);
