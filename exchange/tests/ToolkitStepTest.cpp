@@ -103,8 +103,9 @@ TEST_F(ToolkitStepTest, SyntaxErrorsAndMissingSectionsEmptyTheModel)
         const std::u16string path = Write(u"e.ifc", c.text);
         EXPECT_EQ(c.result, model.Read(path.c_str(), nullptr, nullptr, nullptr)) << c.text;
         EXPECT_EQ(c.result == 0, model.error) << c.text;
-        if (!c.result)
+        if (!c.result) {
             EXPECT_EQ(0, model.Capacity());
+        }
     }
     bStepModel cancelled;
     const std::u16string path = Write(u"c.ifc", File("#1=A(1);\n"));
