@@ -10,12 +10,12 @@ const int32_t LeafSize = 8;
 }
 
 BoxTree::BoxTree(int32_t n)
-    : count(n > 0 ? n : 0), placed(0), nodeCount(0), items(count), nodes(count / 2 + 2),
+    : count(n > 0 ? n : 0), placed(0), everywhereEnd(0), nodeCount(0), items(count), nodes(count / 2 + 2),
       hits(count), hitCount(0)
 {
     for (int32_t i = 0; i < items.Count(); ++i) {
         items.Items()[i].index = i;
-        items.Items()[i].everywhere = 1;
+        items.Items()[i].place = Everywhere;
     }
 }
 
@@ -30,7 +30,7 @@ void BoxTree::Set(int32_t i, double minX, double minY, double maxX, double maxY)
         return;
     Item& item = items.Items()[i];
     // A box with a NaN corner cannot be placed: it overlaps everything.
-    item.everywhere = !(minX <= maxX && minY <= maxY);
+    item.place = (minX <= maxX && minY <= maxY) ? Placed : Everywhere;
     item.minX = minX;
     item.minY = minY;
     item.maxX = maxX;
@@ -40,7 +40,13 @@ void BoxTree::Set(int32_t i, double minX, double minY, double maxX, double maxY)
 void BoxTree::SetEverywhere(int32_t i)
 {
     if (i >= 0 && i < items.Count())
-        items.Items()[i].everywhere = 1;
+        items.Items()[i].place = Everywhere;
+}
+
+void BoxTree::SetNowhere(int32_t i)
+{
+    if (i >= 0 && i < items.Count())
+        items.Items()[i].place = Nowhere;
 }
 
 bool BoxTree::IsBoxed(const Def* element)
@@ -69,8 +75,13 @@ void BoxTree::Build()
 {
     Item* all = items.Items();
     const int32_t n = items.Count();
-    Item* split = std::stable_partition(all, all + n, [](const Item& a) { return !a.everywhere; });
-    placed = int32_t(split - all);
+    std::stable_sort(all, all + n, [](const Item& a, const Item& b) { return a.place < b.place; });
+    placed = 0;
+    while (placed < n && all[placed].place == Placed)
+        ++placed;
+    everywhereEnd = placed;
+    while (everywhereEnd < n && all[everywhereEnd].place == Everywhere)
+        ++everywhereEnd;
     nodeCount = 0;
     if (placed > 0) {
         nodeCount = 1;
@@ -138,7 +149,7 @@ int32_t BoxTree::Query(double minX, double minY, double maxX, double maxY, bool 
 {
     hitCount = 0;
     const Item* all = items.Items();
-    for (int32_t i = placed; i < items.Count(); ++i)
+    for (int32_t i = placed; i < everywhereEnd; ++i)
         AddHit(all[i].index);
     if (nodeCount > 0) {
         int32_t stack[128];

@@ -23,6 +23,8 @@ public:
     void Set(int32_t i, double minX, double minY, double maxX, double maxY);
     // Box i overlaps every query (an element whose extent the tree cannot know).
     void SetEverywhere(int32_t i);
+    // Box i overlaps no query.
+    void SetNowhere(int32_t i);
     // The element's box, brought up to date; elements other than lines, arcs
     // and circles are everywhere, since their crossing tests are not boxed.
     void SetElement(int32_t i, Def* element);
@@ -47,8 +49,9 @@ private:
     struct Item {
         double minX, minY, maxX, maxY;
         int32_t index;
-        int32_t everywhere;
+        int32_t place;   // Placed, Everywhere or Nowhere
     };
+    enum : int32_t { Placed = 0, Everywhere = 1, Nowhere = 2 };
     struct Node {
         double minX, minY, maxX, maxY;
         int32_t first;   // leaf: first item; inner: first child node
@@ -60,6 +63,7 @@ private:
 
     int32_t count;
     int32_t placed;        // items in the tree; the everywhere items follow
+    int32_t everywhereEnd; // and the nowhere items after them
     int32_t nodeCount;
     ValueArray<Item> items;
     ValueArray<Node> nodes;
