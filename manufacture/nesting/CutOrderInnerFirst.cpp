@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "core/Box2D.h"
 #include "core/ValueArray.h"
@@ -142,6 +143,22 @@ private:
     const double reach;
 };
 
+// Below this many steps the plain scan is quicker than making the index.
+const int32_t IndexFrom = 24;
+
+// An index for the steps when there are enough of them, else null.
+EnclosureIndex* IndexFor(DynPtrArray<CutOrderPos>& steps)
+{
+    if (steps.Count() < IndexFrom)
+        return nullptr;
+    EnclosureIndex* index = new (std::nothrow) EnclosureIndex(steps);
+    if (index && !index->Ready()) {
+        delete index;
+        index = nullptr;
+    }
+    return index;
+}
+
 // The highest position above i whose step a encloses, by the plain scan.
 int32_t ScanEnclosed(DynPtrArray<CutOrderPos>& steps, Island& a, int32_t i)
 {
@@ -160,8 +177,7 @@ int32_t CutInnerFirst(CutOrderList&, MachineInfo*, DynPtrArray<CutOrderPos>& ste
     const int32_t n = steps.Count();
     if (n < 2)
         return 1;
-    EnclosureIndex index(steps);
-    const bool indexed = index.Ready();
+    EnclosureIndex* index = IndexFor(steps);
     for (int32_t i = 0; i < n; ++i) {
         int32_t examined = 0;
         while (examined++ < 2 * n) {
@@ -170,15 +186,16 @@ int32_t CutInnerFirst(CutOrderList&, MachineInfo*, DynPtrArray<CutOrderPos>& ste
                 i == n - 1)
                 break;
             Island& a = *step->AttachedIsle;
-            const int32_t found = indexed ? index.HighestEnclosed(a, i) : ScanEnclosed(steps, a, i);
+            const int32_t found = index ? index->HighestEnclosed(a, i) : ScanEnclosed(steps, a, i);
             if (found < 0)
                 break;
-            if (indexed)
-                index.MoveAfter(i, found);
+            if (index)
+                index->MoveAfter(i, found);
             else
                 MoveAfter(steps, i, found);
         }
     }
+    delete index;
     return 1;
 }
 
@@ -282,8 +299,7 @@ int32_t KeepInnerBeforeOuter(DynPtrArray<CutOrderPos>& steps)
     // Each pass moves an enclosing step behind the last step it encloses;
     // enclosure is a strict order, so the passes end; the bound only guards.
     const int64_t most = int64_t(n) * n + 1;
-    EnclosureIndex index(steps);
-    const bool indexed = index.Ready();
+    EnclosureIndex* index = IndexFor(steps);
     for (int32_t pass = 0; pass < n && moved < most; ++pass) {
         bool changed = false;
         for (int32_t i = 0; i < n; ++i) {
@@ -291,10 +307,10 @@ int32_t KeepInnerBeforeOuter(DynPtrArray<CutOrderPos>& steps)
             if (!step || !step->AttachedIsle || step->AttachedIsle->cutSide == Island::Central)
                 continue;
             Island& a = *step->AttachedIsle;
-            const int32_t found = indexed ? index.HighestEnclosed(a, i) : ScanEnclosed(steps, a, i);
+            const int32_t found = index ? index->HighestEnclosed(a, i) : ScanEnclosed(steps, a, i);
             if (found >= 0 && moved < most) {
-                if (indexed)
-                    index.MoveAfter(i, found);
+                if (index)
+                    index->MoveAfter(i, found);
                 else
                     MoveAfter(steps, i, found);
                 ++moved;
@@ -305,5 +321,6 @@ int32_t KeepInnerBeforeOuter(DynPtrArray<CutOrderPos>& steps)
         if (!changed)
             break;
     }
+    delete index;
     return moved;
 }
