@@ -1,13 +1,10 @@
-// Micro-benchmarks of the geometry kernel: point transforms, skinning
-// between two profiles, and offsetting and containment of flat contours. Run by scripts/run-bench.sh.
-#include "geometry/bench/VokBenchmark.h"
+// Micro-benchmarks of the geometry kernel: point transforms and skinning
+// between two profiles; and the benchmark program's main. Run by scripts/run-bench.sh.
+#include "geometry/bench/BenchSummary.h"
 
 #include <cmath>
 #include <vector>
 
-#include "geometry/elements/ElementCursor.h"
-#include "geometry/elements/LineDef.h"
-#include "geometry/flat/Island.h"
 #include "geometry/kernel/Facet3D.h"
 #include "geometry/kernel/Matrix3D.h"
 #include "geometry/kernel/Point3DArray.h"
@@ -124,111 +121,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    vokbench::SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }
 
-namespace {
-
-// A counter-clockwise star-like contour of n lines around (500, 500).
-Island* WavyContour(int n)
-{
-    Island* island = new Island(Island::Inner);
-    Section* section = new Section(u"CT1", 1);
-    auto at = [n](int i) {
-        const double a = 2 * M_PI * (i % n) / n;
-        const double r = 400 + 20 * std::sin(7 * a);
-        return Point2D(500 + r * std::cos(a), 500 + r * std::sin(a));
-    };
-    for (int i = 0; i < n; ++i)
-        section->InsertElement(new LineDef(at(i), at(i + 1)));
-    island->InsertSection(section);
-    return island;
-}
-
-void BM_IslandOffset(benchmark::State& state)
-{
-    Island* island = WavyContour(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        Island* ring = island->OffsetCopy(5, ElementCursor::CutProfile);
-        benchmark::DoNotOptimize(ring);
-        delete ring;
-    }
-    delete island;
-}
-
-void BM_IslandContainsIsland(benchmark::State& state)
-{
-    const int n = static_cast<int>(state.range(0));
-    Island* outer = WavyContour(n);
-    outer->cutSide = Island::Outer;
-    Island* inner = outer->OffsetCopy(30, ElementCursor::CutProfile);
-    for (auto _ : state) {
-        bool crosses = outer->IntersectsIsland(*inner, 0, nullptr, nullptr, nullptr, nullptr, 1);
-        bool inside = outer->ContainsPoint(Point2D(500, 500), nullptr);
-        benchmark::DoNotOptimize(crosses);
-        benchmark::DoNotOptimize(inside);
-    }
-    delete inner;
-    delete outer;
-}
-
-} // namespace
-
-BENCHMARK(BM_IslandOffset)->Arg(300);
-BENCHMARK(BM_IslandContainsIsland)->Arg(300);
-
-#include "geometry/profile/islands/IslandBuilder.h"
-#include "geometry/flat/Part.h"
-
-namespace {
-
-// A part of n loose squares on a grid, one line per island, shuffled and
-// every other line drawn backwards.
-Part* LooseSquares(int n, DynPtrArray<Island>& list)
-{
-    Part* part = new Part();
-    std::vector<LineDef*> lines;
-    for (int k = 0; k < n; ++k) {
-        const double x = (k % 50) * 20.0, y = (k / 50) * 20.0;
-        const double p[4][2] = {{x, y}, {x, y + 10}, {x + 10, y + 10}, {x + 10, y}};
-        for (int i = 0; i < 4; ++i) {
-            const double* a = p[i];
-            const double* b = p[(i + 1) % 4];
-            lines.push_back((lines.size() % 2) ? new LineDef(b[0], b[1], a[0], a[1], 0)
-                                               : new LineDef(a[0], a[1], b[0], b[1], 0));
-        }
-    }
-    for (size_t i = 0; i < lines.size(); ++i) {
-        LineDef* line = lines[(i * 7919) % lines.size()];
-        Island* island = new Island(Island::Outer);
-        Section* s = new Section(u"CT1", 1);
-        s->InsertElement(line);
-        island->InsertSection(s);
-        part->InsertIsland(island);
-        list.InsertAt(island, -1);
-    }
-    return part;
-}
-
-void BM_ChainLooseElements(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        DynPtrArray<Island> list;
-        Part* part = LooseSquares(static_cast<int>(state.range(0)), list);
-        state.ResumeTiming();
-        IslandBuilder builder(part);
-        builder.ChainElements(list, 1);
-        benchmark::DoNotOptimize(part->Count());
-        state.PauseTiming();
-        list.DeleteAll();
-        delete part;
-        state.ResumeTiming();
-    }
-}
-
-} // namespace
-
-BENCHMARK(BM_ChainLooseElements)->Arg(250)->Arg(1000);

@@ -1,7 +1,7 @@
-// Benchmarks of nesting: building the cut order of a sheet of 500 islands
-// beside a plain sort of the same steps as the reference, and linear nesting
-// of lengths with the bars used against the lower bound.
-#include "geometry/bench/VokBenchmark.h"
+// Benchmarks of nesting: building the cut order of a sheet of 500 islands and
+// more, beside a plain sort of the same steps as the reference, and linear
+// nesting of lengths with the bars used against the lower bound.
+#include "geometry/bench/BenchSummary.h"
 
 #include <cmath>
 #include <memory>
@@ -41,21 +41,23 @@ Island* BenchHole(double cx, double cy, double r)
     return island;
 }
 
-// 250 parts of 80 x 40 in a grid, each an outline and a hole: 500 steps,
-// one part position per part, in a shuffled order.
+// Parts of 80 x 40 in a grid, each an outline and a hole: two steps and one
+// part position per part, in a shuffled order. The grid is 25 x 10 for 250
+// parts and keeps its proportions as it grows.
 struct BenchSheet {
     Part islands;
     NestGroup group;
 
-    BenchSheet()
+    explicit BenchSheet(int parts)
     {
         std::mt19937 random(5);
-        std::vector<int> order(250);
-        for (int i = 0; i < 250; ++i)
+        std::vector<int> order(parts);
+        for (int i = 0; i < parts; ++i)
             order[i] = i;
         std::shuffle(order.begin(), order.end(), random);
+        const int columns = int(std::lround(25 * std::sqrt(parts / 250.0)));
         for (int k : order) {
-            const double x = 10 + (k % 25) * 98.0, y = 10 + (k / 25) * 120.0;
+            const double x = 10 + (k % columns) * 98.0, y = 10 + (k / columns) * 120.0;
             group.Positions.InsertAt(new PartPosition(nullptr, Point2D(x, y), 0), -1);
             Island* outer = BenchRectangle(x, y, x + 80, y + 40);
             Island* hole = BenchHole(x + 40, y + 20, 10);
@@ -80,37 +82,38 @@ MachineInfo& BenchMachine()
     return machine;
 }
 
-void BM_CutOrderBuild500Islands(benchmark::State& state)
+// A sheet of range(0) islands.
+void BM_CutOrderBuild(benchmark::State& state)
 {
     VokDatabase::Get()->setup.unitSystem = SetupInfo::UnitsMetric;
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<BenchSheet> sheet(new BenchSheet());
+        std::unique_ptr<BenchSheet> sheet(new BenchSheet(int(state.range(0) / 2)));
         state.ResumeTiming();
         benchmark::DoNotOptimize(sheet->group.CutOrder.BuildCutOrder(&BenchMachine(), &sheet->group));
         state.PauseTiming();
         sheet.reset();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * 500);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CutOrderBuild500Islands)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutOrderBuild)->Apply(VOK_SCALED(500))->Unit(benchmark::kMillisecond);
 
 // The reference: the same steps only sorted by their left edge.
-void BM_CutOrderSortReference500Islands(benchmark::State& state)
+void BM_CutOrderSortReference(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<BenchSheet> sheet(new BenchSheet());
+        std::unique_ptr<BenchSheet> sheet(new BenchSheet(int(state.range(0) / 2)));
         state.ResumeTiming();
         sheet->group.CutOrder.SortByLeft();
         state.PauseTiming();
         sheet.reset();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * 500);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CutOrderSortReference500Islands)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CutOrderSortReference)->Apply(VOK_SCALED(500))->Unit(benchmark::kMillisecond);
 
 // 120 lengths drawn from 20 to 100 for a stock of 150, from a fixed seed.
 void BM_LinearNestUniform(benchmark::State& state)

@@ -1,6 +1,7 @@
-// Benchmarks of the profile operations: building islands from a few thousand
-// loose elements, and the finishing and kerf runs on the built outline.
-#include "geometry/bench/VokBenchmark.h"
+// Benchmarks of the profile operations at four sizes: building islands from
+// thousands of loose elements, and the finishing and kerf runs on the built
+// outline.
+#include "geometry/bench/BenchSummary.h"
 
 #include "geometry/profile/processor/IslandProcessor.h"
 
@@ -31,12 +32,15 @@ void UseJoinSetup()
     setup.joinLoose = 1;
 }
 
-// A 1000 x 500 outline of `lines` short lines and `holes` round holes of two
-// arcs each, one island per element, shuffled, every third reversed.
+// An outline of `lines` short lines and `holes` round holes of two arcs
+// each, one island per element, shuffled, every third reversed. The plate
+// grows with the line count, 1000 x 500 for 2000 lines, so that the lines
+// keep their length; the holes stand on a grid over it.
 void LoosePlate(Part& part, int lines, int holes)
 {
     std::vector<Def*> elements;
-    const double w = 1000, h = 500, perimeter = 2 * (w + h);
+    const double grow = lines / 2000.0;
+    const double w = 1000 * grow, h = 500 * grow, perimeter = 2 * (w + h);
     auto at = [&](double s) {
         if (s < h)
             return Point2D(0, s);
@@ -51,8 +55,9 @@ void LoosePlate(Part& part, int lines, int holes)
         const Point2D b = at(perimeter * ((i + 1) % lines) / lines);
         elements.push_back(i % 3 ? new LineDef(a, b) : new LineDef(b, a));
     }
+    const int columns = int(10 * grow) > 0 ? int(10 * grow) : 1;
     for (int k = 0; k < holes; ++k) {
-        const double cx = 50 + 95 * (k % 10), cy = 50 + 100 * ((k / 10) % 5);
+        const double cx = 50 + 95 * (k % columns), cy = 50 + 100 * (k / columns);
         elements.push_back(new ArcDef(cx, cy, 10, 0, 180, 0));
         elements.push_back(new ArcDef(cx, cy, 10, 0, 180, 1));
     }
@@ -94,7 +99,7 @@ void BM_ChainLoosePlate(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ChainLoosePlate)->Args({2000, 50})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainLoosePlate)->Apply(VOK_SCALED(2000, 50))->Unit(benchmark::kMillisecond);
 
 void BM_ProcessLoosePlate(benchmark::State& state)
 {
@@ -115,9 +120,9 @@ void BM_ProcessLoosePlate(benchmark::State& state)
     if (result != IslandBuilder::ResultRan)
         state.SkipWithError("the island-building run reported a fault");
 }
-BENCHMARK(BM_ProcessLoosePlate)->Args({2000, 50})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessLoosePlate)->Apply(VOK_SCALED(2000, 50))->Unit(benchmark::kMillisecond);
 
-// The outline of 2000 lines with an allowance on every Section, then its kerf.
+// The outline of range(0) lines with an allowance on every Section, then its kerf.
 void BM_FinishAndKerfOutline(benchmark::State& state)
 {
     UseJoinSetup();
@@ -153,9 +158,10 @@ void BM_FinishAndKerfOutline(benchmark::State& state)
         state.ResumeTiming();
     }
     // Allowance 5 and half the cut outward on every side.
-    if (std::fabs(box.MinX() + 6) > 1e-6 || std::fabs(box.MaxY() - 506) > 1e-6)
+    const double h = 500 * state.range(0) / 2000.0;
+    if (std::fabs(box.MinX() + 6) > 1e-6 || std::fabs(box.MaxY() - h - 6) > 1e-6)
         state.SkipWithError("the finished outline has the wrong size");
 }
-BENCHMARK(BM_FinishAndKerfOutline)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinishAndKerfOutline)->Apply(VOK_SCALED(2000))->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "database/VokDatabase.h"
 #include "geometry/elements/Def.h"
 #include "geometry/elements/ElementCursor.h"
+#include "geometry/flat/BoxTree.h"
 #include "geometry/flat/ElementCrossing.h"
 
 namespace {
@@ -257,6 +258,100 @@ bool Island::IntersectsElement(Def& element, double clearance, CrossingList* cro
     return found;
 }
 
+namespace {
+
+// The elements of an Island that IntersectsElement walks for any element
+// (the filter's elements of the listed tools), moved by the offset, with a
+// box tree over them.
+class WalkedContour
+{
+public:
+    WalkedContour(Island& island, int32_t filter, const wchar_t* tools, const Point2D* offset,
+                  bool keepCursors)
+        : cursors(true), elements(false), moved(true), tree(nullptr), complete(true)
+    {
+        ElementCursor walk(uint32_t(filter), &island, 0);
+        if (walk.IsValid()) {
+            for (;;) {
+                if (island.SkipOtherTools(walk, tools))
+                    break;
+                Def* e = walk.Current();
+                elements.InsertAt(e, -1);
+                Def* copy = nullptr;
+                if (offset) {
+                    copy = e->Clone();
+                    if (copy)
+                        copy->Move(*offset);
+                    else
+                        complete = false;
+                }
+                moved.InsertAt(copy, -1);
+                if (keepCursors) {
+                    ElementCursor* at = walk.Clone();
+                    complete = complete && at;
+                    cursors.InsertAt(at, -1);
+                }
+                if (walk.Next())
+                    break;
+            }
+        }
+        tree = new (std::nothrow) BoxTree(elements.Count());
+        if (tree) {
+            for (int32_t i = 0; i < elements.Count(); ++i)
+                tree->SetElement(i, Tested(i));
+            tree->Build();
+        }
+    }
+    ~WalkedContour() { delete tree; }
+    WalkedContour(const WalkedContour&) = delete;
+    WalkedContour& operator=(const WalkedContour&) = delete;
+
+    // False when memory ran out: the caller then walks the plain way.
+    bool Ready() const { return complete && tree && tree->Valid(); }
+    Def* Tested(int32_t i) const
+    {
+        Def* m = moved.Items()[i];
+        return m ? m : elements.Items()[i];
+    }
+
+    DynPtrArray<ElementCursor> cursors;
+    DynPtrArray<Def> elements;
+    DynPtrArray<Def> moved;
+    BoxTree* tree;
+    bool complete;
+};
+
+// IntersectsElement of the walked contour with element: the same crossings in
+// the same order, tested only against the elements whose boxes come near.
+bool CrossesWalked(WalkedContour& walked, const Box2D& own, Def& element, CrossingList* crossings)
+{
+    element.UpdateBounds();
+    const int32_t count = walked.elements.Count();
+    if (!own.Overlaps(element.Bounds()) || count == 0)
+        return false;
+    const bool everywhere = !BoxTree::IsBoxed(&element);
+    const int32_t hits = everywhere ? count
+                                    : walked.tree->Query(element.Bounds(), BoxTree::CrossingMargin(), true);
+    bool found = false;
+    for (int32_t k = 0; k < hits; ++k) {
+        const int32_t i = everywhere ? k : walked.tree->Hit(k);
+        if (walked.elements.Items()[i] == &element)
+            continue;
+        Def* test = walked.Tested(i);
+        Point2D p1, p2;
+        const int32_t n = test->Intersect(element, &p1, &p2, true);
+        if (n > 0) {
+            found = true;
+            if (!crossings)
+                break;
+            AddCrossings(*walked.cursors.Items()[i], test, n, p1, p2, *crossings);
+        }
+    }
+    return found;
+}
+
+} // namespace
+
 bool Island::IntersectsIsland(Island& other, double clearance, CrossingList* crossings,
                               const wchar_t* tools, const Point2D* otherOffset,
                               const Point2D* thisOffset, int32_t noIslandTest)
@@ -271,6 +366,7 @@ bool Island::IntersectsIsland(Island& other, double clearance, CrossingList* cro
     bool found = false;
     ElementCursor walk(uint32_t(filter), this, 0);
     if (a.Overlaps(b) && walk.IsValid()) {
+        WalkedContour walked(other, otherFilter, tools, otherOffset, crossings != nullptr);
         for (;;) {
             if (SkipOtherTools(walk, tools))
                 break;
@@ -281,8 +377,12 @@ bool Island::IntersectsIsland(Island& other, double clearance, CrossingList* cro
                 if (moved)
                     moved->Move(*thisOffset);
             }
-            if (other.IntersectsElement(moved ? *moved : *e, clearance, crossings, tools,
-                                        otherOffset, noIslandTest))
+            Def& element = moved ? *moved : *e;
+            const bool crosses = walked.Ready()
+                                     ? CrossesWalked(walked, b, element, crossings)
+                                     : other.IntersectsElement(element, clearance, crossings, tools,
+                                                               otherOffset, noIslandTest);
+            if (crosses)
                 found = true;
             delete moved;
             if (found && !crossings)
@@ -302,39 +402,54 @@ bool Island::FindSelfIntersections(int32_t filter, CrossingList* crossings)
     if (!d.IsValid())
         return false;
     const double t = 10 * UnitTolerance();
+    DynPtrArray<Def> walked(false);
+    do {
+        walked.InsertAt(d.Current(), -1);
+    } while (!d.Next());
+    const int32_t n = walked.Count();
+    BoxTree boxes(n);
+    for (int32_t i = 0; i < n; ++i)
+        boxes.SetElement(i, walked.Items()[i]);
+    boxes.Build();
+    const double grow = BoxTree::CrossingMargin();
+
+    // Each element is tested against the others from the one after it round
+    // to the one before it; only those whose boxes come near can cross it.
     bool found = false;
+    int32_t i = 0;
     do {
         Def* de = d.Current();
+        const int32_t at = i++;
         if (de->Length() < t)
             continue;
         const Point2D s = de->StartPoint();
         const Point2D e = de->EndPoint();
-        ElementCursor afterD(d);
-        afterD.Next();
-        ElementCursor h(d);
-        for (;;) {
-            h.Next();
-            if (h.IsSamePosition(d))
-                break;
-            Def* he = h.Current();
-            ElementCursor afterH(h);
-            afterH.Next();
-            const bool hFollows = afterD.IsSamePosition(h);
-            const bool dFollows = afterH.IsSamePosition(d);
+        const int32_t hits = boxes.Query(de->Bounds(), grow, true);
+        // Hits after at first, then those before it, as the walk meets them.
+        int32_t split = 0;
+        while (split < hits && boxes.Hit(split) <= at)
+            ++split;
+        for (int32_t k = 0; k < hits; ++k) {
+            const int32_t h = boxes.Hit((split + k) % hits);
+            if (h == at)
+                continue;
+            Def* he = walked.Items()[h];
+            const bool hFollows = h == (at + 1) % n;
+            const bool dFollows = at == (h + 1) % n;
             Point2D q1, q2;
-            int32_t n = de->Intersect(*he, &q1, &q2, true);
-            if (n == 2 && ((hFollows && SamePoint(q2, e, t)) || (dFollows && SamePoint(q2, s, t))))
-                n = 1;
-            if (n >= 1 && ((hFollows && SamePoint(q1, e, t)) || (dFollows && SamePoint(q1, s, t)))) {
+            int32_t c = de->Intersect(*he, &q1, &q2, true);
+            if (c == 2 && ((hFollows && SamePoint(q2, e, t)) || (dFollows && SamePoint(q2, s, t))))
+                c = 1;
+            if (c >= 1 && ((hFollows && SamePoint(q1, e, t)) || (dFollows && SamePoint(q1, s, t)))) {
                 q1 = q2;
-                --n;
+                --c;
             }
-            if (n > 0) {
+            if (c > 0) {
                 found = true;
                 if (!crossings)
                     return true;
                 crossings->InsertAt(new (std::nothrow) ElementCrossing(d, q1, he), -1);
-                if (n == 2)
+                if (c == 2)
                     crossings->InsertAt(new (std::nothrow) ElementCrossing(d, q2, he), -1);
             }
         }

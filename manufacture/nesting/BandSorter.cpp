@@ -1,8 +1,11 @@
 #include "manufacture/nesting/BandSorter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "core/Box2D.h"
+#include "core/ValueArray.h"
 #include "geometry/flat/Island.h"
 #include "manufacture/machines/MachineInfo.h"
 #include "manufacture/nesting/CutOrderPos.h"
@@ -17,8 +20,8 @@ double AxisOf(const Point2D& p, int32_t code)
 }
 
 // A stable insertion sort of the band points by a direction code.
-void SortBandPoints(DynArray<BandSorter::BandPoint>& list, int32_t first, int32_t last,
-                    int32_t code)
+void InsertionSortBandPoints(DynArray<BandSorter::BandPoint>& list, int32_t first, int32_t last,
+                             int32_t code)
 {
     for (int32_t i = first + 1; i <= last; ++i) {
         const BandSorter::BandPoint moving = list.At(i);
@@ -29,6 +32,41 @@ void SortBandPoints(DynArray<BandSorter::BandPoint>& list, int32_t first, int32_
         }
         list.At(j) = moving;
     }
+}
+
+// The band points first .. last stably sorted by a direction code: the order
+// the insertion sort gives, in n log n steps. A NaN coordinate, which the
+// comparison cannot order, leaves the work to the insertion sort.
+void SortBandPoints(DynArray<BandSorter::BandPoint>& list, int32_t first, int32_t last,
+                    int32_t code)
+{
+    const int32_t n = last - first + 1;
+    if (n < 2 || code < 0 || code > 3)
+        return;   // any other code keeps every pair in order
+    BandSorter::BandPoint* copy = new (std::nothrow) BandSorter::BandPoint[n];
+    if (!copy) {
+        InsertionSortBandPoints(list, first, last, code);
+        return;
+    }
+    bool ordered = true;
+    int32_t read = 0;
+    DynArray<BandSorter::BandPoint>::Node* node = list.Seek(first);
+    for (; read < n && node; ++read, node = node->next) {
+        copy[read] = node->value;
+        ordered = ordered && !std::isnan(AxisOf(copy[read].point, code));
+    }
+    if (!ordered || read != n) {
+        delete[] copy;
+        InsertionSortBandPoints(list, first, last, code);
+        return;
+    }
+    std::stable_sort(copy, copy + n, [code](const BandSorter::BandPoint& a, const BandSorter::BandPoint& b) {
+        return !cutorder::PointInOrder(b.point, a.point, code);
+    });
+    node = list.Seek(first);
+    for (int32_t i = 0; i < n && node; ++i, node = node->next)
+        node->value = copy[i];
+    delete[] copy;
 }
 
 } // namespace
@@ -71,20 +109,34 @@ void BandSorter::CollectPoints()
     }
     const int32_t n = points.Count();
     SortBandPoints(points, 0, n - 1, cutorder::g_primaryDirection);
-    DynArray<double> gaps;
-    for (int32_t i = 0; i + 1 < n; ++i) {
-        const double gap = points.At(i).point.DistanceTo(points.At(i + 1).point);
-        int32_t at = gaps.Count();
-        while (at > 0 && gaps.At(at - 1) > gap)
-            --at;
-        gaps.InsertAt(gap, at);
+    // The gaps in ascending order, summed from the smallest.
+    ValueArray<double> gaps(n > 1 ? n - 1 : 0);
+    DynArray<BandPoint>::Node* node = points.FirstNode();
+    int32_t used = 0;
+    bool numbers = true;
+    for (; used + 1 < n && node && node->next; ++used, node = node->next) {
+        gaps.Items()[used] = node->value.point.DistanceTo(node->next->value.point);
+        numbers = numbers && !std::isnan(gaps.Items()[used]);
     }
-    int32_t used = gaps.Count();
+    if (numbers) {
+        std::sort(gaps.Items(), gaps.Items() + used);
+    } else {
+        // A NaN stops the insertion of the gaps after it where it stands.
+        for (int32_t i = 1; i < used; ++i) {
+            const double gap = gaps.Items()[i];
+            int32_t at = i;
+            while (at > 0 && gaps.Items()[at - 1] > gap) {
+                gaps.Items()[at] = gaps.Items()[at - 1];
+                --at;
+            }
+            gaps.Items()[at] = gap;
+        }
+    }
     if (used > 2)
         used -= 2;
     double sum = 0;
     for (int32_t i = 0; i < used; ++i)
-        sum += gaps.At(i);
+        sum += gaps.Items()[i];
     tolerance = used > 0 ? sum / used / 3 : 0;
 }
 

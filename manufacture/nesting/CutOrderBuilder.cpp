@@ -1,6 +1,10 @@
 // CutOrderList::BuildCutOrder: the automatic cut order of a nested sheet.
 #include "manufacture/nesting/CutOrderList.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "core/ValueArray.h"
 #include "database/VokDatabase.h"
 #include "geometry/flat/Island.h"
 #include "manufacture/machines/MachineInfo.h"
@@ -39,6 +43,79 @@ int32_t RepresentativeOf(StepGroup& group)
     }
     return best;
 }
+
+// The groups of one run, s onwards, with the index of each one's
+// representative: Bring(step, k) exchanges group k with the first group from
+// k on that has the step at its representative's index, as a scan from k
+// would find it. Groups are known by an id that follows them as they move.
+class RunSlots
+{
+public:
+    RunSlots(StepGroups& groups, int32_t start, DynArray<int32_t>& indexList)
+        : groups(groups), start(start), r(indexList.Count()), indexes(r), byStep(r), matched(0),
+          slotOf(r), idAt(r)
+    {
+        DynArray<int32_t>::Node* node = indexList.FirstNode();
+        for (int32_t l = 0; l < r && node; ++l, node = node->next)
+            indexes.Items()[l] = node->value;
+        for (int32_t l = 0; l < r; ++l) {
+            slotOf.Items()[l] = l;
+            idAt.Items()[l] = l;
+            StepGroup* group = groups.Items()[start + l];
+            const int32_t index = indexes.Items()[l];
+            if (group && index >= 0)
+                byStep.Items()[matched++] = Keyed{Key(group->Items()[index]), l};
+        }
+        std::sort(byStep.Items(), byStep.Items() + matched, Before);
+    }
+
+    void Bring(CutOrderPos* step, int32_t k)
+    {
+        const Keyed* all = byStep.Items();
+        const Keyed* e = std::lower_bound(all, all + matched, Keyed{Key(step), -1}, Before);
+        int32_t best = -1;
+        for (; e < all + matched && e->step == Key(step); ++e) {
+            const int32_t l = slotOf.Items()[e->id];
+            if (l >= k && (best < 0 || l < best))
+                best = l;
+        }
+        if (best < 0)
+            return;
+        StepGroup* t = groups.Items()[start + k];
+        groups.Items()[start + k] = groups.Items()[start + best];
+        groups.Items()[start + best] = t;
+        int32_t* index = indexes.Items();
+        const int32_t ti = index[k];
+        index[k] = index[best];
+        index[best] = ti;
+        const int32_t idK = idAt.Items()[k], idBest = idAt.Items()[best];
+        idAt.Items()[k] = idBest;
+        idAt.Items()[best] = idK;
+        slotOf.Items()[idBest] = k;
+        slotOf.Items()[idK] = best;
+    }
+
+private:
+    struct Keyed {
+        uintptr_t step;
+        int32_t id;
+    };
+
+    static uintptr_t Key(CutOrderPos* step) { return reinterpret_cast<uintptr_t>(step); }
+    static bool Before(const Keyed& a, const Keyed& b)
+    {
+        return a.step < b.step || (a.step == b.step && a.id < b.id);
+    }
+
+    StepGroups& groups;
+    const int32_t start;
+    const int32_t r;
+    ValueArray<int32_t> indexes;
+    ValueArray<Keyed> byStep;
+    int32_t matched;
+    ValueArray<int32_t> slotOf;
+    ValueArray<int32_t> idAt;
+};
 
 } // namespace
 
@@ -103,18 +180,9 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
             BandSorter bands(machine, representatives, nullptr);
         CutInnerFirst(*this, machine, representatives);
         const int32_t r = representatives.Count();
+        RunSlots slots(groups, s, indexes);
         for (int32_t k = 0; k < r; ++k) {
-            for (int32_t l = k; l < r; ++l) {
-                StepGroup* candidate = groups.Items()[s + l];
-                const int32_t index = indexes.At(l);
-                if (!candidate || index < 0 || candidate->Items()[index] != representatives.Items()[k])
-                    continue;
-                groups.Items()[s + l] = groups.Items()[s + k];
-                groups.Items()[s + k] = candidate;
-                indexes.At(l) = indexes.At(k);
-                indexes.At(k) = index;
-                break;
-            }
+            slots.Bring(representatives.Items()[k], k);
             StepGroup* ordered = groups.Items()[s + k];
             if (!ordered)
                 continue;
@@ -143,10 +211,16 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
     for (int32_t i = 0; i < grouped; ++i)
         flat.Items()[i]->OrderKey = i;
     int32_t next = grouped;
+    ValueArray<CutOrderPos*> inGroups(grouped);
+    for (int32_t i = 0; i < grouped; ++i)
+        inGroups.Items()[i] = flat.Items()[i];
+    std::sort(inGroups.Items(), inGroups.Items() + inGroups.Count());
     for (int32_t i = 0; i < Positions.Count(); ++i) {
         CutOrderPos* step = Positions.Items()[i];
-        if (step && flat.AddUnique(step, grouped))
+        if (step && !std::binary_search(inGroups.Items(), inGroups.Items() + inGroups.Count(), step)) {
+            flat.InsertAt(step, -1);
             step->OrderKey = next++;
+        }
     }
     flat.Clear();
     cutorder::StableSort(Positions, &cutorder::ByOrderKey);

@@ -82,9 +82,44 @@ bool PartRunBreak(CutOrderPos* next, CutOrderPos* step)
     return next && step && next->PartIndex != step->PartIndex;
 }
 
-// Sorts each group present at the start and replaces it by its runs.
+// Whether CompareCopies lets every step of the group stand before every
+// other: all single-torch, or all of one copy. The pointer array's quicksort
+// then swaps nothing, though it compares every pair on the way.
+bool AllEqualByCopies(StepGroup& group)
+{
+    bool allSingle = true, allOneCopy = true;
+    for (int32_t i = 0; i < group.Count() && (allSingle || allOneCopy); ++i) {
+        const CutOrderPos* step = group.Items()[i];
+        if (!step)
+            continue;
+        const int32_t copies = g_groupingNest && step->Ids.Count() > 0 ? step->Copies : 1;
+        allOneCopy = allOneCopy && copies == 1;
+        allSingle = allSingle && g_groupingMachine && step->AttachedIsle &&
+                    step->AttachedIsle->GetTorchCount(g_groupingMachine) == 1;
+    }
+    return allSingle || allOneCopy;
+}
+
+// Whether the group is in ComparePart's order already. The order is a total
+// preorder and the quicksort's pivot is the last step, so a sorted group is
+// left as it is, after a comparison of every pair.
+bool InPartOrder(StepGroup& group)
+{
+    for (int32_t i = 0; i < group.Count(); ++i) {
+        // A null step stands anywhere, which breaks the preorder.
+        if (!group.Items()[i])
+            return false;
+        if (i > 0 && !ComparePart(group.Items()[i - 1], group.Items()[i]))
+            return false;
+    }
+    return true;
+}
+
+// Sorts each group present at the start and replaces it by its runs; a group
+// that the sort would leave as it is is not sorted.
 bool RegroupEach(StepGroups& groups, int (*order)(const CutOrderPos*, const CutOrderPos*),
-                 bool (*differ)(CutOrderPos*, CutOrderPos*), bool fetchCopies)
+                 bool (*differ)(CutOrderPos*, CutOrderPos*), bool fetchCopies,
+                 bool (*unchanged)(StepGroup&))
 {
     const int32_t start = groups.Count();
     for (int32_t g = 0; g < start; ++g) {
@@ -103,8 +138,10 @@ bool RegroupEach(StepGroups& groups, int (*order)(const CutOrderPos*, const CutO
                     }
             }
         }
-        group->SetCondition(order);
-        group->SortAll();
+        if (!unchanged(*group)) {
+            group->SetCondition(order);
+            group->SortAll();
+        }
         CutIntoRuns(*group, groups, differ);
     }
     for (int32_t g = 0; g < start; ++g) {
@@ -283,12 +320,12 @@ bool GroupByCopies(CutOrderList&, MachineInfo* machine, StepGroups& groups, Nest
     g_groupingNest = group;
     g_groupingMachine = machine;
     g_groupingTolerance = 10 * Def::LengthTolerance();
-    return RegroupEach(groups, &CompareCopies, &CopiesRunBreak, true);
+    return RegroupEach(groups, &CompareCopies, &CopiesRunBreak, true, &AllEqualByCopies);
 }
 
 bool GroupByPart(CutOrderList&, MachineInfo*, StepGroups& groups)
 {
-    return RegroupEach(groups, &ComparePart, &PartRunBreak, false);
+    return RegroupEach(groups, &ComparePart, &PartRunBreak, false, &InPartOrder);
 }
 
 bool EndsToolRun(CutOrderList&, MachineInfo* machine, StepGroups& groups, int32_t i)

@@ -1,7 +1,13 @@
 #include "manufacture/nesting/CutOrderInnerFirst.h"
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 
+#include "core/Box2D.h"
+#include "core/ValueArray.h"
+#include "geometry/elements/Def.h"
+#include "geometry/flat/BoxTree.h"
 #include "geometry/flat/Island.h"
 #include "manufacture/nesting/CutOrderList.h"
 #include "manufacture/nesting/CutOrderSequencing.h"
@@ -35,11 +41,143 @@ void MoveAfter(DynPtrArray<CutOrderPos>& steps, int32_t i, int32_t k)
     steps.InsertAt(step, k);
 }
 
+// The steps of an array in two box trees, so that the steps an island may
+// enclose are found without testing every later step. An island inside
+// another lies within its box (Encloses allows 100 tolerances), and a path
+// that crosses a contour overlaps its profile box. Each step keeps its slot
+// (its position when the index was made) and the index follows the moves.
+class EnclosureIndex
+{
+public:
+    explicit EnclosureIndex(DynPtrArray<CutOrderPos>& list)
+        : steps(list), n(list.Count()), contained(n), profiles(n), slotAt(n), positionOf(n),
+          candidates(2 * n), reach(100 * Def::LengthTolerance())
+    {
+        for (int32_t i = 0; i < n; ++i) {
+            slotAt.Items()[i] = i;
+            positionOf.Items()[i] = i;
+            CutOrderPos* step = steps.Items()[i];
+            Island* island = step ? step->AttachedIsle : nullptr;
+            if (!island) {
+                // No island: never enclosed, so out of both trees.
+                contained.SetNowhere(i);
+                profiles.SetNowhere(i);
+                continue;
+            }
+            Box2D kept(island->box), b;
+            island->GetBounds(b, nestisland::FilterContains);
+            contained.Set(i, b);
+            island->GetBounds(b, nestisland::FilterProfile);
+            profiles.Set(i, b);
+            island->box.Assign(kept);
+        }
+        contained.Build();
+        profiles.Build();
+    }
+
+    bool Ready() const
+    {
+        return contained.Valid() && profiles.Valid() && slotAt.Count() == n &&
+               positionOf.Count() == n && candidates.Count() == 2 * n;
+    }
+
+    // The highest position above i whose step the island encloses for
+    // cutting, or -1; the same step a scan down from the last would find.
+    int32_t HighestEnclosed(Island& a, int32_t i)
+    {
+        int32_t found = 0;
+        Box2D kept(a.box), b;
+        a.GetBounds(b, nestisland::FilterContains);
+        Collect(contained, b.MinX() - reach, b.MinY() - reach, b.MaxX() + reach, b.MaxY() + reach, i,
+                found);
+        if (a.cutSide == Island::Outer) {
+            a.GetBounds(b, nestisland::FilterProfile);
+            Collect(profiles, b.MinX(), b.MinY(), b.MaxX(), b.MaxY(), i, found);
+        }
+        a.box.Assign(kept);
+        int32_t* c = candidates.Items();
+        std::sort(c, c + found, [](int32_t x, int32_t y) { return x > y; });
+        for (int32_t k = 0; k < found; ++k) {
+            if (k > 0 && c[k] == c[k - 1])
+                continue;
+            CutOrderPos* other = steps.Items()[c[k]];
+            if (other && other->AttachedIsle && EnclosesForCutting(a, *other->AttachedIsle))
+                return c[k];
+        }
+        return -1;
+    }
+
+    // MoveAfter on the array, with the positions kept.
+    void MoveAfter(int32_t i, int32_t k)
+    {
+        ::MoveAfter(steps, i, k);
+        int32_t* at = slotAt.Items();
+        const int32_t moved = at[i];
+        for (int32_t p = i; p < k; ++p) {
+            at[p] = at[p + 1];
+            positionOf.Items()[at[p]] = p;
+        }
+        at[k] = moved;
+        positionOf.Items()[moved] = k;
+    }
+
+private:
+    // Appends the positions above i of the tree's hits.
+    void Collect(BoxTree& tree, double x0, double y0, double x1, double y1, int32_t i, int32_t& found)
+    {
+        const int32_t hits = tree.Query(x0, y0, x1, y1, false);
+        for (int32_t h = 0; h < hits && found < 2 * n; ++h) {
+            const int32_t position = positionOf.Items()[tree.Hit(h)];
+            if (position > i)
+                candidates.Items()[found++] = position;
+        }
+    }
+
+    DynPtrArray<CutOrderPos>& steps;
+    const int32_t n;
+    BoxTree contained;
+    BoxTree profiles;
+    ValueArray<int32_t> slotAt;
+    ValueArray<int32_t> positionOf;
+    ValueArray<int32_t> candidates;
+    const double reach;
+};
+
+// Below this many steps the plain scan is quicker than making the index.
+const int32_t IndexFrom = 24;
+
+// An index for the steps when there are enough of them, else null.
+EnclosureIndex* IndexFor(DynPtrArray<CutOrderPos>& steps)
+{
+    if (steps.Count() < IndexFrom)
+        return nullptr;
+    EnclosureIndex* index = new (std::nothrow) EnclosureIndex(steps);
+    if (index && !index->Ready()) {
+        delete index;
+        index = nullptr;
+    }
+    return index;
+}
+
+// The highest position above i whose step a encloses, by the plain scan.
+int32_t ScanEnclosed(DynPtrArray<CutOrderPos>& steps, Island& a, int32_t i)
+{
+    for (int32_t k = steps.Count() - 1; k > i; --k) {
+        CutOrderPos* other = steps.Items()[k];
+        if (other && other->AttachedIsle && EnclosesForCutting(a, *other->AttachedIsle))
+            return k;
+    }
+    return -1;
+}
+
 } // namespace
 
 int32_t CutInnerFirst(CutOrderList&, MachineInfo*, DynPtrArray<CutOrderPos>& steps)
 {
     const int32_t n = steps.Count();
+    if (n < 2)
+        return 1;
+    EnclosureIndex* index = IndexFor(steps);
     for (int32_t i = 0; i < n; ++i) {
         int32_t examined = 0;
         while (examined++ < 2 * n) {
@@ -48,19 +186,16 @@ int32_t CutInnerFirst(CutOrderList&, MachineInfo*, DynPtrArray<CutOrderPos>& ste
                 i == n - 1)
                 break;
             Island& a = *step->AttachedIsle;
-            int32_t found = -1;
-            for (int32_t k = n - 1; k > i; --k) {
-                CutOrderPos* other = steps.Items()[k];
-                if (other && other->AttachedIsle && EnclosesForCutting(a, *other->AttachedIsle)) {
-                    found = k;
-                    break;
-                }
-            }
+            const int32_t found = index ? index->HighestEnclosed(a, i) : ScanEnclosed(steps, a, i);
             if (found < 0)
                 break;
-            MoveAfter(steps, i, found);
+            if (index)
+                index->MoveAfter(i, found);
+            else
+                MoveAfter(steps, i, found);
         }
     }
+    delete index;
     return 1;
 }
 
@@ -159,26 +294,25 @@ int32_t KeepInnerBeforeOuter(DynPtrArray<CutOrderPos>& steps)
 {
     const int32_t n = steps.Count();
     int32_t moved = 0;
+    if (n < 2)
+        return 0;
     // Each pass moves an enclosing step behind the last step it encloses;
     // enclosure is a strict order, so the passes end; the bound only guards.
-    const int32_t most = n * n + 1;
+    const int64_t most = int64_t(n) * n + 1;
+    EnclosureIndex* index = IndexFor(steps);
     for (int32_t pass = 0; pass < n && moved < most; ++pass) {
         bool changed = false;
         for (int32_t i = 0; i < n; ++i) {
             CutOrderPos* step = steps.Items()[i];
             if (!step || !step->AttachedIsle || step->AttachedIsle->cutSide == Island::Central)
                 continue;
-            int32_t found = -1;
-            for (int32_t k = n - 1; k > i; --k) {
-                CutOrderPos* other = steps.Items()[k];
-                if (other && other->AttachedIsle &&
-                    EnclosesForCutting(*step->AttachedIsle, *other->AttachedIsle)) {
-                    found = k;
-                    break;
-                }
-            }
+            Island& a = *step->AttachedIsle;
+            const int32_t found = index ? index->HighestEnclosed(a, i) : ScanEnclosed(steps, a, i);
             if (found >= 0 && moved < most) {
-                MoveAfter(steps, i, found);
+                if (index)
+                    index->MoveAfter(i, found);
+                else
+                    MoveAfter(steps, i, found);
                 ++moved;
                 changed = true;
                 --i;
@@ -187,5 +321,6 @@ int32_t KeepInnerBeforeOuter(DynPtrArray<CutOrderPos>& steps)
         if (!changed)
             break;
     }
+    delete index;
     return moved;
 }

@@ -5,6 +5,7 @@
 #include "core/Box2D.h"
 #include "geometry/elements/Def.h"
 #include "geometry/elements/ElementCursor.h"
+#include "geometry/flat/BoxTree.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Section.h"
 #include "gui/dialogs/ProgressBar.h"
@@ -12,7 +13,7 @@
 namespace {
 
 // The elements of the walk in order.
-int32_t CollectWalk(Island& island, uint32_t filter, DynArray<Def*>& out)
+int32_t CollectWalk(Island& island, uint32_t filter, DynPtrArray<Def>& out)
 {
     ElementCursor walk(filter, &island);
     if (!walk.IsValid())
@@ -37,22 +38,30 @@ bool IsEndOf(const Def& element, const Point2D& p)
 
 int32_t IslandProcessor::ContourIsSimple(ProgressBar* progress, double end, double start)
 {
-    DynArray<Def*> contour;
+    DynPtrArray<Def> contour(false);
     const int32_t n = island ? CollectWalk(*island, ContourFilter, contour) : 0;
     if (n == 0) {
         if (progress)
             progress->SetStagePos(end);
         return 0;
     }
+    // Only elements whose boxes come near can cross.
+    BoxTree boxes(n);
+    for (int32_t i = 0; i < n; ++i)
+        boxes.SetElement(i, contour.Items()[i]);
+    boxes.Build();
+    const double grow = BoxTree::CrossingMargin();
     const double step = (end - start) / n;
     double position = start;
     for (int32_t i = 0; i + 1 < n; ++i) {
-        Def* p = contour.At(i);
+        Def* p = contour.Items()[i];
         const int32_t predecessor = i == 0 ? n - 1 : i - 1;
-        for (int32_t j = i + 2; j < n; ++j) {
-            if (j == predecessor)
+        const int32_t hits = boxes.Query(p->Bounds(), grow, false);
+        for (int32_t k = 0; k < hits; ++k) {
+            const int32_t j = boxes.Hit(k);
+            if (j < i + 2 || j == predecessor)
                 continue;
-            if (p->Intersect(*contour.At(j), nullptr, nullptr, true) > 0) {
+            if (p->Intersect(*contour.Items()[j], nullptr, nullptr, true) > 0) {
                 if (progress)
                     progress->SetStagePos(end);
                 return 0;
@@ -73,7 +82,7 @@ int32_t IslandProcessor::LeadsAreClear(Island* target)
         target = island;
     if (!target)
         return 0;
-    DynArray<Def*> contour;
+    DynPtrArray<Def> contour(false);
     if (CollectWalk(*target, ContourFilter, contour) == 0)
         return 0;
     const bool inner = target->cutSide == Island::Inner;
@@ -97,7 +106,7 @@ int32_t IslandProcessor::LeadsAreClear(Island* target)
         }
         for (int32_t i = 0; i < contour.Count(); ++i) {
             Point2D p1 = Def::NoPoint(), p2 = Def::NoPoint();
-            const int32_t hits = lead->Intersect(*contour.At(i), &p1, &p2, true);
+            const int32_t hits = lead->Intersect(*contour.Items()[i], &p1, &p2, true);
             if ((hits > 0 && !IsEndOf(*lead, p1)) || (hits > 1 && !IsEndOf(*lead, p2)))
                 return 0;
         }

@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "core/DynArray.h"
+#include "core/DynPtrArray.h"
 #include "geometry/elements/Def.h"
 #include "geometry/elements/ElementCursor.h"
+#include "geometry/flat/BoxTree.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Section.h"
 #include "gui/dialogs/ProgressBar.h"
@@ -33,15 +35,59 @@ double ActiveAllowance(ElementCursor& cursor)
     return section ? section->GetActiveEdgeAllowance(false, 0) : 0;
 }
 
+// Whether the join of x's end with y's start may move each by less than
+// limit. A line's end moves along the line without turning it round and an
+// arc's along its circle, so each moves at least as far as its length
+// changes, and the two ends lie within twice the limit of each other. Only
+// lines and arcs are boxed; the slack covers the tolerance of the line ends.
+double JoinReach(double limit)
+{
+    return 2 * limit * (1 + 1e-9) + 10 * Def::LengthTolerance();
+}
+
+bool IsLineOrArc(const Def* d)
+{
+    return d && (d->kind == Def::KindLine || d->kind == Def::KindArc);
+}
+
 // The cheapest cut between an element at most width steps back from d and
 // one at most width steps on from e (e's Section only); false when none costs
-// less than limit on both elements.
+// less than limit on both elements. The candidates on e's side sit in a tree
+// by their start points, so each element on d's side meets only those whose
+// start lies within reach of its end, in the order of the walk from e.
 bool FindLoopCut(IslandProcessor& p, const ElementCursor& d, const ElementCursor& e, int32_t width,
                  double limit, int32_t crossSections, DynArray<LoopCut>& found)
 {
+    if (!(limit > 0))
+        return false;
+    DynPtrArray<ElementCursor> ys(true);
+    ElementCursor h(e);
+    const int32_t eSection = e.sectionIndex;
+    for (int32_t j = 0; j < width && h.sectionIndex == eSection; ++j) {
+        if (!h.Current())
+            break;
+        ElementCursor* at = h.Clone();
+        if (!at)
+            return false;
+        ys.InsertAt(at, -1);
+        h.Next();
+    }
+    const int32_t count = ys.Count();
+    BoxTree starts(count);
+    for (int32_t j = 0; j < count; ++j) {
+        Def* y = ys.Items()[j]->Current();
+        if (IsLineOrArc(y)) {
+            const Point2D s = y->StartPoint();
+            starts.Set(j, s.X(), s.Y(), s.X(), s.Y());
+        }
+    }
+    starts.Build();
+    if (!starts.Valid())
+        return false;
+    const double reach = JoinReach(limit);
+
     ElementCursor g(d);
     const int32_t dSection = d.sectionIndex;
-    const int32_t eSection = e.sectionIndex;
     int32_t previousSection = dSection;
     for (int32_t k = 0; k < width; ++k) {
         if (!crossSections && previousSection != dSection)
@@ -50,22 +96,22 @@ bool FindLoopCut(IslandProcessor& p, const ElementCursor& d, const ElementCursor
         previousSection = g.sectionIndex;
         if (!x)
             break;
-        ElementCursor h(e);
-        for (int32_t j = 0; j < width && h.sectionIndex == eSection; ++j) {
-            Def* y = h.Current();
-            if (!y)
-                break;
-            if (x != y) {
-                Point2D first = Def::NoPoint(), second = Def::NoPoint();
-                const int32_t crossings = x->Intersect(*y, &first, &second, true);
-                Point2D z = Def::NoPoint();
-                double changeX = 0, changeY = 0;
-                if (p.TryJoin(z, changeX, changeY, x, y) == 1 && changeX < limit &&
-                    changeY < limit) {
-                    found.InsertAt(LoopCut(z, g, h, crossings > 0 ? 0 : changeX * changeY), -1);
-                }
-            }
-            h.Next();
+        const bool boxed = IsLineOrArc(x);
+        const Point2D end = x->EndPoint();
+        const int32_t hits =
+            boxed ? starts.Query(end.X() - reach, end.Y() - reach, end.X() + reach, end.Y() + reach, true)
+                  : count;
+        for (int32_t i = 0; i < hits; ++i) {
+            const ElementCursor& at = *ys.Items()[boxed ? starts.Hit(i) : i];
+            Def* y = const_cast<ElementCursor&>(at).Current();
+            if (x == y)
+                continue;
+            Point2D first = Def::NoPoint(), second = Def::NoPoint();
+            const int32_t crossings = x->Intersect(*y, &first, &second, true);
+            Point2D z = Def::NoPoint();
+            double changeX = 0, changeY = 0;
+            if (p.TryJoin(z, changeX, changeY, x, y) == 1 && changeX < limit && changeY < limit)
+                found.InsertAt(LoopCut(z, g, at, crossings > 0 ? 0 : changeX * changeY), -1);
         }
         g.Prev();
     }
