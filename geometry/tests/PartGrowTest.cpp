@@ -37,8 +37,9 @@ TEST(PartGrowTest, GrowsTheCutBoundsAboutTheirCentre)
         part->IslandAt(1)->GetBounds(hole, Part::CutProfile, 0, 0);
         EXPECT_NEAR(c.holeX0, hole.MinX(), 1e-9) << c.a << " " << c.b;
         // No stale area is left behind.
-        if (c.a != 0 || c.b != 0)
+        if (c.a != 0 || c.b != 0) {
             EXPECT_EQ(c.grown, part->GetArea() != areaBefore) << c.a << " " << c.b;
+        }
     }
 }
 
