@@ -353,11 +353,10 @@ bool PreviewPane::Print(const char16_t* title, bool withProgress, PrintDialog* d
         job->firstPage = firstPage;
         job->lastPage = lastPage;
         job->copies = copies;
-        job->Run();
+        printed = job->Run();
         delete job;
         if (made)
             delete progress;
-        printed = true;
     }
     if (shown) {
         ShowWindow(Handle(), SW_SHOW);

@@ -31,8 +31,8 @@ public:
     // Draws page n on the display the print job pushed, at zoom 1.
     int32_t PrintPage(int32_t page) override;
 
-    // The page range with copies; false without a printer surface or
-    // without its device context.
+    // The page range with copies; false without a printer surface or its
+    // device context, and when the run was cancelled or the spooler failed.
     bool Print(const char16_t* title, bool withProgress, PrintDialog* dialog);
     bool SetZoom(double percent, bool redraw);
     bool ZoomBy(double factor, bool redraw) { return SetZoom(m_zoom * 100 * factor, redraw); }
@@ -46,6 +46,8 @@ public:
     bool ChoosePrinter();
     bool IsReady() const { return m_laidOut && m_positioned && m_zoomSet; }
 
+    // A client point in page units.
+    IntPoint ClientToPage(POINT client);
     // The page and the paper in page units.
     IntRect GetPageRect() const;
     IntRect GetPaperRect() const;
@@ -65,7 +67,6 @@ protected:
     // The page rectangle on the screen for a centre and a zoom.
     IntRect ScreenPageRect(const IntPoint& centre, double zoom) const;
     bool IsOutside(const IntRect& screenRect) const;
-    IntPoint ClientToPage(POINT client);
     LRESULT OnHorizontalScroll(const WinMessage& message);
     LRESULT OnVerticalScroll(const WinMessage& message);
 

@@ -27,8 +27,13 @@
 #include "reports/print/PrintJobReport.h"
 #include "reports/print/PrinterDisplay.h"
 #include "reports/tests/PdfOutput.h"
+#include "app/Application.h"
 #include "app/ProgramPaths.h"
 #include "reports/tasks/BatchPrintJob.h"
+#include "reports/tasks/PrintPageControl.h"
+#include "gui/resources/VokResources.h"
+#include "reports/print/PreviewPane.h"
+#include "testing/VokTestPicture.h"
 #include "reports/tasks/JobPrintJob.h"
 #include "reports/tasks/PrintSettings.h"
 #include "testing/VokTestFolder.h"
@@ -247,6 +252,165 @@ TEST_F(ItemReportTest, BatchPrintsTheSelectedReportsInSortOrder)
     ProgramPaths::SetHost(nullptr);
 }
 
+namespace {
+
+// Messages are handled until the condition holds or two seconds passed.
+template <class Condition>
+bool PumpUntil(Condition condition)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (condition())
+            return true;
+        if (GetTickCount() - start > 2000)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+void Click(HWND dialog, int id)
+{
+    SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+std::string TextOf(HWND dialog, int id)
+{
+    WCHAR buffer[256] = {};
+    GetDlgItemTextW(dialog, id, buffer, 256);
+    return VokTestNarrow(reinterpret_cast<const char16_t*>(buffer));
+}
+
+} // namespace
+
+TEST_F(ItemReportTest, BatchPreviewStepsThroughTasksPagesAndZoom)
+{
+    // Enough items for a report of several pages.
+    for (int32_t k = 36; k < 150; ++k) {
+        ItemStruct* item = new ItemStruct();
+        item->quantity = 1;
+        item->material = m_materials[k % 2];
+        item->gauge = 0;
+        item->description.Format(u"Panel %03i", int(k));
+        item->CalculateCosts(nullptr);
+        items.InsertAt(item, -1);
+    }
+    VokTestFolder folder("BatchPreview");
+    ASSERT_TRUE(folder.Made());
+    const VokText config(folder.Folder().c_str());
+    const VokText reports = config + u"Reports/";
+    ProgramPathsHost host = {BatchConfigFolder, BatchSetConfigFolder, BatchNoFolder, BatchNoFolder,
+                             BatchNoWindow};
+    ProgramPaths::SetHost(&host);
+    g_batchConfig = config;
+    VokText loaded;
+    ProgramPaths::Instance()->GetPath(loaded, ProgramPaths::KindReports, nullptr, false, false,
+                                      false, false);
+    ProgramPaths::Instance()->Override(ProgramPaths::KindReports, reports.CStr(), true);
+    {
+        PrinterDisplay misc((config + u"MISPRINT").CStr());
+        ASSERT_TRUE(misc.SelectPrinter(u"PDF"));
+    }
+    const std::string first = UniqueTitle("VokPreviewFirst");
+    const std::string second = UniqueTitle("VokPreviewSecond");
+    const struct { const std::string* title; const char16_t* file; double order; } files[] = {
+        {&second, u"b.IRP", 2.0}, {&first, u"a.IRP", 1.0}};
+    for (const auto& f : files) {
+        std::unique_ptr<ReportMaker> report(NewReport());
+        report->title = Wide(*f.title).c_str();
+        report->sortOrder = f.order;
+        ASSERT_TRUE(report->Save(reports + f.file, false));
+    }
+    const int32_t kinds[] = {2, 0};
+    PrintSettings settings((config + u"PRINT96.INI").CStr(), kinds, true);
+    settings.SetAllSelected(1);
+    // Dialogs reach their objects through the running application.
+    std::unique_ptr<Application> app(new Application(GetModuleHandleW(nullptr), nullptr));
+    BatchPrintJob batch(nullptr, &settings, &items, BatchPrintJob::ModePreview, VokText(u"Job"),
+                        -1);
+    ASSERT_TRUE(batch.Run(false));
+    ASSERT_EQ(2, batch.LivePaneCount());
+    ASSERT_NE(nullptr, batch.PageControl());
+    HWND control = batch.PageControl()->Handle();
+    ASSERT_NE(nullptr, control);
+    PumpUntil([] { return false; });
+    EXPECT_TRUE(VokTestWritePicture(batch.Handle(), "batch-preview.png"));
+    EXPECT_EQ(first, TextOf(control, IDC_PAGECTL_TASK_NAME));
+
+    // Tasks wrap round both ways.
+    PreviewPane* firstPane = batch.GetCurrentPane();
+    Click(control, IDC_PAGECTL_NEXT_TASK);
+    EXPECT_EQ(second, TextOf(control, IDC_PAGECTL_TASK_NAME));
+    EXPECT_NE(firstPane, batch.GetCurrentPane());
+    EXPECT_FALSE(IsWindowVisible(firstPane->Handle()));
+    Click(control, IDC_PAGECTL_NEXT_TASK);
+    EXPECT_EQ(firstPane, batch.GetCurrentPane());
+    Click(control, IDC_PAGECTL_PREVIOUS_TASK);
+    EXPECT_EQ(second, TextOf(control, IDC_PAGECTL_TASK_NAME));
+    Click(control, IDC_PAGECTL_PREVIOUS_TASK);
+    ASSERT_EQ(firstPane, batch.GetCurrentPane());
+    EXPECT_TRUE(IsWindowVisible(firstPane->Handle()));
+
+    // Pages wrap round; a typed page outside the range is not taken.
+    const int32_t last = firstPane->lastPage;
+    ASSERT_GE(last, 3);
+    EXPECT_EQ(1, firstPane->currentPage);
+    Click(control, IDC_PAGECTL_PREVIOUS);
+    EXPECT_EQ(last, firstPane->currentPage);
+    EXPECT_EQ(std::to_string(last), TextOf(control, IDC_PAGECTL_PAGE));
+    Click(control, IDC_PAGECTL_NEXT);
+    EXPECT_EQ(1, firstPane->currentPage);
+    SetDlgItemTextW(control, IDC_PAGECTL_PAGE, u"99");
+    EXPECT_EQ(1, firstPane->currentPage);
+    SetDlgItemTextW(control, IDC_PAGECTL_PAGE, u"2");
+    EXPECT_EQ(2, firstPane->currentPage);
+    // The other task keeps its own page.
+    Click(control, IDC_PAGECTL_NEXT_TASK);
+    EXPECT_EQ("1", TextOf(control, IDC_PAGECTL_PAGE));
+    Click(control, IDC_PAGECTL_PREVIOUS_TASK);
+    EXPECT_EQ("2", TextOf(control, IDC_PAGECTL_PAGE));
+
+    // Zoom typed with or without a per-cent sign; the fit entry fits.
+    HWND zoom = GetDlgItem(control, IDC_PAGECTL_ZOOM);
+    const double fitted = firstPane->GetZoom();
+    for (const char16_t* typed : {u"150", u"150%"}) {
+        firstPane->FitToWindow();
+        SetWindowTextW(zoom, typed);
+        SendMessageW(control, WM_COMMAND, MAKEWPARAM(IDC_PAGECTL_ZOOM, CBN_EDITCHANGE),
+                     LPARAM(zoom));
+        EXPECT_NEAR(1.5, firstPane->GetZoom(), 1e-9) << VokTestNarrow(typed);
+    }
+    SendMessageW(zoom, CB_SETCURSEL, 3, 0);
+    SendMessageW(control, WM_COMMAND, MAKEWPARAM(IDC_PAGECTL_ZOOM, CBN_SELCHANGE), LPARAM(zoom));
+    EXPECT_NEAR(fitted, firstPane->GetZoom(), 1e-9);
+
+    // Printing the current page prints that page alone and leaves the
+    // preview as it was.
+    Click(control, IDC_PAGECTL_PRINT_PAGE);
+    EXPECT_EQ(BatchPrintJob::ModePreview, batch.Mode());
+    EXPECT_EQ(firstPane, batch.GetCurrentPane());
+    EXPECT_EQ(2, firstPane->currentPage);
+    EXPECT_TRUE(IsWindowVisible(firstPane->Handle()));
+    EXPECT_TRUE(IsWindowVisible(control));
+    const std::string pdf = pdftest::WaitFor(first, 30000);
+    ASSERT_FALSE(pdf.empty());
+    EXPECT_EQ(1, pdftest::PageCount(pdf));
+    const std::string text = pdftest::Text(pdf);
+    EXPECT_EQ(std::string::npos, text.find("Panel 001")) << "page 1 printed";
+    pdftest::Remove(pdf);
+
+    // Close ends the preview.
+    Click(control, IDC_PAGECTL_CLOSE);
+    EXPECT_TRUE(PumpUntil([&] { return !batch.Handle() || !IsWindow(batch.Handle()); }));
+    EXPECT_TRUE(batch.IsStopped());
+    ProgramPaths::Instance()->Override(ProgramPaths::KindReports, u"", false);
+    ProgramPaths::SetHost(nullptr);
+}
+
 TEST_F(ItemReportTest, RunSortsGroupsAndTotalsTheItems)
 {
     ReportMaker* maker = NewReport();
@@ -348,7 +512,8 @@ TEST_F(ItemReportTest, CancelStopsAfterTheCurrentPageAndLeavesNoJob)
     ASSERT_TRUE(dialog->Run(false));
     pane.dialog = dialog;
     const std::string title = UniqueTitle("VokCancel");
-    ASSERT_TRUE(pane.Print(Wide(title).c_str(), true, dialog));
+    // A cancelled run is no success.
+    EXPECT_FALSE(pane.Print(Wide(title).c_str(), true, dialog));
     EXPECT_EQ((std::vector<int32_t>{1, 2}), pane.drawn);
     EXPECT_EQ(1, dialog->cancelled);
     delete dialog;
