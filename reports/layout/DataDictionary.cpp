@@ -2,6 +2,7 @@
 
 #include "core/UiText.h"
 #include "reports/layout/ItemCostObject.h"
+#include "reports/layout/LayoutValueObjects.h"
 #include "item/JobItemObject.h"
 
 #include "reports/layout/TextObject.h"
@@ -63,7 +64,7 @@ namespace {
 struct DictionaryRow
 {
     uint32_t condition;   // every bit needed; 0x18 stands for 0x10 or 0x8
-    int32_t kind;         // 0 item field, 1 item cost field
+    int32_t kind;         // 0 item, 1 item cost, 2 string, 3 real, 4 page
     int32_t id;
     int32_t name;
     int32_t caption;      // 0: the name's text
@@ -72,6 +73,10 @@ struct DictionaryRow
 
 // In build order.
 const DictionaryRow kRows[] = {
+    {0x80, 2, 11, 1197, 1196, 0x100000}, {0x80, 3, 5298, 8952, 0, 0x111},
+    {0x80, 4, 12, 1198, 665, 0x112},     {0x80, 4, 5035, 5026, 665, 0x112},
+    {0x80, 2, 24, 0, 1199, 0x100000},    {0x80, 2, 25, 0, 1200, 0x100000},
+    {0x80, 2, 109, 0, 1560, 0x100000},
     {0x1, 0, 107, 1539, 1538, 0x100000}, {0x1, 0, 3, 1212, 173, 0x100000},
     {0x1, 0, 5, 1213, 134, 0x180000},    {0x1, 0, 6, 2219, 1910, 0x100000},
     {0x1, 0, 8, 1216, 172, 0x100000},    {0x1, 0, 17, 1222, 1221, 0x100000},
@@ -110,13 +115,16 @@ void BuildDataDictionary(uint32_t word)
     for (const DictionaryRow& row : kRows) {
         if (!RowHolds(row.condition, word))
             continue;
-        const char16_t* name = UiText(row.name);
+        const char16_t* name = row.name ? UiText(row.name) : u"";
         const char16_t* caption = row.caption ? UiText(row.caption) : name;
-        TextObject* object = row.kind == 0
-                                 ? static_cast<TextObject*>(new (std::nothrow) JobItemObject(
-                                       row.id, caption, name, row.flags))
-                                 : static_cast<TextObject*>(new (std::nothrow) ItemCostObject(
-                                       row.id, caption, name, row.flags));
+        TextObject* object = nullptr;
+        switch (row.kind) {
+        case 0: object = new (std::nothrow) JobItemObject(row.id, caption, name, row.flags); break;
+        case 1: object = new (std::nothrow) ItemCostObject(row.id, caption, name, row.flags); break;
+        case 2: object = new (std::nothrow) StringObject(row.id, caption, name); break;
+        case 3: object = new (std::nothrow) RealObject(row.id, caption, name); break;
+        default: object = new (std::nothrow) PageObject(row.id, caption, name); break;
+        }
         if (object)
             dictionary.Add(object);
     }

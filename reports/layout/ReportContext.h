@@ -15,6 +15,7 @@ public:
         job = nullptr;
         object = nullptr;
         sideWord = 0;
+        partIndex = -1;
     }
     void ResetForJob(void* newJob)
     {
@@ -29,11 +30,15 @@ public:
     void* GetJob() const { return job; }
     void* GetObject() const { return object; }
     int32_t GetSide() const { return sideWord; }
+    // The part of the object's item a row stands for; -1: the whole item.
+    void SetPartIndex(int32_t index) { partIndex = index; }
+    int32_t GetPartIndex() const { return partIndex; }
 
 private:
     void* job;
     void* object = nullptr;
     int32_t sideWord = 0;
+    int32_t partIndex = -1;
 };
 
 #endif

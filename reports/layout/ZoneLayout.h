@@ -8,9 +8,14 @@
 #include <cstdint>
 
 #include "core/DynPtrArray.h"
+#include "core/IntRect.h"
+#include "core/Point2D.h"
 #include "persist/Storable.h"
 
+class Display;
 class ObjectProperties;
+class ReportContext;
+class TextObject;
 
 class ZoneLine : public Storable
 {
@@ -52,17 +57,56 @@ class ZoneLayout : public Storable
 public:
     static constexpr uint32_t ClassIdValue = 7079803;
     static constexpr int32_t MaxStoredCount = 100000;
-    ZoneLayout() = default;
+    ZoneLayout();
     ~ZoneLayout() override;
     uint32_t ClassId() const override { return ClassIdValue; }
     void Serialise(StoreArchive& archive) override;
     static Storable* Create();
+    // Lines and zones; the zone objects stay.
     void Clear();
+    // Lines and zones; neither the area nor the zone objects are copied.
     void CopyFrom(const ZoneLayout& other);
+
+    // ---- geometry, in the device units of the area -------------------------
+    void SetArea(const IntRect& rect) { area = rect; }
+    const IntRect& Area() const { return area; }
+    IntPoint PercentToPixel(const Point2D& percent) const;
+    Point2D PixelToPercent(const IntPoint& point) const;
+    // A side's position in percent: its line, or the layout's edge when the
+    // index lies outside its list.
+    double SidePosition(const ZoneRect& zone, int32_t side) const;
+    // An index outside the zones gives the whole area.
+    IntRect ZonePixelRect(int32_t zone) const;
+    // The zone holding the point (right and bottom edges excluded); -1.
+    int32_t ZoneAt(const IntPoint& point) const;
+    // Splits the zone at the point by a new line; false on the zone's own
+    // edge. The new zone is empty; newAbove (newLeft) puts it first.
+    bool SplitAtY(const IntPoint& point, bool newAbove);
+    bool SplitAtX(const IntPoint& point, bool newLeft);
+
+    // ---- objects for printing ---------------------------------------------
+    // A dictionary copy per zone (null for an empty zone or an unknown id);
+    // the number of zones with an object id.
+    int32_t BuildZoneObjects();
+    void ClearZoneObjects();
+    void BindZoneObjects(ReportContext* context);
+    // Each returns how many zone objects it reached.
+    int32_t SetObjectPointer(int32_t objectId, const void* value);
+    int32_t SetObjectReal(double value);
+    int32_t SetPageNumbers(int32_t page, int32_t count);
+    // Draws every zone's object into its rectangle of the area, each in
+    // the font of its properties scaled by fontScale (a font of the
+    // surface's own when null); clip limits the zones drawn. The number of
+    // zones handled.
+    int32_t Draw(Display* target, const IntRect* clip, const Point2D* fontScale,
+                 Display* measure);
+    TextObject* ZoneObject(int32_t zone) const;
 
     DynPtrArray<ZoneLine> horizontal{true};
     DynPtrArray<ZoneLine> vertical{true};
     DynPtrArray<ZoneRect> zones{true};
+    DynPtrArray<TextObject> zoneObjects{true};
+    IntRect area;
 
 private:
     ZoneLayout(const ZoneLayout&) = delete;

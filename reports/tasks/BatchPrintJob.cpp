@@ -17,6 +17,7 @@
 #include "reports/tasks/PrintPageControl.h"
 #include "reports/tasks/PrintSettings.h"
 #include "reports/tasks/PrintTaskKinds.h"
+#include "reports/tasks/PrintWorksheet.h"
 
 namespace {
 
@@ -258,6 +259,12 @@ PreviewPane* BatchPrintJob::NewPane(JobPrintJob* task)
         pane->firstPage = 1;
         return pane;
     }
+    case PrintKindItemWorksheet:
+    case PrintKindPartWorksheet:
+        if (!hasItems)
+            return nullptr;
+        return new (std::nothrow)
+            PrintWorksheet(this, static_cast<WorksheetPrintJob*>(task), m_settings, m_items);
     default:
         // Nests, labels and drawable worksheets print from their own views.
         return nullptr;
