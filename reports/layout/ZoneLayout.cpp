@@ -169,6 +169,8 @@ void PageZoneLayout::Clear()
 {
     header.Clear();
     footer.Clear();
+    headerHeight = 8;
+    footerHeight = 0;
 }
 
 void PageZoneLayout::CopyFrom(const PageZoneLayout& other)

@@ -102,6 +102,17 @@ public:
                  Display* measure);
     TextObject* ZoneObject(int32_t zone) const;
 
+    // ---- files ------------------------------------------------------------
+    // A zone layout file (archive version 1), through a temporary file; on
+    // failure with report set the path is shown.
+    bool Save(const char16_t* path, bool report);
+    // The current form, else the old binary form; cleared and false when
+    // neither reads whole.
+    bool Load(const char16_t* path);
+    // The old binary form, every count and size checked against the file;
+    // after a whole read the user may have it written in the current form.
+    bool ReadOldFormat(const char16_t* path);
+
     DynPtrArray<ZoneLine> horizontal{true};
     DynPtrArray<ZoneLine> vertical{true};
     DynPtrArray<ZoneRect> zones{true};
@@ -123,6 +134,11 @@ public:
     static Storable* Create();
     void Clear();
     void CopyFrom(const PageZoneLayout& other);
+    bool IsEmpty() const { return header.zones.Count() == 0 && footer.zones.Count() == 0; }
+    // A page zone layout file (archive version 2), through a temporary file.
+    bool Save(const char16_t* path);
+    // A zone layout file of version 1 becomes the header (height 8).
+    bool Load(const char16_t* path, bool report);
     static void RegisterStoredClasses();
 
     ZoneLayout header;
