@@ -2,6 +2,7 @@
 
 #include "core/UiText.h"
 #include "reports/layout/ItemCostObject.h"
+#include "reports/layout/JobNestObjects.h"
 #include "reports/layout/LayoutValueObjects.h"
 #include "item/JobItemObject.h"
 
@@ -64,7 +65,7 @@ namespace {
 struct DictionaryRow
 {
     uint32_t condition;   // every bit needed; 0x18 stands for 0x10 or 0x8
-    int32_t kind;         // 0 item, 1 item cost, 2 string, 3 real, 4 page
+    int32_t kind;         // 0 item, 1 item cost, 2 string, 3 real, 4 page, 5 sheet, 6 part
     int32_t id;
     int32_t name;
     int32_t caption;      // 0: the name's text
@@ -94,6 +95,13 @@ const DictionaryRow kRows[] = {
     {0x11, 1, 31, 2905, 2860, 0x2111},   {0x11, 1, 32, 2906, 2861, 0x3111},
     {0x11, 1, 5036, 5035, 2857, 0x2111}, {0x11, 1, 5038, 5037, 2859, 0x2111},
     {0x11, 1, 5037, 5038, 2858, 0x2111},
+    {0x2, 5, 45, 1277, 1720, 0x100000},  {0x2, 5, 48, 1281, 134, 0x110000},
+    {0x2, 5, 49, 1282, 122, 0x14},       {0x2, 5, 299, 3108, 2678, 0x112},
+    {0x2, 5, 56, 1293, 120, 0x111},      {0x2, 5, 57, 1294, 50, 0x111},
+    {0x2, 6, 73, 1304, 50, 0x111},       {0x2, 6, 74, 1569, 197, 0x111},
+    {0x2, 6, 81, 1311, 1310, 0x12},      {0x2, 6, 21, 1313, 1312, 0x12},
+    {0x2, 6, 114, 1571, 1570, 0x100000}, {0x2, 6, 181, 2547, 134, 0x110000},
+    {0x2, 6, 208, 2678, 1237, 0x112},
 };
 
 bool RowHolds(uint32_t condition, uint32_t word)
@@ -123,7 +131,9 @@ void BuildDataDictionary(uint32_t word)
         case 1: object = new (std::nothrow) ItemCostObject(row.id, caption, name, row.flags); break;
         case 2: object = new (std::nothrow) StringObject(row.id, caption, name); break;
         case 3: object = new (std::nothrow) RealObject(row.id, caption, name); break;
-        default: object = new (std::nothrow) PageObject(row.id, caption, name); break;
+        case 4: object = new (std::nothrow) PageObject(row.id, caption, name); break;
+        case 5: object = new (std::nothrow) JobSheetObject(row.id, caption, name, row.flags); break;
+        default: object = new (std::nothrow) JobPartObject(row.id, caption, name, row.flags); break;
         }
         if (object)
             dictionary.Add(object);

@@ -16,6 +16,9 @@ public:
         object = nullptr;
         sideWord = 0;
         partIndex = -1;
+        sheet = nullptr;
+        position = nullptr;
+        storedPart = nullptr;
     }
     void ResetForJob(void* newJob)
     {
@@ -33,12 +36,28 @@ public:
     // The part of the object's item a row stands for; -1: the whole item.
     void SetPartIndex(int32_t index) { partIndex = index; }
     int32_t GetPartIndex() const { return partIndex; }
+    // The nested sheet and, for a part on it, the placed part (its index on
+    // the sheet in the part index) with its stored part.
+    void SetSheet(void* newSheet) { sheet = newSheet; }
+    void SelectNestPart(void* newSheet, void* newPosition, void* newStoredPart, int32_t index)
+    {
+        sheet = newSheet;
+        position = newPosition;
+        storedPart = newStoredPart;
+        partIndex = index;
+    }
+    void* GetSheet() const { return sheet; }
+    void* GetPosition() const { return position; }
+    void* GetStoredPart() const { return storedPart; }
 
 private:
     void* job;
     void* object = nullptr;
     int32_t sideWord = 0;
     int32_t partIndex = -1;
+    void* sheet = nullptr;
+    void* position = nullptr;
+    void* storedPart = nullptr;
 };
 
 #endif

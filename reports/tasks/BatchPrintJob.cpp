@@ -11,6 +11,8 @@
 #include "gui/dialogs/PopupMsg.h"
 #include "gui/dialogs/ProgressBar.h"
 #include "gui/resources/VokResources.h"
+#include "job/document/ManualNestJob.h"
+#include "manufacture/sheets/SheetArchive.h"
 #include "reports/engine/ReportMaker.h"
 #include "reports/print/PrintJobReport.h"
 #include "reports/tasks/JobPrintJob.h"
@@ -25,6 +27,30 @@ namespace {
 int BatchTaskBefore(const JobPrintJob* a, const JobPrintJob* b)
 {
     return !(a->sortOrder > b->sortOrder);
+}
+
+// Whether a sheet of the job holds parts, a nest or texts; with any set,
+// whether the job has sheets at all.
+bool JobHasSheetContent(ManualNestJob* job, bool any)
+{
+    if (!job)
+        return false;
+    for (int32_t s = 0; s < job->sheetArchives.Count(); ++s) {
+        Storable* object = job->sheetArchives.Items()[s];
+        if (!object || object->ClassId() != SheetArchive::ClassIdValue)
+            continue;
+        if (any || static_cast<SheetArchive*>(object)->HasContent())
+            return true;
+    }
+    return false;
+}
+
+LabelPrintJob* FirstLabelTask(PrintSettings* settings, int32_t kind)
+{
+    for (int32_t i = 0; settings && i < settings->Tasks().Count(); ++i)
+        if (settings->Tasks().At(i)->kind == kind)
+            return static_cast<LabelPrintJob*>(settings->Tasks().At(i));
+    return nullptr;
 }
 
 } // namespace
@@ -76,6 +102,13 @@ LRESULT BatchPrintJob::SetUpControls(const WinMessage&)
                      SWP_NOZORDER | SWP_FRAMECHANGED);
     }
     return 0;
+}
+
+void BatchPrintJob::SetJob(ManualNestJob* job)
+{
+    m_job = job;
+    if (job)
+        m_items = &job->items;
 }
 
 void BatchPrintJob::ShowProgressControls(bool show)
@@ -265,8 +298,32 @@ PreviewPane* BatchPrintJob::NewPane(JobPrintJob* task)
             return nullptr;
         return new (std::nothrow)
             PrintWorksheet(this, static_cast<WorksheetPrintJob*>(task), m_settings, m_items);
+    case PrintKindPartLabels: {
+        if (!JobHasSheetContent(m_job, false))
+            return nullptr;
+        LabelPrintJob* sheets = sheetLabelsWithParts ? FirstLabelTask(m_settings, PrintKindNestLabels)
+                                                     : nullptr;
+        LabelPrintJob* itemLabels =
+            itemLabelsWithParts ? FirstLabelTask(m_settings, PrintKindItemLabels) : nullptr;
+        PrintJobLabels* pane = new (std::nothrow)
+            PrintPartLabels(this, static_cast<LabelPrintJob*>(task), sheets, itemLabels, m_job,
+                            partLabelOptions);
+        if (pane)
+            pane->Prepare(nullptr);
+        return pane;
+    }
+    case PrintKindNestLabels: {
+        if (!JobHasSheetContent(m_job, true))
+            return nullptr;
+        PrintJobLabels* pane =
+            new (std::nothrow) PrintSheetLabels(this, static_cast<LabelPrintJob*>(task), m_job);
+        if (pane)
+            pane->Prepare(nullptr);
+        return pane;
+    }
     default:
-        // Nests, labels and drawable worksheets print from their own views.
+        // Nests, item-based labels and drawable worksheets print from their
+        // own views.
         return nullptr;
     }
 }

@@ -9,10 +9,12 @@
 
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
+#include "reports/labels/PartLabels.h"
 #include "reports/print/PrintJob.h"
 
 class ItemStruct;
 class JobPrintJob;
+class ManualNestJob;
 class PopupMsg;
 class PreviewPane;
 class PrintPageControl;
@@ -60,6 +62,16 @@ public:
     void PrintCurrentTask();
     void PrintCurrentPage();
 
+    // The job whose sheets the nest and label tasks print; its items become
+    // the items of the batch.
+    void SetJob(ManualNestJob* job);
+
+    // The set-up switches of labels: sheet and item labels among the part
+    // labels, and how part labels are laid out.
+    int32_t sheetLabelsWithParts = 0;
+    int32_t itemLabelsWithParts = 0;
+    PartLabelOptions partLabelOptions;
+
     bool IsStopped() const { return m_stop != 0; }
     void SetStopped() { m_stop = 1; }
     void EmptyLivePanes() { m_livePanes.Clear(); }
@@ -90,6 +102,7 @@ private:
     VokText m_title;
     PrintSettings* m_settings;
     const DynPtrArray<ItemStruct>* m_items;
+    ManualNestJob* m_job = nullptr;
 };
 
 #endif
