@@ -22,6 +22,7 @@
 #include "reports/layout/DataDictionary.h"
 #include "reports/layout/ItemCostObject.h"
 #include "item/JobItemObject.h"
+#include "reports/layout/ReportContext.h"
 #include "reports/layout/ReportProperties.h"
 #include "reports/print/PrintJob.h"
 #include "reports/print/PrintJobReport.h"
@@ -520,4 +521,58 @@ TEST_F(ItemReportTest, CancelStopsAfterTheCurrentPageAndLeavesNoJob)
     Sleep(2000);
     EXPECT_EQ("", pdftest::Run("lpstat -o PDF 2>/dev/null"));
     EXPECT_EQ("", pdftest::Run("ls '" + pdftest::Folder() + "'/" + title + "* 2>/dev/null"));
+}
+
+TEST_F(ItemReportTest, EveryItemFieldGivesAValueInTheChosenUnit)
+{
+    BuildDataDictionary(0x1 | 0x2 | 0x4 | 0x10 | 0x20);
+    ItemStruct& item = *items.At(7);
+    item.fileName = u"panel.itm";
+    item.alias = u"Alias";
+    item.order = u"Order";
+    item.comment = u"Comment";
+    item.notes = u"Notes";
+    item.number = u"N7";
+    item.priceListName = u"Kept list";
+    item.supplierGroupName = u"Kept group";
+    item.fabTableName = u"Kept fab";
+    item.installTableName = u"Kept install";
+    // References the database no longer holds print the names kept.
+    item.priceList = 5;
+    item.supplierGroup = 3;
+    item.fabTable = 4;
+    item.installTable = 6;
+    ReportContext context(nullptr);
+    context.SetObject(&item, 0);
+    std::vector<int32_t> fields;
+    const DataDictionary& dictionary = DataDictionary::Instance();
+    for (int32_t i = 0; i < dictionary.Count(); ++i) {
+        TextObject* object = dictionary.At(i);
+        if (!dynamic_cast<JobItemObject*>(object))
+            continue;
+        fields.push_back(object->Id());
+        object->SetContext(&context);
+        EXPECT_FALSE(object->GetText(-1, 0, nullptr).IsEmpty()) << object->Id();
+        object->SetContext(nullptr);
+    }
+    EXPECT_GE(fields.size(), 25u);
+
+    // Weight in grams, area in square millimetres, thickness in metres.
+    const struct { int32_t field; uint32_t unit; double factor; } units[] = {
+        {JobItemObject::FieldWeight, 0x10000, 1000},
+        {JobItemObject::FieldArea, 0x001, 1e6},
+        {JobItemObject::FieldThickness, 0x100, 0.001},
+        {JobItemObject::FieldQuantity, 0x10000, 1}};
+    for (const auto& u : units) {
+        TextObject* object = dictionary.Find(u.field);
+        ASSERT_NE(nullptr, object) << u.field;
+        object->SetContext(&context);
+        const double own = object->GetNumber(-1, 0, nullptr);
+        EXPECT_NE(0, own) << u.field;
+        ReportProperties properties;
+        properties.displayUnit = u.unit;
+        EXPECT_NEAR(own * u.factor, object->GetNumber(-1, 0, &properties), 1e-9 * own * u.factor)
+            << u.field;
+        object->SetContext(nullptr);
+    }
 }
