@@ -286,6 +286,7 @@ PreviewPane* BatchPrintJob::NewPane(JobPrintJob* task)
         if (!pane)
             return nullptr;
         pane->SetItems(m_items);
+        pane->AddPageLayoutObjects(task->firstPageNumber, task->sortOrder);
         pane->Maker()->AskFilterPrompts(this, &report->filterAnswers, nullptr);
         if (pane->BuildRows(0, -1))
             pane->ConvertRows(true);

@@ -21,6 +21,8 @@
 #include "reports/engine/ReportMaker.h"
 #include "reports/layout/DataDictionary.h"
 #include "reports/layout/ItemCostObject.h"
+#include "reports/layout/LayoutValueObjects.h"
+#include "reports/layout/ZoneLayout.h"
 #include "item/JobItemObject.h"
 #include "reports/layout/ReportContext.h"
 #include "reports/layout/ReportProperties.h"
@@ -575,4 +577,54 @@ TEST_F(ItemReportTest, EveryItemFieldGivesAValueInTheChosenUnit)
             << u.field;
         object->SetContext(nullptr);
     }
+}
+
+TEST_F(ItemReportTest, PageHeaderAndFooterNumberThePrintedRange)
+{
+    BuildDataDictionary(0x1 | 0x4 | 0x10 | 0x20 | 0x80);
+    for (int32_t k = 36; k < 150; ++k) {
+        ItemStruct* item = new ItemStruct();
+        item->quantity = 1;
+        item->description.Format(u"Panel %03i", int(k));
+        items.InsertAt(item, -1);
+    }
+    PrinterDisplay* printer = new PrinterDisplay(static_cast<const char16_t*>(nullptr));
+    ASSERT_TRUE(printer->SelectPrinter(u"PDF"));
+    const std::string title = UniqueTitle("VokHeaders");
+    ReportMaker* maker = NewReport();
+    // Header: title on the left, page of pages on the right; footer: page.
+    PageZoneLayout& page = maker->pageLayout;
+    const struct { ZoneLayout* layout; int32_t left; int32_t right; } bands[] = {
+        {&page.header, StringObject::FieldTitle, PageObject::FieldPageOfCount},
+        {&page.footer, PageObject::FieldPage, StringObject::FieldTitle}};
+    for (const auto& band : bands) {
+        band.layout->SetArea(IntRect(0, 0, 1000, 1000));
+        ASSERT_TRUE(band.layout->SplitAtX(IntPoint(500, 500), false));
+        for (ZoneRect* zone : {band.layout->zones.At(0), band.layout->zones.At(1)}) {
+            zone->objectId = zone == band.layout->zones.At(0) ? band.right : band.left;
+            zone->properties = new ReportProperties();
+        }
+    }
+    page.headerHeight = 2;
+    page.footerHeight = 1;
+    BasePrintJobReport pane(nullptr, printer, nullptr, Wide(title).c_str(), maker,
+                            ReportMaker::KindItems);
+    pane.SetItems(&items);
+    pane.AddPageLayoutObjects(10, 1.0);
+    ASSERT_TRUE(pane.BuildRows(0, -1));
+    pane.ConvertRows(true);
+    ASSERT_GE(pane.pageCount, 3);
+    pane.firstPage = 2;
+    pane.lastPage = 3;
+    ASSERT_TRUE(pane.Print(Wide(title).c_str(), false, nullptr));
+    const std::string pdf = pdftest::WaitFor(title, 30000);
+    ASSERT_FALSE(pdf.empty());
+    EXPECT_EQ(2, pdftest::PageCount(pdf));
+    const std::string text = pdftest::Text(pdf);
+    EXPECT_NE(std::string::npos, text.find(title)) << text;
+    EXPECT_NE(std::string::npos, text.find("10/11")) << text;
+    EXPECT_NE(std::string::npos, text.find("11/11")) << text;
+    EXPECT_EQ(std::string::npos, text.find("12/11")) << text;
+    EXPECT_TRUE(pdftest::Picture(pdf, "report-headers-page1"));
+    pdftest::Remove(pdf);
 }
