@@ -2,6 +2,10 @@
 
 #include <new>
 
+#include <windows.h>
+
+#include "core/UiMessage.h"
+#include "core/UiText.h"
 #include "gui/draw/Display.h"
 #include "gui/draw/wBrush.h"
 #include "gui/draw/wFont.h"
@@ -295,16 +299,8 @@ bool SplitZone(ZoneLayout& layout, const IntPoint& point, bool newFirst, bool ac
     // The zones beside the split sides lose their joins across them.
     const int32_t other[2] = {acrossY ? 0 : 1, acrossY ? 2 : 3};
     for (int32_t side : other)
-        for (int32_t i = 0; i < layout.zones.Count(); ++i) {
-            ZoneRect* zone = layout.zones.At(i);
-            if (!zone)
-                continue;
-            const int32_t opposite = side ^ 2;
-            if (q->lineIndex[side] >= 0 && zone->lineIndex[side] == q->lineIndex[side])
-                zone->joinable[side] = 0;
-            if (q->lineIndex[side] >= 0 && zone->lineIndex[opposite] == q->lineIndex[side])
-                zone->joinable[opposite] = 0;
-        }
+        if (q->lineIndex[side] >= 0)
+            layout.ClearJoins(acrossY, q->lineIndex[side]);
     split->joinable[other[0]] = 0;
     split->joinable[other[1]] = 0;
     const Point2D percent = layout.PixelToPercent(point);
@@ -470,4 +466,158 @@ int32_t ZoneLayout::Draw(Display* target, const IntRect* clip, const Point2D* fo
     target->SetBkMode(oldMode);
     target->EndPaint();
     return handled;
+}
+
+// ---- joining zones and moving lines -----------------------------------------------
+
+namespace {
+
+// Side lines as comparable keys: an edge is -1 - side, a line its index.
+int32_t SideKey(const ZoneRect& zone, int32_t side, int32_t count)
+{
+    const int32_t index = zone.lineIndex[side];
+    return index >= 0 && index < count ? index : -1 - side;
+}
+
+// Indices above a removed line move down by one in every zone.
+void DropLineIndex(DynPtrArray<ZoneRect>& zones, bool vertical, int32_t removed)
+{
+    for (int32_t i = 0; i < zones.Count(); ++i) {
+        ZoneRect* zone = zones.At(i);
+        if (!zone)
+            continue;
+        for (int32_t side = vertical ? 0 : 1; side < 4; side += 2) {
+            if (zone->lineIndex[side] == removed)
+                zone->lineIndex[side] = -1 - side;
+            else if (zone->lineIndex[side] > removed)
+                --zone->lineIndex[side];
+        }
+    }
+}
+
+}  // namespace
+
+int32_t ZoneLayout::NeighbourAcross(int32_t z, int32_t side, int32_t start) const
+{
+    const ZoneRect* zone = z >= 0 && z < zones.Count() ? zones.Items()[z] : nullptr;
+    if (!zone)
+        return -1;
+    const int32_t count = (side == 0 || side == 2) ? vertical.Count() : horizontal.Count();
+    const int32_t line = SideKey(*zone, side, count);
+    if (line < 0)
+        return -1;
+    for (int32_t i = start < 0 ? 0 : start; i < zones.Count(); ++i) {
+        const ZoneRect* other = zones.Items()[i];
+        if (other && i != z && SideKey(*other, side ^ 2, count) == line)
+            return i;
+    }
+    return -1;
+}
+
+void ZoneLayout::ClearJoins(bool isVertical, int32_t line)
+{
+    const int32_t a = isVertical ? 0 : 1;
+    for (int32_t i = 0; i < zones.Count(); ++i)
+        if (ZoneRect* zone = zones.At(i))
+            for (int32_t side : {a, a + 2})
+                if (zone->lineIndex[side] == line)
+                    zone->joinable[side] = 0;
+}
+
+void ZoneLayout::UpdateJoins(bool isVertical, int32_t line)
+{
+    if (line < 0)
+        return;
+    const int32_t a = isVertical ? 0 : 1;
+    const int32_t b = a + 2;
+    ZoneRect* low = nullptr;    // the zone whose left (top) side is the line
+    ZoneRect* high = nullptr;   // the zone whose right (bottom) side is the line
+    int32_t lows = 0, highs = 0;
+    for (int32_t i = 0; i < zones.Count(); ++i) {
+        ZoneRect* zone = zones.At(i);
+        if (!zone)
+            continue;
+        if (zone->lineIndex[a] == line) {
+            low = zone;
+            ++lows;
+        }
+        if (zone->lineIndex[b] == line) {
+            high = zone;
+            ++highs;
+        }
+    }
+    if (lows >= 2 || highs >= 2)
+        return;
+    if (low)
+        low->joinable[a] = 1;
+    if (high)
+        high->joinable[b] = 1;
+}
+
+bool ZoneLayout::RemoveZone(int32_t z, Window* owner)
+{
+    ZoneRect* zone = z >= 0 && z < zones.Count() ? zones.At(z) : nullptr;
+    if (!zone)
+        return false;
+    int32_t side = -1;
+    for (int32_t s = 0; s < 4 && side < 0; ++s)
+        if (zone->joinable[s])
+            side = s;
+    if (side < 0) {
+        if (owner)
+            UiMessageBox(UiText(375), UiText(376), MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    const int32_t n = NeighbourAcross(z, side, 0);
+    if (n < 0)
+        return false;
+    ZoneRect* neighbour = zones.At(n);
+    const int32_t opposite = side ^ 2;
+    neighbour->lineIndex[opposite] = zone->lineIndex[opposite];
+    neighbour->joinable[opposite] = zone->joinable[opposite];
+    const bool isVertical = side == 0 || side == 2;
+    const int32_t line = zone->lineIndex[side];
+    zones.RemoveAt(z, true);
+    DynPtrArray<ZoneLine>& lines = isVertical ? vertical : horizontal;
+    if (line >= 0 && line < lines.Count()) {
+        lines.RemoveAt(line, true);
+        DropLineIndex(zones, isVertical, line);
+    }
+    // The joins across the neighbour's other two sides may open again.
+    const int32_t across = isVertical ? 1 : 0;
+    UpdateJoins(!isVertical, neighbour->lineIndex[across]);
+    UpdateJoins(!isVertical, neighbour->lineIndex[across + 2]);
+    if (zones.Count() == 1)
+        zones.RemoveAt(0, true);
+    return true;
+}
+
+bool ZoneLayout::CanMoveVerticalLine(int32_t line, int32_t x) const
+{
+    for (int32_t i = 0; i < zones.Count(); ++i) {
+        const ZoneRect* zone = zones.Items()[i];
+        if (!zone)
+            continue;
+        const IntRect r = ZonePixelRect(i);
+        if (zone->lineIndex[0] == line && r.right <= x)
+            return false;
+        if (zone->lineIndex[2] == line && r.left >= x)
+            return false;
+    }
+    return true;
+}
+
+bool ZoneLayout::CanMoveHorizontalLine(int32_t line, int32_t y) const
+{
+    for (int32_t i = 0; i < zones.Count(); ++i) {
+        const ZoneRect* zone = zones.Items()[i];
+        if (!zone)
+            continue;
+        const IntRect r = ZonePixelRect(i);
+        if (zone->lineIndex[1] == line && r.bottom <= y)
+            return false;
+        if (zone->lineIndex[3] == line && r.top >= y)
+            return false;
+    }
+    return true;
 }

@@ -14,6 +14,7 @@
 
 class Display;
 class ObjectProperties;
+class Window;
 class ReportContext;
 class TextObject;
 
@@ -83,6 +84,18 @@ public:
     // edge. The new zone is empty; newAbove (newLeft) puts it first.
     bool SplitAtY(const IntPoint& point, bool newAbove);
     bool SplitAtX(const IntPoint& point, bool newLeft);
+    // Joins the zone into its neighbour across its first joinable side and
+    // deletes the line between them; a last remaining zone goes too. With
+    // an owner the user hears why a zone cannot go.
+    bool RemoveZone(int32_t zone, Window* owner);
+    // The first zone from start whose side opposite to side lies on the
+    // zone's line of that side; -1.
+    int32_t NeighbourAcross(int32_t zone, int32_t side, int32_t start) const;
+    // A line may move only strictly between the far sides of its zones.
+    bool CanMoveVerticalLine(int32_t line, int32_t x) const;
+    bool CanMoveHorizontalLine(int32_t line, int32_t y) const;
+    void ClearJoins(bool vertical, int32_t line);
+    void UpdateJoins(bool vertical, int32_t line);
 
     // ---- objects for printing ---------------------------------------------
     // A dictionary copy per zone (null for an empty zone or an unknown id);

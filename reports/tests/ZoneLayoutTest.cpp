@@ -243,3 +243,38 @@ TEST_F(ZoneLayoutTest, OldFilesAreReadWithEveryCountChecked)
     EXPECT_EQ(3, again.zones.Count());
     EXPECT_TRUE(seen.empty());
 }
+
+TEST_F(ZoneLayoutTest, RemovingZonesJoinsThemAcrossTheirLine)
+{
+    ZoneLayout layout;
+    layout.SetArea(IntRect(0, 0, 1000, 500));
+    ASSERT_TRUE(layout.SplitAtY(IntPoint(300, 200), false));
+    // A line moves only strictly between the far sides of its zones.
+    EXPECT_FALSE(layout.CanMoveHorizontalLine(0, 500));
+    EXPECT_TRUE(layout.CanMoveHorizontalLine(0, 499));
+    EXPECT_FALSE(layout.CanMoveHorizontalLine(0, 0));
+    EXPECT_TRUE(layout.CanMoveHorizontalLine(0, 1));
+    // Removing one of two zones leaves the layout whole again.
+    ASSERT_TRUE(layout.RemoveZone(0, nullptr));
+    EXPECT_EQ(0, layout.zones.Count());
+    EXPECT_EQ(0, layout.horizontal.Count());
+
+    // Upper and lower zone, the lower one split across: the upper zone is
+    // joinable below only while one zone lies below it.
+    ASSERT_TRUE(layout.SplitAtY(IntPoint(300, 200), false));
+    ASSERT_TRUE(layout.SplitAtX(IntPoint(600, 300), false));
+    const int32_t upper = layout.ZoneAt(IntPoint(10, 10));
+    ASSERT_GE(upper, 0);
+    EXPECT_EQ(0, layout.zones.At(upper)->joinable[3]);
+    EXPECT_FALSE(layout.RemoveZone(upper, nullptr));
+    EXPECT_EQ(3, layout.zones.Count());
+    // Joining the two lower zones opens the join below the upper one again.
+    const int32_t right = layout.ZoneAt(IntPoint(900, 300));
+    ASSERT_TRUE(layout.RemoveZone(right, nullptr));
+    ASSERT_EQ(2, layout.zones.Count());
+    EXPECT_EQ(0, layout.vertical.Count());
+    const int32_t lower = layout.ZoneAt(IntPoint(900, 300));
+    ASSERT_GE(lower, 0);
+    EXPECT_EQ(IntRect(0, 200, 1000, 500), layout.ZonePixelRect(lower));
+    EXPECT_EQ(1, layout.zones.At(layout.ZoneAt(IntPoint(10, 10)))->joinable[3]);
+}
