@@ -39,7 +39,7 @@
 #include "testing/VokTestPicture.h"
 #include "reports/tasks/JobPrintJob.h"
 #include "reports/tasks/PrintSettings.h"
-#include "testing/VokTestFolder.h"
+#include "reports/tests/TestReportsFolder.h"
 
 namespace {
 
@@ -189,26 +189,12 @@ private:
 
 } // namespace
 
-static VokText g_batchConfig;
-static VokText BatchConfigFolder() { return g_batchConfig; }
-static void BatchSetConfigFolder(const char16_t* folder) { g_batchConfig = folder; }
-static VokText BatchNoFolder() { return VokText(); }
-static void* BatchNoWindow() { return nullptr; }
-
 TEST_F(ItemReportTest, BatchPrintsTheSelectedReportsInSortOrder)
 {
-    VokTestFolder folder("BatchPrint");
+    TestReportsFolder folder("BatchPrint");
     ASSERT_TRUE(folder.Made());
-    const VokText config(folder.Folder().c_str());
-    const VokText reports = config + u"Reports/";
-    ProgramPathsHost host = {BatchConfigFolder, BatchSetConfigFolder, BatchNoFolder, BatchNoFolder,
-                             BatchNoWindow};
-    ProgramPaths::SetHost(&host);
-    g_batchConfig = config;
-    VokText loaded;
-    ProgramPaths::Instance()->GetPath(loaded, ProgramPaths::KindReports, nullptr, false, false,
-                                      false, false);
-    ProgramPaths::Instance()->Override(ProgramPaths::KindReports, reports.CStr(), true);
+    const VokText& config = folder.config;
+    const VokText& reports = folder.reports;
     {
         PrinterDisplay misc((config + u"MISPRINT").CStr());
         ASSERT_TRUE(misc.SelectPrinter(u"PDF"));
@@ -251,8 +237,6 @@ TEST_F(ItemReportTest, BatchPrintsTheSelectedReportsInSortOrder)
     }
     Sleep(500);
     EXPECT_EQ("", pdftest::Run("ls '" + pdftest::Folder() + "'/" + skipped + "* 2>/dev/null"));
-    ProgramPaths::Instance()->Override(ProgramPaths::KindReports, u"", false);
-    ProgramPaths::SetHost(nullptr);
 }
 
 namespace {
@@ -302,18 +286,10 @@ TEST_F(ItemReportTest, BatchPreviewStepsThroughTasksPagesAndZoom)
         item->CalculateCosts(nullptr);
         items.InsertAt(item, -1);
     }
-    VokTestFolder folder("BatchPreview");
+    TestReportsFolder folder("BatchPreview");
     ASSERT_TRUE(folder.Made());
-    const VokText config(folder.Folder().c_str());
-    const VokText reports = config + u"Reports/";
-    ProgramPathsHost host = {BatchConfigFolder, BatchSetConfigFolder, BatchNoFolder, BatchNoFolder,
-                             BatchNoWindow};
-    ProgramPaths::SetHost(&host);
-    g_batchConfig = config;
-    VokText loaded;
-    ProgramPaths::Instance()->GetPath(loaded, ProgramPaths::KindReports, nullptr, false, false,
-                                      false, false);
-    ProgramPaths::Instance()->Override(ProgramPaths::KindReports, reports.CStr(), true);
+    const VokText& config = folder.config;
+    const VokText& reports = folder.reports;
     {
         PrinterDisplay misc((config + u"MISPRINT").CStr());
         ASSERT_TRUE(misc.SelectPrinter(u"PDF"));
@@ -410,8 +386,6 @@ TEST_F(ItemReportTest, BatchPreviewStepsThroughTasksPagesAndZoom)
     Click(control, IDC_PAGECTL_CLOSE);
     EXPECT_TRUE(PumpUntil([&] { return !batch.Handle() || !IsWindow(batch.Handle()); }));
     EXPECT_TRUE(batch.IsStopped());
-    ProgramPaths::Instance()->Override(ProgramPaths::KindReports, u"", false);
-    ProgramPaths::SetHost(nullptr);
 }
 
 TEST_F(ItemReportTest, RunSortsGroupsAndTotalsTheItems)

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ProgramPaths.h"
 #include "core/UiMessage.h"
 #include "database/materials/GaugeDef.h"
 #include "database/materials/MaterialDef.h"
@@ -29,7 +28,7 @@
 #include "reports/tasks/PrintSettings.h"
 #include "reports/tasks/PrintTaskKinds.h"
 #include "reports/tests/PdfOutput.h"
-#include "testing/VokTestFolder.h"
+#include "reports/tests/TestReportsFolder.h"
 
 namespace {
 
@@ -64,12 +63,6 @@ void SaveLayout(const VokText& path, std::vector<int32_t> objects)
     ASSERT_TRUE(layout.Save(path.CStr(), false));
 }
 
-VokText g_config;
-VokText ConfigFolder() { return g_config; }
-void SetConfigFolder(const char16_t* folder) { g_config = folder; }
-VokText NoFolder() { return VokText(); }
-void* NoWindow() { return nullptr; }
-
 } // namespace
 
 // A job of three items nested on two sheets: "Sheet G" in Galv holds two
@@ -84,15 +77,6 @@ protected:
         PageZoneLayout::RegisterStoredClasses();
         BuildDataDictionary(0x1 | 0x2 | 0x80);
         ASSERT_TRUE(folder.Made());
-        config = VokText(folder.Folder().c_str());
-        reports = config + u"Reports/";
-        ProgramPaths::SetHost(&host);
-        g_config = config;
-        VokText loaded;
-        ProgramPaths::Instance()->GetPath(loaded, ProgramPaths::KindReports, nullptr, false,
-                                          false, false, false);
-        ProgramPaths::Instance()->Override(ProgramPaths::KindReports, reports.CStr(), true);
-        CreateDirectoryW(reports.CStr(), nullptr);
 
         VokDatabase& db = installed.Database();
         const char16_t* names[] = {u"Galv", u"Alu"};
@@ -134,12 +118,7 @@ protected:
         SaveLayout(reports + u"SHEETS.SZN", {JobSheetObject::FieldName, JobSheetObject::FieldMaterial});
         SaveLayout(reports + u"ITEMS.IZN", {JobItemObject::FieldDescription});
     }
-    void TearDown() override
-    {
-        ProgramPaths::Instance()->Override(ProgramPaths::KindReports, u"", false);
-        ProgramPaths::SetHost(nullptr);
-        DataDictionary::Instance().Clear();
-    }
+    void TearDown() override { DataDictionary::Instance().Clear(); }
 
     // A label task of the kind on the PDF printer, two by three labels.
     std::unique_ptr<LabelPrintJob> Task(int32_t kind, const char16_t* layout)
@@ -158,11 +137,10 @@ protected:
         return task;
     }
 
-    ProgramPathsHost host = {ConfigFolder, SetConfigFolder, NoFolder, NoFolder, NoWindow};
     InstalledDatabase installed;
-    VokTestFolder folder{"Labels"};
-    VokText config;
-    VokText reports;
+    TestReportsFolder folder{"Labels"};
+    const VokText& config = folder.config;
+    const VokText& reports = folder.reports;
     int32_t materials[2] = {-1, -1};
     ManualNestJob job;
     PrintSettings settings{nullptr, false};

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/ProgramPaths.h"
 #include "app/TextHolder.h"
 #include "gui/dialogs/StandardPropertyDialog.h"
 #include "gui/tests/ModalSteps.h"
@@ -17,16 +16,10 @@
 #include "reports/tasks/PrintSettings.h"
 #include "reports/tasks/PrintTaskKinds.h"
 #include "reports/tasks/PrintTaskSetup.h"
-#include "testing/VokTestFolder.h"
+#include "reports/tests/TestReportsFolder.h"
 #include "testing/VokTestPicture.h"
 
 namespace {
-
-VokText g_config;
-VokText ConfigFolder() { return g_config; }
-void SetConfigFolder(const char16_t* folder) { g_config = folder; }
-VokText NoFolder() { return VokText(); }
-void* NoWindow() { return nullptr; }
 
 std::string Outline(PrintTaskTree* tree)
 {
@@ -59,15 +52,6 @@ protected:
         m_app = new Application(GetModuleHandleW(nullptr), nullptr);
         ReportMaker::RegisterStoredClasses();
         ASSERT_TRUE(folder.Made());
-        config = VokText(folder.Folder().c_str());
-        reports = config + u"Reports/";
-        ProgramPaths::SetHost(&host);
-        g_config = config;
-        VokText loaded;
-        ProgramPaths::Instance()->GetPath(loaded, ProgramPaths::KindReports, nullptr, false,
-                                          false, false, false);
-        ProgramPaths::Instance()->Override(ProgramPaths::KindReports, reports.CStr(), true);
-        CreateDirectoryW(reports.CStr(), nullptr);
         ReportMaker report;
         report.title = u"Costs";
         report.sortOrder = 1.0;
@@ -93,12 +77,7 @@ protected:
         for (int32_t i = 0; i < 5; ++i)
             tasks.At(i)->selected = i == 0 || i == 2 ? 1 : 0;
     }
-    void TearDown() override
-    {
-        ProgramPaths::Instance()->Override(ProgramPaths::KindReports, u"", false);
-        ProgramPaths::SetHost(nullptr);
-        delete m_app;
-    }
+    void TearDown() override { delete m_app; }
 
     // Runs the page; the step works on it, then the button closes.
     bool RunPage(int button, const std::function<void(PrintTaskSetup*)>& work)
@@ -115,10 +94,8 @@ protected:
         return dialog.AllPagesAccepted();
     }
 
-    ProgramPathsHost host = {ConfigFolder, SetConfigFolder, NoFolder, NoFolder, NoWindow};
-    VokTestFolder folder{"TaskSetup"};
-    VokText config;
-    VokText reports;
+    TestReportsFolder folder{"TaskSetup"};
+    const VokText& reports = folder.reports;
     PrintSettings settings{nullptr, false};
 
 private:

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/ProgramPaths.h"
 #include "core/UiMessage.h"
 #include "geometry/flat/Part.h"
 #include "geometry/tests/FlatTestParts.h"
@@ -25,7 +24,7 @@
 #include "reports/tasks/PrintTaskKinds.h"
 #include "reports/tasks/PrintWorksheet.h"
 #include "reports/tests/PdfOutput.h"
-#include "testing/VokTestFolder.h"
+#include "reports/tests/TestReportsFolder.h"
 
 namespace {
 
@@ -62,12 +61,6 @@ void TwoZones(ZoneLayout& layout, int32_t left, int32_t right)
     PlaceAt(layout, 90, 50, right);
 }
 
-VokText g_config;
-VokText ConfigFolder() { return g_config; }
-void SetConfigFolder(const char16_t* folder) { g_config = folder; }
-VokText NoFolder() { return VokText(); }
-void* NoWindow() { return nullptr; }
-
 } // namespace
 
 // Worksheets of items: a body of description and quantity per row, a header
@@ -81,14 +74,6 @@ protected:
         WorksheetInfo::RegisterStoredClasses();
         BuildDataDictionary(0x1 | 0x80);
         ASSERT_TRUE(folder.Made());
-        config = VokText(folder.Folder().c_str());
-        reports = config + u"Reports/";
-        ProgramPaths::SetHost(&host);
-        g_config = config;
-        VokText loaded;
-        ProgramPaths::Instance()->GetPath(loaded, ProgramPaths::KindReports, nullptr, false,
-                                          false, false, false);
-        ProgramPaths::Instance()->Override(ProgramPaths::KindReports, reports.CStr(), true);
         const struct { const char16_t* name; double quantity; int32_t parts; } rows[] = {
             {u"Bend C", 3, 0}, {u"Empty", 0, 0}, {u"Straight A", 1, 0}, {u"Tee B", 2, 4}};
         for (const auto& row : rows) {
@@ -103,12 +88,7 @@ protected:
             items.InsertAt(item, -1);
         }
     }
-    void TearDown() override
-    {
-        ProgramPaths::Instance()->Override(ProgramPaths::KindReports, u"", false);
-        ProgramPaths::SetHost(nullptr);
-        DataDictionary::Instance().Clear();
-    }
+    void TearDown() override { DataDictionary::Instance().Clear(); }
 
     // The worksheet of the kind printing on the PDF printer, saved as name.
     void SaveSheet(const char16_t* name, int32_t kind, bool perUnit, const char16_t* filter,
@@ -145,10 +125,8 @@ protected:
         ASSERT_TRUE(sheet.Save(reports + name, true));
     }
 
-    ProgramPathsHost host = {ConfigFolder, SetConfigFolder, NoFolder, NoFolder, NoWindow};
-    VokTestFolder folder{"Worksheets"};
-    VokText config;
-    VokText reports;
+    TestReportsFolder folder{"Worksheets"};
+    const VokText& reports = folder.reports;
     DynPtrArray<ItemStruct> items{true};
     PrintSettings settings{nullptr, false};
 };
