@@ -57,7 +57,8 @@ ItemStruct* JobItemObject::CurrentItem() const
 uint32_t JobItemObject::GetUnit(int32_t field) const
 {
     switch (OwnField(field)) {
-    case FieldThickness: return 0x00000;
+    case FieldThickness:
+    case FieldPatternLength: return 0x00000;
     case FieldArea:
     case FieldLineArea: return 0x101;
     case FieldWeight:
@@ -78,25 +79,36 @@ int32_t JobItemObject::GetChoiceCount() const
     case FieldCutType: return 13;
     case FieldCostType: return 5;
     case FieldCutKind: return 3;
-    case FieldCatalogue: return 2;
+    case FieldCatalogue:
+    case FieldDoubleWall:
+    case FieldOptionBit: return 2;
     default: return 0;
     }
 }
 
 VokText JobItemObject::GetChoiceText(int32_t choice) const
 {
+    return ChoiceTextOf(m_kind, choice);
+}
+
+VokText JobItemObject::ChoiceTextOf(int32_t field, int32_t choice)
+{
     static const int32_t costTypeTexts[] = {2009, 2605, 2606, 8251, 8252};
     static const int32_t cutKindTexts[] = {3009, 1501, 2268};
-    if (choice < 0 || choice >= GetChoiceCount())
+    if (choice < 0)
         return VokText();
-    switch (m_kind) {
+    switch (field) {
     case FieldCutType: {
+        if (choice >= 13)
+            return VokText();
         ItemStruct plain;
         return plain.GetCutTypeName(choice);
     }
-    case FieldCostType: return VokText(UiText(costTypeTexts[choice]));
-    case FieldCutKind: return VokText(UiText(cutKindTexts[choice]));
-    case FieldCatalogue: return VokText(UiText(choice ? 66 : 65));
+    case FieldCostType: return choice < 5 ? VokText(UiText(costTypeTexts[choice])) : VokText();
+    case FieldCutKind: return choice < 3 ? VokText(UiText(cutKindTexts[choice])) : VokText();
+    case FieldCatalogue:
+    case FieldDoubleWall:
+    case FieldOptionBit: return choice < 2 ? VokText(UiText(choice ? 66 : 65)) : VokText();
     default: return VokText();
     }
 }
@@ -117,6 +129,10 @@ double JobItemObject::OwnNumber(int32_t field, ItemStruct* item) const
     case FieldLineCuttingTime: return item->ScaleToItem(item->GetCuttingTime(), true);
     case FieldCostQuantity: return item->quantity;
     case FieldCatalogue: return item->IsCatalogueItem() ? 1 : 0;
+    case FieldDoubleWall: return item->doubleWall ? 1 : 0;
+    case FieldOptionBit: return item->optionBits & 1;
+    case FieldPatternLength: return item->pattern ? item->pattern->GetLength() : 0;
+    case FieldPatternAngle: return item->pattern ? item->pattern->GetAngle() : 0;
     case FieldThickness: {
         VokDatabase* database = VokDatabase::Get();
         const GaugeDef* gauge =
@@ -174,7 +190,14 @@ VokText JobItemObject::GetText(int32_t field, int32_t index, const ObjectPropert
     case FieldText4: return item->notes;
     case FieldNumber: return item->number;
     case FieldCutType: return item->GetCutTypeName(-1);
-    case FieldCatalogue: return VokText(UiText(item->IsCatalogueItem() ? 66 : 65));
+    case FieldCatalogue:
+    case FieldDoubleWall:
+    case FieldOptionBit: return ChoiceTextOf(OwnField(field), int32_t(OwnNumber(OwnField(field), item)));
+    case FieldPath: return item->path;
+    case FieldMaterialName: {
+        const MaterialDef* def = database->materials.GetMaterial(item->material, true);
+        return def ? def->name : VokText();
+    }
     case FieldThickness: {
         const GaugeDef* gauge = database->materials.GetGauge(item->material, item->gauge);
         if (!gauge)

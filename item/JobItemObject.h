@@ -22,7 +22,9 @@ public:
         FieldInstallTable = 283, FieldSupplierGroup = 284, FieldCutKind = 295,
         FieldThickness = 23, FieldCuttingTime = 78, FieldCatalogue = 129, FieldLineWeight = 139,
         FieldLineArea = 140, FieldLineFabTime = 224, FieldLineInstallTime = 225,
-        FieldLineCuttingTime = 226, FieldCostQuantity = 230
+        FieldLineCuttingTime = 226, FieldCostQuantity = 230, FieldPatternLength = 145,
+        FieldPatternAngle = 146, FieldPath = 404, FieldDoubleWall = 5028, FieldMaterialName = 5078,
+        FieldOptionBit = 5105
     };
 
     JobItemObject(int32_t id, const char16_t* caption, const char16_t* name, uint32_t flags);
@@ -41,6 +43,7 @@ public:
 
 private:
     ItemStruct* CurrentItem() const;
+    static VokText ChoiceTextOf(int32_t field, int32_t choice);
     // The value in the field's own unit.
     double OwnNumber(int32_t field, ItemStruct* item) const;
 };

@@ -504,6 +504,7 @@ TEST_F(ItemReportTest, EveryItemFieldGivesAValueInTheChosenUnit)
     BuildDataDictionary(0x1 | 0x2 | 0x4 | 0x10 | 0x20);
     ItemStruct& item = *items.At(7);
     item.fileName = u"panel.itm";
+    item.path = u"C:/items/";
     item.alias = u"Alias";
     item.order = u"Order";
     item.comment = u"Comment";
