@@ -19,6 +19,7 @@ public:
         sheet = nullptr;
         position = nullptr;
         storedPart = nullptr;
+        viewSource = nullptr;
     }
     void ResetForJob(void* newJob)
     {
@@ -49,6 +50,9 @@ public:
     void* GetSheet() const { return sheet; }
     void* GetPosition() const { return position; }
     void* GetStoredPart() const { return storedPart; }
+    // The drawing a drawable worksheet prints from.
+    void SetViewSource(void* source) { viewSource = source; }
+    void* GetViewSource() const { return viewSource; }
 
 private:
     void* job;
@@ -58,6 +62,7 @@ private:
     void* sheet = nullptr;
     void* position = nullptr;
     void* storedPart = nullptr;
+    void* viewSource = nullptr;
 };
 
 #endif

@@ -323,8 +323,7 @@ PreviewPane* BatchPrintJob::NewPane(JobPrintJob* task)
         return pane;
     }
     default:
-        // Nests, item-based labels and drawable worksheets print from their
-        // own views.
+        // Nests and item-based labels print from their own views.
         return nullptr;
     }
 }

@@ -65,6 +65,8 @@ public:
     // The job whose sheets the nest and label tasks print; its items become
     // the items of the batch.
     void SetJob(ManualNestJob* job);
+    // Handed on, untouched, to drawable worksheets; not owned.
+    void SetDrawingSource(void* source) { m_drawingSource = source; }
 
     // The set-up switches of labels: sheet and item labels among the part
     // labels, and how part labels are laid out.
@@ -103,6 +105,7 @@ private:
     PrintSettings* m_settings;
     const DynPtrArray<ItemStruct>* m_items;
     ManualNestJob* m_job = nullptr;
+    void* m_drawingSource = nullptr;
 };
 
 #endif

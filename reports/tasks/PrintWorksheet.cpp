@@ -83,9 +83,10 @@ IntRect Shrunk(const IntRect& r, int32_t top, int32_t bottom)
 }  // namespace
 
 PrintWorksheet::PrintWorksheet(BatchPrintJob* parent, WorksheetPrintJob* task,
-                               PrintSettings* settings, const DynPtrArray<ItemStruct>* items)
+                               PrintSettings* settings, const DynPtrArray<ItemStruct>* items,
+                               void* drawingSource)
     : PreviewPane(parent, nullptr, parent ? WS_CHILD : WS_POPUP, 0x200, nullptr),
-      m_parent(parent), m_items(items), m_task(task)
+      m_parent(parent), m_items(items), m_task(task), m_drawingSource(drawingSource)
 {
     if (task) {
         VokText path = task->layoutFile;
@@ -126,7 +127,7 @@ PrintWorksheet::PrintWorksheet(BatchPrintJob* parent, WorksheetPrintJob* task,
     page.header.BindZoneObjects(&m_bandContext);
     page.footer.BindZoneObjects(&m_bandContext);
 
-    const int32_t rows = BuildRows();
+    const int32_t rows = m_rows = BuildRows();
     m_cellsPerPage = labels ? m_worksheet.labelSheet.LabelsPerPage() : 1;
     for (int32_t i = 0; i < m_cellsPerPage; ++i) {
         ZoneLayout* layout = new ZoneLayout();
@@ -137,7 +138,9 @@ PrintWorksheet::PrintWorksheet(BatchPrintJob* parent, WorksheetPrintJob* task,
             layout->SetObjectReal(task->sortOrder);
         }
         m_cellLayouts.InsertAt(layout, -1);
-        m_cellContexts.InsertAt(new ReportContext(nullptr), -1);
+        ReportContext* context = new ReportContext(nullptr);
+        context->SetViewSource(m_drawingSource);
+        m_cellContexts.InsertAt(context, -1);
     }
     firstPage = task && task->firstPage > 0 ? task->firstPage : 1;
     if (task && task->lastPage > 0)
@@ -160,8 +163,11 @@ int32_t PrintWorksheet::BuildRows()
 {
     m_rowItems.RemoveAll();
     m_rowParts.RemoveAll();
-    if (m_worksheet.kind == PrintKindDrawableWorksheet || !m_items)
-        return m_worksheet.kind == PrintKindDrawableWorksheet ? 1 : 0;
+    // A drawable worksheet's one row shows the drawing source.
+    if (m_worksheet.kind == PrintKindDrawableWorksheet)
+        return 1;
+    if (!m_items)
+        return 0;
     ReportContext context(nullptr);
     WorksheetRowFilter filter(m_worksheet.filter, &context);
     DynArray<int32_t> kept;
@@ -294,6 +300,7 @@ LRESULT PrintWorksheet::OnPaint(const WinMessage&)
         layout->SetArea(CellRect(i));
         if (rebind) {
             context->Reset();
+            context->SetViewSource(m_drawingSource);
             const int32_t row = d + i;
             if (row >= 0 && row < m_rowItems.Count() && m_items) {
                 ItemStruct* item = m_items->Items()[m_rowItems.At(row)];

@@ -24,8 +24,9 @@ class PrintWorksheet : public PreviewPane
 public:
     // The pane loads the task's worksheet and lays it out on the printer
     // the worksheet chooses; its last page is 0 when nothing is to print.
+    // A drawable worksheet prints one row from the drawing source.
     PrintWorksheet(BatchPrintJob* parent, WorksheetPrintJob* task, PrintSettings* settings,
-                   const DynPtrArray<ItemStruct>* items);
+                   const DynPtrArray<ItemStruct>* items, void* drawingSource = nullptr);
     ~PrintWorksheet() override;
 
     LRESULT OnPaint(const WinMessage& message) override;
@@ -34,7 +35,7 @@ public:
 
     // The rows of the items; their number.
     int32_t BuildRows();
-    int32_t RowCount() { return m_rowItems.Count(); }
+    int32_t RowCount() const { return m_rows; }
     int32_t CellsPerPage() const { return m_cellsPerPage; }
     int32_t RowItem(int32_t row) { return m_rowItems.At(row); }
     int32_t RowPart(int32_t row) { return m_rowParts.At(row); }
@@ -57,6 +58,8 @@ private:
     DynArray<int32_t> m_rowParts;
     double m_columnWidth = 0;
     double m_rowHeight = 0;
+    void* m_drawingSource;
+    int32_t m_rows = 0;
     int32_t m_boundPage = -1;
     int32_t m_cellsPerPage = 1;
     int32_t m_headerHeight = 0;

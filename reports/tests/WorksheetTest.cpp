@@ -233,3 +233,16 @@ TEST_F(WorksheetTest, PrintsFromTheTasksFirstPageWithItsPageNumbers)
     EXPECT_TRUE(pdftest::Picture(pdf, "worksheet-page1"));
     pdftest::Remove(pdf);
 }
+
+TEST_F(WorksheetTest, ADrawableWorksheetIsOnePageOfOneCell)
+{
+    SaveSheet(u"drawing.DWN", PrintKindDrawableWorksheet, true, u"", false);
+    WorksheetPrintJob task(&settings, PrintKindDrawableWorksheet, VokText(u"Drawing"),
+                           reports + u"drawing.DWN", 1.0);
+    int drawing = 0;
+    PrintWorksheet pane(nullptr, &task, &settings, &items, &drawing);
+    EXPECT_EQ(1, pane.RowCount());
+    EXPECT_EQ(1, pane.CellsPerPage());
+    EXPECT_EQ(1, pane.firstPage);
+    EXPECT_EQ(1, pane.lastPage);
+}
