@@ -7,8 +7,6 @@
 #include "core/VokPath.h"
 #include "gui/dialogs/ProgressBar.h"
 #include "gui/draw/Display.h"
-#include "gui/draw/wBrush.h"
-#include "gui/draw/wPen.h"
 #include "reports/layout/LayoutValueObjects.h"
 #include "reports/layout/ReportContext.h"
 #include "reports/layout/ZoneLayout.h"
@@ -136,15 +134,10 @@ IntRect PrintJobLabels::PositionRect(int32_t position)
 
 LRESULT PrintJobLabels::OnPaint(const WinMessage&)
 {
-    Display* display = GetDisplay();
-    if (!display || !m_printer || !m_printer->GetDC())
+    PageDrawing drawing(*this);
+    Display* display = drawing.display();
+    if (!display)
         return 0;
-    display->BeginPaint();
-    const int32_t oldMode = display->SetBkMode(TRANSPARENT);
-    wPen pen(RGBColour(0, 0, 0), PS_SOLID, 1);
-    const bool onScreen = display != m_printer;
-    if (onScreen)
-        display->PushPen(&pen);
     const int32_t perPage = LabelsPerPage();
     const int32_t n = currentPage;
     const int32_t first = perPage * (n - 1);
@@ -180,23 +173,18 @@ LRESULT PrintJobLabels::OnPaint(const WinMessage&)
         layout->Draw(display, nullptr, &m_cell, m_printer);
     }
     m_preparedPage = n;
-    if (onScreen)
-        display->PopPen();
-    display->SetBkMode(oldMode);
-    display->EndPaint();
     return 1;
 }
 
 LRESULT PrintJobLabels::OnEraseBkgndDisplay(const WinMessage& message)
 {
-    SetPaperColour(RGBColour(192, 192, 192), false);
-    const LRESULT result = PreviewPane::OnEraseBkgndDisplay(message);
-    Display* screen = GetDisplay();
-    if (!screen || !m_printer || !m_printer->GetDC())
-        return result;
-    wBrush white(RGBColour(255, 255, 255));
-    for (int32_t p = 0; p < LabelsPerPage(); ++p)
-        screen->FillRect(PositionRect(p), &white);
+    // Every label position white on the grey paper, with a label or not.
+    const int32_t count = LabelsPerPage();
+    IntRect* rects = new IntRect[size_t(count > 0 ? count : 1)];
+    for (int32_t p = 0; p < count; ++p)
+        rects[p] = PositionRect(p);
+    const LRESULT result = EraseWithWhiteRects(message, rects, count);
+    delete[] rects;
     return result;
 }
 

@@ -12,8 +12,10 @@
 #include "core/RGBColour.h"
 #include "gui/window/Pane.h"
 
+class Display;
 class PrintDialog;
 class PrinterDisplay;
+class wPen;
 
 class PreviewPane : public Pane
 {
@@ -62,6 +64,24 @@ public:
     int32_t currentPage = 1;
 
 protected:
+    // The paper grey with the rectangles (page units) white on it, as label
+    // sheets show their labels.
+    LRESULT EraseWithWhiteRects(const WinMessage& message, const IntRect* rects, int32_t count);
+
+    // Drawing a page: transparent text, and on the screen a black pen.
+    class PageDrawing
+    {
+    public:
+        explicit PageDrawing(PreviewPane& pane);
+        ~PageDrawing();
+        Display* display() const { return m_display; }
+
+    private:
+        Display* m_display;
+        wPen* m_pen = nullptr;
+        int32_t m_oldMode = 0;
+    };
+
     // Lays the view out; scrollBars sets the scroll ranges too.
     void LayoutView(bool scrollBars);
     // The page rectangle on the screen for a centre and a zoom.

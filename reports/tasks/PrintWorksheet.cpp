@@ -4,8 +4,6 @@
 
 #include "core/UiText.h"
 #include "gui/draw/Display.h"
-#include "gui/draw/wBrush.h"
-#include "gui/draw/wPen.h"
 #include "item/ItemStruct.h"
 #include "reports/designers/ReportColumn.h"
 #include "reports/layout/LayoutValueObjects.h"
@@ -263,15 +261,10 @@ void PrintWorksheet::DrawBand(ZoneLayout& band, const IntRect& rect, int32_t sho
 
 LRESULT PrintWorksheet::OnPaint(const WinMessage&)
 {
-    Display* display = GetDisplay();
-    if (!display || !m_printer || !m_printer->GetDC())
+    PageDrawing drawing(*this);
+    Display* display = drawing.display();
+    if (!display)
         return 0;
-    display->BeginPaint();
-    const int32_t oldMode = display->SetBkMode(TRANSPARENT);
-    wPen pen(RGBColour(0, 0, 0), PS_SOLID, 1);
-    const bool onScreen = display != m_printer;
-    if (onScreen)
-        display->PushPen(&pen);
     const int32_t p = currentPage;
     const int32_t rows = RowCount();
     const int32_t d = m_cellsPerPage * (p - 1);
@@ -312,34 +305,27 @@ LRESULT PrintWorksheet::OnPaint(const WinMessage&)
         layout->Draw(display, nullptr, &cellSize, m_printer);
     }
     m_boundPage = p;
-    if (onScreen)
-        display->PopPen();
-    display->SetBkMode(oldMode);
-    display->EndPaint();
     return 1;
 }
 
 LRESULT PrintWorksheet::OnEraseBkgndDisplay(const WinMessage& message)
 {
-    if (!m_worksheet.labelMode)
+    if (!m_worksheet.labelMode || !m_printer || !m_printer->GetDC())
         return PreviewPane::OnEraseBkgndDisplay(message);
-    SetPaperColour(RGBColour(192, 192, 192), false);
-    const LRESULT result = PreviewPane::OnEraseBkgndDisplay(message);
-    Display* screen = GetDisplay();
-    if (!screen || !m_printer || !m_printer->GetDC())
-        return result;
-    wBrush white(RGBColour(255, 255, 255));
+    // The bands and every label cell stand out white on grey.
     const IntRect printable = m_printer->GetPrintableRect();
+    IntRect* rects = new IntRect[size_t(m_cellsPerPage) + 2];
+    int32_t count = 0;
     if (m_headerHeight != 0)
-        screen->FillRect(IntRect(printable.left, printable.top, printable.right,
-                                 printable.top + m_headerHeight),
-                         &white);
+        rects[count++] = IntRect(printable.left, printable.top, printable.right,
+                                 printable.top + m_headerHeight);
     if (m_footerHeight != 0)
-        screen->FillRect(IntRect(printable.left, printable.bottom - m_footerHeight,
-                                 printable.right, printable.bottom),
-                         &white);
+        rects[count++] = IntRect(printable.left, printable.bottom - m_footerHeight,
+                                 printable.right, printable.bottom);
     for (int32_t i = 0; i < m_cellsPerPage; ++i)
-        screen->FillRect(CellRect(i), &white);
+        rects[count++] = CellRect(i);
+    const LRESULT result = EraseWithWhiteRects(message, rects, count);
+    delete[] rects;
     return result;
 }
 

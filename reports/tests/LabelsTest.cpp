@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Application.h"
 #include "core/UiMessage.h"
 #include "database/materials/GaugeDef.h"
 #include "database/materials/MaterialDef.h"
@@ -29,6 +30,7 @@
 #include "reports/tasks/PrintTaskKinds.h"
 #include "reports/tests/PdfOutput.h"
 #include "reports/tests/TestReportsFolder.h"
+#include "testing/VokTestPicture.h"
 
 namespace {
 
@@ -214,10 +216,18 @@ TEST_F(LabelsTest, SheetLabelsOnePerSheetInUse)
         ASSERT_TRUE(printer.SelectPrinter(u"PDF"));
     }
     std::unique_ptr<LabelPrintJob> sheets = Task(PrintKindNestLabels, u"SHEETS.SZN");
+    // Windows reach their objects through the running application.
+    std::unique_ptr<Application> app(new Application(GetModuleHandleW(nullptr), nullptr));
     PrintSheetLabels pane(nullptr, sheets.get(), &job);
     pane.Prepare(nullptr);
     EXPECT_EQ(2, pane.LabelCount());
     EXPECT_EQ(1, pane.lastPage);
+    // The preview: white labels on grey paper, two of them filled.
+    ASSERT_NE(nullptr, pane.Handle());
+    MoveWindow(pane.Handle(), 0, 0, 420, 560, TRUE);
+    ShowWindow(pane.Handle(), SW_SHOW);
+    UpdateWindow(pane.Handle());
+    EXPECT_TRUE(VokTestWritePicture(pane.Handle(), "sheet-labels-preview.png"));
 
     ManualNestJob empty;
     PrintSheetLabels none(nullptr, sheets.get(), &empty);
