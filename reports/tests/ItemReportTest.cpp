@@ -138,6 +138,28 @@ protected:
         return maker;
     }
 
+    struct BatchReport
+    {
+        std::string title;
+        const char16_t* file;
+        double sortOrder;
+    };
+    // The miscellaneous printer on the PDF printer, and the panel report
+    // saved in the reports folder under each title and sort order.
+    void SaveBatchReports(const TestReportsFolder& folder, const std::vector<BatchReport>& files)
+    {
+        {
+            PrinterDisplay misc((folder.config + u"MISPRINT").CStr());
+            ASSERT_TRUE(misc.SelectPrinter(u"PDF"));
+        }
+        for (const BatchReport& f : files) {
+            std::unique_ptr<ReportMaker> report(NewReport());
+            report->title = Wide(f.title).c_str();
+            report->sortOrder = f.sortOrder;
+            ASSERT_TRUE(report->Save(folder.reports + f.file, false));
+        }
+    }
+
     double SumOf(int32_t group, double (*figure)(ItemStruct&))
     {
         double sum = 0;
@@ -194,22 +216,11 @@ TEST_F(ItemReportTest, BatchPrintsTheSelectedReportsInSortOrder)
     TestReportsFolder folder("BatchPrint");
     ASSERT_TRUE(folder.Made());
     const VokText& config = folder.config;
-    const VokText& reports = folder.reports;
-    {
-        PrinterDisplay misc((config + u"MISPRINT").CStr());
-        ASSERT_TRUE(misc.SelectPrinter(u"PDF"));
-    }
     const std::string first = UniqueTitle("VokBatchFirst");
     const std::string second = UniqueTitle("VokBatchSecond");
     const std::string skipped = UniqueTitle("VokBatchSkipped");
-    const struct { const std::string* title; const char16_t* file; double order; } files[] = {
-        {&second, u"b.IRP", 2.0}, {&first, u"a.IRP", 1.0}, {&skipped, u"c.IRP", 0.5}};
-    for (const auto& f : files) {
-        std::unique_ptr<ReportMaker> report(NewReport());
-        report->title = Wide(*f.title).c_str();
-        report->sortOrder = f.order;
-        ASSERT_TRUE(report->Save(reports + f.file, false));
-    }
+    SaveBatchReports(folder, {{second, u"b.IRP", 2.0}, {first, u"a.IRP", 1.0},
+                              {skipped, u"c.IRP", 0.5}});
     {
         const int32_t kinds[] = {2, 0};
         PrintSettings settings((config + u"PRINT96.INI").CStr(), kinds, true);
@@ -289,21 +300,9 @@ TEST_F(ItemReportTest, BatchPreviewStepsThroughTasksPagesAndZoom)
     TestReportsFolder folder("BatchPreview");
     ASSERT_TRUE(folder.Made());
     const VokText& config = folder.config;
-    const VokText& reports = folder.reports;
-    {
-        PrinterDisplay misc((config + u"MISPRINT").CStr());
-        ASSERT_TRUE(misc.SelectPrinter(u"PDF"));
-    }
     const std::string first = UniqueTitle("VokPreviewFirst");
     const std::string second = UniqueTitle("VokPreviewSecond");
-    const struct { const std::string* title; const char16_t* file; double order; } files[] = {
-        {&second, u"b.IRP", 2.0}, {&first, u"a.IRP", 1.0}};
-    for (const auto& f : files) {
-        std::unique_ptr<ReportMaker> report(NewReport());
-        report->title = Wide(*f.title).c_str();
-        report->sortOrder = f.order;
-        ASSERT_TRUE(report->Save(reports + f.file, false));
-    }
+    SaveBatchReports(folder, {{second, u"b.IRP", 2.0}, {first, u"a.IRP", 1.0}});
     const int32_t kinds[] = {2, 0};
     PrintSettings settings((config + u"PRINT96.INI").CStr(), kinds, true);
     settings.SetAllSelected(1);
