@@ -10,6 +10,7 @@
 #include "patterns/base/Pattern.h"
 #include "reports/layout/DataDictionary.h"
 #include "reports/layout/ReportContext.h"
+#include "reports/layout/ReportProperties.h"
 
 namespace {
 
@@ -56,30 +57,109 @@ ItemStruct* JobItemObject::CurrentItem() const
 uint32_t JobItemObject::GetUnit(int32_t field) const
 {
     switch (OwnField(field)) {
-    case FieldArea: return 0x101;
-    case FieldWeight: return 0x10100;
+    case FieldThickness:
+    case FieldPatternLength: return 0x00000;
+    case FieldArea:
+    case FieldLineArea: return 0x101;
+    case FieldWeight:
+    case FieldLineWeight: return 0x10100;
     case FieldFabTime:
-    case FieldInstallTime: return 0x20100;
+    case FieldInstallTime:
+    case FieldCuttingTime:
+    case FieldLineFabTime:
+    case FieldLineInstallTime:
+    case FieldLineCuttingTime: return 0x20100;
     default: return NoUnit;
     }
 }
 
-double JobItemObject::GetNumber(int32_t field, int32_t, const ObjectProperties*) const
+int32_t JobItemObject::GetChoiceCount() const
 {
-    ItemStruct* item = CurrentItem();
-    if (!item)
-        return 0;
-    switch (OwnField(field)) {
+    switch (m_kind) {
+    case FieldCutType: return 13;
+    case FieldCostType: return 5;
+    case FieldCutKind: return 3;
+    case FieldCatalogue:
+    case FieldDoubleWall:
+    case FieldOptionBit: return 2;
+    default: return 0;
+    }
+}
+
+VokText JobItemObject::GetChoiceText(int32_t choice) const
+{
+    return ChoiceTextOf(m_kind, choice);
+}
+
+VokText JobItemObject::ChoiceTextOf(int32_t field, int32_t choice)
+{
+    static const int32_t costTypeTexts[] = {2009, 2605, 2606, 8251, 8252};
+    static const int32_t cutKindTexts[] = {3009, 1501, 2268};
+    if (choice < 0)
+        return VokText();
+    switch (field) {
+    case FieldCutType: {
+        if (choice >= 13)
+            return VokText();
+        ItemStruct plain;
+        return plain.GetCutTypeName(choice);
+    }
+    case FieldCostType: return choice < 5 ? VokText(UiText(costTypeTexts[choice])) : VokText();
+    case FieldCutKind: return choice < 3 ? VokText(UiText(cutKindTexts[choice])) : VokText();
+    case FieldCatalogue:
+    case FieldDoubleWall:
+    case FieldOptionBit: return choice < 2 ? VokText(UiText(choice ? 66 : 65)) : VokText();
+    default: return VokText();
+    }
+}
+
+double JobItemObject::OwnNumber(int32_t field, ItemStruct* item) const
+{
+    switch (field) {
     case FieldQuantity: return item->quantity;
     case FieldWeight: return item->GetWeight();
     case FieldArea: return item->GetArea();
     case FieldFabTime: return item->GetFabTime();
     case FieldInstallTime: return item->GetInstallTime();
+    case FieldCuttingTime: return item->GetCuttingTime();
+    case FieldLineWeight: return item->ScaleToItem(item->GetWeight(), true);
+    case FieldLineArea: return item->ScaleToItem(item->GetArea(), true);
+    case FieldLineFabTime: return item->ScaleToItem(item->GetFabTime(), true);
+    case FieldLineInstallTime: return item->ScaleToItem(item->GetInstallTime(), true);
+    case FieldLineCuttingTime: return item->ScaleToItem(item->GetCuttingTime(), true);
+    case FieldCostQuantity: return item->quantity;
+    case FieldCatalogue: return item->IsCatalogueItem() ? 1 : 0;
+    case FieldDoubleWall: return item->doubleWall ? 1 : 0;
+    case FieldOptionBit: return item->optionBits & 1;
+    case FieldPatternLength: return item->pattern ? item->pattern->GetLength() : 0;
+    case FieldPatternAngle: return item->pattern ? item->pattern->GetAngle() : 0;
+    case FieldThickness: {
+        VokDatabase* database = VokDatabase::Get();
+        const GaugeDef* gauge =
+            database ? database->materials.GetGauge(item->material, item->gauge) : nullptr;
+        return gauge ? gauge->thickness : 0;
+    }
     case FieldCutType: return item->cutType;
     case FieldCostType: return item->costType;
     case FieldCutKind: return item->IsFixedCostItem() ? 2 : item->IsPricedByList() ? 1 : 0;
     default: return 0;
     }
+}
+
+double JobItemObject::GetNumber(int32_t field, int32_t, const ObjectProperties* properties) const
+{
+    ItemStruct* item = CurrentItem();
+    if (!item)
+        return 0;
+    const int32_t own = OwnField(field);
+    const double value = OwnNumber(own, item);
+    // In the unit the print properties ask for; none keeps the field's own.
+    const uint32_t unit = GetUnit(own);
+    const uint32_t wanted = GetReportProperties(properties)->displayUnit;
+    if (((wanted >> 16) & 0xFF) == 0xF || ((unit >> 16) & 0xFF) == 0xF || wanted == unit)
+        return value;
+    VokDatabase* database = VokDatabase::Get();
+    return database ? database->setup.ConvertUnits(value, int32_t(unit), int32_t(wanted)) : value;
 }
 
 VokText JobItemObject::GetText(int32_t field, int32_t index, const ObjectProperties* properties) const
@@ -110,6 +190,20 @@ VokText JobItemObject::GetText(int32_t field, int32_t index, const ObjectPropert
     case FieldText4: return item->notes;
     case FieldNumber: return item->number;
     case FieldCutType: return item->GetCutTypeName(-1);
+    case FieldCatalogue:
+    case FieldDoubleWall:
+    case FieldOptionBit: return ChoiceTextOf(OwnField(field), int32_t(OwnNumber(OwnField(field), item)));
+    case FieldPath: return item->path;
+    case FieldMaterialName: {
+        const MaterialDef* def = database->materials.GetMaterial(item->material, true);
+        return def ? def->name : VokText();
+    }
+    case FieldThickness: {
+        const GaugeDef* gauge = database->materials.GetGauge(item->material, item->gauge);
+        if (!gauge)
+            return VokText();
+        return FormatNumber(GetNumber(field, index, properties), properties, 0);
+    }
     case FieldCostType: return item->GetCostTypeName(-1);
     case FieldCutKind: return item->GetPricingKindText(-1);
     case FieldPriceList: {

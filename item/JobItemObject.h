@@ -19,7 +19,12 @@ public:
         FieldText2 = 17, FieldText3 = 18, FieldNumber = 20, FieldQuantity = 29, FieldWeight = 30,
         FieldCutType = 40, FieldArea = 43, FieldFabTime = 76, FieldInstallTime = 77,
         FieldText1 = 107, FieldCostType = 236, FieldPriceList = 238, FieldFabTable = 282,
-        FieldInstallTable = 283, FieldSupplierGroup = 284, FieldCutKind = 295
+        FieldInstallTable = 283, FieldSupplierGroup = 284, FieldCutKind = 295,
+        FieldThickness = 23, FieldCuttingTime = 78, FieldCatalogue = 129, FieldLineWeight = 139,
+        FieldLineArea = 140, FieldLineFabTime = 224, FieldLineInstallTime = 225,
+        FieldLineCuttingTime = 226, FieldCostQuantity = 230, FieldPatternLength = 145,
+        FieldPatternAngle = 146, FieldPath = 404, FieldDoubleWall = 5028, FieldMaterialName = 5078,
+        FieldOptionBit = 5105
     };
 
     JobItemObject(int32_t id, const char16_t* caption, const char16_t* name, uint32_t flags);
@@ -30,12 +35,17 @@ public:
     double GetNumber(int32_t field, int32_t index,
                      const ObjectProperties* properties) const override;
     uint32_t GetUnit(int32_t field) const override;
+    int32_t GetChoiceCount() const override;
+    VokText GetChoiceText(int32_t choice) const override;
 
     // Adds the item fields' prototypes; those there already stay.
     static void AddPrototypes(DataDictionary& dictionary);
 
 private:
     ItemStruct* CurrentItem() const;
+    static VokText ChoiceTextOf(int32_t field, int32_t choice);
+    // The value in the field's own unit.
+    double OwnNumber(int32_t field, ItemStruct* item) const;
 };
 
 #endif

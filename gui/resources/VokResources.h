@@ -90,6 +90,22 @@
 #define IDC_BATCH_TITLE 5121
 #define IDC_BATCH_PAGE 5122
 #define IDC_BATCH_COPY 5123
+/* The floating page control of a batch preview (PrintPageControl). */
+#define IDD_PRINT_PAGE_CONTROL 4064
+#define IDC_PAGECTL_PAGE_LABEL 4689
+#define IDC_PAGECTL_PAGE 4690
+#define IDC_PAGECTL_PREVIOUS 4691
+#define IDC_PAGECTL_NEXT 4692
+#define IDC_PAGECTL_CLOSE 4693
+#define IDC_PAGECTL_PREVIOUS_TASK 4695
+#define IDC_PAGECTL_NEXT_TASK 4696
+#define IDC_PAGECTL_TASK_LABEL 4697
+#define IDC_PAGECTL_ZOOM_IN 4698
+#define IDC_PAGECTL_ZOOM_OUT 4699
+#define IDC_PAGECTL_ZOOM 4700
+#define IDC_PAGECTL_TASK_NAME 5003
+#define IDC_PAGECTL_PRINT_PAGE 5448
+#define IDC_PAGECTL_PRINT_TASK 5449
 
 /* Connector draw specification editor (EditConnDrawSpec); its grid is a
    report list view showing the selection always (0x0009). */

@@ -222,6 +222,21 @@ bool ReportColumnTermHolds(const ReportColumnFilterTerm& term, bool numeric, dou
     }
 }
 
+// "#n": an answer chosen from a value list.
+bool ReportColumnChoiceAnswer(const VokText& value, int32_t& choice)
+{
+    const char16_t* p = value.CStr();
+    if (*p != u'#' || !(p[1] >= u'0' && p[1] <= u'9'))
+        return false;
+    int32_t n = 0;
+    for (++p; *p >= u'0' && *p <= u'9'; ++p)
+        n = n * 10 + (*p - u'0');
+    if (*p)
+        return false;
+    choice = n;
+    return true;
+}
+
 } // namespace
 
 ReportColumn::ReportColumn(int32_t id, double columnWidth, int32_t alignment, int32_t role,
@@ -668,8 +683,19 @@ bool ReportColumn::FilterPasses(DynPtrArray<ReportColumn>* row, double value,
                 continue;
         }
         const bool own = source == this;
-        if (!ReportColumnTermHolds(term, source->IsSortNumeric() || source->IsNumeric(),
-                                   own ? value : source->currentValue,
+        const double held = own ? value : source->currentValue;
+        int32_t choice = -1;
+        if (ReportColumnChoiceAnswer(term.value, choice)) {
+            // An answer picked from the field's value list: "#" and the
+            // value's number, compared with the value it stands for.
+            TextObject* data = source->GetDataObject();
+            ReportColumnFilterTerm byValue = term;
+            byValue.value.Format(u"%i", int(data ? data->ChoiceToValue(choice) : choice));
+            if (!ReportColumnTermHolds(byValue, true, held, VokText()))
+                return false;
+            continue;
+        }
+        if (!ReportColumnTermHolds(term, source->IsSortNumeric() || source->IsNumeric(), held,
                                    own ? text : source->currentText))
             return false;
     }

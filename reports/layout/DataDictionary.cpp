@@ -2,6 +2,8 @@
 
 #include "core/UiText.h"
 #include "reports/layout/ItemCostObject.h"
+#include "reports/layout/JobNestObjects.h"
+#include "reports/layout/LayoutValueObjects.h"
 #include "item/JobItemObject.h"
 
 #include "reports/layout/TextObject.h"
@@ -63,7 +65,7 @@ namespace {
 struct DictionaryRow
 {
     uint32_t condition;   // every bit needed; 0x18 stands for 0x10 or 0x8
-    int32_t kind;         // 0 item field, 1 item cost field
+    int32_t kind;         // 0 item, 1 item cost, 2 string, 3 real, 4 page, 5 sheet, 6 part
     int32_t id;
     int32_t name;
     int32_t caption;      // 0: the name's text
@@ -72,13 +74,25 @@ struct DictionaryRow
 
 // In build order.
 const DictionaryRow kRows[] = {
+    {0x80, 2, 11, 1197, 1196, 0x100000}, {0x80, 3, 5298, 8952, 0, 0x111},
+    {0x80, 4, 12, 1198, 665, 0x112},     {0x80, 4, 5035, 5026, 665, 0x112},
+    {0x80, 2, 24, 0, 1199, 0x100000},    {0x80, 2, 25, 0, 1200, 0x100000},
+    {0x80, 2, 109, 0, 1560, 0x100000},
     {0x1, 0, 107, 1539, 1538, 0x100000}, {0x1, 0, 3, 1212, 173, 0x100000},
     {0x1, 0, 5, 1213, 134, 0x180000},    {0x1, 0, 6, 2219, 1910, 0x100000},
     {0x1, 0, 8, 1216, 172, 0x100000},    {0x1, 0, 17, 1222, 1221, 0x100000},
     {0x1, 0, 18, 1224, 1223, 0x100000},  {0x1, 0, 20, 1226, 1225, 0x100000},
     {0x1, 0, 30, 1234, 1233, 0x2111},    {0x1, 0, 43, 1236, 1235, 0x2111},
     {0x1, 0, 29, 1238, 1237, 0x112},     {0x1, 0, 40, 1245, 1244, 0x10},
+    {0x1, 0, 23, 1249, 122, 0x80014},    {0x1, 0, 129, 2220, 1395, 0x100000},
+    {0x1, 0, 139, 2281, 1233, 0x3111},   {0x1, 0, 140, 2280, 1235, 0x3111},
+    {0x1, 0, 230, 2641, 1237, 0x40111},  {0x3, 0, 78, 1255, 1274, 0x1111},
+    {0x3, 0, 226, 2644, 1274, 0x3111},   {0x1, 0, 404, 3703, 1910, 0x100000},
+    {0x1, 0, 5078, 5369, 134, 0x190000}, {0x21, 0, 145, 2495, 120, 0x111},
+    {0x21, 0, 146, 2496, 3, 0x111},      {0x21, 0, 5028, 4826, 0, 0x10},
+    {0x1, 0, 5105, 5932, 4281, 0x100000},
     {0x18, 0, 76, 1251, 1250, 0x2111},   {0x18, 0, 77, 1253, 1252, 0x2111},
+    {0x18, 0, 224, 2642, 1250, 0x3111},  {0x18, 0, 225, 2643, 1252, 0x3111},
     {0x18, 0, 282, 2937, 2933, 0x100000}, {0x18, 0, 283, 2938, 2934, 0x100000},
     {0x18, 0, 238, 2640, 2639, 0x100000}, {0x18, 0, 284, 2935, 2931, 0x100000},
     {0x18, 0, 295, 3080, 3079, 0x10},    {0x11, 0, 236, 2649, 2648, 0x100000},
@@ -89,6 +103,13 @@ const DictionaryRow kRows[] = {
     {0x11, 1, 31, 2905, 2860, 0x2111},   {0x11, 1, 32, 2906, 2861, 0x3111},
     {0x11, 1, 5036, 5035, 2857, 0x2111}, {0x11, 1, 5038, 5037, 2859, 0x2111},
     {0x11, 1, 5037, 5038, 2858, 0x2111},
+    {0x2, 5, 45, 1277, 1720, 0x100000},  {0x2, 5, 48, 1281, 134, 0x110000},
+    {0x2, 5, 49, 1282, 122, 0x14},       {0x2, 5, 299, 3108, 2678, 0x112},
+    {0x2, 5, 56, 1293, 120, 0x111},      {0x2, 5, 57, 1294, 50, 0x111},
+    {0x2, 6, 73, 1304, 50, 0x111},       {0x2, 6, 74, 1569, 197, 0x111},
+    {0x2, 6, 81, 1311, 1310, 0x12},      {0x2, 6, 21, 1313, 1312, 0x12},
+    {0x2, 6, 114, 1571, 1570, 0x100000}, {0x2, 6, 181, 2547, 134, 0x110000},
+    {0x2, 6, 208, 2678, 1237, 0x112},
 };
 
 bool RowHolds(uint32_t condition, uint32_t word)
@@ -110,13 +131,18 @@ void BuildDataDictionary(uint32_t word)
     for (const DictionaryRow& row : kRows) {
         if (!RowHolds(row.condition, word))
             continue;
-        const char16_t* name = UiText(row.name);
+        const char16_t* name = row.name ? UiText(row.name) : u"";
         const char16_t* caption = row.caption ? UiText(row.caption) : name;
-        TextObject* object = row.kind == 0
-                                 ? static_cast<TextObject*>(new (std::nothrow) JobItemObject(
-                                       row.id, caption, name, row.flags))
-                                 : static_cast<TextObject*>(new (std::nothrow) ItemCostObject(
-                                       row.id, caption, name, row.flags));
+        TextObject* object = nullptr;
+        switch (row.kind) {
+        case 0: object = new (std::nothrow) JobItemObject(row.id, caption, name, row.flags); break;
+        case 1: object = new (std::nothrow) ItemCostObject(row.id, caption, name, row.flags); break;
+        case 2: object = new (std::nothrow) StringObject(row.id, caption, name); break;
+        case 3: object = new (std::nothrow) RealObject(row.id, caption, name); break;
+        case 4: object = new (std::nothrow) PageObject(row.id, caption, name); break;
+        case 5: object = new (std::nothrow) JobSheetObject(row.id, caption, name, row.flags); break;
+        default: object = new (std::nothrow) JobPartObject(row.id, caption, name, row.flags); break;
+        }
         if (object)
             dictionary.Add(object);
     }

@@ -1,9 +1,14 @@
 #include "reports/layout/LabelStruct.h"
 
+#include <windows.h>
+
+#include "core/UiMessage.h"
+#include "core/UiText.h"
 #include "core/VokPath.h"
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
 #include "reports/layout/StoredObjectFile.h"
+#include "reports/print/PrinterDisplay.h"
 
 namespace {
 
@@ -133,4 +138,144 @@ bool LabelStruct::SaveFile(const char16_t* path)
     kind = KindCustom;
     fileName = file;
     return WriteStoredObjectFile(file.CStr(), this, 0, 0);
+}
+
+// ---- laying labels out on a printer -----------------------------------------------
+
+namespace {
+
+double ToMm(double value, int32_t units)
+{
+    return units == LabelStruct::UnitsThirtySeconds ? value / 32 * 25.4 : value;
+}
+
+void ShowLabelError(Window* owner, const char16_t* format, int32_t first, int32_t second)
+{
+    if (!owner)
+        return;
+    VokText text;
+    text.Format(format, UiText(first), UiText(second));
+    UiMessageBox(text.CStr(), UiText(290), MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+void LabelStruct::Compute(PrinterDisplay* printer, Window* owner, const IntRect* inset)
+{
+    if (!printer)
+        return;
+    const double marginX = ToMm(margin.X(), units);
+    const double marginY = ToMm(margin.Y(), units);
+    const double width = ToMm(labelWidth, units);
+    const double height = ToMm(labelHeight, units);
+    m_pitchMm = Point2D(ToMm(pitchX, units), ToMm(pitchY, units));
+    double left = 0, top = 0, right = 0, bottom = 0;
+    printer->GetMargins(left, top, right, bottom);
+    double ppmX = 1, ppmY = 1;
+    if (HDC dc = printer->GetDC()) {
+        ppmX = GetDeviceCaps(dc, LOGPIXELSX) / 25.4;
+        ppmY = GetDeviceCaps(dc, LOGPIXELSY) / 25.4;
+    }
+    if (ppmX == 0)
+        ppmX = 1;
+    if (ppmY == 0)
+        ppmY = 1;
+    m_pixelsPerMm = Point2D(ppmX, ppmY);
+    if (fromPaperEdge == 1 && printer->GetDC()) {
+        const SIZE physical = printer->GetPhysicalSize();
+        const SIZE offset = printer->GetPhysicalOffset();
+        const IntRect printable = printer->GetPrintableRect();
+        left -= offset.cx / ppmX;
+        top -= offset.cy / ppmY;
+        right += (physical.cx - printable.Width() - offset.cx) / ppmX;
+        bottom += (physical.cy - printable.Height() - offset.cy) / ppmY;
+    }
+    if (inset) {
+        left += inset->left / ppmX;
+        top += inset->top / ppmY;
+        right -= inset->right / ppmX;
+        bottom -= inset->bottom / ppmY;
+    }
+    m_firstLabel = Box2D(left + marginX, top + marginY, left + marginX + width,
+                         top + marginY + height);
+    m_columns = 0;
+    m_rows = 0;
+    if (m_pitchMm.X() < 1 || m_pitchMm.Y() < 1) {
+        ShowLabelError(owner, u"%s.\n%s.", 368, 462);
+        return;
+    }
+    for (double x = m_firstLabel.MinX(); right + 0.5 >= x + width; x += m_pitchMm.X())
+        ++m_columns;
+    for (double y = m_firstLabel.MinY(); bottom + 0.5 >= y + height; y += m_pitchMm.Y())
+        ++m_rows;
+    if (m_columns < 1 || m_rows < 1)
+        ShowLabelError(owner, u"%s.\n%s.\n", 369, 463);
+}
+
+Box2D LabelStruct::GetLabelRect(int32_t index)
+{
+    if (m_columns == 0) {
+        m_columns = 1;
+        m_rows = 1;
+    }
+    const int32_t column = index % m_columns;
+    const int32_t row = index / m_columns;
+    Box2D box = m_firstLabel;
+    box.MinX() += column * m_pitchMm.X();
+    box.MaxX() += column * m_pitchMm.X();
+    box.MinY() += row * m_pitchMm.Y();
+    box.MaxY() += row * m_pitchMm.Y();
+    return box;
+}
+
+IntRect LabelStruct::GetLabelPixelRect(int32_t index)
+{
+    const Box2D box = GetLabelRect(index);
+    return IntRect(int32_t(box.MinX() * m_pixelsPerMm.X()), int32_t(box.MinY() * m_pixelsPerMm.Y()),
+                   int32_t(box.MaxX() * m_pixelsPerMm.X()), int32_t(box.MaxY() * m_pixelsPerMm.Y()));
+}
+
+bool LabelStruct::FitPaper(PrinterDisplay* printer, Window* owner)
+{
+    if (printer && printer->SetPaperSize(m_pitchMm.X(), m_pitchMm.Y(), fromPaperEdge == 0)) {
+        printer->LeftMargin() = 0;
+        printer->RightMargin() = 0;
+        printer->TopMargin() = 0;
+        printer->BottomMargin() = 0;
+        Compute(printer, nullptr, nullptr);
+        return true;
+    }
+    if (owner)
+        UiMessageBox(UiText(4447), UiText(290), MB_OK | MB_ICONERROR);
+    return false;
+}
+
+int32_t LabelStruct::LayoutForCount(const Box2D& box, double gapX, double gapY, int32_t count)
+{
+    units = UnitsMm;
+    fromPaperEdge = 0;
+    margin = Point2D(0, 0);
+    kind = KindCustom;
+    if (count > 1) {
+        int32_t b = 1;
+        for (int32_t d = count / 2; d >= 1; --d)
+            if (count % d == 0) {
+                b = d;
+                break;
+            }
+        const int32_t small = b < count / b ? b : count / b;
+        const int32_t large = b < count / b ? count / b : b;
+        const bool tall = box.Height() >= box.Width();
+        const int32_t columns = tall ? small : large;
+        const int32_t rows = tall ? large : small;
+        pitchX = box.Width() / columns;
+        pitchY = box.Height() / rows;
+        labelWidth = pitchX - gapX;
+        labelHeight = pitchY - gapY;
+        if (labelWidth > 0 && labelHeight > 0)
+            return count;
+    }
+    labelWidth = pitchX = box.Width();
+    labelHeight = pitchY = box.Height();
+    return 1;
 }

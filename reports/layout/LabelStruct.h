@@ -6,11 +6,15 @@
 
 #include <cstdint>
 
+#include "core/Box2D.h"
+#include "core/IntRect.h"
 #include "core/Point2D.h"
 #include "core/VokText.h"
 #include "persist/Storable.h"
 
+class PrinterDisplay;
 class StoreArchive;
+class Window;
 
 class LabelStruct : public Storable
 {
@@ -39,6 +43,23 @@ public:
     bool LoadFile(const char16_t* path);
     bool SaveFile(const char16_t* path);
 
+    // Lays the labels out on the printer's page area (less the inset, in
+    // printer pixels, when given) in millimetres; owner shows the errors
+    // (null: silent, the grid then stays 0 x 0).
+    void Compute(PrinterDisplay* printer, Window* owner, const IntRect* inset);
+    int32_t Columns() const { return m_columns; }
+    int32_t Rows() const { return m_rows; }
+    int32_t LabelsPerPage() const { return m_columns * m_rows; }
+    // Label index by rows, in millimetres; any index, also past a page.
+    Box2D GetLabelRect(int32_t index);
+    // The same in printer pixels of the computed printer.
+    IntRect GetLabelPixelRect(int32_t index);
+    // A paper of one pitch; false, the owner told, when the printer refuses.
+    bool FitPaper(PrinterDisplay* printer, Window* owner);
+    // Arranges count equal cells on a box (mm) with a gap between them;
+    // the number of cells laid out.
+    int32_t LayoutForCount(const Box2D& box, double gapX, double gapY, int32_t count);
+
     int32_t kind = KindStandard;
     VokText fileName;
     int32_t fromPaperEdge = 0;
@@ -50,6 +71,12 @@ public:
     double pitchY = 1;
 
 private:
+    Box2D m_firstLabel;
+    Point2D m_pitchMm;
+    Point2D m_pixelsPerMm{1, 1};
+    int32_t m_columns = 0;
+    int32_t m_rows = 0;
+
     LabelStruct(const LabelStruct&) = delete;
     LabelStruct& operator=(const LabelStruct&) = delete;
 };

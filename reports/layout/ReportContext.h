@@ -15,6 +15,11 @@ public:
         job = nullptr;
         object = nullptr;
         sideWord = 0;
+        partIndex = -1;
+        sheet = nullptr;
+        position = nullptr;
+        storedPart = nullptr;
+        viewSource = nullptr;
     }
     void ResetForJob(void* newJob)
     {
@@ -29,11 +34,35 @@ public:
     void* GetJob() const { return job; }
     void* GetObject() const { return object; }
     int32_t GetSide() const { return sideWord; }
+    // The part of the object's item a row stands for; -1: the whole item.
+    void SetPartIndex(int32_t index) { partIndex = index; }
+    int32_t GetPartIndex() const { return partIndex; }
+    // The nested sheet and, for a part on it, the placed part (its index on
+    // the sheet in the part index) with its stored part.
+    void SetSheet(void* newSheet) { sheet = newSheet; }
+    void SelectNestPart(void* newSheet, void* newPosition, void* newStoredPart, int32_t index)
+    {
+        sheet = newSheet;
+        position = newPosition;
+        storedPart = newStoredPart;
+        partIndex = index;
+    }
+    void* GetSheet() const { return sheet; }
+    void* GetPosition() const { return position; }
+    void* GetStoredPart() const { return storedPart; }
+    // The drawing a drawable worksheet prints from.
+    void SetViewSource(void* source) { viewSource = source; }
+    void* GetViewSource() const { return viewSource; }
 
 private:
     void* job;
     void* object = nullptr;
     int32_t sideWord = 0;
+    int32_t partIndex = -1;
+    void* sheet = nullptr;
+    void* position = nullptr;
+    void* storedPart = nullptr;
+    void* viewSource = nullptr;
 };
 
 #endif

@@ -1,6 +1,8 @@
 #include "reports/layout/TextObject.h"
 
+#include "core/IntRect.h"
 #include "core/VokMath.h"
+#include "gui/draw/Display.h"
 #include "reports/layout/ReportContext.h"
 #include "reports/layout/ReportProperties.h"
 
@@ -93,6 +95,91 @@ VokText TextObject::GetCaption(int32_t index, const ReportProperties* properties
             text.AppendFormat(u" #%i", index + 1);
     }
     return text;
+}
+
+VokText TextObject::ValueText(const ObjectProperties* properties)
+{
+    const ReportProperties* report =
+        properties && properties->IsReportProperties() ? static_cast<const ReportProperties*>(properties)
+                                                      : nullptr;
+    int32_t index = -1;
+    if (report) {
+        minimumDecimals = report->minimumDecimals;
+        maximumDecimals = report->maximumDecimals;
+        roundingMode = report->roundingMode;
+        index = report->entryIndex;
+    }
+    VokText value;
+    if (IsMultiValued() && index < 0) {
+        const int32_t count = GetValueCount(m_kind);
+        for (int32_t i = 0; i < count; ++i) {
+            if (i > 0)
+                value += u"\n";
+            value += GetText(m_kind, i, properties);
+        }
+    } else {
+        value = GetText(m_kind, IsMultiValued() ? index : 0, properties);
+    }
+    if (report) {
+        minimumDecimals = -1;
+        maximumDecimals = -1;
+        roundingMode = 0;
+    }
+    return value;
+}
+
+int32_t TextObject::Draw(Display* display, const IntRect& rect, const ObjectProperties* properties)
+{
+    if (!display)
+        return 0;
+    VokText text;
+    if (designFlag) {
+        text = m_name;
+        const ReportProperties* report = GetReportProperties(properties);
+        if (IsMultiValued() && report->entryIndex >= 0)
+            text.AppendFormat(u" #%i", report->entryIndex + 1);
+    } else {
+        text = ValueText(properties);
+    }
+    const int32_t h = properties ? properties->hAlign : ObjectProperties::AlignNear;
+    const int32_t v = properties ? properties->vAlign : ObjectProperties::AlignCentre;
+    if (properties)
+        display->SetTextColour(properties->textColour);
+    const uint32_t flags = text.Find(u"\n") > 0 ? 0u : uint32_t(DT_SINGLELINE);
+    const IntRect used = display->DrawTextInRect(rect, text.CStr(), h, v, flags | DT_NOPREFIX);
+    return used.right > used.left || used.bottom > used.top ? 1 : 0;
+}
+
+int32_t TextObject::GetChoiceCount() const
+{
+    return 0;
+}
+
+VokText TextObject::GetChoiceText(int32_t) const
+{
+    return VokText();
+}
+
+int32_t TextObject::ValueToChoice(int32_t value) const
+{
+    return value;
+}
+
+int32_t TextObject::ChoiceToValue(int32_t choice) const
+{
+    return choice;
+}
+
+void TextObject::SetLayoutPointer(const void*)
+{
+}
+
+void TextObject::SetLayoutReal(double)
+{
+}
+
+void TextObject::SetLayoutPages(int32_t, int32_t)
+{
 }
 
 void TextObject::SetContext(ReportContext* newContext)

@@ -9,8 +9,10 @@
 #include "core/VokText.h"
 #include "gui/window/DragDrop.h"
 
+class Display;
 class ObjectProperties;
 class ReportContext;
+struct IntRect;
 class ReportProperties;
 
 class TextObject : public DDObject
@@ -39,6 +41,23 @@ public:
     virtual int32_t IsMultiValued() const;
     virtual VokText GetCaption(int32_t index, const ReportProperties* properties,
                                int32_t flag) const;
+    // Draws the value (the name in design mode) in the rectangle with the
+    // properties' alignment and colours; 0 when nothing was covered.
+    virtual int32_t Draw(Display* display, const IntRect& rect,
+                         const ObjectProperties* properties);
+    // The fixed values the own field can take, which report filters offer.
+    virtual int32_t GetChoiceCount() const;
+    virtual VokText GetChoiceText(int32_t choice) const;
+    virtual int32_t ValueToChoice(int32_t value) const;
+    virtual int32_t ChoiceToValue(int32_t choice) const;
+    // Values a layout hands its objects before drawing: a pointer (the
+    // title text for the title object), a real (the sort order) and the
+    // page with the page count. Objects that take none ignore them.
+    virtual void SetLayoutPointer(const void* value);
+    virtual void SetLayoutReal(double value);
+    virtual void SetLayoutPages(int32_t page, int32_t count);
+    // The value text Draw shows outside design mode.
+    VokText ValueText(const ObjectProperties* properties);
     VokText FormatNumber(double value, const ObjectProperties* properties,
                          int32_t numberFormat) const;
     double RoundNumber(double value, uint32_t unit) const;

@@ -353,17 +353,57 @@ bool PreviewPane::Print(const char16_t* title, bool withProgress, PrintDialog* d
         job->firstPage = firstPage;
         job->lastPage = lastPage;
         job->copies = copies;
-        job->Run();
+        printed = job->Run();
         delete job;
         if (made)
             delete progress;
-        printed = true;
     }
     if (shown) {
         ShowWindow(Handle(), SW_SHOW);
         EndRedrawLock(false, false);
     }
     return printed;
+}
+
+// ---- pages drawn on the paper ----------------------------------------------------
+
+PreviewPane::PageDrawing::PageDrawing(PreviewPane& pane)
+    : m_display(pane.m_printer && pane.m_printer->GetDC() ? pane.GetDisplay() : nullptr)
+{
+    if (!m_display)
+        return;
+    m_display->BeginPaint();
+    m_oldMode = m_display->SetBkMode(TRANSPARENT);
+    if (m_display != pane.m_printer) {
+        m_pen = new wPen(RGBColour(0, 0, 0), PS_SOLID, 1);
+        m_display->PushPen(m_pen);
+    }
+}
+
+PreviewPane::PageDrawing::~PageDrawing()
+{
+    if (!m_display)
+        return;
+    if (m_pen) {
+        m_display->PopPen();
+        delete m_pen;
+    }
+    m_display->SetBkMode(m_oldMode);
+    m_display->EndPaint();
+}
+
+LRESULT PreviewPane::EraseWithWhiteRects(const WinMessage& message, const IntRect* rects,
+                                         int32_t count)
+{
+    SetPaperColour(RGBColour(192, 192, 192), false);
+    const LRESULT result = PreviewPane::OnEraseBkgndDisplay(message);
+    Display* screen = GetDisplay();
+    if (!screen || !m_printer || !m_printer->GetDC())
+        return result;
+    wBrush white(RGBColour(255, 255, 255));
+    for (int32_t i = 0; i < count; ++i)
+        screen->FillRect(rects[i], &white);
+    return result;
 }
 
 // ---- the paper and the mouse --------------------------------------------------------

@@ -12,8 +12,10 @@
 #include "core/RGBColour.h"
 #include "gui/window/Pane.h"
 
+class Display;
 class PrintDialog;
 class PrinterDisplay;
+class wPen;
 
 class PreviewPane : public Pane
 {
@@ -31,8 +33,8 @@ public:
     // Draws page n on the display the print job pushed, at zoom 1.
     int32_t PrintPage(int32_t page) override;
 
-    // The page range with copies; false without a printer surface or
-    // without its device context.
+    // The page range with copies; false without a printer surface or its
+    // device context, and when the run was cancelled or the spooler failed.
     bool Print(const char16_t* title, bool withProgress, PrintDialog* dialog);
     bool SetZoom(double percent, bool redraw);
     bool ZoomBy(double factor, bool redraw) { return SetZoom(m_zoom * 100 * factor, redraw); }
@@ -46,6 +48,8 @@ public:
     bool ChoosePrinter();
     bool IsReady() const { return m_laidOut && m_positioned && m_zoomSet; }
 
+    // A client point in page units.
+    IntPoint ClientToPage(POINT client);
     // The page and the paper in page units.
     IntRect GetPageRect() const;
     IntRect GetPaperRect() const;
@@ -60,12 +64,29 @@ public:
     int32_t currentPage = 1;
 
 protected:
+    // The paper grey with the rectangles (page units) white on it, as label
+    // sheets show their labels.
+    LRESULT EraseWithWhiteRects(const WinMessage& message, const IntRect* rects, int32_t count);
+
+    // Drawing a page: transparent text, and on the screen a black pen.
+    class PageDrawing
+    {
+    public:
+        explicit PageDrawing(PreviewPane& pane);
+        ~PageDrawing();
+        Display* display() const { return m_display; }
+
+    private:
+        Display* m_display;
+        wPen* m_pen = nullptr;
+        int32_t m_oldMode = 0;
+    };
+
     // Lays the view out; scrollBars sets the scroll ranges too.
     void LayoutView(bool scrollBars);
     // The page rectangle on the screen for a centre and a zoom.
     IntRect ScreenPageRect(const IntPoint& centre, double zoom) const;
     bool IsOutside(const IntRect& screenRect) const;
-    IntPoint ClientToPage(POINT client);
     LRESULT OnHorizontalScroll(const WinMessage& message);
     LRESULT OnVerticalScroll(const WinMessage& message);
 

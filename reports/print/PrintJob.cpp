@@ -158,13 +158,18 @@ BOOL CALLBACK PrintJob::AbortProc(HDC dc, int)
     return !(dialog && dialog->cancelled) ? TRUE : FALSE;
 }
 
-void PrintJob::Run()
+bool PrintJob::Run()
 {
     if (m_dialog)
         m_dialog->cancelled = 0;
-    m_running = 1;
     HDC dc = GetPrinterDC();
-    StartDocW(dc, &m_docInfo);
+    if (!dc || StartDocW(dc, &m_docInfo) <= 0) {
+        if (m_owner)
+            m_owner->OnPrintDone();
+        return false;
+    }
+    m_running = 1;
+    bool pagesOk = true;
     if (lastPage < firstPage)
         lastPage = firstPage;
     if (m_dialog)
@@ -185,15 +190,19 @@ void PrintJob::Run()
                     m_drawing = 0;
                 }
             }
-            if (EndPage(dc) < 0)
+            if (EndPage(dc) < 0) {
                 m_running = 0;
+                pagesOk = false;
+            }
         }
     }
-    if (IsCancelled())
+    const bool cancelled = IsCancelled();
+    if (cancelled || !pagesOk)
         AbortDoc(dc);
-    else
-        EndDoc(dc);
+    else if (EndDoc(dc) <= 0)
+        pagesOk = false;
     m_running = 0;
     if (m_owner)
         m_owner->OnPrintDone();
+    return !cancelled && pagesOk;
 }

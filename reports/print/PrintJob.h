@@ -61,7 +61,9 @@ public:
     PrintJob(Pane* owner, Display* printer, const char16_t* title, PrintDialog* dialog);
     ~PrintJob() override;
 
-    void Run();
+    // True when every page and copy reached the spooler; a cancelled or
+    // refused document is aborted and answers false.
+    bool Run();
     // False without a dialog.
     bool Cancel();
     bool IsCancelled() const { return m_dialog && m_dialog->cancelled != 0; }

@@ -6,6 +6,7 @@
 #include "core/VokPath.h"
 #include "reports/designers/ReportColumn.h"
 #include "reports/engine/ReportMaker.h"
+#include "reports/print/LayoutHeaderObject.h"
 #include "reports/print/PrinterDisplay.h"
 #include "reports/print/TablePrintObject.h"
 
@@ -66,6 +67,24 @@ BasePrintJobReport::~BasePrintJobReport()
     delete maker;
     SetPrinter(nullptr);
     delete m_ownPrinter;
+}
+
+void BasePrintJobReport::AddPageLayoutObjects(int32_t firstNumber, double sortOrder)
+{
+    if (!maker)
+        return;
+    const PageZoneLayout& page = maker->pageLayout;
+    int32_t at = 0;
+    if (page.headerHeight > 0)
+        objects.InsertAt(new LayoutHeaderObject(page.headerHeight, page.header, &maker->context,
+                                                &firstPage, &currentPage, &lastPage, firstNumber,
+                                                &title, PrintObject::KindHeader, sortOrder),
+                         at++);
+    if (page.footerHeight > 0)
+        objects.InsertAt(new LayoutHeaderObject(page.footerHeight, page.footer, &maker->context,
+                                                &firstPage, &currentPage, &lastPage, firstNumber,
+                                                &title, PrintObject::KindFooter, sortOrder),
+                         at);
 }
 
 void BasePrintJobReport::SetItems(const DynPtrArray<ItemStruct>* list)

@@ -43,6 +43,10 @@ public:
     bool BuildRows(int32_t first, int32_t end);
     // The report lines as print objects; paginated when asked.
     void ConvertRows(bool paginate);
+    // The header and footer of the definition's page layout, when their
+    // heights are above 0, at the start of the stream; firstNumber is the
+    // number printed on the first page of the print range.
+    void AddPageLayoutObjects(int32_t firstNumber, double sortOrder);
     ReportMaker* Maker() const { return maker; }
     const VokText& Title() const { return title; }
 

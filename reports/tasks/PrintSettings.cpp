@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include "app/ProgramPaths.h"
+#include "app/TextHolder.h"
+#include "gui/dialogs/StandardPropertyDialog.h"
 #include "core/VokPath.h"
 #include "persist/FolderList.h"
 #include "persist/IniFile.h"
@@ -12,6 +14,7 @@
 #include "reports/print/PrinterDisplay.h"
 #include "reports/tasks/JobPrintJob.h"
 #include "reports/tasks/PrintTaskKinds.h"
+#include "reports/tasks/PrintTaskSetup.h"
 #include "reports/tasks/WorksheetInfo.h"
 
 namespace {
@@ -485,4 +488,24 @@ void MoveLayoutFilesToReports()
         const VokText target = reports + names.At(i)->cFileName;
         VokFile(source.CStr()).MoveTo(target.CStr(), false, nullptr, false);
     }
+}
+
+bool PrintSettings::RunPrintDialog(Window* parent, bool normalTitle, bool keepAsIs,
+                                   int32_t contextMask)
+{
+    if (!keepAsIs)
+        Refresh(true);
+    bool accepted = false;
+    {
+        StandardPropertyDialog dialog(parent, TextHolder::GetText(normalTitle ? 513 : 154), 128,
+                                      true, true, u"Print-Print Preview");
+        dialog.AddPage(new PrintTaskSetup(&dialog, &m_tasks, TextHolder::GetText(3425),
+                                          contextMask),
+                       0);
+        dialog.Run(true);
+        accepted = dialog.AllPagesAccepted();
+    }
+    if (!keepAsIs)
+        Save();
+    return accepted;
 }

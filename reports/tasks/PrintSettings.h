@@ -13,6 +13,7 @@
 
 class IniFile;
 class JobPrintJob;
+class Window;
 
 class PrintSettings
 {
@@ -38,6 +39,9 @@ public:
     // of the reports folder and sorts; with read, unread tasks read.
     void Refresh(bool read);
     void AddFixedTasks();
+    // The print dialog over the task list: true when its page was accepted.
+    // Unless keepAsIs, the list is refreshed first and saved afterwards.
+    bool RunPrintDialog(Window* parent, bool normalTitle, bool keepAsIs, int32_t contextMask);
 
     // The slot's name with ".PMD" when it has no extension; empty beyond 0-3.
     VokText PrinterDefinitionPath(int32_t slot) const;

@@ -21,17 +21,25 @@
 #include "reports/engine/ReportMaker.h"
 #include "reports/layout/DataDictionary.h"
 #include "reports/layout/ItemCostObject.h"
+#include "reports/layout/LayoutValueObjects.h"
+#include "reports/layout/ZoneLayout.h"
 #include "item/JobItemObject.h"
+#include "reports/layout/ReportContext.h"
 #include "reports/layout/ReportProperties.h"
 #include "reports/print/PrintJob.h"
 #include "reports/print/PrintJobReport.h"
 #include "reports/print/PrinterDisplay.h"
 #include "reports/tests/PdfOutput.h"
+#include "app/Application.h"
 #include "app/ProgramPaths.h"
 #include "reports/tasks/BatchPrintJob.h"
+#include "reports/tasks/PrintPageControl.h"
+#include "gui/resources/VokResources.h"
+#include "reports/print/PreviewPane.h"
+#include "testing/VokTestPicture.h"
 #include "reports/tasks/JobPrintJob.h"
 #include "reports/tasks/PrintSettings.h"
-#include "testing/VokTestFolder.h"
+#include "reports/tests/TestReportsFolder.h"
 
 namespace {
 
@@ -130,6 +138,28 @@ protected:
         return maker;
     }
 
+    struct BatchReport
+    {
+        std::string title;
+        const char16_t* file;
+        double sortOrder;
+    };
+    // The miscellaneous printer on the PDF printer, and the panel report
+    // saved in the reports folder under each title and sort order.
+    void SaveBatchReports(const TestReportsFolder& folder, const std::vector<BatchReport>& files)
+    {
+        {
+            PrinterDisplay misc((folder.config + u"MISPRINT").CStr());
+            ASSERT_TRUE(misc.SelectPrinter(u"PDF"));
+        }
+        for (const BatchReport& f : files) {
+            std::unique_ptr<ReportMaker> report(NewReport());
+            report->title = Wide(f.title).c_str();
+            report->sortOrder = f.sortOrder;
+            ASSERT_TRUE(report->Save(folder.reports + f.file, false));
+        }
+    }
+
     double SumOf(int32_t group, double (*figure)(ItemStruct&))
     {
         double sum = 0;
@@ -181,41 +211,16 @@ private:
 
 } // namespace
 
-static VokText g_batchConfig;
-static VokText BatchConfigFolder() { return g_batchConfig; }
-static void BatchSetConfigFolder(const char16_t* folder) { g_batchConfig = folder; }
-static VokText BatchNoFolder() { return VokText(); }
-static void* BatchNoWindow() { return nullptr; }
-
 TEST_F(ItemReportTest, BatchPrintsTheSelectedReportsInSortOrder)
 {
-    VokTestFolder folder("BatchPrint");
+    TestReportsFolder folder("BatchPrint");
     ASSERT_TRUE(folder.Made());
-    const VokText config(folder.Folder().c_str());
-    const VokText reports = config + u"Reports/";
-    ProgramPathsHost host = {BatchConfigFolder, BatchSetConfigFolder, BatchNoFolder, BatchNoFolder,
-                             BatchNoWindow};
-    ProgramPaths::SetHost(&host);
-    g_batchConfig = config;
-    VokText loaded;
-    ProgramPaths::Instance()->GetPath(loaded, ProgramPaths::KindReports, nullptr, false, false,
-                                      false, false);
-    ProgramPaths::Instance()->Override(ProgramPaths::KindReports, reports.CStr(), true);
-    {
-        PrinterDisplay misc((config + u"MISPRINT").CStr());
-        ASSERT_TRUE(misc.SelectPrinter(u"PDF"));
-    }
+    const VokText& config = folder.config;
     const std::string first = UniqueTitle("VokBatchFirst");
     const std::string second = UniqueTitle("VokBatchSecond");
     const std::string skipped = UniqueTitle("VokBatchSkipped");
-    const struct { const std::string* title; const char16_t* file; double order; } files[] = {
-        {&second, u"b.IRP", 2.0}, {&first, u"a.IRP", 1.0}, {&skipped, u"c.IRP", 0.5}};
-    for (const auto& f : files) {
-        std::unique_ptr<ReportMaker> report(NewReport());
-        report->title = Wide(*f.title).c_str();
-        report->sortOrder = f.order;
-        ASSERT_TRUE(report->Save(reports + f.file, false));
-    }
+    SaveBatchReports(folder, {{second, u"b.IRP", 2.0}, {first, u"a.IRP", 1.0},
+                              {skipped, u"c.IRP", 0.5}});
     {
         const int32_t kinds[] = {2, 0};
         PrintSettings settings((config + u"PRINT96.INI").CStr(), kinds, true);
@@ -243,8 +248,143 @@ TEST_F(ItemReportTest, BatchPrintsTheSelectedReportsInSortOrder)
     }
     Sleep(500);
     EXPECT_EQ("", pdftest::Run("ls '" + pdftest::Folder() + "'/" + skipped + "* 2>/dev/null"));
-    ProgramPaths::Instance()->Override(ProgramPaths::KindReports, u"", false);
-    ProgramPaths::SetHost(nullptr);
+}
+
+namespace {
+
+// Messages are handled until the condition holds or two seconds passed.
+template <class Condition>
+bool PumpUntil(Condition condition)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (condition())
+            return true;
+        if (GetTickCount() - start > 2000)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+void Click(HWND dialog, int id)
+{
+    SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+std::string TextOf(HWND dialog, int id)
+{
+    WCHAR buffer[256] = {};
+    GetDlgItemTextW(dialog, id, buffer, 256);
+    return VokTestNarrow(reinterpret_cast<const char16_t*>(buffer));
+}
+
+} // namespace
+
+TEST_F(ItemReportTest, BatchPreviewStepsThroughTasksPagesAndZoom)
+{
+    // Enough items for a report of several pages.
+    for (int32_t k = 36; k < 150; ++k) {
+        ItemStruct* item = new ItemStruct();
+        item->quantity = 1;
+        item->material = m_materials[k % 2];
+        item->gauge = 0;
+        item->description.Format(u"Panel %03i", int(k));
+        item->CalculateCosts(nullptr);
+        items.InsertAt(item, -1);
+    }
+    TestReportsFolder folder("BatchPreview");
+    ASSERT_TRUE(folder.Made());
+    const VokText& config = folder.config;
+    const std::string first = UniqueTitle("VokPreviewFirst");
+    const std::string second = UniqueTitle("VokPreviewSecond");
+    SaveBatchReports(folder, {{second, u"b.IRP", 2.0}, {first, u"a.IRP", 1.0}});
+    const int32_t kinds[] = {2, 0};
+    PrintSettings settings((config + u"PRINT96.INI").CStr(), kinds, true);
+    settings.SetAllSelected(1);
+    // Dialogs reach their objects through the running application.
+    std::unique_ptr<Application> app(new Application(GetModuleHandleW(nullptr), nullptr));
+    BatchPrintJob batch(nullptr, &settings, &items, BatchPrintJob::ModePreview, VokText(u"Job"),
+                        -1);
+    ASSERT_TRUE(batch.Run(false));
+    ASSERT_EQ(2, batch.LivePaneCount());
+    ASSERT_NE(nullptr, batch.PageControl());
+    HWND control = batch.PageControl()->Handle();
+    ASSERT_NE(nullptr, control);
+    PumpUntil([] { return false; });
+    EXPECT_TRUE(VokTestWritePicture(batch.Handle(), "batch-preview.png"));
+    EXPECT_EQ(first, TextOf(control, IDC_PAGECTL_TASK_NAME));
+
+    // Tasks wrap round both ways.
+    PreviewPane* firstPane = batch.GetCurrentPane();
+    Click(control, IDC_PAGECTL_NEXT_TASK);
+    EXPECT_EQ(second, TextOf(control, IDC_PAGECTL_TASK_NAME));
+    EXPECT_NE(firstPane, batch.GetCurrentPane());
+    EXPECT_FALSE(IsWindowVisible(firstPane->Handle()));
+    Click(control, IDC_PAGECTL_NEXT_TASK);
+    EXPECT_EQ(firstPane, batch.GetCurrentPane());
+    Click(control, IDC_PAGECTL_PREVIOUS_TASK);
+    EXPECT_EQ(second, TextOf(control, IDC_PAGECTL_TASK_NAME));
+    Click(control, IDC_PAGECTL_PREVIOUS_TASK);
+    ASSERT_EQ(firstPane, batch.GetCurrentPane());
+    EXPECT_TRUE(IsWindowVisible(firstPane->Handle()));
+
+    // Pages wrap round; a typed page outside the range is not taken.
+    const int32_t last = firstPane->lastPage;
+    ASSERT_GE(last, 3);
+    EXPECT_EQ(1, firstPane->currentPage);
+    Click(control, IDC_PAGECTL_PREVIOUS);
+    EXPECT_EQ(last, firstPane->currentPage);
+    EXPECT_EQ(std::to_string(last), TextOf(control, IDC_PAGECTL_PAGE));
+    Click(control, IDC_PAGECTL_NEXT);
+    EXPECT_EQ(1, firstPane->currentPage);
+    SetDlgItemTextW(control, IDC_PAGECTL_PAGE, u"99");
+    EXPECT_EQ(1, firstPane->currentPage);
+    SetDlgItemTextW(control, IDC_PAGECTL_PAGE, u"2");
+    EXPECT_EQ(2, firstPane->currentPage);
+    // The other task keeps its own page.
+    Click(control, IDC_PAGECTL_NEXT_TASK);
+    EXPECT_EQ("1", TextOf(control, IDC_PAGECTL_PAGE));
+    Click(control, IDC_PAGECTL_PREVIOUS_TASK);
+    EXPECT_EQ("2", TextOf(control, IDC_PAGECTL_PAGE));
+
+    // Zoom typed with or without a per-cent sign; the fit entry fits.
+    HWND zoom = GetDlgItem(control, IDC_PAGECTL_ZOOM);
+    const double fitted = firstPane->GetZoom();
+    for (const char16_t* typed : {u"150", u"150%"}) {
+        firstPane->FitToWindow();
+        SetWindowTextW(zoom, typed);
+        SendMessageW(control, WM_COMMAND, MAKEWPARAM(IDC_PAGECTL_ZOOM, CBN_EDITCHANGE),
+                     LPARAM(zoom));
+        EXPECT_NEAR(1.5, firstPane->GetZoom(), 1e-9) << VokTestNarrow(typed);
+    }
+    SendMessageW(zoom, CB_SETCURSEL, 3, 0);
+    SendMessageW(control, WM_COMMAND, MAKEWPARAM(IDC_PAGECTL_ZOOM, CBN_SELCHANGE), LPARAM(zoom));
+    EXPECT_NEAR(fitted, firstPane->GetZoom(), 1e-9);
+
+    // Printing the current page prints that page alone and leaves the
+    // preview as it was.
+    Click(control, IDC_PAGECTL_PRINT_PAGE);
+    EXPECT_EQ(BatchPrintJob::ModePreview, batch.Mode());
+    EXPECT_EQ(firstPane, batch.GetCurrentPane());
+    EXPECT_EQ(2, firstPane->currentPage);
+    EXPECT_TRUE(IsWindowVisible(firstPane->Handle()));
+    EXPECT_TRUE(IsWindowVisible(control));
+    const std::string pdf = pdftest::WaitFor(first, 30000);
+    ASSERT_FALSE(pdf.empty());
+    EXPECT_EQ(1, pdftest::PageCount(pdf));
+    const std::string text = pdftest::Text(pdf);
+    EXPECT_EQ(std::string::npos, text.find("Panel 001")) << "page 1 printed";
+    pdftest::Remove(pdf);
+
+    // Close ends the preview.
+    Click(control, IDC_PAGECTL_CLOSE);
+    EXPECT_TRUE(PumpUntil([&] { return !batch.Handle() || !IsWindow(batch.Handle()); }));
+    EXPECT_TRUE(batch.IsStopped());
 }
 
 TEST_F(ItemReportTest, RunSortsGroupsAndTotalsTheItems)
@@ -348,11 +488,117 @@ TEST_F(ItemReportTest, CancelStopsAfterTheCurrentPageAndLeavesNoJob)
     ASSERT_TRUE(dialog->Run(false));
     pane.dialog = dialog;
     const std::string title = UniqueTitle("VokCancel");
-    ASSERT_TRUE(pane.Print(Wide(title).c_str(), true, dialog));
+    // A cancelled run is no success.
+    EXPECT_FALSE(pane.Print(Wide(title).c_str(), true, dialog));
     EXPECT_EQ((std::vector<int32_t>{1, 2}), pane.drawn);
     EXPECT_EQ(1, dialog->cancelled);
     delete dialog;
     Sleep(2000);
     EXPECT_EQ("", pdftest::Run("lpstat -o PDF 2>/dev/null"));
     EXPECT_EQ("", pdftest::Run("ls '" + pdftest::Folder() + "'/" + title + "* 2>/dev/null"));
+}
+
+TEST_F(ItemReportTest, EveryItemFieldGivesAValueInTheChosenUnit)
+{
+    BuildDataDictionary(0x1 | 0x2 | 0x4 | 0x10 | 0x20);
+    ItemStruct& item = *items.At(7);
+    item.fileName = u"panel.itm";
+    item.path = u"C:/items/";
+    item.alias = u"Alias";
+    item.order = u"Order";
+    item.comment = u"Comment";
+    item.notes = u"Notes";
+    item.number = u"N7";
+    item.priceListName = u"Kept list";
+    item.supplierGroupName = u"Kept group";
+    item.fabTableName = u"Kept fab";
+    item.installTableName = u"Kept install";
+    // References the database no longer holds print the names kept.
+    item.priceList = 5;
+    item.supplierGroup = 3;
+    item.fabTable = 4;
+    item.installTable = 6;
+    ReportContext context(nullptr);
+    context.SetObject(&item, 0);
+    std::vector<int32_t> fields;
+    const DataDictionary& dictionary = DataDictionary::Instance();
+    for (int32_t i = 0; i < dictionary.Count(); ++i) {
+        TextObject* object = dictionary.At(i);
+        if (!dynamic_cast<JobItemObject*>(object))
+            continue;
+        fields.push_back(object->Id());
+        object->SetContext(&context);
+        EXPECT_FALSE(object->GetText(-1, 0, nullptr).IsEmpty()) << object->Id();
+        object->SetContext(nullptr);
+    }
+    EXPECT_GE(fields.size(), 25u);
+
+    // Weight in grams, area in square millimetres, thickness in metres.
+    const struct { int32_t field; uint32_t unit; double factor; } units[] = {
+        {JobItemObject::FieldWeight, 0x10000, 1000},
+        {JobItemObject::FieldArea, 0x001, 1e6},
+        {JobItemObject::FieldThickness, 0x100, 0.001},
+        {JobItemObject::FieldQuantity, 0x10000, 1}};
+    for (const auto& u : units) {
+        TextObject* object = dictionary.Find(u.field);
+        ASSERT_NE(nullptr, object) << u.field;
+        object->SetContext(&context);
+        const double own = object->GetNumber(-1, 0, nullptr);
+        EXPECT_NE(0, own) << u.field;
+        ReportProperties properties;
+        properties.displayUnit = u.unit;
+        EXPECT_NEAR(own * u.factor, object->GetNumber(-1, 0, &properties), 1e-9 * own * u.factor)
+            << u.field;
+        object->SetContext(nullptr);
+    }
+}
+
+TEST_F(ItemReportTest, PageHeaderAndFooterNumberThePrintedRange)
+{
+    BuildDataDictionary(0x1 | 0x4 | 0x10 | 0x20 | 0x80);
+    for (int32_t k = 36; k < 150; ++k) {
+        ItemStruct* item = new ItemStruct();
+        item->quantity = 1;
+        item->description.Format(u"Panel %03i", int(k));
+        items.InsertAt(item, -1);
+    }
+    PrinterDisplay* printer = new PrinterDisplay(static_cast<const char16_t*>(nullptr));
+    ASSERT_TRUE(printer->SelectPrinter(u"PDF"));
+    const std::string title = UniqueTitle("VokHeaders");
+    ReportMaker* maker = NewReport();
+    // Header: title on the left, page of pages on the right; footer: page.
+    PageZoneLayout& page = maker->pageLayout;
+    const struct { ZoneLayout* layout; int32_t left; int32_t right; } bands[] = {
+        {&page.header, StringObject::FieldTitle, PageObject::FieldPageOfCount},
+        {&page.footer, PageObject::FieldPage, StringObject::FieldTitle}};
+    for (const auto& band : bands) {
+        band.layout->SetArea(IntRect(0, 0, 1000, 1000));
+        ASSERT_TRUE(band.layout->SplitAtX(IntPoint(500, 500), false));
+        for (ZoneRect* zone : {band.layout->zones.At(0), band.layout->zones.At(1)}) {
+            zone->objectId = zone == band.layout->zones.At(0) ? band.right : band.left;
+            zone->properties = new ReportProperties();
+        }
+    }
+    page.headerHeight = 2;
+    page.footerHeight = 1;
+    BasePrintJobReport pane(nullptr, printer, nullptr, Wide(title).c_str(), maker,
+                            ReportMaker::KindItems);
+    pane.SetItems(&items);
+    pane.AddPageLayoutObjects(10, 1.0);
+    ASSERT_TRUE(pane.BuildRows(0, -1));
+    pane.ConvertRows(true);
+    ASSERT_GE(pane.pageCount, 3);
+    pane.firstPage = 2;
+    pane.lastPage = 3;
+    ASSERT_TRUE(pane.Print(Wide(title).c_str(), false, nullptr));
+    const std::string pdf = pdftest::WaitFor(title, 30000);
+    ASSERT_FALSE(pdf.empty());
+    EXPECT_EQ(2, pdftest::PageCount(pdf));
+    const std::string text = pdftest::Text(pdf);
+    EXPECT_NE(std::string::npos, text.find(title)) << text;
+    EXPECT_NE(std::string::npos, text.find("10/11")) << text;
+    EXPECT_NE(std::string::npos, text.find("11/11")) << text;
+    EXPECT_EQ(std::string::npos, text.find("12/11")) << text;
+    EXPECT_TRUE(pdftest::Picture(pdf, "report-headers-page1"));
+    pdftest::Remove(pdf);
 }

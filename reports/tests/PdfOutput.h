@@ -56,6 +56,12 @@ inline std::string Text(const std::string& pdf)
     return Run("pdftotext -layout '" + pdf + "' - 2>/dev/null");
 }
 
+// The text in the order it was drawn.
+inline std::string RawText(const std::string& pdf)
+{
+    return Run("pdftotext -raw '" + pdf + "' - 2>/dev/null");
+}
+
 inline int PageCount(const std::string& pdf)
 {
     const std::string info = Run("pdfinfo '" + pdf + "' 2>/dev/null | grep '^Pages:'");

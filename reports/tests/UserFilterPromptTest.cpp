@@ -9,6 +9,8 @@
 #include "reports/designers/ReportColumn.h"
 #include "reports/engine/ReportMaker.h"
 #include "reports/engine/UserFilterPrompt.h"
+#include "reports/layout/DataDictionary.h"
+#include "reports/layout/TextObject.h"
 #include "reports/tasks/FilterPromptEntry.h"
 
 namespace {
@@ -106,4 +108,95 @@ TEST_F(UserFilterPromptTest, NoPlaceholdersAskNothing)
     for (int32_t c = 0; c < 2; ++c)
         maker.Table(0)->Column(c)->filterText = u"#1 < 3 & #1 > 1";
     EXPECT_TRUE(maker.AskFilterPrompts(nullptr, nullptr, nullptr));
+}
+
+namespace {
+
+// A field with four fixed values, two of them repeated or empty; a choice
+// stands for ten times its number.
+class ChoiceField : public TextObject
+{
+public:
+    enum : int32_t { Id = 950 };
+    ChoiceField() : TextObject(Id, u"Stock", nullptr, 0x11) {}
+    TextObject* Clone() const override { return new ChoiceField(); }
+    double GetNumber(int32_t, int32_t, const ObjectProperties*) const override { return number; }
+    int32_t GetChoiceCount() const override { return 4; }
+    VokText GetChoiceText(int32_t choice) const override
+    {
+        const char16_t* texts[] = {u"Galv", u"", u"Alu", u"Galv"};
+        return VokText(texts[choice]);
+    }
+    int32_t ChoiceToValue(int32_t choice) const override { return choice * 10; }
+    static inline double number = 0;
+};
+
+std::string WindowClass(HWND window)
+{
+    WCHAR name[64] = {};
+    GetClassNameW(window, name, 63);
+    return VokTestNarrow(reinterpret_cast<const char16_t*>(name));
+}
+
+std::string SelectedText(HWND combo)
+{
+    const LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    WCHAR text[64] = {};
+    if (at >= 0)
+        SendMessageW(combo, CB_GETLBTEXT, WPARAM(at), LPARAM(text));
+    return VokTestNarrow(reinterpret_cast<const char16_t*>(text));
+}
+
+} // namespace
+
+TEST_F(UserFilterPromptTest, FieldsWithFixedValuesArePickedFromAList)
+{
+    DataDictionary::Instance().Add(new ChoiceField());
+    ReportTable* table = maker.Table(0);
+    table->Column(0)->filterText = u"#950 = <Stock>";
+    table->Column(1)->filterText = u"#950 ! <Stock>";
+    // Terms of one placeholder over different fields are typed.
+    table->Column(2)->filterText = u"#1 = <Mixed> & #950 = <Mixed>";
+    DynPtrArray<FilterPromptEntry> previous(true);
+    FilterPromptEntry* known = new FilterPromptEntry(VokText(u"<Stock>"), nullptr);
+    known->answer = u"#2";
+    previous.InsertAt(known, -1);
+
+    std::vector<std::string> classes, items;
+    std::string preselected;
+    ModalSteps steps({[&] {
+        HWND d = ModalSteps::FindDialogWithItem(UserFilterPrompt::AnswerControlId(0));
+        HWND list = GetDlgItem(d, UserFilterPrompt::AnswerControlId(0));
+        for (int32_t i = 0; i < 2; ++i)
+            classes.push_back(WindowClass(GetDlgItem(d, UserFilterPrompt::AnswerControlId(i))));
+        preselected = SelectedText(list);
+        const LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
+        for (LRESULT k = 0; k < count; ++k) {
+            WCHAR text[64] = {};
+            SendMessageW(list, CB_GETLBTEXT, WPARAM(k), LPARAM(text));
+            items.push_back(VokTestNarrow(reinterpret_cast<const char16_t*>(text)));
+        }
+        // The user picks the repeated value.
+        SendMessageW(list, CB_SELECTSTRING, WPARAM(-1), LPARAM(u"Galv (3)"));
+        SendMessageW(GetDlgItem(d, UserFilterPrompt::AnswerControlId(1)), WM_SETTEXT, 0,
+                     LPARAM(u"7"));
+        ModalSteps::Click(d, IDOK);
+    }});
+    ASSERT_TRUE(maker.AskFilterPrompts(nullptr, &previous, nullptr));
+    EXPECT_FALSE(steps.Rescued());
+    EXPECT_EQ((std::vector<std::string>{"ComboBox", "Edit"}), classes);
+    EXPECT_EQ("Alu", preselected);
+    EXPECT_EQ((std::vector<std::string>{" (1)", "Alu", "Galv", "Galv (3)"}), items);
+    EXPECT_EQ("#950 = #3", Filter(0));
+    EXPECT_EQ("#950 ! #3", Filter(1));
+    EXPECT_EQ("#1 = 7 & #950 = 7", Filter(2));
+
+    // The list answer compares the value the choice stands for.
+    ReportColumn column(ChoiceField::Id, 10, -1, 0, 0, 0);
+    column.filterText = maker.Table(0)->Column(0)->filterText;
+    for (const auto& [value, kept] : {std::pair<double, bool>{30, true}, {20, false}}) {
+        ChoiceField::number = value;
+        EXPECT_EQ(kept, column.Evaluate(0, nullptr, false, true, nullptr)) << value;
+    }
+    DataDictionary::Instance().Clear();
 }
