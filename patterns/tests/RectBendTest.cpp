@@ -1,0 +1,287 @@
+#include "testing/VokTest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "geometry/flat/Part.h"
+#include "item/ItemStruct.h"
+#include "patterns/elements/rect/RectBendElement.h"
+#include "patterns/model/PatternDim.h"
+#include "patterns/model/PatternFactory.h"
+#include "patterns/model3d/ModelChecks.h"
+#include "patterns/model3d/Pattern3D.h"
+#include "patterns/rectbends/RectBend.h"
+#include "testing/patternbench/DevelopmentChecks.h"
+#include "testing/patternbench/PartPicture.h"
+#include "testing/patternbench/PatternBench.h"
+
+namespace {
+
+const int32_t kRbNumbers[] = {3, 4, 17, 20, 22, 23, 250, 251, 354, 420, 421, 430, 431, 526, 761, 819};
+
+RectBend* RbBend(BenchItem& item)
+{
+    return static_cast<RectBend*>(item.GetPattern());
+}
+
+// Each seam's edges on its two sides add up alike: every joint has two
+// edges of one length.
+std::string RbUnpairedSeams(DynPtrArray<Part>* parts, double tolerance)
+{
+    std::map<int32_t, double> balance;
+    for (int32_t i = 0; parts && i < parts->Count(); ++i)
+        for (const PartEdge& edge : OuterEdges(*parts->At(i)))
+            if (edge.kind == 2)
+                balance[edge.number] += edge.side == 0 ? edge.length : -edge.length;
+    std::string out;
+    for (const auto& entry : balance)
+        if (std::fabs(entry.second) > tolerance)
+            out += "seam " + std::to_string(entry.first) + " off by " +
+                   std::to_string(entry.second) + "\n";
+    return out;
+}
+
+struct RbSetting
+{
+    int32_t index;
+    double value;
+    bool option;
+};
+
+struct RbCase
+{
+    const char* name;
+    int32_t number;
+    std::vector<RbSetting> settings;
+    std::vector<int32_t> pieceTexts;   // the piece name ids in order
+};
+
+// Every number, and the options that change the construction, over small,
+// default, large and extreme sizes: valid, developed into sound parts that
+// cover the bend's surface with paired seams, the same twice, a finite
+// model with its two ends, and a stream copy equal to the item.
+TEST(RectBend, EveryFormDevelopsBuildsAndStreams)
+{
+    BenchDatabase database;
+    std::vector<RbCase> cases;
+    for (int32_t n : kRbNumbers)
+        cases.push_back({"default", n, {}, {}});
+    const RbCase special[] = {
+        {"radius 90", 23, {{0, 600, false}, {1, 400, false}, {6, 100, false}, {7, 700, false}},
+         {1110, 1111, 1109, 1108}},
+        {"small", 23, {{0, 40, false}, {1, 20, false}, {2, 40, false}, {6, 5, false},
+                       {7, 45, false}, {4, 0, false}, {5, 0, false}}, {}},
+        {"large obtuse", 17, {{0, 3000, false}, {1, 2500, false}, {2, 2000, false},
+                              {3, 150, false}, {6, 1000, false}}, {}},
+        {"thin and deep", 4, {{0, 20, false}, {1, 3000, false}, {3, 15, false}}, {}},
+        {"half turn", 22, {{3, 180, false}, {6, 100, false}, {7, 700, false}}, {}},
+        {"throat choice", 17, {{6, 1000000, false}, {2, 400, false}}, {}},
+        {"chord throat", 23, {{3, 60, true}, {3, 45, false}}, {}},
+        {"folded heel", 3, {{13, 1, true}}, {1110, 1109, 1499}},
+        {"split heel", 3, {{19, 1, true}}, {1110, 1111, 1109, 1499, 1108}},
+        {"split curved heel stays whole", 420, {{19, 1, true}}, {1110, 1111, 1109, 1108}},
+        {"square mitre", 354, {}, {1110, 1111, 1109, 1108}},
+        {"swapped sides", 23, {{23, 1, true}}, {}},
+        {"leg lengths", 23, {{21, 2, true}, {10, 500, false}, {11, 400, false}}, {}},
+    };
+    cases.insert(cases.end(), std::begin(special), std::end(special));
+    for (const RbCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.number));
+        BenchItem item(c.number);
+        ASSERT_TRUE(item.IsMade());
+        // The ends and seams the bend declares, as on attaching it.
+        item.GetItem()->RebuildEnds();
+        RectBend* bend = RbBend(item);
+        for (const RbSetting& s : c.settings) {
+            if (s.option)
+                bend->GetOptionValue(s.index) = s.value;
+            else
+                bend->SetInputDimValue(s.index, s.value);
+        }
+        ASSERT_TRUE(item.Check());
+        DevelopmentCheckInput input;
+        input.surfaceArea = bend->GetArea();
+        input.facetError = 1e-6;
+        EXPECT_EQ("", FaultText(CheckDevelopment(*bend, input)));
+        EXPECT_EQ("", RbUnpairedSeams(bend->parts, 1e-6));
+        if (!c.pieceTexts.empty()) {
+            std::vector<int32_t> texts;
+            for (int32_t i = 0; i < bend->parts->Count(); ++i)
+                texts.push_back(bend->parts->At(i)->nameTextId);
+            EXPECT_EQ(c.pieceTexts, texts);
+        }
+        const std::string picture = "rect_bend_" + std::to_string(c.number) + "_" +
+                                    std::string(c.name) + ".png";
+        std::string file = picture;
+        std::replace(file.begin(), file.end(), ' ', '_');
+        EXPECT_TRUE(WritePartsPicture(bend->parts, file.c_str()));
+
+        Pattern3D* model = item.Build3D();
+        ASSERT_NE(nullptr, model);
+        ModelCheckInput modelInput;
+        modelInput.declaredEnds = 2;
+        ModelCheckResult result;
+        CheckModel(*model, modelInput, result);
+        EXPECT_EQ(0, result.nonFinite);
+        EXPECT_TRUE(result.endsMatch);
+        // The facets of the curves lie inside the arcs.
+        const double modelArea = ModelSurfaceArea(*model);
+        EXPECT_LE(modelArea, input.surfaceArea * (1 + 1e-9));
+        EXPECT_GE(modelArea, input.surfaceArea * (1 - 2e-3));
+        EXPECT_EQ("", item.RoundTrip());
+    }
+}
+
+// Bad dims get the index of the first bad one or a refusal, never a
+// development of non-numbers.
+TEST(RectBend, BadDimsAreRefused)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        int32_t number, dim;
+        double value;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {23, 0, 0, 0},       {23, 1, 4, 1},         {23, 2, -10, 2},
+        {23, 3, 0, 3},       {23, 3, 0.5, 3},       {23, 3, 181, 3},
+        {23, 4, -1, 4},      {23, 5, -1, 5},        {23, 6, -50, 6},
+        {23, 7, -1, 7},      {23, 0, NAN, 0},       {23, 3, INFINITY, -2},
+        // A heel radius that cannot meet the throat at half a turn.
+        {22, 3, 180, -2},
+        // A sharp reducing bend whose concentric heel would have a negative
+        // radius.
+        {17, 2, 5000, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.number << " dim " << c.dim << " = " << c.value);
+        BenchItem item(c.number);
+        RectBend* bend = RbBend(item);
+        if (c.number == 22 && c.dim == 3)
+            bend->SetInputDimValue(7, 300);
+        if (c.number == 17 && c.dim == 2)
+            bend->SetInputDimValue(3, 30);
+        if (PatternDim* dim = bend->GetDim(c.dim))
+            dim->value = c.value;
+        EXPECT_EQ(c.expected, bend->CheckDims(0));
+        EXPECT_FALSE(item.Check());
+    }
+    // Leg lengths that admit no bend.
+    BenchItem legs(23);
+    RectBend* bend = RbBend(legs);
+    bend->GetOptionValue(21) = 4;
+    bend->GetDim(10)->value = 1;
+    bend->GetDim(11)->value = 100000;
+    EXPECT_EQ(-2, bend->CheckDims(0));
+}
+
+// The geometry record: choices of the throat radius, the concentric heel,
+// the mitred heels and the leg-length modes.
+TEST(RectBend, CalculationFollowsTheDimsAndOptions)
+{
+    BenchDatabase database;
+    BenchItem item(23);
+    RectBend* bend = RbBend(item);
+    bend->SetInputDimValue(0, 600);
+    bend->SetInputDimValue(2, 600);
+    bend->SetInputDimValue(6, PatternDim::ChoiceBase);
+    bend->GetDim(7)->value = PatternDim::ChoiceBase;
+    bend->Calculate(0);
+    EXPECT_DOUBLE_EQ(600, bend->throatRadius);
+    EXPECT_DOUBLE_EQ(1200, bend->heelRadius);
+    EXPECT_DOUBLE_EQ(bend->throatExt1, bend->heelExt1);
+    EXPECT_DOUBLE_EQ(bend->throatExt2, bend->heelExt2);
+    bend->SetInputDimValue(6, PatternDim::ChoiceBase + 1);
+    bend->SetInputDimValue(2, 400);
+    bend->Calculate(0);
+    EXPECT_DOUBLE_EQ(300, bend->throatRadius);
+
+    // Option 23 exchanges width and depth.
+    bend->GetOptionValue(23) = 1;
+    bend->Calculate(0);
+    EXPECT_DOUBLE_EQ(400, bend->width1);
+    EXPECT_DOUBLE_EQ(600, bend->depth);
+    bend->GetOptionValue(23) = 0;
+
+    // Mode 2: the legs reach the throat's tangent point.
+    bend->SetInputDimValue(6, 100);
+    bend->GetOptionValue(21) = 2;
+    bend->GetDim(10)->value = 500;
+    bend->GetDim(11)->value = 300;
+    bend->Calculate(0);
+    EXPECT_NEAR(400, bend->throatExt1, 1e-9);
+    EXPECT_NEAR(200, bend->throatExt2, 1e-9);
+
+    BenchItem mitre(354);
+    RbBend(mitre)->Calculate(0);
+    EXPECT_DOUBLE_EQ(0, RbBend(mitre)->heelRadius);
+    EXPECT_NEAR(0.41421356 * 600 + 100, RbBend(mitre)->heelExt1, 1e-5);
+
+    BenchItem cut(526);
+    RectBend* b526 = RbBend(cut);
+    EXPECT_DOUBLE_EQ(90, b526->GetDimValue(3));
+    b526->GetDim(8)->value = PatternDim::ChoiceBase;
+    b526->GetDim(9)->value = PatternDim::ChoiceBase;
+    b526->Calculate(0);
+    const double t = std::tan(22.5 * M_PI / 180);
+    EXPECT_NEAR(t * (100 + b526->width2) + 100, b526->heelExt1, 1e-9);
+    EXPECT_NEAR(t * (100 + b526->width1) + 100, b526->heelExt2, 1e-9);
+}
+
+// What each number declares: statuses of the dims and the options in use.
+TEST(RectBend, NumbersSetUpTheirDimsAndOptions)
+{
+    BenchDatabase database;
+    BenchItem three(3);
+    RectBend* b3 = RbBend(three);
+    EXPECT_EQ(RectBend::CurrentVersion, b3->paramVersion);
+    EXPECT_TRUE(b3->IsDimFixed(6));
+    EXPECT_TRUE(b3->IsDimFixed(7));
+    EXPECT_FALSE(b3->IsDimUsed(8));
+    EXPECT_FALSE(b3->IsDimUsed(9));
+    for (int32_t option : {13, 19, 20})
+        EXPECT_TRUE(b3->IsOptionUsed(option)) << option;
+    EXPECT_FALSE(b3->IsOptionUsed(3));
+    EXPECT_TRUE(b3->UsesThreeMainEnds());
+
+    BenchItem four(4);
+    RectBend* b4 = RbBend(four);
+    EXPECT_FALSE(b4->IsDimUsed(2));
+    EXPECT_FALSE(b4->IsDimUsed(7));
+    EXPECT_EQ(50, b4->GetDim(0)->captionTextId);
+    EXPECT_TRUE(b4->IsOptionUsed(3));
+    EXPECT_TRUE(b4->IsOptionUsed(15));
+    EXPECT_FALSE(b4->IsOptionUsed(13));
+
+    BenchItem kn(251);
+    EXPECT_EQ(std::u16string(u"KN"), std::u16string(RbBend(kn)->GetShortName()));
+    EXPECT_EQ(std::u16string(u"epattern_rectbend.htm"),
+              std::u16string(RbBend(kn)->GetHelpPage()));
+
+    // A value list leaves entries of 1000000 alone; 526 takes none.
+    std::vector<double> list(Pattern::ValueListSize, Pattern::ValueListAbsent);
+    list[0] = 700;
+    list[29] = 45;
+    EXPECT_TRUE(b4->SetFromValueList(list.data()));
+    EXPECT_DOUBLE_EQ(700, b4->GetDimValue(0));
+    EXPECT_DOUBLE_EQ(400, b4->GetDimValue(1));
+    EXPECT_DOUBLE_EQ(45, b4->GetOptionValue(8));
+    EXPECT_DOUBLE_EQ(45, b4->GetOptionValue(9));
+    BenchItem cut(526);
+    EXPECT_FALSE(RbBend(cut)->SetFromValueList(list.data()));
+
+    RectBendParameters record;
+    RectBend::FillDefaultParameterRecord(record);
+    EXPECT_DOUBLE_EQ(600, record.d[0]);
+    BenchDatabase inches(true);
+    RectBend::FillDefaultParameterRecord(record);
+    const double expected[10] = {24, 16, 32, 90, 8, 8, 4, 8, 8, 8};
+    for (int32_t k = 0; k < 10; ++k)
+        EXPECT_DOUBLE_EQ(expected[k], record.d[k]) << k;
+}
+
+} // namespace
