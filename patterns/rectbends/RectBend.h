@@ -49,6 +49,14 @@ public:
     double GetAngle() override { return GetDimValue(3); }
     int32_t GetAngleDim(int32_t) override { return 3; }
     bool CanDoubleWall() override { return true; }
+    bool HasPressureLoss() override;
+    double GetPressureLoss(VokText& code, double flow) override;
+    int32_t GetSplitterCount() override;
+    int32_t GetAirturnCount() override;
+    // The item may declare the ends again only while the bend has no
+    // branches.
+    bool ResetsEndsOnAttach() override;
+    int32_t GetEndGroupIndex(const EndLayout&) override { return 0; }
     const char16_t* GetHelpPage() override { return u"epattern_rectbend.htm"; }
 
     static void FillDefaultParameterRecord(RectBendParameters& record);

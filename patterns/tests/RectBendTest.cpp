@@ -285,3 +285,42 @@ TEST(RectBend, NumbersSetUpTheirDimsAndOptions)
 }
 
 } // namespace
+
+namespace {
+
+// Square-throat and radius bends report their elbow loss; the others have
+// none. The vane records follow the radii.
+TEST(RectBend, LossAndVaneRecordsFollowTheNumber)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        int32_t number;
+        bool loss;
+        int32_t splitters, airturns;
+    };
+    const Case cases[] = {
+        {3, true, 0, 1},  {20, true, 0, 1},  {4, true, 1, 0},    {420, true, 1, 0},
+        {22, false, 1, 0}, {23, false, 1, 0}, {354, false, 0, 0}, {526, false, 0, 0},
+        {761, false, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        BenchItem item(c.number);
+        RectBend* bend = RbBend(item);
+        EXPECT_EQ(c.loss, bend->HasPressureLoss());
+        EXPECT_EQ(c.splitters, bend->GetSplitterCount());
+        EXPECT_EQ(c.airturns, bend->GetAirturnCount());
+        VokText code(u"old");
+        const double loss = bend->GetPressureLoss(code, 0);
+        if (c.loss) {
+            EXPECT_FALSE(code.IsEmpty());
+            EXPECT_LT(loss, 2147483647.0);
+        } else {
+            EXPECT_TRUE(code.IsEmpty());
+            EXPECT_EQ(2147483647.0, loss);
+        }
+    }
+}
+
+} // namespace
