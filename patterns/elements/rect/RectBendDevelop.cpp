@@ -63,6 +63,26 @@ void RectBendElement::DrawEndEdge(int32_t pieceCode, double length, double edgeA
     EndSection();
 }
 
+// The throat side from the pen (the throat inlet corner) to the throat
+// outlet corner, notched where the curve meets its extensions.
+void RectBendElement::DrawThroatSide(const Point2D& a1, const Point2D& a2, const Point2D& a3)
+{
+    UseSeam(seam, 0, 1, 0);
+    StartSeamSection(1, 0, -1);
+    DrawLineToPoint(a1);
+    const bool curved = throatRadius > 0;
+    if (curved && throatNotch)
+        AddDef(throatNotch, 1, VokText(), 0);
+    if (curved && !chordThroat)
+        DrawArc(throatRadius, 0, angle, 0);
+    if (std::hypot(penX - a2.X(), penY - a2.Y()) > kRbSameCorner)
+        DrawLineToPoint(a2);
+    if (curved && throatNotch)
+        AddDef(throatNotch, 1, VokText(), 0);
+    DrawLineToPoint(a3);
+    EndSection();
+}
+
 void RectBendElement::DrawCheekOutline(int32_t pieceCode)
 {
     const Point3D& o = A[4];
@@ -83,21 +103,7 @@ void RectBendElement::DrawCheekOutline(int32_t pieceCode)
 
     DrawEndEdge(pieceCode, inletWidth, 180, inletEnd);
 
-    // Throat side, notched where the curve meets its extensions.
-    UseSeam(seam, 0, 1, 0);
-    StartSeamSection(1, 0, -1);
-    DrawLineToPoint(a1);
-    const bool curved = throatRadius > 0;
-    if (curved && throatNotch)
-        AddDef(throatNotch, 1, VokText(), 0);
-    if (curved && !chordThroat)
-        DrawArc(throatRadius, 0, angle, 0);
-    if (std::hypot(penX - a2.X(), penY - a2.Y()) > kRbSameCorner)
-        DrawLineToPoint(a2);
-    if (curved && throatNotch)
-        AddDef(throatNotch, 1, VokText(), 0);
-    DrawLineToPoint(a3);
-    EndSection();
+    DrawThroatSide(a1, a2, a3);
 
     // Outlet edge back to the start.
     SeamEdgeSpec spec;
@@ -181,19 +187,7 @@ void RectBendElement::DevelopCheekWrapper()
     EndSection();
 
     // The first cheek's throat side and outlet edge.
-    UseSeam(seam, 0, 1, 0);
-    StartSeamSection(1, 0, -1);
-    DrawLineToPoint(a1);
-    if (curved && throatNotch)
-        AddDef(throatNotch, 1, VokText(), 0);
-    if (curved && !chordThroat)
-        DrawArc(throatRadius, 0, angle, 0);
-    if (std::hypot(penX - a2.X(), penY - a2.Y()) > kRbSameCorner)
-        DrawLineToPoint(a2);
-    if (curved && throatNotch)
-        AddDef(throatNotch, 1, VokText(), 0);
-    DrawLineToPoint(a3);
-    EndSection();
+    DrawThroatSide(a1, a2, a3);
     UseConnector(outletEnd, 0, 1, 0);
     StartConnectorSection(1, 0);
     DrawLineTo(0, 0);

@@ -123,7 +123,7 @@ private:
     // throat side, outlet edge.
     void DrawCheekOutline(int32_t pieceCode);
     void DrawEndEdge(int32_t pieceCode, double length, double edgeAngle, int32_t end);
-    void DrawThroatSideTo(const Point2D& base, bool forward, double mirrorX, bool mirrored);
+    void DrawThroatSide(const Point2D& a1, const Point2D& a2, const Point2D& a3);
     void TagPart(int32_t mask);
 };
 
