@@ -38,6 +38,16 @@ public:
     int32_t GetItemKind() override { return 1; }
     void SetUpDimNames() override;
     double GetArea() override;
+    double GetSize(int32_t code) override;
+    double GetArea2() override;
+    double GetSize2(int32_t code) override;
+    void AdjustSizesForThickness() override;
+    void AddConnectorAllowances() override;
+    bool CalculateBeforeAdjust() override { return true; }
+    int32_t GetEndCode(int32_t end) override;
+    bool SetSizeByRole(int32_t role, double value, int32_t flag, int32_t mode) override;
+    bool GetCaption(VokText& caption) override;
+    void CopyGeometryFrom(Pattern* other, int32_t mode) override;
     const char16_t* GetShortName() override;
     void Calculate(int32_t mode) override;
     void Develop() override;
@@ -58,6 +68,19 @@ public:
     bool ResetsEndsOnAttach() override;
     int32_t GetEndGroupIndex(const EndLayout&) override { return 0; }
     const char16_t* GetHelpPage() override { return u"epattern_rectbend.htm"; }
+
+    // The sheet area of the bend's surfaces (both cheeks, throat and heel
+    // with their extensions) from its geometry.
+    double BendSurfaceArea();
+    // The estimating surface: twice the larger girth over the run.
+    double GetSurfaceArea();
+    // After the user edited the options: a changed extension mode keeps
+    // the extensions and writes the leg lengths of the new mode; 1.
+    int32_t OnOptionsEdited();
+    void ChangeExtensionMode();
+    void ComputeLegLengths();
+    int32_t GetWidthDepthSwap() { return int32_t(GetOptionValue(23)); }
+    void SetWidthDepthSwap(int32_t value);
 
     static void FillDefaultParameterRecord(RectBendParameters& record);
     void ApplyParameterRecord(const RectBendParameters& record);

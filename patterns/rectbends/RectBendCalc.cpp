@@ -393,12 +393,11 @@ int32_t RectBend::CheckDims(int32_t /*mode*/)
 double RectBend::GetCentreLineLength()
 {
     Calculate(0);
-    const double middle = isMitredHeel ? heelLength / 2
-                                       : (heelRadius + throatRadius) / 2 * angle * kRbcPi / 180.0;
-    return (heelExt2 + throatExt2) / 2 + middle + (heelExt1 + throatExt1) / 2;
+    return (heelExt2 + throatExt2) / 2 + (heelExt1 + throatExt1) / 2 +
+           (heelRadius + throatRadius) * kRbcPi / 2 * angle / 180;
 }
 
-double RectBend::GetArea()
+double RectBend::BendSurfaceArea()
 {
     Calculate(0);
     if (!element)

@@ -103,7 +103,7 @@ TEST(RectBend, EveryFormDevelopsBuildsAndStreams)
         }
         ASSERT_TRUE(item.Check());
         DevelopmentCheckInput input;
-        input.surfaceArea = bend->GetArea();
+        input.surfaceArea = bend->BendSurfaceArea();
         input.facetError = 1e-6;
         EXPECT_EQ("", FaultText(CheckDevelopment(*bend, input)));
         EXPECT_EQ("", RbUnpairedSeams(bend->parts, 1e-6));
@@ -321,6 +321,94 @@ TEST(RectBend, LossAndVaneRecordsFollowTheNumber)
             EXPECT_EQ(2147483647.0, loss);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A changed extension mode writes leg lengths that give back the same
+// extensions in the new mode.
+TEST(RectBend, ExtensionModeChangesKeepTheExtensions)
+{
+    BenchDatabase database;
+    for (int32_t number : {23, 17}) {
+        for (int32_t mode = 1; mode <= 4; ++mode) {
+            SCOPED_TRACE(testing::Message() << number << " mode " << mode);
+            BenchItem item(number);
+            RectBend* bend = RbBend(item);
+            bend->SetInputDimValue(4, 150);
+            bend->SetInputDimValue(5, 250);
+            bend->Calculate(0);
+            const double e1 = bend->throatExt1, e2 = bend->throatExt2;
+            bend->GetOptionValue(21) = mode;
+            EXPECT_EQ(1, bend->OnOptionsEdited());
+            bend->Calculate(0);
+            EXPECT_NEAR(e1, bend->throatExt1, 1e-4);
+            EXPECT_NEAR(e2, bend->throatExt2, 1e-4);
+            EXPECT_EQ(-1, bend->CheckDims(0));
+        }
+    }
+}
+
+// The thickness adjustment: square-throat extensions of 0 narrow the
+// widths by the skin before the skin is added on both sides; a negative
+// extension narrows the other end's width and shifts it.
+TEST(RectBend, ThicknessAdjustmentMovesTheSizes)
+{
+    BenchDatabase database;
+    auto skinned = [&database](BenchItem& item) {
+        item.GetItem()->material = database.material;
+        item.GetItem()->gauge = 0;
+        item.GetPattern()->materialThicknessMode = 1;
+        return item.GetPattern()->GetSkinThickness();
+    };
+    BenchItem three(3);
+    RectBend* bend = RbBend(three);
+    const double t = skinned(three);
+    ASSERT_GT(t, 0);
+    bend->SetInputDimValue(4, 0);
+    bend->SetInputDimValue(5, 0);
+    const double w1 = bend->GetDimValue(0), w2 = bend->GetDimValue(2), d = bend->GetDimValue(1);
+    bend->AdjustSizesForThickness();
+    EXPECT_NEAR(w1 + t, bend->GetDimValue(0), 1e-9);
+    EXPECT_NEAR(w2 + t, bend->GetDimValue(2), 1e-9);
+    EXPECT_NEAR(d + 2 * t, bend->GetDimValue(1), 1e-9);
+    EXPECT_NEAR(t / 2, bend->end2Shift, 1e-12);
+
+    BenchItem reducing(17);
+    RectBend* r17 = RbBend(reducing);
+    const double t17 = skinned(reducing);
+    r17->GetDim(4)->value = -20;
+    r17->SetInputDimValue(2, 500);
+    r17->AdjustSizesForThickness();
+    EXPECT_NEAR(480 + 2 * t17, r17->GetDimValue(2), 1e-9);
+    EXPECT_DOUBLE_EQ(0, r17->GetDimValue(4));
+    EXPECT_NEAR(10, r17->end2Shift, 1e-12);
+}
+
+// Sizes, report areas and end codes by number and mode.
+TEST(RectBend, SizesAreasAndEndCodes)
+{
+    BenchDatabase database;
+    BenchItem item(420);
+    RectBend* bend = RbBend(item);
+    EXPECT_EQ(20, bend->areaClass);
+    const double w1 = bend->GetSize(2), d = bend->GetSize(1), r = bend->GetSize(12);
+    const double x1 = bend->GetSize(6), x2 = bend->GetSize(5), a = bend->GetSize(9);
+    EXPECT_NEAR(((r + w1) * a * M_PI / 180 + x2 + x1) * 2 * (w1 + d), bend->GetArea(), 1e-6);
+    BenchItem plain(23);
+    EXPECT_EQ(0, RbBend(plain)->GetArea());
+    EXPECT_GT(RbBend(plain)->GetSurfaceArea(), 0);
+    EXPECT_EQ(4, RbBend(plain)->GetEndCode(0));
+    EXPECT_EQ(5, RbBend(plain)->GetEndCode(1));
+    RbBend(plain)->GetOptionValue(21) = 2;
+    EXPECT_EQ(10, RbBend(plain)->GetEndCode(0));
+    RbBend(plain)->GetOptionValue(21) = 4;
+    EXPECT_EQ(-1, RbBend(plain)->GetEndCode(1));
+    EXPECT_TRUE(RbBend(plain)->SetSizeByRole(2, 60, 0, 1));
+    EXPECT_DOUBLE_EQ(60, RbBend(plain)->GetDimValue(3));
+    EXPECT_FALSE(RbBend(plain)->SetSizeByRole(2, 70, 1, 1));
 }
 
 } // namespace

@@ -7,7 +7,7 @@ namespace {
 
 double RectBendSurface(Pattern& pattern)
 {
-    return static_cast<RectBend&>(pattern).GetArea();
+    return static_cast<RectBend&>(pattern).BendSurfaceArea();
 }
 
 } // namespace
