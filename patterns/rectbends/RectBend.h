@@ -7,9 +7,23 @@
 
 #include <cstdint>
 
+#include "core/DynPtrArray.h"
 #include "patterns/base/Pattern.h"
+#include "patterns/base/ResolvedEnd.h"
 
+class HoleOnFlat;
 class RectBendElement;
+
+// The hole of one branch outlet: its sizes as the end group resolves them,
+// its face, where its positions are measured from and its place on the
+// developed face relative to the face's end-2 point.
+struct RectBendBranch : ResolvedEnd
+{
+    int32_t face = 2;
+    int32_t kind = 1;
+    double x = 0;
+    double y = 0;
+};
 
 // The values through which another fitting builds a bend without the user.
 struct RectBendParameters
@@ -82,6 +96,27 @@ public:
     int32_t GetWidthDepthSwap() { return int32_t(GetOptionValue(23)); }
     void SetWidthDepthSwap(int32_t value);
 
+    // The branch outlets: the first entry of the end-group counts.
+    int32_t BranchCount() const;
+    // Adds one branch on the face of the choice (0 second cheek, 1 first
+    // cheek, 2 throat, 3 heel): its seven dims, four options, connector
+    // and seam.
+    void AddBranch(int32_t faceChoice);
+    void AddBranchOptions(int32_t n, int32_t faceChoice);
+    // The sizes of branch i with its automatic positions filled in; the
+    // face and kind are set by the caller.
+    int32_t GetExtraEndHole(RectBendBranch& record, int32_t i);
+    // The face code of a face option value.
+    static int32_t BranchFace(double optionValue);
+    void BuildBranches();
+    // The centre line's length and its start (end 2), end and middle in
+    // the cheek frame about end 2's centre.
+    double BuildCentreLine(Point2D* start, Point2D* end, Point2D* middle);
+    // The end markers of the branches, numbered after the two main ends.
+    void PlaceBranches3D(Pattern3D* model);
+    void PlaceThroatBranch(const HoleOnFlat& branch, Point3D& at, double& direction);
+    void PlaceHeelBranch(const HoleOnFlat& branch, Point3D& at, double& direction);
+
     static void FillDefaultParameterRecord(RectBendParameters& record);
     void ApplyParameterRecord(const RectBendParameters& record);
 
@@ -108,6 +143,7 @@ public:
     void ReleaseGeometry(int32_t forget);
 
     RectBendElement* element = nullptr;   // owned
+    DynPtrArray<HoleOnFlat> branches{true};
     int32_t end1 = 1, end2 = 2, seamEnd = 1;
     int32_t extensionMode = 0, previousExtensionMode = 0, extensionModeHeld = 0;
     bool hasEndOffset = false, isMitredHeel = false, isSquareMitre = false;

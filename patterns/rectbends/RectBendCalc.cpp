@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/VokMath.h"
+#include "patterns/elements/HoleOnFlat.h"
 #include "patterns/elements/rect/RectBendElement.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternOption.h"
@@ -248,8 +249,12 @@ void RectBend::ExtensionsFromLegs()
 
 void RectBend::ReleaseGeometry(int32_t forget)
 {
-    if (!forget)
+    if (!forget) {
         delete element;
+        branches.DeleteAll();
+    } else {
+        branches.Clear();
+    }
     element = nullptr;
 }
 
@@ -316,6 +321,7 @@ void RectBend::Calculate(int32_t /*mode*/)
     heelLength = isMitredHeel ? std::hypot(throatRadius + width2 + throatExt1 - heelExt1,
                                            throatRadius + width1 + throatExt2 - heelExt2)
                               : heelRadius * angle * kRbcPi / 180.0;
+    BuildBranches();
 }
 
 void RectBend::BuildElement(int32_t recalculate)
@@ -404,5 +410,11 @@ double RectBend::BendSurfaceArea()
         return 0;
     const double throat = throatExt1 + element->ThroatCurveLength() + throatExt2;
     const double heel = heelExt1 + endOffset + element->HeelCurveLength() + heelExt2;
-    return 2 * element->CheekArea() + depth * (throat + heel);
+    double area = 2 * element->CheekArea() + depth * (throat + heel);
+    // Less the branch holes: rectangles with quarter-circle corners.
+    for (int32_t k = 0; k < branches.Count(); ++k)
+        if (const HoleOnFlat* hole = branches.At(k))
+            area -= hole->width * hole->depth -
+                    (4 - kRbcPi) * hole->cornerRadius * hole->cornerRadius;
+    return area;
 }

@@ -33,14 +33,19 @@ void RectBend::Develop()
     mirrorAboutOrigin = 1;
     element->mirrorAboutOrigin = 1;
     const int32_t concentric = IsOptionUsed(15) && GetOptionValue(15) == 1 && throatRadius > 0;
+    element->holes = &branches;
+    element->hasHoles = branches.Count() > 0 ? 1 : 0;
     element->Develop(throatNotch.get(), seamNotch.get(), throatAllowance, heelAllowance,
                      heelInPieces, foldedHeel, heelPiecesValue, number != 3, concentric);
+    element->holes = nullptr;
     mirrorAboutOrigin = 0;
 }
 
 void RectBend::Build3D(Pattern3D* model)
 {
     Calculate(0);
-    if (element)
-        element->Build3D(model, origin, 15);
+    if (!element)
+        return;
+    element->Build3D(model, origin, 15);
+    PlaceBranches3D(model ? model : model3D);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Box2D.h"
+#include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "item/ItemStruct.h"
 #include "patterns/elements/rect/RectBendElement.h"
@@ -409,6 +411,122 @@ TEST(RectBend, SizesAreasAndEndCodes)
     EXPECT_TRUE(RbBend(plain)->SetSizeByRole(2, 60, 0, 1));
     EXPECT_DOUBLE_EQ(60, RbBend(plain)->GetDimValue(3));
     EXPECT_FALSE(RbBend(plain)->SetSizeByRole(2, 70, 1, 1));
+}
+
+} // namespace
+
+namespace {
+
+// Branch outlets on every face: each cuts its hole into the piece of its
+// face, the parts still cover the surface less the holes, and each branch
+// adds an end to the model and to the item.
+TEST(RectBend, BranchesCutTheirFacesAndAddEnds)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        int32_t number;
+        std::vector<int32_t> faces;   // face choices
+        std::vector<int32_t> holesPerPart;
+    };
+    const Case cases[] = {
+        {23, {1, 0, 2, 3}, {1, 1, 1, 1}},
+        {3, {1, 2, 3}, {1, 0, 1, 1}},
+        {354, {3, 3}, {0, 0, 0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        BenchItem item(c.number);
+        item.GetItem()->RebuildEnds();
+        RectBend* bend = RbBend(item);
+        const int32_t endsBefore = bend->endCodes.Count();
+        for (int32_t face : c.faces)
+            bend->AddBranch(face);
+        EXPECT_EQ(int32_t(c.faces.size()), bend->BranchCount());
+        EXPECT_EQ(endsBefore + int32_t(c.faces.size()), bend->endCodes.Count());
+        EXPECT_FALSE(bend->ResetsEndsOnAttach());
+        // Branches of 100 x 80, placed from the face's middle.
+        for (int32_t k = 0; k < bend->BranchCount(); ++k) {
+            const int32_t d = bend->endLayout.firstDim + k * bend->endLayout.dimsPerEnd;
+            bend->GetDim(d)->value = 100;
+            bend->GetDim(d + 1)->value = 80;
+            bend->GetDim(d + 2)->value = 0;
+            bend->GetDim(d + 3)->value = 0;
+            bend->GetDim(d + 4)->value = 0;
+            bend->GetOptionValue(bend->endLayout.firstOption + k * 4 + 2) = 2;
+        }
+        ASSERT_TRUE(item.Check());
+        ASSERT_EQ(int32_t(c.faces.size()), bend->branches.Count());
+        DevelopmentCheckInput input;
+        input.surfaceArea = bend->BendSurfaceArea();
+        input.facetError = 1e-6;
+        EXPECT_EQ("", FaultText(CheckDevelopment(*bend, input)));
+        ASSERT_EQ(int32_t(c.holesPerPart.size()), bend->parts->Count());
+        for (int32_t i = 0; i < bend->parts->Count(); ++i) {
+            Part* part = bend->parts->At(i);
+            EXPECT_EQ(1 + c.holesPerPart[size_t(i)], part->Count()) << "part " << i;
+            // Every hole lies inside its piece.
+            Box2D outer;
+            for (int32_t j = 0; j < part->Count(); ++j)
+                if (part->IslandAt(j)->cutSide == Island::Outer)
+                    part->IslandAt(j)->GetBounds(outer, 0);
+            for (int32_t j = 0; j < part->Count(); ++j) {
+                Island* island = part->IslandAt(j);
+                if (island->cutSide == Island::Outer)
+                    continue;
+                Box2D box;
+                island->GetBounds(box, 0);
+                EXPECT_TRUE(box.MinX() > outer.MinX() && box.MaxX() < outer.MaxX() &&
+                            box.MinY() > outer.MinY() && box.MaxY() < outer.MaxY())
+                    << "part " << i << " hole " << j;
+            }
+        }
+        EXPECT_TRUE(WritePartsPicture(
+            bend->parts, ("rect_bend_" + std::to_string(c.number) + "_branches.png").c_str()));
+
+        Pattern3D* model = item.Build3D();
+        ASSERT_NE(nullptr, model);
+        ModelCheckInput modelInput;
+        modelInput.declaredEnds = bend->endCodes.Count();
+        ModelCheckResult result;
+        CheckModel(*model, modelInput, result);
+        EXPECT_EQ(0, result.nonFinite);
+        EXPECT_TRUE(result.endsMatch);
+        EXPECT_EQ("", item.RoundTrip());
+    }
+}
+
+// Automatic positions of a branch hole by number, face and reference.
+TEST(RectBend, BranchHolesTakeTheirAutomaticPositions)
+{
+    BenchDatabase database;
+    BenchItem three(3);
+    three.GetItem()->RebuildEnds();
+    RectBend* b3 = RbBend(three);
+    b3->AddBranch(1);
+    b3->Calculate(0);
+    const int32_t d = b3->endLayout.firstDim;
+    b3->GetDim(d + 3)->value = PatternDim::ChoiceBase;
+    b3->GetDim(d + 4)->value = PatternDim::ChoiceBase;
+    RectBendBranch record;
+    record.face = 0;
+    record.kind = 0;
+    b3->GetExtraEndHole(record, 0);
+    EXPECT_DOUBLE_EQ(0, record.offset1);
+    EXPECT_DOUBLE_EQ(b3->width1 / 2 + b3->throatExt2, record.offset2);
+
+    BenchItem four(4);
+    four.GetItem()->RebuildEnds();
+    RectBend* b4 = RbBend(four);
+    b4->AddBranch(2);
+    b4->Calculate(0);
+    b4->GetDim(b4->endLayout.firstDim + 3)->value = PatternDim::ChoiceBase;
+    RectBendBranch radius;
+    radius.face = 1;
+    radius.kind = 0;
+    b4->GetExtraEndHole(radius, 0);
+    EXPECT_EQ(2, radius.kind);
+    EXPECT_DOUBLE_EQ(0, radius.offset1);
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 
 #include "core/VokMath.h"
 #include "geometry/elements/Def.h"
+#include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
+#include "patterns/elements/HoleOnFlat.h"
 #include "patterns/base/PatternArgs.h"
 #include "patterns/ductend/DevelopPasser.h"
 
@@ -38,6 +40,28 @@ Point2D RbMirror(const Point2D& p, double mirrorX)
 void RectBendElement::TagPart(int32_t mask)
 {
     SetPartTag(mask);
+}
+
+void RectBendElement::AddSideHoles(int32_t side, double x, double y, double alongSign,
+                                   int32_t index)
+{
+    if (!holes)
+        return;
+    DynPtrArray<HoleOnFlat>& list = const_cast<DynPtrArray<HoleOnFlat>&>(*holes);
+    for (int32_t k = 0; k < list.Count(); ++k) {
+        HoleOnFlat* hole = list.At(k);
+        if (!hole || hole->side != side)
+            continue;
+        Island* island = hole->BuildIsland(0);
+        if (!island)
+            continue;
+        const double hx = x + alongSign * hole->posX, hy = y + hole->posY;
+        if (index < 0)
+            AddIslandToPart(island, hx, hy, hasHoles);
+        else
+            AddIslandToPartAt(index, island, hx, hy, hasHoles);
+        delete island;
+    }
 }
 
 void RectBendElement::DrawEndEdge(int32_t pieceCode, double length, double edgeAngle,
@@ -128,6 +152,8 @@ void RectBendElement::DevelopCheek(int32_t second)
     outletMidpoints[n] = Point2D(throatOutlet.X() / 2, throatOutlet.Y() / 2);
     inletMidpoints[n] = Point2D((heelInlet.X() + throatInlet.X()) / 2,
                                 (heelInlet.Y() + throatInlet.Y()) / 2);
+    AddSideHoles(second ? SideSecondCheek : SideFirstCheek, inletMidpoints[n].X(),
+                 inletMidpoints[n].Y(), 1, -1);
     if (second)
         MirrorPart(-1, 0, nullptr);
     EndPart(0, 0, 1, -1);
@@ -210,11 +236,14 @@ void RectBendElement::DevelopThroat(int32_t /*concentric*/)
     passer.AddEdgeCode(seam);
     passer.AddNotch(seamNotch);
     const int32_t before = GetPartCount();
-    DevelopThroatWrapper(throatRadius, angle, chordThroat, throatOutletExt, throatInletExt,
-                         depth, &passer, throatAllowance, -1, &outletMidpoints[2],
-                         &inletMidpoints[2], 0);
-    if (GetPartCount() > before)
+    const double run =
+        DevelopThroatWrapper(throatRadius, angle, chordThroat, throatOutletExt, throatInletExt,
+                             depth, &passer, throatAllowance, -1, &outletMidpoints[2],
+                             &inletMidpoints[2], 0);
+    if (GetPartCount() > before) {
+        AddSideHoles(SideThroat, run, depth / 2, 1, GetPartCount() - 1);
         TagPart(1 << SideThroat);
+    }
 }
 
 void RectBendElement::DevelopHeelWrapper(int32_t /*concentric*/, double middle)
@@ -241,9 +270,10 @@ void RectBendElement::DevelopHeelWrapper(int32_t /*concentric*/, double middle)
     args.closing = middle == 0 ? 1 : 0;
     args.side = &record;
     const int32_t before = GetPartCount();
-    DevelopSide(args);
+    const double run = DevelopSide(args);
     if (GetPartCount() == before)
         return;
+    AddSideHoles(SideHeel, run, depth / 2, 1, GetPartCount() - 1);
     outletMidpoints[3] = Point2D(record.startMiddleX, record.startMiddleY);
     inletMidpoints[3] = Point2D(record.endMiddleX, record.endMiddleY);
     AddBend(heelRadius, -angle, 2);

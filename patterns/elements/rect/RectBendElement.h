@@ -19,7 +19,10 @@
 #include "patterns/elements/PatternElement.h"
 
 class Def;
+class HoleOnFlat;
 class Pattern3D;
+template <class T>
+class DynPtrArray;
 
 // A seam drawn in place of a connector on one end edge of one piece.
 struct SeamEdgeSpec
@@ -114,6 +117,10 @@ public:
     Def* seamNotch = nullptr;
     double throatAllowance = 0, heelAllowance = 0;
     int32_t hasHoles = 0;
+    // The owner's branch holes during a development: each on the piece of
+    // its side (0, 2 cheeks, 1 throat, 3 heel) at its place from the
+    // face's end-2 point.
+    const DynPtrArray<HoleOnFlat>* holes = nullptr;
     Point3D A[16];
     Point3D throatCentre, heelCentre;
     Point2D outletMidpoints[4], inletMidpoints[4];
@@ -125,6 +132,9 @@ private:
     void DrawEndEdge(int32_t pieceCode, double length, double edgeAngle, int32_t end);
     void DrawThroatSide(const Point2D& a1, const Point2D& a2, const Point2D& a3);
     void TagPart(int32_t mask);
+    // The holes of the side, at (x, y) plus each hole's place; onto the
+    // current part, or the developed part at index.
+    void AddSideHoles(int32_t side, double x, double y, double alongSign, int32_t index);
 };
 
 #endif
