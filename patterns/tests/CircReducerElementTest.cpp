@@ -5,6 +5,10 @@
 #include <string>
 
 #include "patterns/ductend/DevelopPasser.h"
+#include "geometry/flat/Island.h"
+#include "geometry/flat/Part.h"
+#include "item/ItemStruct.h"
+#include "patterns/elements/HoleOnFlat.h"
 #include "patterns/elements/round/CircReducerElement.h"
 #include "patterns/model3d/Pattern3D.h"
 #include "patterns/tests/ElementTestOwner.h"
@@ -181,6 +185,39 @@ TEST_F(CircReducerElementTest, ConeBuildsWithItsCollars)
     cone->BuildCone3D(Point3D(0, 0, 0), 0, model.get());
     const double expected = CrFrustumArea(600, 400, 500) + M_PI * 600 * 50 + M_PI * 400 * 80;
     EXPECT_NEAR(expected, ModelSurfaceArea(*model), expected * 0.01);
+}
+
+} // namespace
+
+namespace {
+
+// A hole turned to its girth angle on the sector lies inside it; one at the
+// seam crosses an edge and comes in again at the other. Collars are
+// recorded on the item.
+TEST_F(CircReducerElementTest, HolesFollowTheGirthAndCollarsAreRecorded)
+{
+    auto cone = Cone(600, 400, 500, 40, 60);
+    const int32_t collarsBefore = p->GetItem()->collars.Count();
+    cone->Develop(&passer, 0, nullptr, 0, 1);
+    ASSERT_EQ(1, cone->GetPartCount());
+    EXPECT_EQ(collarsBefore + 2, p->GetItem()->collars.Count());
+
+    std::unique_ptr<HoleOnFlat> hole(new HoleOnFlat(p, 80, 80, 1, 0));
+    std::unique_ptr<Island> island(hole->BuildIsland(0));
+    ASSERT_TRUE(island);
+    const double middle = (cone->smallSlant + cone->largeSlant) / 2;
+    island->Move(Point2D(-middle, 0));
+    cone->AddIsland(*island, 180, 1);
+    Part* part = cone->GetPart(0);
+    ASSERT_EQ(2, part->Count());
+    DevelopmentCheckInput input;
+    input.surfaceArea = CrFrustumArea(600, 400, 500) - M_PI * 40 * 40;
+    input.facetError = 1e-3;
+    EXPECT_EQ("", FaultText(CheckParts(cone->parts, input)));
+    EXPECT_TRUE(WritePartsPicture(cone->parts, "circ_reducer_hole.png"));
+
+    cone->AddIsland(*island, 0, 1);
+    EXPECT_EQ(4, part->Count());
 }
 
 } // namespace

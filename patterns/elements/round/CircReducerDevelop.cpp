@@ -7,7 +7,11 @@
 #include <new>
 
 #include "core/VokMath.h"
+#include "app/TextHolder.h"
 #include "geometry/elements/Def.h"
+#include "geometry/elements/LineDef.h"
+#include "geometry/flat/Island.h"
+#include "geometry/flat/Section.h"
 #include "patterns/ductend/DevelopPasser.h"
 #include "patterns/ductend/DuctEnd.h"
 #include "patterns/ductend/EndDeveloper.h"
@@ -15,6 +19,26 @@
 namespace {
 
 constexpr int32_t kCrReducerText = 7267;
+constexpr int32_t kCrCollarAText = 1715;
+constexpr int32_t kCrCollarBText = 1714;
+
+// The island's V-notches go where it crosses a seam edge.
+void CrRemoveVNotches(Island& island)
+{
+    for (int32_t i = 0; i < island.Count(); ++i) {
+        Section* section = island.SectionAt(i);
+        if (!section)
+            continue;
+        for (int32_t j = section->elements.Count() - 1; j >= 0; --j) {
+            Def* element = section->elements.Items()[j];
+            if (element && element->kind == Def::KindVNotch) {
+                section->elements.RemoveAt(j, false);
+                delete element;
+            }
+        }
+    }
+    island.ClearBoxCache(1);
+}
 
 } // namespace
 
@@ -34,7 +58,54 @@ void CircReducerElement::Develop(const DevelopPasser* given, int32_t nsc, const 
             splitIndexes.InsertAt(0, -1);
         DevelopTriangulated(nsc, notch, notchStyle, rebuild);
     }
+    AddEndCollars(given ? given->GetEndNumber(0) : 0, given ? given->GetEndNumber(1) : 0);
     passer = nullptr;
+}
+
+void CircReducerElement::AddEndCollars(int32_t endNumberA, int32_t endNumberB)
+{
+    AddRoundCollar(d1, collar1, endNumberA, TextHolder::GetText(kCrCollarAText), 0, 2);
+    AddRoundCollar(d2, collar2, endNumberB, TextHolder::GetText(kCrCollarBText), 0, 2);
+}
+
+void CircReducerElement::AddIsland(const Island& island, double x, int32_t alreadyPlaced)
+{
+    Island* copy = Island::Clone(island);
+    if (!copy)
+        return;
+    if (!coaxial || !(sectorAngle > 0)) {
+        AddIslandToPart(copy, 0, 0, 0);
+        delete copy;
+        return;
+    }
+    const Point2D apex(0, 0);
+    const double e = r2 > r1 ? -1 : 1;
+    if (!alreadyPlaced)
+        copy->Rotate(apex, sectorAngle / 4 * e);
+    double g = (splitAngles.Count() > 0 ? splitAngles.At(0) : 0) - 180 - NormaliseAngle(x);
+    while (g > 180)
+        g -= 360;
+    while (g < -180)
+        g += 360;
+    copy->Rotate(apex, g / 360 * sectorAngle * e);
+    LineDef first(smallSlant * CosDeg(endAngle), smallSlant * SinDeg(endAngle),
+                  largeSlant * CosDeg(endAngle), largeSlant * SinDeg(endAngle), 0);
+    LineDef second(smallSlant * CosDeg(startAngle), smallSlant * SinDeg(startAngle),
+                   largeSlant * CosDeg(startAngle), largeSlant * SinDeg(startAngle), 0);
+    const bool crossesFirst = copy->IntersectsElement(first, 0, nullptr, nullptr, nullptr, 1);
+    const bool crossesSecond = copy->IntersectsElement(second, 0, nullptr, nullptr, nullptr, 1);
+    if (crossesFirst || crossesSecond)
+        CrRemoveVNotches(*copy);
+    AddIslandToPart(copy, 0, 0, 0);
+    // The part of the hole beyond a seam edge comes in at the other edge.
+    if (crossesFirst) {
+        copy->Rotate(apex, sectorAngle);
+        AddIslandToPart(copy, 0, 0, 0);
+    } else if (crossesSecond) {
+        copy->Rotate(apex, -sectorAngle);
+        AddIslandToPart(copy, 0, 0, 0);
+    }
+    delete copy;
 }
 
 double CircReducerElement::ChordForArc(double rho) const

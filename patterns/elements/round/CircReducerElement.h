@@ -14,6 +14,7 @@
 #include "patterns/elements/PatternElement.h"
 
 class Def;
+class Island;
 class DevelopPasser;
 class DuctEnd;
 class Pattern3D;
@@ -54,6 +55,12 @@ public:
     // The chord of a radial arc when it differs from the arc by less than
     // the shortest line; else 0.
     double ChordForArc(double rho) const;
+    // Records the collars of both ends on the item.
+    void AddEndCollars(int32_t endNumberA, int32_t endNumberB);
+    // A copy of the hole island (kept by the caller) on the developed
+    // body: turned to girth angle x on a radial sector (already placed: x
+    // only), twice where it crosses the sector's seam edges.
+    void AddIsland(const Island& island, double x, int32_t alreadyPlaced);
     void BuildCone3D(const Point3D& origin, double zAngle, Pattern3D* target);
     // The lateral surface of the cone (both collars included).
     double SurfaceArea() const;
