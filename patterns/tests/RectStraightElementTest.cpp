@@ -9,6 +9,8 @@
 #include "core/Box2D.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
+#include "item/DecoilerInfo.h"
+#include "item/ItemStruct.h"
 #include "patterns/ductend/DevelopPasser.h"
 #include "patterns/elements/HoleOnFlat.h"
 #include "patterns/elements/rect/RectStraightElement.h"
@@ -176,6 +178,128 @@ TEST_F(RectStraightElementTest, BadSizesDevelopNothingAndTheSolidIsFinite)
     EXPECT_NEAR(2 * (500 + 300) * 1000, ModelSurfaceArea(*model), 1e-6);
     EXPECT_NEAR(1000, element->corners[4].x, 1e-9);
     EXPECT_NEAR(-150, element->corners[2].z, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+class RectStraightCoilTest : public RectStraightElementTest
+{
+protected:
+    void SetUp() override
+    {
+        RectStraightElementTest::SetUp();
+        passer.AddEdgeCode(0);
+        passer.AddEdgeCode(0);
+        passer.AddEdgeCode(1);
+        // Made on the coil line: a coil record and a decoiler cut.
+        ItemStruct* item = p->GetItem();
+        item->cutType = 2;
+        DecoilerInfo*& record = item->GetDecoilerSlot(true);
+        if (!record)
+            record = new DecoilerInfo();
+        record->coilWidth = 1250;
+    }
+
+    DecoilerInfo* Record() { return p->GetItem()->GetDecoilerSlot(true); }
+    double Allowance(int32_t side) { return p->GetSeamEdgeAllowance(1, side); }
+};
+
+// Without a split each piece of the construction gets its fold record.
+TEST_F(RectStraightCoilTest, PiecesRecordTheirFolds)
+{
+    auto element = Make(500, 300, RectStraightElement::OneWrap);
+    element->lengthFromStandard = 1;
+    element->DevelopStraight(nullptr, 0);
+    ASSERT_EQ(1, Record()->folds.Count());
+    const double e = Allowance(0), f = Allowance(1);
+    DecoilerFolds* wrap = Record()->folds.At(0);
+    EXPECT_NEAR(2 * (500 + 300) + e + f, wrap->length, 1e-9);
+    ASSERT_EQ(3, wrap->foldPositions.Count());
+    EXPECT_NEAR(f + 300, wrap->foldPositions.At(0), 1e-9);
+
+    auto flats = Make(500, 300, RectStraightElement::FourFlats);
+    flats->lengthFromStandard = 1;
+    flats->DevelopStraight(nullptr, 0);
+    EXPECT_EQ(4, Record()->folds.Count());
+}
+
+// Split to the coil width, every strip fits the coil, the strips cover the
+// piece and each has its fold record; a coil too narrow for any strip
+// leaves the piece whole instead of looping.
+TEST_F(RectStraightCoilTest, PiecesAreCutIntoStripsOfTheCoilWidth)
+{
+    struct Case
+    {
+        double coil;
+        int32_t minParts;
+    };
+    for (const Case& c : {Case{700, 3}, Case{1000, 2}, Case{5000, 1}, Case{1, 1}}) {
+        SCOPED_TRACE(c.coil);
+        auto element = Make(500, 300, RectStraightElement::OneWrap);
+        element->lengthFromStandard = 1;
+        element->splitToCoilWidth = 1;
+        element->coilWidth = c.coil;
+        element->DevelopStraight(nullptr, 0);
+        ASSERT_NE(nullptr, element->parts);
+        EXPECT_GE(element->parts->Count(), c.minParts);
+        double across = 0;
+        for (int32_t i = 0; i < element->parts->Count(); ++i) {
+            const Box2D box = RsBox(*element->parts->At(i));
+            const double height = box.MaxY() - box.MinY();
+            if (element->parts->Count() > 1)
+                EXPECT_LE(height, c.coil + 1e-6) << "strip " << i;
+            across += height;
+        }
+        EXPECT_NEAR(1600, across, 1e-6);
+        DevelopmentCheckInput input;
+        input.surfaceArea = 1600 * 1000;
+        EXPECT_EQ("", FaultText(CheckParts(element->parts, input)));
+        if (element->parts->Count() > 1)
+            EXPECT_EQ(element->parts->Count(), Record()->folds.Count());
+    }
+    auto strips = Make(500, 300, RectStraightElement::OneWrap);
+    strips->lengthFromStandard = 1;
+    strips->splitToCoilWidth = 1;
+    strips->coilWidth = 700;
+    strips->DevelopStraight(nullptr, 0);
+    EXPECT_TRUE(WritePartsPicture(strips->parts, "rect_straight_coil_strips.png"));
+}
+
+// The coil-line layout: two channels of the long panel and strips for the
+// short sides; too narrow a coil falls back to the construction.
+TEST_F(RectStraightCoilTest, CoilLineLaysOutChannelsAndStrips)
+{
+    const int32_t own = p->number;
+    p->number = 924;
+    auto element = Make(500, 300, RectStraightElement::OneWrap);
+    element->lengthFromStandard = 1;
+    element->splitToCoilWidth = 1;
+    element->coilWidth = 1000;
+    element->minimumStrip = 50;
+    element->DevelopStraight(nullptr, 0);
+    ASSERT_NE(nullptr, element->parts);
+    EXPECT_EQ(4, element->parts->Count());
+    DevelopmentCheckInput input;
+    input.surfaceArea = 1600 * 1000;
+    EXPECT_EQ("", FaultText(CheckParts(element->parts, input)));
+    EXPECT_EQ(4, Record()->folds.Count());
+
+    auto narrow = Make(500, 300, RectStraightElement::OneWrap);
+    narrow->lengthFromStandard = 1;
+    narrow->splitToCoilWidth = 1;
+    narrow->coilWidth = 520;
+    narrow->minimumStrip = 50;
+    narrow->DevelopStraight(nullptr, 0);
+    p->number = own;
+    ASSERT_NE(nullptr, narrow->parts);
+    double across = 0;
+    for (int32_t i = 0; i < narrow->parts->Count(); ++i) {
+        const Box2D box = RsBox(*narrow->parts->At(i));
+        across += box.MaxY() - box.MinY();
+    }
+    EXPECT_NEAR(1600, across, 1e-6);
 }
 
 } // namespace

@@ -4,6 +4,12 @@
 #include <new>
 
 #include "geometry/elements/Def.h"
+#include "geometry/elements/LineDef.h"
+#include "geometry/flat/Section.h"
+#include "geometry/profile/split/SplitPart.h"
+#include "item/DecoilerInfo.h"
+#include "item/ItemStruct.h"
+#include "item/SeamDef.h"
 #include "geometry/flat/Part.h"
 #include "patterns/base/PatternArgs.h"
 #include "patterns/ductend/DevelopPasser.h"
@@ -34,7 +40,7 @@ RectStraightElement::RectStraightElement(Pattern* ownerPattern, double widthGive
       startSide(RsWrapSide(startGiven)), endA(0), endB(0), sideEnd(0), notchA(nullptr),
       notchB(nullptr), seamCornerMode(0), coilWidth(2147483647.0), minimumStrip(0),
       seamArrangement(0), flatAndURule(0), splitToCoilWidth(0), threeSided(0),
-      lengthFromStandard(0), sectionsInUse(0), sectionCount(1), sectionLength(0),
+      lengthFromStandard(0), decoiler(0), sectionsInUse(0), sectionCount(1), sectionLength(0),
       remainderLength(0), splitIntoSections(0)
 {
     for (int32_t i = 0; i < 4; ++i)
@@ -51,6 +57,10 @@ RectStraightElement::RectStraightElement(Pattern* ownerPattern, double widthGive
     }
     if (construction < OneWrap || construction > TwoLsByForm)
         construction = FourPlainFlats;
+    {
+        const ItemStruct* owned = GetItem();
+        decoiler = owned && owned->HasDecoilerCut() ? 1 : 0;
+    }
     if (lengthGiven == -1) {
         const double stock = GetStockStraightLength(endA, endB, 0, 0, 0);
         length = stock > 0 ? stock : 0;
@@ -247,8 +257,14 @@ void RectStraightElement::DevelopPiece(const int32_t* sides, int32_t count, int3
     args.connectorParity = sides[0] % 2 == 0 ? 1 : 0;
     args.endSeam = edgeOverride;
     args.bends = count > 1 ? 1 : 0;
+    const int32_t before = GetPartCount();
     DevelopWrappedStraight(args);
+    const int32_t firstForm = passer->GetSide(0), secondForm = passer->GetSide(1);
     delete passer;
+    if (GetPartCount() == before)
+        return;
+    if (recordFolds)
+        SplitToCoilWidth(widths, firstForm, secondForm);
     int32_t mask = 0;
     for (int32_t i = 0; i < count; ++i)
         mask |= 1 << sides[i];
@@ -257,6 +273,21 @@ void RectStraightElement::DevelopPiece(const int32_t* sides, int32_t count, int3
 
 void RectStraightElement::DevelopPieces(double pieceLength, const EndSeamRecord* edgeOverride)
 {
+    if (recordFolds) {
+        if (DecoilerInfo* record = DecoilerRecord()) {
+            record->folds.DeleteAll();
+            record->foldsReset = 1;
+        }
+        const Pattern* own = GetItemPattern();
+        if (own && own->number == 924) {
+            const double kept = length;
+            length = pieceLength;
+            const bool laid = DevelopForCoilLine();
+            length = kept;
+            if (laid)
+                return;
+        }
+    }
     int32_t sides[4];
     const int32_t pieces = PieceCount();
     for (int32_t piece = 0; piece < pieces; ++piece) {
@@ -303,15 +334,314 @@ void RectStraightElement::DevelopStraight(const EndSeamRecord* edgeOverride,
     sectionsInUse = 0;
     sectionCount = 1;
     remainderLength = 0;
+    foldCounter = 1;
     ResetParts(1, 0);
-    double run = length - std::fabs(GetConnectorAllowance(endA, 0)) -
-                 std::fabs(GetConnectorAllowance(endB, 0));
-    // A straight with no length or section develops nothing.
-    if (!(run > 0) || !std::isfinite(run) || !(width > 0) || !(depth > 0) ||
+    if (!(length > 0) || !std::isfinite(length) || !(width > 0) || !(depth > 0) ||
         !std::isfinite(width + depth))
         return;
-    sectionLength = run;
-    DevelopPieces(run, edgeOverride);
+    DecoilerInfo* record = DecoilerRecord();
+    if (decoiler) {
+        if (!lengthFromStandard)
+            DivideIntoStockLengths(length, endA, endB, sectionCount, remainderLength, nullptr, 0,
+                                   0);
+        if (depth > width)
+            startSide = 1;
+        if (record) {
+            if (lengthFromStandard) {
+                record->standardQuantity = 1;
+                record->shortLength = 0;
+            }
+            record->standardLength = length;
+            RecordDecoilerFolds();
+        }
+    }
+    const double allowances =
+        std::fabs(GetConnectorAllowance(endA, 0)) + std::fabs(GetConnectorAllowance(endB, 0));
+    sectionLength = length;
+    recordFolds = decoiler && splitToCoilWidth ? 1 : 0;
+    const double run = length - allowances;
+    // A straight with no length left develops nothing.
+    if (!(run > 0))
+        return;
+    double offset = 0;
+    if (sectionCount > 0) {
+        if (splitIntoSections && sectionCount > 1) {
+            sectionsInUse = 1;
+            for (int32_t i = 0; i < sectionCount; ++i) {
+                DevelopPieces(run, edgeOverride);
+                if (i > 0)
+                    if (Part* last = GetPart(GetPartCount() - 1))
+                        last->Move(Point2D(offset, 0));
+                offset += sectionLength;
+            }
+        } else {
+            SetPartCounter(sectionCount);
+            DevelopPieces(run, edgeOverride);
+            ClearPartCounter();
+        }
+    }
+    if (remainderLength != 0) {
+        const double rest = remainderLength - allowances;
+        if (rest > 0) {
+            DevelopPieces(rest, edgeOverride);
+            if (sectionsInUse)
+                if (Part* last = GetPart(GetPartCount() - 1))
+                    last->Move(Point2D(offset, 0));
+        }
+    }
+    recordFolds = 0;
+}
+
+DecoilerInfo* RectStraightElement::DecoilerRecord() const
+{
+    ItemStruct* owned = GetItem();
+    return owned ? owned->GetDecoilerSlot(!secondSkinPass) : nullptr;
+}
+
+void RectStraightElement::RecordDecoilerFolds()
+{
+    DecoilerInfo* record = DecoilerRecord();
+    if (!record)
+        return;
+    record->folds.DeleteAll();
+    record->foldsReset = 0;
+    const double a = std::fmax(width, depth), b = std::fmin(width, depth);
+    const double e = GetSeamEdgeAllowance(seams[0], 0), f = GetSeamEdgeAllowance(seams[0], 1);
+    auto add = [record](double blank, std::initializer_list<double> folds, int32_t piece) {
+        DynArray<double> positions;
+        for (double fold : folds)
+            positions.InsertAt(fold, -1);
+        record->AddFold(blank, positions, piece);
+    };
+    switch (construction) {
+    case OneWrap:
+        add(2 * (a + b) + e + f, {f + b, a, b}, 1);
+        break;
+    case TwoLs:
+        add(a + b + e + f, {f + b}, 1);
+        add(a + b + e + f, {f + b}, 2);
+        break;
+    case FlatAndU:
+        add(2 * e + a, {}, 1);
+        add(2 * b + a + 2 * f, {f + b, a}, 2);
+        break;
+    case TwoLsByForm:
+        add(a + b + 2 * e, {e + b}, 1);
+        add(a + b + 2 * f, {f + b}, 2);
+        break;
+    case FourFlats:
+        add(2 * e + a, {}, 1);
+        add(2 * e + a, {}, 2);
+        add(2 * f + b, {}, 3);
+        add(2 * f + b, {}, 4);
+        break;
+    default:
+        add(e + f + a, {}, 1);
+        add(e + f + a, {}, 2);
+        add(e + f + b, {}, 3);
+        add(e + f + b, {}, 4);
+        break;
+    }
+}
+
+bool RectStraightElement::DevelopForCoilLine()
+{
+    const double big = std::fmax(width, depth), small = std::fmin(width, depth);
+    const double p = GetSeamEdgeAllowance(seams[3], 0), o = GetSeamEdgeAllowance(seams[3], 1);
+    const double k = coilWidth, m = minimumStrip;
+    if (!(k >= 2 * m + big + 2 * p) || !std::isfinite(k))
+        return false;
+    double y = (k - big) / 2 - p;
+    const double z = small - 2 * y;
+    int32_t count = 1;
+    double strip;
+    if (k - 2 * o >= z) {
+        if (!(z > m))
+            y = small - k > 2 * m ? (small - k) / 2 : m;
+        strip = small - 2 * y;
+    } else {
+        const double whole = std::floor(z / k) + (k < 2 * o + z ? 1 : 0);
+        if (!(whole >= 1) || whole > MaxStrips)
+            return false;
+        count = int32_t(whole);
+        strip = z / count;
+    }
+    if (!(strip > 0) || !(y > 0))
+        return false;
+    auto develop = [this](const DynArray<double>& panels, int32_t first, int32_t second) {
+        DevelopPasser passer;
+        passer.AddEndNumber(endA);
+        passer.AddEndNumber(endB);
+        passer.AddEndNumber(0);
+        passer.AddEdgeCode(seams[3]);
+        passer.AddEdgeCode(0);
+        passer.AddEdgeCode(0);
+        passer.AddNotch(notchA);
+        passer.AddNotch(notchB);
+        passer.AddSide(first);
+        passer.AddSide(second);
+        WrappedStraightArgs args;
+        args.length = length;
+        args.widths = &panels;
+        args.passer = &passer;
+        args.connectorParity = width >= depth ? 1 : 0;
+        args.bends = panels.Count() > 1 ? 1 : 0;
+        DevelopWrappedStraight(args);
+    };
+    DynArray<double> one;
+    one.InsertAt(strip, -1);
+    for (int32_t i = 0; i < 2 * count; ++i)
+        develop(one, 1, i < 2 ? 1 : 0);
+    DynArray<double> channel;
+    channel.InsertAt(y, -1);
+    channel.InsertAt(big, -1);
+    channel.InsertAt(y, -1);
+    develop(channel, 0, 0);
+    develop(channel, 0, 0);
+    if (DecoilerInfo* record = DecoilerRecord()) {
+        DynArray<double> none, folds;
+        for (int32_t i = 0; i < 2 * count; ++i)
+            record->AddFold(i < 2 ? 2 * o + strip : strip + p + o, none, i + 1);
+        folds.InsertAt(y + p, -1);
+        folds.InsertAt(big, -1);
+        record->AddFold(2 * y + big + 2 * p, folds, 2 * count + 3);
+        record->AddFold(2 * y + big + 2 * p, folds, 2 * count + 4);
+    }
+    return true;
+}
+
+void RectStraightElement::SplitToCoilWidth(const DynArray<double>& panels, int32_t firstForm,
+                                           int32_t secondForm)
+{
+    DynArray<double>& sizes = const_cast<DynArray<double>&>(panels);
+    const int32_t n = sizes.Count();
+    DecoilerInfo* record = DecoilerRecord();
+    if (n == 0)
+        return;
+    double total = 0;
+    for (int32_t i = 0; i < n; ++i)
+        total += sizes.At(i);
+    double u = std::trunc(total);
+    const double q = GetSeamEdgeAllowance(seams[0], secondForm);
+    const double o = GetSeamEdgeAllowance(seams[0], firstForm);
+    const double bigU = GetSeamEdgeAllowance(seams[3], 1), t = GetSeamEdgeAllowance(seams[3], 0);
+    const double k = coilWidth, m = minimumStrip;
+    cutList.RemoveAll();
+    DynArray<double> gathered;
+    auto addFold = [this, record](double blank, const DynArray<double>& folds) {
+        if (recordFolds && record)
+            record->AddFold(blank, folds, foldCounter);
+    };
+    // No coil, or one so narrow that the piece would need more strips than
+    // are ever cut: the piece stays whole.
+    const bool cuttable = std::isfinite(k) && k - q - t > 0 && k - bigU - t > 0 &&
+                          total / (k - bigU - t) < MaxStrips;
+    if (cuttable && u > k - q - o) {
+        double d = k - q - t;
+        const double g = m - t, h = m - bigU;
+        double running = 0;
+        int32_t panel = 0;
+        double v = sizes.At(0);
+        double w = n > 1 ? sizes.At(1) : 0;
+        int32_t rounds = 0;
+        while (u >= d + t - o && rounds++ < 4 * MaxStrips) {
+            if (cutList.Count() > 0)
+                d = k - bigU - t;
+            if (!(u > d + t - o))
+                break;
+            double f = v - h;
+            bool cut;
+            if (v > d) {
+                if (h < v - d) {
+                    f = d;
+                    cut = true;
+                } else {
+                    cut = !(g >= f);
+                }
+            } else {
+                cut = (d < g + v && v >= g + h) || (d < w + v && w < g + h);
+            }
+            if (cut && f > 0 && cutList.Count() < MaxStrips) {
+                running += f;
+                cutList.InsertAt(int32_t(running), -1);
+                v -= f;
+                u -= f;
+                ++foldCounter;
+                addFold(f, gathered);
+                gathered.RemoveAll();
+                continue;
+            }
+            // Not cut: the panel joins the strip and the next comes in.
+            if (panel + 1 >= n)
+                break;
+            gathered.InsertAt(v, -1);
+            ++panel;
+            v += w;
+            w = panel + 1 < n ? sizes.At(panel + 1) : 0;
+        }
+        if (u > 0)
+            addFold(u, gathered);
+    }
+    const int32_t cuts = cutList.Count();
+    if (cuts == 0) {
+        if (recordFolds && record) {
+            DynArray<double> folds;
+            for (int32_t i = 0; i + 1 < n; ++i)
+                folds.InsertAt(sizes.At(i), -1);
+            if (DecoilerFolds* blank = record->AddFold(total, folds, foldCounter)) {
+                blank->firstSide = secondForm;
+                blank->firstSeam = seams[0];
+                blank->secondSide = firstForm;
+                blank->secondSeam = seams[0];
+            }
+        }
+        return;
+    }
+    // The strips' edges: the piece's seams outside, the coil seam between.
+    if (record) {
+        const int32_t have = record->folds.Count();
+        for (int32_t j = 0; j <= cuts; ++j) {
+            DecoilerFolds* blank = record->folds.At(have - (cuts + 1) + j);
+            if (!blank)
+                continue;
+            blank->firstSide = j == 0 ? secondForm : 1;
+            blank->firstSeam = j == 0 ? seams[0] : seams[3];
+            blank->secondSide = j == cuts ? firstForm : 0;
+            blank->secondSeam = j == cuts ? seams[0] : seams[3];
+        }
+    }
+    Part* piece = GetPart(GetPartCount() - 1) ? GetPart(GetPartCount() - 1)->Clone(0) : nullptr;
+    if (!piece)
+        return;
+    DeletePart(GetPartCount() - 1);
+    SeamDef* coilSeam = GetItemSeam(seams[3]);
+    const int32_t seamIndex = coilSeam ? coilSeam->seam : 0;
+    for (int32_t j = 0; j < cuts; ++j) {
+        const double y = cutList.At(j);
+        Section* cutter = new (std::nothrow) Section(u"", 0);
+        if (!cutter)
+            break;
+        cutter->SetSeam(seamIndex, 1, 1, cutCounter++, 0);
+        cutter->InsertElement(new (std::nothrow) LineDef(0, y, length, y, 0));
+        SplitPart split(0);
+        Part* above = nullptr;
+        Part* below = nullptr;
+        if (split.SetSourceSection(piece, cutter, 0, 0)) {
+            split.Split(1, 1, 1, 1);
+            above = split.GetFirstPiece(0, 1);
+            below = split.GetSecondPiece(0, 1);
+        }
+        delete cutter;
+        if (above && below) {
+            AddPart(below);
+            delete piece;
+            piece = above;
+        } else {
+            delete above;
+            delete below;
+        }
+    }
+    AddPart(piece);
 }
 
 void RectStraightElement::AddHole(Island* island, int32_t side, double along, double across)

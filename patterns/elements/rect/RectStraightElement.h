@@ -11,6 +11,7 @@
 #include "geometry/kernel/Point3D.h"
 #include "patterns/elements/PatternElement.h"
 
+class DecoilerInfo;
 class Def;
 class DevelopPasser;
 class Island;
@@ -70,6 +71,18 @@ public:
     int32_t PieceSides(int32_t piece, int32_t* sides) const;
     int32_t PieceCount() const;
     int32_t EffectiveStartSide() const;
+    // The item's coil record of the skin being developed; null when none.
+    DecoilerInfo* DecoilerRecord() const;
+    // The fold records of the pieces of the construction.
+    void RecordDecoilerFolds();
+    // The coil-line layout of long-panel channels and short-side strips;
+    // false (nothing developed) when the coil is too narrow for it.
+    bool DevelopForCoilLine();
+    // Cuts the piece just developed into strips no wider than the coil,
+    // recording each strip's folds.
+    void SplitToCoilWidth(const DynArray<double>& panels, int32_t firstForm, int32_t secondForm);
+    // Strips cut from one piece at most.
+    static constexpr int32_t MaxStrips = 1000;
 
     double width;
     double depth;
@@ -93,6 +106,11 @@ public:
     int32_t splitToCoilWidth;
     int32_t threeSided;
     int32_t lengthFromStandard;
+    int32_t decoiler;
+    int32_t recordFolds = 0;
+    int32_t foldCounter = 1;
+    int32_t cutCounter = 1;
+    DynArray<int32_t> cutList;
     int32_t sectionsInUse;
     int32_t sectionCount;
     double sectionLength;
