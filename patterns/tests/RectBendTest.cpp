@@ -9,7 +9,12 @@
 #include "core/Box2D.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
+#include "database/SpecInfo.h"
+#include "database/SplitterInfo.h"
+#include "database/AirturnInfo.h"
+#include "item/AirturnDef.h"
 #include "item/ItemStruct.h"
+#include "item/SplitterDef.h"
 #include "patterns/elements/rect/RectBendElement.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternFactory.h"
@@ -527,6 +532,70 @@ TEST(RectBend, BranchHolesTakeTheirAutomaticPositions)
     b4->GetExtraEndHole(radius, 0);
     EXPECT_EQ(2, radius.kind);
     EXPECT_DOUBLE_EQ(0, radius.offset1);
+}
+
+} // namespace
+
+namespace {
+
+// A radius bend whose item names a splitter entry develops a piece per
+// vane and marks the vanes on both cheeks; a square-throat bend with an
+// airturn entry marks its rail. The marks lie inside the cheeks.
+TEST(RectBend, VanesAndRailsMarkTheCheeks)
+{
+    BenchDatabase database;
+    SplitterInfo* info = new SplitterInfo();
+    info->name = u"Vanes";
+    info->breakpoints = new SpecInfo(SpecInfo::KindSplitter);
+    SpecCauseEffect* rule = info->breakpoints->AddRule(-1);
+    rule->GetCondition(SplitterInfo::FieldSizeLimit)->value = 10000;
+    rule->GetResult(SplitterInfo::FieldCount)->number = 2;
+    rule->AddNumberResult(SplitterInfo::FieldFirstPosition, 33, -1);
+    rule->AddNumberResult(SplitterInfo::FieldFirstPosition + 1, 66, -1);
+    info->minAngle = 45;
+    info->developSplitter = 1;
+    const int32_t splitter = database.Database().splitters.AddEntry(info);
+    AirturnInfo* vanes = new AirturnInfo();
+    vanes->name = u"Rail";
+    vanes->vanePitch = 100;
+    const int32_t rail = database.Database().airturns.AddEntry(vanes);
+
+    struct Case
+    {
+        int32_t number;
+        int32_t parts;
+    };
+    for (const Case& c : {Case{23, 6}, Case{3, 4}}) {
+        SCOPED_TRACE(c.number);
+        BenchItem item(c.number);
+        ItemStruct* owner = item.GetItem();
+        owner->splitters.DeleteAll(true);
+        owner->splitters.InsertAt(new SplitterDef(splitter), -1);
+        owner->airturns.DeleteAll(true);
+        owner->airturns.InsertAt(new AirturnDef(rail), -1);
+        RectBend* bend = RbBend(item);
+        ASSERT_TRUE(item.Check());
+        bend->Develop();
+        ASSERT_EQ(c.parts, bend->parts->Count());
+        EXPECT_EQ(std::vector<std::string>(), CheckParts(bend->parts, DevelopmentCheckInput()));
+        for (int32_t cheek = 0; cheek < 2; ++cheek) {
+            Part* part = bend->parts->At(cheek);
+            EXPECT_GT(part->Count(), 1) << "cheek " << cheek;
+            Box2D outer;
+            for (int32_t j = 0; j < part->Count(); ++j)
+                if (part->IslandAt(j)->cutSide == Island::Outer)
+                    part->IslandAt(j)->GetBounds(outer, 0);
+            for (int32_t j = 0; j < part->Count(); ++j) {
+                Box2D box;
+                part->IslandAt(j)->GetBounds(box, 0);
+                EXPECT_TRUE(box.MinX() >= outer.MinX() - 1e-6 && box.MaxX() <= outer.MaxX() + 1e-6 &&
+                            box.MinY() >= outer.MinY() - 1e-6 && box.MaxY() <= outer.MaxY() + 1e-6)
+                    << "cheek " << cheek << " island " << j;
+            }
+        }
+        EXPECT_TRUE(WritePartsPicture(
+            bend->parts, ("rect_bend_" + std::to_string(c.number) + "_vanes.png").c_str()));
+    }
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 #include "geometry/elements/Def.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
+#include "patterns/elements/Airturn.h"
 #include "patterns/elements/HoleOnFlat.h"
+#include "patterns/elements/Splitter.h"
 #include "patterns/base/PatternArgs.h"
 #include "patterns/ductend/DevelopPasser.h"
 
@@ -107,6 +109,66 @@ void RectBendElement::DrawThroatSide(const Point2D& a1, const Point2D& a2, const
     EndSection();
 }
 
+void RectBendElement::MakeSplitters()
+{
+    SplitterArgs args;
+    args.sizeA = inletWidth;
+    args.sizeB = outletWidth;
+    args.throatRadius = throatRadius;
+    args.bendAngle = angle;
+    args.width = depth;
+    args.nameTextId = 1528;
+    args.endNumberA = 1;
+    args.endNumberB = 2;
+    args.extraA = throatInletExt;
+    args.extraB = throatOutletExt;
+    BuildSplitters(splitters, args);
+}
+
+void RectBendElement::MakeAirturn()
+{
+    BuildAirturn(airturn, inletWidth, heelInletExt - throatInletExt, angle, depth, 0);
+}
+
+void RectBendElement::DrawSplitterMarks(int32_t twoCheeks)
+{
+    if (splitters.Count() == 0 && !airturn)
+        return;
+    // From the cheek's start (its heel outlet corner): the vanes from the
+    // throat curve's inlet end, the rail from the throat outlet corner.
+    const Point2D throatInlet = RbPlan(A[1], A[4]);
+    const Point2D railStart = RbPlan(A[2], A[4]);
+    const double across = 2 * inletWidth + depth;
+    for (int32_t copy = 0; copy < (twoCheeks ? 2 : 1); ++copy) {
+        const double shift = copy ? across : 0;
+        for (int32_t k = 0; k < splitters.Count(); ++k) {
+            Splitter* vane = splitters.At(k);
+            if (!vane)
+                continue;
+            MoveTo(throatInlet.X() + shift, throatInlet.Y());
+            vane->HolesInCheek(copy);
+            MoveTo(throatInlet.X() + shift, throatInlet.Y());
+            vane->MarkOnCheek(copy);
+        }
+        if (airturn) {
+            MoveTo(railStart.X() + shift, railStart.Y());
+            airturn->DevelopRail(copy, 0);
+        }
+    }
+    ResetPen();
+}
+
+void RectBendElement::DevelopSplitters()
+{
+    for (int32_t k = 0; k < splitters.Count(); ++k) {
+        Splitter* vane = splitters.At(k);
+        if (!vane)
+            continue;
+        vane->Develop(0, 0, 0, 0);
+        vane->OutputParts(-1, nullptr, 0, 0);
+    }
+}
+
 void RectBendElement::DrawCheekOutline(int32_t pieceCode)
 {
     const Point3D& o = A[4];
@@ -145,6 +207,8 @@ void RectBendElement::DevelopCheek(int32_t second)
     workHeelInletExt = heelInletExt;
     StartPart();
     SetPartDirection(90);
+    if (!mitredHeel)
+        DrawSplitterMarks(0);
     DrawCheekOutline(pieceCode);
     const Point2D heelInlet = RbPlan(A[7], A[4]), throatInlet = RbPlan(A[0], A[4]);
     const Point2D throatOutlet = RbPlan(A[3], A[4]);
@@ -170,6 +234,7 @@ void RectBendElement::DevelopCheekWrapper()
 
     StartPart();
     SetPartDirection(90);
+    DrawSplitterMarks(1);
     StartIsland(2, 1);
     // The heel outlet edges of both cheeks across the top of the heel
     // inlet face: the seam of the heel plate.
@@ -384,6 +449,15 @@ void RectBendElement::Develop(Def* throatNotchGiven, Def* seamNotchGiven,
     const bool wrapped = onePieceCheeks && !(heelRadius > 0) &&
                          std::hypot(A[5].x - A[6].x, A[5].y - A[6].y) < 1e-6;
     const double keptHeelOutlet = heelOutletExt;
+    while (splitters.Count() > 0)
+        splitters.RemoveAt(splitters.Count() - 1, true);
+    delete airturn;
+    airturn = nullptr;
+    // Vanes follow a throat curve, a rail turns a square corner.
+    if (!mitredHeel && throatRadius > 0)
+        MakeSplitters();
+    if (!mitredHeel && !(throatRadius > 0))
+        MakeAirturn();
     if (wrapped) {
         SetPieceName(kRbFirstCheekText);
         DevelopCheekWrapper();
@@ -402,6 +476,7 @@ void RectBendElement::Develop(Def* throatNotchGiven, Def* seamNotchGiven,
         SetPieceName(kRbHeelText);
         DevelopHeel(concentric);
     }
+    DevelopSplitters();
     // The heel allowance went onto the extension for this development only.
     heelOutletExt = keptHeelOutlet;
     OutputParts(-1, nullptr, 0, 0);

@@ -4,6 +4,8 @@
 
 #include "core/VokMath.h"
 #include "geometry/elements/Def.h"
+#include "patterns/elements/Airturn.h"
+#include "patterns/elements/Splitter.h"
 
 namespace {
 
@@ -48,7 +50,12 @@ RectBendElement::RectBendElement(
     RefreshFromOwner();
 }
 
-RectBendElement::~RectBendElement() = default;
+RectBendElement::~RectBendElement()
+{
+    while (splitters.Count() > 0)
+        splitters.RemoveAt(splitters.Count() - 1, true);
+    delete airturn;
+}
 
 void RectBendElement::RefreshFromOwner()
 {

@@ -14,15 +14,16 @@
 
 #include <cstdint>
 
+#include "core/DynPtrArray.h"
 #include "core/Point2D.h"
 #include "geometry/kernel/Point3D.h"
 #include "patterns/elements/PatternElement.h"
 
+class Airturn;
 class Def;
 class HoleOnFlat;
 class Pattern3D;
-template <class T>
-class DynPtrArray;
+class Splitter;
 
 // A seam drawn in place of a connector on one end edge of one piece.
 struct SeamEdgeSpec
@@ -82,6 +83,14 @@ public:
     void DevelopHeelWrapper(int32_t concentric, double middle);
     void DevelopSplitHeel(int32_t concentric);
     void DevelopHeelPlate();
+    // The vanes of the item's splitter record and the rail of its airturn
+    // record (none without an entry).
+    void MakeSplitters();
+    void MakeAirturn();
+    // Their marks on the cheek being developed; twoCheeks: the one-piece
+    // wrapper's mirrored second cheek too.
+    void DrawSplitterMarks(int32_t twoCheeks);
+    void DevelopSplitters();
 
     // The body faces into the model (the owner's when null), with the end
     // markers of the outlet and inlet.
@@ -121,6 +130,8 @@ public:
     // its side (0, 2 cheeks, 1 throat, 3 heel) at its place from the
     // face's end-2 point.
     const DynPtrArray<HoleOnFlat>* holes = nullptr;
+    DynPtrArray<Splitter> splitters{true};
+    Airturn* airturn = nullptr;   // owned
     Point3D A[16];
     Point3D throatCentre, heelCentre;
     Point2D outletMidpoints[4], inletMidpoints[4];
