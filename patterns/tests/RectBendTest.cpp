@@ -599,3 +599,47 @@ TEST(RectBend, VanesAndRailsMarkTheCheeks)
 }
 
 } // namespace
+
+namespace {
+
+// A seam marked on the heel's inlet edge draws that edge as the seam and
+// takes the heel's inlet extension as constructed; the other pieces keep
+// their connector edges.
+TEST(RectBend, MarkedSeamEdgeReplacesTheConnector)
+{
+    BenchDatabase database;
+    BenchItem item(23);
+    item.GetItem()->RebuildEnds();
+    RectBend* bend = RbBend(item);
+    ASSERT_TRUE(item.Check());
+    bend->Calculate(0);
+    RectBendElement* element = bend->element;
+    ASSERT_NE(nullptr, element);
+    auto seamEdges = [](Part& part) {
+        int32_t count = 0;
+        for (const PartEdge& edge : OuterEdges(part))
+            if (edge.kind == 2)
+                ++count;
+        return count;
+    };
+    bend->ResetParts(0, 1);
+    element->Develop(nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0);
+    ASSERT_EQ(4, bend->parts->Count());
+    const int32_t heelBefore = seamEdges(*bend->parts->At(3));
+    const int32_t cheekBefore = seamEdges(*bend->parts->At(0));
+
+    element->SetSeamEdge(RectBendElement::PieceHeel, 2, 1, 0, 1);
+    SeamEdgeSpec spec;
+    EXPECT_TRUE(element->GetSeamEdge(RectBendElement::PieceHeel, element->inletEnd, &spec));
+    EXPECT_FALSE(element->GetSeamEdge(RectBendElement::PieceHeel, element->outletEnd, &spec));
+    EXPECT_FALSE(element->GetSeamEdge(RectBendElement::PieceFirstCheek, element->inletEnd, &spec));
+    bend->ResetParts(0, 1);
+    element->Develop(nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0);
+    ASSERT_EQ(4, bend->parts->Count());
+    EXPECT_EQ(heelBefore + 1, seamEdges(*bend->parts->At(3))) << "the heel's inlet edge";
+    EXPECT_EQ(cheekBefore, seamEdges(*bend->parts->At(0))) << "the first cheek";
+    element->SetSeamEdge(0, 0, 0, 3, 0);
+    EXPECT_FALSE(element->GetSeamEdge(RectBendElement::PieceHeel, element->inletEnd, &spec));
+}
+
+} // namespace

@@ -326,6 +326,21 @@ void RectBendElement::DevelopHeelWrapper(int32_t /*concentric*/, double middle)
     passer.AddNotch(seamNotch);
     SideDevelopRecord record;
     record.panelIndex = -1;
+    // An end edge marked as a seam on the heel.
+    EndSeamRecord outletSeam, inletSeam;
+    SeamEdgeSpec spec;
+    if (GetSeamEdge(PieceHeel, outletEnd, &spec)) {
+        outletSeam.firstEnd = outletEnd;
+        outletSeam.firstSeam = spec.seam;
+        outletSeam.middleNotch = spec.centreNotch;
+        record.startEndSeam = &outletSeam;
+    }
+    if (GetSeamEdge(PieceHeel, inletEnd, &spec)) {
+        inletSeam.firstEnd = inletEnd;
+        inletSeam.firstSeam = spec.seam;
+        inletSeam.middleNotch = spec.centreNotch;
+        record.endEndSeam = &inletSeam;
+    }
     SideDevelopArgs args;
     args.depth = depth;
     args.widths = &widths;
