@@ -185,6 +185,11 @@ TEST_F(CircReducerElementTest, ConeBuildsWithItsCollars)
     cone->BuildCone3D(Point3D(0, 0, 0), 0, model.get());
     const double expected = CrFrustumArea(600, 400, 500) + M_PI * 600 * 50 + M_PI * 400 * 80;
     EXPECT_NEAR(expected, ModelSurfaceArea(*model), expected * 0.01);
+    // A seam line per split angle and the centre line through both collars.
+    const int32_t before = model->Primitives().Count();
+    cone->SetSplitAngles(0, 3);
+    cone->AddSeamsAndCentreLines3D(model.get(), Point3D(0, 0, 0), 0);
+    EXPECT_EQ(before + 3 + 3, model->Primitives().Count());
 }
 
 } // namespace

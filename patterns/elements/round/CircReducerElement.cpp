@@ -177,4 +177,35 @@ void CircReducerElement::BuildCone3D(const Point3D& origin, double zAngle, Patte
         if (outer)
             model->AddSkinBetweenEnds(endB, outer.get(), options);
     }
+    AddSeamsAndCentreLines3D(model, origin, zAngle);
+}
+
+void CircReducerElement::AddSeamsAndCentreLines3D(Pattern3D* target, const Point3D& origin,
+                                                  double zAngle)
+{
+    Pattern3D* model = target ? target : owner ? owner->model3D : model3D;
+    if (!model)
+        return;
+    // In the body's own frame (axis along X), then turned about Z.
+    auto turned = [&origin, zAngle](const Point3D& p) {
+        const double c = CosDeg(zAngle), s = SinDeg(zAngle);
+        const Point3D d = p - origin;
+        return origin + Point3D(d.x * c - d.y * s, d.x * s + d.y * c, d.z);
+    };
+    const Point3D farCentre = origin + Point3D(length, yOffset, zOffset);
+    for (int32_t i = 0; i < splitAngles.Count(); ++i) {
+        const double a = splitAngles.At(i);
+        const Point3D onA = origin + Point3D(0, r1 * CosDeg(a), r1 * SinDeg(a));
+        const Point3D onB = farCentre + Point3D(0, r2 * CosDeg(a), r2 * SinDeg(a));
+        model->AddLine(turned(onA), turned(onB), 127, 32768);
+    }
+    model->AddLine(turned(farCentre), turned(origin), 63, 4);
+    if (collar1 > 0)
+        model->AddLine(turned(origin), turned(origin - Point3D(collar1, 0, 0)), 63, 4);
+    if (collar2 > 0) {
+        const double a = endBAngle + 270;
+        model->AddLine(turned(farCentre),
+                       turned(farCentre + Point3D(collar2 * CosDeg(a), collar2 * SinDeg(a), 0)),
+                       63, 4);
+    }
 }

@@ -62,6 +62,9 @@ public:
     // only), twice where it crosses the sector's seam edges.
     void AddIsland(const Island& island, double x, int32_t alreadyPlaced);
     void BuildCone3D(const Point3D& origin, double zAngle, Pattern3D* target);
+    // A seam line at each split angle from end A's circle to end B's, and
+    // the centre line through both collars.
+    void AddSeamsAndCentreLines3D(Pattern3D* target, const Point3D& origin, double zAngle);
     // The lateral surface of the cone (both collars included).
     double SurfaceArea() const;
 
