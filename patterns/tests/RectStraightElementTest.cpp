@@ -248,16 +248,18 @@ TEST_F(RectStraightCoilTest, PiecesAreCutIntoStripsOfTheCoilWidth)
         for (int32_t i = 0; i < element->parts->Count(); ++i) {
             const Box2D box = RsBox(*element->parts->At(i));
             const double height = box.MaxY() - box.MinY();
-            if (element->parts->Count() > 1)
+            if (element->parts->Count() > 1) {
                 EXPECT_LE(height, c.coil + 1e-6) << "strip " << i;
+            }
             across += height;
         }
         EXPECT_NEAR(1600, across, 1e-6);
         DevelopmentCheckInput input;
         input.surfaceArea = 1600 * 1000;
         EXPECT_EQ("", FaultText(CheckParts(element->parts, input)));
-        if (element->parts->Count() > 1)
+        if (element->parts->Count() > 1) {
             EXPECT_EQ(element->parts->Count(), Record()->folds.Count());
+        }
     }
     auto strips = Make(500, 300, RectStraightElement::OneWrap);
     strips->lengthFromStandard = 1;

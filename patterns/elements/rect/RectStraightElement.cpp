@@ -4,9 +4,6 @@
 #include <new>
 
 #include "geometry/elements/Def.h"
-#include "geometry/elements/LineDef.h"
-#include "geometry/flat/Section.h"
-#include "geometry/profile/split/SplitPart.h"
 #include "item/DecoilerInfo.h"
 #include "item/ItemStruct.h"
 #include "item/SeamDef.h"
@@ -617,28 +614,13 @@ void RectStraightElement::SplitToCoilWidth(const DynArray<double>& panels, int32
     SeamDef* coilSeam = GetItemSeam(seams[3]);
     const int32_t seamIndex = coilSeam ? coilSeam->seam : 0;
     for (int32_t j = 0; j < cuts; ++j) {
-        const double y = cutList.At(j);
-        Section* cutter = new (std::nothrow) Section(u"", 0);
-        if (!cutter)
-            break;
-        cutter->SetSeam(seamIndex, 1, 1, cutCounter++, 0);
-        cutter->InsertElement(new (std::nothrow) LineDef(0, y, length, y, 0));
-        SplitPart split(0);
         Part* above = nullptr;
         Part* below = nullptr;
-        if (split.SetSourceSection(piece, cutter, 0, 0)) {
-            split.Split(1, 1, 1, 1);
-            above = split.GetFirstPiece(0, 1);
-            below = split.GetSecondPiece(0, 1);
-        }
-        delete cutter;
-        if (above && below) {
+        if (CutPartAlongLine(*piece, cutList.At(j), 0, length, seamIndex, cutCounter++, &above,
+                             &below)) {
             AddPart(below);
             delete piece;
             piece = above;
-        } else {
-            delete above;
-            delete below;
         }
     }
     AddPart(piece);
