@@ -159,6 +159,9 @@ public:
     double throatLength = 0, heelLength = 0;
     double legLength1 = 0, legLength2 = 0, cornerLength1 = 0, cornerLength2 = 0;
     double heelAllowance = 0, throatAllowance = 0;
+    // The heel extensions of the last calculation outside the adjusted
+    // state; the adjusted state starts from them.
+    double storedHeelExt1 = 0, storedHeelExt2 = 0;
     int32_t segmentedThroat = 0, foldedHeel = 0;
     int32_t heelInPieces = 0, heelPiecesValue = 0;
     Point3D origin;

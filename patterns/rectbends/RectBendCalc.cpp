@@ -138,6 +138,13 @@ double RectBend::ComputeHeelRadius(int32_t addSkin)
 
 void RectBend::ComputeHeelExtensions(double& e1, double& e2, double& h1, double& h2)
 {
+    // Adjusted for the sheet, a heel keeps the extensions it had, but for
+    // the square heels of the radius form.
+    if (sizesAdjusted && (isMitredHeel || heelRadius != 0)) {
+        h1 = storedHeelExt1;
+        h2 = storedHeelExt2;
+        return;
+    }
     if (number == 354) {
         h1 = (2 * RbcCos(45) - 1) * width1 + e1;
         h2 = (2 * RbcCos(45) - 1) * width2 + e2;
@@ -288,6 +295,10 @@ void RectBend::Calculate(int32_t /*mode*/)
     }
     heelRadius = ComputeHeelRadius(0);
     ComputeHeelExtensions(throatExt1, throatExt2, heelExt1, heelExt2);
+    if (!sizesAdjusted) {
+        storedHeelExt1 = heelExt1;
+        storedHeelExt2 = heelExt2;
+    }
     segmentedThroat = IsOptionUsed(3) && GetOptionValue(3) == 1 ? 1 : 0;
     foldedHeel = IsOptionUsed(13) && GetOptionValue(13) == 1 && heelRadius == 0 ? 1 : 0;
     endOffset = 0;

@@ -8,6 +8,7 @@
 #include "geometry/elements/VNotchDef.h"
 #include "patterns/elements/rect/RectBendElement.h"
 #include "patterns/model/PatternOption.h"
+#include "patterns/model3d/Pattern3D.h"
 
 namespace {
 
@@ -46,6 +47,9 @@ void RectBend::Build3D(Pattern3D* model)
     Calculate(0);
     if (!element)
         return;
-    element->Build3D(model, origin, 15);
-    PlaceBranches3D(model ? model : model3D);
+    Pattern3D* target = model ? model : model3D;
+    element->Build3D(target, origin, 15);
+    PlaceBranches3D(target);
+    if (target)
+        target->AddEndLabels(0, -1, 0, 0, nullptr, 73);
 }

@@ -392,6 +392,18 @@ TEST(RectBend, ThicknessAdjustmentMovesTheSizes)
     EXPECT_NEAR(480 + 2 * t17, r17->GetDimValue(2), 1e-9);
     EXPECT_DOUBLE_EQ(0, r17->GetDimValue(4));
     EXPECT_NEAR(10, r17->end2Shift, 1e-12);
+
+    // Adjusted for the sheet, a curved heel keeps its extensions.
+    BenchItem curved(23);
+    RectBend* b23 = RbBend(curved);
+    b23->Calculate(0);
+    const double h1 = b23->heelExt1, h2 = b23->heelExt2;
+    b23->sizesAdjusted = 1;
+    b23->SetInputDimValue(0, b23->GetDimValue(0) + 2);
+    b23->Calculate(0);
+    b23->sizesAdjusted = 0;
+    EXPECT_DOUBLE_EQ(h1, b23->heelExt1);
+    EXPECT_DOUBLE_EQ(h2, b23->heelExt2);
 }
 
 // Sizes, report areas and end codes by number and mode.
