@@ -5,6 +5,7 @@
 #include <string>
 
 #include "patterns/ductend/DevelopPasser.h"
+#include "patterns/ductend/DuctEnd.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "item/ItemStruct.h"
@@ -175,6 +176,24 @@ TEST_F(CircReducerElementTest, LargestBranchIsFoundWithoutSteppingThroughTheSize
     const double d = huge->GetMaxBranchDiameter(0, 60, 64);
     EXPECT_TRUE(std::isfinite(d));
     EXPECT_GT(d, 0);
+}
+
+// A twist turns both end profiles about the axis and keeps their centres.
+TEST_F(CircReducerElementTest, TwistTurnsTheEndsAboutTheAxis)
+{
+    auto cone = Cone(600, 400, 500);
+    cone->PositionEnds(Point3D(0, 0, 0), 16, 0, 0, 0, 0);
+    ASSERT_TRUE(cone->endA && cone->endB);
+    const Point3D a0 = cone->endA->GetPoint(0), b0 = cone->endB->GetPoint(0);
+    cone->PositionEnds(Point3D(0, 0, 0), 16, 0, 0, 0, 90);
+    const Point3D a1 = cone->endA->GetPoint(0), b1 = cone->endB->GetPoint(0);
+    EXPECT_NEAR(0, cone->endA->Centre.x, 1e-9);
+    EXPECT_NEAR(500, cone->endB->Centre.x, 1e-9);
+    // Point 0 of each ring has turned a quarter about the axis.
+    EXPECT_NEAR(0, a0.y * a1.y + a0.z * a1.z, 1e-6);
+    EXPECT_NEAR(0, b0.y * b1.y + b0.z * b1.z, 1e-6);
+    EXPECT_NEAR(a0.x, a1.x, 1e-9);
+    EXPECT_NEAR(300, std::hypot(a1.y, a1.z), 1e-6);
 }
 
 // The body and its collars in 3D cover the cone and the two collar tubes.

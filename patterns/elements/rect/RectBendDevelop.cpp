@@ -192,11 +192,9 @@ void RectBendElement::DrawCheekOutline(int32_t pieceCode)
     DrawThroatSide(a1, a2, a3);
 
     // Outlet edge back to the start.
-    SeamEdgeSpec spec;
     const double outlet = std::hypot(a3.X(), a3.Y());
     const double outletAngle = RadToDeg(std::atan2(-a3.Y(), -a3.X()));
     DrawEndEdge(pieceCode, outlet, outletAngle, outletEnd);
-    (void)spec;
     EndIsland(1, 0, 0);
 }
 

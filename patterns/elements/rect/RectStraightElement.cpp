@@ -639,8 +639,9 @@ void RectStraightElement::AddHole(Island* island, int32_t side, double along, do
 }
 
 void RectStraightElement::BuildSolid(const Point3D& origin, int32_t /*sideSelector*/,
-                                     int32_t outline, int32_t connectorB, int32_t connectorA,
-                                     int32_t /*extensionFlag*/, int32_t labelEnds)
+                                     int32_t outline, int32_t /*connectorB*/,
+                                     int32_t /*connectorA*/, int32_t /*extensionFlag*/,
+                                     int32_t labelEnds)
 {
     const Point3D start = origin + Point3D(0, width / 2, depth / 2);
     corners[0] = start;
@@ -663,10 +664,6 @@ void RectStraightElement::BuildSolid(const Point3D& origin, int32_t /*sideSelect
         const Point3D& b = corners[sideCorners[s][1]];
         model->AddQuad(a, b, corners[4 + sideCorners[s][1]], corners[4 + sideCorners[s][0]],
                        edges, -1, 0, 0, 0, -1, 0, 0, 1 << s);
-    }
-    if (withExtensions) {
-        (void)connectorA;
-        (void)connectorB;
     }
     if (outline && labelEnds && owner && !owner->IsSecondSkinOfDoubleWall()) {
         model->AddConnectorLabel(origin, 63, 0, 0, 0, -1, 0, 0);

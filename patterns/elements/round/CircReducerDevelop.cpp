@@ -216,8 +216,8 @@ void CircReducerElement::DevelopRadial()
     }
 }
 
-void CircReducerElement::DevelopTriangulated(int32_t nsc, const Def* notch, int32_t notchStyle,
-                                             int32_t rebuild)
+void CircReducerElement::DevelopTriangulated(int32_t nsc, const Def* /*notch*/,
+                                             int32_t notchStyle, int32_t rebuild)
 {
     if (nsc <= 0)
         nsc = GetNSCForDiameter(std::fmax(d1, d2));
@@ -233,7 +233,6 @@ void CircReducerElement::DevelopTriangulated(int32_t nsc, const Def* notch, int3
         return;
     developer->RowStepA = d1 * MathPi / nsc;
     developer->RowStepB = d2 * MathPi / nsc;
-    (void)notch;
     developer->NotchKind = notchStyle == 2 ? 2 : 0;
     developer->Develop(0, nullptr);
     developer->OutputParts(-1, nullptr, 0, 0);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/VokMath.h"
+#include "geometry/kernel/Matrix3D.h"
 #include "geometry/elements/Def.h"
 #include "patterns/ductend/DevelopPasser.h"
 #include "patterns/ductend/DuctEnd.h"
@@ -150,7 +151,21 @@ void CircReducerElement::PositionEnds(const Point3D& origin, int32_t nsc, double
         if (xAngle != 0)
             end->Rotate(origin, xAngle, 0, 0, 0, 0);
     }
-    (void)twist;
+    // A twist turns both ends about the body's axis through the origin.
+    if (twist != 0) {
+        Point3D axis = endB->Centre - endA->Centre;
+        const double size = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+        if (size > 0) {
+            axis = axis * (1 / size);
+            Matrix3D turn;
+            turn.SetRotationAboutAxis(axis, -twist);
+            for (DuctEnd* end : {endA, endB}) {
+                end->Translate(origin, 1, 1);
+                end->Transform(turn, 1, 0);
+                end->Translate(origin, 1, 0);
+            }
+        }
+    }
 }
 
 void CircReducerElement::BuildCone3D(const Point3D& origin, double zAngle, Pattern3D* target)
