@@ -1,5 +1,6 @@
 // Benchmarks of the pattern elements: developing and building the 3D model
-// of each element probe of the pattern bench. Each reports its time as a
+// of each element probe of the pattern bench, and of the rectangular bends
+// (square-throat, radius and mitred-heel numbers of default size). Each reports its time as a
 // ratio to a reference run in the same process (developing the bench's
 // plain rectangular straight), so that results compare across machines.
 #include "geometry/bench/VokBenchmark.h"
@@ -66,6 +67,13 @@ void BM_BuildOvalStraight(benchmark::State& state) { ElementBenchRun(state, 9010
 void BM_BuildSegmentBend(benchmark::State& state) { ElementBenchRun(state, 90103, true); }
 void BM_BuildBranchOnRound(benchmark::State& state) { ElementBenchRun(state, 90104, true); }
 
+void BM_DevelopSquareThroatBend(benchmark::State& state) { ElementBenchRun(state, 3, false); }
+void BM_DevelopRadiusBend(benchmark::State& state) { ElementBenchRun(state, 23, false); }
+void BM_DevelopMitredBend(benchmark::State& state) { ElementBenchRun(state, 354, false); }
+void BM_BuildSquareThroatBend(benchmark::State& state) { ElementBenchRun(state, 3, true); }
+void BM_BuildRadiusBend(benchmark::State& state) { ElementBenchRun(state, 23, true); }
+void BM_BuildMitredBend(benchmark::State& state) { ElementBenchRun(state, 354, true); }
+
 BENCHMARK(BM_DevelopRoundStraight);
 BENCHMARK(BM_DevelopOvalStraight);
 BENCHMARK(BM_DevelopSegmentBend);
@@ -74,5 +82,11 @@ BENCHMARK(BM_BuildRoundStraight);
 BENCHMARK(BM_BuildOvalStraight);
 BENCHMARK(BM_BuildSegmentBend);
 BENCHMARK(BM_BuildBranchOnRound);
+BENCHMARK(BM_DevelopSquareThroatBend);
+BENCHMARK(BM_DevelopRadiusBend);
+BENCHMARK(BM_DevelopMitredBend);
+BENCHMARK(BM_BuildSquareThroatBend);
+BENCHMARK(BM_BuildRadiusBend);
+BENCHMARK(BM_BuildMitredBend);
 
 } // namespace

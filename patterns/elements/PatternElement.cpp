@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "core/UiText.h"
+#include "geometry/elements/LineDef.h"
 #include "geometry/flat/Part.h"
+#include "geometry/flat/Section.h"
+#include "geometry/profile/split/SplitPart.h"
 #include "item/DecoilerInfo.h"
 #include "item/ItemStruct.h"
 #include "manufacture/machines/DuctBoardWorker.h"
@@ -188,4 +191,28 @@ void SortAscending(DynArray<double>& list)
     std::stable_sort(values.begin(), values.end());
     for (int32_t i = 0; i < count; ++i)
         list.At(i) = values[size_t(i)];
+}
+
+bool CutPartAlongLine(const Part& part, double y, double x0, double x1, int32_t seamIndex,
+                      int32_t number, Part** above, Part** below)
+{
+    *above = *below = nullptr;
+    Section* cutter = new (std::nothrow) Section(u"", 0);
+    if (!cutter)
+        return false;
+    cutter->SetSeam(seamIndex, 1, 1, number, 0);
+    cutter->InsertElement(new (std::nothrow) LineDef(x0, y, x1, y, 0));
+    SplitPart split(0);
+    if (split.SetSourceSection(&part, cutter, 0, 0)) {
+        split.Split(1, 1, 1, 1);
+        *above = split.GetFirstPiece(0, 1);
+        *below = split.GetSecondPiece(0, 1);
+    }
+    delete cutter;
+    if (*above && *below)
+        return true;
+    delete *above;
+    delete *below;
+    *above = *below = nullptr;
+    return false;
 }

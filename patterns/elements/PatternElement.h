@@ -84,4 +84,11 @@ private:
 // values are left alone.
 void SortAscending(DynArray<double>& list);
 
+class Part;
+// Cuts the part along the line y from x0 to x1, the cut edges a seam of
+// the database seam and the number given. True when both sides result:
+// above and below then belong to the caller; else both are null.
+bool CutPartAlongLine(const Part& part, double y, double x0, double x1, int32_t seamIndex,
+                      int32_t number, Part** above, Part** below);
+
 #endif

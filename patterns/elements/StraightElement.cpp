@@ -6,12 +6,9 @@
 
 #include "core/Box2D.h"
 #include "core/Point2D.h"
-#include "geometry/elements/LineDef.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
-#include "geometry/flat/Section.h"
 #include "geometry/profile/rotary/RotaryPipe.h"
-#include "geometry/profile/split/SplitPart.h"
 #include "item/ItemStruct.h"
 #include "item/SeamDef.h"
 #include "patterns/ductend/DevelopPasser.h"
@@ -195,28 +192,14 @@ void StraightElement::SplitPartAlongLines(const DevelopPasser* given, int32_t co
         for (int32_t i = 0; i < lineCount && piece; ++i) {
             const double y = angles ? const_cast<DynArray<double>*>(angles)->At(i) / 360 * fullGirth
                                     : const_cast<DynArray<double>*>(lengths)->At(i);
-            Section* cutter = new (std::nothrow) Section(u"", 0);
-            if (!cutter)
-                break;
-            cutter->SetSeam(seam, 1, 1, -1, 0);
-            cutter->InsertElement(new (std::nothrow) LineDef(-100, y, pieceLength + 100, y, 0));
-            SplitPart split(0);
             Part* below = nullptr;
             Part* above = nullptr;
-            if (split.SetSourceSection(piece, cutter, 0, 0)) {
-                split.Split(1, 1, 1, 1);
-                above = split.GetFirstPiece(0, 1);
-                below = split.GetSecondPiece(0, 1);
-            }
-            delete cutter;
+            CutPartAlongLine(*piece, y, -100, pieceLength + 100, seam, -1, &above, &below);
             if (above && below) {
                 parts->InsertAt(below, -1);
                 NotePiece(start, pieceLength);
                 delete piece;
                 piece = above;
-            } else {
-                delete above;
-                delete below;
             }
         }
         if (piece) {

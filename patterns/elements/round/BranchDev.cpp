@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/VokMath.h"
+#include "database/VokDatabase.h"
 #include "patterns/base/Pattern.h"
 
 BranchDev::BranchDev(int32_t segments, int32_t prepare, int32_t calculate)
@@ -305,4 +306,91 @@ RoundOnRoundDev::RoundOnRoundDev(double body, double branch, double angle, doubl
                                  int32_t segments, int32_t levelFlag)
     : BranchOnRoundDev(body, branch, branch, -1, angle, o, segments, levelFlag, 90)
 {
+}
+
+// ---- cuts by a reducer --------------------------------------------------------------
+
+RoundOnReducerDev::RoundOnReducerDev(double reducer, double branch, double a, double o,
+                                     double b, double l, int32_t segments, int32_t modeGiven)
+    : BranchDev(segments, 1, 1), mode(modeGiven), angleStep(segments > 0 ? 360.0 / segments : 0),
+      branchDiameter(branch), branchRadius(branch / 2), alpha(a), reducerDiameter(reducer),
+      reducerRadius(reducer / 2), offset(o), alphaPlusBeta(a + b), length(l), beta(b)
+{
+    arcStep = segments > 0 ? MathPi * branch / segments : 0;
+    Compute();
+}
+
+void RoundOnReducerDev::Calculate()
+{
+    heights.RemoveAll();
+    const double sinSum = SinDeg(alphaPlusBeta);
+    if (n < 0 || !(std::fabs(sinSum) > 1e-12)) {
+        valid = 0;
+        return;
+    }
+    const double r = branchRadius, R = reducerRadius;
+    const double ca = CosDeg(alpha), sa = SinDeg(alpha), tb = TanDeg(beta), cb = CosDeg(beta);
+    const double a = (ca * tb) * (ca * tb) - sa * sa;
+    DynArray<double> values;
+    for (int32_t i = 0; i <= n; ++i) {
+        const double phi = i * angleStep;
+        const double b = 2 * (sa + ca * tb) *
+                         (R - tb * (length - cb * (1 - CosDeg(phi)) * r / sinSum));
+        const double lateral = r * SinDeg(phi) + offset;
+        const double c = -lateral * lateral;
+        // A branch at the cone's own slope meets it on a line: one root.
+        double root;
+        if (std::fabs(a) > 1e-12)
+            root = QuadraticRoot(a, b, c, true);
+        else
+            root = b != 0 ? -c / b : 0;
+        const double e = mode == 0 ? (1 - CosDeg(phi)) * r * CosDeg(alphaPlusBeta) / sinSum
+                                   : (1 + CosDeg(phi)) * r * SinDeg(beta) / sinSum;
+        values.InsertAt(root + e, -1);
+    }
+    ArrangeHeights(values, values, 0, 0);
+}
+
+RoundOnOffReducerDev::RoundOnOffReducerDev(double r180, double r0, double g, double branch,
+                                           double a, int32_t segments)
+    : BranchDev(segments, 1, 1), angleStep(segments > 0 ? 360.0 / segments : 0),
+      branchDiameter(branch), branchRadius(branch / 2), alpha(a), radius180(r180), radius0(r0),
+      gamma(g)
+{
+    arcStep = segments > 0 ? MathPi * branch / segments : 0;
+    Compute();
+}
+
+void RoundOnOffReducerDev::Calculate()
+{
+    heights.RemoveAll();
+    const VokDatabase* database = VokDatabase::Get();
+    const double tolerance = !database || database->setup.IsMetric() ? 2.5 : 0.1;
+    const double b = branchDiameter, r = branchRadius, sa = SinDeg(alpha), ca = CosDeg(alpha);
+    // No tube, or one along the body: nothing meets.
+    if (n < 0 || !(b > 0) || !(std::fabs(sa) > 1e-12))
+        valid = 0;
+    DynArray<double> values;
+    for (int32_t i = 0; valid && i <= n; ++i) {
+        const double phi = i * angleStep;
+        const double y = std::fabs(r * SinDeg(phi));
+        if (y > radius180)
+            valid = 0;
+        const double u0 = (1 - CosDeg(phi)) / 2;
+        double u = u0, v = 0, correction = 0, f = 0;
+        for (int32_t round = 0; round < 7; ++round) {
+            u += correction;
+            const double rho = (1 - u) * radius0 + u * radius180;
+            f = y > rho ? rho : rho - SafeSqrt(rho * rho - y * y);
+            correction = ca * (f - v) / b;
+            v = f;
+            if (round > 0 && y > rho - tolerance)
+                valid = 0;
+        }
+        values.InsertAt((f - TanDeg(gamma) * (u - u0) * b) / sa +
+                            TanDeg(90 - alpha - gamma) * (1 - CosDeg(phi)) * r,
+                        -1);
+    }
+    if (n >= 0)
+        ArrangeHeights(values, values, 0, 0);
 }

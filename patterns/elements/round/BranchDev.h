@@ -139,6 +139,51 @@ public:
                     int32_t segments, int32_t level);
 };
 
+// A round tube of diameter b at angle alpha on a concentric reducer of
+// diameter D at its base, slope beta, at axial distance L and lateral
+// offset o; mode 1 gives the shoe's second surface. A branch lying along
+// the cone's surface (alpha + beta of 0 or 180) has no cut: valid 0 and no
+// heights.
+class RoundOnReducerDev : public BranchDev
+{
+public:
+    RoundOnReducerDev(double reducerDiameter, double branchDiameter, double alpha, double o,
+                      double beta, double length, int32_t segments, int32_t mode);
+    void Calculate() override;
+
+    int32_t mode;
+    double angleStep;
+    double branchDiameter;
+    double branchRadius;
+    double alpha;
+    double reducerDiameter;
+    double reducerRadius;
+    double offset;
+    double alphaPlusBeta;
+    double length;
+    double beta;
+};
+
+// A round tube of diameter b at angle alpha on an eccentric reducer whose
+// radius is r180 under the branch and r0 opposite, side angle gamma. The
+// table stops at the first girth angle where the tube leaves the body
+// (valid 0; the rest reads 0).
+class RoundOnOffReducerDev : public BranchDev
+{
+public:
+    RoundOnOffReducerDev(double r180, double r0, double gamma, double branchDiameter,
+                         double alpha, int32_t segments);
+    void Calculate() override;
+
+    double angleStep;
+    double branchDiameter;
+    double branchRadius;
+    double alpha;
+    double radius180;
+    double radius0;
+    double gamma;
+};
+
 // How far below the crown of a round body of radius r its surface lies at
 // the lateral position x sin a + off, measured along a branch at theta.
 double RoundBodyDrop(double r, double x, double theta, double off, double a);
