@@ -361,7 +361,7 @@ double RectTaper::SurfaceArea()
     return area;
 }
 
-void RectTaper::DevelopSide(int32_t side)
+void RectTaper::DevelopFlatSide(int32_t side)
 {
     static const int32_t names[4] = {1189, 1353, 1191, 1352};
     Point3D p[8];
@@ -436,7 +436,7 @@ void RectTaper::Develop()
     Calculate(0);
     ResetParts(1, 0);
     for (int32_t side = 0; side < 4; ++side)
-        DevelopSide(side);
+        DevelopFlatSide(side);
 }
 
 int32_t RectTaper::CheckDims(int32_t)

@@ -62,7 +62,7 @@ private:
     // The corners of side s in strip order: inlet pair, the extension
     // pairs that have a length, outlet pair; the count of points.
     int32_t SidePoints(int32_t side, Point3D out[8]);
-    void DevelopSide(int32_t side);
+    void DevelopFlatSide(int32_t side);
 };
 
 #endif

@@ -150,6 +150,8 @@ public:
     int32_t Build(int32_t strip, const Point3D* pointArray, const int32_t* indexes,
                   const int32_t* triangleList, DynArray<double>* foldAnglesOut,
                   DynPtrArray<DuctEnd>* ends, int32_t flags);
+    // The strip's own unfolding; the fitting's development slot stays visible.
+    using PatternElement::Develop;
     void Develop(DynArray<double>* foldAnglesOut);
     void LayEndTriangleFlat(int32_t forward);
 

@@ -153,8 +153,9 @@ TEST_F(EndDeveloper2Test, EndPairsUnfoldWithoutStretching)
         // The outline: both end edges and the side seam on each side.
         Island& outline = *part.IslandAt(0);
         const double seam = a->PointAt(0)->DistanceTo(*b->PointAt(0));
-        if (c.offset == 0)
+        if (c.offset == 0) {
             EXPECT_NEAR(p1 + p2 + 2 * seam, outline.GetLength(0), 1e-6 * p1);
+        }
         delete a;
         delete b;
     }
@@ -187,8 +188,9 @@ TEST_F(EndDeveloper2Test, FoldLinesMarkTheCornersOnly)
         // Every mark runs across the part, as long as the straight.
         for (int32_t i = 0; i < part.Count(); ++i) {
             Island* island = part.IslandAt(i);
-            if (island->cutSide == Island::Central)
+            if (island->cutSide == Island::Central) {
                 EXPECT_NEAR(300, island->GetLength(0), 1e-6);
+            }
         }
         delete a;
         delete b;
@@ -377,8 +379,9 @@ TEST_F(EndDeveloper2Test, ProbeFittingEndPiecesBecomeParts)
         ASSERT_NE(-1, piece) << "part " << p << " is named after its piece";
         area[piece] += part->GetArea();
         // The last Part of each piece carries its end number (ends from 1).
-        if (p + 1 == owner->GetPartCount() || owner->GetPart(p + 1)->name != part->name)
+        if (p + 1 == owner->GetPartCount() || owner->GetPart(p + 1)->name != part->name) {
             EXPECT_EQ(int32_t(((piece + 1) << 23) + 0x104000), part->developmentCode) << p;
+        }
     }
     EXPECT_EQ("", Ed2TFaults(CheckParts(owner->parts, DevelopmentCheckInput())));
     EXPECT_NEAR(perimeterRect * 50, std::fabs(area[0]), 1e-6 * perimeterRect * 50);

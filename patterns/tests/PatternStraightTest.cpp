@@ -357,8 +357,9 @@ TEST_F(StraightTest, RoundBodyDevelopsOneWrapOfItsGirth)
         // Only the untapered wrap is a tube for the lathe.
         auto* lathe = dynamic_cast<LatheCutInfo*>(body->GetPart(0)->latheCut);
         EXPECT_EQ(c.taper == 0, lathe != nullptr);
-        if (lathe)
+        if (lathe) {
             EXPECT_DOUBLE_EQ(200, lathe->GetDiameter());
+        }
         EXPECT_DOUBLE_EQ(90, body->GetPart(0)->grainAngle);
     }
 }
