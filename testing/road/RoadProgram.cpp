@@ -68,6 +68,28 @@ BOOL CALLBACK FindMainFrame(HWND window, LPARAM param)
     return FALSE;
 }
 
+struct WindowList
+{
+    DWORD process;
+    std::string text;
+};
+
+BOOL CALLBACK ListWindow(HWND window, LPARAM param)
+{
+    WindowList* list = reinterpret_cast<WindowList*>(param);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != list->process || !IsWindowVisible(window))
+        return TRUE;
+    WCHAR name[128] = {};
+    WCHAR caption[256] = {};
+    GetClassNameW(window, name, 128);
+    GetWindowTextW(window, caption, 256);
+    list->text += ToAscii(reinterpret_cast<const char16_t*>(name)) + " '" +
+                  ToAscii(reinterpret_cast<const char16_t*>(caption)) + "'\n";
+    return TRUE;
+}
+
 } // namespace
 
 RoadProgram::RoadProgram() : m_install("road_") {}
@@ -132,6 +154,13 @@ bool RoadProgram::CloseAndWait(DWORD timeoutMs)
     if (m_main)
         PostMessageW(m_main, WM_SYSCOMMAND, SC_CLOSE, 0);
     return WaitForSingleObject(m_process.hProcess, timeoutMs) == WAIT_OBJECT_0;
+}
+
+std::string RoadProgram::VisibleWindows() const
+{
+    WindowList list = { m_process.dwProcessId, std::string() };
+    EnumWindows(ListWindow, reinterpret_cast<LPARAM>(&list));
+    return list.text;
 }
 
 DWORD RoadProgram::ExitCode() const

@@ -33,6 +33,10 @@ public:
     bool CloseAndWait(DWORD timeoutMs);
     // The exit code once the program has ended; STILL_ACTIVE before.
     DWORD ExitCode() const;
+    // The program's visible top-level windows as "class 'caption'" lines,
+    // for messages of failed waits.
+    std::string VisibleWindows() const;
+    DWORD ProcessId() const { return m_process.dwProcessId; }
     // Ends the program if it is still running.
     void Kill();
 

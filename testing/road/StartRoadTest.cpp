@@ -46,6 +46,6 @@ TEST(StartRoad, TheProgramOpensItsMainWindowAndClosesCleanly)
     Sleep(1500);
     EXPECT_TRUE(VokTestWritePicture(main, "road-start.png"));
 
-    ASSERT_TRUE(program.CloseAndWait(30000));
+    ASSERT_TRUE(program.CloseAndWait(30000)) << program.VisibleWindows();
     EXPECT_EQ(0u, program.ExitCode());
 }
