@@ -158,6 +158,7 @@ LuneskFrame::LuneskFrame(const char16_t* caption, const char16_t* helpFile,
         if (style == 0 || !OpenJob(OpenAsk, nullptr, style))
             OpenJob(OpenNew, nullptr, -1);
     }
+    m_startingUp = false;
     DragAcceptFiles(Handle(), TRUE);
 }
 
@@ -196,7 +197,8 @@ void LuneskFrame::BuildToolBar()
     m_toolBar->SetCustomizeCommand(891);
     m_toolBar->SetText(UiText(5460));
     ImageList* large = new ImageList(SIZE{ 32, 32 }, ILC_COLOR24 | ILC_MASK, 0, 4);
-    large->AddStrip(new wBitmap(7093), SIZE{ 32, 32 }, 0, -1, true, RGBColour(192, 192, 192));
+    large->AddStrip(new wBitmap(ResourceRef(7093), false, false), SIZE{ 32, 32 }, 0, -1, true,
+                   RGBColour(192, 192, 192));
     m_toolBar->SetImageList(large, true);
     RebuildToolBar();
     if (GetDockingSite())

@@ -110,6 +110,14 @@ public:
     // Refreshes the item list and the container for all items.
     void RefreshItemViews();
 
+    // --- Changes ---
+    // A view that changed the job in place says so; adding objects the
+    // frame sees itself.
+    void NoteJobChanged() { m_jobChanged = true; }
+    // Changed since it was opened, created or saved: marked so, or holding
+    // other objects than then.
+    bool JobChanged() const;
+
     // --- State ---
     void SaveFrameState();
 
@@ -162,7 +170,13 @@ private:
     ItemDirectories* m_itemDirectories = nullptr;
     DynPtrArray<VokText> m_webLinks{true};
     int32_t m_webLinkCount = 0;
+    void MarkJobSaved();
+    int64_t JobStamp() const;
+
+    bool m_startingUp = true;
     bool m_jobNamed = false;
+    bool m_jobChanged = false;
+    int64_t m_savedStamp = 0;
     bool m_closing = false;
     bool m_closeWithoutSaving = false;
     VokText m_lastJobFolder;

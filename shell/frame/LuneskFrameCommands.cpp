@@ -109,7 +109,8 @@ LRESULT LuneskFrame::OnCommand(const WinMessage& message)
 LRESULT LuneskFrame::OnUpdateCommands(const WinMessage&)
 {
     const bool open = m_job.isOpen != 0;
-    const bool changeable = open && m_job.MayModify(nullptr) != 0;
+    // Changeable unless another user holds its file.
+    const bool changeable = open && !m_job.IsHeldElsewhere(m_job.FilePath().CStr());
     const bool empty = m_job.IsEmpty() != 0;
 
     DynArray<int32_t> ids;

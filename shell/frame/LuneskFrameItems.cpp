@@ -71,6 +71,8 @@ void LuneskFrame::AddItemsToJob(DynPtrArray<ItemStruct>& items)
         if (item && m_job.AddItem(item, true, 0, nullptr) >= 0)
             added.InsertAt(item, -1);
     }
+    if (added.Count() > 0)
+        m_jobChanged = true;
     if (m_viewContainer)
         m_viewContainer->RefreshObjects(0, &added, false);
     if (m_itemList)

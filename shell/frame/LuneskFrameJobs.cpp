@@ -57,9 +57,12 @@ bool LuneskFrame::OpenJob(int32_t mode, const char16_t* path, int32_t style)
 
     if (mode == OpenAsk) {
         // This build has neither the job browser nor the new-job wizard: the
-        // browser style chooses a job file, every other style takes the
-        // prepared new job as the wizard hands it back.
+        // browser style chooses a job file (at start-up it shows nothing),
+        // every other style takes the prepared new job as the wizard hands
+        // it back.
         if (style == 2) {
+            if (m_startingUp)
+                return false;
             OpenJobFileDialog();
             OnMenuOpening(WinMessage::MakeMessage(0));
             return m_job.isOpen != 0;
@@ -76,7 +79,10 @@ bool LuneskFrame::OpenJob(int32_t mode, const char16_t* path, int32_t style)
     case OpenNewFromInfo: {
         m_job.CreateNamed(folder.CStr(), nullptr, 0, 0);
         m_job.isOpen = 1;
-        m_jobNamed = m_job.info.name.Find(UiText(136)) == 0;
+        // A name other than the default one was given in the wizard.
+        const VokText defaultName(UiText(136));
+        m_jobNamed = !defaultName.IsEmpty() && m_job.info.name.Find(defaultName) == 0;
+        MarkJobSaved();
         RefreshItemViews();
         CheckJobItems();
         result = true;
@@ -104,6 +110,7 @@ bool LuneskFrame::OpenJob(int32_t mode, const char16_t* path, int32_t style)
             AddRecentFile(file.CStr());
             m_lastJobFolder = FolderForm(file);
             SaveFrameState();
+            MarkJobSaved();
             result = true;
         } else {
             RemoveRecentFile(file.CStr());
@@ -272,12 +279,15 @@ int32_t LuneskFrame::SaveJob(bool withoutAsking, bool underNewName, bool forceAr
                     } else {
                         m_jobNamed = true;
                     }
+                    MarkJobSaved();
                     UpdateCaption();
                     result = SaveDone;
                 }
             }
         } else {
             result = m_job.SaveInPlace(this, ManualNestJob::PermitAll) ? SaveDone : SaveCancelled;
+            if (result == SaveDone)
+                MarkJobSaved();
         }
     }
     if (Handle()) {
@@ -291,8 +301,9 @@ int32_t LuneskFrame::CloseJob(bool offerSave, bool removeBackup)
 {
     if (!m_job.isOpen)
         return 1;
+    // Only a job with unsaved content is offered for saving.
     const bool content = !m_job.IsEmpty();
-    if (offerSave && content) {
+    if (offerSave && content && JobChanged()) {
         switch (SaveJob(false, false, false)) {
         case SaveDone:
             AddRecentFile(m_job.FilePath().CStr());
@@ -321,6 +332,26 @@ int32_t LuneskFrame::CloseJob(bool offerSave, bool removeBackup)
     RefreshItemViews();
     UpdateCaption();
     return 1;
+}
+
+int64_t LuneskFrame::JobStamp() const
+{
+    // Every object added takes a new id; a removal lowers the count.
+    int64_t count = m_job.items.Count();
+    for (int32_t list = 1; list < 8; ++list)
+        count += m_job.ListCount(list);
+    return (m_job.nextObjectId << 20) ^ count;
+}
+
+void LuneskFrame::MarkJobSaved()
+{
+    m_jobChanged = false;
+    m_savedStamp = JobStamp();
+}
+
+bool LuneskFrame::JobChanged() const
+{
+    return m_jobChanged || !m_jobNamed || JobStamp() != m_savedStamp;
 }
 
 VokText LuneskFrame::JobCaptionPart(const VokText& project, const VokText& name)
