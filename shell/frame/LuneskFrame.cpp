@@ -9,6 +9,7 @@
 #include "app/Application.h"
 #include "app/ConsoleWindow.h"
 #include "app/DictionaryFile.h"
+#include "app/FindData.h"
 #include "app/ProductKey.h"
 #include "app/TextHolder.h"
 #include "app/UserInfo.h"
@@ -291,9 +292,26 @@ void LuneskFrame::ApplyPlacement()
     m_shown = 1;
 }
 
+int32_t LuneskFrame::LogIn()
+{
+    // The user system is in use only where the database folder has users.
+    UserStore* users = UserStore::Instance();
+    const VokText folder = ProgramFolderOf(9) + u"users/";
+    users->SetFolder(folder.CStr());
+    WIN32_FIND_DATAW data;
+    if (!GetFileInfo(data, folder.CStr()) || !FindDataIsFolder(data)) {
+        CurrentUser().SetRights(UserInfo::AllRights, UserInfo::AllRights, users->Administrator());
+        return 1;
+    }
+    UpdateCaption();
+    VokText caption;
+    caption.Format(u"%s %s", m_caption.CStr(), UiText(1870));
+    return users->StartUp(CurrentUser(), Handle(), caption.CStr(), u"Kestrom") ? 1 : 0;
+}
+
 bool LuneskFrame::LogInAndLoadDatabase()
 {
-    if (!UserStore::Instance()->StartUp(CurrentUser(), Handle(), GetCaption().CStr(), nullptr))
+    if (!LogIn())
         return false;
     return ProfileManager::Get().LoadAtStartup(this);
 }

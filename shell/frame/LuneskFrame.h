@@ -119,6 +119,9 @@ public:
     bool JobChanged() const;
 
     // --- State ---
+    // 1 when a user is logged in; every right while the database folder
+    // holds no user system.
+    int32_t LogIn();
     void SaveFrameState();
 
     ManualNestJob& Job() { return m_job; }

@@ -68,7 +68,6 @@ void FrameFixture::SetUp()
     m_app = new Application(GetModuleHandleW(nullptr), nullptr);
     {
         RegistryKey common(GetProductRegistryKey(u"COMMON", true).CStr(), RegistryKey::ForWriting);
-        ASSERT_TRUE(common.SetDword(u"NoUserManagement", 1));
         ASSERT_TRUE(common.SetDword(u"WaitLockPeriod", 100));
     }
     const std::u16string config = m_folder.Path(u"config/");

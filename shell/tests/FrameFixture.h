@@ -1,7 +1,7 @@
 // FrameFixture: the main frame in the test program, started as the program
 // starts it: the starter configuration copied into a fresh folder, the
-// current user's registry redirected into a key of the test's own, user
-// management off, the test fittings bound, and message boxes answered by
+// current user's registry redirected into a key of the test's own, the
+// test fittings bound, and message boxes answered by
 // the test. Commands reach the frame as posted messages.
 #ifndef VOK_SHELL_TESTS_FRAMEFIXTURE_H
 #define VOK_SHELL_TESTS_FRAMEFIXTURE_H

@@ -90,6 +90,43 @@ BOOL CALLBACK ListWindow(HWND window, LPARAM param)
     return TRUE;
 }
 
+struct ChildSearch
+{
+    const char16_t* className;
+    HWND found;
+};
+
+BOOL CALLBACK FindChildOfClass(HWND window, LPARAM param)
+{
+    ChildSearch* search = reinterpret_cast<ChildSearch*>(param);
+    WCHAR name[128] = {};
+    GetClassNameW(window, name, 128);
+    if (std::u16string(reinterpret_cast<const char16_t*>(name)) == search->className) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+struct OtherSearch
+{
+    DWORD process;
+    HWND main;
+    bool found;
+};
+
+BOOL CALLBACK FindOther(HWND window, LPARAM param)
+{
+    OtherSearch* search = reinterpret_cast<OtherSearch*>(param);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == search->process && window != search->main && IsWindowVisible(window)) {
+        search->found = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 } // namespace
 
 RoadProgram::RoadProgram() : m_install("road_") {}
@@ -123,9 +160,19 @@ std::string RoadProgram::Install()
     return std::string();
 }
 
-bool RoadProgram::Start()
+bool RoadProgram::Start(const std::u16string& arguments)
 {
     std::u16string commandLine = u"\"" + Folder() + u"KestromX64.exe.so\"";
+    if (!arguments.empty())
+        commandLine += u" " + arguments;
+    // A run before this one is over: its handles go.
+    Kill();
+    if (m_process.hProcess)
+        CloseHandle(m_process.hProcess);
+    if (m_process.hThread)
+        CloseHandle(m_process.hThread);
+    m_process = PROCESS_INFORMATION{};
+    m_main = nullptr;
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     return CreateProcessW(nullptr, const_cast<LPWSTR>(Wide(commandLine)), nullptr, nullptr, FALSE,
@@ -145,6 +192,42 @@ HWND RoadProgram::WaitForMainWindow(DWORD timeoutMs)
             break;
     }
     return nullptr;
+}
+
+bool RoadProgram::WaitFor(bool (*condition)(RoadProgram& program), DWORD timeoutMs)
+{
+    const ULONGLONG start = GetTickCount64();
+    while (m_process.hProcess) {
+        if (condition(*this))
+            return true;
+        if (GetTickCount64() - start >= timeoutMs ||
+            WaitForSingleObject(m_process.hProcess, 50) == WAIT_OBJECT_0)
+            return false;
+    }
+    return false;
+}
+
+std::u16string RoadProgram::MainCaption() const
+{
+    WCHAR caption[512] = {};
+    if (m_main)
+        GetWindowTextW(m_main, caption, 512);
+    return reinterpret_cast<const char16_t*>(caption);
+}
+
+HWND RoadProgram::FindChild(const char16_t* className) const
+{
+    ChildSearch search = { className, nullptr };
+    if (m_main)
+        EnumChildWindows(m_main, FindChildOfClass, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool RoadProgram::HasOtherWindows() const
+{
+    OtherSearch search = { m_process.dwProcessId, m_main, false };
+    EnumWindows(FindOther, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 bool RoadProgram::CloseAndWait(DWORD timeoutMs)
