@@ -91,6 +91,9 @@ public:
     int32_t OpenJobFileDialog();
     bool OfferBackupJobs();
     int32_t ExecuteCommand(int32_t command, int32_t argument);
+    // Makes the profile (-1: the default one) active and starts a new job;
+    // refused while the job holds anything.
+    int32_t SwitchProfile(int32_t index);
 
     // --- Saving and closing ---
     int32_t SaveJob(bool withoutAsking, bool underNewName, bool forceArchive);

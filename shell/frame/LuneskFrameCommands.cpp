@@ -9,6 +9,8 @@
 #include "app/UserInfo.h"
 #include "core/UiMessage.h"
 #include "core/UiText.h"
+#include "core/VokPath.h"
+#include "app/HelpPane.h"
 #include "gui/menus/Menu.h"
 #include "gui/menus/MenuItem.h"
 #include "gui/window/VokMessages.h"
@@ -19,7 +21,12 @@ namespace {
 
 // File-menu items and the job commands they post; ended by -1.
 const int32_t kJobMenuCommands[] = { 802, 5, 803, 6, 804, 8, 805, 3, 806, 4, 875, 7, 905, 17, -1 };
-enum : int32_t { FirstRecentFile = 31000, RecentFileItems = 5 };
+enum : int32_t {
+    FirstRecentFile = 31000,
+    RecentFileItems = 5,
+    FirstProfile = 30000,
+    LastProfile = 30999
+};
 
 // Commands this build carries out; the others of the menu stay disabled.
 bool IsBuiltCommand(int32_t id)
@@ -27,7 +34,9 @@ bool IsBuiltCommand(int32_t id)
     for (int32_t i = 0; kJobMenuCommands[i] >= 0; i += 2)
         if (kJobMenuCommands[i] == id)
             return true;
-    return id == 838 || id == 888 || (id >= FirstRecentFile && id < FirstRecentFile + RecentFileItems);
+    return id == 838 || id == 888 || id == 847 || id == 848 ||
+           (id >= FirstRecentFile && id < FirstRecentFile + RecentFileItems) ||
+           (id >= FirstProfile && id <= LastProfile);
 }
 
 // The sub-menu holding the command, searched through the tree.
@@ -90,6 +99,23 @@ LRESULT LuneskFrame::OnCommand(const WinMessage& message)
         m_viewContainer->OnPageCommand(message);
     const int32_t id = LOWORD(message.wParam);
     switch (id) {
+    case 847:
+    case 848: {
+        // The help file of the language in use, "en-us" without one.
+        Application* app = *Application::Instance();
+        VokText language = app ? app->GetLanguageFolder(true) : VokText();
+        if (language.IsEmpty())
+            language = u"en-us/";
+        VokText file;
+        file.Format(u"%s%s.chm", ((app ? app->ProgramFolder() : VokText()) + language).CStr(),
+                    m_helpFile.CStr());
+        if (!FileExists(file.CStr()) || !ShowHelp(this, file.CStr(), nullptr, id == 847 ? 1 : 3)) {
+            VokText text;
+            text.Format(u"%s\n\n%s", UiText(6458), file.CStr());
+            UiMessageBox(text.CStr(), UiText(290), MB_ICONERROR | MB_OK, 0, Handle());
+        }
+        return 1;
+    }
     case 888: {
         Application* app = *Application::Instance();
         if (app && app->GetNumPad())
@@ -103,6 +129,8 @@ LRESULT LuneskFrame::OnCommand(const WinMessage& message)
     default:
         break;
     }
+    if (id >= FirstProfile && id <= LastProfile)
+        SwitchProfile(id - FirstProfile - 1);
     return 0;
 }
 

@@ -58,6 +58,14 @@ void ListVisibleFiles(const VokText& folder, const char16_t* pattern, DynPtrArra
     FindClose(find);
 }
 
+// The file name without its folder and extension.
+VokText BaseNameOf(const VokText& path)
+{
+    VokText name = FileNameOf(path.CStr(), false);
+    const int32_t dot = name.FindCharBack(u'.');
+    return dot > 1 ? name.Mid(1, dot - 1) : name;
+}
+
 // Kind bits that mark an item file as not one to add.
 constexpr uint32_t RejectedKindMask = 0x1B39E;
 
@@ -123,12 +131,12 @@ void LuneskFrame::AddItemFiles(const DynPtrArray<VokText>& paths)
         const uint32_t kinds = static_cast<uint32_t>(item->categoryFlags) & RejectedKindMask;
         if (!item->pattern || item->categoryFlags == 0 || kinds == 16 || kinds == 128) {
             VokText line;
-            line.Format(u"\n\"%s\" %s", FileNameOf(entry->CStr(), true).CStr(), UiText(7246));
+            line.Format(u"\n\"%s\" %s", BaseNameOf(*entry).CStr(), UiText(7246));
             rejected.Append(line);
             delete item;
             continue;
         }
-        item->fileName = FileNameOf(entry->CStr(), true);
+        item->fileName = BaseNameOf(*entry);
         items.InsertAt(item, -1);
     }
     EndWaitCursor(this);

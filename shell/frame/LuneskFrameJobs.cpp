@@ -214,6 +214,24 @@ int32_t LuneskFrame::ExecuteCommand(int32_t command, int32_t argument)
     }
 }
 
+int32_t LuneskFrame::SwitchProfile(int32_t index)
+{
+    if (!m_job.IsEmpty() || !CloseJob(false, false))
+        return 0;
+    BeginWaitCursor(this);
+    if (ProfileManager::Get().SetActive(index, true, this)) {
+        if (m_itemDirectories)
+            m_itemDirectories->Reload();
+        if (m_itemFolders)
+            m_itemFolders->Refresh();
+        if (m_itemList)
+            m_itemList->Refresh();
+    }
+    EndWaitCursor(this);
+    OpenJob(OpenNew, nullptr, -1);
+    return 0;
+}
+
 int32_t LuneskFrame::SaveJob(bool withoutAsking, bool underNewName, bool forceArchive)
 {
     if (m_closeWithoutSaving)
@@ -267,8 +285,8 @@ int32_t LuneskFrame::SaveJob(bool withoutAsking, bool underNewName, bool forceAr
                 if (!m_job.SaveAs(this, ManualNestJob::PermitAll, chosen.CStr(), 0)) {
                     result = SaveCancelled;
                 } else {
-                    m_projectDir = FolderForm(m_job.FilePath());
-                    AddRecentFile(m_job.FilePath().CStr());
+                    m_projectDir = FolderForm(chosen);
+                    AddRecentFile(chosen.CStr());
                     SaveFrameState();
                     if (jobText || (wasArchive && !archive)) {
                         VokText note;

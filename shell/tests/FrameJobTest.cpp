@@ -177,6 +177,55 @@ TEST_F(FrameJobTest, AMissingCommandLineFileGivesANewJob)
     EXPECT_EQ(0, m_frame->GetRecentFileCount());
 }
 
+TEST_F(FrameJobTest, SavedAsATemplateTheJobStaysOnItsFile)
+{
+    const std::u16string item = WriteItemFile(u"one.ITM");
+    ASSERT_TRUE(StartFrame());
+    AddFiles({ item });
+    ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 1; }));
+    const std::u16string job = m_folder.Path(u"kept.KVJ");
+    const std::u16string model = m_folder.Path(u"model.JOT");
+    {
+        CommonDialogDriver steps(TypePath(job));
+        ASSERT_EQ(LuneskFrame::SaveDone, m_frame->SaveJob(true, false, false));
+    }
+    Boxes().clear();
+    {
+        CommonDialogDriver steps(TypePath(model));
+        ASSERT_EQ(LuneskFrame::SaveDone, m_frame->SaveJob(true, true, false));
+    }
+    EXPECT_TRUE(Exists(model));
+    // Told so, the job goes on with its own file; the template is recent.
+    EXPECT_EQ(1u, Boxes().size());
+    EXPECT_EQ(0, VokText(job.c_str()).ComparePath(m_frame->Job().FilePath().CStr()));
+    EXPECT_EQ(0, VokText(model.c_str()).ComparePath(m_frame->GetRecentFile(0).CStr()));
+    EXPECT_TRUE(m_frame->JobNamed());
+}
+
+TEST_F(FrameJobTest, ACollectionAddsItsVisibleItemsAndRefusedFilesAreReported)
+{
+    // A collection is a folder of item files; hidden ones are not members.
+    const std::u16string folder = m_folder.Path(u"set.COL");
+    ASSERT_TRUE(CreateDirectoryW(Wide(folder), nullptr));
+    const std::u16string first = WriteItemFile(u"set.COL/a.ITM");
+    const std::u16string hidden = WriteItemFile(u"set.COL/b.ITM");
+    ASSERT_FALSE(hidden.empty());
+    SetFileAttributesW(Wide(hidden), FILE_ATTRIBUTE_HIDDEN);
+    // An item file without a fitting is refused with a line in the report.
+    const std::u16string bare = m_folder.Path(u"bare.ITM");
+    {
+        ItemStruct item;
+        ASSERT_TRUE(item.SaveFile(bare.c_str(), ~0u));
+    }
+    ASSERT_TRUE(StartFrame());
+    AddFiles({ folder, bare, m_folder.Path(u"missing.ITM") });
+    ASSERT_TRUE(PumpUntil([&] { return !Boxes().empty(); }));
+    EXPECT_EQ(1, ItemCount());
+    EXPECT_EQ("a", ItemName(0));
+    EXPECT_NE(std::u16string::npos, Boxes()[0].find(u"\"bare\"")) << VokTestNarrow(Boxes()[0].c_str());
+    EXPECT_EQ(std::u16string::npos, Boxes()[0].find(u"missing"));
+}
+
 TEST_F(FrameJobTest, TheFrameFreesEveryEventItGets)
 {
     ASSERT_TRUE(StartFrame());
