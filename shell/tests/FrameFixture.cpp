@@ -17,38 +17,12 @@ namespace {
 
 const char16_t kTestRoot[] = u"Software\\VokShellFrameTest";
 
-LPCWSTR Wide(const std::u16string& text)
-{
-    return reinterpret_cast<LPCWSTR>(text.c_str());
-}
-
 std::u16string FromAscii(const char* s)
 {
     std::u16string out;
     for (; *s; ++s)
         out += static_cast<char16_t>(static_cast<unsigned char>(*s));
     return out;
-}
-
-bool CopyTree(const std::u16string& from, const std::u16string& to)
-{
-    CreateDirectoryW(Wide(to.substr(0, to.size() - 1)), nullptr);
-    WIN32_FIND_DATAW data;
-    HANDLE h = FindFirstFileW(Wide(from + u"*"), &data);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    bool ok = true;
-    do {
-        std::u16string name(reinterpret_cast<const char16_t*>(data.cFileName));
-        if (name == u"." || name == u"..")
-            continue;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            ok = CopyTree(from + name + u'/', to + name + u'/') && ok;
-        else
-            ok = CopyFileW(Wide(from + name), Wide(to + name), FALSE) && ok;
-    } while (FindNextFileW(h, &data));
-    FindClose(h);
-    return ok;
 }
 
 } // namespace
@@ -71,7 +45,7 @@ void FrameFixture::SetUp()
         ASSERT_TRUE(common.SetDword(u"WaitLockPeriod", 100));
     }
     const std::u16string config = m_folder.Path(u"config/");
-    ASSERT_TRUE(CopyTree(FromAscii(VOK_CONFIG_SOURCE) + u'/', config));
+    ASSERT_TRUE(VokTestCopyTree(FromAscii(VOK_CONFIG_SOURCE) + u'/', config));
     ASSERT_TRUE(m_app->LoadProgramPaths(reinterpret_cast<const char16_t*>(config.c_str())));
     RegisterProgramClasses();
     InstallPatternBench();

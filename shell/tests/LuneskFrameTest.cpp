@@ -153,8 +153,9 @@ TEST(LuneskFrameText, PlacementComesFromPositionAndSize)
                                                         fallback, rect, maximised))
             << VokTestNarrow(c.size);
         EXPECT_EQ(c.maximised, maximised) << VokTestNarrow(c.size);
-        if (c.placed)
+        if (c.placed) {
             EXPECT_TRUE(EqualRect(&rect, &c.rect)) << VokTestNarrow(c.size);
+        }
     }
 }
 

@@ -23,30 +23,6 @@ std::string ToAscii(const std::u16string& s)
     return out;
 }
 
-// Copies folder from into folder to (both ending in '/'), sub-folders too.
-bool CopyTree(const std::u16string& from, const std::u16string& to)
-{
-    if (!CreateDirectoryW(Wide(to.substr(0, to.size() - 1)), nullptr) &&
-        GetLastError() != ERROR_ALREADY_EXISTS)
-        return false;
-    WIN32_FIND_DATAW data;
-    HANDLE h = FindFirstFileW(Wide(from + u"*"), &data);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    bool ok = true;
-    do {
-        std::u16string name(reinterpret_cast<const char16_t*>(data.cFileName));
-        if (name == u"." || name == u"..")
-            continue;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            ok = CopyTree(from + name + u'/', to + name + u'/') && ok;
-        else
-            ok = CopyFileW(Wide(from + name), Wide(to + name), FALSE) && ok;
-    } while (FindNextFileW(h, &data));
-    FindClose(h);
-    return ok;
-}
-
 struct WindowSearch
 {
     DWORD process;
@@ -151,7 +127,7 @@ std::string RoadProgram::Install()
             return "the build has no " + ToAscii(build + file);
     }
     if (!CreateDirectoryW(Wide(Folder() + u"config"), nullptr) ||
-        !CopyTree(FromAscii(VOK_CONFIG_SOURCE) + u'/', Folder() + u"config/default/"))
+        !VokTestCopyTree(FromAscii(VOK_CONFIG_SOURCE) + u'/', Folder() + u"config/default/"))
         return "the configuration could not be copied from " VOK_CONFIG_SOURCE;
     // A user who has never run the program: no configuration registered.
     LSTATUS status = RegDeleteTreeW(HKEY_CURRENT_USER, reinterpret_cast<LPCWSTR>(u"Software\\Orvane"));
