@@ -37,6 +37,7 @@
 #include "persist/IniFile.h"
 #include "persist/iniStruct.h"
 #include "shell/frame/JobViewPage.h"
+#include "shell/frame/UserProtectedText.h"
 
 namespace {
 
@@ -245,6 +246,8 @@ void LuneskFrame::BindSettings()
     m_ini->Add(new iniString(u"CONTENT", u"USER", &m_contentUser, u""));
     m_ini->Add(new iniString(u"CONTENT", u"PWD", &m_contentPassword, u""));
     m_ini->Read();
+    // Kept in memory as entered; stored protected for the user.
+    m_contentPassword = UnprotectForUser(m_contentPassword);
 }
 
 bool LuneskFrame::ParsePlacement(const VokText& position, const VokText& size, SIZE defaultSize,
@@ -444,7 +447,10 @@ void LuneskFrame::SaveFrameState()
     m_recentFileLines.DeleteAll();
     for (int32_t i = 0; i < GetRecentFileCount(); ++i)
         m_recentFileLines.InsertAt(new VokText(EncodePath(GetRecentFile(i).CStr(), kinds)), -1);
+    const VokText password = m_contentPassword;
+    m_contentPassword = ProtectForUser(password);
     m_ini->Write();
+    m_contentPassword = password;
     m_projectDir = ResolvePath(m_projectDir.CStr(), ProgramFolderOf(3).CStr(), nullptr);
 }
 

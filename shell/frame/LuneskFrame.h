@@ -132,6 +132,7 @@ public:
     bool Closing() const { return m_closing; }
     bool CloseWithoutSaving() const { return m_closeWithoutSaving; }
     const VokText& LastJobFolder() const { return m_lastJobFolder; }
+    const VokText& ContentPassword() const { return m_contentPassword; }
     JobViewPage* ViewContainer() const { return m_viewContainer; }
     JobItemView* ItemList() const { return m_itemList; }
     ItemFolderGui* ItemFolders() const { return m_itemFolders; }

@@ -114,6 +114,40 @@ std::string FrameFixture::Caption() const
     return VokTestNarrow(reinterpret_cast<const char16_t*>(text));
 }
 
+std::string FrameFixture::ReadFile(const std::u16string& path)
+{
+    std::string bytes;
+    HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), GENERIC_READ,
+                              FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    char buffer[4096];
+    DWORD read = 0;
+    while (::ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
+        bytes.append(buffer, read);
+    CloseHandle(file);
+    // A UTF-16 file reads as its ASCII characters.
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE) {
+        std::string narrow;
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            narrow += bytes[i + 1] == 0 ? bytes[i] : '?';
+        return narrow;
+    }
+    return bytes;
+}
+
+void FrameFixture::WriteFile(const std::u16string& path, const std::string& bytes)
+{
+    HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    if (file != INVALID_HANDLE_VALUE) {
+        ::WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+}
+
 int32_t FrameFixture::Handler(const UiMessageRequest& request)
 {
     s_boxes.push_back(request.text ? request.text : u"");

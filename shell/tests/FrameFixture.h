@@ -38,6 +38,9 @@ protected:
     void Answer(std::vector<int32_t> answers) { s_answers = answers; }
     static std::vector<std::u16string>& Boxes() { return s_boxes; }
     std::string Caption() const;
+    // The bytes of the file; a UTF-16 file as its ASCII characters.
+    static std::string ReadFile(const std::u16string& path);
+    static void WriteFile(const std::u16string& path, const std::string& bytes);
 
     VokTestFolder m_folder;
     Application* m_app = nullptr;

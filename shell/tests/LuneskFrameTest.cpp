@@ -16,6 +16,7 @@
 #include "job/itemlib/ItemFolderGui.h"
 #include "job/jobviews/JobItemView.h"
 #include "shell/frame/LuneskFrame.h"
+#include "shell/frame/UserProtectedText.h"
 #include "shell/tests/FrameFixture.h"
 
 namespace {
@@ -75,6 +76,37 @@ TEST_F(LuneskFrameTest, OpensWithMenuBarsPagesAndANewJob)
     // Saving an empty job asks nothing and writes nothing.
     EXPECT_EQ(LuneskFrame::SaveNothing, m_frame->SaveJob(false, false, false));
     EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(LuneskFrameTest, TheContentPasswordIsNeverWrittenInTheClear)
+{
+    const std::u16string ini = m_folder.Path(u"config/VOK.INI");
+    std::string text = ReadFile(ini);
+    ASSERT_FALSE(text.empty());
+    WriteFile(ini, text + "[CONTENT]\r\nUSER=fitter\r\nPWD=open sesame\r\n");
+    ASSERT_TRUE(StartFrame());
+    m_frame->SaveFrameState();
+    text = ReadFile(ini);
+    EXPECT_EQ(std::string::npos, text.find("open sesame")) << text;
+    EXPECT_NE(std::string::npos, text.find("PWD=DPAPI:")) << text;
+    EXPECT_NE(std::string::npos, text.find("USER=fitter")) << text;
+    // The protected form reads back as the password.
+    delete m_frame;
+    m_frame = nullptr;
+    ASSERT_TRUE(StartFrame());
+    EXPECT_EQ("open sesame", VokTestNarrow(m_frame->ContentPassword().CStr()));
+}
+
+TEST(UserProtectedText, StoredFormsReadBack)
+{
+    const VokText stored = ProtectForUser(VokText(u"p\u00e4ss word"));
+    EXPECT_EQ(0, stored.Find(u"p")) << VokTestNarrow(stored.CStr());
+    EXPECT_EQ(u"p\u00e4ss word", std::u16string(UnprotectForUser(stored).CStr()));
+    // A plain form stands as it is; a damaged protected one gives nothing.
+    EXPECT_EQ("plain", VokTestNarrow(UnprotectForUser(VokText(u"plain")).CStr()));
+    for (const char16_t* damaged : { u"DPAPI:", u"DPAPI:0", u"DPAPI:ZZ", u"DPAPI:0102" })
+        EXPECT_TRUE(UnprotectForUser(VokText(damaged)).IsEmpty()) << VokTestNarrow(damaged);
+    EXPECT_TRUE(ProtectForUser(VokText()).IsEmpty());
 }
 
 TEST_F(LuneskFrameTest, OpensAHiddenConsoleThatGoesWithTheFrame)
