@@ -92,6 +92,8 @@ LuneskFrame::LuneskFrame(const char16_t* caption, const char16_t* helpFile,
     Application* app = *Application::Instance();
     if (!Handle() || !app)
         return;
+    // The File menu lists five recent files.
+    SetRecentFileLimit(5);
     AddHandler(Bind(this, &LuneskFrame::OnJobEvent), VokMsgJobEvent);
     AddMenuOpenHandler(Bind(this, &LuneskFrame::OnMenuOpening));
 
@@ -167,6 +169,7 @@ LuneskFrame::LuneskFrame(const char16_t* caption, const char16_t* helpFile,
 LuneskFrame::~LuneskFrame()
 {
     DestroyLiveWindow();
+    delete m_viewContainer;
     delete m_ini;
     delete m_itemDirectories;
 }
