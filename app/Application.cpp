@@ -36,6 +36,7 @@
 #include "reports/print/ObjectProperties.h"
 #include "reports/print/PrinterDisplaySettings.h"
 #include "shell/frame/LuneskFrame.h"
+#include "shell/frame/ProgramClasses.h"
 #include "views/opengl/OpenGLLibrary.h"
 
 namespace {
@@ -283,32 +284,50 @@ int32_t Application::Run(const VokText& commandLine)
     // Questions and notices go through the program's own message box.
     MessageBoxCall::Install();
 
+    VokText trimmed = commandLine;
+    trimmed.Trim();
+    const char16_t* program = m_editionName.IsEmpty() ? u"Kestrom" : m_editionName.CStr();
     SetUpUserFolders(m_editionName.CStr());
     LoadStandardImages();
     // The intro screen registers the stored classes while it shows; it
-    // closes itself in the message loop once start-up allows it.
+    // closes itself in the message loop once start-up allows it. A PNG of
+    // the same name stands in for a missing bitmap.
     VokText introPicture = m_executableFolder + u"intro.bmp";
-    IntroScreen* intro =
-        new IntroScreen(introPicture.CStr(), 3, &Application::RegisterClasses,
-                        m_editionName.IsEmpty() ? nullptr : m_editionName.CStr(), true);
+    if (!FileExists(introPicture.CStr())) {
+        VokText png = m_executableFolder + u"intro.png";
+        introPicture = FileExists(png.CStr()) ? png : VokText();
+    }
+    IntroScreen* intro = new IntroScreen(introPicture.IsEmpty() ? nullptr : introPicture.CStr(),
+                                         3, &RegisterProgramClasses, program, true);
+    intro->SetVersionText(VersionText);
     intro->SetStatusText(UiText(9800));
     // Start-up goes on whatever the dictionary's result.
-    VokText rest = commandLine;
+    VokText rest = trimmed;
     LoadDictionary(rest, m_editionName.CStr());
     intro->SetStatusText(UiText(934));
     LoadConsoleSettings();
     intro->SetStatusText(UiText(9801));
     // Later starts from elsewhere find the program through "LastRun".
+    VokText caption;
+    VokText helpFile;
     {
         RegistryKey key(GetProductRegistryKey(m_editionName.CStr(), true).CStr(),
                         RegistryKey::ForWriting);
         key.SetString(u"LastRun", ProgramFolder().CStr());
+        if (key.IsOpen()) {
+            caption = key.GetString(u"Caption");
+            helpFile = key.GetString(u"Help File");
+        }
     }
+    if (caption.IsEmpty())
+        caption = DefaultCaption;
+    if (helpFile.IsEmpty())
+        helpFile = program;
     // Every view draws through OpenGL: without it the program does not go on
     // (the loader has said why).
     if (!LoadOpenGL()) {
         delete intro;
-        return 0;
+        return 1;
     }
     // The configuration that comes with the program, registered when the
     // user has none yet.
@@ -321,18 +340,15 @@ int32_t Application::Run(const VokText& commandLine)
     }
     intro->SetStatusText(UiText(9803));
     intro->AllowClose();
+    // What is left of the command line once the language switch is cut out.
     LuneskFrame* frame =
-        new LuneskFrame(m_editionName.IsEmpty() ? u"Kestrom" : m_editionName.CStr());
-    if (!frame->Create()) {
+        new LuneskFrame(caption.CStr(), helpFile.CStr(), LuneskFrame::FileArgument(rest));
+    if (!frame->Handle()) {
         // No main window: the start failed, which the exit code must say.
         delete frame;
         delete intro;
         return 1;
     }
-    // What is left of the command line once the language switch is cut out.
-    frame->SetFileToOpen(LuneskFrame::FileArgument(rest));
-    frame->Show(SW_SHOW);
-    UpdateWindow(frame->Handle());
 
     int32_t exitCode = RunMessageLoop();
 

@@ -41,6 +41,10 @@ public:
     // constructor has begun and after the entry has deleted the object.
     static Application** Instance();
 
+    // The version and the main frame's caption when the registry holds none.
+    static constexpr const char16_t* VersionText = u"3.01.154 SP3";
+    static constexpr const char16_t* DefaultCaption = u"Kestrom 2013";
+
     // The start-up sequence and the main loop; returns the exit code.
     int32_t Run(const VokText& commandLine);
 

@@ -81,3 +81,26 @@ int VokTestFolder::FileCount() const
     FindClose(h);
     return n;
 }
+
+bool VokTestCopyTree(const std::u16string& from, const std::u16string& to)
+{
+    if (!CreateDirectoryW(Wide(to.substr(0, to.size() - 1)), nullptr) &&
+        GetLastError() != ERROR_ALREADY_EXISTS)
+        return false;
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW(Wide(from + u"*"), &data);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = true;
+    do {
+        std::u16string name(reinterpret_cast<const char16_t*>(data.cFileName));
+        if (name == u"." || name == u"..")
+            continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            ok = VokTestCopyTree(from + name + u'/', to + name + u'/') && ok;
+        else
+            ok = CopyFileW(Wide(from + name), Wide(to + name), FALSE) && ok;
+    } while (FindNextFileW(h, &data));
+    FindClose(h);
+    return ok;
+}

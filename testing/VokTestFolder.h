@@ -27,4 +27,8 @@ private:
     bool m_made = false;
 };
 
+// Copies the folder from into the folder to (both ending in '/'), the
+// folders below too; false when anything was not copied.
+bool VokTestCopyTree(const std::u16string& from, const std::u16string& to);
+
 #endif

@@ -11,6 +11,12 @@ bool VokTestWritePicture(HWND window, const char* fileName)
     RECT r;
     if (!window || !GetWindowRect(window, &r))
         return false;
+    // A maximised frame reaches past the screen; the screen cannot give
+    // pixels from outside it.
+    RECT screenRect = { GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                        GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                        GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN) };
+    IntersectRect(&r, &r, &screenRect);
     const int width = r.right - r.left;
     const int height = r.bottom - r.top;
     if (width <= 0 || height <= 0)

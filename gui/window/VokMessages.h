@@ -22,6 +22,7 @@ enum : uint32_t {
     VokMsgNotifyIcon = VokAppBase + 5,         // frame's notification-area icon (icon id, mouse message)
     VokMsgEdgeSizerMove = VokAppBase + 6,      // edge sizer may move a boundary (0, edge record)
     VokMsgProgressPump = VokAppBase + 9,       // pumping progress bar marker to the main frame
+    VokMsgJobEvent = VokAppBase + 11,          // job event to the job's owner (code, event)
     VokMsgTreeFirst = VokAppBase + 12,         // tree view events to the nearest ancestor
     VokMsgTreeActivate = VokAppBase + 12,      // leaf activated, posted (control id, tree item)
     VokMsgTreeTick = VokAppBase + 13,          // tick box clicked, sent (control id, tree item)

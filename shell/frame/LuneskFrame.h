@@ -1,36 +1,210 @@
-// LuneskFrame: the program's main frame: the top-level window with the
-// console and its typed commands, and the file the command line asked for.
+// LuneskFrame: the program's main frame. It owns the job document for the
+// whole run, carries the menu, information bar and tool bar, and shows the
+// job's 3D view container, the job item list and the item folders on the
+// pages of its tab control. Opening, saving and closing jobs and adding
+// items run here, most of them as job events the frame posts to itself.
 #ifndef VOK_SHELL_LUNESKFRAME_H
 #define VOK_SHELL_LUNESKFRAME_H
 
+#include "core/DynPtrArray.h"
 #include "core/VokText.h"
 #include "gui/dialogs/AppFrame.h"
+#include "job/document/ManualNestJob.h"
+
+class IniFile;
+class InformationBarWindow;
+class ItemDirectories;
+class ItemFolderGui;
+class ItemStruct;
+class JobEventInfo;
+class JobItemView;
+class JobViewPage;
+class ProgressBar;
+class TabBar;
+class ToolBar;
 
 class LuneskFrame : public AppFrame
 {
 public:
     // Console key: Ctrl+Shift+C.
     enum : uint32_t { ConsoleKey = 67, ConsoleModifiers = 6 };
+    // The option word the frame hands the views and job dialogs.
+    static constexpr uint32_t JobOptions = 0x7EDEF6A5;
+    // Control ids.
+    enum : int32_t {
+        ToolBarId = 100,
+        InformationBarId = 101,
+        TabControlId = 101,
+        JobItemViewId = 7211,
+        JobViewId = 7237
+    };
+    // Tabs.
+    enum : int32_t { Tab3DView = 0, TabItemList = 1, TabItemFolders = 2 };
+    // Job-opening modes.
+    enum : int32_t {
+        OpenAsk = 0,
+        OpenNew = 1,
+        OpenNewFromInfo = 2,
+        OpenFile = 3,
+        OpenFileAgain = 4,
+        OpenViewsOnly = 8
+    };
+    // SaveJob results.
+    enum : int32_t { SaveNothing = 0, SaveDone = 1, SaveCancelled = 2 };
 
-    explicit LuneskFrame(const char16_t* caption);
+    // Builds the whole main window; a refused start-up leaves a frame that
+    // closes itself without saving.
+    LuneskFrame(const char16_t* caption, const char16_t* helpFile, const VokText& fileArgument);
     ~LuneskFrame() override;
 
-    // The file named on the command line, without enclosing quotes.
-    void SetFileToOpen(const VokText& path) { m_fileToOpen = path; }
-    const VokText& FileToOpen() const { return m_fileToOpen; }
-
-    // The part of a command line that names the file to open: trimmed, with
-    // one pair of enclosing quotes removed.
+    // The part of a command line that names the file to open: empty for an
+    // empty line; the first token when it begins with a quote (quotes
+    // dropped; outside them only letters, digits, '_' and '\' belong to it);
+    // else the whole trimmed line.
     static VokText FileArgument(const VokText& commandLine);
 
+    // --- Window ---
+    void OnSysColorChange() override;
+    LRESULT OnActivateApp(const WinMessage& message) override;
+    LRESULT OnClose(const WinMessage& message) override;
+    void SaveState() override;
+    LRESULT OnCommand(const WinMessage& message) override;
+    LRESULT OnUpdateCommands(const WinMessage& message) override;
     LRESULT OnTextCommand(TextCommandRecord* record) override;
+    LRESULT OnMessage(const WinMessage& message) override;
     void OnDestroy() override;
 
+    // --- Pages ---
+    int32_t CurrentTab() const { return m_tab; }
+    void ShowTab(int32_t tab);
+    LRESULT ShowCurrentTab(const WinMessage& message);
+    void RebuildToolBar();
+
+    // --- Job events ---
+    LRESULT OnJobEvent(const WinMessage& message);
+    LRESULT OnJobMenuCommand(const WinMessage& message);
+    int32_t PostJobCommand(int32_t command, int32_t argument);
+    LRESULT OnMenuOpening(const WinMessage& message);
+
+    // --- Opening jobs ---
+    bool OpenJob(int32_t mode, const char16_t* path, int32_t style);
+    int32_t OpenJobFileDialog();
+    bool OfferBackupJobs();
+    int32_t ExecuteCommand(int32_t command, int32_t argument);
+    // Makes the profile (-1: the default one) active and starts a new job;
+    // refused while the job holds anything.
+    int32_t SwitchProfile(int32_t index);
+
+    // --- Saving and closing ---
+    int32_t SaveJob(bool withoutAsking, bool underNewName, bool forceArchive);
+    int32_t CloseJob(bool offerSave, bool removeBackup);
+    void UpdateCaption();
+    int32_t CheckJobItems();
+    // The caption piece of a job: the project sub-folder and the name,
+    // shortened in the middle past 64 characters.
+    static VokText JobCaptionPart(const VokText& project, const VokText& name);
+
+    // --- Items ---
+    void AddItemsToJob(DynPtrArray<ItemStruct>& items);
+    void AddItemFiles(const DynPtrArray<VokText>& paths);
+    ItemStruct* ReadItemFile(const char16_t* path, bool takeOff);
+    int32_t PlaceNewItem(ItemStruct* item, const char16_t* filePath, const char16_t* secondText,
+                         int32_t kind);
+    // Refreshes the item list and the container for all items.
+    void RefreshItemViews();
+
+    // --- Changes ---
+    // A view that changed the job in place says so; adding objects the
+    // frame sees itself.
+    void NoteJobChanged() { m_jobChanged = true; }
+    // Changed since it was opened, created or saved: marked so, or holding
+    // other objects than then.
+    bool JobChanged() const;
+
+    // --- State ---
+    // 1 when a user is logged in; every right while the database folder
+    // holds no user system.
+    int32_t LogIn();
+    void SaveFrameState();
+
+    ManualNestJob& Job() { return m_job; }
+    bool JobNamed() const { return m_jobNamed; }
+    bool Closing() const { return m_closing; }
+    bool CloseWithoutSaving() const { return m_closeWithoutSaving; }
+    const VokText& LastJobFolder() const { return m_lastJobFolder; }
+    const VokText& ContentPassword() const { return m_contentPassword; }
+    JobViewPage* ViewContainer() const { return m_viewContainer; }
+    JobItemView* ItemList() const { return m_itemList; }
+    ItemFolderGui* ItemFolders() const { return m_itemFolders; }
+    ToolBar* MainToolBar() const { return m_toolBar; }
+    InformationBarWindow* InfoBar() const { return m_infoBar; }
+    TabBar* Tabs() const { return m_tabs; }
+
+    // The frame's position and size from APPSTARTPOS and APPSTARTSIZE;
+    // false when the frame keeps its default placement (maximised).
+    // maximised tells how it opens; the default size is used for a zero
+    // dimension or "MAXIMIZE".
+    static bool ParsePlacement(const VokText& position, const VokText& size, SIZE defaultSize,
+                               RECT& rect, bool& maximised);
+
 private:
+    void BuildMenu();
+    void BuildInformationBar();
+    void BuildToolBar();
+    void BindCommands();
+    void BindSettings();
+    void ApplyPlacement();
+    void BuildPages();
+    bool LogInAndLoadDatabase();
+    void UpdateRecentFilesMenu();
     void ListLanguages();
     bool SwitchLanguage(const VokText& language);
+    LRESULT OnCloseCommand(const WinMessage& message);
+    LRESULT OnDropFiles(const WinMessage& message);
 
-    VokText m_fileToOpen;
+    VokText m_helpFile;
+    ManualNestJob m_job;
+    IniFile* m_ini = nullptr;
+    InformationBarWindow* m_infoBar = nullptr;
+    ProgressBar* m_progress = nullptr;
+    ToolBar* m_toolBar = nullptr;
+    TabBar* m_tabs = nullptr;
+    int32_t m_tab = Tab3DView;
+    JobViewPage* m_viewContainer = nullptr;
+    Window* m_viewSlot = nullptr;
+    JobItemView* m_itemList = nullptr;
+    ItemFolderGui* m_itemFolders = nullptr;
+    ItemDirectories* m_itemDirectories = nullptr;
+    DynPtrArray<VokText> m_webLinks{true};
+    int32_t m_webLinkCount = 0;
+    void MarkJobSaved();
+    int64_t JobStamp() const;
+
+    bool m_startingUp = true;
+    bool m_jobNamed = false;
+    bool m_jobChanged = false;
+    int64_t m_savedStamp = 0;
+    bool m_closing = false;
+    bool m_closeWithoutSaving = false;
+    VokText m_lastJobFolder;
+
+    // "VOK.INI" values.
+    VokText m_projectDir;
+    int32_t m_openJobStyle = 0;
+    DynPtrArray<VokText> m_recentFileLines{true};
+    int32_t m_numPad = 0;
+    VokText m_support;
+    VokText m_numPadPosition;
+    int32_t m_numPadPage = 0;
+    int32_t m_popupAtNumPad = 0;
+    VokText m_appStartPos;
+    VokText m_appStartSize;
+    int32_t m_workspaceX = 0;
+    int32_t m_workspaceY = 0;
+    double m_workspaceSplit = 50.0;
+    int32_t m_installNow = 0;
+    VokText m_contentUser;
+    VokText m_contentPassword;
 };
 
 #endif

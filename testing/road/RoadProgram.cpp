@@ -23,30 +23,6 @@ std::string ToAscii(const std::u16string& s)
     return out;
 }
 
-// Copies folder from into folder to (both ending in '/'), sub-folders too.
-bool CopyTree(const std::u16string& from, const std::u16string& to)
-{
-    if (!CreateDirectoryW(Wide(to.substr(0, to.size() - 1)), nullptr) &&
-        GetLastError() != ERROR_ALREADY_EXISTS)
-        return false;
-    WIN32_FIND_DATAW data;
-    HANDLE h = FindFirstFileW(Wide(from + u"*"), &data);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    bool ok = true;
-    do {
-        std::u16string name(reinterpret_cast<const char16_t*>(data.cFileName));
-        if (name == u"." || name == u"..")
-            continue;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            ok = CopyTree(from + name + u'/', to + name + u'/') && ok;
-        else
-            ok = CopyFileW(Wide(from + name), Wide(to + name), FALSE) && ok;
-    } while (FindNextFileW(h, &data));
-    FindClose(h);
-    return ok;
-}
-
 struct WindowSearch
 {
     DWORD process;
@@ -66,6 +42,65 @@ BOOL CALLBACK FindMainFrame(HWND window, LPARAM param)
         return TRUE;
     search->found = window;
     return FALSE;
+}
+
+struct WindowList
+{
+    DWORD process;
+    std::string text;
+};
+
+BOOL CALLBACK ListWindow(HWND window, LPARAM param)
+{
+    WindowList* list = reinterpret_cast<WindowList*>(param);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != list->process || !IsWindowVisible(window))
+        return TRUE;
+    WCHAR name[128] = {};
+    WCHAR caption[256] = {};
+    GetClassNameW(window, name, 128);
+    GetWindowTextW(window, caption, 256);
+    list->text += ToAscii(reinterpret_cast<const char16_t*>(name)) + " '" +
+                  ToAscii(reinterpret_cast<const char16_t*>(caption)) + "'\n";
+    return TRUE;
+}
+
+struct ChildSearch
+{
+    const char16_t* className;
+    HWND found;
+};
+
+BOOL CALLBACK FindChildOfClass(HWND window, LPARAM param)
+{
+    ChildSearch* search = reinterpret_cast<ChildSearch*>(param);
+    WCHAR name[128] = {};
+    GetClassNameW(window, name, 128);
+    if (std::u16string(reinterpret_cast<const char16_t*>(name)) == search->className) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+struct OtherSearch
+{
+    DWORD process;
+    HWND main;
+    bool found;
+};
+
+BOOL CALLBACK FindOther(HWND window, LPARAM param)
+{
+    OtherSearch* search = reinterpret_cast<OtherSearch*>(param);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == search->process && window != search->main && IsWindowVisible(window)) {
+        search->found = true;
+        return FALSE;
+    }
+    return TRUE;
 }
 
 } // namespace
@@ -92,7 +127,7 @@ std::string RoadProgram::Install()
             return "the build has no " + ToAscii(build + file);
     }
     if (!CreateDirectoryW(Wide(Folder() + u"config"), nullptr) ||
-        !CopyTree(FromAscii(VOK_CONFIG_SOURCE) + u'/', Folder() + u"config/default/"))
+        !VokTestCopyTree(FromAscii(VOK_CONFIG_SOURCE) + u'/', Folder() + u"config/default/"))
         return "the configuration could not be copied from " VOK_CONFIG_SOURCE;
     // A user who has never run the program: no configuration registered.
     LSTATUS status = RegDeleteTreeW(HKEY_CURRENT_USER, reinterpret_cast<LPCWSTR>(u"Software\\Orvane"));
@@ -101,9 +136,19 @@ std::string RoadProgram::Install()
     return std::string();
 }
 
-bool RoadProgram::Start()
+bool RoadProgram::Start(const std::u16string& arguments)
 {
     std::u16string commandLine = u"\"" + Folder() + u"KestromX64.exe.so\"";
+    if (!arguments.empty())
+        commandLine += u" " + arguments;
+    // A run before this one is over: its handles go.
+    Kill();
+    if (m_process.hProcess)
+        CloseHandle(m_process.hProcess);
+    if (m_process.hThread)
+        CloseHandle(m_process.hThread);
+    m_process = PROCESS_INFORMATION{};
+    m_main = nullptr;
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     return CreateProcessW(nullptr, const_cast<LPWSTR>(Wide(commandLine)), nullptr, nullptr, FALSE,
@@ -125,6 +170,42 @@ HWND RoadProgram::WaitForMainWindow(DWORD timeoutMs)
     return nullptr;
 }
 
+bool RoadProgram::WaitFor(bool (*condition)(RoadProgram& program), DWORD timeoutMs)
+{
+    const ULONGLONG start = GetTickCount64();
+    while (m_process.hProcess) {
+        if (condition(*this))
+            return true;
+        if (GetTickCount64() - start >= timeoutMs ||
+            WaitForSingleObject(m_process.hProcess, 50) == WAIT_OBJECT_0)
+            return false;
+    }
+    return false;
+}
+
+std::u16string RoadProgram::MainCaption() const
+{
+    WCHAR caption[512] = {};
+    if (m_main)
+        GetWindowTextW(m_main, caption, 512);
+    return reinterpret_cast<const char16_t*>(caption);
+}
+
+HWND RoadProgram::FindChild(const char16_t* className) const
+{
+    ChildSearch search = { className, nullptr };
+    if (m_main)
+        EnumChildWindows(m_main, FindChildOfClass, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool RoadProgram::HasOtherWindows() const
+{
+    OtherSearch search = { m_process.dwProcessId, m_main, false };
+    EnumWindows(FindOther, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 bool RoadProgram::CloseAndWait(DWORD timeoutMs)
 {
     if (!m_process.hProcess)
@@ -132,6 +213,13 @@ bool RoadProgram::CloseAndWait(DWORD timeoutMs)
     if (m_main)
         PostMessageW(m_main, WM_SYSCOMMAND, SC_CLOSE, 0);
     return WaitForSingleObject(m_process.hProcess, timeoutMs) == WAIT_OBJECT_0;
+}
+
+std::string RoadProgram::VisibleWindows() const
+{
+    WindowList list = { m_process.dwProcessId, std::string() };
+    EnumWindows(ListWindow, reinterpret_cast<LPARAM>(&list));
+    return list.text;
 }
 
 DWORD RoadProgram::ExitCode() const

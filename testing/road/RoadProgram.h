@@ -23,16 +23,37 @@ public:
     // that comes with it into a fresh folder, and forgets the configuration
     // an earlier run registered. Empty when all went well, else what failed.
     std::string Install();
-    // Starts the installed program; false when it could not be started.
-    bool Start();
+    // Starts the installed program with the arguments after its name;
+    // false when it could not be started.
+    bool Start(const std::u16string& arguments = std::u16string());
+    // Waits until the condition holds, polling while the program runs;
+    // false on time-out or when the program ended.
+    bool WaitFor(bool (*condition)(RoadProgram& program), DWORD timeoutMs);
+    // The main window's caption; empty before it shows.
+    std::u16string MainCaption() const;
+    // The first child of the main window (at any depth) of the class.
+    HWND FindChild(const char16_t* className) const;
+    // A visible window of the program other than the main window.
+    bool HasOtherWindows() const;
+    HWND MainWindow() const { return m_main; }
     // The main window once it shows, waiting up to timeoutMs; null if it
     // never showed or the program ended first.
     HWND WaitForMainWindow(DWORD timeoutMs);
     // Closes the program as its close button does and waits for it to end.
     // False when it did not end in time.
     bool CloseAndWait(DWORD timeoutMs);
+    // Waits until the program waits for input with nothing pending.
+    void WaitForInputIdle(DWORD timeoutMs) const
+    {
+        if (m_process.hProcess)
+            ::WaitForInputIdle(m_process.hProcess, timeoutMs);
+    }
     // The exit code once the program has ended; STILL_ACTIVE before.
     DWORD ExitCode() const;
+    // The program's visible top-level windows as "class 'caption'" lines,
+    // for messages of failed waits.
+    std::string VisibleWindows() const;
+    DWORD ProcessId() const { return m_process.dwProcessId; }
     // Ends the program if it is still running.
     void Kill();
 

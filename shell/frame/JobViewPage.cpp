@@ -1,0 +1,6 @@
+#include "shell/frame/JobViewPage.h"
+
+JobViewPage* CreateJobViewPage(const JobViewPageSetup&)
+{
+    return nullptr;
+}
