@@ -17,8 +17,20 @@ if [ -z "$number" ]; then
   echo "own-display.sh: Xvfb did not start" >&2
   exit 1
 fi
-DISPLAY=:$number "$@"
+export DISPLAY=:$number
+# The prefix is this program's alone: its Wine services must run on the same
+# display (the desktop process on another one breaks the program's windows as
+# they close), so the server started beside the tests is replaced by one
+# started here, with no output of ours, as in wineprefix-init.sh --serve.
+if [ -n "${WINEPREFIX:-}" ]; then
+  wineserver -k >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+fi
+"$@"
 status=$?
+[ -z "${WINEPREFIX:-}" ] || wineserver -k >/dev/null 2>&1
 kill "$xvfb" 2>/dev/null
 wait "$xvfb" 2>/dev/null
 exit $status
