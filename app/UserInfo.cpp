@@ -742,8 +742,6 @@ void RegisterUserInfoClass()
 
 namespace {
 
-const char16_t kUserDefaultAdminPassword[] = u"tuxle";
-
 VokText UserSystemPath(const VokText& path)
 {
     VokText system(path);
@@ -850,13 +848,18 @@ VokText UserStore::AdministratorPasswordHash()
         if (UserHashIsWellFormed(hash))
             return hash;
     }
-    return UserMakeHash(kUserDefaultAdminPassword);
+    // No password is built in: without the setting there is none.
+    return VokText();
 }
 
 bool UserStore::SetAdministratorPassword(const char16_t* plain)
 {
-    VokText hash = UserMakeHash(plain);
-    if (hash.IsEmpty())
+    return SetAdministratorPasswordHash(UserMakeHash(plain));
+}
+
+bool UserStore::SetAdministratorPasswordHash(const VokText& hash)
+{
+    if (!UserHashIsWellFormed(hash))
         return false;
     VokText keyPath = SettingsKey();
     RegistryKey key(keyPath.CStr(), RegistryKey::ForWriting);
@@ -961,10 +964,21 @@ int32_t UserStore::Load()
         UserInfo* first = CreateUser();
         if (first) {
             first->SetName(u"Administrator");
-            first->SetPasswordHash(AdministratorPasswordHash());
             first->SetRights(first->Rights() | UserInfo::RightAdministrator, UserInfo::AllRights,
                              Administrator());
-            Save(*first);
+            VokText hash = AdministratorPasswordHash();
+            bool ready = !hash.IsEmpty() && first->SetPasswordHash(hash);
+            if (!ready) {
+                // No Administrator password is set yet: the person starting
+                // the first user system chooses it; Cancel leaves no user.
+                PasswordPrompt prompt = m_passwordPrompt ? m_passwordPrompt : RunChangeUserPassword;
+                ready = (m_passwordPrompt || !IsUiQuiet()) && prompt(nullptr, *first) &&
+                        SetAdministratorPasswordHash(first->PasswordHash());
+            }
+            if (ready)
+                Save(*first);
+            else
+                m_users.RemoveAt(m_users.Count() - 1, true);
         }
     }
     return m_users.Count();

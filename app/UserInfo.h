@@ -155,9 +155,11 @@ public:
     void SetSettingsKey(const char16_t* keyPath);
     VokText SettingsKey() const;
     // The built-in Administrator's password hash: the "AdminPassword" value
-    // when set, else the hash of the default.
+    // when set, else empty (no password is built in). The first start of a
+    // user system without it asks for one.
     VokText AdministratorPasswordHash();
     bool SetAdministratorPassword(const char16_t* plain);
+    bool SetAdministratorPasswordHash(const VokText& hash);
     // The built-in Administrator that acts for logins.
     UserInfo& Administrator();
 

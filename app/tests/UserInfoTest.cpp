@@ -36,6 +36,16 @@ bool UserTestPrompt(LoginPromptRequest& request)
     return true;
 }
 
+// The password the first user system's Administrator chooses; null cancels.
+const char16_t* g_userNewAdminPassword = nullptr;
+int g_userPasswordPrompts = 0;
+
+bool UserTestNewPassword(void*, UserInfo& user)
+{
+    ++g_userPasswordPrompts;
+    return g_userNewAdminPassword && user.SetPassword(g_userNewAdminPassword);
+}
+
 int32_t UserTestBox(const UiMessageRequest&)
 {
     ++g_userBoxes;
@@ -184,6 +194,9 @@ protected:
         m_store.SetFolder(VokText(m_users).ReplaceChar(u'\\', u'/').CStr());
         m_store.SetSettingsKey(m_key.CStr());
         m_store.SetLoginPrompt(UserTestPrompt);
+        m_store.SetPasswordPrompt(UserTestNewPassword);
+        g_userNewAdminPassword = u"Fir5t-choice";
+        g_userPasswordPrompts = 0;
         m_previous = SetUiMessageHandler(UserTestBox);
         g_userAnswers.clear();
         g_userAnswerIndex = 0;
@@ -216,15 +229,22 @@ protected:
 
 TEST_F(UserStoreTest, FirstStartMakesAdministratorAndLoginChecksPassword)
 {
+    // No password is built in: the first start asks for the Administrator's
+    // and keeps it as the setting.
+    EXPECT_TRUE(m_store.AdministratorPasswordHash().IsEmpty());
     ASSERT_EQ(m_store.Load(), 1);
+    EXPECT_EQ(g_userPasswordPrompts, 1);
     UserInfo* admin = m_store.At(0);
     EXPECT_EQ(admin->Id(), 0);
     EXPECT_EQ(VokTestNarrow(admin->Name().CStr()), "Administrator");
     EXPECT_TRUE(admin->IsAdministrator());
+    EXPECT_FALSE(admin->CheckPassword(u"0"));
+    EXPECT_EQ(VokTestNarrow(m_store.AdministratorPasswordHash().CStr()),
+              VokTestNarrow(admin->PasswordHash().CStr()));
 
     g_userAnswers = {{u"Administrator", u"wrong", false},
-                     {u"administrator", u"tuxle", false},
-                     {u"Administrator", u"tuxle", false}};
+                     {u"administrator", u"Fir5t-choice", false},
+                     {u"Administrator", u"Fir5t-choice", false}};
     UserInfo user;
     EXPECT_EQ(m_store.Login(nullptr, nullptr, user, 3, nullptr), UserStore::LoginDone);
     EXPECT_EQ(g_userBoxes, 2);  // the wrong password and the wrong case of the name
@@ -245,10 +265,27 @@ TEST_F(UserStoreTest, AdministratorPasswordComesFromTheSetting)
 {
     ASSERT_TRUE(m_store.SetAdministratorPassword(u"s3cret"));
     m_store.Load();
+    EXPECT_EQ(g_userPasswordPrompts, 0);
     UserInfo user;
-    g_userAnswers = {{u"Administrator", u"tuxle", false}, {u"Administrator", u"s3cret", false}};
+    g_userAnswers = {{u"Administrator", u"Fir5t-choice", false},
+                     {u"Administrator", u"s3cret", false}};
     EXPECT_EQ(m_store.Login(nullptr, nullptr, user, 3, nullptr), UserStore::LoginDone);
     EXPECT_EQ(g_userAnswerIndex, 2u);
+}
+
+TEST_F(UserStoreTest, CancellingTheFirstAdministratorPasswordLeavesNoUser)
+{
+    g_userNewAdminPassword = nullptr;
+    EXPECT_EQ(m_store.Load(), 0);
+    EXPECT_TRUE(m_store.AdministratorPasswordHash().IsEmpty());
+    UserInfo user;
+    g_userAnswers = {{u"Administrator", u"", false}, {u"Administrator", u"0", false}};
+    EXPECT_EQ(m_store.Login(nullptr, nullptr, user, 2, nullptr), UserStore::LoginFailed);
+    m_store.Release();
+    // The next start asks again.
+    g_userNewAdminPassword = u"later";
+    EXPECT_EQ(m_store.Load(), 1);
+    EXPECT_EQ(g_userPasswordPrompts, 2);
 }
 
 TEST_F(UserStoreTest, SecondLoginOfSingleLoginUserIsRefused)
