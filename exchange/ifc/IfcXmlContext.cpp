@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/Checksum64.h"
+#include "exchange/ifc/ExportAttributes.h"
 #include "exchange/ifc/IfcOptions.h"
 #include "exchange/toolkit/bXMLFile.h"
 #include "geometry/kernel/Matrix3D.h"
@@ -15,6 +16,7 @@
 #include "patterns/base/Pattern.h"
 #include "patterns/model3d/Pattern3D.h"
 #include "persist/DebugLog.h"
+#include "reports/designers/CustomOrderList.h"
 
 namespace {
 
@@ -474,21 +476,20 @@ bNode* IfcXmlContext::WriteItemProduct(ItemStruct& item, bNode* root)
     const uint32_t colour = shell && shell->HasSurfaceColour() ? shell->GetSurfaceColour().Word() : 0x00a0a0a0u;
     WriteShapeRepresentation(shell ? *shell : empty, colour, placed ? &m : nullptr, root, product);
     Child(product, u"Tag", item.number.CStr());
-    VokPropertySet* set = new (std::nothrow) VokPropertySet(u"VOK_General");
-    if (set) {
-        VokProperty* number = new (std::nothrow) VokProperty(u"Number");
-        if (number) {
-            number->value.Set(item.number, 0, false);
-            set->properties.InsertAt(number, -1);
-        }
-        VokProperty* description = new (std::nothrow) VokProperty(u"Description");
-        if (description) {
-            description->value.Set(item.description, 0, false);
-            set->properties.InsertAt(description, -1);
-        }
+    // The user's export attributes, or the default list made for this item.
+    CustomOrderList* defaults = nullptr;
+    CustomOrderList* list = attributeList;
+    if (!list) {
+        defaults = new (std::nothrow) CustomOrderList;
+        if (defaults)
+            defaults->InitExportAttributes();
+        list = defaults;
+    }
+    if (VokPropertySet* set = list ? BuildExportPropertySet(*list, item, ExportPropertySetName) : nullptr) {
         WritePropertySet(set, root, product);
         delete set;
     }
+    delete defaults;
     return product;
 }
 

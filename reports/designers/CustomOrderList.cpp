@@ -122,6 +122,21 @@ int32_t CustomOrderList::ResetToDefaults()
     return columns.Count();
 }
 
+bool CustomOrderList::LoadFile(const char16_t* path, bool quiet)
+{
+    bool read = false;
+    if (path && *path) {
+        StoreArchive archive(path, StoreArchive::Reading, 0, quiet ? ~0u : 0u, nullptr, false, 0);
+        if (archive.ErrorBits() == 0)
+            archive.TransferObject(this);
+        read = archive.ErrorBits() == 0;
+        archive.CloseFile();
+    }
+    if (!read)
+        ResetToDefaults();
+    return read;
+}
+
 int32_t CustomOrderList::AddField(int32_t id, int32_t position, int32_t valueNumber)
 {
     if (!m_table || !OrderListKnows(id))

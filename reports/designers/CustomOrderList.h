@@ -38,6 +38,13 @@ public:
     int32_t Kind() const { return m_kind; }
 
     int32_t ResetToDefaults();
+    // Reads the list from a file of its own; a file that does not read
+    // leaves the list reset to its defaults and gives false. The flag keeps
+    // the reader's messages quiet.
+    bool LoadFile(const char16_t* path, bool quiet);
+    // The export-attribute defaults (layout kind 7), reset to them. Defined
+    // with the table in exchange/ifc/ExportAttributes.cpp.
+    void InitExportAttributes();
     // valueNumber counts from 1, or -1; a negative position appends.
     int32_t AddField(int32_t id, int32_t position, int32_t valueNumber);
     int32_t RemoveField(int32_t id);
