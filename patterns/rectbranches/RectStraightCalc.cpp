@@ -492,11 +492,16 @@ int32_t RectStraight::CheckDims(int32_t flag)
 {
     EnsureSetUp();
     const double scale = GetUnitScale();
+    // Width and depth have no choices: a value in the choice codes' range
+    // is a size too large, not a choice.
     for (int32_t i = 0; i < 2; ++i)
-        if (!IsDimInRange(i, scale / 5, GetMaxDimValue()))
+        if (!IsDimInRange(i, scale / 5, GetMaxDimValue()) ||
+            !(GetDimValue(i) < PatternDim::ChoiceBase))
             return i;
     const double shortest = GetOptionValue(4) == 1 ? scale / 500 : scale / 5;
-    if (!IsDimInRange(2, shortest, GetMaxDimValue()))
+    const double run = GetDimValue(2);
+    if (!IsDimInRange(2, shortest, GetMaxDimValue()) || std::isnan(run) ||
+        (run > PatternDim::ChoiceBase && IsDimInput(2)))
         return 2;
     if (number == 412) {
         for (int32_t i : {18, 19})

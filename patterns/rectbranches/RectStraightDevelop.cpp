@@ -13,6 +13,7 @@
 #include "item/ItemStruct.h"
 #include "patterns/elements/HoleOnFlat.h"
 #include "patterns/elements/rect/RectStraightElement.h"
+#include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternOption.h"
 #include "patterns/model3d/CADEndInfo3D.h"
 #include "patterns/model3d/Pattern3D.h"
@@ -79,6 +80,15 @@ void RectStraight::Develop()
     }
     constructionSearch = 0;
     triedConstructions.RemoveAll();
+    // Sizes the check refuses outright (not numbers, below the smallest or
+    // in the choice codes' range) make no pieces.
+    Calculate(0);
+    const double small = GetUnitScale() / 5;
+    if (!(width >= small && width < PatternDim::ChoiceBase) ||
+        !(depth >= small && depth < PatternDim::ChoiceBase)) {
+        ResetParts(1, 0);
+        return;
+    }
     const double fixedChoice = GetOptionValue(17);
     for (int32_t attempt = 0; attempt < kRsdMaxAttempts; ++attempt) {
         Calculate(0);
