@@ -468,3 +468,49 @@ TEST(RectStraight, CoilLineDecidesStraightDuctOrFitting)
     }
     RectStraight::coilLine = kept;
 }
+
+// Stored objects gain what later versions added, and an outside value list
+// sets only what it gives.
+TEST(RectStraight, StoredVersionsUpgradeAndValueListsApply)
+{
+    BenchDatabase database;
+    {
+        BenchItem item(1);
+        RectStraight* s = RsOf(item);
+        // As stored at version 29: option 29 came later.
+        s->RemoveOption(29, false);
+        s->paramVersion = 29;
+        s->GetOptionValue(28) = 4;
+        s->setUpDone = 0;
+        s->EnsureSetUp();
+        EXPECT_EQ(31, s->paramVersion);
+        EXPECT_EQ(2, s->GetOptionValue(28));
+        int32_t ids[16];
+        EXPECT_EQ(7, s->GetOptionChoices(28, ids));
+        EXPECT_EQ(30, s->GetOptionCount());
+    }
+    {
+        BenchItem item(340);
+        RectStraight* s = RsOf(item);
+        double values[Pattern::ValueListSize];
+        std::fill(std::begin(values), std::end(values), Pattern::ValueListAbsent);
+        std::vector<double> before;
+        for (int32_t i = 0; i < s->GetDimCount(); ++i)
+            before.push_back(s->GetDimNumber(i));
+        EXPECT_TRUE(s->SetFromValueList(values));
+        for (int32_t i = 0; i < s->GetDimCount(); ++i)
+            EXPECT_EQ(before[size_t(i)], s->GetDimNumber(i)) << i;
+        values[0] = 600;
+        values[1] = 300;
+        values[4] = 1200;
+        values[20] = 4;    // option 0 = 3 ...
+        values[29] = 0;    // ... which c = 0 turns into 4
+        values[30] = 0;    // opening 1 on face 1
+        EXPECT_TRUE(s->SetFromValueList(values));
+        EXPECT_EQ(600, s->GetDimValue(0));
+        EXPECT_EQ(300, s->GetDimValue(1));
+        EXPECT_EQ(1200, s->GetDimValue(2));
+        EXPECT_EQ(4, s->GetOptionValue(0));
+        EXPECT_EQ(2, s->GetOptionValue(1));
+    }
+}
