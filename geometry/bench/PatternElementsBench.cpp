@@ -1,6 +1,7 @@
 // Benchmarks of the pattern elements: developing and building the 3D model
-// of each element probe of the pattern bench, and of the rectangular bends
-// (square-throat, radius and mitred-heel numbers of default size). Each reports its time as a
+// of each element probe of the pattern bench, of the rectangular bends
+// (square-throat, radius and mitred-heel numbers of default size) and of the
+// rectangular straights (the plain and the inner-duct number). Each reports its time as a
 // ratio to a reference run in the same process (developing the bench's
 // plain rectangular straight), so that results compare across machines.
 #include "geometry/bench/VokBenchmark.h"
@@ -67,6 +68,11 @@ void BM_BuildOvalStraight(benchmark::State& state) { ElementBenchRun(state, 9010
 void BM_BuildSegmentBend(benchmark::State& state) { ElementBenchRun(state, 90103, true); }
 void BM_BuildBranchOnRound(benchmark::State& state) { ElementBenchRun(state, 90104, true); }
 
+void BM_DevelopRectStraight(benchmark::State& state) { ElementBenchRun(state, 1, false); }
+void BM_DevelopInnerDuctStraight(benchmark::State& state) { ElementBenchRun(state, 412, false); }
+void BM_BuildRectStraight(benchmark::State& state) { ElementBenchRun(state, 1, true); }
+void BM_BuildInnerDuctStraight(benchmark::State& state) { ElementBenchRun(state, 412, true); }
+
 void BM_DevelopSquareThroatBend(benchmark::State& state) { ElementBenchRun(state, 3, false); }
 void BM_DevelopRadiusBend(benchmark::State& state) { ElementBenchRun(state, 23, false); }
 void BM_DevelopMitredBend(benchmark::State& state) { ElementBenchRun(state, 354, false); }
@@ -88,5 +94,9 @@ BENCHMARK(BM_DevelopMitredBend);
 BENCHMARK(BM_BuildSquareThroatBend);
 BENCHMARK(BM_BuildRadiusBend);
 BENCHMARK(BM_BuildMitredBend);
+BENCHMARK(BM_DevelopRectStraight);
+BENCHMARK(BM_DevelopInnerDuctStraight);
+BENCHMARK(BM_BuildRectStraight);
+BENCHMARK(BM_BuildInnerDuctStraight);
 
 } // namespace
