@@ -1,9 +1,11 @@
 // The rectangular boxes and dampers: binds their fittings to their pattern
 // numbers.
 #include "patterns/model/PatternClassTable.h"
+#include "patterns/rectboxes/DamperBlade.h"
 #include "patterns/rectboxes/RectDamperBox.h"
 
 void RegisterRectboxesPatterns(PatternClassTable& table)
 {
     table.BindClass<RectDamperBox>();
+    table.BindClass<DamperBlade>();
 }

@@ -1,5 +1,6 @@
 // The rectangular boxes on the bench: their surfaces, for the area checks.
 #include "patterns/model/PatternClassTable.h"
+#include "patterns/rectboxes/DamperBlade.h"
 #include "patterns/rectboxes/RectDamperBox.h"
 #include "testing/patternbench/DevelopmentChecks.h"
 
@@ -10,9 +11,15 @@ double DamperBoxSurface(Pattern& pattern)
     return static_cast<RectDamperBox&>(pattern).SurfaceArea();
 }
 
+double DamperBladeSurface(Pattern& pattern)
+{
+    return static_cast<DamperBlade&>(pattern).BladeArea();
+}
+
 } // namespace
 
 void RegisterRectboxesBenchPatterns(PatternClassTable&)
 {
     RegisterKnownSurface(RectDamperBox::ClassIdValue, &DamperBoxSurface);
+    RegisterKnownSurface(DamperBlade::ClassIdValue, &DamperBladeSurface);
 }
