@@ -1,7 +1,7 @@
 // Benchmarks of the pattern elements: developing and building the 3D model
 // of each element probe of the pattern bench, and of the rectangular bends
 // (square-throat, radius and mitred-heel numbers of default size) and the
-// boxes (damper box and damper blades of default size). Each reports its time as a
+// boxes (damper box, damper blades and plenum box of default size). Each reports its time as a
 // ratio to a reference run in the same process (developing the bench's
 // plain rectangular straight), so that results compare across machines.
 #include "geometry/bench/VokBenchmark.h"
@@ -78,6 +78,8 @@ void BM_DevelopDamperBox(benchmark::State& state) { ElementBenchRun(state, 124, 
 void BM_BuildDamperBox(benchmark::State& state) { ElementBenchRun(state, 124, true); }
 void BM_DevelopDamperBlades(benchmark::State& state) { ElementBenchRun(state, 921, false); }
 void BM_BuildDamperBlades(benchmark::State& state) { ElementBenchRun(state, 921, true); }
+void BM_DevelopPlenumBox(benchmark::State& state) { ElementBenchRun(state, 926, false); }
+void BM_BuildPlenumBox(benchmark::State& state) { ElementBenchRun(state, 926, true); }
 
 BENCHMARK(BM_DevelopRoundStraight);
 BENCHMARK(BM_DevelopOvalStraight);
@@ -97,5 +99,7 @@ BENCHMARK(BM_DevelopDamperBox);
 BENCHMARK(BM_BuildDamperBox);
 BENCHMARK(BM_DevelopDamperBlades);
 BENCHMARK(BM_BuildDamperBlades);
+BENCHMARK(BM_DevelopPlenumBox);
+BENCHMARK(BM_BuildPlenumBox);
 
 } // namespace
