@@ -100,6 +100,13 @@ private:
     void DevelopWrapped();
     void DevelopSidesOnly();
     void DevelopZSide(bool plusZ);
+    void DevelopSplit();
+    void DevelopSplitSide(bool plusY, const Point2D* b, const Point2D* a, const Point2D* h,
+                          const Point2D* l, const Point2D* m);
+    void DevelopOutletSpigots();
+    // The length round an outlet's spigot and the area of its hole.
+    double OutletPerimeter(const HoleOnFlat& hole) const;
+    double OutletHoleArea(const HoleOnFlat& hole) const;
     void AddOwnNotch(double size, double angle, double c);
     void AddCornerNotch();
     void AddNotchA(double c);
@@ -115,6 +122,7 @@ private:
     void SetFaceAxes();
     void AddBodyFaces(Pattern3D* model);
     void AddDimensions3D(Pattern3D* model);
+    void PlaceOutlets3D(Pattern3D* model);
 };
 
 #endif

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "core/VokMath.h"
+#include "patterns/elements/HoleOnFlat.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model3d/Pattern3D.h"
 
@@ -92,6 +94,55 @@ void PlenumBox::AddDimensions3D(Pattern3D* model)
         dim(DimDown, p + Point3D(0, smallOffsetAcross, 0), PbMid3(c[5], c[6]), 63);
 }
 
+void PlenumBox::PlaceOutlets3D(Pattern3D* model)
+{
+    static const int32_t faces[5][4] = {
+        {4, 5, 7, 6}, {2, 6, 4, 0}, {1, 5, 7, 3}, {3, 7, 6, 2}, {0, 4, 5, 1}};
+    const Point3D middle = PbMid3(PbMid3(corners[0], corners[3]), PbMid3(corners[4], corners[7]));
+    const int32_t segments = GetCircleSegments() > 3 ? GetCircleSegments() : 24;
+    for (int32_t i = 0; i < holes.Count(); ++i) {
+        const HoleOnFlat* hole = holes.At(i);
+        if (!hole || !hole->IsValid() || hole->side < 0 || hole->side > 4)
+            continue;
+        const int32_t f = hole->side;
+        const int32_t* k = faces[f];
+        Point3D centre = (corners[k[0]] + corners[k[1]] + corners[k[2]] + corners[k[3]]) * 0.25;
+        // On the small face the outlet stands on the spigot's end.
+        if (f == 0)
+            centre = centre + Point3D(spigotLength, 0, 0);
+        const Point3D u = faceAxisU[f], v = faceAxisV[f];
+        const Point3D at = centre + u * hole->posX + v * hole->posY;
+        Point3D n = PbUnit(Point3D(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x));
+        if ((at - middle).Dot(n) < 0)
+            n = -n;
+        const double s = GetDimValue(DimFirstOutlet + 7 * i + 5);
+        if (s > tolerance) {
+            const bool round = hole->IsCircle();
+            const int32_t count = round ? segments : 4;
+            Point3D ring[64];
+            const int32_t m = count > 64 ? 64 : count;
+            for (int32_t j = 0; j < m; ++j) {
+                if (round) {
+                    const double a = 360.0 * j / m;
+                    ring[j] = at + u * (hole->width / 2 * CosDeg(a)) +
+                              v * (hole->width / 2 * SinDeg(a));
+                } else {
+                    const double su = j == 0 || j == 3 ? -1 : 1, sv = j < 2 ? -1 : 1;
+                    ring[j] = at + u * (su * hole->width / 2) + v * (sv * hole->depth / 2);
+                }
+            }
+            for (int32_t j = 0; j < m; ++j) {
+                const Point3D& p = ring[j];
+                const Point3D& q = ring[(j + 1) % m];
+                model->AddQuad(p, q, q + n * s, p + n * s, round ? 10 : 15);
+            }
+        }
+        const int32_t end = endLayout.endBase + i;
+        if (end <= endCodes.Count())
+            model->AddEndInfoAxes(at + n * (s > 0 ? s : 0), n, u, v, end);
+    }
+}
+
 void PlenumBox::Build3D(Pattern3D* model)
 {
     Calculate(0);
@@ -113,6 +164,7 @@ void PlenumBox::Build3D(Pattern3D* model)
     if (endCodes.Count() > 0)
         model->AddEndInfo(Point3D(0, 0, 0), 90, 1);
     AddDimensions3D(model);
+    PlaceOutlets3D(model);
     if (IsKnockDown())
         model->RotateXYZ(0, 0, 90, Point3D(), 0);
     const double turn = GetOptionValue(OptionTurn) * 90;

@@ -474,17 +474,225 @@ void PlenumBox::DevelopZSide(bool plusZ)
     EndPart(0, 0, 1, -1);
 }
 
+void PlenumBox::DevelopSplitSide(bool plusY, const Point2D* b, const Point2D* a,
+                                 const Point2D* h, const Point2D* l, const Point2D* m)
+{
+    // -y: B2', A2', A0', B0'; +y: B1', A1', A3', B3'.
+    const int32_t start = plusY ? 1 : 2, nearCorner = plusY ? 1 : 2, farCorner = plusY ? 3 : 0,
+                  back = plusY ? 3 : 0;
+    const bool flush = plusY ? flushPlusY : flushMinusY;
+    const double d = depth, Lc = collarDevelopLength, K = lipHeight, s = spigotLength;
+    auto along = [](const Point2D& p, const Point2D& q, double by) {
+        const double dx = q.X() - p.X(), dy = q.Y() - p.Y(), n = std::hypot(dx, dy);
+        return n > 0 ? Point2D(p.X() + dx / n * by, p.Y() + dy / n * by) : p;
+    };
+    StartPart();
+    SetPieceName(plusY ? 1519 : 1518);
+    StartIsland(2, 1);
+    UseSeam(1, 1, 1, 0);
+    StartSeamSection(1, 0, -1);
+    DrawEdge(b[start], a[nearCorner]);
+    if (seamedCollarEdges && !flush)
+        AddCornerNotch();
+    EndSection();
+    StartCollarSection();
+    if (Lc > tolerance) {
+        if (GetOptionValue(OptionWidthAllowance) > tolerance && collarLength > tolerance) {
+            // The collar allowance begins at N, a collar length out.
+            const Point2D nNear = along(a[nearCorner], h[nearCorner], collarLength);
+            const Point2D nFar = along(a[farCorner], h[farCorner], collarLength);
+            DrawEdge(a[nearCorner], nNear);
+            AddNotch(0, 0);
+            if (hasLip && !plusY) {
+                DrawEdge(nNear, l[nearCorner]);
+                AddNotch(0, 0);
+                DrawEdge(l[nearCorner], m[nearCorner]);
+                DrawEdge(m[nearCorner], m[farCorner]);
+                DrawEdge(m[farCorner], l[farCorner]);
+                AddNotch(0, 0);
+                DrawEdge(l[farCorner], nFar);
+            } else {
+                DrawEdge(nNear, h[nearCorner]);
+                DrawEdge(h[nearCorner], h[farCorner]);
+                DrawEdge(h[farCorner], nFar);
+            }
+            AddNotch(0, 0);
+            DrawEdge(nFar, a[farCorner]);
+        } else {
+            Point2D inner = a[nearCorner], first = h[nearCorner], second = h[farCorner], last = h[farCorner];
+            if (hasLip) {
+                DrawEdge(a[nearCorner], l[nearCorner]);
+                if (seamedCollarEdges)
+                    AddCornerNotch();
+                inner = l[nearCorner];
+                first = m[nearCorner];
+                second = m[farCorner];
+                last = l[farCorner];
+            }
+            DrawEdge(inner, first);
+            if (collarConnector) {
+                EndSection();
+                DrawCollarConnector(hasLip ? d - 2 * K : d, plusY ? 90 : 270, true);
+                StartCollarSection();
+            } else {
+                DrawEdge(first, second);
+            }
+            if (hasLip) {
+                DrawEdge(m[farCorner], l[farCorner]);
+                if (seamedCollarEdges)
+                    AddCornerNotch();
+            }
+            DrawEdge(last, a[farCorner]);
+            if (seamedCollarEdges && !flush)
+                AddCornerNotch();
+        }
+    } else {
+        DrawEdge(a[nearCorner], a[farCorner]);
+    }
+    EndSection();
+    UseSeam(1, 1, 1, 0);
+    StartSeamSection(1, 0, -1);
+    DrawEdge(a[farCorner], b[back]);
+    EndSection();
+    // The spigot's wall on this side folds up from the small edge.
+    if (s > tolerance) {
+        UseSeam(1, 1, 1, 0);
+        StartSeamSection(1, 0, -1);
+        DrawLinePolar(s, plusY ? 0 : 180);
+        EndSection();
+    }
+    UseSeam(2, 0, 1, 0);
+    StartSeamSection(1, 0, -1);
+    DrawLinePolar(smallDepth, plusY ? 270 : 90);
+    EndSection();
+    if (s > tolerance) {
+        UseSeam(1, 1, 1, 0);
+        StartSeamSection(1, 0, -1);
+        DrawLinePolar(s, plusY ? 180 : 0);
+        EndSection();
+    }
+    EndIsland(1, 0, 0);
+    const int32_t face = plusY ? 2 : 1;
+    for (int32_t i = 0; i < holes.Count(); ++i)
+        if (holes.At(i) && holes.At(i)->side == face) {
+            // Placed from the piece's own start corner, where its outline
+            // begins.
+            if (plusY)
+                AddHoleAt(i, PlaceHoleOnPanel(i, b[1], PbMid2(a[1], a[3]), PbMid2(b[1], b[3]),
+                                              PbMid2(b[1], a[1]), PbMid2(b[3], a[3])));
+            else
+                AddHoleAt(i, PlaceHoleOnPanel(i, b[2], PbMid2(a[0], a[2]), PbMid2(b[0], b[2]),
+                                              PbMid2(b[0], a[0]), PbMid2(b[2], a[2])));
+        }
+    EndPart(0, 0, 1, -1);
+}
+
+void PlenumBox::DevelopSplit()
+{
+    collarDevelopLength = collarLength + GetOptionValue(OptionWidthAllowance);
+    Point2D b[4], a[4], h[4], l[4], m[4];
+    WidthSidePoints(b, a, h, l, m);
+    for (int32_t i = 0; i < 4; ++i) {
+        flatPoints[i] = b[i];
+        flatPoints[4 + i] = a[i];
+        flatPoints[8 + i] = h[i];
+        flatPoints[12 + i] = l[i];
+        flatPoints[16 + i] = m[i];
+    }
+    StartPart();
+    SetPieceName(1190);
+    StartIsland(2, 1);
+    const int32_t order[5] = {0, 1, 3, 2, 0};
+    for (int32_t k = 0; k < 4; ++k) {
+        UseSeam(k % 2 == 0 ? 1 : 2, 1, 1, 0);
+        StartSeamSection(1, 0, -1);
+        DrawEdge(b[order[k]], b[order[k + 1]]);
+        EndSection();
+    }
+    EndIsland(1, 0, 0);
+    for (int32_t i = 0; i < holes.Count(); ++i)
+        if (holes.At(i) && holes.At(i)->side == 0)
+            AddHoleAt(i, Point2D(-smallWidth / 2 + holes.At(i)->posX,
+                                 smallDepth / 2 + holes.At(i)->posY));
+    EndPart(0, 0, 1, -1);
+    DevelopSplitSide(false, b, a, h, l, m);
+    DevelopSplitSide(true, b, a, h, l, m);
+}
+
+double PlenumBox::OutletPerimeter(const HoleOnFlat& hole) const
+{
+    const double w = hole.width, d = hole.depth;
+    double r = hole.cornerRadius;
+    if (hole.IsCircle())
+        return std::acos(-1.0) * w;
+    if (!(r > 0))
+        return 2 * (w + d);
+    if (r > w / 2)
+        r = w / 2;
+    if (r > d / 2)
+        r = d / 2;
+    return 2 * (w - 2 * r) + 2 * (d - 2 * r) + 2 * std::acos(-1.0) * r;
+}
+
+double PlenumBox::OutletHoleArea(const HoleOnFlat& hole) const
+{
+    const double w = hole.width, d = hole.depth, pi = std::acos(-1.0);
+    if (hole.IsCircle())
+        return pi * w * w / 4;
+    double r = hole.cornerRadius > 0 ? hole.cornerRadius : 0;
+    if (r > w / 2)
+        r = w / 2;
+    if (r > d / 2)
+        r = d / 2;
+    return w * d - (4 - pi) * r * r;
+}
+
+void PlenumBox::DevelopOutletSpigots()
+{
+    for (int32_t i = 0; i < holes.Count(); ++i) {
+        const HoleOnFlat* hole = holes.At(i);
+        const double s = GetDimValue(DimFirstOutlet + 7 * i + 5);
+        if (!hole || !hole->IsValid() || !(s > tolerance))
+            continue;
+        const double around = OutletPerimeter(*hole);
+        const int32_t end = endLayout.endBase + i;
+        const int32_t seam = endLayout.seamBase + i;
+        VokText name;
+        name.Format(u"#%i", i + 1);
+        StartPart();
+        SetPieceNameText(name);
+        StartIsland(2, 1);
+        StartSection(1, 0);
+        DrawLinePolar(around, 0);
+        EndSection();
+        DrawSeamEdge(s, 90, seam, 0);
+        ConnectorEdgeArgs edge;
+        edge.length = around;
+        edge.angle = 180;
+        edge.end = end;
+        DrawConnectorEdge(edge);
+        DrawSeamEdge(s, 270, seam, 1);
+        EndIsland(1, 0, 0);
+        EndPart(0, 0, 1, -1);
+    }
+}
+
 void PlenumBox::Develop()
 {
     Calculate(0);
     ResetParts(1, 0);
-    collarDevelopLength = collarLength + GetOptionValue(OptionWidthAllowance);
-    if (smallDepth > tolerance)
-        DevelopWrapped();
-    else
-        DevelopSidesOnly();
+    if (GetOptionValue(OptionSplit) != 0) {
+        DevelopSplit();
+    } else {
+        collarDevelopLength = collarLength + GetOptionValue(OptionWidthAllowance);
+        if (smallDepth > tolerance)
+            DevelopWrapped();
+        else
+            DevelopSidesOnly();
+    }
     DevelopZSide(false);
     DevelopZSide(true);
+    DevelopOutletSpigots();
 }
 
 double PlenumBox::DevelopedSurfaceArea()
@@ -498,5 +706,15 @@ double PlenumBox::DevelopedSurfaceArea()
     const double spigot = smallWidth * smallDepth + 2 * spigotLength * (smallWidth + smallDepth);
     const double widthCollar = collarLength + GetOptionValue(OptionWidthAllowance);
     const double zCollar = collarLength + zSideCollarAllowance;
-    return body + spigot + 2 * depth * widthCollar + 2 * width * zCollar;
+    double outlets = 0;
+    for (int32_t i = 0; i < holes.Count(); ++i) {
+        const HoleOnFlat* hole = holes.At(i);
+        if (!hole || !hole->IsValid())
+            continue;
+        const double s = GetDimValue(DimFirstOutlet + 7 * i + 5);
+        if (s > tolerance)
+            outlets += OutletPerimeter(*hole) * s;
+        outlets -= OutletHoleArea(*hole);
+    }
+    return body + spigot + 2 * depth * widthCollar + 2 * width * zCollar + outlets;
 }

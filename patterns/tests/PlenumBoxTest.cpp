@@ -198,6 +198,13 @@ TEST(PlenumBox, DevelopsAndBuildsOverATableOfSizes)
           {PlenumBox::OptionOwnNotches, 1, true}}, 3, true},
         {"lips", {{9, 30, false}}, 3, false},
         {"turned", {{PlenumBox::OptionTurn, 2, true}}, 3, true},
+        {"split", {{PlenumBox::OptionSplit, 1, true}}, 5, true},
+        {"split with a spigot and allowances",
+         {{PlenumBox::OptionSplit, 1, true}, {8, 40, false}, {2, 300, false},
+          {PlenumBox::OptionWidthAllowance, 10, true}}, 5, false},
+        {"split with lips and a connector",
+         {{PlenumBox::OptionSplit, 1, true}, {9, 20, false},
+          {PlenumBox::OptionCollarConnector, 1, true}}, 5, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,7 +274,8 @@ TEST(PlenumBox, OutletsAddTheirGroupsAndCutTheirFaces)
     ASSERT_EQ(-1, box->CheckDims(0));
     ASSERT_EQ(4, box->holes.Count());
     box->Develop();
-    ASSERT_EQ(3, box->parts->Count());
+    // The three body pieces, then a spigot piece per outlet.
+    ASSERT_EQ(3 + 4, box->parts->Count());
     // Faces 0 and 1 in the wrapped piece, 3 in the -z side, 4 in the +z side.
     EXPECT_EQ(3, box->parts->At(0)->Count());
     EXPECT_EQ(2, box->parts->At(1)->Count());
@@ -275,8 +283,45 @@ TEST(PlenumBox, OutletsAddTheirGroupsAndCutTheirFaces)
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_EQ("", PbHolesOutside(*box->parts->At(i))) << "part " << i;
     DevelopmentCheckInput input;
+    input.surfaceArea = box->DevelopedSurfaceArea();
+    input.facetError = 1e-6;
     EXPECT_EQ("", FaultText(CheckDevelopment(*box, input)));
+    Pattern3D* model = item.Build3D();
+    ASSERT_NE(nullptr, model);
+    ModelCheckInput modelInput;
+    modelInput.declaredEnds = box->endCodes.Count();
+    ModelCheckResult result;
+    CheckModel(*model, modelInput, result);
+    EXPECT_EQ(0, result.nonFinite);
+    EXPECT_TRUE(result.endsMatch);
     EXPECT_EQ("", item.RoundTrip());
+}
+
+// The split +y side places its holes from its own start corner: a long
+// spigot does not push them off the piece.
+TEST(PlenumBox, SplitSidesKeepTheirHolesOnThePiece)
+{
+    BenchDatabase database;
+    BenchItem item(926);
+    item.GetItem()->RebuildEnds();
+    PlenumBox* box = PbBox(item);
+    ASSERT_NE(nullptr, box);
+    box->SetInputDimValue(PlenumBox::DimLength, 600);
+    box->SetInputDimValue(PlenumBox::DimSpigot, 200);
+    box->GetOptionValue(PlenumBox::OptionSplit) = 1;
+    box->AddOutlet(1);
+    box->AddOutlet(2);
+    ASSERT_EQ(-1, box->CheckDims(0));
+    box->Develop();
+    ASSERT_EQ(5 + 2, box->parts->Count());
+    EXPECT_EQ(2, box->parts->At(1)->Count());
+    EXPECT_EQ(2, box->parts->At(2)->Count());
+    for (int32_t i = 1; i < 3; ++i)
+        EXPECT_EQ("", PbHolesOutside(*box->parts->At(i))) << "part " << i;
+    DevelopmentCheckInput input;
+    input.surfaceArea = box->DevelopedSurfaceArea();
+    input.facetError = 1e-6;
+    EXPECT_EQ("", FaultText(CheckDevelopment(*box, input)));
 }
 
 // A stored outlet count that the stored dims and options cannot carry is
