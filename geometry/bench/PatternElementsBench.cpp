@@ -1,7 +1,8 @@
 // Benchmarks of the pattern elements: developing and building the 3D model
 // of each element probe of the pattern bench, and of the rectangular bends
 // (square-throat, radius and mitred-heel numbers of default size) and the
-// boxes (damper box, damper blades and plenum box of default size). Each reports its time as a
+// boxes (damper box, damper blades, plenum box and grille box of default
+// size). Each reports its time as a
 // ratio to a reference run in the same process (developing the bench's
 // plain rectangular straight), so that results compare across machines.
 #include "geometry/bench/VokBenchmark.h"
@@ -80,6 +81,8 @@ void BM_DevelopDamperBlades(benchmark::State& state) { ElementBenchRun(state, 92
 void BM_BuildDamperBlades(benchmark::State& state) { ElementBenchRun(state, 921, true); }
 void BM_DevelopPlenumBox(benchmark::State& state) { ElementBenchRun(state, 926, false); }
 void BM_BuildPlenumBox(benchmark::State& state) { ElementBenchRun(state, 926, true); }
+void BM_DevelopGrilleBox(benchmark::State& state) { ElementBenchRun(state, 19, false); }
+void BM_BuildGrilleBox(benchmark::State& state) { ElementBenchRun(state, 19, true); }
 
 BENCHMARK(BM_DevelopRoundStraight);
 BENCHMARK(BM_DevelopOvalStraight);
@@ -101,5 +104,7 @@ BENCHMARK(BM_DevelopDamperBlades);
 BENCHMARK(BM_BuildDamperBlades);
 BENCHMARK(BM_DevelopPlenumBox);
 BENCHMARK(BM_BuildPlenumBox);
+BENCHMARK(BM_DevelopGrilleBox);
+BENCHMARK(BM_BuildGrilleBox);
 
 } // namespace

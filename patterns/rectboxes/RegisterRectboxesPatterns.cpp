@@ -3,9 +3,12 @@
 #include "patterns/model/PatternClassTable.h"
 #include "patterns/rectboxes/DamperBlade.h"
 #include "patterns/rectboxes/RectDamperBox.h"
+#include "patterns/rectboxes/RectGrilleBox.h"
 
 void RegisterRectboxesPatterns(PatternClassTable& table)
 {
     table.BindClass<RectDamperBox>();
     table.BindClass<DamperBlade>();
+    table.BindClass<RectGrilleBox>();
+    table.BindClass<RectGrilleBoxKD>();
 }

@@ -2,6 +2,7 @@
 #include "patterns/model/PatternClassTable.h"
 #include "patterns/rectboxes/DamperBlade.h"
 #include "patterns/rectboxes/RectDamperBox.h"
+#include "patterns/rectboxes/RectGrilleBox.h"
 #include "testing/patternbench/DevelopmentChecks.h"
 
 namespace {
@@ -16,10 +17,17 @@ double DamperBladeSurface(Pattern& pattern)
     return static_cast<DamperBlade&>(pattern).BladeArea();
 }
 
+double GrilleBoxSurface(Pattern& pattern)
+{
+    return static_cast<RectGrilleBox&>(pattern).DevelopedSurfaceArea();
+}
+
 } // namespace
 
 void RegisterRectboxesBenchPatterns(PatternClassTable&)
 {
     RegisterKnownSurface(RectDamperBox::ClassIdValue, &DamperBoxSurface);
     RegisterKnownSurface(DamperBlade::ClassIdValue, &DamperBladeSurface);
+    RegisterKnownSurface(RectGrilleBox::ClassIdValue, &GrilleBoxSurface);
+    RegisterKnownSurface(RectGrilleBoxKD::ClassIdValue, &GrilleBoxSurface);
 }
