@@ -1,7 +1,9 @@
 // Benchmarks of the pattern elements: developing and building the 3D model
 // of each element probe of the pattern bench, of the rectangular bends
-// (square-throat, radius and mitred-heel numbers of default size) and of the
-// rectangular straights (the plain and the inner-duct number). Each reports its time as a
+// (square-throat, radius and mitred-heel numbers of default size), the
+// rectangular straights (the plain and the inner-duct number) and the boxes
+// (damper box, damper blades, plenum box and grille box of default size).
+// Each reports its time as a
 // ratio to a reference run in the same process (developing the bench's
 // plain rectangular straight), so that results compare across machines.
 #include "geometry/bench/VokBenchmark.h"
@@ -79,6 +81,14 @@ void BM_DevelopMitredBend(benchmark::State& state) { ElementBenchRun(state, 354,
 void BM_BuildSquareThroatBend(benchmark::State& state) { ElementBenchRun(state, 3, true); }
 void BM_BuildRadiusBend(benchmark::State& state) { ElementBenchRun(state, 23, true); }
 void BM_BuildMitredBend(benchmark::State& state) { ElementBenchRun(state, 354, true); }
+void BM_DevelopDamperBox(benchmark::State& state) { ElementBenchRun(state, 124, false); }
+void BM_BuildDamperBox(benchmark::State& state) { ElementBenchRun(state, 124, true); }
+void BM_DevelopDamperBlades(benchmark::State& state) { ElementBenchRun(state, 921, false); }
+void BM_BuildDamperBlades(benchmark::State& state) { ElementBenchRun(state, 921, true); }
+void BM_DevelopPlenumBox(benchmark::State& state) { ElementBenchRun(state, 926, false); }
+void BM_BuildPlenumBox(benchmark::State& state) { ElementBenchRun(state, 926, true); }
+void BM_DevelopGrilleBox(benchmark::State& state) { ElementBenchRun(state, 19, false); }
+void BM_BuildGrilleBox(benchmark::State& state) { ElementBenchRun(state, 19, true); }
 
 BENCHMARK(BM_DevelopRoundStraight);
 BENCHMARK(BM_DevelopOvalStraight);
@@ -98,5 +108,13 @@ BENCHMARK(BM_DevelopRectStraight);
 BENCHMARK(BM_DevelopInnerDuctStraight);
 BENCHMARK(BM_BuildRectStraight);
 BENCHMARK(BM_BuildInnerDuctStraight);
+BENCHMARK(BM_DevelopDamperBox);
+BENCHMARK(BM_BuildDamperBox);
+BENCHMARK(BM_DevelopDamperBlades);
+BENCHMARK(BM_BuildDamperBlades);
+BENCHMARK(BM_DevelopPlenumBox);
+BENCHMARK(BM_BuildPlenumBox);
+BENCHMARK(BM_DevelopGrilleBox);
+BENCHMARK(BM_BuildGrilleBox);
 
 } // namespace

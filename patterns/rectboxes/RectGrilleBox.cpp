@@ -1,0 +1,469 @@
+#include "patterns/rectboxes/RectGrilleBox.h"
+
+#include <cmath>
+#include <new>
+
+#include "core/UiText.h"
+#include "geometry/flat/Island.h"
+#include "patterns/base/ResolvedEnd.h"
+#include "patterns/elements/HoleOnFlat.h"
+#include "patterns/model/PatternDim.h"
+#include "patterns/model/PatternOption.h"
+
+namespace {
+
+constexpr int32_t kGbLength = PatternDim::UnitLength;
+const int32_t kGbYesNo[] = {65, 66, -1};
+const int32_t kGbNoYes[] = {66, 65, -1};
+
+bool GbIsOneOf(int32_t n, std::initializer_list<int32_t> list)
+{
+    for (int32_t v : list)
+        if (v == n)
+            return true;
+    return false;
+}
+
+// The numbers each option is in use for; an empty list: none.
+struct GbOptionUse
+{
+    std::initializer_list<int32_t> numbers;
+    bool allBut26;
+    bool all;
+};
+
+} // namespace
+
+RectGrilleBox::RectGrilleBox(int32_t patternNumber) : spigots(true), addedSpigots(true)
+{
+    if (patternNumber == 0)
+        return;
+    number = patternNumber;
+    SetCountsFromNumber();
+    DeclareLayout();
+}
+
+RectGrilleBox::~RectGrilleBox()
+{
+    ClearSpigots();
+}
+
+void RectGrilleBox::SetCountsFromNumber()
+{
+    const int32_t n = number;
+    endCount = GbIsOneOf(n, {19, 31, 382, 956}) ? 2 : n == 21 ? 3 : n == 26 ? 6 : 0;
+    spigotCount = endCount > 0 ? endCount - 1 : 0;
+    grilleFace = GbIsOneOf(n, {19, 31, 956}) ? 5 : GbIsOneOf(n, {21, 382}) ? 3 : n == 26 ? 4 : 2;
+}
+
+void RectGrilleBox::DeclareLayout()
+{
+    AddDim(new (std::nothrow) PatternDim(0, 600, 50, kGbLength), 0);
+    AddDim(new (std::nothrow) PatternDim(1, 400, 1, kGbLength), 0);
+    AddDim(new (std::nothrow) PatternDim(2, 800, 120, kGbLength), 0);
+    const double widths[5] = {100, 200, 200, 300, 100};
+    const double xs[5] = {300, 200, 600, 400, 400};
+    const double ys[5] = {200, 200, 400, 175, 475};
+    static const int32_t round[] = {142, -1};
+    static const int32_t corners[] = {34, 385, -1};
+    static const int32_t centred[] = {837, -1};
+    for (int32_t k = 0; k < 5; ++k) {
+        const int32_t s = DimFirstSpigot + 7 * k;
+        const int32_t group = k + 1;
+        AddDim(new (std::nothrow) PatternDim(s, widths[k], 1386, kGbLength), group);
+        AddDim(new (std::nothrow) PatternDim(s + 1, PatternDim::ChoiceBase, 3856, kGbLength),
+               group);
+        SetDimChoices(s + 1, round, false);
+        AddDim(new (std::nothrow) PatternDim(s + 2, 0, 198, kGbLength), group);
+        SetDimChoices(s + 2, corners, false);
+        AddDim(new (std::nothrow) PatternDim(s + 3, xs[k], 1458, kGbLength), group);
+        AddDim(new (std::nothrow) PatternDim(s + 4, ys[k], 1459, kGbLength), group);
+        if (k == 0) {
+            SetDimChoices(s + 3, centred, false);
+            SetDimChoices(s + 4, centred, false);
+        }
+        AddDim(new (std::nothrow) PatternDim(s + 5, 0, 8806, kGbLength), group);
+        SetDimSingleChoice(s + 5, false);
+        AddDim(new (std::nothrow)
+                   PatternDim(s + 6, 0, k < spigotCount ? 8838 : 8807, PatternDim::UnitNone),
+               group);
+        SetDimGroups(s, s + 6, group);
+        if (k >= spigotCount) {
+            for (int32_t i : {s, s + 3, s + 4, s + 5})
+                SetDimNotUsed(i, true);
+            for (int32_t i : {s + 1, s + 2, s + 6})
+                SetDimFixed(i, false);
+        }
+    }
+    static const int32_t seams[] = {1055, 1051, 1052, 1053, 1054, -1};
+    static const int32_t styles[] = {113, 114, 115, -1};
+    static const int32_t faces382[] = {1709, 193, 1352, -1};
+    static const int32_t depth[] = {1604, 553, -1};
+    static const int32_t insert[] = {1190, 4055, -1};
+    const double big = 2147483647.0;
+    AddOption(new (std::nothrow) PatternSelectOption(0, 0, 1050, seams), 0);
+    AddOption(new (std::nothrow) PatternRealOption(1, 45, 30, 90, 1381), 0);
+    AddOption(new (std::nothrow) PatternRealOption(2, 0, 0, 100, 1160, kGbLength), 0);
+    AddOption(new (std::nothrow) PatternRealOption(3, 0, -100, 100, 2991, kGbLength), 0);
+    AddOption(new (std::nothrow) PatternSelectOption(4, 0, 1055, kGbNoYes), 0);
+    AddOption(new (std::nothrow) PatternSelectOption(5, 0, 112, styles), 0);
+    AddOption(new (std::nothrow) PatternRealOption(6, 0, -100, 100, 1733, kGbLength), 0);
+    AddOption(new (std::nothrow) PatternSelectOption(7, 0, 1730, faces382), 0);
+    AddOption(new (std::nothrow) PatternSelectOption(8, 0, 587, kGbNoYes), 0);
+    AddOption(new (std::nothrow) PatternSelectOption(9, 0, 108, depth), 0);
+    AddOption(new (std::nothrow)
+                  PatternRealOption(10, PatternOption::ChoiceBase, 0, big, 106, kGbLength), 0);
+    SetOptionSingleChoice(OptionNotchDepth, false);
+    AddOption(new (std::nothrow) PatternSelectOption(11, 0, 4056, insert), 0);
+    AddOption(new (std::nothrow) PatternSelectOption(12, 0, 3860, kGbYesNo), 0);
+    AddOption(new (std::nothrow) PatternRealOption(13, 0, 0, big, 106, kGbLength), 0);
+    AddOption(new (std::nothrow) PatternSelectOption(14, 0, 7931, kGbYesNo), 0);
+    AddOption(new (std::nothrow) PatternSelectOption(15, 0, 8034, kGbYesNo), 0);
+    AddOption(new (std::nothrow) PatternSelectOption(16, 0, 8936, kGbYesNo), 0);
+    for (int32_t k = 0; k < 5; ++k) {
+        AddOption(new (std::nothrow) PatternRealOption(17 + k, 0, 0, 100000, 1160, kGbLength),
+                  k + 1);
+        HideOption(17 + k, 3);
+    }
+    paramVersion = CurrentVersion;
+}
+
+void RectGrilleBox::ClearSpigots()
+{
+    for (DynPtrArray<Spigot>* list : {&spigots, &addedSpigots}) {
+        for (int32_t i = 0; i < list->Count(); ++i)
+            if (Spigot* s = list->At(i))
+                delete s->hole;
+        list->DeleteAll();
+    }
+}
+
+int32_t RectGrilleBox::AddedSpigotCount()
+{
+    if (endGroupCounts.Count() == 0)
+        return 0;
+    // A count read from a file is trusted only as far as its dims and
+    // options are there.
+    const int32_t n = endGroupCounts.At(0);
+    int32_t most = (GetDimCount() - FirstAddedDim) / 7;
+    const int32_t byOptions = (GetOptionCount() - FirstAddedOption) / 3;
+    if (byOptions < most)
+        most = byOptions;
+    if (most > MaxAddedSpigots)
+        most = MaxAddedSpigots;
+    if (most < 0)
+        most = 0;
+    return n < 0 ? 0 : n > most ? most : n;
+}
+
+int32_t RectGrilleBox::BodySeams() const
+{
+    return GbIsOneOf(number, {31, 382, 956}) ? 1 : 2;
+}
+
+void RectGrilleBox::SetUpParameters()
+{
+    if (GetDimCount() < FirstAddedDim || GetOptionCount() < FirstAddedOption)
+        return;
+    SetCountsFromNumber();
+    if (endGroupCounts.Count() == 0)
+        endGroupCounts.InsertAt(0, 0);
+    const int32_t n = number;
+    const GbOptionUse uses[17] = {
+        {{19, 26}, false, false},          {{19, 21, 26, 382}, false, false},
+        {{}, true, false},                 {{19, 21, 26}, false, false},
+        {{21}, false, false},              {{}, false, true},
+        {{}, false, true},                 {{382}, false, false},
+        {{26}, false, false},              {{19}, false, false},
+        {{21, 382}, false, false},         {{19, 31, 956}, false, false},
+        {{31, 956}, false, false},         {{31, 956}, false, false},
+        {{382}, false, false},             {{}, false, false},
+        {{31, 382}, false, false},
+    };
+    for (int32_t i = 0; i < 17; ++i) {
+        const bool used = uses[i].all || (uses[i].allBut26 && n != 26) ||
+                          GbIsOneOf(n, uses[i].numbers);
+        if (!used)
+            FixOption(i, true);
+    }
+    const int32_t added = AddedSpigotCount();
+    if (GetItem()) {
+        const int32_t wanted = BodySeams() + spigotCount + added;
+        while (GetItemSeamCount() > wanted)
+            RemoveSeam(GetItemSeamCount());
+        for (int32_t s = GetItemSeamCount(); s < wanted; ++s) {
+            VokText name;
+            name.Format(u"#%i", s - BodySeams() + 1);
+            AddSeam(s, s, name.CStr(), -1);
+        }
+        for (int32_t c = 2; c <= spigotCount + added + 1; ++c) {
+            VokText name;
+            name.Format(u"#%i", c - 1);
+            SetConnectorName(c, name.CStr());
+        }
+    }
+    InitEndLayout(addedLayout, FirstAddedDim, 7, FirstAddedOption, 3, endCount + 1, -1, -1, 2);
+    for (int32_t k = 0; k < added; ++k)
+        SetDimGroups(FirstAddedDim + 7 * k, FirstAddedDim + 7 * k + 6, endCount + k);
+    if (added > 0)
+        RefreshEndDims(addedLayout);
+}
+
+bool RectGrilleBox::ResetsEndsOnAttach()
+{
+    return AddedSpigotCount() == 0;
+}
+
+void RectGrilleBox::SetUpConnectors()
+{
+    SetCountsFromNumber();
+    AddConnector(DimWidth, DimDepth, 1, -1, nullptr, 1);
+    for (int32_t k = 0; k < spigotCount; ++k) {
+        const int32_t s = DimFirstSpigot + 7 * k;
+        AddConnector(s, s, 2, -1, nullptr, 1);
+    }
+    for (int32_t i = 0; i < BodySeams(); ++i)
+        AddSeam(0, 1, nullptr, -1);
+}
+
+double RectGrilleBox::GetLength()
+{
+    return GetDimValue(number == 21 ? DimWidth : DimLength);
+}
+
+int32_t RectGrilleBox::GetEndCode(int32_t)
+{
+    return number == 21 ? 0 : 2;
+}
+
+bool RectGrilleBox::GetCaption(VokText& caption)
+{
+    caption = UiText(2797);
+    return GbIsOneOf(number, {31, 382, 956});
+}
+
+bool RectGrilleBox::CanDoubleWall()
+{
+    return GbIsOneOf(number, {19, 31, 382});
+}
+
+bool RectGrilleBox::CanHaveSupport()
+{
+    return GbIsOneOf(number, {31, 382}) && GetOptionValue(OptionSupport) == 1;
+}
+
+void RectGrilleBox::ResolveSpigots()
+{
+    const int32_t n = number;
+    for (int32_t k = 0; k < spigotCount; ++k) {
+        const int32_t s = DimFirstSpigot + 7 * k;
+        GetOptionValue(OptionFirstSpigot + k) = GetOptionValue(OptionSpigotValue);
+        int32_t face = 0;
+        if (GbIsOneOf(n, {19, 31, 956}))
+            face = 4;
+        else if (n == 21)
+            face = 1;
+        else if (n == 26)
+            face = k == 0 ? 5 : k < 3 ? 0 : 2;
+        else if (n == 382) {
+            const int32_t o = int32_t(GetOptionValue(OptionSpigotFace));
+            face = o == 1 ? 5 : o == 2 ? 1 : 0;
+        }
+        if (!IsDimUsed(s))
+            continue;
+        SetDimInput(s + 6);
+        Spigot* spigot = new (std::nothrow) Spigot;
+        if (!spigot)
+            continue;
+        double w = GetDimValue(s), d = GetDimValue(s + 1), r = GetDimValue(s + 2);
+        const int32_t end = k + 2;
+        int32_t shape = 1;
+        if (GetDimChoice(s + 1) == 0 || (w == d && r == w / 2)) {
+            d = w;
+            r = w / 2;
+            shape = 2;
+        } else if (GetDimChoice(s + 2) == 0 || r == 0) {
+            r = 0;
+        } else if (GetDimChoice(s + 2) == 1 || r == std::fmin(w, d) / 2) {
+            r = std::fmin(w, d) / 2;
+            shape = 3;
+        }
+        SetEnd(end, s, shape == 2 ? s : s + 1, w > 0 && d > 0 ? shape : 0, -1, nullptr, 0, 0);
+        double x = GetDimValue(s + 3), y = GetDimValue(s + 4);
+        if (GetDimChoice(s + 3) == 0)
+            x = face <= 3 ? length / 2 : depth / 2;
+        if (GetDimChoice(s + 4) == 0)
+            y = face == 1 || face == 3 ? depth / 2 : width / 2;
+        SetDimResolvedValue(s + 3, x);
+        SetDimResolvedValue(s + 4, y);
+        if (n == 21)
+            y = depth - y;
+        spigot->width = w;
+        spigot->depth = d;
+        spigot->radius = r;
+        spigot->x = x;
+        spigot->y = y;
+        spigot->face = face;
+        spigot->end = end;
+        spigot->seam = BodySeams() + k + 1;
+        spigot->length = GetDimChoice(s + 5) >= 0 ? GetConnectorLength(end) : GetDimValue(s + 5);
+        if (!(spigot->length > 0) || !std::isfinite(spigot->length))
+            spigot->length = 0;
+        spigot->rotation = GetDimValue(s + 6);
+        spigot->hole = new (std::nothrow) HoleOnFlat(this, w, d, r, 0, x, y, face, -1, 0, 0);
+        spigots.InsertAt(spigot, -1);
+    }
+    const int32_t added = AddedSpigotCount();
+    for (int32_t k = 0; k < added; ++k) {
+        ResolvedEnd end;
+        ResolveEndSizes(addedLayout, end, k, 11);
+        const int32_t o = FirstAddedOption + 3 * k;
+        GetOptionValue(o + 2) = GetOptionValue(OptionSpigotValue);
+        Spigot* spigot = new (std::nothrow) Spigot;
+        if (!spigot)
+            continue;
+        int32_t face = int32_t(GetOptionValue(o));
+        spigot->face = face < 0 || face > 5 ? 0 : face;
+        spigot->width = end.width;
+        spigot->depth = end.depth;
+        spigot->radius = end.radius;
+        spigot->x = end.offset1;
+        spigot->y = end.offset2;
+        spigot->length = end.extension > 0 && std::isfinite(end.extension) ? end.extension : 0;
+        spigot->rotation = end.extraDim;
+        spigot->end = endCount + 1 + k;
+        spigot->seam = BodySeams() + spigotCount + k + 1;
+        spigot->hole = new (std::nothrow) HoleOnFlat(this, end.width, end.depth, end.radius, 0,
+                                                     end.offset1, end.offset2, spigot->face, -1,
+                                                     0, 0);
+        addedSpigots.InsertAt(spigot, -1);
+    }
+}
+
+void RectGrilleBox::Calculate(int32_t)
+{
+    keyPoints.RemoveAll();
+    SetCountsFromNumber();
+    ClearSpigots();
+    EnsureSetUp();
+    width = GetDimValue(DimWidth);
+    depth = GetDimValue(DimDepth);
+    length = GetDimValue(DimLength);
+    if (number == 21 || number == 382) {
+        width = GetDimValue(DimLength);
+        length = GetDimValue(DimWidth);
+    }
+    holeOffset = GetOptionValue(OptionHoleOffset);
+    ResolveSpigots();
+}
+
+int32_t RectGrilleBox::CheckDims(int32_t)
+{
+    Calculate(0);
+    // A box without size has no faces to develop.
+    for (int32_t i = 0; i <= DimLength; ++i)
+        if (!IsDimInRange(i, GetUnitScale() / 5, GetMaxDimValue()))
+            return i;
+    const int32_t n = number;
+    const double W = width, D = depth, L = length;
+    for (int32_t k = 0; k < spigotCount; ++k) {
+        const int32_t s = DimFirstSpigot + 7 * k;
+        if (!IsDimUsed(s))
+            continue;
+        const double hw = GetDimValue(s) / 2;
+        const double hd = (GetDimChoice(s + 1) == 0 ? GetDimValue(s) : GetDimValue(s + 1)) / 2;
+        if (!(hw > 0) || !(hd > 0)) {
+            if (hw < 0 || hd < 0 || std::isnan(hw) || std::isnan(hd))
+                return hw < 0 || std::isnan(hw) ? s : s + 1;
+            continue;
+        }
+        const int32_t option7 = int32_t(GetOptionValue(OptionSpigotFace));
+        double x = GetDimValue(s + 3), y = GetDimValue(s + 4);
+        if (x >= PatternDim::ChoiceBase)
+            x = (n == 26 && k == 0) || GbIsOneOf(n, {19, 31, 956}) || (n == 382 && option7 == 1)
+                    ? D / 2 : L / 2;
+        if (y >= PatternDim::ChoiceBase)
+            y = n == 21 ? D / 2 : n == 956 ? W / 2 : option7 == 2 ? D / 2 : W / 2;
+        double minX = 0, maxX = 0, minY = 0, maxY = 0;
+        int32_t code = 0;
+        if (GbIsOneOf(n, {19, 31, 956})) {
+            code = 2;
+            maxX = D;
+            maxY = W;
+        } else if (n == 21) {
+            maxX = L;
+            if (y < 0) {
+                code = 5;
+                minY = -W;
+            } else if (y < D) {
+                code = 4;
+                maxY = D;
+            } else {
+                code = 6;
+                y -= D;
+                maxY = W;
+            }
+        } else if (n == 26) {
+            code = k == 0 ? 1 : k < 3 ? 6 : 5;
+            maxX = k == 0 ? D : L;
+            maxY = W;
+        } else if (n == 382) {
+            code = option7 == 0 ? 6 : option7 == 1 ? 5 : 1;
+            maxX = option7 == 1 ? D : L;
+            maxY = option7 == 2 ? D : W;
+        }
+        if (code != 0) {
+            const bool turned = n == 31 || n == 956;
+            const double ax = turned ? hd : hw, ay = turned ? hw : hd;
+            if (!(x - ax >= minX) || !(x + ax <= maxX))
+                return s + 3;
+            if (!(y - ay >= minY) || !(y + ay <= maxY))
+                return s + 4;
+        }
+    }
+    if (GbIsOneOf(n, {31, 382, 956})) {
+        const double d1 = GetDimValue(DimFirstSpigot + 1), r1 = GetDimValue(DimFirstSpigot + 2);
+        if (d1 < PatternDim::ChoiceBase && r1 < PatternDim::ChoiceBase && r1 > d1 / 2)
+            return DimFirstSpigot + 2;
+    }
+    // Added spigots stay on their faces.
+    for (int32_t j = 0; j < addedSpigots.Count(); ++j) {
+        const Spigot* a = addedSpigots.At(j);
+        double tx = 0, ty = 0;
+        if (a->face == 0 || a->face == 2) {
+            tx = L / 2;
+            ty = W / 2;
+        } else if (a->face == 1 || a->face == 3) {
+            tx = L / 2;
+            ty = D / 2;
+        } else {
+            tx = D / 2;
+            ty = W / 2;
+        }
+        if (!(std::fabs(a->x) + a->width / 2 <= tx))
+            return FirstAddedDim + 7 * j + 3;
+        if (!(std::fabs(a->y) + a->depth / 2 <= ty))
+            return FirstAddedDim + 7 * j + 4;
+    }
+    return -1;
+}
+
+void RectGrilleBox::AddSpigot(int32_t face)
+{
+    EnsureSetUp();
+    if (endGroupCounts.Count() == 0)
+        endGroupCounts.InsertAt(0, 0);
+    const int32_t k = AddedSpigotCount();
+    if (k >= MaxAddedSpigots)
+        return;
+    InitEndLayout(addedLayout, FirstAddedDim, 7, FirstAddedOption, 3, endCount + 1, -1, -1, 2);
+    endGroupCounts.At(0) = k + 1;
+    AddEndDims(addedLayout, k, 0x20F, 0, 0.5);
+    static const int32_t faces[] = {1709, 1191, 1189, 1353, 1352, 193, -1};
+    AddEndOptions(addedLayout, k, -1, 1, 2, 1, 0, faces, face, -1, 0, -1, -1);
+    AddNumberedConnector(addedLayout, k, spigotCount, 2);
+    VokText name;
+    name.Format(u"#%i", spigotCount + k + 1);
+    AddSeam(BodySeams() + spigotCount + k + 1, endCount + 1 + k, name.CStr(), -1);
+    AssignDimLetters(false);
+}

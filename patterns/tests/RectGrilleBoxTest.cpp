@@ -1,0 +1,290 @@
+#include "testing/VokTest.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/Box2D.h"
+#include "database/ConnectorDatabase.h"
+#include "database/ConnectorInfo.h"
+#include "geometry/flat/Island.h"
+#include "geometry/flat/Part.h"
+#include "item/ConnDef.h"
+#include "item/ItemStruct.h"
+#include "patterns/model/PatternDim.h"
+#include "patterns/model3d/ModelChecks.h"
+#include "patterns/model3d/Pattern3D.h"
+#include "patterns/rectboxes/RectGrilleBox.h"
+#include "testing/patternbench/DevelopmentChecks.h"
+#include "testing/patternbench/PartPicture.h"
+#include "testing/patternbench/PatternBench.h"
+
+namespace {
+
+struct GbSetting
+{
+    int32_t index;
+    double value;
+    bool option;
+};
+
+void GbApply(Pattern* p, const std::vector<GbSetting>& settings)
+{
+    for (const GbSetting& s : settings) {
+        if (s.option)
+            p->GetOptionValue(s.index) = s.value;
+        else
+            p->SetInputDimValue(s.index, s.value);
+    }
+}
+
+RectGrilleBox* GbBox(BenchItem& item)
+{
+    return dynamic_cast<RectGrilleBox*>(item.GetPattern());
+}
+
+Box2D GbBounds(Part* part)
+{
+    Box2D box;
+    part->GetBounds(box, Part::BoundsWithoutDimensions);
+    return box;
+}
+
+std::string GbHolesOutside(Part& part)
+{
+    Box2D outer;
+    for (int32_t j = 0; j < part.Count(); ++j)
+        if (part.IslandAt(j)->cutSide == Island::Outer)
+            part.IslandAt(j)->GetBounds(outer, 0);
+    std::string out;
+    for (int32_t j = 0; j < part.Count(); ++j) {
+        Island* island = part.IslandAt(j);
+        if (island->cutSide != Island::Outer && island->cutSide != 0) {
+            Box2D box;
+            island->GetBounds(box, 0);
+            if (!(box.MinX() > outer.MinX() && box.MaxX() < outer.MaxX() &&
+                  box.MinY() > outer.MinY() && box.MaxY() < outer.MaxY()))
+                out += "hole " + std::to_string(j) + " outside\n";
+        }
+    }
+    return out;
+}
+
+// End 1 takes the bench's rectangular connector drawing `inset`.
+void GbFitGrilleConnector(BenchDatabase& database, BenchItem& item, double inset)
+{
+    ConnectorInfo* entry =
+        database.Database().connectors.GetConnector(database.rectangularConnector, true);
+    ASSERT_NE(nullptr, entry);
+    entry->drawSpec.DeleteRules();
+    SpecCauseEffect* band = entry->drawSpec.AddRule(-1);
+    band->ValueOf(1) = 100000;
+    band->ValueOf(2) = 100000;
+    band->ValueOf(3) = inset;
+    ASSERT_GE(item.GetItem()->connectors.Count(), 1);
+    ConnDef* c = item.GetItem()->connectors.At(0);
+    c->connector = database.rectangularConnector;
+    c->shape = 1;
+    c->width = 600;
+    c->depth = 400;
+}
+
+TEST(RectGrilleBox, EveryNumberDevelopsBuildsAndStreams)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        const char* name;
+        int32_t number;
+        std::vector<GbSetting> settings;
+        int32_t parts;
+    };
+    const Case cases[] = {
+        {"19", 19, {}, 2},
+        {"19 with a collar", 19, {{8, 100, false}}, 3},
+        {"19 square spigot", 19, {{4, 150, false}, {5, 0, false}, {8, 80, false}}, 3},
+        {"19 small", 19, {{0, 60, false}, {1, 40, false}, {2, 30, false}, {3, 20, false},
+                          {6, 20, false}, {7, 20, false}}, 2},
+        {"19 large and flat", 19, {{0, 3000, false}, {1, 150, false}, {2, 2000, false},
+                                   {6, 75, false}, {7, 1500, false}}, 2},
+        {"21", 21, {{8, 50, false}, {15, 50, false}}, 5},
+        {"26", 26, {}, 2},
+        {"26 without its body", 26, {{RectGrilleBox::OptionNoBody, 1, true}}, 1},
+        {"31", 31, {{8, 60, false}}, 2},
+        {"382", 382, {}, 3},
+        {"382 spigot on the end", 382, {{RectGrilleBox::OptionSpigotFace, 1, true}}, 3},
+        {"956", 956, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BenchItem item(c.number);
+        item.GetItem()->RebuildEnds();
+        RectGrilleBox* box = GbBox(item);
+        ASSERT_NE(nullptr, box);
+        GbApply(box, c.settings);
+        ASSERT_EQ(-1, box->CheckDims(0));
+        DevelopmentCheckInput input;
+        input.surfaceArea = box->DevelopedSurfaceArea();
+        input.facetError = 1e-6;
+        EXPECT_EQ("", FaultText(CheckDevelopment(*box, input)));
+        ASSERT_EQ(c.parts, box->parts->Count());
+        for (int32_t i = 0; i < box->parts->Count(); ++i)
+            EXPECT_EQ("", GbHolesOutside(*box->parts->At(i))) << "part " << i;
+        const std::string picture = "grillebox-" + std::to_string(&c - cases) + ".png";
+        EXPECT_TRUE(WritePartsPicture(box->parts, picture.c_str()));
+        Pattern3D* model = item.Build3D();
+        ASSERT_NE(nullptr, model);
+        ModelCheckInput modelInput;
+        modelInput.declaredEnds = box->endCodes.Count();
+        ModelCheckResult result;
+        CheckModel(*model, modelInput, result);
+        EXPECT_EQ(0, result.nonFinite);
+        EXPECT_TRUE(result.endsMatch);
+        EXPECT_EQ("", item.RoundTrip());
+    }
+}
+
+TEST(RectGrilleBox, SpigotsOffTheirFacesAreRefused)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        const char* name;
+        int32_t number;
+        std::vector<GbSetting> settings;
+        int32_t failing;
+    };
+    const Case cases[] = {
+        {"no width", 19, {{0, 0, false}}, 0},
+        {"no length", 31, {{2, -1, false}}, 2},
+        {"spigot past the back's depth", 19, {{6, 380, false}}, 6},
+        {"spigot past the back's width", 19, {{7, 580, false}}, 7},
+        // A wide spigot on the back: 31 sets it across the depth, 19 along.
+        {"31 takes the spigot across", 31, {{3, 300, false}, {5, 0, false}, {4, 100, false},
+                                           {6, 120, false}}, -1},
+        {"19 takes the spigot along", 19, {{3, 300, false}, {5, 0, false}, {4, 100, false},
+                                           {6, 120, false}}, 6},
+        {"21 spigot runs onto face 0", 21, {{7, -100, false}}, -1},
+        {"21 spigot across the edge of face 0", 21, {{7, -30, false}}, 7},
+        {"21 spigot past face 0", 21, {{7, -780, false}}, 7},
+        {"26 spigot 4 past face 2", 26, {{28, 30, false}}, 28},
+        {"radius above half the depth", 382, {{4, 100, false}, {5, 60, false}}, 5},
+        {"negative spigot width", 19, {{3, -10, false}}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BenchItem item(c.number);
+        GbApply(item.GetPattern(), c.settings);
+        EXPECT_EQ(c.failing, item.GetPattern()->CheckDims(0));
+    }
+}
+
+TEST(RectGrilleBox, FlangedPieceTakesTheGrilleConnectorsInset)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        double length, inset, flange;
+        int32_t mode;
+    };
+    const Case cases[] = {{200, 30, 170, 1}, {20, 30, 30, 2}, {800, 0, 800, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        BenchItem item(31);
+        item.GetItem()->RebuildEnds();
+        RectGrilleBox* box = GbBox(item);
+        ASSERT_NE(nullptr, box);
+        GbFitGrilleConnector(database, item, c.inset);
+        box->SetInputDimValue(RectGrilleBox::DimLength, c.length);
+        box->SetInputDimValue(6, 200);
+        box->Calculate(0);
+        int32_t mode = 0;
+        EXPECT_NEAR(c.flange, box->FlangeLength(&mode), 1e-9);
+        EXPECT_EQ(c.mode, mode);
+        box->Develop();
+        ASSERT_EQ(1, box->parts->Count());
+        const Box2D piece = GbBounds(box->parts->At(0));
+        EXPECT_NEAR(600 + 2 * c.flange, piece.Width(), 1e-6);
+        EXPECT_NEAR(400 + 2 * c.flange, piece.Height(), 1e-6);
+        DevelopmentCheckInput input;
+        input.surfaceArea = box->DevelopedSurfaceArea();
+        input.facetError = 1e-6;
+        EXPECT_EQ("", FaultText(CheckDevelopment(*box, input)));
+    }
+}
+
+TEST(RectGrilleBox, AddedSpigotsGoOnTheirFaces)
+{
+    BenchDatabase database;
+    BenchItem item(31);
+    item.GetItem()->RebuildEnds();
+    RectGrilleBox* box = GbBox(item);
+    ASSERT_NE(nullptr, box);
+    const int32_t dims = box->GetDimCount(), options = box->GetOptionCount();
+    box->AddSpigot(0);
+    box->AddSpigot(1);
+    EXPECT_EQ(2, box->AddedSpigotCount());
+    EXPECT_EQ(dims + 14, box->GetDimCount());
+    EXPECT_EQ(options + 6, box->GetOptionCount());
+    EXPECT_FALSE(box->ResetsEndsOnAttach());
+    ASSERT_EQ(-1, box->CheckDims(0));
+    box->Develop();
+    // The flanged piece and the added spigots' collars.
+    ASSERT_EQ(3, box->parts->Count());
+    // The piece takes spigot 1's hole and both added spigots' holes.
+    EXPECT_EQ(4, box->parts->At(0)->Count());
+    EXPECT_EQ("", GbHolesOutside(*box->parts->At(0)));
+    // An added spigot beyond its face is refused.
+    box->SetInputDimValue(RectGrilleBox::FirstAddedDim + 3, 420);
+    EXPECT_EQ(RectGrilleBox::FirstAddedDim + 3, box->CheckDims(0));
+    // A stored count beyond the groups that came with it is read only as
+    // far as they go.
+    box->endGroupCounts.At(0) = 1000000;
+    EXPECT_EQ(2, box->AddedSpigotCount());
+    box->endGroupCounts.At(0) = -1;
+    EXPECT_EQ(0, box->AddedSpigotCount());
+}
+
+TEST(RectGrilleBox, PlatesAndCountsFollowTheNumber)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        int32_t number, ends, spigots, face;
+        uint32_t classId;
+        int32_t category;
+    };
+    const Case cases[] = {
+        {19, 2, 1, 5, RectGrilleBox::ClassIdValue, 2},
+        {21, 3, 2, 3, RectGrilleBox::ClassIdValue, 2},
+        {26, 6, 5, 4, RectGrilleBox::ClassIdValue, 2},
+        {31, 2, 1, 5, RectGrilleBox::ClassIdValue, 2},
+        {382, 2, 1, 3, RectGrilleBox::ClassIdValue, 2},
+        {956, 2, 1, 5, RectGrilleBoxKD::ClassIdValue, 4098},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        BenchItem item(c.number);
+        item.GetItem()->RebuildEnds();
+        RectGrilleBox* box = GbBox(item);
+        ASSERT_NE(nullptr, box);
+        box->Calculate(0);
+        EXPECT_EQ(c.classId, box->ClassId());
+        EXPECT_EQ(c.ends, box->endCount);
+        EXPECT_EQ(c.spigots, box->spigots.Count());
+        EXPECT_EQ(c.face, box->grilleFace);
+        EXPECT_EQ(c.category, box->GetCategory());
+        EXPECT_EQ(c.ends, box->GetItem()->connectors.Count());
+    }
+    // 382 gives its plate twice, the first without the spigot's hole.
+    BenchItem item(382);
+    item.GetItem()->RebuildEnds();
+    RectGrilleBox* box = GbBox(item);
+    box->GetOptionValue(RectGrilleBox::OptionSpigotFace) = 1;
+    box->Develop();
+    ASSERT_EQ(3, box->parts->Count());
+    EXPECT_EQ(1, box->parts->At(1)->Count());
+    EXPECT_EQ(2, box->parts->At(2)->Count());
+}
+
+} // namespace
