@@ -183,11 +183,13 @@ bool EntitiesOfDwg(const char* name, std::vector<TwinEntity>& out, std::string& 
             if (l->m_number != -1)
                 layers.emplace_back(l->m_number, l->Name());
         } else if (Entity_Polyline* p = dynamic_cast<Entity_Polyline*>(record.get())) {
-            for (int32_t i = 0; i + 1 < p->PointCount(); ++i)
-                out.push_back(TwinEntity{ "line", layer,
-                                          { p->Point(i).x, p->Point(i).y, p->Point(i + 1).x,
-                                            p->Point(i + 1).y },
-                                          u"" });
+            const int32_t n = p->PointCount();
+            const int32_t segments = p->m_closed && n > 2 ? n : n - 1;
+            for (int32_t i = 0; i < segments; ++i) {
+                const EntityPoint& a = p->Point(i);
+                const EntityPoint& b = p->Point((i + 1) % n);
+                out.push_back(TwinEntity{ "line", layer, { a.x, a.y, b.x, b.y }, u"" });
+            }
         } else if (Entity_Circular_Arc* a = dynamic_cast<Entity_Circular_Arc*>(record.get())) {
             AddArc(out, layer, *a);
         } else if (Entity_Shell* s = dynamic_cast<Entity_Shell*>(record.get())) {
