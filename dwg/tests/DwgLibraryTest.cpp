@@ -381,6 +381,7 @@ TEST(DwgLibrary, RefusedDrawingsLeaveAMessageAndNoEntityFile)
     VokTestFolder folder("dwglib");
     std::ifstream in(DwgTestDataNarrow("Line.dwg"), std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<char> cut(bytes.begin(), bytes.begin() + bytes.size() / 2);
     memcpy(bytes.data(), "AC1021", 6);
     struct Case {
         const char16_t* name;
@@ -389,6 +390,7 @@ TEST(DwgLibrary, RefusedDrawingsLeaveAMessageAndNoEntityFile)
     } cases[] = {
         { u"Release2007.dwg", bytes, u"AC1021" },
         { u"NotADrawing.dwg", std::vector<char>(200, 'x'), u"not a DWG drawing" },
+        { u"CutShort.dwg", cut, u"damaged" },
     };
     for (const Case& c : cases) {
         std::u16string path = folder.Path(c.name);
@@ -398,8 +400,10 @@ TEST(DwgLibrary, RefusedDrawingsLeaveAMessageAndNoEntityFile)
         WriteFile(h, c.data.data(), static_cast<DWORD>(c.data.size()), &written, nullptr);
         CloseHandle(h);
         EXPECT_EQ(lib.import(path.c_str(), 0, 0, u"", nullptr, nullptr), 0);
-        EXPECT_NE(lib.Error().find(c.message), std::u16string::npos);
-        EXPECT_FALSE(FileThere(lib.tempName()));
+        EXPECT_NE(lib.Error().find(c.message), std::u16string::npos) << c.data.size();
+        // The entity file was named before the drawing was read, and never made.
+        EXPECT_NE(std::u16string(lib.tempName()), u"");
+        EXPECT_FALSE(FileThere(lib.tempName())) << c.data.size();
     }
 }
 

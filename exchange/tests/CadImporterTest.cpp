@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ProgressMonitor.h"
 #include "app/TextHolder.h"
@@ -432,6 +433,64 @@ TEST(EntityFileReaders, TwoDimensionalDrawingsByLayerAndAttribute)
 
     EXPECT_EQ(importer.ReadEntityFile2D(file.path.c_str(), 0, false), nullptr);
     EXPECT_NE(Log(importer).find(TextHolder::GetText(6169)), std::u16string::npos);
+}
+
+TEST(EntityFileReaders, EntityFilesCutShortReadWithoutHarm)
+{
+    // The entity file of a drawing with polylines, arcs, shells, fonts and
+    // texts, as the DWG library writes it.
+    CadImporter loader;
+    loader.SetLibraryFolder(Wide(VOK_DWG_LIBRARY_FOLDER).c_str());
+    HMODULE module = nullptr;
+    ASSERT_TRUE(loader.LoadConverter(u"VOK_DWG64.DLL", &module, nullptr));
+    typedef int32_t(__cdecl * ImportFn)(const char16_t*, uint32_t, uint32_t, const char16_t*,
+                                        void*, void*);
+    typedef void(__cdecl * SetMaskFn)(uint32_t);
+    typedef const char16_t*(__cdecl * TempNameFn)();
+    ImportFn import = reinterpret_cast<ImportFn>(
+        reinterpret_cast<void*>(GetProcAddress(module, "ImportDWG")));
+    SetMaskFn setMask = reinterpret_cast<SetMaskFn>(
+        reinterpret_cast<void*>(GetProcAddress(module, "SetSupportedEntitiesDWG")));
+    TempNameFn tempName = reinterpret_cast<TempNameFn>(
+        reinterpret_cast<void*>(GetProcAddress(module, "GetTempFilenameDWG")));
+    ASSERT_TRUE(import && setMask && tempName);
+    setMask(EntityImportMask);
+    ASSERT_EQ(import(Drawing("entities-3d.dwg").c_str(), 0, 0, u"", nullptr, nullptr), 1);
+    std::u16string written = tempName();
+    FreeLibrary(module);
+    std::vector<char> bytes;
+    {
+        HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(written.c_str()), GENERIC_READ, 0,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        bytes.resize(GetFileSize(h, nullptr));
+        DWORD got = 0;
+        ReadFile(h, bytes.data(), DWORD(bytes.size()), &got, nullptr);
+        CloseHandle(h);
+        DeleteFileW(reinterpret_cast<LPCWSTR>(written.c_str()));
+        ASSERT_EQ(got, bytes.size());
+        ASSERT_GT(got, 1000u);
+    }
+    // Cut at every length: each record cut in its header or its body, and
+    // every count and text length among them. Both readers read what is
+    // left and give a drawing.
+    VokTestFolder folder("cutentities");
+    const std::u16string path = folder.Path(u"cut.tmp");
+    for (size_t keep = 0; keep <= bytes.size(); ++keep) {
+        HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), GENERIC_WRITE, 0, nullptr,
+                               CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD put = 0;
+        WriteFile(h, bytes.data(), DWORD(keep), &put, nullptr);
+        CloseHandle(h);
+        CadImporter importer;
+        std::unique_ptr<SchematicObj> flat(importer.ReadEntityFile2D(path.c_str(), 0, false));
+        EXPECT_TRUE(flat) << keep;
+        std::unique_ptr<Shell3D> model(importer.ReadEntityFile3D(path.c_str(), false));
+        EXPECT_TRUE(model) << keep;
+        if (HasFailure())
+            break;
+    }
 }
 
 TEST(EntityFileReaders, ThreeDimensionalModelsWithMeshesConnectorsAndGroups)
