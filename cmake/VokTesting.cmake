@@ -110,6 +110,32 @@ function(vok_add_test_program name)
     ENVIRONMENT "WINEPREFIX=${_prefix};WINEDEBUG=-all;LANG=en_US.UTF-8;LC_ALL=;WINEDLLOVERRIDES=mscoree,mshtml=")
 endfunction()
 
+# vok_split_test_program(<folder-name> <part> <filter> [<part> <filter> ...]): runs a
+# test program that would take over a minute on two cores as several ctest entries
+# that run side by side: each <folder>_<part> runs the cases its GoogleTest filter
+# names, and <folder> itself runs every case that no part's positive patterns
+# name.
+function(vok_split_test_program name)
+  get_test_property(${name} ENVIRONMENT _environment)
+  get_test_property(${name} FIXTURES_REQUIRED _fixture)
+  set(_taken)
+  set(_args ${ARGN})
+  list(LENGTH _args _n)
+  while(_n GREATER 1)
+    list(POP_FRONT _args _part _filter)
+    add_test(NAME ${name}_${_part}
+      COMMAND wine $<TARGET_FILE:${name}_tests>.so
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}_${_part} PROPERTIES TIMEOUT 900 FIXTURES_REQUIRED ${_fixture}
+      ENVIRONMENT "${_environment};GTEST_FILTER=${_filter}")
+    string(REGEX REPLACE "-.*" "" _positive "${_filter}")
+    list(APPEND _taken "${_positive}")
+    list(LENGTH _args _n)
+  endwhile()
+  list(JOIN _taken ":" _taken)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=*-${_taken}")
+endfunction()
+
 # vok_compile_resources(<name> <file.rc>): compiles an .rc file with Wine's wrc into
 # ${CMAKE_CURRENT_BINARY_DIR}/<name>.res; the result is linked by vok_link_resources.
 function(vok_compile_resources name rcfile)
