@@ -186,7 +186,11 @@ protected:
     {
         char16_t temp[MAX_PATH];
         GetTempPathW(MAX_PATH, reinterpret_cast<LPWSTR>(temp));
-        m_root.Format(u"%sVokUsers%u\\", temp, GetCurrentProcessId());
+        // Wine hands out the same process ids run after run: a folder left
+        // by an earlier run is not this test's.
+        static int s_fixtures = 0;
+        m_root.Format(u"%sVokUsers%u_%i\\", temp, GetCurrentProcessId(), ++s_fixtures);
+        VokFile::DeleteTree(m_root.CStr(), false);
         CreateDirectoryW(reinterpret_cast<LPCWSTR>(m_root.CStr()), nullptr);
         m_users = m_root + u"users\\";
         CreateDirectoryW(reinterpret_cast<LPCWSTR>(m_users.CStr()), nullptr);
