@@ -196,6 +196,31 @@ void RegisterKnownSurface(uint32_t classId, KnownSurfaceFunction surface)
     BenchSurfaces().emplace_back(classId, surface);
 }
 
+std::vector<std::pair<uint32_t, DevelopsNothingFunction>>& BenchPartless()
+{
+    static std::vector<std::pair<uint32_t, DevelopsNothingFunction>> partless;
+    return partless;
+}
+
+void RegisterDevelopsNothing(uint32_t classId, DevelopsNothingFunction test)
+{
+    for (auto& entry : BenchPartless()) {
+        if (entry.first == classId) {
+            entry.second = test;
+            return;
+        }
+    }
+    BenchPartless().emplace_back(classId, test);
+}
+
+bool DevelopsNothing(Pattern& pattern)
+{
+    for (const auto& entry : BenchPartless())
+        if (entry.first == pattern.ClassId())
+            return entry.second && entry.second(pattern);
+    return false;
+}
+
 double KnownSurfaceArea(Pattern& pattern)
 {
     for (const auto& entry : BenchSurfaces()) {

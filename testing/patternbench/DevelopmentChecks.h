@@ -38,6 +38,11 @@ typedef double (*KnownSurfaceFunction)(Pattern& pattern);
 void RegisterKnownSurface(uint32_t classId, KnownSurfaceFunction surface);
 // 0 when the class has none.
 double KnownSurfaceArea(Pattern& pattern);
+// Where a class makes no parts by design for some of its numbers (pipework
+// that is bought in, not made): true for those.
+typedef bool (*DevelopsNothingFunction)(Pattern& pattern);
+void RegisterDevelopsNothing(uint32_t classId, DevelopsNothingFunction test);
+bool DevelopsNothing(Pattern& pattern);
 
 // One edge of a part's outer contour: a run of Sections of one kind.
 struct PartEdge

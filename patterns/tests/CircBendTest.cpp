@@ -1,0 +1,306 @@
+#include "testing/VokTest.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/flat/Part.h"
+#include "item/ItemStruct.h"
+#include "patterns/elements/SegmentBend.h"
+#include "patterns/model/PatternFactory.h"
+#include "patterns/model3d/ModelChecks.h"
+#include "patterns/model3d/Pattern3D.h"
+#include "patterns/roundbends/CircBend.h"
+#include "testing/patternbench/DevelopmentChecks.h"
+#include "testing/patternbench/PartPicture.h"
+#include "testing/patternbench/PatternBench.h"
+
+namespace {
+
+struct CbSetting
+{
+    int32_t index;
+    double value;
+    bool option;
+};
+
+void CbApply(Pattern* p, const std::vector<CbSetting>& settings)
+{
+    for (const CbSetting& s : settings) {
+        if (s.option)
+            p->GetOptionValue(s.index) = s.value;
+        else
+            p->SetInputDimValue(s.index, s.value);
+    }
+}
+
+CircBend* CbBend(BenchItem& item)
+{
+    CircBend* bend = dynamic_cast<CircBend*>(item.GetPattern());
+    if (bend)
+        bend->SetUpConnectors();
+    return bend;
+}
+
+TEST(CircBend, NumbersMakeTheirVariants)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        int32_t number, category, category2, kind;
+        bool secondDiameter;
+    };
+    const Case cases[] = {
+        {61, 4, 4, 1, false},        {83, 2052, 2052, 1, false},  {97, 4, 4, 1, true},
+        {142, 4, 4, 1, true},        {231, 4, 4, 1, true},        {523, 4, 4, 9, false},
+        {1141, 4, 4, 1, false},      {1163, 4, 4, 1, false},      {2097, 256, 256, 10, true},
+        {2523, 256, 256, 10, false}, {3523, 256, 512, 9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        int32_t known = 0;
+        std::unique_ptr<Pattern> made(CreatePatternByNumber(c.number, 0, known));
+        ASSERT_TRUE(made);
+        EXPECT_EQ(CircBend::ClassIdValue, made->ClassId());
+        made->EnsureSetUp();
+        EXPECT_EQ(c.category, made->GetCategory());
+        EXPECT_EQ(c.category2, made->GetCategory2());
+        EXPECT_EQ(c.kind, made->GetItemKind());
+        EXPECT_EQ(c.secondDiameter, made->IsDimUsed(5));
+        // Splitters only on the standard bend; the 1163 end geometry only there.
+        EXPECT_EQ(c.number == 61, made->IsOptionUsed(29));
+        EXPECT_EQ(c.number == 1163, made->IsDimUsed(10));
+    }
+    // 1163 starts at 60 degrees in three gores.
+    BenchItem item(1163);
+    EXPECT_EQ(60, item.GetPattern()->GetDimValue(2));
+    EXPECT_EQ(3, item.GetPattern()->GetOptionValue(0));
+    // A centre-line bend's radius is the centre line's: 200 + 400/2.
+    BenchItem centre(97);
+    EXPECT_EQ(400, centre.GetPattern()->GetDimValue(1));
+}
+
+// Over a table of sizes and options the gores cover the bend's surface,
+// their seams pair up, the development repeats, the model is finite and
+// the item streams back equal.
+TEST(CircBend, DevelopsAndBuildsOverATableOfSizes)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        const char* name;
+        int32_t number;
+        std::vector<CbSetting> settings;
+    };
+    const Case cases[] = {
+        {"defaults", 61, {}},
+        {"small", 61, {{0, 25, false}, {1, 5, false}, {3, 5, false}, {4, 5, false}}},
+        {"large", 61, {{0, 2500, false}, {1, 3000, false}}},
+        {"tight throat", 61, {{0, 1000, false}, {1, 5, false}}},
+        {"mitred elbow", 61, {{0, 2, true}, {1, 0, false}}},
+        {"many gores", 61, {{0, 20, true}}},
+        {"shallow", 61, {{2, 15, false}, {0, 2, true}}},
+        {"half turn", 61, {{2, 180, false}, {0, 7, true}}},
+        {"separate gores", 61, {{3, 1, true}}},
+        {"two pieces a gore", 61, {{2, 2, true}, {3, 1, true}}},
+        {"joined range", 61, {{14, 2, true}, {15, 3, true}}},
+        {"whole pieces", 61, {{18, 1, true}}},
+        {"by corner distances", 61, {{22, 1, true}, {8, 500, false}, {9, 700, false}}},
+        {"distances with extensions", 61, {{22, 2, true}, {8, 600, false}, {9, 600, false}}},
+        {"radius choice", 61, {{1, 1000001, false}}},
+        {"83", 83, {}},
+        {"centre line", 97, {{5, 400, false}}},
+        {"collar end", 231, {}},
+        {"tabbed", 1141, {}},
+        {"end geometry", 1163, {}},
+        {"pipework made", 523, {{47, 1, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BenchItem item(c.number);
+        CircBend* bend = CbBend(item);
+        ASSERT_NE(nullptr, bend);
+        CbApply(bend, c.settings);
+        ASSERT_EQ(-1, bend->CheckDims(0));
+        DevelopmentCheckInput input;
+        input.surfaceArea = bend->SurfaceArea();
+        input.facetError = 0.01;
+        EXPECT_EQ("", FaultText(CheckDevelopment(*bend, input)));
+        ASSERT_NE(nullptr, bend->parts);
+        ASSERT_GT(bend->parts->Count(), 0);
+        double sides[2] = {0, 0};
+        for (int32_t i = 0; i < bend->parts->Count(); ++i)
+            for (const PartEdge& edge : OuterEdges(*bend->parts->At(i)))
+                if (edge.kind == 2 && edge.number == 1)
+                    sides[edge.side == 0 ? 0 : 1] += edge.length;
+        EXPECT_NEAR(sides[0], sides[1], 1e-6 * (1 + sides[0]));
+        const std::string picture = "circ-bend-" + std::to_string(&c - cases) + ".png";
+        EXPECT_TRUE(WritePartsPicture(bend->parts, picture.c_str()));
+        Pattern3D* model = item.Build3D();
+        ASSERT_NE(nullptr, model);
+        ModelCheckResult result;
+        CheckModel(*model, ModelCheckInput(), result);
+        EXPECT_EQ(0, result.nonFinite);
+        EXPECT_GT(ModelSurfaceArea(*model), 0);
+        if (input.surfaceArea > 0)
+            EXPECT_NEAR(input.surfaceArea, ModelSurfaceArea(*model), 0.02 * input.surfaceArea);
+        EXPECT_EQ("", item.RoundTrip());
+    }
+}
+
+TEST(CircBend, BadDimsAreReported)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        const char* name;
+        int32_t number;
+        std::vector<CbSetting> settings;
+        int32_t failing;
+    };
+    const double nan = std::nan("");
+    const Case cases[] = {
+        {"diameter below the unit scale", 61, {{0, 24, false}}, 0},
+        {"diameter not a number", 61, {{0, nan, false}}, 0},
+        {"no angle", 61, {{2, 0, false}}, 2},
+        {"more than a turn", 61, {{2, 361, false}}, 2},
+        {"angle not a number", 61, {{2, nan, false}}, 2},
+        {"radius below 5 mm", 61, {{1, 4, false}}, 1},
+        {"mitred elbow takes no radius", 61, {{0, 2, true}, {1, 0, false}}, -1},
+        {"pipework takes no radius", 523, {{1, 0, false}}, -1},
+        {"extension too short", 61, {{2, 30, false}, {1, 5, false}, {3, 0, false}}, 3},
+        {"second extension too short", 61, {{2, 30, false}, {1, 5, false}, {4, 0, false}}, 4},
+        {"pipework extension may be short", 2523, {{1, 100, false}, {3, -10, false}}, -1},
+        {"pipework extension beyond the mitre", 2523, {{1, 100, false}, {3, -100, false}}, 3},
+        {"one gore", 61, {{0, 1, true}}, 1},
+        {"a stored gore count beyond reason", 61, {{0, 1e12, true}}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BenchItem item(c.number);
+        CbApply(item.GetPattern(), c.settings);
+        EXPECT_EQ(c.failing, item.GetPattern()->CheckDims(0));
+    }
+    // The bounded gore count is what the element gets.
+    BenchItem item(61);
+    CircBend* bend = CbBend(item);
+    bend->GetOptionValue(0) = 1e12;
+    bend->Calculate(0);
+    ASSERT_NE(nullptr, bend->mainElement);
+    EXPECT_EQ(CircBend::MaxSegments, bend->mainElement->Gores());
+}
+
+TEST(CircBend, DevelopmentModesCollarAndAutoSplit)
+{
+    BenchDatabase database;
+    {
+        BenchItem item(61);
+        CircBend* bend = CbBend(item);
+        bend->GetOptionValue(3) = 1;
+        bend->Develop();
+        const int32_t gores = bend->GetPartCount();
+        ASSERT_EQ(4, gores);
+        const VokText second = bend->GetPart(1)->name;
+        // Keep the first part only; keep the second only.
+        bend->GetOptionValue(3) = 2;
+        bend->Develop();
+        EXPECT_EQ(1, bend->GetPartCount());
+        bend->GetOptionValue(3) = 3;
+        bend->Develop();
+        ASSERT_EQ(1, bend->GetPartCount());
+        EXPECT_TRUE(second == bend->GetPart(0)->name);
+    }
+    {
+        // One gore fewer and a collar at end 2.
+        BenchItem item(231);
+        CircBend* bend = CbBend(item);
+        const int32_t collars = item.GetItem()->collars.Count();
+        bend->GetOptionValue(3) = 1;
+        bend->Develop();
+        EXPECT_EQ(3, bend->GetPartCount());
+        EXPECT_EQ(collars + 1, item.GetItem()->collars.Count());
+    }
+    {
+        // Gores wider than the sheet: every range is tried, then the gores
+        // go separately, with the range options back at 0.
+        BenchItem item(61);
+        CircBend* bend = CbBend(item);
+        bend->SetInputDimValue(0, 1000);
+        bend->SetInputDimValue(1, 1500);
+        bend->GetOptionValue(9) = 1;
+        bend->Develop();
+        EXPECT_EQ(4, bend->GetPartCount());
+        EXPECT_EQ(0, bend->GetOptionValue(14));
+        EXPECT_EQ(0, bend->GetOptionValue(15));
+        EXPECT_EQ(4 * 5 / 2 + 2, bend->autoSplitRounds);
+        // A bend that fits develops once, as one strip.
+        bend->SetInputDimValue(0, 200);
+        bend->SetInputDimValue(1, 200);
+        bend->Develop();
+        EXPECT_EQ(1, bend->GetPartCount());
+        EXPECT_EQ(1, bend->autoSplitRounds);
+    }
+    {
+        // Pipework is bought in: no parts.
+        BenchItem item(2523);
+        item.GetPattern()->Develop();
+        EXPECT_EQ(0, item.GetPattern()->GetPartCount());
+    }
+}
+
+TEST(CircBend, ConventionsOptionsAndVolume)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        std::vector<CbSetting> settings;
+        int32_t dim;
+        double shifted;
+    };
+    const Case cases[] = {
+        {{}, 1, 400},                                // radius + D/2
+        {{{0, 2, true}, {1, 0, false}}, 3, 50 + 200},  // mitre: extension + tan 45 x D/2
+    };
+    for (const Case& c : cases) {
+        BenchItem item(61);
+        CircBend* bend = CbBend(item);
+        CbApply(bend, c.settings);
+        const double before = bend->GetDimValue(c.dim);
+        bend->FromAlternateDims();
+        EXPECT_NEAR(c.shifted, bend->GetDimValue(c.dim), 1e-9);
+        bend->ToAlternateDims();
+        EXPECT_NEAR(before, bend->GetDimValue(c.dim), 1e-9);
+    }
+    // A radius on its choice is left alone.
+    BenchItem chosen(61);
+    chosen.GetPattern()->SetInputDimValue(1, 1000001);
+    chosen.GetPattern()->FromAlternateDims();
+    EXPECT_EQ(1000001, chosen.GetPattern()->GetDimValue(1));
+
+    // Four steps bring the insulation pair round.
+    BenchItem item(2523);
+    Pattern* p = item.GetPattern();
+    std::vector<std::pair<double, double>> seen;
+    for (int32_t i = 0; i < 4; ++i) {
+        p->EditOptions(nullptr);
+        seen.emplace_back(p->GetOptionValue(24), p->GetOptionValue(25));
+    }
+    const std::vector<std::pair<double, double>> cycle = {{0, 1}, {1, 0}, {1, 1}, {0, 0}};
+    EXPECT_EQ(cycle, seen);
+
+    // The volume (in the display unit): by the gores' centre lines or along
+    // the arc.
+    BenchItem bendItem(61);
+    CircBend* bend = CbBend(bendItem);
+    const double r = 200, centre = 400, ext = 50;
+    const double gored = M_PI * r * r * 2 * 3 * centre * std::tan(M_PI / 12) +
+                         2 * M_PI * r * r * ext;
+    const double byGores = bend->GetVolume();
+    EXPECT_GT(byGores, 0);
+    bend->GetOptionValue(46) = 1;
+    const double arc = M_PI * r * r * centre * M_PI / 2 + 2 * M_PI * r * r * ext;
+    EXPECT_NEAR(gored / arc, byGores / bend->GetVolume(), 1e-9);
+}
+
+} // namespace
