@@ -143,8 +143,9 @@ TEST(CircBend, DevelopsAndBuildsOverATableOfSizes)
         CheckModel(*model, ModelCheckInput(), result);
         EXPECT_EQ(0, result.nonFinite);
         EXPECT_GT(ModelSurfaceArea(*model), 0);
-        if (input.surfaceArea > 0)
+        if (input.surfaceArea > 0) {
             EXPECT_NEAR(input.surfaceArea, ModelSurfaceArea(*model), 0.02 * input.surfaceArea);
+        }
         EXPECT_EQ("", item.RoundTrip());
     }
 }
