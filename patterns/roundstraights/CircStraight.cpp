@@ -327,6 +327,9 @@ int32_t CircStraight::CheckDims(int32_t report)
     if (!IsDimInRange(1, shortest, GetMaxDimValue()))
         return 1;
     Calculate(0);
+    // A length taken from ends that give none would make no wrap.
+    if (GetDimChoice(1) == 0 && !(length > 0))
+        return 1;
     if (GetOptionValue(6) == 1 && report && item) {
         const DecoilerInfo* coil = item->GetDecoilerSlot(!IsSecondSkinOfDoubleWall());
         if (coil && (coil->standardQuantity > 1 ||

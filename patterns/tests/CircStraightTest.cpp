@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "geometry/flat/Part.h"
+#include "item/DecoilerInfo.h"
+#include "item/ItemStruct.h"
 #include "patterns/elements/CircStraightElement.h"
 #include "patterns/model/PatternFactory.h"
 #include "patterns/model3d/ModelChecks.h"
@@ -162,6 +164,35 @@ TEST(CircStraight, BadDimsAreReported)
         CsApply(item.GetPattern(), c.settings);
         EXPECT_EQ(c.failing, item.GetPattern()->CheckDims(0));
     }
+}
+
+TEST(CircStraight, LengthFromTheEndsAndTheDecoiler)
+{
+    BenchDatabase database;
+    BenchItem item(40);
+    CircStraight* s = dynamic_cast<CircStraight*>(item.GetPattern());
+    ASSERT_NE(nullptr, s);
+    s->SetUpConnectors();
+    s->SetInputDimValue(1, CircStraight::LengthFromEnds);
+    s->SetInputDimValue(2, 50);
+    s->SetInputDimValue(3, 30);
+    // No coil to take the length from: refused, not a wrap of nothing.
+    EXPECT_EQ(1, s->CheckDims(0));
+    DecoilerInfo*& coil = item.GetItem()->GetDecoilerSlot(true);
+    coil = new DecoilerInfo();
+    coil->coilWidth = 2000;
+    EXPECT_EQ(-1, s->CheckDims(0));
+    EXPECT_NEAR(1920, s->length, 1e-9);
+    EXPECT_TRUE(item.Develop());
+    // The coil cut into more than one length conflicts with the decoiler
+    // check, reported only when asked.
+    s->GetOptionValue(6) = 1;
+    coil->standardQuantity = 2;
+    EXPECT_EQ(-1, s->CheckDims(0));
+    EXPECT_EQ(-2, s->CheckDims(1));
+    coil->standardQuantity = 1;
+    coil->shortLength = 0;
+    EXPECT_EQ(-1, s->CheckDims(1));
 }
 
 TEST(CircStraight, SeamsLengthsAndArea)
