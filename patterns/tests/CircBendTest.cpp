@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/flat/Part.h"
+#include "item/InsulationInfo.h"
 #include "item/ItemStruct.h"
 #include "patterns/elements/SegmentBend.h"
 #include "patterns/model/PatternFactory.h"
@@ -248,6 +249,37 @@ TEST(CircBend, DevelopmentModesCollarAndAutoSplit)
         item.GetPattern()->Develop();
         EXPECT_EQ(0, item.GetPattern()->GetPartCount());
     }
+}
+
+// Outside insulation of pipework bends: one piece per gore, the extensions
+// inside the end gores at 90 degrees and as pieces of their own otherwise.
+TEST(CircBend, InsulationPieces)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        int32_t number;
+        double angle;
+        int32_t pieces;
+    };
+    const Case cases[] = {{523, 90, 4}, {523, 45, 6}, {2523, 90, 4}, {2097, 90, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.number) + " at " + std::to_string(c.angle));
+        BenchItem item(c.number);
+        CircBend* bend = CbBend(item);
+        item.GetItem()->insulation.status = InsulationInfo::StatusOutside;
+        item.GetItem()->insulation.material = database.material;
+        item.GetItem()->insulation.gauge = 0;
+        ASSERT_TRUE(bend->HasInsulationPass());
+        bend->SetInputDimValue(2, c.angle);
+        bend->DevelopInsulation(24);
+        ASSERT_EQ(c.pieces, bend->GetPartCount());
+        EXPECT_TRUE(bend->GetPart(0)->name == VokText(u"Bottom Segment 1 Insulation"));
+        EXPECT_TRUE(bend->GetPart(3)->name == VokText(u"Top Segment 4 Insulation"));
+        EXPECT_EQ("", FaultText(CheckParts(bend->parts, DevelopmentCheckInput())));
+    }
+    BenchItem plain(61);
+    EXPECT_FALSE(CbBend(plain)->HasInsulationPass());
 }
 
 TEST(CircBend, ConventionsOptionsAndVolume)

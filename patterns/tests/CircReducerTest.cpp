@@ -233,6 +233,13 @@ TEST(CircReducer, GeometrySeamsAndConventions)
     EXPECT_NEAR(300, p->GetDimValue(2), 1e-9);
     EXPECT_NEAR(100, p->GetDimValue(3), 1e-9);
 
+    // The insulation: one panel between the two girths.
+    BenchItem lagged(2051);
+    CircReducer* l = CrMade(lagged);
+    l->DevelopInsulation();
+    ASSERT_EQ(1, l->GetPartCount());
+    EXPECT_EQ("", FaultText(CheckParts(l->parts, DevelopmentCheckInput())));
+
     // Volume: the frustum and both extensions (a ratio, the unit aside).
     BenchItem volume(51);
     const double v = volume.GetPattern()->GetVolume();
