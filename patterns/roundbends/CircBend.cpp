@@ -774,13 +774,16 @@ double CircBend::GetVolume()
 double CircBend::SurfaceArea()
 {
     Calculate(0);
-    // Gores that taper between two diameters have no closed form here, and
-    // 231 ends in a piece of its own.
-    if (!mainElement || mainElement->Gores() < 2 || number == 231 ||
+    // Gores that taper between two diameters have no closed form here.
+    if (!mainElement || mainElement->Gores() < 2 ||
         std::fabs(mainElement->width1 - mainElement->width2) > 1e-9)
         return 0;
     const int32_t n = mainElement->Gores();
     const double centre = throatRadius + diameter1 / 2;
-    return kCbPi * diameter1 *
-           (2 * (n - 1) * centre * CbTan(mainElement->halfGoreAngle) + extension1 + extension2);
+    const double step = centre * CbTan(mainElement->halfGoreAngle);
+    // 231 leaves out its last gore and the extension beyond it: a collar
+    // takes their place.
+    if (number == 231)
+        return kCbPi * diameter1 * ((2 * n - 3) * step + extension1);
+    return kCbPi * diameter1 * (2 * (n - 1) * step + extension1 + extension2);
 }

@@ -76,8 +76,8 @@ public:
     // Two gores, a radius of 0 outside the centre-line numbers and 231.
     bool IsMitredElbow();
     // The gores' surface: girth times the centre line, mitre to mitre, and
-    // the extensions; 0 (unknown) when the two diameters differ and for
-    // 231.
+    // the extensions (231 without its last gore and extension); 0 (unknown)
+    // when the two diameters differ.
     double SurfaceArea();
 
     CircSegmentBend* mainElement = nullptr;   // owned

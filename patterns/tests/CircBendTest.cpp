@@ -222,6 +222,13 @@ TEST(CircBend, DevelopmentModesCollarAndAutoSplit)
         bend->Develop();
         EXPECT_EQ(3, bend->GetPartCount());
         EXPECT_EQ(collars + 1, item.GetItem()->collars.Count());
+        // Joined, the strip stops before the last gore too.
+        bend->GetOptionValue(3) = 0;
+        DevelopmentCheckInput input;
+        input.surfaceArea = bend->SurfaceArea();
+        input.facetError = 0.01;
+        EXPECT_EQ("", FaultText(CheckDevelopment(*bend, input)));
+        EXPECT_EQ(1, bend->GetPartCount());
     }
     {
         // Gores wider than the sheet: every range is tried, then the gores
