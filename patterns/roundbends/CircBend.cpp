@@ -783,6 +783,8 @@ double CircBend::SurfaceArea()
     const double step = centre * CbTan(mainElement->halfGoreAngle);
     // 231 leaves out its last gore and the extension beyond it: a collar
     // takes their place.
+    if (number == 231 && GetDimValue(7) > 0)
+        return 0;
     if (number == 231)
         return kCbPi * diameter1 * ((2 * n - 3) * step + extension1);
     return kCbPi * diameter1 * (2 * (n - 1) * step + extension1 + extension2);

@@ -142,6 +142,17 @@ void CircBend::Develop()
         passer.AddEdgeCode(1);
         if (IsDimUsed(10))
             passer.AddEdgeCode(2);
+        if (number == 1141) {
+            mainElement->SetConnectorTabOptions(GetOptionValue(32), GetOptionValue(33),
+                                                int32_t(GetOptionValue(34)), GetOptionValue(35),
+                                                GetOptionValue(36));
+            mainElement->SetSeamTabOptions(GetOptionValue(37), GetOptionValue(38),
+                                           int32_t(GetOptionValue(39)), GetOptionValue(40),
+                                           GetOptionValue(41));
+        }
+        // 231: the piece from the last joint to the second diameter.
+        if (number == 231 && GetDimValue(7) > 0)
+            mainElement->SetEndTransition(1, diameter2, GetDimValue(7));
         BendDevelopArgs args;
         args.passer = &passer;
         args.pieceCount = piecesPerGore;

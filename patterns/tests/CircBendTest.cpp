@@ -113,6 +113,7 @@ TEST(CircBend, DevelopsAndBuildsOverATableOfSizes)
         {"83", 83, {}},
         {"centre line", 97, {{5, 400, false}}},
         {"collar end", 231, {}},
+        {"collar end with its transition", 231, {{7, 150, false}}},
         {"tabbed", 1141, {}},
         {"end geometry", 1163, {}},
         {"pipework made", 523, {{47, 1, true}}},
