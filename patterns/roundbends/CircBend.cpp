@@ -360,14 +360,11 @@ bool CircBend::SetFromValueList(const double* values)
     const int32_t places[][2] = {{1, 0}, {4, 1}, {5, 2}, {17, 3}, {18, 4}, {3, 5}, {8, 6}};
     for (const auto& p : places)
         SetDimFromList(p[0], p[1], values);
+    // Options 0-4 come from places 21-25; no pieces means one.
     for (int32_t i = 0; i <= 4; ++i)
-        SetDimFromList(21 + i, -1 - i, values);
-    // Options 0-4 come from dim places 21-25.
-    for (int32_t i = 0; i <= 4; ++i) {
-        const double v = values[21 + i - 1];
-        if (v != ValueListAbsent && IsOptionUsed(i))
-            GetOptionValue(i) = (i == 2 && v == 0) ? 1 : v;
-    }
+        SetOptionFromListGroup1(i + 1, i, values);
+    if (GetOptionValue(2) == 0)
+        GetOptionValue(2) = 1;
     for (int32_t i = 5; i <= 11; ++i)
         SetOptionFromList(i - 4, i, values);
     if (number == 83) {

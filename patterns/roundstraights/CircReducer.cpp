@@ -508,9 +508,7 @@ bool CircReducer::SetFromValueList(const double* values)
     const int32_t places[][2] = {{1, 0}, {3, 1}, {5, 2}, {8, 3}, {9, 4}, {17, 5}, {18, 6}};
     for (const auto& p : places)
         SetDimFromList(p[0], p[1], values);
-    const double pieces = values[21 - 1];
-    if (pieces != ValueListAbsent && IsOptionUsed(2))
-        GetOptionValue(2) = pieces;
+    SetOptionFromListGroup1(1, 2, values);
     if (number == 51) {
         SetOptionFromList(2, 0, values);
         SetOptionFromList(3, 1, values);

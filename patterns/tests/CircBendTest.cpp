@@ -313,6 +313,24 @@ TEST(CircBend, ConventionsOptionsAndVolume)
         bend->ToAlternateDims();
         EXPECT_NEAR(before, bend->GetDimValue(c.dim), 1e-9);
     }
+    // A value list: places of dims and options, absent entries left alone.
+    {
+        BenchItem listed(61);
+        double values[Pattern::ValueListSize];
+        for (double& v : values)
+            v = Pattern::ValueListAbsent;
+        values[0] = 500;    // diameter
+        values[4] = 45;     // angle
+        values[20] = 6;     // gores
+        values[22] = 0;     // no pieces: one
+        Pattern* p = listed.GetPattern();
+        EXPECT_TRUE(p->SetFromValueList(values));
+        EXPECT_EQ(500, p->GetDimValue(0));
+        EXPECT_EQ(45, p->GetDimValue(2));
+        EXPECT_EQ(200, p->GetDimValue(1));
+        EXPECT_EQ(6, p->GetOptionValue(0));
+        EXPECT_EQ(1, p->GetOptionValue(2));
+    }
     // A radius on its choice is left alone.
     BenchItem chosen(61);
     chosen.GetPattern()->SetInputDimValue(1, 1000001);
