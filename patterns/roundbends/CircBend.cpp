@@ -32,6 +32,14 @@ double CbTan(double degrees)
     return std::tan(degrees * kCbPi / 180);
 }
 
+// A whole number held to [low, high]; not a number gives low.
+int32_t CbWhole(double value, int32_t low, int32_t high)
+{
+    if (!std::isfinite(value))
+        return low;
+    return int32_t(std::max(double(low), std::min(double(high), value)));
+}
+
 struct CbOptionRow
 {
     char kind;   // 'I' integer, 'R' real, 'S' select
@@ -444,8 +452,7 @@ void CircBend::Calculate(int32_t pass)
     angle = GetDimValue(2);
     // Whatever was stored, the element gets a bounded gore count.
     const double stored = GetOptionValue(0);
-    segments = std::isfinite(stored) ? int32_t(std::max(0.0, std::min(stored, double(MaxSegments))))
-                                     : 0;
+    segments = CbWhole(stored, 0, MaxSegments);
     if (pw && angle <= 175) {
         ShowOption(24, PatternOption::KindSelect);
         ShowOption(25, PatternOption::KindSelect);
@@ -525,7 +532,8 @@ void CircBend::Calculate(int32_t pass)
         mainElement->SetNumberingCodes(2, 3);
     letteredDims.RemoveAll();
     SetUpSplitters();
-    piecesPerGore = std::max(1, int32_t(GetOptionValue(2)));
+    // Counts as stored are held to their options' ranges.
+    piecesPerGore = CbWhole(GetOptionValue(2), 1, 10);
     if (IsOptionUsed(3))
         developMode = int32_t(GetOptionValue(3));
     else
@@ -535,10 +543,12 @@ void CircBend::Calculate(int32_t pass)
     const int32_t o16 = int32_t(GetOptionValue(16));
     option16Code = o16 == 1 ? 2 : o16 == 2 ? 3 : o16 == 3 ? 5 : 0;
     developValue11 = GetOptionValue(11);
-    option12Code = int32_t(GetOptionValue(12)) == 1 ? 2 : int32_t(GetOptionValue(12));
+    option12Code = CbWhole(GetOptionValue(12), 0, 99);
+    if (option12Code == 1)
+        option12Code = 2;
     isStandard61 = number == 61;
-    rangeFirst = int32_t(GetOptionValue(14));
-    rangeLast = int32_t(GetOptionValue(15));
+    rangeFirst = CbWhole(GetOptionValue(14), 0, MaxSegments);
+    rangeLast = CbWhole(GetOptionValue(15), 0, MaxSegments);
     if (wholePieceValue != 0) {
         piecesPerGore = 1;
         rangeFirst = 1;

@@ -184,14 +184,28 @@ TEST(CircBend, BadDimsAreReported)
         BenchItem item(c.number);
         CbApply(item.GetPattern(), c.settings);
         EXPECT_EQ(c.failing, item.GetPattern()->CheckDims(0));
+        // Developed or built regardless, nothing goes wrong.
+        item.Develop();
+        EXPECT_EQ("", FaultText(NonFiniteFaults(item.GetPattern()->parts)));
+        if (Pattern3D* model = item.Build3D()) {
+            ModelCheckResult result;
+            CheckModel(*model, ModelCheckInput(), result);
+            EXPECT_EQ(0, result.nonFinite);
+        }
     }
-    // The bounded gore count is what the element gets.
+    // Counts read from a file are bounded before the element gets them.
     BenchItem item(61);
     CircBend* bend = CbBend(item);
     bend->GetOptionValue(0) = 1e12;
+    bend->GetOptionValue(2) = 1e9;
+    bend->GetOptionValue(3) = 1;
     bend->Calculate(0);
     ASSERT_NE(nullptr, bend->mainElement);
     EXPECT_EQ(CircBend::MaxSegments, bend->mainElement->Gores());
+    EXPECT_EQ(10, bend->piecesPerGore);
+    bend->GetOptionValue(0) = 4;
+    bend->Develop();
+    EXPECT_EQ(40, bend->GetPartCount());
 }
 
 TEST(CircBend, DevelopmentModesCollarAndAutoSplit)

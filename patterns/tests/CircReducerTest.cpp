@@ -168,6 +168,14 @@ TEST(CircReducer, BadDimsAreReported)
         BenchItem item(c.number);
         CrApply(item.GetPattern(), c.settings);
         EXPECT_EQ(c.failing, item.GetPattern()->CheckDims(0));
+        // Developed or built regardless, nothing goes wrong.
+        item.Develop();
+        EXPECT_EQ("", FaultText(NonFiniteFaults(item.GetPattern()->parts)));
+        if (Pattern3D* model = item.Build3D()) {
+            ModelCheckResult result;
+            CheckModel(*model, ModelCheckInput(), result);
+            EXPECT_EQ(0, result.nonFinite);
+        }
     }
 }
 

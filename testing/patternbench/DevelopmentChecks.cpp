@@ -109,6 +109,15 @@ double BenchSignedArea(Island& island)
 
 } // namespace
 
+std::vector<std::string> NonFiniteFaults(DynPtrArray<Part>* parts)
+{
+    std::vector<std::string> found;
+    for (const std::string& fault : CheckParts(parts, DevelopmentCheckInput()))
+        if (fault.find("non-finite") != std::string::npos)
+            found.push_back(fault);
+    return found;
+}
+
 std::vector<std::string> CheckParts(DynPtrArray<Part>* parts, const DevelopmentCheckInput& input)
 {
     std::vector<std::string> faults;

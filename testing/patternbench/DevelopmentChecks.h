@@ -28,6 +28,9 @@ struct DevelopmentCheckInput
 
 // The faults of parts already developed, one line each; empty when sound.
 std::vector<std::string> CheckParts(DynPtrArray<Part>* parts, const DevelopmentCheckInput& input);
+// Only the faults of coordinates that are not finite (for parts of bad
+// dims, whose other faults are expected).
+std::vector<std::string> NonFiniteFaults(DynPtrArray<Part>* parts);
 // The faults as one text, a line each; empty when there are none.
 std::string FaultText(const std::vector<std::string>& faults);
 // Develops the pattern twice and checks the parts; the faults, one line each.
