@@ -257,6 +257,11 @@ void CircBend::SetUpParameters()
             gores->SetMinimum(2);
     SetDimSingleChoice(3, false);
     SetDimSingleChoice(4, false);
+    // The notch size's choice keeps the setup's; the splitter offset's is D2/4.
+    static const int32_t notchChoice[] = {1604, -1};
+    if (PatternOption* notch = GetOption(19))
+        notch->SetValueList(notchChoice, false, 0, false);
+    SetOptionSingleChoice(27, false);
     SetDimFixed(8, true);
     SetDimFixed(9, true);
     SetDimFixed(12, true);

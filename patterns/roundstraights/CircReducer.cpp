@@ -103,7 +103,8 @@ void CircReducer::SetUpParameters()
     if (GetDimCount() < 10 || GetOptionCount() < 12)
         return;
     static const int32_t percent[] = {44, -1};
-    SetOptionChoices(5, percent, false);
+    if (PatternOption* share = GetOption(5))
+        share->SetValueList(percent, false, 0, false);
     if (IsConcentric()) {
         FixOption(3, true);
         SetDimFixedValue(8, 90);

@@ -105,6 +105,8 @@ void CircStraight::SetUpParameters()
     for (int32_t i : {1, 2, 3})
         SetDimSingleChoice(i, false);
     SetDimCaption(4, 1387);
+    // The stretch's choice takes it from the gauge.
+    SetOptionSingleChoice(3, false);
     SetDimSingleChoice142(5, false);
     if (n == 40 || n == 2040 || n == 2041) {
         ShowOption(2, PatternOption::KindSelect);
