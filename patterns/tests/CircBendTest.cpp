@@ -345,6 +345,27 @@ TEST(CircBend, ConventionsOptionsAndVolume)
         EXPECT_EQ(6, p->GetOptionValue(0));
         EXPECT_EQ(1, p->GetOptionValue(2));
     }
+    // Sized by corner-to-end distances: the shorter is the tangent, the
+    // longer's excess goes to its extension.
+    {
+        BenchItem sized(61);
+        CircBend* b = CbBend(sized);
+        b->GetOptionValue(22) = 1;
+        b->Calculate(0);
+        b->SetInputDimValue(8, 500);
+        b->SetInputDimValue(9, 700);
+        b->Calculate(0);
+        EXPECT_NEAR(300, b->throatRadius, 1e-9);
+        EXPECT_NEAR(300, b->GetDimValue(1), 1e-9);
+        EXPECT_NEAR(50 + 200, b->extension2, 1e-9);
+        EXPECT_NEAR(50, b->extension1, 1e-9);
+        // Including the extensions: 600 less 50 each way.
+        b->GetOptionValue(22) = 2;
+        b->SetInputDimValue(8, 600);
+        b->SetInputDimValue(9, 600);
+        b->Calculate(0);
+        EXPECT_NEAR(550 - 200, b->throatRadius, 1e-9);
+    }
     // A radius on its choice is left alone.
     BenchItem chosen(61);
     chosen.GetPattern()->SetInputDimValue(1, 1000001);

@@ -7,6 +7,7 @@
 
 #include "core/VokMath.h"
 #include "geometry/flat/Part.h"
+#include "item/ItemStruct.h"
 #include "patterns/elements/round/CircReducerElement.h"
 #include "patterns/model/PatternFactory.h"
 #include "patterns/model3d/ModelChecks.h"
@@ -231,6 +232,16 @@ TEST(CircReducer, GeometrySeamsAndConventions)
     f->SetInputDimValue(3, 0);
     f->Calculate(0);
     EXPECT_NEAR(f->radius1 - f->radius2, f->element->yOffset, 1e-9);
+
+    // Under centre-line dimensioning the length runs between the end centres.
+    BenchItem centred(71);
+    CircReducer* c = CrMade(centred);
+    centred.GetItem()->fixCentreLine = 1;
+    c->SetInputDimValue(2, 500);
+    c->SetInputDimValue(3, 300);
+    c->Calculate(0);
+    EXPECT_NEAR(400, c->coneLength, 1e-9);
+    EXPECT_NEAR(150 + 300 - 100, c->offset1, 1e-9);
 
     // The conversions with one offset come back to where they started.
     BenchItem offset(71);
