@@ -452,7 +452,10 @@ void CircStraight::Develop()
     body->OutputParts(-1, nullptr, 0, 0);
     DevelopDamperBlades();
     if (item) {
+        // One blank: the record holds this development's fold, not one
+        // more for every development.
         if (DecoilerInfo* coil = item->GetDecoilerSlot(true)) {
+            coil->folds.DeleteAll();
             DynArray<double> none;
             coil->AddFold(kCsPi * body->diameter, none, 1);
         }

@@ -192,6 +192,9 @@ TEST(CircStraight, LengthFromTheEndsAndTheDecoiler)
     EXPECT_EQ(-1, s->CheckDims(0));
     EXPECT_NEAR(1920, s->length, 1e-9);
     EXPECT_TRUE(item.Develop());
+    EXPECT_TRUE(item.Develop());
+    // One blank of the girth, however often it develops.
+    ASSERT_EQ(1, coil->folds.Count());
     // The coil cut into more than one length conflicts with the decoiler
     // check, reported only when asked.
     s->GetOptionValue(6) = 1;
