@@ -158,15 +158,19 @@ void CircBend::DeclareParameters()
         {400, 3645, kCbLength}, {400, 3644, kCbLength}, {20, 7990, kCbLength},
         {500, 7994, kCbLength}, {0, 5302, kCbLength},
     };
-    for (int32_t i = 0; i < kCbDimCount; ++i)
+    // Each parameter step appended its dims and options in index order: an
+    // older bend gains the ones it lacks, at their defaults.
+    const int32_t haveDims = GetDimCount(), haveOptions = GetOptionCount();
+    const double oldOption29 = haveOptions > 29 ? GetOptionValue(29) : 1;
+    for (int32_t i = haveDims; i < kCbDimCount; ++i)
         AddDim(new (std::nothrow) PatternDim(i, dims[i].value, dims[i].caption, dims[i].unit), 0);
-    for (int32_t i = 0; i < kCbOptionCount; ++i) {
+    for (int32_t i = haveOptions; i < kCbOptionCount; ++i) {
         const CbOptionRow& r = kCbOptions[i];
         double value = r.value;
         if (i == 0 && number == 1163)
             value = 3;
-        if (i == 31 && number == 2097)
-            value = 1;
+        if (i == 31)
+            value = haveOptions > 29 ? oldOption29 : number == 2097 ? 1 : 0;
         PatternOption* option = nullptr;
         if (r.kind == 'S')
             option = new (std::nothrow) PatternSelectOption(i, value, r.caption, r.choices);
@@ -178,14 +182,24 @@ void CircBend::DeclareParameters()
                 PatternRealOption(i, value, r.minimum, r.maximum, r.caption, kCbNone);
         AddOption(option, i >= 32 && i <= 36 ? 1 : i >= 37 && i <= 41 ? 2 : 0);
     }
+    // The step that remade option 29 set it to 0; the end geometry step
+    // starts a 1163 at 60 degrees in three gores.
+    if (haveOptions > 29 && haveOptions <= 30)
+        GetOptionValue(29) = 0;
+    if (haveDims > 0 && haveDims <= 10 && number == 1163) {
+        GetDimValue(2) = 60;
+        GetOptionValue(0) = 3;
+    }
     paramVersion = CurrentVersion;
 }
 
 void CircBend::SetUpParameters()
 {
     // A bend read from a stream without its parameters has nothing to set up.
-    if (GetDimCount() < kCbDimCount || GetOptionCount() < kCbOptionCount)
+    if (GetDimCount() == 0)
         return;
+    if (GetDimCount() < kCbDimCount || GetOptionCount() < kCbOptionCount)
+        DeclareParameters();
     const int32_t n = number;
     const bool cl = IsCentreLineNumber(), pw = IsPipeworkNumber();
     if (GetOptionValue(2) == 0)

@@ -72,36 +72,49 @@ void CircReducer::DeclareParameters()
 {
     const double defaults[10] = {300, 200, 300, 100, 50, 50, 50, 10, 90, 0};
     const int32_t captions[10] = {7790, 7791, 120, 196, 195, 119, 77, 3, 3390, 5302};
-    for (int32_t i = 0; i < 10; ++i)
+    // Each parameter step appended its dims and options in index order: an
+    // older reducer gains the ones it lacks, at their defaults.
+    const int32_t haveDims = GetDimCount(), haveOptions = GetOptionCount();
+    for (int32_t i = haveDims; i < 10; ++i)
         AddDim(new (std::nothrow) PatternDim(i, defaults[i], captions[i],
                                              i >= 7 && i <= 8 ? kCrNone : kCrLength),
                0);
-    if (number != 162)
-        SetDimNotUsed(4, true);
-    if (IsConcentric())
-        SetDimNotUsed(3, true);
+    if (haveDims == 0) {
+        if (number != 162)
+            SetDimNotUsed(4, true);
+        if (IsConcentric())
+            SetDimNotUsed(3, true);
+    }
+    auto option = [&](PatternOption* o) {
+        if (o && o->position >= haveOptions)
+            AddOption(o, 0);
+        else
+            delete o;
+    };
     static const int32_t ends[] = {113, 114, 115, -1}, yesNo[] = {65, 66, -1},
                          given[] = {120, 3, -1}, modes[] = {171, 2406, 38, -1},
                          pieces[] = {2009, 2625, -1};
-    AddOption(new (std::nothrow) PatternSelectOption(0, 0, 1504, ends), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(1, 0, 1505, ends), 0);
-    AddOption(new (std::nothrow) PatternIntegerOption(2, 1, 1, MaxPieces, 99, kCrNone), 0);
-    AddOption(new (std::nothrow) PatternRealOption(3, 0, 0, 360, 98, kCrNone), 0);
-    AddOption(new (std::nothrow) PatternIntegerOption(4, 1, 1, MaxPieces, 983, kCrNone), 0);
-    AddOption(new (std::nothrow) PatternRealOption(5, 1000000, 20, 500, 3216, kCrNone), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(6, 0, 2822, yesNo), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(7, 0, 42, given), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(8, 0, 2407, modes), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(9, 0, 4458, yesNo), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(10, 0, 1784, pieces), 0);
-    AddOption(new (std::nothrow) PatternRealOption(11, 90, 0, 360, 1915, kCrNone), 0);
+    option(new (std::nothrow) PatternSelectOption(0, 0, 1504, ends));
+    option(new (std::nothrow) PatternSelectOption(1, 0, 1505, ends));
+    option(new (std::nothrow) PatternIntegerOption(2, 1, 1, MaxPieces, 99, kCrNone));
+    option(new (std::nothrow) PatternRealOption(3, 0, 0, 360, 98, kCrNone));
+    option(new (std::nothrow) PatternIntegerOption(4, 1, 1, MaxPieces, 983, kCrNone));
+    option(new (std::nothrow) PatternRealOption(5, 1000000, 20, 500, 3216, kCrNone));
+    option(new (std::nothrow) PatternSelectOption(6, 0, 2822, yesNo));
+    option(new (std::nothrow) PatternSelectOption(7, 0, 42, given));
+    option(new (std::nothrow) PatternSelectOption(8, 0, 2407, modes));
+    option(new (std::nothrow) PatternSelectOption(9, 0, 4458, yesNo));
+    option(new (std::nothrow) PatternSelectOption(10, 0, 1784, pieces));
+    option(new (std::nothrow) PatternRealOption(11, 90, 0, 360, 1915, kCrNone));
     paramVersion = CurrentVersion;
 }
 
 void CircReducer::SetUpParameters()
 {
-    if (GetDimCount() < 10 || GetOptionCount() < 12)
+    if (GetDimCount() == 0)
         return;
+    if (GetDimCount() < 10 || GetOptionCount() < 12)
+        DeclareParameters();
     static const int32_t percent[] = {44, -1};
     if (PatternOption* share = GetOption(5))
         share->SetValueList(percent, false, 0, false);

@@ -37,34 +37,54 @@ CircStraight::CircStraight(int32_t patternNumber)
     if (patternNumber == 0)
         return;
     number = patternNumber;
+    DeclareParameters();
+}
+
+void CircStraight::DeclareParameters()
+{
+    // Each parameter step appended its dims and options in index order: an
+    // older item gains the ones it lacks, at their defaults.
+    const int32_t haveDims = GetDimCount(), haveOptions = GetOptionCount();
+    auto dim = [&](PatternDim* d) {
+        if (d && d->position >= haveDims)
+            AddDim(d, 0);
+        else
+            delete d;
+    };
+    auto option = [&](PatternOption* o) {
+        if (o && o->position >= haveOptions)
+            AddOption(o, 0);
+        else
+            delete o;
+    };
     const bool area = number == 413;
-    AddDim(new (std::nothrow) PatternDim(0, 400, area ? 2238 : 76, kCsLength), 0);
-    AddDim(new (std::nothrow) PatternDim(1, 1000, area ? 2227 : 120, kCsLength), 0);
-    AddDim(new (std::nothrow) PatternDim(2, 0, 119, kCsLength), 0);
-    AddDim(new (std::nothrow) PatternDim(3, 0, 77, kCsLength), 0);
-    AddDim(new (std::nothrow) PatternDim(4, 20, 194, kCsLength), 0);
-    AddDim(new (std::nothrow) PatternDim(5, 1000000, 1386, kCsLength), 0);
-    AddDim(new (std::nothrow) PatternDim(6, 20, 1387, kCsLength), 0);
-    AddDim(new (std::nothrow) PatternDim(7, 1000000, 1386, kCsLength), 0);
+    dim(new (std::nothrow) PatternDim(0, 400, area ? 2238 : 76, kCsLength));
+    dim(new (std::nothrow) PatternDim(1, 1000, area ? 2227 : 120, kCsLength));
+    dim(new (std::nothrow) PatternDim(2, 0, 119, kCsLength));
+    dim(new (std::nothrow) PatternDim(3, 0, 77, kCsLength));
+    dim(new (std::nothrow) PatternDim(4, 20, 194, kCsLength));
+    dim(new (std::nothrow) PatternDim(5, 1000000, 1386, kCsLength));
+    dim(new (std::nothrow) PatternDim(6, 20, 1387, kCsLength));
+    dim(new (std::nothrow) PatternDim(7, 1000000, 1386, kCsLength));
     static const int32_t ends[] = {113, 114, 115, -1}, units[] = {0, 256, -1},
                          openings[] = {2601, 1352, 1353, -1}, yesNo[] = {65, 66, -1},
                          noYes[] = {66, 65, -1}, seams[] = {990, 991, 1125, 992, -1};
-    AddOption(new (std::nothrow) PatternRealOption(0, 0, 0, 360, 98, kCsNone), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(1, 0, 112, ends), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(2, 0, 2515, units), 0);
-    AddOption(new (std::nothrow) PatternRealOption(3, 0, 0, 100, 3568, kCsNone), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(4, 0, 2797, openings), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(5, 0, 4671, yesNo), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(6, 0, 3077, noYes), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(7, 0, 1586, yesNo), 0);
-    AddOption(new (std::nothrow) PatternIntegerOption(8, 12, 4, 60, 78, kCsNone), 0);
-    AddOption(new (std::nothrow) PatternRealOption(9, 3, 0, 25, 109, kCsNone), 0);
-    AddOption(new (std::nothrow) PatternRealOption(10, 0, -2147483647.0, 2147483647.0, 1592,
-                                                   kCsLength), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(11, 0, 1127, seams), 0);
-    AddOption(new (std::nothrow) PatternRealOption(12, 0, 0, 360, 1128, kCsNone), 0);
-    AddOption(new (std::nothrow) PatternRealOption(13, 0, 0, 360, 1129, kCsNone), 0);
-    AddOption(new (std::nothrow) PatternRealOption(14, 0, 0, 360, 1130, kCsNone), 0);
+    option(new (std::nothrow) PatternRealOption(0, 0, 0, 360, 98, kCsNone));
+    option(new (std::nothrow) PatternSelectOption(1, 0, 112, ends));
+    option(new (std::nothrow) PatternSelectOption(2, 0, 2515, units));
+    option(new (std::nothrow) PatternRealOption(3, 0, 0, 100, 3568, kCsNone));
+    option(new (std::nothrow) PatternSelectOption(4, 0, 2797, openings));
+    option(new (std::nothrow) PatternSelectOption(5, 0, 4671, yesNo));
+    option(new (std::nothrow) PatternSelectOption(6, 0, 3077, noYes));
+    option(new (std::nothrow) PatternSelectOption(7, 0, 1586, yesNo));
+    option(new (std::nothrow) PatternIntegerOption(8, 12, 4, 60, 78, kCsNone));
+    option(new (std::nothrow) PatternRealOption(9, 3, 0, 25, 109, kCsNone));
+    option(new (std::nothrow) PatternRealOption(10, 0, -2147483647.0, 2147483647.0, 1592,
+                                                   kCsLength));
+    option(new (std::nothrow) PatternSelectOption(11, 0, 1127, seams));
+    option(new (std::nothrow) PatternRealOption(12, 0, 0, 360, 1128, kCsNone));
+    option(new (std::nothrow) PatternRealOption(13, 0, 0, 360, 1129, kCsNone));
+    option(new (std::nothrow) PatternRealOption(14, 0, 0, 360, 1130, kCsNone));
     paramVersion = CurrentVersion;
 }
 
@@ -88,8 +108,12 @@ void CircStraight::SetUpParameters()
 {
     // A straight read from a stream without its parameters has nothing to
     // set up.
-    if (GetDimCount() < 8 || GetOptionCount() < 15)
+    if (GetDimCount() == 0)
         return;
+    if (GetDimCount() < 8 || GetOptionCount() < 15) {
+        DeclareParameters();
+        paramVersion = CurrentVersion;
+    }
     if (endGroupCounts.Count() == 0)
         endGroupCounts.InsertAt(0, -1);
     const int32_t n = number;

@@ -81,6 +81,9 @@ public:
     int32_t areaClass = 0;
 
 private:
+    // Adds the dims and options a stored older straight lacks (all of them
+    // for a new one).
+    void DeclareParameters();
     bool IsOpeningSized(int32_t which) const;
 };
 

@@ -44,6 +44,13 @@ CircBend* CbBend(BenchItem& item)
     return bend;
 }
 
+Pattern* CircBendTestMake(int32_t number)
+{
+    InstallPatternBench();
+    int32_t known = 0;
+    return CreatePatternByNumber(number, 0, known);
+}
+
 TEST(CircBend, NumbersMakeTheirVariants)
 {
     BenchDatabase database;
@@ -148,6 +155,49 @@ TEST(CircBend, DevelopsAndBuildsOverATableOfSizes)
         if (input.surfaceArea > 0) {
             EXPECT_NEAR(input.surfaceArea, ModelSurfaceArea(*model), 0.02 * input.surfaceArea);
         }
+        EXPECT_EQ("", item.RoundTrip());
+    }
+}
+
+// A bend stored before its later parameter steps gains their dims and
+// options at their defaults, with the steps' own changes.
+TEST(CircBend, OlderItemsGainTheirLaterParameters)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        int32_t number, dims, options;
+        double angle, gores, option31;
+    };
+    const Case cases[] = {
+        {61, 5, 14, 90, 4, 0},       // as the constructor made it
+        {1163, 10, 43, 60, 3, 1},    // before its end geometry: 60 degrees
+        {1163, 12, 48, 60, 3, 0},
+        {2097, 8, 30, 90, 4, 1},     // option 31 takes option 29's value
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.number) + " " + std::to_string(c.options));
+        std::unique_ptr<Pattern> made(CircBendTestMake(c.number));
+        ASSERT_TRUE(made);
+        if (c.options == 30)
+            made->GetOptionValue(29) = 1;
+        while (made->GetDimCount() > c.dims)
+            made->RemoveDim(made->GetDimCount() - 1, false);
+        while (made->GetOptionCount() > c.options)
+            made->RemoveOption(made->GetOptionCount() - 1, false);
+        if (c.number == 1163 && c.dims == 10)
+            made->GetDimValue(2) = 90;
+        made->paramVersion = 1;
+        BenchItem item(made.release());
+        Pattern* p = item.GetPattern();
+        EXPECT_EQ(13, p->GetDimCount());
+        EXPECT_EQ(48, p->GetOptionCount());
+        EXPECT_EQ(c.angle, p->GetDimValue(2));
+        EXPECT_EQ(c.gores, p->GetOptionValue(0));
+        if (c.options <= 31) {
+            EXPECT_EQ(c.option31, p->GetOptionValue(31));
+        }
+        EXPECT_EQ(-1, p->CheckDims(0));
         EXPECT_EQ("", item.RoundTrip());
     }
 }

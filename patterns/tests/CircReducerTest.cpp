@@ -141,6 +141,29 @@ TEST(CircReducer, DevelopsAndBuildsOverATableOfSizes)
     }
 }
 
+// A reducer stored before its later parameter steps gains their dims and
+// options at their defaults.
+TEST(CircReducer, OlderItemsGainTheirLaterParameters)
+{
+    BenchDatabase database;
+    int32_t known = 0;
+    std::unique_ptr<Pattern> made(CreatePatternByNumber(51, 0, known));
+    ASSERT_TRUE(made);
+    while (made->GetDimCount() > 7)
+        made->RemoveDim(made->GetDimCount() - 1, false);
+    while (made->GetOptionCount() > 2)
+        made->RemoveOption(made->GetOptionCount() - 1, false);
+    made->paramVersion = 1;
+    BenchItem item(made.release());
+    Pattern* p = item.GetPattern();
+    EXPECT_EQ(10, p->GetDimCount());
+    EXPECT_EQ(12, p->GetOptionCount());
+    EXPECT_EQ(90, p->GetDimValue(8));
+    EXPECT_EQ(1, p->GetOptionValue(2));
+    EXPECT_EQ(-1, p->CheckDims(0));
+    EXPECT_TRUE(item.Develop());
+}
+
 TEST(CircReducer, BadDimsAreReported)
 {
     BenchDatabase database;

@@ -133,6 +133,30 @@ TEST(CircStraight, DevelopsAndBuildsOverATableOfSizes)
     }
 }
 
+// A straight stored before its later parameter steps gains their dims and
+// options at their defaults; outlet dims beyond them stay.
+TEST(CircStraight, OlderItemsGainTheirLaterParameters)
+{
+    BenchDatabase database;
+    int32_t known = 0;
+    std::unique_ptr<Pattern> made(CreatePatternByNumber(78, 0, known));
+    ASSERT_TRUE(made);
+    made->GetDimValue(0) = 600;
+    while (made->GetDimCount() > 4)
+        made->RemoveDim(made->GetDimCount() - 1, false);
+    while (made->GetOptionCount() > 1)
+        made->RemoveOption(made->GetOptionCount() - 1, false);
+    made->paramVersion = 1;
+    BenchItem item(made.release());
+    Pattern* p = item.GetPattern();
+    EXPECT_EQ(8, p->GetDimCount());
+    EXPECT_EQ(15, p->GetOptionCount());
+    EXPECT_EQ(600, p->GetDimValue(0));
+    EXPECT_EQ(20, p->GetDimValue(4));
+    EXPECT_EQ(-1, p->CheckDims(0));
+    EXPECT_TRUE(item.Develop());
+}
+
 TEST(CircStraight, BadDimsAreReported)
 {
     BenchDatabase database;
