@@ -1,8 +1,6 @@
 // Benchmarks of the pattern elements: developing and building the 3D model
 // of each element probe of the pattern bench, and of the rectangular bends
-// (square-throat, radius and mitred-heel numbers of default size) and the
-// round fittings (straight, straight with openings, segmented bend,
-// concentric and offset reducers of default size). Each reports its time as a
+// (square-throat, radius and mitred-heel numbers of default size). Each reports its time as a
 // ratio to a reference run in the same process (developing the bench's
 // plain rectangular straight), so that results compare across machines.
 #include "geometry/bench/VokBenchmark.h"
@@ -76,17 +74,6 @@ void BM_BuildSquareThroatBend(benchmark::State& state) { ElementBenchRun(state, 
 void BM_BuildRadiusBend(benchmark::State& state) { ElementBenchRun(state, 23, true); }
 void BM_BuildMitredBend(benchmark::State& state) { ElementBenchRun(state, 354, true); }
 
-void BM_DevelopCircStraight(benchmark::State& state) { ElementBenchRun(state, 40, false); }
-void BM_DevelopCircStraightOpenings(benchmark::State& state) { ElementBenchRun(state, 78, false); }
-void BM_DevelopCircBend(benchmark::State& state) { ElementBenchRun(state, 61, false); }
-void BM_DevelopCircReducer(benchmark::State& state) { ElementBenchRun(state, 51, false); }
-void BM_DevelopCircOffsetReducer(benchmark::State& state) { ElementBenchRun(state, 71, false); }
-void BM_BuildCircStraight(benchmark::State& state) { ElementBenchRun(state, 40, true); }
-void BM_BuildCircStraightOpenings(benchmark::State& state) { ElementBenchRun(state, 78, true); }
-void BM_BuildCircBend(benchmark::State& state) { ElementBenchRun(state, 61, true); }
-void BM_BuildCircReducer(benchmark::State& state) { ElementBenchRun(state, 51, true); }
-void BM_BuildCircOffsetReducer(benchmark::State& state) { ElementBenchRun(state, 71, true); }
-
 BENCHMARK(BM_DevelopRoundStraight);
 BENCHMARK(BM_DevelopOvalStraight);
 BENCHMARK(BM_DevelopSegmentBend);
@@ -101,15 +88,5 @@ BENCHMARK(BM_DevelopMitredBend);
 BENCHMARK(BM_BuildSquareThroatBend);
 BENCHMARK(BM_BuildRadiusBend);
 BENCHMARK(BM_BuildMitredBend);
-BENCHMARK(BM_DevelopCircStraight);
-BENCHMARK(BM_DevelopCircStraightOpenings);
-BENCHMARK(BM_DevelopCircBend);
-BENCHMARK(BM_DevelopCircReducer);
-BENCHMARK(BM_DevelopCircOffsetReducer);
-BENCHMARK(BM_BuildCircStraight);
-BENCHMARK(BM_BuildCircStraightOpenings);
-BENCHMARK(BM_BuildCircBend);
-BENCHMARK(BM_BuildCircReducer);
-BENCHMARK(BM_BuildCircOffsetReducer);
 
 } // namespace
