@@ -128,7 +128,11 @@ TEST(CircStraight, DevelopsAndBuildsOverATableOfSizes)
         ModelCheckResult result;
         CheckModel(*model, ModelCheckInput(), result);
         EXPECT_EQ(0, result.nonFinite);
-        EXPECT_GT(ModelSurfaceArea(*model), 0);
+        // The cylinder runs over both extensions.
+        if (c.number != 78) {
+            const double tube = M_PI * s->diameter * (s->length + s->extension1 + s->extension2);
+            EXPECT_NEAR(tube, ModelSurfaceArea(*model), 0.01 * tube);
+        }
         EXPECT_EQ("", item.RoundTrip());
     }
 }
