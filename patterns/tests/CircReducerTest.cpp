@@ -137,6 +137,12 @@ TEST(CircReducer, DevelopsAndBuildsOverATableOfSizes)
         CheckModel(*model, ModelCheckInput(), result);
         EXPECT_EQ(0, result.nonFinite);
         EXPECT_GT(ModelSurfaceArea(*model), 0);
+        // The model holds the cone and both extension collars.
+        if (input.surfaceArea > 0) {
+            const double whole = input.surfaceArea + M_PI * r->diameter1 * r->extension1 +
+                                 M_PI * r->diameter2 * r->extension2;
+            EXPECT_NEAR(whole, ModelSurfaceArea(*model), 0.02 * whole);
+        }
         EXPECT_EQ("", item.RoundTrip());
     }
 }
