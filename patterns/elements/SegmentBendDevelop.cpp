@@ -280,7 +280,10 @@ void SegmentBendBaseElement::DevelopGoreGroups(int32_t a, int32_t b, int32_t c, 
     int32_t groupFirst = a > 1 ? a : c;
     int32_t groupLast = a > 1 ? b : d;
     DynArray<int32_t> pairs;
-    const int32_t groups = GetGoreGroups(1, Gores(), groupFirst, groupLast, pairs);
+    // The strips stop at the last gore asked for (a bend whose last gore is
+    // made otherwise leaves it out).
+    const int32_t lastGore = b >= 1 && b <= Gores() ? b : Gores();
+    const int32_t groups = GetGoreGroups(1, lastGore, groupFirst, groupLast, pairs);
     for (int32_t k = 0; k < groups; ++k) {
         const int32_t first = pairs.At(2 * k), last = pairs.At(2 * k + 1);
         DynArray<double>* lengths = AddGoreGroup(first, last);

@@ -127,10 +127,16 @@ TEST(PatternBenchChecks, EveryBoundPatternDevelopsBuildsAndStreams)
             BenchItem item(number);
             ASSERT_TRUE(item.IsMade());
             EXPECT_TRUE(item.Check());
-            DevelopmentCheckInput check;
-            check.surfaceArea = KnownSurfaceArea(*item.GetPattern());
-            const std::vector<std::string> faults = CheckDevelopment(*item.GetPattern(), check);
-            EXPECT_TRUE(faults.empty()) << Joined(faults);
+            if (DevelopsNothing(*item.GetPattern())) {
+                item.GetPattern()->Develop();
+                EXPECT_EQ(0, item.GetPattern()->GetPartCount());
+            } else {
+                DevelopmentCheckInput check;
+                check.surfaceArea = KnownSurfaceArea(*item.GetPattern());
+                const std::vector<std::string> faults =
+                    CheckDevelopment(*item.GetPattern(), check);
+                EXPECT_TRUE(faults.empty()) << Joined(faults);
+            }
 
             Pattern3D* model = item.Build3D();
             ASSERT_NE(nullptr, model);

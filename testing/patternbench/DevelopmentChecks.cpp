@@ -109,6 +109,15 @@ double BenchSignedArea(Island& island)
 
 } // namespace
 
+std::vector<std::string> NonFiniteFaults(DynPtrArray<Part>* parts)
+{
+    std::vector<std::string> found;
+    for (const std::string& fault : CheckParts(parts, DevelopmentCheckInput()))
+        if (fault.find("non-finite") != std::string::npos)
+            found.push_back(fault);
+    return found;
+}
+
 std::vector<std::string> CheckParts(DynPtrArray<Part>* parts, const DevelopmentCheckInput& input)
 {
     std::vector<std::string> faults;
@@ -194,6 +203,31 @@ void RegisterKnownSurface(uint32_t classId, KnownSurfaceFunction surface)
         }
     }
     BenchSurfaces().emplace_back(classId, surface);
+}
+
+std::vector<std::pair<uint32_t, DevelopsNothingFunction>>& BenchPartless()
+{
+    static std::vector<std::pair<uint32_t, DevelopsNothingFunction>> partless;
+    return partless;
+}
+
+void RegisterDevelopsNothing(uint32_t classId, DevelopsNothingFunction test)
+{
+    for (auto& entry : BenchPartless()) {
+        if (entry.first == classId) {
+            entry.second = test;
+            return;
+        }
+    }
+    BenchPartless().emplace_back(classId, test);
+}
+
+bool DevelopsNothing(Pattern& pattern)
+{
+    for (const auto& entry : BenchPartless())
+        if (entry.first == pattern.ClassId())
+            return entry.second && entry.second(pattern);
+    return false;
 }
 
 double KnownSurfaceArea(Pattern& pattern)

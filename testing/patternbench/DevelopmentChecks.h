@@ -28,6 +28,9 @@ struct DevelopmentCheckInput
 
 // The faults of parts already developed, one line each; empty when sound.
 std::vector<std::string> CheckParts(DynPtrArray<Part>* parts, const DevelopmentCheckInput& input);
+// Only the faults of coordinates that are not finite (for parts of bad
+// dims, whose other faults are expected).
+std::vector<std::string> NonFiniteFaults(DynPtrArray<Part>* parts);
 // The faults as one text, a line each; empty when there are none.
 std::string FaultText(const std::vector<std::string>& faults);
 // Develops the pattern twice and checks the parts; the faults, one line each.
@@ -38,6 +41,11 @@ typedef double (*KnownSurfaceFunction)(Pattern& pattern);
 void RegisterKnownSurface(uint32_t classId, KnownSurfaceFunction surface);
 // 0 when the class has none.
 double KnownSurfaceArea(Pattern& pattern);
+// Where a class makes no parts by design for some of its numbers (pipework
+// that is bought in, not made): true for those.
+typedef bool (*DevelopsNothingFunction)(Pattern& pattern);
+void RegisterDevelopsNothing(uint32_t classId, DevelopsNothingFunction test);
+bool DevelopsNothing(Pattern& pattern);
 
 // One edge of a part's outer contour: a run of Sections of one kind.
 struct PartEdge
