@@ -65,7 +65,8 @@ namespace {
 struct DictionaryRow
 {
     uint32_t condition;   // every bit needed; 0x18 stands for 0x10 or 0x8
-    int32_t kind;         // 0 item, 1 item cost, 2 string, 3 real, 4 page, 5 sheet, 6 part
+    int32_t kind;         // 0 item, 1 item cost, 2 string, 3 real, 4 page, 5 sheet, 6 part,
+                          // 7 tool
     int32_t id;
     int32_t name;
     int32_t caption;      // 0: the name's text
@@ -110,6 +111,10 @@ const DictionaryRow kRows[] = {
     {0x2, 6, 81, 1311, 1310, 0x12},      {0x2, 6, 21, 1313, 1312, 0x12},
     {0x2, 6, 114, 1571, 1570, 0x100000}, {0x2, 6, 181, 2547, 134, 0x110000},
     {0x2, 6, 208, 2678, 1237, 0x112},
+    {0x2, 7, 86, 1319, 1318, 0x111},     {0x2, 7, 87, 1320, 1274, 0x111},
+    {0x2, 7, 88, 1322, 1321, 0x112},     {0x2, 7, 91, 1323, 37, 0x100000},
+    {0x2, 7, 92, 1324, 952, 0x100000},   {0x2, 7, 391, 3616, 952, 0x100000},
+    {0x2, 7, 392, 3617, 2932, 0x100000},
 };
 
 bool RowHolds(uint32_t condition, uint32_t word)
@@ -141,7 +146,8 @@ void BuildDataDictionary(uint32_t word)
         case 3: object = new (std::nothrow) RealObject(row.id, caption, name); break;
         case 4: object = new (std::nothrow) PageObject(row.id, caption, name); break;
         case 5: object = new (std::nothrow) JobSheetObject(row.id, caption, name, row.flags); break;
-        default: object = new (std::nothrow) JobPartObject(row.id, caption, name, row.flags); break;
+        case 6: object = new (std::nothrow) JobPartObject(row.id, caption, name, row.flags); break;
+        default: object = new (std::nothrow) JobToolObject(row.id, caption, name, row.flags); break;
         }
         if (object)
             dictionary.Add(object);
