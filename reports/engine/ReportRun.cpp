@@ -19,6 +19,7 @@
 #include "manufacture/sheets/SheetArchive.h"
 #include "manufacture/sheets/ToolWork.h"
 #include "reports/designers/ReportColumn.h"
+#include "reports/layout/LinearNestObject.h"
 #include "reports/layout/TextObject.h"
 
 namespace {
@@ -60,6 +61,25 @@ constexpr int32_t kNestDetail = 3;
 int32_t PlacedCopies(const SheetArchive& sheet, const PartPosition& position)
 {
     return sheet.multiTorch.Mode == 2 && position.Copies > 1 ? position.Copies : 1;
+}
+
+// The nesting settings the bar column keeps; its defaults when it keeps
+// properties of another kind.
+StraightNestSettings NestSettingsOf(ReportColumn& column)
+{
+    ObjectProperties* properties = column.GetProperties();
+    LinearNestProperties defaults;
+    const LinearNestProperties& own =
+        properties && properties->kind == LinearNestProperties::KindLinearNest
+            ? *static_cast<LinearNestProperties*>(properties)
+            : defaults;
+    StraightNestSettings settings;
+    settings.mode = own.mode;
+    settings.stockLength = own.values[0];
+    settings.firstAllowance = own.values[1];
+    settings.secondAllowance = own.values[2];
+    settings.thirdAllowance = own.values[3];
+    return settings;
 }
 
 int32_t SectionOrder(int32_t id)
@@ -261,17 +281,29 @@ int32_t ReportMaker::RunItems(void*, int32_t first, int32_t last, bool ancillari
     ClearRun();
     m_messages.Clear();
     m_errors = 0;
-    if (!m_items)
+    ManualNestJob* nestJob = static_cast<ManualNestJob*>(job);
+    const DynPtrArray<ItemStruct>* source = m_items ? m_items : nestJob ? &nestJob->items : nullptr;
+    if (!source)
         return 0;
+    const int32_t begin = first < 0 ? 0 : first;
+    const int32_t end = last < 0 || last < first || last > source->Count() ? source->Count() : last;
+    // A report with the bar column lists the stock bars the job's straights
+    // are cut from, allowance pieces included.
+    ReportColumn* barColumn = ancillaries ? nullptr : FindColumn(LinearNestObject::FieldBars);
     DynPtrArray<ItemStruct> list(false);
-    const int32_t end =
-        last < 0 || last < first || last > m_items->Count() ? m_items->Count() : last;
-    for (int32_t i = first < 0 ? 0 : first; i < end; ++i) {
-        ItemStruct* item = m_items->Items()[i];
-        if (!item)
-            continue;
-        item->ClearSeamCaches();
-        list.InsertAt(item, -1);
+    if (barColumn) {
+        if (!nestJob)
+            return 0;
+        ManualNestJob::ClearBarLists(nestJob->items);
+        nestJob->NestStraights(list, NestSettingsOf(*barColumn), begin, end);
+    } else {
+        for (int32_t i = begin; i < end; ++i) {
+            ItemStruct* item = source->Items()[i];
+            if (!item)
+                continue;
+            item->ClearSeamCaches();
+            list.InsertAt(item, -1);
+        }
     }
     DynArray<int32_t> groups;
     GetSectionGroups(list, groups);
@@ -299,6 +331,8 @@ int32_t ReportMaker::RunItems(void*, int32_t first, int32_t last, bool ancillari
         }
         dataLines += BuildLines();
     }
+    if (barColumn)
+        ManualNestJob::ClearBarLists(list);
     ShowRunErrors();
     return dataLines;
 }

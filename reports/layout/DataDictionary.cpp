@@ -3,6 +3,7 @@
 #include "core/UiText.h"
 #include "reports/layout/ItemCostObject.h"
 #include "reports/layout/JobNestObjects.h"
+#include "reports/layout/LinearNestObject.h"
 #include "reports/layout/LayoutValueObjects.h"
 #include "item/JobItemObject.h"
 
@@ -66,7 +67,7 @@ struct DictionaryRow
 {
     uint32_t condition;   // every bit needed; 0x18 stands for 0x10 or 0x8
     int32_t kind;         // 0 item, 1 item cost, 2 string, 3 real, 4 page, 5 sheet, 6 part,
-                          // 7 tool
+                          // 7 tool, 8 linear nest
     int32_t id;
     int32_t name;
     int32_t caption;      // 0: the name's text
@@ -91,7 +92,7 @@ const DictionaryRow kRows[] = {
     {0x3, 0, 226, 2644, 1274, 0x3111},   {0x1, 0, 404, 3703, 1910, 0x100000},
     {0x1, 0, 5078, 5369, 134, 0x190000}, {0x21, 0, 145, 2495, 120, 0x111},
     {0x21, 0, 146, 2496, 3, 0x111},      {0x21, 0, 5028, 4826, 0, 0x10},
-    {0x1, 0, 5105, 5932, 4281, 0x100000},
+    {0x1, 0, 5105, 5932, 4281, 0x100000}, {0x1, 8, 5309, 9023, 9023, 0x100000},
     {0x18, 0, 76, 1251, 1250, 0x2111},   {0x18, 0, 77, 1253, 1252, 0x2111},
     {0x18, 0, 224, 2642, 1250, 0x3111},  {0x18, 0, 225, 2643, 1252, 0x3111},
     {0x18, 0, 282, 2937, 2933, 0x100000}, {0x18, 0, 283, 2938, 2934, 0x100000},
@@ -147,7 +148,8 @@ void BuildDataDictionary(uint32_t word)
         case 4: object = new (std::nothrow) PageObject(row.id, caption, name); break;
         case 5: object = new (std::nothrow) JobSheetObject(row.id, caption, name, row.flags); break;
         case 6: object = new (std::nothrow) JobPartObject(row.id, caption, name, row.flags); break;
-        default: object = new (std::nothrow) JobToolObject(row.id, caption, name, row.flags); break;
+        case 7: object = new (std::nothrow) JobToolObject(row.id, caption, name, row.flags); break;
+        default: object = new (std::nothrow) LinearNestObject(row.id, caption, name, row.flags); break;
         }
         if (object)
             dictionary.Add(object);
