@@ -1,5 +1,7 @@
 #include "testing/VokTest.h"
 
+#include <windows.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,11 @@
 #include "reports/layout/DataDictionary.h"
 #include "reports/layout/JobNestObjects.h"
 #include "reports/layout/ReportProperties.h"
+#include "reports/print/PrinterDisplay.h"
+#include "reports/tasks/BatchPrintJob.h"
+#include "reports/tasks/PrintSettings.h"
+#include "reports/tests/PdfOutput.h"
+#include "reports/tests/TestReportsFolder.h"
 
 namespace {
 
@@ -251,4 +258,41 @@ TEST_F(SheetReportTest, MachineUseReportGivesTheMachineAndEachUsedTool)
     Sheet(0)->GetToolWork()->name = u"Waterjet";
     Sheet(1)->DeleteToolWork();
     EXPECT_EQ(0, maker->Run(ReportMaker::KindMachineUse, nullptr, 0, -1));
+}
+
+// A nest report file in the reports folder prints, through the batch, one
+// line per sheet of the job to the "PDF" printer.
+TEST_F(SheetReportTest, BatchPrintsTheNestReportOfTheJob)
+{
+    ReportMaker::RegisterStoredClasses();
+    TestReportsFolder folder("NestReport");
+    ASSERT_TRUE(folder.Made());
+    const std::string title =
+        "VokNests_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(GetTickCount());
+    {
+        PrinterDisplay misc((folder.config + u"MISPRINT").CStr());
+        ASSERT_TRUE(misc.SelectPrinter(u"PDF"));
+        std::unique_ptr<ReportMaker> report(NewReport({Column(JobSheetObject::FieldName, 0, 0),
+                                                       Column(JobSheetObject::FieldMaterial, 0, 0),
+                                                       Column(JobSheetObject::FieldPartCount, 0, 1)}));
+        report->title = std::u16string(title.begin(), title.end()).c_str();
+        ASSERT_TRUE(report->Save(folder.reports + u"sheets.NRP", false));
+    }
+    {
+        const int32_t kinds[] = {4, 0};
+        PrintSettings settings((folder.config + u"PRINT96.INI").CStr(), kinds, true);
+        ASSERT_EQ(1, settings.Tasks().Count());
+        settings.SetAllSelected(1);
+        BatchPrintJob batch(nullptr, &settings, nullptr, BatchPrintJob::ModePrint, VokText(u"Job"), -1);
+        batch.SetJob(&job);
+        ASSERT_TRUE(batch.Run(false));
+        EXPECT_EQ(1, batch.RunTasks());
+    }
+    const std::string pdf = pdftest::WaitFor(title, 30000);
+    ASSERT_FALSE(pdf.empty());
+    const std::string text = pdftest::Text(pdf);
+    EXPECT_NE(std::string::npos, text.find("Sheet G"));
+    EXPECT_NE(std::string::npos, text.find("Sheet A"));
+    EXPECT_NE(std::string::npos, text.find("Alu"));
+    pdftest::Remove(pdf);
 }
