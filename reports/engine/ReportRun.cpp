@@ -276,7 +276,7 @@ void ReportMaker::GetSectionGroups(const DynPtrArray<ItemStruct>& list, DynArray
     }
 }
 
-int32_t ReportMaker::RunItems(void*, int32_t first, int32_t last, bool ancillaries)
+int32_t ReportMaker::RunItems(void* progress, int32_t first, int32_t last, bool ancillaries)
 {
     ClearRun();
     m_messages.Clear();
@@ -307,18 +307,28 @@ int32_t ReportMaker::RunItems(void*, int32_t first, int32_t last, bool ancillari
     }
     DynArray<int32_t> groups;
     GetSectionGroups(list, groups);
+    ProgressBar* bar = static_cast<ProgressBar*>(progress);
     int32_t dataLines = 0;
     for (int32_t g = 0; g < groups.Count(); ++g) {
         const int32_t group = groups.At(g);
+        if (bar)
+            bar->BeginStage(tables.Count());
         for (int32_t t = 0; t < tables.Count(); ++t) {
             BeginTable(t);
+            if (bar)
+                bar->BeginStage(list.Count());
             for (int32_t i = 0; i < list.Count(); ++i) {
+                if (bar)
+                    bar->SetRangePos(list.Count(), i);
                 ItemStruct* item = list.At(i);
                 if (!InGroup(item, group))
                     continue;
                 if (item->IsFixedCostItem() && !includeFixedCost)
                     continue;
                 if (!ancillaries && !SubAssemblyModeTakes(item, subAssemblyMode))
+                    continue;
+                if (nestJob && !includeExcluded &&
+                    item->IsExcludedInVariation(nestJob->currentCostVariation))
                     continue;
                 context.SetObject(item, 0);
                 AddRows(t);
@@ -327,8 +337,14 @@ int32_t ReportMaker::RunItems(void*, int32_t first, int32_t last, bool ancillari
                     AddRows(t);
                 }
             }
+            if (bar)
+                bar->EndStage();
             EndTable(t);
+            if (bar)
+                bar->Step();
         }
+        if (bar)
+            bar->EndStage();
         dataLines += BuildLines();
     }
     if (barColumn)

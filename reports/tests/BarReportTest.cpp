@@ -195,6 +195,27 @@ TEST_F(BarReportTest, NothingToNestOrNoStockGivesNoRows)
     EXPECT_EQ(0, jobless.Run(ReportMaker::KindItems, nullptr, 0, -1));
 }
 
+// Without the bar column every item of the range is reported; the items
+// that the job's current cost variation leaves out only when asked.
+TEST_F(BarReportTest, VariationExcludedItemsOnlyWhenAsked)
+{
+    ReportMaker maker(&job);
+    maker.AddTable(new ReportTable());
+    maker.Table(0)->AddColumn(new ReportColumn(JobItemObject::FieldDescription, 20, -1, 0, 0, 0));
+    maker.Table(0)->AddColumn(new ReportColumn(JobItemObject::FieldQuantity, 10, -1, 0, 1, 0));
+    // Added in variation 1: not in the base variation the job is on.
+    job.items.At(1)->AddCostVariation(1, 80.0, 0);
+    job.currentCostVariation = 0;
+    EXPECT_EQ(3, maker.Run(ReportMaker::KindItems, nullptr, 0, -1));
+    EXPECT_DOUBLE_EQ(4, maker.Table(0)->Column(1)->tableTotal);
+    maker.includeExcluded = 1;
+    EXPECT_EQ(4, maker.Run(ReportMaker::KindItems, nullptr, 0, -1));
+    EXPECT_DOUBLE_EQ(5, maker.Table(0)->Column(1)->tableTotal);
+    job.currentCostVariation = 1;
+    maker.includeExcluded = 0;
+    EXPECT_EQ(4, maker.Run(ReportMaker::KindItems, nullptr, 0, -1));
+}
+
 TEST(LinearNestPropertiesTest, SettingsSurviveTheReportFile)
 {
     ReportMaker::RegisterStoredClasses();

@@ -18,6 +18,10 @@
 #include "manufacture/machines/MachineInfo.h"
 #include "manufacture/sheets/SheetArchive.h"
 #include "manufacture/sheets/ToolWork.h"
+#include "app/Application.h"
+#include "gui/dialogs/ProgressBar.h"
+#include "gui/window/Pane.h"
+#include "gui/window/StdSize.h"
 #include "reports/designers/ReportColumn.h"
 #include "reports/engine/ReportMaker.h"
 #include "reports/layout/DataDictionary.h"
@@ -210,6 +214,24 @@ TEST_F(SheetReportTest, NestReportGivesARowPerSheetAndTotalsTheirFigures)
     jobless.Table(0)->AddColumn(Column(JobSheetObject::FieldName, 0, 0));
     EXPECT_EQ(0, jobless.Run(ReportMaker::KindNests, nullptr, 0, -1));
     EXPECT_EQ(0, jobless.RowCount());
+}
+
+// A run opens its stages on the progress bar and closes each again.
+TEST_F(SheetReportTest, RunsReportTheirProgress)
+{
+    std::unique_ptr<Application> app(new Application(GetModuleHandleW(nullptr), nullptr));
+    std::unique_ptr<Pane> root(new Pane(nullptr, StdSize::FromRect({100, 100, 500, 200}), WS_POPUP, 0));
+    ProgressBar* bar = new ProgressBar(root.get(), StdSize::FromRect({10, 10, 310, 40}), 0, 1);
+    std::unique_ptr<ReportMaker> maker(NewReport({Column(JobSheetObject::FieldName, 0, 0)}));
+    maker->AddTable(new ReportTable());
+    maker->Table(1)->AddColumn(Column(JobSheetObject::FieldMaterial, 0, 0));
+    maker->SetItems(&job.items);
+    for (int32_t kind : {ReportMaker::KindNests, ReportMaker::KindParts, ReportMaker::KindMachineUse,
+                         ReportMaker::KindItems}) {
+        EXPECT_GT(maker->Run(kind, bar, 0, -1), 0) << kind;
+        EXPECT_EQ(1, bar->StageCount()) << kind;
+    }
+    app->SetMainFrame(nullptr);
 }
 
 TEST_F(SheetReportTest, PartReportGivesARowPerPlacedPartAndCopy)
