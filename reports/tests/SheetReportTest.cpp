@@ -194,9 +194,15 @@ TEST_F(SheetReportTest, NestReportGivesARowPerSheetAndTotalsTheirFigures)
     EXPECT_DOUBLE_EQ(SumOf(*maker, 2), table->Column(2)->tableTotal);
     EXPECT_DOUBLE_EQ(4500, table->Column(2)->tableTotal);
     EXPECT_DOUBLE_EQ(4, table->Column(3)->tableTotal);
-    // Each sheet's nest was opened for the run and closed again.
+    // Each sheet's nest was opened for the run and closed again; one that
+    // was open before stays open for its user.
     EXPECT_FALSE(Sheet(0)->IsBuilt());
     EXPECT_FALSE(Sheet(1)->IsBuilt());
+    Sheet(1)->BuildNest(1, nullptr, nullptr);
+    ASSERT_EQ(2, maker->Run(ReportMaker::KindNests, nullptr, 0, -1));
+    EXPECT_EQ(1, Sheet(1)->useCount);
+    EXPECT_NE(nullptr, Sheet(1)->builtNest);
+    Sheet(1)->ReleaseBuiltNest();
 
     // The range: the second sheet alone; a last index beyond the list ends
     // at its end.
