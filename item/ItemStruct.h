@@ -960,6 +960,11 @@ public:
     // Deletes the stored and expanded parts that no nest holds.
     void DropUnnestedParts();
     void ClearSeamCaches();
+    // The stock bars a report's linear nesting cut the item from (sorted bar
+    // numbers from 0) and its tag: 0 for a job item, -1, -2 or -3 for the
+    // allowance pieces the nesting adds. Neither is stored.
+    DynArray<int32_t> barList;
+    int32_t barTag = 0;
     // One DXF file per piece to cut; returns the number of files written.
     int32_t WriteDxfFiles(const char16_t* baseName, bool asIs, bool machineReady);
 

@@ -29,6 +29,19 @@ class VokDatabase;
 class VokFile;
 class Window;
 
+// What a report's linear nesting of straights cuts: mode 1 the straights of
+// pattern 2040 and 2041, 2 the items of pattern 877, any other nothing; the
+// stock bar length and the three allowance lengths (bar start, bar end and
+// the cut between pieces).
+struct StraightNestSettings
+{
+    int32_t mode = 0;
+    double stockLength = 0;
+    double firstAllowance = 0;
+    double secondAllowance = 0;
+    double thirdAllowance = 0;
+};
+
 class ManualNestJob : public Storable
 {
 public:
@@ -202,6 +215,17 @@ public:
     // ---- prompts and profile (JobPrompts.cpp) ------------------------------------------
     void StampProfile();
     int32_t CheckProfile(Window* owner);
+
+    // ---- linear nesting (ManualNestJobLinearNest.cpp) --------------------------------
+    // Nests the lengths of the items first to end - 1 (end -1: to the last)
+    // into stock bars, by material, gauge and end size; every item learns its
+    // bars, and the out list gets each item placed, once, in placing order,
+    // with an item per allowance piece. The number of bars.
+    int32_t NestStraights(DynPtrArray<ItemStruct>& out, const StraightNestSettings& settings,
+                          int32_t first, int32_t end);
+    // Removes and deletes the allowance pieces of the list and clears the
+    // bars of the others; the number removed.
+    static int32_t ClearBarLists(DynPtrArray<ItemStruct>& list);
 
     // ---- saving (ManualNestJobSave.cpp) --------------------------------------------------
     bool Save(Window* owner, const char16_t* target, int32_t makeBackup, int32_t permitted);

@@ -14,6 +14,7 @@
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
 #include "reports/layout/DataDictionary.h"
+#include "reports/layout/LinearNestObject.h"
 #include "reports/layout/ReportProperties.h"
 #include "reports/layout/TextObject.h"
 
@@ -432,7 +433,8 @@ ObjectProperties* ReportColumn::GetProperties()
         return properties;
     if (TextObject* data = GetDataObject()) {
         ObjectProperties* made = data->CreateProperties();
-        if (made && (made->kind == 1 || made->kind == 12 || (made->kind & 0x100) ||
+        if (made && (made->kind == 1 || made->kind == 12 ||
+                     made->kind == LinearNestProperties::KindLinearNest || (made->kind & 0x100) ||
                      (made->kind & 0x400)))
             properties = made;
         else

@@ -7,6 +7,7 @@
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
 #include "reports/designers/ReportColumn.h"
+#include "reports/layout/LinearNestObject.h"
 #include "reports/layout/StoredObjectFile.h"
 #include "reports/print/PrinterDisplay.h"
 #include "reports/print/PrinterDisplaySettings.h"
@@ -81,6 +82,7 @@ void ReportMaker::RegisterStoredClasses()
     if (!registry->HasClass(ClassIdValue))
         RegisterStorableClass(registry, &ReportMaker::Create, ClassIdValue, u"ReportMaker");
     ReportColumn::RegisterStoredClass();
+    LinearNestProperties::RegisterStoredClass();
     PageZoneLayout::RegisterStoredClasses();
     ReportFont::RegisterStoredClass();
     PrinterDisplaySettings::RegisterStoredClass();

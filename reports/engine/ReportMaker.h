@@ -130,8 +130,12 @@ private:
     ReportMaker(const ReportMaker&) = delete;
     ReportMaker& operator=(const ReportMaker&) = delete;
 
-    // Runs every table over the objects the visit gives.
-    template <class Visit> int32_t RunTables(void* progress, Visit visit);
+    // Runs every table over the job's sheets first to last - 1, each open
+    // while the visit adds its rows.
+    template <class Visit>
+    int32_t RunSheets(void* progress, int32_t first, int32_t last, Visit visit);
+    // The collected calculation errors, once, when there were any.
+    void ShowRunErrors();
     bool NarrowSortRange(ReportTable& table, int32_t key, int32_t& from, int32_t& to);
     int32_t RunItems(void* progress, int32_t first, int32_t last, bool ancillaries);
 

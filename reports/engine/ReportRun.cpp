@@ -9,8 +9,17 @@
 #include "core/UiText.h"
 #include "database/SectionDatabase.h"
 #include "database/VokDatabase.h"
+#include "geometry/flat/StoredPart.h"
+#include "gui/dialogs/ProgressBar.h"
 #include "item/ItemStruct.h"
+#include "job/document/ManualNestJob.h"
+#include "manufacture/machines/MachineInfo.h"
+#include "manufacture/machines/ToolInfo.h"
+#include "manufacture/nesting/PartPosition.h"
+#include "manufacture/sheets/SheetArchive.h"
+#include "manufacture/sheets/ToolWork.h"
 #include "reports/designers/ReportColumn.h"
+#include "reports/layout/LinearNestObject.h"
 #include "reports/layout/TextObject.h"
 
 namespace {
@@ -42,6 +51,35 @@ bool SubAssemblyModeTakes(const ItemStruct* item, int32_t mode)
         return owner && owner->cost.spareInt != 0;
     }
     return true;
+}
+
+// The detail a report opens a sheet's nest with.
+constexpr int32_t kNestDetail = 3;
+
+// How many pieces of the part a placement puts on the sheet: its copies
+// when each part is cut by several torches, else one.
+int32_t PlacedCopies(const SheetArchive& sheet, const PartPosition& position)
+{
+    return sheet.multiTorch.Mode == 2 && position.Copies > 1 ? position.Copies : 1;
+}
+
+// The nesting settings the bar column keeps; its defaults when it keeps
+// properties of another kind.
+StraightNestSettings NestSettingsOf(ReportColumn& column)
+{
+    ObjectProperties* properties = column.GetProperties();
+    LinearNestProperties defaults;
+    const LinearNestProperties& own =
+        properties && properties->kind == LinearNestProperties::KindLinearNest
+            ? *static_cast<LinearNestProperties*>(properties)
+            : defaults;
+    StraightNestSettings settings;
+    settings.mode = own.mode;
+    settings.stockLength = own.values[0];
+    settings.firstAllowance = own.values[1];
+    settings.secondAllowance = own.values[2];
+    settings.thirdAllowance = own.values[3];
+    return settings;
 }
 
 int32_t SectionOrder(int32_t id)
@@ -238,36 +276,59 @@ void ReportMaker::GetSectionGroups(const DynPtrArray<ItemStruct>& list, DynArray
     }
 }
 
-int32_t ReportMaker::RunItems(void*, int32_t first, int32_t last, bool ancillaries)
+int32_t ReportMaker::RunItems(void* progress, int32_t first, int32_t last, bool ancillaries)
 {
     ClearRun();
     m_messages.Clear();
     m_errors = 0;
-    if (!m_items)
+    ManualNestJob* nestJob = static_cast<ManualNestJob*>(job);
+    const DynPtrArray<ItemStruct>* source = m_items ? m_items : nestJob ? &nestJob->items : nullptr;
+    if (!source)
         return 0;
+    const int32_t begin = first < 0 ? 0 : first;
+    const int32_t end = last < 0 || last < first || last > source->Count() ? source->Count() : last;
+    // A report with the bar column lists the stock bars the job's straights
+    // are cut from, allowance pieces included.
+    ReportColumn* barColumn = ancillaries ? nullptr : FindColumn(LinearNestObject::FieldBars);
     DynPtrArray<ItemStruct> list(false);
-    const int32_t end = last < first ? m_items->Count() : (last < m_items->Count() ? last : m_items->Count());
-    for (int32_t i = first < 0 ? 0 : first; i < end; ++i) {
-        ItemStruct* item = m_items->Items()[i];
-        if (!item)
-            continue;
-        item->ClearSeamCaches();
-        list.InsertAt(item, -1);
+    if (barColumn) {
+        if (!nestJob)
+            return 0;
+        ManualNestJob::ClearBarLists(nestJob->items);
+        nestJob->NestStraights(list, NestSettingsOf(*barColumn), begin, end);
+    } else {
+        for (int32_t i = begin; i < end; ++i) {
+            ItemStruct* item = source->Items()[i];
+            if (!item)
+                continue;
+            item->ClearSeamCaches();
+            list.InsertAt(item, -1);
+        }
     }
     DynArray<int32_t> groups;
     GetSectionGroups(list, groups);
+    ProgressBar* bar = static_cast<ProgressBar*>(progress);
     int32_t dataLines = 0;
     for (int32_t g = 0; g < groups.Count(); ++g) {
         const int32_t group = groups.At(g);
+        if (bar)
+            bar->BeginStage(tables.Count());
         for (int32_t t = 0; t < tables.Count(); ++t) {
             BeginTable(t);
+            if (bar)
+                bar->BeginStage(list.Count());
             for (int32_t i = 0; i < list.Count(); ++i) {
+                if (bar)
+                    bar->SetRangePos(list.Count(), i);
                 ItemStruct* item = list.At(i);
                 if (!InGroup(item, group))
                     continue;
                 if (item->IsFixedCostItem() && !includeFixedCost)
                     continue;
                 if (!ancillaries && !SubAssemblyModeTakes(item, subAssemblyMode))
+                    continue;
+                if (nestJob && !includeExcluded &&
+                    item->IsExcludedInVariation(nestJob->currentCostVariation))
                     continue;
                 context.SetObject(item, 0);
                 AddRows(t);
@@ -276,12 +337,19 @@ int32_t ReportMaker::RunItems(void*, int32_t first, int32_t last, bool ancillari
                     AddRows(t);
                 }
             }
+            if (bar)
+                bar->EndStage();
             EndTable(t);
+            if (bar)
+                bar->Step();
         }
+        if (bar)
+            bar->EndStage();
         dataLines += BuildLines();
     }
-    if (m_errors > 0)
-        UiMessageBox(m_messages.CStr(), UiText(290), MB_ICONERROR);
+    if (barColumn)
+        ManualNestJob::ClearBarLists(list);
+    ShowRunErrors();
     return dataLines;
 }
 
@@ -295,24 +363,126 @@ int32_t ReportMaker::RunAncillaryReport(void* progress, int32_t first, int32_t l
     return RunItems(progress, first, last, true);
 }
 
-// Nests, parts and machine use are reported from the job's sheet archives,
-// which a run without a job does not have.
-int32_t ReportMaker::RunNestReport(void*, int32_t, int32_t)
+template <class Visit>
+int32_t ReportMaker::RunSheets(void* progress, int32_t first, int32_t last, Visit visit)
 {
     ClearRun();
-    return 0;
+    m_messages.Clear();
+    m_errors = 0;
+    ManualNestJob* nestJob = static_cast<ManualNestJob*>(job);
+    if (!nestJob)
+        return 0;
+    const int32_t count = nestJob->sheetArchives.Count();
+    const int32_t begin = first < 0 ? 0 : first;
+    const int32_t end = last < 0 || last < first || last > count ? count : last;
+    ProgressBar* bar = static_cast<ProgressBar*>(progress);
+    if (bar)
+        bar->BeginStage(tables.Count());
+    for (int32_t t = 0; t < tables.Count(); ++t) {
+        BeginTable(t);
+        if (bar)
+            bar->BeginStage(end > begin ? end - begin : 0);
+        for (int32_t s = begin; s < end; ++s) {
+            if (bar)
+                bar->SetRangePos(end - begin, s - begin);
+            Storable* object = nestJob->sheetArchives.Items()[s];
+            if (!object || object->ClassId() != SheetArchive::ClassIdValue)
+                continue;
+            SheetArchive* sheet = static_cast<SheetArchive*>(object);
+            context.SelectNestPart(sheet, nullptr, nullptr, -1);
+            context.SetCopy(0);
+            sheet->BuildNest(kNestDetail, nullptr, nullptr);
+            visit(*sheet, t);
+            sheet->ReleaseBuiltNest();
+        }
+        if (bar)
+            bar->EndStage();
+        EndTable(t);
+        if (bar)
+            bar->Step();
+    }
+    if (bar)
+        bar->EndStage();
+    const int32_t dataLines = BuildLines();
+    ShowRunErrors();
+    return dataLines;
 }
 
-int32_t ReportMaker::RunPartReport(void*, int32_t, int32_t)
+void ReportMaker::ShowRunErrors()
 {
-    ClearRun();
-    return 0;
+    if (m_errors > 0)
+        UiMessageBox(m_messages.CStr(), UiText(290), MB_ICONERROR);
 }
 
-int32_t ReportMaker::RunMachineUseReport(void*, int32_t, int32_t)
+// Shear and tube sheets list their placed parts as they lie; other sheets
+// give a row per copy of each part.
+int32_t ReportMaker::RunPartReport(void* progress, int32_t first, int32_t last)
 {
-    ClearRun();
-    return 0;
+    return RunSheets(progress, first, last, [this](SheetArchive& sheet, int32_t t) {
+        for (int32_t i = 0; i < sheet.PartCount(); ++i) {
+            PartPosition* position = sheet.PositionAt(i);
+            if (!position)
+                continue;
+            StoredPart* stored = position->FirstStoredPart();
+            context.SelectNestPart(&sheet, position, stored, i);
+            context.SetObject(stored ? stored->item : nullptr, 0);
+            const int32_t copies =
+                sheet.IsShearSheet() || sheet.IsTube() ? 1 : PlacedCopies(sheet, *position);
+            for (int32_t copy = 0; copy < copies; ++copy) {
+                context.SetCopy(copy);
+                AddRows(t);
+            }
+        }
+        context.SetCopy(0);
+        context.SelectNestPart(&sheet, nullptr, nullptr, -1);
+        context.SetObject(nullptr, 0);
+    });
+}
+
+int32_t ReportMaker::RunNestReport(void* progress, int32_t first, int32_t last)
+{
+    return RunSheets(progress, first, last, [this](SheetArchive& sheet, int32_t t) {
+        if (!sheet.IsShearSheet()) {
+            AddRows(t);
+            return;
+        }
+        for (int32_t i = 0; i < sheet.PartCount(); ++i) {
+            PartPosition* position = sheet.PositionAt(i);
+            if (!position)
+                continue;
+            context.SelectNestPart(&sheet, position, position->FirstStoredPart(), i);
+            AddRows(t);
+        }
+        context.SelectNestPart(&sheet, nullptr, nullptr, -1);
+    });
+}
+
+// Per machine that worked the sheet a row of the machine alone (the tool
+// work's own figures), then one per machine tool the tool work used.
+int32_t ReportMaker::RunMachineUseReport(void* progress, int32_t first, int32_t last)
+{
+    return RunSheets(progress, first, last, [this](SheetArchive& sheet, int32_t t) {
+        ToolWork* work = sheet.GetToolWork();
+        VokDatabase* database = VokDatabase::Get();
+        if (!work || !database)
+            return;
+        const int32_t current = work->CurrentIndex();
+        MachineInfo* worked = sheet.SheetMachine();
+        for (int32_t m = 0; m < database->machines.Count(); ++m) {
+            MachineInfo* machine = database->machines.Items()[m];
+            if (!machine || machine != worked)
+                continue;
+            work->SelectIndex(-1);
+            AddRows(t);
+            for (int32_t k = 0; k < machine->tools.Count(); ++k) {
+                ToolInfo* tool = machine->tools.Items()[k];
+                if (tool && (work->SelectTool(tool->name.CStr()) ||
+                             (!tool->code.IsEmpty() && work->SelectTool(tool->code.CStr()))))
+                    AddRows(t);
+            }
+        }
+        work->SelectIndex(current);
+    });
 }
 
 int32_t ReportMaker::Run(int32_t kind, void* progress, int32_t first, int32_t last)

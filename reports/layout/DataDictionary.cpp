@@ -3,6 +3,7 @@
 #include "core/UiText.h"
 #include "reports/layout/ItemCostObject.h"
 #include "reports/layout/JobNestObjects.h"
+#include "reports/layout/LinearNestObject.h"
 #include "reports/layout/LayoutValueObjects.h"
 #include "item/JobItemObject.h"
 
@@ -65,7 +66,8 @@ namespace {
 struct DictionaryRow
 {
     uint32_t condition;   // every bit needed; 0x18 stands for 0x10 or 0x8
-    int32_t kind;         // 0 item, 1 item cost, 2 string, 3 real, 4 page, 5 sheet, 6 part
+    int32_t kind;         // 0 item, 1 item cost, 2 string, 3 real, 4 page, 5 sheet, 6 part,
+                          // 7 tool, 8 linear nest
     int32_t id;
     int32_t name;
     int32_t caption;      // 0: the name's text
@@ -90,7 +92,7 @@ const DictionaryRow kRows[] = {
     {0x3, 0, 226, 2644, 1274, 0x3111},   {0x1, 0, 404, 3703, 1910, 0x100000},
     {0x1, 0, 5078, 5369, 134, 0x190000}, {0x21, 0, 145, 2495, 120, 0x111},
     {0x21, 0, 146, 2496, 3, 0x111},      {0x21, 0, 5028, 4826, 0, 0x10},
-    {0x1, 0, 5105, 5932, 4281, 0x100000},
+    {0x1, 0, 5105, 5932, 4281, 0x100000}, {0x1, 8, 5309, 9023, 9023, 0x100000},
     {0x18, 0, 76, 1251, 1250, 0x2111},   {0x18, 0, 77, 1253, 1252, 0x2111},
     {0x18, 0, 224, 2642, 1250, 0x3111},  {0x18, 0, 225, 2643, 1252, 0x3111},
     {0x18, 0, 282, 2937, 2933, 0x100000}, {0x18, 0, 283, 2938, 2934, 0x100000},
@@ -110,6 +112,10 @@ const DictionaryRow kRows[] = {
     {0x2, 6, 81, 1311, 1310, 0x12},      {0x2, 6, 21, 1313, 1312, 0x12},
     {0x2, 6, 114, 1571, 1570, 0x100000}, {0x2, 6, 181, 2547, 134, 0x110000},
     {0x2, 6, 208, 2678, 1237, 0x112},
+    {0x2, 7, 86, 1319, 1318, 0x111},     {0x2, 7, 87, 1320, 1274, 0x111},
+    {0x2, 7, 88, 1322, 1321, 0x112},     {0x2, 7, 91, 1323, 37, 0x100000},
+    {0x2, 7, 92, 1324, 952, 0x100000},   {0x2, 7, 391, 3616, 952, 0x100000},
+    {0x2, 7, 392, 3617, 2932, 0x100000},
 };
 
 bool RowHolds(uint32_t condition, uint32_t word)
@@ -141,7 +147,9 @@ void BuildDataDictionary(uint32_t word)
         case 3: object = new (std::nothrow) RealObject(row.id, caption, name); break;
         case 4: object = new (std::nothrow) PageObject(row.id, caption, name); break;
         case 5: object = new (std::nothrow) JobSheetObject(row.id, caption, name, row.flags); break;
-        default: object = new (std::nothrow) JobPartObject(row.id, caption, name, row.flags); break;
+        case 6: object = new (std::nothrow) JobPartObject(row.id, caption, name, row.flags); break;
+        case 7: object = new (std::nothrow) JobToolObject(row.id, caption, name, row.flags); break;
+        default: object = new (std::nothrow) LinearNestObject(row.id, caption, name, row.flags); break;
         }
         if (object)
             dictionary.Add(object);

@@ -4,6 +4,7 @@
 
 #include "core/Box2D.h"
 #include "core/Size2D.h"
+#include "core/UiText.h"
 #include "database/VokDatabase.h"
 #include "database/materials/GaugeDef.h"
 #include "database/materials/MaterialDef.h"
@@ -12,11 +13,13 @@
 #include "item/ItemStruct.h"
 #include "manufacture/nesting/PartPosition.h"
 #include "manufacture/sheets/SheetArchive.h"
+#include "manufacture/sheets/ToolWork.h"
 #include "reports/layout/ReportContext.h"
 
 namespace {
 
 constexpr uint32_t kLength = 0x00000;
+constexpr uint32_t kTime = 0x20000;
 
 VokText MaterialName(int32_t material)
 {
@@ -143,6 +146,74 @@ VokText JobPartObject::GetText(int32_t field, int32_t index, const ObjectPropert
             return stored->part->name;
         return stored ? stored->GetName() : VokText();
     case FieldMaterial: return stored ? MaterialName(stored->material) : VokText();
+    default:
+        return FormatNumber(GetNumber(field, index, properties), properties, 0);
+    }
+}
+
+// ---- tools of a sheet's tool work --------------------------------------------------------
+
+TextObject* JobToolObject::Clone() const
+{
+    return new (std::nothrow) JobToolObject(m_kind, caption.CStr(), m_name.CStr(), formatFlags);
+}
+
+ToolWork* JobToolObject::Work() const
+{
+    SheetArchive* sheet = context ? static_cast<SheetArchive*>(context->GetSheet()) : nullptr;
+    return sheet ? sheet->GetToolWork() : nullptr;
+}
+
+uint32_t JobToolObject::GetUnit(int32_t field) const
+{
+    switch (OwnField(field)) {
+    case FieldLength: return kLength;
+    case FieldTime: return kTime;
+    default: return NoUnit;
+    }
+}
+
+double JobToolObject::GetNumber(int32_t field, int32_t, const ObjectProperties*) const
+{
+    ToolWork* work = Work();
+    if (!work)
+        return 0;
+    const int32_t row = work->CurrentIndex();
+    const bool inRows = row >= 0 && row < work->ToolCount();
+    switch (OwnField(field)) {
+    case FieldLength: return inRows ? work->toolDistances.At(row) : work->traverseDistance;
+    case FieldTime: return inRows ? work->toolTimes.At(row) : work->traverseTime;
+    case FieldCount: return inRows ? work->toolHits.At(row) : work->traverseCount;
+    default: return 0;
+    }
+}
+
+VokText JobToolObject::GetText(int32_t field, int32_t index, const ObjectProperties* properties) const
+{
+    ToolWork* work = Work();
+    if (!work)
+        return VokText();
+    const int32_t row = work->CurrentIndex();
+    const VokText* toolName =
+        row >= 0 && row < work->ToolCount() ? work->toolNames.Items()[row] : nullptr;
+    VokDatabase* database = VokDatabase::Get();
+    switch (OwnField(field)) {
+    case FieldMachine: return work->name;
+    case FieldToolName: return toolName ? *toolName : VokText();
+    case FieldCutCode: {
+        VokText code;
+        if (toolName && database)
+            database->GetCutTypeCode(code, database->CutTypeFromCode(toolName->CStr(), false, 0), 0);
+        return code;
+    }
+    case FieldDescription: {
+        if (row == -1)
+            return UiText(1670);
+        VokText text;
+        if (toolName && database)
+            database->GetCutTypeName(text, database->CutTypeFromCode(toolName->CStr(), false, 0), 0);
+        return text;
+    }
     default:
         return FormatNumber(GetNumber(field, index, properties), properties, 0);
     }

@@ -19,6 +19,7 @@ public:
         sheet = nullptr;
         position = nullptr;
         storedPart = nullptr;
+        copyNumber = 0;
         viewSource = nullptr;
     }
     void ResetForJob(void* newJob)
@@ -48,6 +49,9 @@ public:
         partIndex = index;
     }
     void* GetSheet() const { return sheet; }
+    // Which copy of a part placed several times a row stands for, from 0.
+    void SetCopy(int32_t copy) { copyNumber = copy; }
+    int32_t GetCopy() const { return copyNumber; }
     void* GetPosition() const { return position; }
     void* GetStoredPart() const { return storedPart; }
     // The drawing a drawable worksheet prints from.
@@ -62,6 +66,7 @@ private:
     void* sheet = nullptr;
     void* position = nullptr;
     void* storedPart = nullptr;
+    int32_t copyNumber = 0;
     void* viewSource = nullptr;
 };
 

@@ -3,8 +3,12 @@
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
 
-ReportProperties::ReportProperties()
-    : ObjectProperties(KindReport), unitTextSwitch(0), currencyTextSwitch(0),
+ReportProperties::ReportProperties() : ReportProperties(KindReport)
+{
+}
+
+ReportProperties::ReportProperties(int32_t propertiesKind)
+    : ObjectProperties(propertiesKind), unitTextSwitch(0), currencyTextSwitch(0),
       displayUnit(0xF0000), minimumDecimals(-1), maximumDecimals(-1), entryIndex(-1),
       roundingMode(0), valueBasis(0), discountSwitch(0), showUnit(1), localTime(0), nameForm(1),
       materialSide(0), optionWord5(0)

@@ -47,6 +47,10 @@ public:
     int32_t nameForm;
     int32_t materialSide;
     int32_t optionWord5;
+
+protected:
+    // Report properties of a derived kind.
+    explicit ReportProperties(int32_t propertiesKind);
 };
 
 #endif

@@ -104,12 +104,15 @@ LRESULT BatchPrintJob::SetUpControls(const WinMessage&)
     return 0;
 }
 
+#pragma push_macro("SetJob")
+#undef SetJob
 void BatchPrintJob::SetJob(ManualNestJob* job)
 {
     m_job = job;
     if (job)
         m_items = &job->items;
 }
+#pragma pop_macro("SetJob")
 
 void BatchPrintJob::ShowProgressControls(bool show)
 {
@@ -276,12 +279,17 @@ PreviewPane* BatchPrintJob::NewPane(JobPrintJob* task)
     const bool hasItems = m_items && m_items->Count() > 0;
     switch (task->kind) {
     case PrintKindItemReport:
-    case PrintKindAncillaryReport: {
-        if (!hasItems)
+    case PrintKindAncillaryReport:
+    case PrintKindNestReport:
+    case PrintKindPartReport:
+    case PrintKindToolReport: {
+        const bool overSheets = task->kind == PrintKindNestReport ||
+                                task->kind == PrintKindPartReport || task->kind == PrintKindToolReport;
+        if (overSheets ? !JobHasSheetContent(m_job, true) : !hasItems)
             return nullptr;
         ReportPrintJob* report = static_cast<ReportPrintJob*>(task);
         BasePrintJobReport* pane = new (std::nothrow) BasePrintJobReport(
-            this, report->GetPrinterDefinition().CStr(), nullptr, report->title.CStr(),
+            this, report->GetPrinterDefinition().CStr(), m_job, report->title.CStr(),
             report->layoutFile.CStr(), report->kind);
         if (!pane)
             return nullptr;

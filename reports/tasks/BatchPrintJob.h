@@ -64,7 +64,13 @@ public:
 
     // The job whose sheets the nest and label tasks print; its items become
     // the items of the batch.
+#pragma push_macro("SetJob")
+#undef SetJob
     void SetJob(ManualNestJob* job);
+    // The printer headers turn SetJob into SetJobW; this keeps calls
+    // compiled after them working.
+    void SetJobW(ManualNestJob* job) { SetJob(job); }
+#pragma pop_macro("SetJob")
     // Handed on, untouched, to drawable worksheets; not owned.
     void SetDrawingSource(void* source) { m_drawingSource = source; }
 
