@@ -5,6 +5,7 @@
 #include "database/tests/DatabaseTestSupport.h"
 #include "database/tests/SettingsSandbox.h"
 #include "persist/VokFile.h"
+#include "testing/VokStreamCuts.h"
 
 namespace {
 
@@ -145,6 +146,27 @@ TEST_F(ProfileManagerTest, ListIsStoredWithFoldersRelativeToTheProfilesFolder)
     // Without the right to edit the database the list is not written.
     DatabaseRight without(false);
     EXPECT_FALSE(profiles.Save(nullptr, false, true));
+}
+
+TEST_F(ProfileManagerTest, EveryCutOrDamagedListFailsAndIsNeverSavedOver)
+{
+    DatabaseRight right(true);
+    const VokText profilesFolder = SettingsSandbox::Folder(39);
+    SettingsSandbox::MakeFolder(profilesFolder);
+    VokCheckStoredKind({"profile list",
+                        [](const std::u16string&) {
+                            ProfileManager list;
+                            list.Add(new ProfileSettings(u"Inside", nullptr, 1));
+                            list.Add(new ProfileSettings(u"Shop", nullptr, 5));
+                            return list.Save(nullptr, false, true);
+                        },
+                        [](const std::u16string&) {
+                            ProfileManager list;
+                            const bool read = list.Load(nullptr, true);
+                            list.Save(nullptr, false, true);
+                            return read;
+                        }},
+                       (profilesFolder + u"profiles.vok").CStr());
 }
 
 TEST_F(ProfileManagerTest, SwitchingPointsTheFoldersAtTheProfile)

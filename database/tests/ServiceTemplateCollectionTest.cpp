@@ -16,6 +16,7 @@
 #include "database/tests/ServiceTestFolders.h"
 #include "persist/StoreArchive.h"
 #include "persist/tests/StoreTestSupport.h"
+#include "testing/VokStreamCuts.h"
 
 namespace {
 
@@ -238,6 +239,34 @@ TEST_F(ServiceTemplateCollectionTest, MissingOrDamagedLegacyFileLeavesTheCollect
     EXPECT_GT(g_collectionBoxes, 0) << "the stream reports the damage";
     ASSERT_EQ(1, m.templates.Count());
     EXPECT_EQ(u"Kept", Text(m.templates.At(0)->name));
+}
+
+// The legacy file is only read (its templates move into the services): every
+// cut or damaged copy fails and leaves the collection as it was.
+TEST_F(ServiceTemplateCollectionTest, EveryCutOrDamagedLegacyFileFails)
+{
+    UiMessageHandler previous = SetUiMessageHandler(&CountCollectionBox);
+    VokCheckStoredKind({"legacy scripts",
+                        [](const std::u16string& path) {
+                            DynPtrArray<SystemDef> templates(true);
+                            SystemDef* seven = new SystemDef(0, u"Seven", u"", true);
+                            seven->templateId = 7;
+                            seven->legacyTabNames.InsertAt(new VokText(u"Straights"), -1);
+                            templates.InsertAt(seven, -1);
+                            DynPtrArray<ScriptCmds> buttons(true);
+                            buttons.InsertAt(LooseButton(u"First tab", 7, 0), -1);
+                            return WriteLegacyFile(VokText(path.c_str()), buttons, templates);
+                        },
+                        [](const std::u16string& path) {
+                            ScriptManager m;
+                            AddCollectionTemplate(m, 1, u"Kept");
+                            const bool read = m.LoadLegacyFileFrom(path.c_str());
+                            if (!read)
+                                EXPECT_EQ(1, m.templates.Count());
+                            return read;
+                        }},
+                       folders.Path(u"MAIN/Sysscr.vok").CStr());
+    SetUiMessageHandler(previous);
 }
 
 TEST_F(ServiceTemplateCollectionTest, FindTemplateUsesItsCachedPositionUntilCleared)

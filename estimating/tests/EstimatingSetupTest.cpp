@@ -8,6 +8,7 @@
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/rates/GangRate.h"
 #include "persist/StoreArchive.h"
+#include "testing/VokStreamCuts.h"
 
 namespace {
 
@@ -146,14 +147,22 @@ TEST(EstimatingSetupTest, CostFileKeepsTheSetUpAndGuardsItsFile)
     EXPECT_EQ(0, loaded.GetRateValueA(0));
     EXPECT_EQ(3, loaded.GetRateA(3)->kind);
 
-    // A damaged file fails the load and is never saved over.
+    // A file cut at any offset, or with a length word damaged, fails the
+    // load and is never saved over.
     const std::string good = folder.Read(EstimatingInfo::FileName);
-    folder.Write(EstimatingInfo::FileName, good.substr(0, good.size() / 2));
-    const std::string damaged = folder.Read(EstimatingInfo::FileName);
-    EXPECT_EQ(0, loaded.Load(0));
-    EXPECT_TRUE(loaded.LoadFailed());
-    EXPECT_EQ(0, loaded.Save());
-    EXPECT_EQ(damaged, folder.Read(EstimatingInfo::FileName));
+    VokCheckStoredKind({"estimating set-up",
+                        [&good, &folder](const std::u16string&) {
+                            folder.Write(EstimatingInfo::FileName, good);
+                            return true;
+                        },
+                        [](const std::u16string&) {
+                            EstimatingInfo read;
+                            const bool ok = read.Load(0) == 1;
+                            EXPECT_EQ(!ok, read.LoadFailed());
+                            read.Save();
+                            return ok;
+                        }},
+                       folder.Path(EstimatingInfo::FileName));
     // No file: the reset values and the fixed rates, the notes kept.
     folder.Remove(EstimatingInfo::FileName);
     EXPECT_EQ(0, loaded.Load(0));

@@ -420,3 +420,30 @@ TEST_F(ItemFilesTest, EveryPieceGetsItsOwnDxfFileAndFailedWritesDoNotCount)
     item.storedParts.Items()[0]->quantity = 2;
     EXPECT_EQ(0, item.WriteDxfFiles(PathOf(u"no/such/folder/N").CStr(), true, false));
 }
+
+// An item file an earlier build wrote (see data/README.md): the item of
+// Fill as a catalogue item, handle 77. Reading it guards the stored layout.
+TEST_F(ItemFilesTest, AnItemFileOfAnEarlierBuildReadsWhole)
+{
+    const VokText stored(VOK_ITEM_TEST_DATA u"Catalogue.ITM");
+    const VokText path = PathOf(u"Earlier.ITM");
+    WriteBytes(path, ReadBytes(stored));
+    ItemStruct loaded;
+    ASSERT_TRUE(loaded.LoadFile(path.CStr(), 0, 0, false, nullptr));
+    EXPECT_EQ(VokText(u"N-1"), loaded.number);
+    EXPECT_EQ(VokText(u"Straight"), loaded.description);
+    EXPECT_EQ(VokText(u"two seams"), loaded.notes);
+    EXPECT_EQ(4, loaded.quantity);
+    EXPECT_EQ(0, loaded.material);
+    EXPECT_EQ(1, loaded.gauge);
+    ASSERT_EQ(2, loaded.seams.Count());
+    EXPECT_EQ(2, loaded.seams.Items()[0]->seam);
+    EXPECT_EQ(1, loaded.seams.Items()[1]->seam);
+    EXPECT_EQ(VokText(u"long"), loaded.seams.Items()[0]->name);
+    ASSERT_EQ(1, loaded.connectors.Count());
+    EXPECT_EQ(1, loaded.connectors.Items()[0]->locked);
+    EXPECT_NE(nullptr, loaded.support);
+    ItemStruct read;
+    ASSERT_TRUE(read.ReadFile(path.CStr(), 0, 0));
+    EXPECT_EQ(77u, read.handle);
+}

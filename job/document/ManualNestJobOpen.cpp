@@ -67,6 +67,15 @@ void JobCheckObjectEnd(StoreArchive& archive)
         archive.RaiseError(StoreArchive::ErrorDamaged);
 }
 
+// The carried entries are the last object of a whole job file and end
+// exactly at its end. The end of the file inside them is no short older job:
+// the file was cut there.
+bool JobCarriedCopyIsWhole(StoreArchive& archive)
+{
+    return !JobReadFailed(archive) && !(archive.ErrorBits() & StoreArchive::ErrorEndOfFile) &&
+           uint64_t(archive.StreamPosition()) == archive.Size();
+}
+
 const int32_t* JobAcceptedVersions(int32_t kind, bool recentOnly)
 {
     if (kind == JobKindLeanArchived)
@@ -141,7 +150,7 @@ bool ManualNestJob::ConvertDatabaseOnLoad(StoreArchive& archive, TableNameLinks*
         // The entry section follows the job; a file that ends before it was
         // cut short.
         if (uint64_t(archive.StreamPosition()) < archive.Size() &&
-            converter.ReadDatabaseCopy(archive) && !JobReadFailed(archive)) {
+            converter.ReadDatabaseCopy(archive) && JobCarriedCopyIsWhole(archive)) {
             RemapDatabase(converter, conversionOption);
             converted = true;
         }
@@ -226,7 +235,7 @@ bool ManualNestJob::OpenArchive(Window* owner, int32_t useDatabase, int32_t adop
         else
             archive->RaiseError(StoreArchive::ErrorReadShort);
         inUse->PostLoadFixup(false);
-        ok = !JobReadFailed(*archive);
+        ok = JobCarriedCopyIsWhole(*archive);
     } else {
         if (inUse->IsArchived() && !keepDatabase)
             inUse->ReturnToMain(JobWindowHandle(owner));
@@ -444,7 +453,7 @@ bool ManualNestJob::LoadLinked(const char16_t* path, VokDatabase* database, int3
             items.At(i)->storedParts.DeleteAll();
     sheetArchives.DeleteAll();
     archive.SetMonitor(nullptr);
-    const bool ok = !JobReadFailed(archive);
+    const bool ok = database ? JobCarriedCopyIsWhole(archive) : !JobReadFailed(archive);
     if (ok) {
         isOpen = 1;
         info.SetFileName(path);

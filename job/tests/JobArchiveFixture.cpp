@@ -4,10 +4,20 @@
 
 #include "design/DesignObj.h"
 #include "estimating/CostVariation.h"
+#include "geometry/elements/Def.h"
+#include "geometry/flat/Island.h"
+#include "geometry/flat/Part.h"
+#include "geometry/flat/Section.h"
+#include "geometry/flat/StitchCutInfo.h"
+#include "geometry/flat/StoredPart.h"
+#include "geometry/kernel/Point3D.h"
 #include "geometry/shell/Shell3D.h"
 #include "item/ItemStruct.h"
 #include "item/SubAssemblyInfo.h"
 #include "job/document/TimeLineJobInfo.h"
+#include "manufacture/nesting/NestRecords.h"
+#include "manufacture/nesting/PartPosition.h"
+#include "manufacture/sheets/SheetArchive.h"
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
 #include "persist/StoredObjectList.h"
@@ -15,36 +25,32 @@
 #include "views/layout/ExtJobLink.h"
 #include "views/layout/Layout3DObj.h"
 
-namespace {
-
-Storable* MakeTestSheet()
-{
-    return new TestSheet();
-}
-
-Storable* MakeTestNest()
-{
-    return new TestJobObject(1060009);
-}
-
-} // namespace
-
-void TestSheet::Serialise(StoreArchive& archive)
-{
-    archive.Transfer(material);
-    TransferStoredObjectList(archive, nests);
-    archive.EndObject();
-}
-
 void RegisterTestNestClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    StorableRegistry* registry = StorableRegistry::Instance();
-    RegisterStorableClass(registry, &MakeTestSheet, 21070001, u"SheetArchive");
-    RegisterStorableClass(registry, &MakeTestNest, 1060009, u"NestGroup");
+    Def::RegisterStoredClasses();
+    Section::RegisterStoredClass();
+    Island::RegisterStoredClass();
+    Part::RegisterStoredClass();
+    StitchCutInfo::RegisterStoredClasses();
+    StoredPart::RegisterStoredClass();
+    Point3D::RegisterStoredClass();
+    nestrecords::RegisterStoredClasses();
+}
+
+SheetArchive* SampleSheet(int32_t material, int32_t parts)
+{
+    SheetArchive* sheet = new SheetArchive();
+    sheet->materialIndex = material;
+    sheet->gaugeIndex = 0;
+    sheet->sheetNumber = material;
+    sheet->sheetText = u"Plant room";
+    sheet->machineNames.InsertAt(new VokText(u"Plasma"), -1);
+    for (int32_t n = 0; n < parts; ++n) {
+        PartPosition* position = new PartPosition(nullptr, Point2D(120.0 * n, 40.0), 90.0 * n);
+        position->ItemIndex = n;
+        sheet->nestGroup.AdoptPosition(position);
+    }
+    return sheet;
 }
 
 ItemStruct* SampleItem(int32_t kind, uint64_t id)
@@ -79,13 +85,8 @@ void FillSampleJob(ManualNestJob& job, int32_t kind)
     second->name = u"Variation 2";
     job.costVariations.InsertAt(second, -1);
 
-    for (int32_t s = 0; s < 2; ++s) {
-        TestSheet* sheet = new TestSheet();
-        sheet->material = s + 1;
-        for (int32_t n = 0; n < 1 + 2 * s; ++n)
-            sheet->nests.InsertAt(new TestJobObject(1060009, 10 * s + n), -1);
-        job.sheetArchives.InsertAt(sheet, -1);
-    }
+    for (int32_t s = 0; s < 2; ++s)
+        job.sheetArchives.InsertAt(SampleSheet(s + 1, 1 + 2 * s), -1);
 
     Layout3DObj* global = new Layout3DObj();
     global->SetName(Layout3DObj::GlobalName);

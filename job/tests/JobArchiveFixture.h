@@ -1,6 +1,5 @@
 // The sample job of the archive tests: items of two fittings and a
-// sub-assembly, cost variations, sheets with nests (stand-ins under the nest
-// classes' ids until those classes are built), 3D layouts, a shell, a design
+// sub-assembly, cost variations, nested sheets, 3D layouts, a shell, a design
 // object, a time-line step and a link; and the memory streams they use.
 #ifndef VOK_JOB_TESTS_JOBARCHIVEFIXTURE_H
 #define VOK_JOB_TESTS_JOBARCHIVEFIXTURE_H
@@ -14,21 +13,13 @@
 #include "job/tests/JobTestSupport.h"
 
 class ItemStruct;
+class SheetArchive;
 
-// A nested sheet as the job stores it: a sheet holding nest records.
-class TestSheet : public Storable
-{
-public:
-    TestSheet() = default;
-    uint32_t ClassId() const override { return 21070001; }
-    void Serialise(StoreArchive& archive) override;
-    DynPtrArray<TestJobObject> nests{true};
-    int32_t material = 0;
-};
-
-// Registers the stand-ins of the sheet and nest classes in front of any
-// other registration of their ids (once).
+// Registers the sheet and nest classes and the flat geometry they hold.
 void RegisterTestNestClasses();
+
+// A sheet of the material whose nest places the job's first parts items.
+SheetArchive* SampleSheet(int32_t material, int32_t parts);
 
 // A copy of the item of a bound fitting: kind 0 the first bound pattern
 // number, 1 the last; with a non-zero id.

@@ -12,6 +12,8 @@
 #include "job/document/ManualNestJob.h"
 #include "job/document/TimeLineJobInfo.h"
 #include "job/tests/JobArchiveFixture.h"
+#include "manufacture/nesting/PartPosition.h"
+#include "manufacture/sheets/SheetArchive.h"
 #include "persist/KeptRecord.h"
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
@@ -67,7 +69,18 @@ TEST_F(JobArchiveTest, FullJobReadsBackEqual)
         EXPECT_EQ(job.items.At(i)->GetPatternNumber(), back.items.At(i)->GetPatternNumber());
     }
     ASSERT_EQ(2, back.sheetArchives.Count());
-    EXPECT_EQ(3, static_cast<TestSheet*>(back.sheetArchives.At(1))->nests.Count());
+    SheetArchive* sheet = dynamic_cast<SheetArchive*>(back.sheetArchives.At(1));
+    ASSERT_NE(nullptr, sheet);
+    EXPECT_EQ(2, sheet->materialIndex);
+    EXPECT_EQ(VokText(u"Plant room"), sheet->sheetText);
+    ASSERT_EQ(1, sheet->machineNames.Count());
+    ASSERT_EQ(3, sheet->nestGroup.Positions.Count());
+    PartPosition* last = sheet->nestGroup.Positions.At(2);
+    EXPECT_EQ(2, last->ItemIndex);
+    EXPECT_EQ(240.0, last->Position.X());
+    EXPECT_EQ(180.0, last->Angle);
+    EXPECT_EQ(sheet->nestGroup.NextLinkId,
+              static_cast<SheetArchive*>(job.sheetArchives.At(1))->nestGroup.NextLinkId);
     ASSERT_EQ(2, back.layouts3D.Count());
     Layout3DObj* level = back.layouts3D.At(1);
     EXPECT_EQ(0, level->key);                 // only the global layout keeps its key
@@ -185,9 +198,8 @@ TEST_F(JobArchiveTest, TruncatedOrDamagedStreamsReadWithAnError)
     const uint8_t* bytes = static_cast<const uint8_t*>(full.Data());
     const uint64_t size = full.Size();
 
-    // Every length short of the whole fails (steps keep the test quick; the
-    // header and the first object's words are tried one by one).
-    for (uint64_t n = 0; n < size; n += n < 64 ? 1 : 7) {
+    // Every length short of the whole fails.
+    for (uint64_t n = 0; n < size; ++n) {
         ByteBuffer cut;
         cut.Append(bytes, n);
         ManualNestJob part;

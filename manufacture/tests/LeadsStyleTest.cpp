@@ -7,6 +7,8 @@
 #include "geometry/flat/Section.h"
 #include "manufacture/leads/LeadsStyle.h"
 #include "manufacture/tests/NestTestSupport.h"
+#include "database/tests/DatabaseTestSupport.h"
+#include "testing/VokStreamCuts.h"
 
 namespace {
 
@@ -79,4 +81,32 @@ TEST(LeadsStyleTest, StylesAndCustomLeadsSurviveTheStream)
     ASSERT_NE(nullptr, leads.customLeadIn);
     EXPECT_EQ(nullptr, leads.customLeadOut);
     EXPECT_TRUE(leads.customLeadOutName.IsEmpty());
+}
+
+TEST(LeadsStyleTest, EveryCutOrDamagedLeadFileFailsAndIsNeverSavedOver)
+{
+    nesttest::Database db;
+    DatabaseFolder folder(u"leads");
+    db.database.SetArchived(false);
+    LeadArray array;
+    array.InsertStyle(Style(u"Plasma", 1, 5), -1);
+    CustomLead* lead = new CustomLead();
+    lead->name = u"hook";
+    lead->geometry = new Section(u"", 0);
+    lead->geometry->InsertElement(new LineDef(0, 0, 5, 0, 0));
+    array.customLeads.InsertAt(lead, -1);
+    ASSERT_TRUE(array.Save());
+    const std::string good = folder.Read(LeadArray::FileName);
+    VokCheckStoredKind({"lead styles",
+                        [&good, &folder](const std::u16string&) {
+                            folder.Write(LeadArray::FileName, good);
+                            return true;
+                        },
+                        [](const std::u16string&) {
+                            LeadArray read;
+                            const bool ok = read.Load(false);
+                            read.Save();
+                            return ok;
+                        }},
+                       folder.Path(LeadArray::FileName));
 }

@@ -15,6 +15,7 @@
 #include "manufacture/tests/NestTestSupport.h"
 #include "persist/FileLock.h"
 #include "persist/VokFile.h"
+#include "testing/VokStreamCuts.h"
 #include "testing/VokTestFolder.h"
 
 namespace {
@@ -194,6 +195,24 @@ TEST(RemnantFileTest, DamagedOrMissingFilesFailWhetherOrNotErrorsAreShown)
     RemnantInfo info;
     EXPECT_EQ(1, ReadRemnantFile(stock.File(u"Whole").c_str(), &info, 0));
     EXPECT_EQ(2, info.Quantity);
+}
+
+TEST(RemnantFileTest, EveryCutOrDamagedFileFailsAndNothingIsTakenFromIt)
+{
+    RemnantStock stock;
+    // Taking a remnant reads its file and writes the lowered stock back.
+    VokCheckStoredKind({"remnant file",
+                        [&stock](const std::u16string&) { return stock.Write(u"Cut", 3); },
+                        [](const std::u16string& path) {
+                            SheetArchive read;
+                            RemnantInfo info;
+                            const bool ok = read.LoadRemnantFile(path.c_str(), &info, 0) == 1;
+                            SheetArchive taker;
+                            taker.sourceRemnant = u"Cut";
+                            taker.TakeRemnant(nullptr);
+                            return ok;
+                        }},
+                       stock.File(u"Cut"));
 }
 
 TEST(RemnantFileTest, TakingLowersTheStockOnceAndOnlyUnderTheLock)

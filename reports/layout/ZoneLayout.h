@@ -117,7 +117,8 @@ public:
 
     // ---- files ------------------------------------------------------------
     // A zone layout file (archive version 1), through a temporary file; on
-    // failure with report set the path is shown.
+    // failure with report set the path is shown. Refused over the file a
+    // load of this layout failed to read.
     bool Save(const char16_t* path, bool report);
     // The current form, else the old binary form; cleared and false when
     // neither reads whole.
@@ -131,6 +132,8 @@ public:
     DynPtrArray<ZoneRect> zones{true};
     DynPtrArray<TextObject> zoneObjects{true};
     IntRect area;
+    // The file the last load failed to read (not stored, not copied).
+    VokText loadFailedPath;
 
 private:
     ZoneLayout(const ZoneLayout&) = delete;
@@ -148,7 +151,8 @@ public:
     void Clear();
     void CopyFrom(const PageZoneLayout& other);
     bool IsEmpty() const { return header.zones.Count() == 0 && footer.zones.Count() == 0; }
-    // A page zone layout file (archive version 2), through a temporary file.
+    // A page zone layout file (archive version 2), through a temporary file;
+    // refused over the file a load of this layout failed to read.
     bool Save(const char16_t* path);
     // A zone layout file of version 1 becomes the header (height 8).
     bool Load(const char16_t* path, bool report);
@@ -158,6 +162,8 @@ public:
     int32_t headerHeight = 8;
     ZoneLayout footer;
     int32_t footerHeight = 0;
+    // The file the last load failed to read (not stored, not copied).
+    VokText loadFailedPath;
 
 private:
     PageZoneLayout(const PageZoneLayout&) = delete;

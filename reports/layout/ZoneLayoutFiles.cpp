@@ -161,12 +161,25 @@ void RefreshZoneProperties(ZoneRect& zone, const ObjectProperties* given)
     zone.properties = fresh;
 }
 
+// Whether path names the file a load failed to read.
+bool IsFailedFile(const VokText& failed, const char16_t* path)
+{
+    if (failed.IsEmpty() || !path)
+        return false;
+    VokText a(failed), b(path);
+    a.ReplaceChar(u'\\', u'/');
+    b.ReplaceChar(u'\\', u'/');
+    return a.EqualsNoCase(b.CStr());
+}
+
 }  // namespace
 
 bool ZoneLayout::Save(const char16_t* path, bool report)
 {
-    const bool ok = WriteStoredObjectFile(path, this, 1, StoreArchive::ErrorCannotOpen |
-                                                             StoreArchive::ErrorCannotCreate);
+    const bool ok = !IsFailedFile(loadFailedPath, path) &&
+                    WriteStoredObjectFile(path, this, 1,
+                                          StoreArchive::ErrorCannotOpen |
+                                              StoreArchive::ErrorCannotCreate);
     if (!ok && report)
         UiMessageBox(path ? path : u"", UiText(6549), MB_OK | MB_ICONERROR);
     return ok;
@@ -190,8 +203,10 @@ bool ZoneLayout::Load(const char16_t* path)
         }
         archive.CloseFile();
     }
-    if (read)
+    if (read) {
+        loadFailedPath.Clear();
         return true;
+    }
     Clear();
     return ReadOldFormat(path);
 }
@@ -200,6 +215,7 @@ bool ZoneLayout::ReadOldFormat(const char16_t* path)
 {
     uint8_t* data = nullptr;
     uint32_t size = 0;
+    loadFailedPath = path ? VokText(path) : VokText();
     if (!path || !ReadWholeFile(path, data, size)) {
         Clear();
         return false;
@@ -252,6 +268,7 @@ bool ZoneLayout::ReadOldFormat(const char16_t* path)
         return false;
     }
     CopyFrom(read);
+    loadFailedPath.Clear();
     VokText question;
     question.Format(u"The layout file\n\n %s\n\nis an old version which may not be supported in "
                     u"future releases.\n\nSave it now in a newer format?",
@@ -264,7 +281,7 @@ bool ZoneLayout::ReadOldFormat(const char16_t* path)
 
 bool PageZoneLayout::Save(const char16_t* path)
 {
-    return WriteStoredObjectFile(path, this, 2, 0);
+    return !IsFailedFile(loadFailedPath, path) && WriteStoredObjectFile(path, this, 2, 0);
 }
 
 bool PageZoneLayout::Load(const char16_t* path, bool report)
@@ -293,7 +310,8 @@ bool PageZoneLayout::Load(const char16_t* path, bool report)
         Clear();
         headerHeight = 8;
         footerHeight = 0;
-        return header.Load(path);
+        read = header.Load(path);
     }
+    loadFailedPath = read || !path ? VokText() : VokText(path);
     return read;
 }

@@ -13,6 +13,8 @@
 #include "reports/designers/ReportColumn.h"
 #include "reports/layout/ReportProperties.h"
 #include "reports/tests/ReportTestFields.h"
+#include "testing/VokStreamCuts.h"
+#include "testing/VokTestFolder.h"
 
 namespace {
 
@@ -166,6 +168,35 @@ TEST_F(CustomOrderListTest, BadCountsAreRefused)
         EXPECT_FALSE(ReadFromBuffer(list, bytes)) << count;
         EXPECT_EQ(0, list.Count()) << count;
     }
+}
+
+// Order list files are only read here: every cut or damaged copy fails and
+// leaves the defaults.
+TEST_F(CustomOrderListTest, EveryCutOrDamagedFileFailsToLoad)
+{
+    VokTestFolder folder("OrderLists");
+    ASSERT_TRUE(folder.Made());
+    VokCheckStoredKind({"order list",
+                        [](const std::u16string& path) {
+                            CustomOrderList list;
+                            list.SetDefaultTable(kViewTable, 1);
+                            list.ResetToDefaults();
+                            list.At(0)->title = u"Product";
+                            list.At(1)->calculationText = u"#2 * 1.5";
+                            StoreArchive archive(path.c_str(), StoreArchive::Writing, 0, 0, nullptr,
+                                                 false, StoreArchive::TextModeUnicode);
+                            archive.TransferObject(&list);
+                            return archive.CloseFile() && archive.ErrorBits() == 0;
+                        },
+                        [](const std::u16string& path) {
+                            CustomOrderList list;
+                            list.SetDefaultTable(kViewTable, 1);
+                            const bool read = list.LoadFile(path.c_str(), true);
+                            if (!read)
+                                EXPECT_EQ(3, list.Count());
+                            return read;
+                        }},
+                       folder.Path(u"cuts.ORD"));
 }
 
 TEST_F(CustomOrderListTest, PropertyListsDropTheExcludedFieldOnRead)

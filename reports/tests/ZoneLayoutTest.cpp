@@ -11,6 +11,7 @@
 #include "reports/layout/LayoutValueObjects.h"
 #include "reports/layout/ZoneLayout.h"
 #include "reports/print/ObjectProperties.h"
+#include "testing/VokStreamCuts.h"
 #include "testing/VokTestFolder.h"
 
 namespace {
@@ -242,6 +243,73 @@ TEST_F(ZoneLayoutTest, OldFilesAreReadWithEveryCountChecked)
     ASSERT_TRUE(again.Load(path.c_str()));
     EXPECT_EQ(3, again.zones.Count());
     EXPECT_TRUE(seen.empty());
+}
+
+// Each layout file kind, cut at every offset or with a length word or count
+// damaged, fails, and the layout that failed does not save over its file.
+TEST_F(ZoneLayoutTest, EveryCutOrDamagedFileFailsAndIsNeverSavedOver)
+{
+    auto split = [](ZoneLayout& layout) {
+        layout.SetArea(IntRect(0, 0, 1000, 1000));
+        layout.SplitAtX(IntPoint(400, 10), true);
+        layout.zones.At(0)->objectId = StringObject::FieldTitle;
+    };
+    VokCheckStoredKind({"zone layout",
+                        [&split](const std::u16string& path) {
+                            ZoneLayout layout;
+                            split(layout);
+                            return layout.Save(path.c_str(), false);
+                        },
+                        [](const std::u16string& path) {
+                            ZoneLayout layout;
+                            const bool read = layout.Load(path.c_str());
+                            layout.Save(path.c_str(), false);
+                            return read;
+                        }},
+                       folder.Path(u"cut.LZN"));
+    VokCheckStoredKind({"page zone layout",
+                        [&split](const std::u16string& path) {
+                            PageZoneLayout page;
+                            split(page.header);
+                            split(page.footer);
+                            page.footerHeight = 2;
+                            return page.Save(path.c_str());
+                        },
+                        [](const std::u16string& path) {
+                            PageZoneLayout page;
+                            const bool read = page.Load(path.c_str(), false);
+                            page.Save(path.c_str());
+                            return read;
+                        }},
+                       folder.Path(u"cut.HZN"));
+
+    // The old binary form: the counts of lines and zones are its only
+    // framing; a whole read offers to write the file again, and Yes does.
+    g_answer = IDYES;
+    VokCheckStoredKind({"old zone layout",
+                        [](const std::u16string& path) {
+                            OldFile old;
+                            old.Int(129);
+                            old.Int(1);
+                            old.Int(0);
+                            old.Int(2);
+                            old.Float(40);
+                            const int32_t top[4][2] = {{-1, 0}, {-2, 0}, {-3, 0}, {0, 1}};
+                            const int32_t bottom[4][2] = {{-1, 0}, {0, 1}, {-3, 0}, {-4, 0}};
+                            old.Zone(top, PageObject::FieldPage);
+                            old.Zone(bottom, StringObject::FieldTitle);
+                            old.Int(129);
+                            WriteBytes(path, old.bytes);
+                            return true;
+                        },
+                        [](const std::u16string& path) {
+                            ZoneLayout layout;
+                            const bool read = layout.Load(path.c_str());
+                            layout.Save(path.c_str(), false);
+                            return read;
+                        },
+                        [](const std::string&) { return std::vector<uint32_t>{4, 8, 12}; }},
+                       folder.Path(u"old.LZN"));
 }
 
 TEST_F(ZoneLayoutTest, RemovingZonesJoinsThemAcrossTheirLine)

@@ -1,5 +1,6 @@
 #include "views/jobview/JobOpenGL3DView.h"
 
+#include "database/VokDatabase.h"
 #include "views/commands/oglCommand.h"
 #include "views/glshell/GLConstants.h"
 #include "views/opengl/OpenGLLibrary.h"
@@ -73,8 +74,13 @@ LRESULT JobOpenGL3DView::NotifyContainer(WPARAM kind, LPARAM argument)
     return SendMessageW(owner->Handle(), VokMsgViewRequest, kind, argument);
 }
 
+// The user's viewer settings as the database read them (reading leaves the
+// colour table filled); the defaults until they are read.
 ViewerInfo& JobOpenGL3DView::Viewer() const
 {
+    VokDatabase* database = VokDatabase::Get();
+    if (database && database->viewer && database->viewer->FindColour(100))
+        return *database->viewer;
     static ViewerInfo* viewer = nullptr;
     if (!viewer) {
         viewer = new ViewerInfo();

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "database/VokDatabase.h"
+#include "views/jobview/JobOpenGL3DView.h"
 #include "views/opengl/OpenGLLibrary.h"
 #include "views/opengl/PixelFormat.h"
 #include "views/settings/ViewerInfo.h"
@@ -169,35 +171,61 @@ TEST(OpenGLContextTest, PixelFormatsAreWeighedAgainstTheWish)
 
 // ---- real contexts under the X server ----------------------------------------------
 
-// The display background (colour 100) of viewer settings whose user chose
-// their own.
-RGBColour ViewBackground()
-{
-    static ViewerInfo settings;
-    if (!settings.FindColour(100)) {
-        settings.Normalise();
-        settings.FindColour(100)->colour = RGBColour(40, 90, 160);
-    }
-    return settings.FindColour(100)->colour;
-}
-
-const RGBColour kBackground = ViewBackground();
-
 struct LoadedGL
 {
     LoadedGL() { ok = OpenGLLib.IsLoaded() || OpenGLLib.LoadOpenGL(); }
     bool ok;
 };
 
-// Clears the locked context to the background and reads the middle pixel.
+// The viewer settings a context is cleared with: the default style, whose
+// background the view takes until the user's settings are read, or the
+// user's settings as the database read them, with a background of their own.
+struct ViewerStyle
+{
+    const char* name;
+    bool usersOwn;
+};
+
+const ViewerStyle kStyles[] = {{"default style", false}, {"user's own", true}};
+
+// A database whose viewer settings are the style's, current for the scope.
+class StyleDatabase
+{
+public:
+    explicit StyleDatabase(const ViewerStyle& style) : m_previous(VokDatabase::GetCurrentOverride())
+    {
+        if (style.usersOwn) {
+            m_database.viewer->Normalise();
+            m_database.viewer->SetColour(100, RGBColour(40, 90, 160), nullptr);
+        }
+        VokDatabase::SetCurrent(&m_database);
+    }
+    ~StyleDatabase() { VokDatabase::SetCurrent(m_previous); }
+    StyleDatabase(const StyleDatabase&) = delete;
+    StyleDatabase& operator=(const StyleDatabase&) = delete;
+
+    // The background the style holds.
+    RGBColour Background() const
+    {
+        ViewerInfo defaults;
+        defaults.Normalise();
+        const ViewerInfo& viewer = m_database.viewer->FindColour(100) ? *m_database.viewer : defaults;
+        return viewer.FindColour(100)->colour;
+    }
+
+private:
+    VokDatabase m_database;
+    VokDatabase* m_previous;
+};
+
+// Clears the context as the job view clears its frame and reads the middle
+// pixel.
 RGBColour ClearAndRead(HGLRC context, int width, int height, GLenum buffer)
 {
+    JobOpenGL3DView view(nullptr, JobOpenGL3DView::ModeSelect, 0, nullptr);
     OpenGLLib.LockContext(context);
-    OpenGLLib.SetBackgroundColour(kBackground);
     OpenGLLib.WRAP_glViewport(0, 0, width, height);
-    OpenGLLib.WRAP_glClearColor(kBackground.Red() / 255.0f, kBackground.Green() / 255.0f,
-                                kBackground.Blue() / 255.0f, 1.0f);
-    OpenGLLib.WRAP_glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    view.ClearBackground();
     OpenGLLib.WRAP_glFinish();
     unsigned char pixel[4] = {0, 0, 0, 0};
     OpenGLLib.WRAP_glReadBuffer(buffer);
@@ -225,8 +253,11 @@ TEST(OpenGLContextTest, WindowContextClearsToTheBackground)
     ASSERT_NE(nullptr, context);
     ASSERT_GE(OpenGLLib.FindRecord(context), 0);
 
-    const RGBColour read = ClearAndRead(context, 64, 48, GL_BACK);
-    EXPECT_EQ(kBackground.Word(), read.Word());
+    for (const ViewerStyle& style : kStyles) {
+        StyleDatabase database(style);
+        EXPECT_EQ(database.Background().Word(), ClearAndRead(context, 64, 48, GL_BACK).Word())
+            << style.name;
+    }
 
     OpenGLLib.LockContext(context);
     OpenGLLib.SetVersionFromText(
@@ -271,16 +302,21 @@ TEST(OpenGLContextTest, PrintBitmapContextClearsToTheBackground)
     ASSERT_TRUE(SetPixelFormat(dc, index, &format));
     HGLRC context = OpenGLLib.WRAP_wglCreateContext(dc);
     ASSERT_NE(nullptr, context);
-    // A bitmap format has one buffer.
-    EXPECT_EQ(kBackground.Word(), ClearAndRead(context, width, height, GL_FRONT).Word());
-    GdiFlush();
-    // The drawing reached the bitmap itself. (Wine's software renderer puts
-    // the channels in red, green, blue order here, where a device-independent
-    // bitmap holds blue, green, red.)
-    const unsigned char* middle = static_cast<const unsigned char*>(bits) +
-                                  (height / 2) * ((width * 3 + 3) & ~3) + (width / 2) * 3;
-    EXPECT_EQ(90, middle[1]);
-    EXPECT_EQ(40 + 160, middle[0] + middle[2]);
+    for (const ViewerStyle& style : kStyles) {
+        StyleDatabase database(style);
+        const RGBColour background = database.Background();
+        // A bitmap format has one buffer.
+        EXPECT_EQ(background.Word(), ClearAndRead(context, width, height, GL_FRONT).Word())
+            << style.name;
+        GdiFlush();
+        // The drawing reached the bitmap itself. (Wine's software renderer
+        // puts the channels in red, green, blue order here, where a
+        // device-independent bitmap holds blue, green, red.)
+        const unsigned char* middle = static_cast<const unsigned char*>(bits) +
+                                      (height / 2) * ((width * 3 + 3) & ~3) + (width / 2) * 3;
+        EXPECT_EQ(background.Green(), middle[1]) << style.name;
+        EXPECT_EQ(background.Red() + background.Blue(), middle[0] + middle[2]) << style.name;
+    }
     OpenGLLib.WRAP_wglDeleteContext(context);
     SelectObject(dc, old);
     DeleteObject(bitmap);

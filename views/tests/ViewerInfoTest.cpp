@@ -5,6 +5,7 @@
 #include "database/tests/SettingsSandbox.h"
 #include "persist/StoreArchive.h"
 #include "persist/VokFile.h"
+#include "testing/VokStreamCuts.h"
 #include "views/opengl/OpenGLInfo.h"
 #include "views/settings/ViewerInfo.h"
 
@@ -229,6 +230,26 @@ TEST(ViewerInfoTest, SharedFileServesUntilTheUserSavesTheirOwn)
     EXPECT_EQ(15.0, damaged.angleStep);
     EXPECT_EQ(30, damaged.colours.Count());
     EXPECT_FALSE(SaveViewerSettings(damaged));
+}
+
+TEST(ViewerInfoTest, EveryCutOrDamagedUserFileFailsAndIsNeverSavedOver)
+{
+    SettingsSandbox box;
+    VokCheckStoredKind({"viewer settings",
+                        [](const std::u16string&) {
+                            ViewerInfo info;
+                            info.Normalise();
+                            info.angleStep = 30.0;
+                            info.SetColour(100, RGBColour(40, 90, 160), nullptr);
+                            return SaveViewerSettings(info);
+                        },
+                        [](const std::u16string&) {
+                            ViewerInfo read;
+                            const bool ok = LoadViewerSettings(read, false);
+                            SaveViewerSettings(read);
+                            return ok;
+                        }},
+                       (box.UserFolder() + u"CADVIEW.VOK").CStr());
 }
 
 } // namespace
