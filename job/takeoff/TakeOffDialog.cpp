@@ -1,0 +1,392 @@
+#include "job/takeoff/TakeOffDialog.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "gui/dialogs/DialogTemplate.h"
+#include "item/ItemStruct.h"
+#include "job/takeoff/TakeoffView3D.h"
+#include "job/takeoff/ViewDevelopDialog.h"
+#include "patterns/base/Pattern.h"
+#include "patterns/model/PatternCache.h"
+#include "patterns/model/PatternDim.h"
+#include "views/jobview/JobOpenGL3DView.h"
+
+namespace {
+
+// Rows of the dimensions page, in dialog units.
+constexpr int32_t kRowTop = 16;
+constexpr int32_t kRowHeight = 13;
+constexpr int32_t kMaxRows = 17;
+
+const DialogTemplate* TakeOffTemplate()
+{
+    static DialogTemplate t;
+    if (!t.Get()) {
+        t.Begin(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 388, 274,
+                u"", 8, u"MS Sans Serif");
+        t.Item(DialogTemplate::StaticClass, SS_BLACKFRAME, 4, 4, 180, 248,
+               TakeOffDialog::IdViewFrame, u"");
+        t.Item(DialogTemplate::ButtonClass, BS_GROUPBOX, 188, 4, 196, 244, TakeOffDialog::IdPanel,
+               u"^185");
+        t.Item(DialogTemplate::StaticClass, SS_LEFT, 44, 259, 84, 8, TakeOffDialog::IdStatus, u"");
+        t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 188, 255, 56, 14,
+               TakeOffDialog::IdApply, u"Apply");
+        t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 246, 255, 36, 14,
+               TakeOffDialog::IdDevelopments, u"Parts");
+        t.Item(DialogTemplate::ButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, 284, 255, 50, 14,
+               TakeOffDialog::IdOk, u"OK");
+        t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 336, 255, 50, 14,
+               TakeOffDialog::IdCancel, u"Cancel");
+    }
+    return &t;
+}
+
+RECT DialogUnitsRect(HWND dialog, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    RECT r = {x, y, x + w, y + h};
+    MapDialogRect(dialog, &r);
+    return r;
+}
+
+bool IsLibraryMode(int32_t mode)
+{
+    return mode == TakeOffDialog::ModeItemFile || mode == TakeOffDialog::ModeCatalogueFile ||
+           mode == TakeOffDialog::ModeNewLibraryItem || mode == TakeOffDialog::ModeNewFromPattern;
+}
+
+bool DevelopsOnOk(int32_t mode)
+{
+    return mode == TakeOffDialog::ModeCatalogueFile || mode == TakeOffDialog::ModeJobItem ||
+           mode == TakeOffDialog::ModeNewLibraryItem || mode == TakeOffDialog::ModeAddToJob;
+}
+
+// The number in the text; false for anything but one finite number.
+bool ParseNumber(const VokText& text, double& value)
+{
+    VokText trimmed(text);
+    trimmed.Trim(0, u' ');
+    if (trimmed.IsEmpty())
+        return false;
+    char narrow[64] = {};
+    if (trimmed.Length() >= int32_t(sizeof(narrow)) ||
+        trimmed.CopyToNarrow(narrow, int32_t(sizeof(narrow))) <= 0)
+        return false;
+    const char* start = narrow;
+    char* end = nullptr;
+    value = std::strtod(start, &end);
+    while (end && *end == ' ')
+        ++end;
+    return end && end != start && *end == 0 && std::isfinite(value);
+}
+
+VokText WindowText(HWND window)
+{
+    VokText text;
+    const int n = GetWindowTextLengthW(window);
+    if (n <= 0)
+        return text;
+    char16_t* buffer = new char16_t[size_t(n) + 1];
+    GetWindowTextW(window, reinterpret_cast<LPWSTR>(buffer), n + 1);
+    text = buffer;
+    delete[] buffer;
+    return text;
+}
+
+} // namespace
+
+TakeOffDialog::TakeOffDialog(Window* parent, ItemStruct* given, int32_t entryMode,
+                             const VokText& file, int32_t onCopy, int32_t readOnlyOption)
+    : FormDialog(parent, TakeOffTemplate(), false, false), item(nullptr), sourceItem(nullptr),
+      workOnCopy(onCopy), mode(entryMode), fileName(file), readOnly(readOnlyOption ? 1 : 0),
+      editable(1), busy(0), cacheWasEnabled(-1), snapshot(nullptr), view(nullptr),
+      viewRect{0, 0, 0, 0}, viewBuilds(0)
+{
+    SetPlacementName(u"TakeOff");
+    if (workOnCopy && given) {
+        sourceItem = given;
+        item = new ItemStruct();
+        item->Assign(*given, true, false);
+        if (item->pattern)
+            item->pattern->SetItem(item);
+    } else {
+        item = given;
+        // While an item is edited in place no model is shared.
+        PatternCache* cache = PatternCache::Instance();
+        if (item && item->pattern)
+            cache->Release(item->pattern);
+        cacheWasEnabled = cache->enabled;
+        cache->enabled = 0;
+    }
+    imagePath = fileName;
+    const int32_t dot = imagePath.FindCharBack(u'.');
+    if (dot > 0)
+        imagePath.KeepRange(1, dot - 1);
+    if (!imagePath.IsEmpty())
+        imagePath += u".png";
+    editable = readOnly && !IsLibraryMode(mode) ? 0 : 1;
+}
+
+TakeOffDialog::~TakeOffDialog()
+{
+    delete view;
+    view = nullptr;
+    if (workOnCopy)
+        delete item;
+    else if (cacheWasEnabled >= 0)
+        PatternCache::Instance()->enabled = cacheWasEnabled;
+    delete snapshot;
+}
+
+LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
+{
+    VokText caption(item && !item->description.IsEmpty() ? item->description : VokText(u"Take-off"));
+    if (readOnly)
+        caption += u" [read only]";
+    SetWindowTextW(m_handle, reinterpret_cast<LPCWSTR>(caption.CStr()));
+    if (item && item->pattern)
+        item->pattern->letterLockedDims = IsLibraryMode(mode) ? 1 : 0;
+    CreateDimRows();
+    LoadDims();
+
+    HWND frame = GetDlgItem(m_handle, IdViewFrame);
+    GetWindowRect(frame, &viewRect);
+    MapWindowPoints(nullptr, m_handle, reinterpret_cast<POINT*>(&viewRect), 2);
+    ShowWindow(frame, SW_HIDE);
+    view = new TakeoffView3D(this, u"oglCADTOdetail.vok", 1, 1);
+    if (view->Create(m_handle, viewRect, WS_CHILD | WS_VISIBLE | WS_BORDER)) {
+        view->SetNotifyWindow(m_handle);
+        view->SetItem(item, nullptr, 0);
+        ++viewBuilds;
+        if (item && item->pattern)
+            snapshot = item->pattern->Clone(item);
+    }
+    if (readOnly)
+        EnableWindow(GetDlgItem(m_handle, IdOk), FALSE);
+    if (dimRows.Count() > 0)
+        SetFocus(DimEdit(0));
+    return 0;
+}
+
+void TakeOffDialog::CreateDimRows()
+{
+    Pattern* pattern = item ? item->pattern : nullptr;
+    for (int32_t i = 0; pattern && i < pattern->GetDimCount() && dimRows.Count() < kMaxRows; ++i) {
+        PatternDim* dim = pattern->GetDim(i);
+        if (!dim || !dim->IsUsed() || !pattern->IsDimInput(i) || pattern->IsDimLocked(i) ||
+            !pattern->IsDimNumeric(i))
+            continue;
+        const int32_t row = dimRows.Count();
+        const int32_t y = kRowTop + row * kRowHeight;
+        const RECT label = DialogUnitsRect(m_handle, 194, y + 2, 110, 8);
+        const RECT edit = DialogUnitsRect(m_handle, 306, y, 72, 12);
+        const VokText name = dim->GetDisplayName(true);
+        CreateWindowExW(0, reinterpret_cast<LPCWSTR>(u"STATIC"), reinterpret_cast<LPCWSTR>(name.CStr()), WS_CHILD | WS_VISIBLE,
+                        label.left, label.top, label.right - label.left, label.bottom - label.top,
+                        m_handle, reinterpret_cast<HMENU>(intptr_t(IdFirstDimLabel + row)),
+                        GetModuleHandleW(nullptr), nullptr);
+        HWND e = CreateWindowExW(WS_EX_CLIENTEDGE, reinterpret_cast<LPCWSTR>(u"EDIT"),
+                                 reinterpret_cast<LPCWSTR>(u""),
+                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL |
+                                     (editable ? 0 : ES_READONLY),
+                                 edit.left, edit.top, edit.right - edit.left,
+                                 edit.bottom - edit.top, m_handle,
+                                 reinterpret_cast<HMENU>(intptr_t(IdFirstDim + row)),
+                                 GetModuleHandleW(nullptr), nullptr);
+        SendMessageW(e, WM_SETFONT, SendMessageW(m_handle, WM_GETFONT, 0, 0), 0);
+        SendMessageW(GetDlgItem(m_handle, IdFirstDimLabel + row), WM_SETFONT,
+                     SendMessageW(m_handle, WM_GETFONT, 0, 0), 0);
+        dimRows.InsertAt(i, -1);
+    }
+}
+
+HWND TakeOffDialog::DimEdit(int32_t row) const
+{
+    return m_handle && row >= 0 && row < dimRows.Count() ? GetDlgItem(m_handle, IdFirstDim + row)
+                                                         : nullptr;
+}
+
+void TakeOffDialog::LoadDims()
+{
+    Pattern* pattern = item ? item->pattern : nullptr;
+    for (int32_t row = 0; pattern && row < dimRows.Count(); ++row) {
+        VokText text;
+        text.SetReal(pattern->GetDimValue(dimRows.At(row)), 0, 3);
+        SetWindowTextW(DimEdit(row), reinterpret_cast<LPCWSTR>(text.CStr()));
+    }
+}
+
+bool TakeOffDialog::ValidateDims()
+{
+    for (int32_t row = 0; row < dimRows.Count(); ++row) {
+        double value = 0;
+        if (!ParseNumber(WindowText(DimEdit(row)), value)) {
+            SetFocus(DimEdit(row));
+            SendMessageW(DimEdit(row), EM_SETSEL, 0, -1);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TakeOffDialog::StoreDims()
+{
+    Pattern* pattern = item ? item->pattern : nullptr;
+    if (!pattern || !editable)
+        return;
+    for (int32_t row = 0; row < dimRows.Count(); ++row) {
+        double value = 0;
+        if (!ParseNumber(WindowText(DimEdit(row)), value))
+            continue;
+        // Only a changed value is stored: a shown rounding leaves the dim alone.
+        VokText shown;
+        shown.SetReal(pattern->GetDimValue(dimRows.At(row)), 0, 3);
+        if (!(shown == WindowText(DimEdit(row))))
+            pattern->SetInputDimValue(dimRows.At(row), value);
+    }
+}
+
+bool TakeOffDialog::Recalculate()
+{
+    if (busy)
+        return true;
+    busy = 1;
+    if (!ValidateDims()) {
+        Flash(MB_ICONWARNING);
+        busy = 0;
+        return false;
+    }
+    StoreDims();
+    Pattern* pattern = item ? item->pattern : nullptr;
+    bool ok = true;
+    if (pattern) {
+        pattern->Calculate(1);
+        ok = pattern->CheckDimsAndReport(1, showCheckMessages != 0, this);
+        if (!snapshot || pattern->Differs(snapshot)) {
+            if (view) {
+                view->SetItem(item, nullptr, 0);
+                ++viewBuilds;
+            }
+            delete snapshot;
+            snapshot = pattern->Clone(item);
+        }
+    }
+    if (view && view->View()) {
+        if (ok)
+            view->View()->Rebuild();
+        else
+            InvalidateRect(view->View()->Handle(), nullptr, FALSE);
+    }
+    LoadDims();
+    busy = 0;
+    return ok;
+}
+
+bool TakeOffDialog::ShowDevelopments()
+{
+    if (!Recalculate() || !item || !item->pattern)
+        return false;
+    if (!item->pattern->DevelopAll(1, this))
+        return false;
+    RunDevelopDialog();
+    return true;
+}
+
+void TakeOffDialog::RunDevelopDialog()
+{
+    ViewDevelopDialog dialog(this, item);
+    dialog.Run(true);
+}
+
+void TakeOffDialog::OnOk()
+{
+    if (readOnly || !Recalculate())
+        return;
+    ItemStruct* target = item;
+    if (workOnCopy && sourceItem && item) {
+        sourceItem->Assign(*item, true, false);
+        if (sourceItem->pattern)
+            sourceItem->pattern->SetItem(sourceItem);
+        target = sourceItem;
+    }
+    // The developed parts stay with a pattern: the item handed back develops.
+    if (target && target->pattern && DevelopsOnOk(mode))
+        target->pattern->DevelopAll(1, this);
+    m_accepted = 1;
+    PostMessageW(m_handle, WM_CLOSE, 0, 0);
+}
+
+LRESULT TakeOffDialog::OnCommand(const WinMessage& message)
+{
+    const int32_t code = HIWORD(message.wParam);
+    if (code != BN_CLICKED && code != 1)
+        return 0;
+    switch (LOWORD(message.wParam)) {
+    case IdApply:
+        Apply();
+        return 1;
+    case IdDevelopments:
+        ShowDevelopments();
+        return 1;
+    case IdOk:
+        OnOk();
+        return 1;
+    case IdCancel:
+    case IDCANCEL:
+        PostMessageW(m_handle, WM_CLOSE, 0, 0);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+LRESULT TakeOffDialog::OnClose(const WinMessage&)
+{
+    // A view command waiting for input ends first; then the close comes again.
+    if (view && (view->IsWaitingForInput() || !view->RunningWord().IsEmpty())) {
+        view->CancelInput();
+        PostMessageW(m_handle, WM_CLOSE, 0, 0);
+        return 1;
+    }
+    return 0;
+}
+
+LRESULT TakeOffDialog::OnMessage(const WinMessage& message)
+{
+    if (message.message == TakeoffView3D::MsgViewMaximised) {
+        OnViewMaximised(int32_t(message.wParam));
+        return 1;
+    }
+    return FormDialog::OnMessage(message);
+}
+
+void TakeOffDialog::OnViewMaximised(int32_t state)
+{
+    const int show = state ? SW_HIDE : SW_SHOW;
+    ShowWindow(GetDlgItem(m_handle, IdPanel), show);
+    for (int32_t row = 0; row < dimRows.Count(); ++row) {
+        ShowWindow(DimEdit(row), show);
+        ShowWindow(GetDlgItem(m_handle, IdFirstDimLabel + row), show);
+    }
+    if (!state) {
+        // Back from editing the view: the pages show the item as it is now.
+        delete snapshot;
+        snapshot = nullptr;
+        LoadDims();
+    }
+    PlaceView(state != 0);
+}
+
+void TakeOffDialog::PlaceView(bool full)
+{
+    if (!view || !view->Handle())
+        return;
+    RECT r = viewRect;
+    if (full) {
+        RECT panel;
+        GetWindowRect(GetDlgItem(m_handle, IdPanel), &panel);
+        MapWindowPoints(nullptr, m_handle, reinterpret_cast<POINT*>(&panel), 2);
+        r.right = panel.right;
+    }
+    MoveWindow(view->Handle(), r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}

@@ -1,0 +1,780 @@
+#include "testing/VokTest.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "core/Box2D.h"
+#include "core/ByteBuffer.h"
+#include "core/UiMessage.h"
+#include "geometry/flat/Part.h"
+#include "gui/draw/ImageCodecs.h"
+#include "gui/tests/ModalSteps.h"
+#include "item/ItemStruct.h"
+#include "job/takeoff/DevelopmentView.h"
+#include "job/takeoff/TakeOffDialog.h"
+#include "job/takeoff/TakeoffView3D.h"
+#include "job/takeoff/ViewDevelopDialog.h"
+#include "patterns/base/Pattern.h"
+#include "patterns/model/PatternCache.h"
+#include "persist/StoreArchive.h"
+#include "testing/patternbench/PatternBench.h"
+#include "views/jobview/JobOpenGL3DView.h"
+#include "views/opengl/OpenGLLibrary.h"
+#include "views/scene/oglDrawable.h"
+
+namespace {
+
+// ---- viewport arrangement and rotation, without windows ------------------------------
+
+struct ArrangeCase
+{
+    int32_t w, h, n;
+    // left, top, width, height of each viewport
+    std::vector<std::vector<double>> expected;
+};
+
+TEST(TakeoffViewportsTest, ArrangementFollowsTheViewsShape)
+{
+    const double third = 100.0 / 3;
+    const ArrangeCase cases[] = {
+        // Wide: side by side.
+        {700, 300, 3, {{0, 0, third, 100}, {third, 0, third, 100}, {2 * third, 0, third, 100}}},
+        // Tall: stacked.
+        {100, 400, 2, {{0, 0, 100, 50}, {0, 50, 100, 50}}},
+        // Square with three: three quarters of a 2 x 2 grid.
+        {300, 300, 3, {{0, 0, 50, 50}, {50, 0, 50, 50}, {0, 50, 50, 50}}},
+        // Exactly twice as wide is still the grid; two fill the height.
+        {600, 300, 2, {{0, 0, 50, 100}, {50, 0, 50, 100}}},
+        {400, 300, 1, {{0, 0, 100, 100}}},
+    };
+    for (const ArrangeCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " n " + std::to_string(c.n));
+        DynPtrArray<TakeoffViewport> list(true);
+        for (int32_t i = 0; i < c.n; ++i)
+            list.InsertAt(new TakeoffViewport(), -1);
+        TakeoffView3D::ArrangeViewports(list, c.w, c.h);
+        for (int32_t i = 0; i < c.n; ++i) {
+            const TakeoffViewport* v = list.Items()[i];
+            EXPECT_NEAR(c.expected[i][0], v->left, 1e-9) << i;
+            EXPECT_NEAR(c.expected[i][1], v->top, 1e-9) << i;
+            EXPECT_NEAR(c.expected[i][2], v->width, 1e-9) << i;
+            EXPECT_NEAR(c.expected[i][3], v->height, 1e-9) << i;
+        }
+    }
+}
+
+// The angle of a turn about the X axis that the rotation holds.
+double TurnAboutX(const Matrix3D& m)
+{
+    return std::atan2(m.axes[1].z, m.axes[1].y) * 180.0 / M_PI;
+}
+
+TEST(TakeoffViewportsTest, RotationGoesByElapsedTimeOnlyInFreeViews)
+{
+    TakeoffView3D view(nullptr, u"", 1, 1);
+    TakeoffViewport* vp = view.Current();
+    ASSERT_NE(nullptr, vp);
+    vp->viewKind = 102;   // a fixed view never turns
+    vp->autoRotate = 1;
+    EXPECT_FALSE(view.RotateStep(1000));
+    EXPECT_TRUE(vp->rotation.IsIdentity(1e-12));
+
+    // Only X turns in these steps, so that the angle can be read back.
+    for (int32_t kind : {106, 6}) {
+        SCOPED_TRACE(kind);
+        vp->viewKind = kind;
+        vp->rotation.SetIdentity();
+        view.RunAutoRotate();   // off
+        view.RunAutoRotate();   // on again, fresh
+        EXPECT_EQ(0u, view.LastRotateTick());
+        ASSERT_TRUE(view.RotateStep(5000));
+        // The first step is 4 degrees about each axis.
+        Matrix3D expected, turn;
+        for (int32_t axis = 0; axis < 3; ++axis) {
+            if (axis == 0)
+                turn.SetRotationX(4);
+            else if (axis == 1)
+                turn.SetRotationY(4);
+            else
+                turn.SetRotationZ(4);
+            expected.Multiply(turn);
+        }
+        EXPECT_TRUE(vp->rotation.IsNear(expected, 1e-9));
+        // The same tick again turns nothing.
+        EXPECT_FALSE(view.RotateStep(5000));
+        // 200 ms later: 9 degrees, whatever the timer's rate.
+        vp->rotation.SetIdentity();
+        ASSERT_TRUE(view.RotateStep(5200));
+        Matrix3D nine;
+        for (int32_t axis = 0; axis < 3; ++axis) {
+            if (axis == 0)
+                turn.SetRotationX(9);
+            else if (axis == 1)
+                turn.SetRotationY(9);
+            else
+                turn.SetRotationZ(9);
+            nine.Multiply(turn);
+        }
+        EXPECT_TRUE(vp->rotation.IsNear(nine, 1e-9));
+        EXPECT_EQ(5200u, view.LastRotateTick());
+    }
+    (void)&TurnAboutX;
+}
+
+// ---- the view and the dialog under the X server ---------------------------------------------
+
+double BoxSpan(const Rect3D& r)
+{
+    return std::sqrt(r.SizeX() * r.SizeX() + r.SizeY() * r.SizeY() + r.SizeZ() * r.SizeZ());
+}
+
+int32_t TakeOffQuietBox(const UiMessageRequest&)
+{
+    return IDOK;
+}
+
+std::string ItemBytes(ItemStruct& item)
+{
+    ByteBuffer block;
+    StoreArchive out(StoreArchive::Writing, 1, 0, nullptr, StoreArchive::TextModeUnicode);
+    EXPECT_TRUE(out.WriteObjectToBuffer(&item, block));
+    return std::string(reinterpret_cast<const char*>(block.Data()), size_t(block.Size()));
+}
+
+// Pixels blue first, rows top down, into a PNG in the current folder.
+bool WritePicture(const uint8_t* bgr, int32_t w, int32_t h, const char* fileName)
+{
+    ByteBuffer png;
+    if (!bgr || !EncodePngImage(bgr, nullptr, nullptr, 0, w, h, png))
+        return false;
+    FILE* f = fopen(fileName, "wb");
+    if (!f)
+        return false;
+    const bool written = fwrite(png.At(0), 1, png.Size(), f) == png.Size();
+    return fclose(f) == 0 && written;
+}
+
+// The dialog's client area as the screen shows it, with the 3D view's last
+// frame laid over its place.
+bool WriteDialogPicture(HWND dialog, TakeoffView3D* view, const char* fileName)
+{
+    RECT client;
+    GetClientRect(dialog, &client);
+    const int32_t w = client.right, h = client.bottom;
+    if (w <= 0 || h <= 0)
+        return false;
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    HDC source = GetDC(dialog);
+    HDC memory = CreateCompatibleDC(source);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, source, 0, 0, SRCCOPY);
+    GdiFlush();
+    const int32_t stride = (w * 3 + 3) & ~3;
+    std::vector<uint8_t> rows(size_t(w) * size_t(h) * 3);
+    for (int32_t y = 0; y < h; ++y)
+        memcpy(&rows[size_t(y) * size_t(w) * 3], static_cast<uint8_t*>(bits) + size_t(y) * stride,
+               size_t(w) * 3);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(dialog, source);
+    if (view && view->View()) {
+        view->View()->RenderFrame(1, 1);
+        int32_t fw = 0, fh = 0, fstride = 0;
+        const uint8_t* frame = view->View()->FramePixels(fw, fh, fstride);
+        RECT r;
+        GetWindowRect(view->View()->Handle(), &r);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        for (int32_t y = 0; frame && y < fh; ++y)
+            for (int32_t x = 0; x < fw; ++x) {
+                const int32_t dx = r.left + x, dy = r.top + y;
+                if (dx < 0 || dy < 0 || dx >= w || dy >= h)
+                    continue;
+                memcpy(&rows[(size_t(dy) * w + dx) * 3], frame + size_t(fh - 1 - y) * fstride + x * 3, 3);
+            }
+    }
+    return WritePicture(rows.data(), w, h, fileName);
+}
+
+VokText EditText(HWND edit)
+{
+    char16_t buffer[64] = {};
+    GetWindowTextW(edit, reinterpret_cast<LPWSTR>(buffer), 63);
+    return VokText(buffer);
+}
+
+// Types into an edit as a user would: everything selected, then the keys.
+void TypeInto(HWND edit, const char16_t* text)
+{
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, WM_CHAR, VK_BACK, 0);
+    for (const char16_t* c = text; *c; ++c)
+        SendMessageW(edit, WM_CHAR, WPARAM(*c), 0);
+}
+
+// Runs posted messages until the condition holds or two seconds pass.
+template <class Condition> bool PumpUntil(Condition done)
+{
+    const DWORD start = GetTickCount();
+    MSG msg;
+    while (!done()) {
+        if (GetTickCount() - start > 2000)
+            return false;
+        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        } else {
+            Sleep(1);
+        }
+    }
+    return true;
+}
+
+class TakeOffFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        glLoaded = OpenGLLib.IsLoaded() || OpenGLLib.LoadOpenGL();
+        if (!*Application::Instance()) {
+            app = new Application(GetModuleHandleW(nullptr), nullptr);
+            *Application::Instance() = app;
+        }
+        InstallPatternBench();
+        database = new BenchDatabase(false);
+        bend = new BenchItem(23);
+        if (bend->IsMade()) {
+            bend->GetItem()->RebuildEnds();
+            bend->GetItem()->description = u"Radius bend 100% as drawn";
+            bend->Check();
+        }
+        previousBox = SetUiMessageHandler(&TakeOffQuietBox);
+    }
+    void TearDown() override
+    {
+        SetUiMessageHandler(previousBox);
+        delete bend;
+        delete database;
+        if (app) {
+            *Application::Instance() = nullptr;
+            delete app;
+        }
+    }
+
+    // The row of the first dim whose value the check accepts doubled.
+    ItemStruct* Item() { return bend->GetItem(); }
+    Pattern* BendPattern() { return bend->GetPattern(); }
+
+    bool glLoaded = false;
+    Application* app = nullptr;
+    BenchDatabase* database = nullptr;
+    BenchItem* bend = nullptr;
+    UiMessageHandler previousBox = nullptr;
+};
+
+// ---- the view --------------------------------------------------------------------------------
+
+class TakeoffViewFixture : public TakeOffFixture
+{
+protected:
+    void SetUp() override
+    {
+        TakeOffFixture::SetUp();
+        host = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(u"STATIC"),
+                               reinterpret_cast<LPCWSTR>(u"take-off"), WS_POPUP | WS_VISIBLE, 0, 0,
+                               kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        delete view;
+        if (host)
+            DestroyWindow(host);
+        TakeOffFixture::TearDown();
+    }
+    bool Make(int32_t viewports)
+    {
+        view = new TakeoffView3D(nullptr, u"", viewports, 1);
+        RECT rect = {0, 0, kWidth, kHeight};
+        if (!glLoaded || !host || !view->Create(host, rect, WS_CHILD | WS_VISIBLE))
+            return false;
+        view->View()->hasBackgroundColour = 1;
+        view->View()->backgroundColour = kBack;
+        return true;
+    }
+    // Runs a typed line and waits until its handler has run.
+    bool Run(const char16_t* line)
+    {
+        if (!view->ExecuteCommand(VokText(line)))
+            return false;
+        return PumpUntil([&] {
+            MSG msg;
+            return !PeekMessageW(&msg, view->Handle(), VokMsgDeferredWord, VokMsgDeferredWord,
+                                 PM_NOREMOVE);
+        });
+    }
+    RGBColour PixelAt(int32_t x, int32_t y)
+    {
+        view->View()->RenderFrame(1, 1);
+        int32_t w = 0, h = 0, stride = 0;
+        const uint8_t* bits = view->View()->FramePixels(w, h, stride);
+        if (!bits || x < 0 || y < 0 || x >= w || y >= h)
+            return RGBColour(0xFFFFFFFFu);
+        const uint8_t* p = bits + (h - 1 - y) * stride + x * 3;
+        return RGBColour(p[2], p[1], p[0]);
+    }
+    // The item's box on the screen.
+    void Projected(int32_t rect[4])
+    {
+        oglDrawable* d = view->View()->FindDrawableForObject(Item(), 0, -1);
+        ASSERT_NE(nullptr, d);
+        view->View()->ProjectBox(rect, d->GetBoundsRef(), 1);
+    }
+
+    static constexpr int32_t kWidth = 400;
+    static constexpr int32_t kHeight = 320;
+    const RGBColour kBack = RGBColour(20, 30, 40);
+    HWND host = nullptr;
+    TakeoffView3D* view = nullptr;
+};
+
+TEST_F(TakeoffViewFixture, ShowsTheItemFittedAndFollowsItsNewDims)
+{
+    ASSERT_TRUE(bend->IsMade());
+    ASSERT_TRUE(Make(1));
+    view->SetItem(Item(), nullptr, 0);
+    for (const char16_t* word : {u"VIEW1", u"VIEW3", u"VIEW7"}) {
+        ASSERT_TRUE(Run(word));
+        int32_t r[4];
+        Projected(r);
+        EXPECT_GE(r[0], 0);
+        EXPECT_GE(r[1], 0);
+        EXPECT_LE(r[2], kWidth);
+        EXPECT_LE(r[3], kHeight);
+        EXPECT_NE(kBack.Word(), PixelAt((r[0] + r[2]) / 2, (r[1] + r[3]) / 2).Word()) << "centre";
+        EXPECT_EQ(kBack.Word(), PixelAt(1, 1).Word());
+    }
+    oglDrawable* before = view->View()->FindDrawableForObject(Item(), 0, -1);
+    const Rect3D oldBox = before->GetBoundsRef();
+    // A wider bend: the view shows the new model, not the one it was built with.
+    const int32_t width = BendPattern()->FindDimByName(u"A") >= 0 ? BendPattern()->FindDimByName(u"A") : 0;
+    BendPattern()->SetInputDimValue(width, BendPattern()->GetDimValue(width) * 2);
+    ASSERT_TRUE(bend->Check());
+    view->RefreshItem();
+    oglDrawable* after = view->View()->FindDrawableForObject(Item(), 0, -1);
+    ASSERT_NE(nullptr, after);
+    EXPECT_EQ(1, view->View()->GetDrawableCount(1));
+    const Rect3D newBox = after->GetBoundsRef();
+    EXPECT_GT(BoxSpan(newBox), BoxSpan(oldBox) * 1.05);
+
+    view->SetItem(nullptr, nullptr, 0);
+    EXPECT_EQ(0, view->View()->GetDrawableCount(1));
+}
+
+TEST_F(TakeoffViewFixture, ViewportWordsAndBlockedWords)
+{
+    ASSERT_TRUE(Make(1));
+    view->SetItem(Item(), nullptr, 0);
+    ASSERT_TRUE(Run(u"VIEWPORTS 4"));
+    ASSERT_EQ(4, view->ViewportCount());
+    const int32_t kinds[4] = {106, 105, 103, 106};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(kinds[i], view->ViewportAt(i)->viewKind) << i;
+    // The view is wider than high but not twice: a 2 x 2 grid.
+    EXPECT_DOUBLE_EQ(50, view->ViewportAt(3)->left);
+    EXPECT_DOUBLE_EQ(50, view->ViewportAt(3)->top);
+
+    ASSERT_TRUE(Run(u"MAXIMISE 2"));
+    EXPECT_EQ(-1, view->ViewportAt(0)->maximised);
+    EXPECT_EQ(1, view->ViewportAt(1)->maximised);
+    EXPECT_EQ(-1, view->ViewportAt(3)->maximised);
+    ASSERT_TRUE(Run(u"RESTORE"));
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(0, view->ViewportAt(i)->maximised) << i;
+    ASSERT_TRUE(Run(u"MAXIMISE"));
+    EXPECT_EQ(1, view->ViewportAt(view->CurrentViewport())->maximised);
+    ASSERT_TRUE(Run(u"VPS 1"));
+    EXPECT_EQ(1, view->ViewportCount());
+    // Not a count from 1 to 4: nothing changes.
+    ASSERT_TRUE(Run(u"VIEWPORTS 7"));
+    EXPECT_EQ(1, view->ViewportCount());
+
+    // The blocked words run, and change nothing.
+    const int32_t drawables = view->View()->GetDrawableCount(1);
+    for (const char16_t* word : {u"COPY", u"PASTECLIP", u"ADDMARKER", u"EDIT"}) {
+        ASSERT_TRUE(Run(word)) << VokTestNarrow(word);
+        EXPECT_EQ(drawables, view->View()->GetDrawableCount(1));
+    }
+}
+
+TEST_F(TakeoffViewFixture, WithoutViewportsTheWordIsNotThere)
+{
+    ASSERT_TRUE(Make(0));
+    EXPECT_LT(view->FindCommandWord(VokText(u"VIEWPORTS")), 0);
+    EXPECT_FALSE(view->ExecuteCommand(VokText(u"VIEWPORTS 4")));
+    EXPECT_EQ(1, view->ViewportCount());
+    EXPECT_GE(view->FindCommandWord(VokText(u"AUTOROTATE")), 0);
+}
+
+// The messages the owner of the view hears.
+std::vector<WPARAM> g_maximiseNotes;
+LRESULT CALLBACK NoteMaximise(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == TakeoffView3D::MsgViewMaximised)
+        g_maximiseNotes.push_back(wParam);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(TakeoffViewFixture, EditModeStopsRotationAndTellsTheOwner)
+{
+    ASSERT_TRUE(Make(1));
+    view->SetItem(Item(), nullptr, 0);
+    g_maximiseNotes.clear();
+    WNDPROC previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NoteMaximise)));
+    view->SetNotifyWindow(host);
+    ASSERT_TRUE(Run(u"VIEW7"));
+    ASSERT_TRUE(Run(u"AUTOROTATE"));
+    EXPECT_EQ(1, view->Current()->autoRotate);
+
+    view->SetMaximised(1);
+    ASSERT_TRUE(PumpUntil([&] { return view->Current()->maximised == 1; }));
+    EXPECT_EQ(1, view->IsMaximised());
+    EXPECT_EQ(0, view->Current()->autoRotate);
+    // Again: nothing new.
+    view->SetMaximised(1);
+    view->SetMaximised(0);
+    ASSERT_TRUE(PumpUntil([&] { return view->Current()->maximised == 0; }));
+    EXPECT_EQ(1, view->Current()->autoRotate);
+    EXPECT_EQ((std::vector<WPARAM>{1, 0}), g_maximiseNotes);
+
+    // A maximise of the user's own survives leaving edit mode.
+    ASSERT_TRUE(Run(u"AUTOROTATE"));
+    ASSERT_TRUE(Run(u"MAXIMISE"));
+    view->SetMaximised(1);
+    view->SetMaximised(0);
+    ASSERT_TRUE(PumpUntil([&] {
+        MSG msg;
+        return !PeekMessageW(&msg, view->Handle(), VokMsgDeferredWord, VokMsgDeferredWord, PM_NOREMOVE);
+    }));
+    EXPECT_EQ(1, view->Current()->maximised);
+    SetWindowLongPtrW(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+}
+
+TEST_F(TakeoffViewFixture, PictureExportWritesTheFrame)
+{
+    ASSERT_TRUE(Make(1));
+    view->SetItem(Item(), nullptr, 0);
+    ASSERT_TRUE(Run(u"VIEW7"));
+    const VokText png(u"takeoff-view-export.png");
+    DeleteFileW(reinterpret_cast<LPCWSTR>(png.CStr()));
+    ASSERT_TRUE(view->ExportPicture(png, false));
+    uint8_t head[8] = {};
+    FILE* f = fopen("takeoff-view-export.png", "rb");
+    ASSERT_NE(nullptr, f);
+    EXPECT_EQ(8u, fread(head, 1, 8, f));
+    fclose(f);
+    EXPECT_EQ(0, memcmp(head, "\x89PNG\r\n\x1a\n", 8));
+    ASSERT_TRUE(view->ExportPicture(VokText(u"takeoff-view-export.bmp"), true));
+    f = fopen("takeoff-view-export.bmp", "rb");
+    ASSERT_NE(nullptr, f);
+    EXPECT_EQ(2u, fread(head, 1, 2, f));
+    fclose(f);
+    EXPECT_EQ(0, memcmp(head, "BM", 2));
+    // A folder that does not exist: refused, no temporary file left.
+    EXPECT_FALSE(view->ExportPicture(VokText(u"no-such-folder\\x.png"), false));
+}
+
+// ---- the dialog -------------------------------------------------------------------------------
+
+class ProbeTakeOffDialog : public TakeOffDialog
+{
+public:
+    using TakeOffDialog::TakeOffDialog;
+    std::function<void()> whileDeveloping;
+    int32_t developDialogs = 0;
+
+protected:
+    void RunDevelopDialog() override
+    {
+        ++developDialogs;
+        if (whileDeveloping)
+            whileDeveloping();
+        else
+            TakeOffDialog::RunDevelopDialog();
+    }
+};
+
+// Runs the action once from a thread timer, inside whatever modal loop runs
+// then: for a dialog opened while the steps of another are running.
+std::function<void()> g_soon;
+void CALLBACK RunSoonTick(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    std::function<void()> action;
+    action.swap(g_soon);
+    if (action)
+        action();
+}
+void RunSoon(std::function<void()> action)
+{
+    g_soon = std::move(action);
+    SetTimer(nullptr, 0, 30, &RunSoonTick);
+}
+
+class TakeOffDialogFixture : public TakeOffFixture
+{
+protected:
+    // The row of the dim named, or -1.
+    int32_t RowOf(TakeOffDialog& dialog, int32_t dim)
+    {
+        for (int32_t row = 0; row < dialog.DimRows().Count(); ++row)
+            if (dialog.DimAt(row) == dim)
+                return row;
+        return -1;
+    }
+    // The first dim shown that takes a doubled value.
+    int32_t FirstRow(TakeOffDialog& dialog) { return dialog.DimRows().Count() > 0 ? 0 : -1; }
+};
+
+TEST_F(TakeOffDialogFixture, ApplyChangesTheDimsAndTheViewAndOkHandsTheItemBack)
+{
+    ASSERT_TRUE(bend->IsMade());
+    ASSERT_TRUE(glLoaded);
+    ProbeTakeOffDialog dialog(nullptr, Item(), TakeOffDialog::ModeJobItem, VokText(u"bend.ITM"), 1, 0);
+    int32_t dim = -1;
+    double before = 0, typed = 0;
+    int32_t buildsBefore = 0, buildsAfterSameApply = 0, buildsAfterChange = 0;
+    double diagonalBefore = 0, diagonalAfter = 0;
+    ModalSteps steps({[&] {
+                          ASSERT_GT(dialog.DimRows().Count(), 0);
+                          dim = dialog.DimAt(0);
+                          before = BendPattern()->GetDimValue(dim);
+                          oglDrawable* d = dialog.View()->View()->FindDrawableForObject(
+                              dialog.EditedItem(), 0, -1);
+                          ASSERT_NE(nullptr, d);
+                          diagonalBefore = BoxSpan(d->GetBoundsRef());
+                          buildsBefore = dialog.ViewBuilds();
+                          // Apply with nothing changed rebuilds nothing.
+                          ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdApply);
+                          buildsAfterSameApply = dialog.ViewBuilds();
+                          typed = before * 1.5;
+                          VokText text;
+                          text.SetReal(typed, 0, 3);
+                          TypeInto(dialog.DimEdit(0), text.CStr());
+                          PostMessageW(GetDlgItem(dialog.Handle(), TakeOffDialog::IdApply), BM_CLICK, 0, 0);
+                      },
+                      [&] {
+                          buildsAfterChange = dialog.ViewBuilds();
+                          oglDrawable* d = dialog.View()->View()->FindDrawableForObject(
+                              dialog.EditedItem(), 0, -1);
+                          ASSERT_NE(nullptr, d);
+                          diagonalAfter = BoxSpan(d->GetBoundsRef());
+                          // The caller's item is untouched until OK.
+                          EXPECT_DOUBLE_EQ(before, BendPattern()->GetDimValue(dim));
+                          EXPECT_DOUBLE_EQ(typed, dialog.EditedItem()->pattern->GetDimValue(dim));
+                          EXPECT_TRUE(WriteDialogPicture(dialog.Handle(), dialog.View(),
+                                                         "takeoff-dialog.png"));
+                          ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdOk);
+                      }});
+    dialog.Run(true);
+    EXPECT_FALSE(steps.Rescued());
+    EXPECT_TRUE(dialog.IsAcceptedItem());
+    EXPECT_EQ(buildsBefore, buildsAfterSameApply);
+    EXPECT_EQ(buildsBefore + 1, buildsAfterChange);
+    EXPECT_GT(diagonalAfter, diagonalBefore * 1.02);
+    ASSERT_GE(dim, 0);
+    EXPECT_DOUBLE_EQ(typed, BendPattern()->GetDimValue(dim));
+    EXPECT_EQ(Item(), BendPattern()->GetItem());
+    // OK on a job item develops it.
+    ASSERT_NE(nullptr, BendPattern()->parts);
+    EXPECT_GT(BendPattern()->parts->Count(), 0);
+}
+
+TEST_F(TakeOffDialogFixture, CancelLeavesTheItemByteForByte)
+{
+    ASSERT_TRUE(bend->IsMade());
+    const std::string bytes = ItemBytes(*Item());
+    ProbeTakeOffDialog dialog(nullptr, Item(), TakeOffDialog::ModeJobItem, VokText(u""), 1, 0);
+    ModalSteps steps({[&] {
+                          ASSERT_GT(dialog.DimRows().Count(), 0);
+                          const double v = dialog.EditedItem()->pattern->GetDimValue(dialog.DimAt(0));
+                          VokText text;
+                          text.SetReal(v * 1.5, 0, 3);
+                          TypeInto(dialog.DimEdit(0), text.CStr());
+                          ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdApply);
+                          ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdDevelopments);
+                      },
+                      [&] { ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel); }});
+    dialog.whileDeveloping = [] {};
+    dialog.Run(true);
+    EXPECT_FALSE(steps.Rescued());
+    EXPECT_FALSE(dialog.IsAcceptedItem());
+    EXPECT_EQ(1, dialog.developDialogs);
+    EXPECT_TRUE(bytes == ItemBytes(*Item()));
+}
+
+TEST_F(TakeOffDialogFixture, ATextThatIsNoNumberKeepsTheUserOnTheDims)
+{
+    ASSERT_TRUE(bend->IsMade());
+    ProbeTakeOffDialog dialog(nullptr, Item(), TakeOffDialog::ModeJobItem, VokText(u""), 1, 0);
+    bool applied = true;
+    int32_t builds = -1;
+    double kept = 0;
+    ModalSteps steps({[&] {
+                          ASSERT_GT(dialog.DimRows().Count(), 1);
+                          kept = dialog.EditedItem()->pattern->GetDimValue(dialog.DimAt(1));
+                          builds = dialog.ViewBuilds();
+                          TypeInto(dialog.DimEdit(1), u"12x");
+                          applied = dialog.Apply();
+                          // OK refuses as well.
+                          ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdOk);
+                      },
+                      [&] {
+                          EXPECT_TRUE(IsWindowVisible(dialog.Handle()));
+                          EXPECT_EQ(u"12x", EditText(dialog.DimEdit(1)));
+                          ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel);
+                      }});
+    dialog.Run(true);
+    EXPECT_FALSE(steps.Rescued());
+    EXPECT_FALSE(applied);
+    EXPECT_FALSE(dialog.IsAcceptedItem());
+    EXPECT_EQ(builds, dialog.ViewBuilds());
+    EXPECT_DOUBLE_EQ(kept, BendPattern()->GetDimValue(dialog.DimAt(1)));
+}
+
+TEST_F(TakeOffDialogFixture, InPlaceEditingKeepsThePatternCacheOffUntilTheDialogGoes)
+{
+    ASSERT_TRUE(bend->IsMade());
+    PatternCache* cache = PatternCache::Instance();
+    const int32_t was = cache->enabled;
+    cache->enabled = 1;
+    {
+        ProbeTakeOffDialog dialog(nullptr, Item(), TakeOffDialog::ModeNewFromPattern, VokText(u""), 0, 0);
+        EXPECT_EQ(0, cache->enabled);
+        EXPECT_EQ(Item(), dialog.EditedItem());
+    }
+    EXPECT_EQ(1, cache->enabled);
+    cache->enabled = was;
+}
+
+TEST_F(TakeOffDialogFixture, ReadOnlyDialogRefusesOk)
+{
+    ASSERT_TRUE(bend->IsMade());
+    const std::string bytes = ItemBytes(*Item());
+    ProbeTakeOffDialog dialog(nullptr, Item(), TakeOffDialog::ModeJobItem, VokText(u""), 1, 1);
+    bool okEnabled = true;
+    ModalSteps steps({[&] {
+                          okEnabled = IsWindowEnabled(GetDlgItem(dialog.Handle(), TakeOffDialog::IdOk)) != 0;
+                          dialog.OnOk();
+                      },
+                      [&] { ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel); }});
+    dialog.Run(true);
+    EXPECT_FALSE(steps.Rescued());
+    EXPECT_FALSE(okEnabled);
+    EXPECT_FALSE(dialog.IsAcceptedItem());
+    EXPECT_TRUE(bytes == ItemBytes(*Item()));
+}
+
+// ---- the development view ----------------------------------------------------------------------
+
+TEST_F(TakeOffDialogFixture, DevelopmentsStepRoundTheItemsPartsAndFollowItsDims)
+{
+    ASSERT_TRUE(bend->IsMade());
+    ProbeTakeOffDialog dialog(nullptr, Item(), TakeOffDialog::ModeJobItem, VokText(u""), 1, 0);
+    std::vector<std::string> counters;
+    std::vector<double> widths;
+    int32_t count = 0;
+    bool pictured = false;
+    auto browse = [&] {
+        ViewDevelopDialog parts(&dialog, dialog.EditedItem());
+        RunSoon([&] {
+                              count = parts.GetCount();
+                              counters.push_back(VokTestNarrow(parts.CounterText().CStr()));
+                              Box2D box;
+                              EXPECT_NE(nullptr, parts.ShownPart());
+                              // The sizes of every part, as the steps show them.
+                              double sizes = 0;
+                              for (int32_t i = 0; i < count; ++i) {
+                                  if (parts.ShownPart())
+                                      sizes += parts.ShownPart()->GetBounds(box, 0).Width() +
+                                               parts.ShownPart()->GetBounds(box, 0).Height();
+                                  parts.Step(1);
+                              }
+                              widths.push_back(sizes);
+                              if (!pictured) {
+                                  uint8_t* rgb = nullptr;
+                                  int32_t w = 0, h = 0;
+                                  pictured = parts.View()->Capture(&rgb, w, h) &&
+                                             WritePicture(rgb, w, h, "takeoff-development.png") &&
+                                             WriteDialogPicture(parts.Handle(), nullptr,
+                                                                "takeoff-development-dialog.png");
+                                  delete[] rgb;
+                              }
+                              ModalSteps::Click(parts.Handle(), ViewDevelopDialog::IdPrevious);
+                              counters.push_back(VokTestNarrow(parts.CounterText().CStr()));
+                              ModalSteps::Click(parts.Handle(), ViewDevelopDialog::IdNext);
+                              ModalSteps::Click(parts.Handle(), ViewDevelopDialog::IdNext);
+                              counters.push_back(VokTestNarrow(parts.CounterText().CStr()));
+                              ModalSteps::Click(parts.Handle(), IDOK);
+                          });
+        parts.Run(true);
+    };
+    dialog.whileDeveloping = browse;
+    ModalSteps steps({[&] { ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdDevelopments); },
+                      [&] {
+                          // Twice as large a first dim: the parts grow.
+                          const double v = dialog.EditedItem()->pattern->GetDimValue(dialog.DimAt(0));
+                          VokText text;
+                          text.SetReal(v * 2, 0, 3);
+                          TypeInto(dialog.DimEdit(0), text.CStr());
+                          ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdDevelopments);
+                      },
+                      [&] { ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel); }});
+    dialog.Run(true);
+    EXPECT_FALSE(steps.Rescued());
+    EXPECT_TRUE(pictured);
+    ASSERT_GT(count, 1);
+    ASSERT_EQ(6u, counters.size());
+    const std::string n = std::to_string(count);
+    EXPECT_EQ(" 1 / " + n, counters[0]);
+    // Previous from the first shows the last; Next from the last the first.
+    EXPECT_EQ(" " + n + " / " + n, counters[1]);
+    EXPECT_EQ(" 2 / " + n, counters[2]);
+    ASSERT_EQ(2u, widths.size());
+    EXPECT_NE(widths[0], widths[1]);
+}
+
+TEST_F(TakeOffDialogFixture, AnItemWithoutPartsStepsOverNothing)
+{
+    ItemStruct empty;
+    ViewDevelopDialog parts(nullptr, &empty);
+    bool shown = true;
+    ModalSteps inner({[&] {
+        shown = parts.ShowPart();
+        ModalSteps::Click(parts.Handle(), ViewDevelopDialog::IdNext);
+        ModalSteps::Click(parts.Handle(), IDOK);
+    }});
+    parts.Run(true);
+    EXPECT_FALSE(inner.Rescued());
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(0, parts.GetCount());
+    EXPECT_EQ(0, parts.GetIndex());
+    EXPECT_EQ(u" 1 / 0", parts.CounterText());
+}
+
+} // namespace
