@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/UiMessage.h"
+#include "core/UiText.h"
+#include "gui/dialogs/CommonFileDlg.h"
 #include "gui/dialogs/DialogTemplate.h"
 #include "item/ItemStruct.h"
 #include "job/takeoff/TakeoffView3D.h"
@@ -47,6 +50,19 @@ RECT DialogUnitsRect(HWND dialog, int32_t x, int32_t y, int32_t w, int32_t h)
     RECT r = {x, y, x + w, y + h};
     MapDialogRect(dialog, &r);
     return r;
+}
+
+// The path with its extension replaced.
+VokText ItemPath(const VokText& path, const char16_t* extension)
+{
+    VokText out(path);
+    const int32_t dot = out.FindCharBack(u'.');
+    const int32_t back = out.FindCharBack(u'\\'), forward = out.FindCharBack(u'/');
+    const int32_t slash = back > forward ? back : forward;
+    if (dot > 0 && dot > slash)
+        out.KeepRange(1, dot - 1);
+    out += extension;
+    return out;
 }
 
 bool IsLibraryMode(int32_t mode)
@@ -99,7 +115,8 @@ TakeOffDialog::TakeOffDialog(Window* parent, ItemStruct* given, int32_t entryMod
                              const VokText& file, int32_t onCopy, int32_t readOnlyOption)
     : FormDialog(parent, TakeOffTemplate(), false, false), item(nullptr), sourceItem(nullptr),
       workOnCopy(onCopy), mode(entryMode), fileName(file), readOnly(readOnlyOption ? 1 : 0),
-      editable(1), busy(0), cacheWasEnabled(-1), snapshot(nullptr), view(nullptr),
+      editable(1), busy(0), cacheWasEnabled(-1), fileLocked(0), givenItem(given),
+      snapshot(nullptr), view(nullptr),
       viewRect{0, 0, 0, 0}, viewBuilds(0)
 {
     SetPlacementName(u"TakeOff");
@@ -118,17 +135,22 @@ TakeOffDialog::TakeOffDialog(Window* parent, ItemStruct* given, int32_t entryMod
         cacheWasEnabled = cache->enabled;
         cache->enabled = 0;
     }
-    imagePath = fileName;
-    const int32_t dot = imagePath.FindCharBack(u'.');
-    if (dot > 0)
-        imagePath.KeepRange(1, dot - 1);
-    if (!imagePath.IsEmpty())
-        imagePath += u".png";
+    if (!fileName.IsEmpty())
+        imagePath = ItemPath(fileName, u".png");
+    // An item file is edited under its lock; held by another, it is read only.
+    if ((mode == ModeItemFile || mode == ModeCatalogueFile) && givenItem && !fileName.IsEmpty()) {
+        if (givenItem->LockFile(nullptr, fileName.CStr()))
+            fileLocked = 1;
+        else
+            readOnly = 1;
+    }
     editable = readOnly && !IsLibraryMode(mode) ? 0 : 1;
 }
 
 TakeOffDialog::~TakeOffDialog()
 {
+    if (fileLocked && givenItem)
+        givenItem->UnlockFile();
     delete view;
     view = nullptr;
     if (workOnCopy)
@@ -161,6 +183,10 @@ LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
         if (item && item->pattern)
             snapshot = item->pattern->Clone(item);
     }
+    AddHotKey(IdOk, VK_END, 0);
+    AddHotKey(IdCancel, VK_ESCAPE, 0);
+    AddHotKey(IdApply, VK_F7, 0);
+    AddHotKey(IdDevelopments, VK_F8, 0);
     if (readOnly)
         EnableWindow(GetDlgItem(m_handle, IdOk), FALSE);
     if (dimRows.Count() > 0)
@@ -284,26 +310,45 @@ bool TakeOffDialog::Recalculate()
 
 bool TakeOffDialog::ShowDevelopments()
 {
-    if (!Recalculate() || !item || !item->pattern)
+    if (!item || !item->pattern || (item->categoryFlags & 32))
         return false;
-    if (!item->pattern->DevelopAll(1, this))
+    if (!Recalculate())
         return false;
-    RunDevelopDialog();
-    return true;
+    // The parts are developed on a copy: the item keeps the parts it had.
+    ItemStruct* developed = ItemStruct::Clone(item, false, false);
+    if (!developed)
+        return false;
+    const bool ok = developed->pattern && developed->pattern->DevelopAll(1, this);
+    if (ok)
+        RunDevelopDialog(developed);
+    delete developed;
+    return ok;
 }
 
-void TakeOffDialog::RunDevelopDialog()
+void TakeOffDialog::RunDevelopDialog(ItemStruct* developed)
 {
-    ViewDevelopDialog dialog(this, item);
+    ViewDevelopDialog dialog(this, developed);
     dialog.Run(true);
 }
 
 void TakeOffDialog::OnOk()
 {
-    if (readOnly || !Recalculate())
+    if (!ValidateDims()) {
+        Flash(MB_ICONWARNING);
+        return;
+    }
+    if (readOnly) {
+        // Nothing is applied or stored.
+        m_accepted = 1;
+        PostMessageW(m_handle, WM_CLOSE, 0, 0);
+        return;
+    }
+    if (!Recalculate())
         return;
     ItemStruct* target = item;
     if (workOnCopy && sourceItem && item) {
+        if (sourceItem->pattern)
+            PatternCache::Instance()->Release(sourceItem->pattern);
         sourceItem->Assign(*item, true, false);
         if (sourceItem->pattern)
             sourceItem->pattern->SetItem(sourceItem);
@@ -312,8 +357,59 @@ void TakeOffDialog::OnOk()
     // The developed parts stay with a pattern: the item handed back develops.
     if (target && target->pattern && DevelopsOnOk(mode))
         target->pattern->DevelopAll(1, this);
+    if (IsLibraryMode(mode) && !SaveItemFile())
+        return;
     m_accepted = 1;
     PostMessageW(m_handle, WM_CLOSE, 0, 0);
+}
+
+bool TakeOffDialog::ChooseLibraryPath(VokText& path)
+{
+    const char16_t* const filters[] = {u"Items (*.ITM)", u"*.ITM", nullptr};
+    FileSaveAsForm form(this, UiText(752), path.CStr(), filters, 0, false, false);
+    if (!form.Show())
+        return false;
+    path = form.GetFileName();
+    return !path.IsEmpty();
+}
+
+bool TakeOffDialog::ConfirmReplacePicture(const VokText& path)
+{
+    VokText text;
+    text.Format(u"%s\n\n%s", UiText(8478), path.CStr());
+    return UiMessageBox(text.CStr(), UiText(274), MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+bool TakeOffDialog::SaveIcon(const VokText& path)
+{
+    if (!view || !item || (item->categoryFlags & 32))
+        return false;
+    return view->SaveIcon(path);
+}
+
+bool TakeOffDialog::SaveItemFile()
+{
+    if (!givenItem)
+        return false;
+    if (mode == ModeNewLibraryItem || mode == ModeNewFromPattern) {
+        if (mode == ModeNewLibraryItem)
+            givenItem->catalogue = 1;
+        VokText chosen(fileName);
+        if (!ChooseLibraryPath(chosen))
+            return false;
+        fileName = ItemPath(chosen, u".ITM");
+        if (!givenItem->IsSubAssembly()) {
+            imagePath = ItemPath(chosen, u".png");
+            const VokText bitmap = ItemPath(chosen, u".bmp");
+            const bool exists = GetFileAttributesW(reinterpret_cast<LPCWSTR>(imagePath.CStr())) !=
+                                    INVALID_FILE_ATTRIBUTES ||
+                                GetFileAttributesW(reinterpret_cast<LPCWSTR>(bitmap.CStr())) !=
+                                    INVALID_FILE_ATTRIBUTES;
+            if (!exists || ConfirmReplacePicture(imagePath))
+                SaveIcon(imagePath);
+        }
+    }
+    return givenItem->SaveFile(fileName.CStr(), 0);
 }
 
 LRESULT TakeOffDialog::OnCommand(const WinMessage& message)
@@ -354,6 +450,11 @@ LRESULT TakeOffDialog::OnClose(const WinMessage&)
 LRESULT TakeOffDialog::OnMessage(const WinMessage& message)
 {
     if (message.message == TakeoffView3D::MsgViewMaximised) {
+        // While the view is edited Escape ends the view's command, not the dialog.
+        if (message.wParam)
+            RemoveHotKey(IdCancel);
+        else
+            AddHotKey(IdCancel, VK_ESCAPE, 0);
         OnViewMaximised(int32_t(message.wParam));
         return 1;
     }

@@ -66,9 +66,22 @@ public:
     // A failed dim check shows its message box unless this is clear.
     int32_t showCheckMessages = 1;
 
+    // Writes the given item to its item file (modes 1, 2, 6 and 9); a new
+    // library item (6 and 9) goes where the user chooses, with its picture.
+    bool SaveItemFile();
+    // The item's 64-pixel picture; not for items of category 32.
+    bool SaveIcon(const VokText& path);
+    const VokText& FileName() const { return fileName; }
+    const VokText& ImagePath() const { return imagePath; }
+    int32_t IsFileLocked() const { return fileLocked; }
+
 protected:
-    // Runs the development dialog modally (tests replace it).
-    virtual void RunDevelopDialog();
+    // Runs the development dialog modally on the developed copy (tests replace it).
+    virtual void RunDevelopDialog(ItemStruct* developed);
+    // The path of a new library item; false when the user cancelled.
+    virtual bool ChooseLibraryPath(VokText& path);
+    // Whether an existing picture beside the new item file is replaced.
+    virtual bool ConfirmReplacePicture(const VokText& path);
 
 private:
     bool ValidateDims();
@@ -88,6 +101,8 @@ private:
     int32_t editable;
     int32_t busy;
     int32_t cacheWasEnabled;
+    int32_t fileLocked;
+    ItemStruct* givenItem;
     Pattern* snapshot;
     TakeoffView3D* view;
     DynArray<int32_t> dimRows;

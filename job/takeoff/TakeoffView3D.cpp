@@ -9,6 +9,8 @@
 #include "gui/draw/ImageCodecs.h"
 #include "item/ItemStruct.h"
 #include "patterns/base/Pattern.h"
+#include "patterns/base/PatternArgs.h"
+#include "patterns/model3d/Pattern3D.h"
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/scene/oglDrawable.h"
 #include "views/scene/oglItem.h"
@@ -33,6 +35,43 @@ int32_t MaximiseWord(void* t, int32_t) { return ViewOf(t)->RunMaximise(); }
 int32_t ViewWord(void* t, int32_t kind) { return ViewOf(t)->RunView(kind); }
 int32_t ViewportsWord(void* t, int32_t) { return ViewOf(t)->RunViewports(); }
 int32_t ExportWord(void* t, int32_t bitmap) { return ViewOf(t)->RunExport(bitmap); }
+int32_t ExportModelWord(void* t, int32_t asXGL) { return ViewOf(t)->RunExportModel(asXGL); }
+
+// The path with its extension replaced.
+VokText ExportPath(const VokText& path, const char16_t* extension)
+{
+    VokText out(path);
+    const int32_t dot = out.FindCharBack(u'.');
+    const int32_t back = out.FindCharBack(u'\\'), forward = out.FindCharBack(u'/');
+    const int32_t slash = back > forward ? back : forward;
+    if (dot > 0 && dot > slash)
+        out.KeepRange(1, dot - 1);
+    out += extension;
+    return out;
+}
+
+// Writes the bytes through a temporary file that then replaces the target,
+// so that a failed write leaves no half file.
+bool WriteWholeFile(const VokText& path, const ByteBuffer& bytes)
+{
+    VokText temporary(path);
+    temporary += u".tmp";
+    HANDLE f = CreateFileW(reinterpret_cast<LPCWSTR>(temporary.CStr()), GENERIC_WRITE, 0, nullptr,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const DWORD size = DWORD(const_cast<ByteBuffer&>(bytes).Size());
+    const bool ok = WriteFile(f, const_cast<ByteBuffer&>(bytes).At(0), size, &written, nullptr) &&
+                    written == size;
+    CloseHandle(f);
+    if (!ok || !MoveFileExW(reinterpret_cast<LPCWSTR>(temporary.CStr()),
+                            reinterpret_cast<LPCWSTR>(path.CStr()), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileW(reinterpret_cast<LPCWSTR>(temporary.CStr()));
+        return false;
+    }
+    return true;
+}
 
 // The whole number at the front of the text; fallback when there is none.
 int32_t LeadingInteger(const VokText& text, int32_t fallback)
@@ -104,6 +143,8 @@ void TakeoffView3D::RegisterWords()
     AddCommandWord(u"ANNOTATE", nullptr, UiText(1933), this, &AnnotateWord, 0);
     AddCommandWord(u"EXPORTBMP", nullptr, UiText(7887), this, &ExportWord, 0, 1);
     AddCommandWord(u"EXPORTPNG", nullptr, UiText(7888), this, &ExportWord, 0, 0);
+    AddCommandWord(u"EXPORTDXF", nullptr, UiText(7889), this, &ExportModelWord, 0, 0);
+    AddCommandWord(u"EXPORTXGL", nullptr, UiText(7891), this, &ExportModelWord, 0, 1);
     AddCommandWord(u"RESTORE", nullptr, u"INTERNAL", this, &RestoreWord,
                    CommandWordRecord::HiddenFromHelp);
     AddCommandWord(u"MAXIMISE", nullptr, u"INTERNAL", this, &MaximiseWord,
@@ -455,66 +496,115 @@ int32_t TakeoffView3D::RunExport(int32_t bitmap)
 {
     if (!view || view->commandArgument.IsEmpty())
         return 0;
-    return ExportPicture(view->commandArgument, bitmap != 0) ? 1 : 0;
+    return ExportImage(view->commandArgument, bitmap != 0, 0) ? 1 : 0;
+}
+
+int32_t TakeoffView3D::RunExportModel(int32_t asXGL)
+{
+    if (!view || view->commandArgument.IsEmpty())
+        return 0;
+    return ExportModel(view->commandArgument, asXGL == 0, asXGL != 0) ? 1 : 0;
 }
 
 // ---- exports ---------------------------------------------------------------------------------
 
-bool TakeoffView3D::ExportPicture(const VokText& path, bool bitmap)
+bool TakeoffView3D::ExportImage(const VokText& given, bool bitmap, int32_t size)
 {
-    if (!view || path.IsEmpty())
+    if (!view || !item || given.IsEmpty())
         return false;
     view->RenderFrame(1, 1);
     int32_t w = 0, h = 0, stride = 0;
     const uint8_t* bits = view->FramePixels(w, h, stride);
     if (!bits || w <= 0 || h <= 0)
         return false;
+    // The largest square in the middle of the frame, scaled to size.
+    const int32_t side = w < h ? w : h;
+    if (size <= 0)
+        size = side;
+    if (size < 16 || size > 4096)
+        return false;
+    const int32_t x0 = (w - side) / 2, y0 = (h - side) / 2;
+    const VokText path = ExportPath(given, bitmap ? u".BMP" : u".PNG");
+    exportFolder = path;
+    const int32_t back = exportFolder.FindCharBack(u'\\'), forward = exportFolder.FindCharBack(u'/');
+    const int32_t slash = back > forward ? back : forward;
+    if (slash > 0)
+        exportFolder.KeepRange(1, slash);
+    else
+        exportFolder = VokText();
+    // Rows top down, blue first.
+    uint8_t* rows = new uint8_t[size_t(size) * 3 * size_t(size)];
+    for (int32_t y = 0; y < size; ++y) {
+        const int32_t sy = y0 + int32_t(int64_t(y) * side / size);
+        const uint8_t* src = bits + size_t(h - 1 - sy) * size_t(stride);
+        for (int32_t x = 0; x < size; ++x) {
+            const int32_t sx = x0 + int32_t(int64_t(x) * side / size);
+            memcpy(rows + (size_t(y) * size + x) * 3, src + size_t(sx) * 3, 3);
+        }
+    }
     ByteBuffer out;
+    bool encoded = true;
     if (bitmap) {
-        // A bottom-up 24-bit DIB, as the frame copy holds it.
+        const int32_t rowBytes = (size * 3 + 3) & ~3;
         BITMAPFILEHEADER file = {};
         BITMAPINFOHEADER info = {};
         info.biSize = sizeof(info);
-        info.biWidth = w;
-        info.biHeight = h;
+        info.biWidth = size;
+        info.biHeight = size;
         info.biPlanes = 1;
         info.biBitCount = 24;
-        info.biSizeImage = DWORD(stride) * DWORD(h);
+        info.biSizeImage = DWORD(rowBytes) * DWORD(size);
         file.bfType = 0x4D42;
         file.bfOffBits = sizeof(file) + sizeof(info);
         file.bfSize = file.bfOffBits + info.biSizeImage;
         out.Append(&file, sizeof(file));
         out.Append(&info, sizeof(info));
-        out.Append(bits, size_t(stride) * size_t(h));
+        const uint8_t pad[4] = {0, 0, 0, 0};
+        for (int32_t y = size - 1; y >= 0; --y) {
+            out.Append(rows + size_t(y) * size * 3, size_t(size) * 3);
+            out.Append(pad, size_t(rowBytes - size * 3));
+        }
     } else {
-        uint8_t* rows = new uint8_t[size_t(w) * 3 * size_t(h)];
-        for (int32_t y = 0; y < h; ++y)
-            memcpy(rows + size_t(y) * 3 * size_t(w), bits + size_t(h - 1 - y) * size_t(stride),
-                   size_t(w) * 3);
-        const bool encoded = EncodePngImage(rows, nullptr, nullptr, 0, w, h, out);
-        delete[] rows;
-        if (!encoded)
-            return false;
+        encoded = EncodePngImage(rows, nullptr, nullptr, 0, size, size, out);
     }
-    // Through a temporary file, so that a failed write leaves no half picture.
-    VokText temporary(path);
-    temporary += u".tmp";
-    HANDLE f = CreateFileW(reinterpret_cast<LPCWSTR>(temporary.CStr()), GENERIC_WRITE, 0, nullptr,
-                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE)
+    delete[] rows;
+    return encoded && WriteWholeFile(path, out);
+}
+
+bool TakeoffView3D::SaveIcon(const VokText& path)
+{
+    TakeoffViewport* vp = Current();
+    if (!item || !vp)
         return false;
-    DWORD written = 0;
-    const bool ok = WriteFile(f, out.At(0), DWORD(out.Size()), &written, nullptr) &&
-                    written == DWORD(out.Size());
-    CloseHandle(f);
-    if (!ok || !MoveFileExW(reinterpret_cast<LPCWSTR>(temporary.CStr()),
-                            reinterpret_cast<LPCWSTR>(path.CStr()), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileW(reinterpret_cast<LPCWSTR>(temporary.CStr()));
+    const int32_t annotations = vp->annotations, indicators = vp->indicators;
+    vp->annotations = 0;
+    vp->indicators = 0;
+    const bool ok = ExportImage(path, false, 64);
+    vp->annotations = annotations;
+    vp->indicators = indicators;
+    return ok;
+}
+
+bool TakeoffView3D::ExportModel(const VokText& given, bool asDXF, bool asXGL)
+{
+    Pattern* pattern = item ? item->pattern : nullptr;
+    if (!pattern || !pattern->model3D || given.IsEmpty() || (!asDXF && !asXGL))
         return false;
+    const VokText path = ExportPath(given, asDXF ? u".DXF" : u".XGL");
+    // A model of its own for the file; the shown one is set aside meanwhile.
+    Pattern3D* shown = pattern->model3D;
+    pattern->model3D = nullptr;
+    MakeModelArgs args;
+    args.privateModel = 1;
+    args.useCache = 0;
+    args.withShell = 0;
+    bool ok = false;
+    if (pattern->MakeModel3D(args) && pattern->model3D) {
+        Matrix3D placement;
+        ok = asDXF ? pattern->model3D->ExportFacesDxf(path.CStr(), placement)
+                   : pattern->model3D->WriteXGL(path.CStr(), placement);
     }
-    exportFolder = path;
-    const int32_t slash = exportFolder.FindCharBack(u'\\');
-    if (slash > 0)
-        exportFolder.KeepRange(1, slash - 1);
-    return true;
+    delete pattern->model3D;
+    pattern->model3D = shown;
+    return ok;
 }

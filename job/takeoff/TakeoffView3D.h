@@ -95,8 +95,15 @@ public:
     uint32_t LastRotateTick() const { return lastRotateTick; }
 
     // ---- exports ----------------------------------------------------------------------
-    // The current frame as a PNG (or, with bitmap set, a Windows bitmap) file.
-    bool ExportPicture(const VokText& path, bool bitmap);
+    // A square picture of the current viewport, size pixels a side (0: the
+    // smaller of the view's width and height), as a PNG or, with bitmap
+    // set, a Windows bitmap; the file takes the format's extension.
+    bool ExportImage(const VokText& path, bool bitmap, int32_t size);
+    // The item's 64-pixel PNG icon, without annotations or indicators.
+    bool SaveIcon(const VokText& path);
+    // A model of the item built afresh for the export, written as DXF
+    // faces or as XGL; the shown model stays as it is.
+    bool ExportModel(const VokText& path, bool asDXF, bool asXGL);
     const VokText& LastExportFolder() const { return exportFolder; }
 
     const VokText& SettingsName() const { return settingsName; }
@@ -111,6 +118,7 @@ public:
     int32_t RunView(int32_t kind);
     int32_t RunViewports();
     int32_t RunExport(int32_t bitmap);
+    int32_t RunExportModel(int32_t asXGL);
 
 private:
     void RegisterWords();

@@ -23,6 +23,7 @@
 #include "patterns/base/Pattern.h"
 #include "patterns/model/PatternCache.h"
 #include "persist/StoreArchive.h"
+#include "testing/VokTestFolder.h"
 #include "testing/patternbench/PatternBench.h"
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/opengl/OpenGLLibrary.h"
@@ -475,47 +476,37 @@ TEST_F(TakeoffViewFixture, EditModeStopsRotationAndTellsTheOwner)
     SetWindowLongPtrW(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
 }
 
-TEST_F(TakeoffViewFixture, PictureExportWritesTheFrame)
-{
-    ASSERT_TRUE(Make(1));
-    view->SetItem(Item(), nullptr, 0);
-    ASSERT_TRUE(Run(u"VIEW7"));
-    const VokText png(u"takeoff-view-export.png");
-    DeleteFileW(reinterpret_cast<LPCWSTR>(png.CStr()));
-    ASSERT_TRUE(view->ExportPicture(png, false));
-    uint8_t head[8] = {};
-    FILE* f = fopen("takeoff-view-export.png", "rb");
-    ASSERT_NE(nullptr, f);
-    EXPECT_EQ(8u, fread(head, 1, 8, f));
-    fclose(f);
-    EXPECT_EQ(0, memcmp(head, "\x89PNG\r\n\x1a\n", 8));
-    ASSERT_TRUE(view->ExportPicture(VokText(u"takeoff-view-export.bmp"), true));
-    f = fopen("takeoff-view-export.bmp", "rb");
-    ASSERT_NE(nullptr, f);
-    EXPECT_EQ(2u, fread(head, 1, 2, f));
-    fclose(f);
-    EXPECT_EQ(0, memcmp(head, "BM", 2));
-    // A folder that does not exist: refused, no temporary file left.
-    EXPECT_FALSE(view->ExportPicture(VokText(u"no-such-folder\\x.png"), false));
-}
-
 // ---- the dialog -------------------------------------------------------------------------------
 
 class ProbeTakeOffDialog : public TakeOffDialog
 {
 public:
     using TakeOffDialog::TakeOffDialog;
-    std::function<void()> whileDeveloping;
+    std::function<void(ItemStruct*)> whileDeveloping;
     int32_t developDialogs = 0;
+    // The library path the user picks; empty cancels.
+    VokText libraryPath;
+    bool replacePicture = false;
+    int32_t pictureQuestions = 0;
 
 protected:
-    void RunDevelopDialog() override
+    void RunDevelopDialog(ItemStruct* developed) override
     {
         ++developDialogs;
         if (whileDeveloping)
-            whileDeveloping();
+            whileDeveloping(developed);
         else
-            TakeOffDialog::RunDevelopDialog();
+            TakeOffDialog::RunDevelopDialog(developed);
+    }
+    bool ChooseLibraryPath(VokText& path) override
+    {
+        path = libraryPath;
+        return !path.IsEmpty();
+    }
+    bool ConfirmReplacePicture(const VokText&) override
+    {
+        ++pictureQuestions;
+        return replacePicture;
     }
 };
 
@@ -620,7 +611,7 @@ TEST_F(TakeOffDialogFixture, CancelLeavesTheItemByteForByte)
                           ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdDevelopments);
                       },
                       [&] { ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel); }});
-    dialog.whileDeveloping = [] {};
+    dialog.whileDeveloping = [](ItemStruct*) {};
     dialog.Run(true);
     EXPECT_FALSE(steps.Rescued());
     EXPECT_FALSE(dialog.IsAcceptedItem());
@@ -672,7 +663,7 @@ TEST_F(TakeOffDialogFixture, InPlaceEditingKeepsThePatternCacheOffUntilTheDialog
     cache->enabled = was;
 }
 
-TEST_F(TakeOffDialogFixture, ReadOnlyDialogRefusesOk)
+TEST_F(TakeOffDialogFixture, ReadOnlyDialogAcceptsOkWithoutApplyingAnything)
 {
     ASSERT_TRUE(bend->IsMade());
     const std::string bytes = ItemBytes(*Item());
@@ -680,13 +671,16 @@ TEST_F(TakeOffDialogFixture, ReadOnlyDialogRefusesOk)
     bool okEnabled = true;
     ModalSteps steps({[&] {
                           okEnabled = IsWindowEnabled(GetDlgItem(dialog.Handle(), TakeOffDialog::IdOk)) != 0;
+                          ASSERT_GT(dialog.DimRows().Count(), 0);
+                          TypeInto(dialog.DimEdit(0), u"123");
+                          // The End key reaches OK even while the button is greyed.
                           dialog.OnOk();
-                      },
-                      [&] { ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel); }});
+                      }});
     dialog.Run(true);
     EXPECT_FALSE(steps.Rescued());
     EXPECT_FALSE(okEnabled);
-    EXPECT_FALSE(dialog.IsAcceptedItem());
+    EXPECT_TRUE(dialog.IsAcceptedItem());
+    EXPECT_EQ(nullptr, BendPattern()->parts);
     EXPECT_TRUE(bytes == ItemBytes(*Item()));
 }
 
@@ -700,8 +694,11 @@ TEST_F(TakeOffDialogFixture, DevelopmentsStepRoundTheItemsPartsAndFollowItsDims)
     std::vector<double> widths;
     int32_t count = 0;
     bool pictured = false;
-    auto browse = [&] {
-        ViewDevelopDialog parts(&dialog, dialog.EditedItem());
+    auto browse = [&](ItemStruct* developed) {
+        // Developed on a copy: the dialog's item keeps having no parts.
+        EXPECT_NE(dialog.EditedItem(), developed);
+        EXPECT_EQ(nullptr, dialog.EditedItem()->pattern->parts);
+        ViewDevelopDialog parts(&dialog, developed);
         RunSoon([&] {
                               count = parts.GetCount();
                               counters.push_back(VokTestNarrow(parts.CounterText().CStr()));
@@ -775,6 +772,154 @@ TEST_F(TakeOffDialogFixture, AnItemWithoutPartsStepsOverNothing)
     EXPECT_EQ(0, parts.GetCount());
     EXPECT_EQ(0, parts.GetIndex());
     EXPECT_EQ(u" 1 / 0", parts.CounterText());
+}
+
+// ---- exports and saving ---------------------------------------------------------------------
+
+std::string FileBytes(const std::u16string& path)
+{
+    HANDLE f = CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), GENERIC_READ, FILE_SHARE_READ,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return "<missing>";
+    std::string bytes(GetFileSize(f, nullptr), '\0');
+    DWORD got = 0;
+    ReadFile(f, bytes.data(), DWORD(bytes.size()), &got, nullptr);
+    CloseHandle(f);
+    return bytes;
+}
+
+// Width and height of a PNG file.
+bool PngSize(const std::string& bytes, int32_t& w, int32_t& h)
+{
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
+        return false;
+    auto word = [&](size_t at) {
+        return int32_t(uint8_t(bytes[at]) << 24 | uint8_t(bytes[at + 1]) << 16 |
+                       uint8_t(bytes[at + 2]) << 8 | uint8_t(bytes[at + 3]));
+    };
+    w = word(16);
+    h = word(20);
+    return true;
+}
+
+TEST_F(TakeoffViewFixture, PicturesAreSquareAndTakeTheirFormatsExtension)
+{
+    ASSERT_TRUE(Make(1));
+    VokTestFolder folder("takeoff-export");
+    ASSERT_TRUE(folder.Made());
+    view->SetItem(Item(), nullptr, 0);
+    ASSERT_TRUE(Run(u"VIEW7"));
+    int32_t w = 0, h = 0;
+    // Typed as .jpg, written as .PNG, the smaller side of the view.
+    ASSERT_TRUE(view->ExportImage(VokText(folder.Path(u"shot.jpg").c_str()), false, 0));
+    ASSERT_TRUE(PngSize(FileBytes(folder.Path(u"shot.PNG")), w, h));
+    EXPECT_EQ(kHeight, w);
+    EXPECT_EQ(kHeight, h);
+    EXPECT_EQ("<missing>", FileBytes(folder.Path(u"shot.jpg")));
+    EXPECT_EQ(VokText(folder.Folder().c_str()), view->LastExportFolder());
+    // The icon: 64 pixels, and the viewport's switches as they were.
+    view->Current()->annotations = 1;
+    ASSERT_TRUE(view->SaveIcon(VokText(folder.Path(u"icon.png").c_str())));
+    ASSERT_TRUE(PngSize(FileBytes(folder.Path(u"icon.PNG")), w, h));
+    EXPECT_EQ(64, w);
+    EXPECT_EQ(64, h);
+    EXPECT_EQ(1, view->Current()->annotations);
+    EXPECT_EQ(1, view->Current()->indicators);
+    // A Windows bitmap of a chosen size.
+    ASSERT_TRUE(view->ExportImage(VokText(folder.Path(u"shot.bmp").c_str()), true, 96));
+    const std::string bmp = FileBytes(folder.Path(u"shot.BMP"));
+    ASSERT_GT(bmp.size(), 54u);
+    EXPECT_EQ("BM", bmp.substr(0, 2));
+    EXPECT_EQ(96, *reinterpret_cast<const int32_t*>(bmp.data() + 18));
+    EXPECT_EQ(96, *reinterpret_cast<const int32_t*>(bmp.data() + 22));
+    EXPECT_EQ(size_t(54 + 96 * 288), bmp.size());
+    // A folder that does not exist: refused, no temporary file left.
+    EXPECT_FALSE(view->ExportImage(VokText(folder.Path(u"none\\x.png").c_str()), false, 0));
+    EXPECT_EQ(3, folder.FileCount());
+    // Without an item nothing is written.
+    view->SetItem(nullptr, nullptr, 0);
+    EXPECT_FALSE(view->ExportImage(VokText(folder.Path(u"none.png").c_str()), false, 0));
+}
+
+TEST_F(TakeoffViewFixture, ModelExportsBuildAModelOfTheirOwn)
+{
+    ASSERT_TRUE(Make(1));
+    VokTestFolder folder("takeoff-model");
+    ASSERT_TRUE(folder.Made());
+    view->SetItem(Item(), nullptr, 0);
+    Pattern3D* shown = BendPattern()->model3D;
+    ASSERT_NE(nullptr, shown);
+    ASSERT_TRUE(view->ExportModel(VokText(folder.Path(u"bend.txt").c_str()), true, false));
+    const std::string dxf = FileBytes(folder.Path(u"bend.DXF"));
+    EXPECT_NE(std::string::npos, dxf.find("3DFACE"));
+    ASSERT_TRUE(view->ExportModel(VokText(folder.Path(u"bend").c_str()), false, true));
+    EXPECT_NE("<missing>", FileBytes(folder.Path(u"bend.XGL")));
+    EXPECT_EQ(shown, BendPattern()->model3D);
+}
+
+TEST_F(TakeOffDialogFixture, ItemFileModesSaveTheGivenItem)
+{
+    ASSERT_TRUE(bend->IsMade());
+    VokTestFolder folder("takeoff-save");
+    ASSERT_TRUE(folder.Made());
+    struct Case
+    {
+        int32_t mode;
+        const char16_t* chosen;   // the library path picked, empty cancels
+        bool existingPicture;
+        bool replace;
+        bool accepted;
+        const char16_t* itemFile;
+        bool newPicture;
+    };
+    const Case cases[] = {
+        {TakeOffDialog::ModeItemFile, u"", false, false, true, u"given.ITM", false},
+        {TakeOffDialog::ModeNewFromPattern, u"new.itm", false, false, true, u"new.ITM", true},
+        {TakeOffDialog::ModeNewLibraryItem, u"kept.x", true, false, true, u"kept.ITM", false},
+        {TakeOffDialog::ModeNewLibraryItem, u"redone.x", true, true, true, u"redone.ITM", true},
+        // The user cancels the choice: the dialog stays open, nothing is written.
+        {TakeOffDialog::ModeNewFromPattern, u"", false, false, false, u"never.ITM", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(VokTestNarrow(c.itemFile));
+        const std::u16string item = folder.Path(c.itemFile);
+        std::u16string picture = item.substr(0, item.size() - 4) + u".png";
+        if (c.existingPicture) {
+            HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(picture.c_str()), GENERIC_WRITE, 0,
+                                   nullptr, CREATE_ALWAYS, 0, nullptr);
+            DWORD n = 0;
+            WriteFile(h, "old", 3, &n, nullptr);
+            CloseHandle(h);
+        }
+        const bool file = c.mode == TakeOffDialog::ModeItemFile;
+        ProbeTakeOffDialog dialog(nullptr, Item(), c.mode,
+                                  VokText(file ? item.c_str() : u"x.itm"), 1, 0);
+        dialog.libraryPath = *c.chosen ? VokText(folder.Path(c.chosen).c_str()) : VokText();
+        dialog.replacePicture = c.replace;
+        if (file)
+            EXPECT_EQ(1, dialog.IsFileLocked());
+        ModalSteps steps({[&] { dialog.OnOk(); },
+                          [&] {
+                              if (IsWindow(dialog.Handle()))
+                                  ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel);
+                          }});
+        dialog.Run(true);
+        EXPECT_FALSE(steps.Rescued());
+        EXPECT_EQ(c.accepted, dialog.IsAcceptedItem());
+        EXPECT_EQ(c.accepted, FileBytes(item) != "<missing>");
+        EXPECT_EQ(c.existingPicture ? 1 : 0, dialog.pictureQuestions);
+        const std::string pictureBytes = FileBytes(picture);
+        if (c.newPicture) {
+            int32_t w = 0, h = 0;
+            EXPECT_TRUE(PngSize(pictureBytes, w, h));
+            EXPECT_EQ(64, w);
+        } else {
+            EXPECT_EQ(c.existingPicture ? "old" : "<missing>", pictureBytes);
+        }
+        EXPECT_EQ(c.mode == TakeOffDialog::ModeNewLibraryItem ? 1 : 0, Item()->catalogue);
+        Item()->catalogue = 0;
+    }
 }
 
 } // namespace
