@@ -1,5 +1,7 @@
 #include "job/takeoff/TakeOffDialog.h"
 
+#include <commctrl.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -13,14 +15,17 @@
 #include "patterns/base/Pattern.h"
 #include "patterns/model/PatternCache.h"
 #include "patterns/model/PatternDim.h"
+#include "patterns/model/PatternOption.h"
 #include "views/jobview/JobOpenGL3DView.h"
 
 namespace {
 
 // Rows of the dimensions page, in dialog units.
-constexpr int32_t kRowTop = 16;
+constexpr int32_t kRowTop = 22;
 constexpr int32_t kRowHeight = 13;
-constexpr int32_t kMaxRows = 17;
+constexpr int32_t kMaxRows = 16;
+// Label ids follow their edits' at this distance.
+constexpr int32_t kLabelOffset = 50;
 
 const DialogTemplate* TakeOffTemplate()
 {
@@ -117,7 +122,7 @@ TakeOffDialog::TakeOffDialog(Window* parent, ItemStruct* given, int32_t entryMod
       workOnCopy(onCopy), mode(entryMode), fileName(file), readOnly(readOnlyOption ? 1 : 0),
       editable(1), busy(0), cacheWasEnabled(-1), fileLocked(0), givenItem(given),
       snapshot(nullptr), view(nullptr),
-      viewRect{0, 0, 0, 0}, viewBuilds(0)
+      currentPage(PageDims), viewRect{0, 0, 0, 0}, viewBuilds(0)
 {
     SetPlacementName(u"TakeOff");
     if (workOnCopy && given) {
@@ -168,8 +173,29 @@ LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
     SetWindowTextW(m_handle, reinterpret_cast<LPCWSTR>(caption.CStr()));
     if (item && item->pattern)
         item->pattern->letterLockedDims = IsLibraryMode(mode) ? 1 : 0;
-    CreateDimRows();
-    LoadDims();
+    HWND panel = GetDlgItem(m_handle, IdPanel);
+    RECT area;
+    GetWindowRect(panel, &area);
+    MapWindowPoints(nullptr, m_handle, reinterpret_cast<POINT*>(&area), 2);
+    ShowWindow(panel, SW_HIDE);
+    HWND tabs = CreateWindowExW(0, WC_TABCONTROLW, reinterpret_cast<LPCWSTR>(u""),
+                                WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, area.left,
+                                area.top, area.right - area.left, area.bottom - area.top, m_handle,
+                                reinterpret_cast<HMENU>(intptr_t(IdTabs)), GetModuleHandleW(nullptr),
+                                nullptr);
+    SendMessageW(tabs, WM_SETFONT, SendMessageW(m_handle, WM_GETFONT, 0, 0), 0);
+    const char16_t* captions[2] = {UiText(185), UiText(146)};
+    const char16_t* fallback[2] = {u"Dimensions", u"Options"};
+    for (int32_t i = 0; i < 2; ++i) {
+        TCITEMW tab = {};
+        tab.mask = TCIF_TEXT;
+        tab.pszText = reinterpret_cast<LPWSTR>(
+            const_cast<char16_t*>(captions[i] && *captions[i] ? captions[i] : fallback[i]));
+        SendMessageW(tabs, TCM_INSERTITEMW, WPARAM(i), reinterpret_cast<LPARAM>(&tab));
+    }
+    CreateRows();
+    LoadRows();
+    ShowPage(PageDims);
 
     HWND frame = GetDlgItem(m_handle, IdViewFrame);
     GetWindowRect(frame, &viewRect);
@@ -189,87 +215,166 @@ LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
     AddHotKey(IdDevelopments, VK_F8, 0);
     if (readOnly)
         EnableWindow(GetDlgItem(m_handle, IdOk), FALSE);
-    if (dimRows.Count() > 0)
-        SetFocus(DimEdit(0));
+    if (RowEdit(PageDims, 0))
+        SetFocus(RowEdit(PageDims, 0));
     return 0;
 }
 
-void TakeOffDialog::CreateDimRows()
+void TakeOffDialog::CreateRows()
 {
     Pattern* pattern = item ? item->pattern : nullptr;
-    for (int32_t i = 0; pattern && i < pattern->GetDimCount() && dimRows.Count() < kMaxRows; ++i) {
-        PatternDim* dim = pattern->GetDim(i);
-        if (!dim || !dim->IsUsed() || !pattern->IsDimInput(i) || pattern->IsDimLocked(i) ||
-            !pattern->IsDimNumeric(i))
-            continue;
-        const int32_t row = dimRows.Count();
-        const int32_t y = kRowTop + row * kRowHeight;
-        const RECT label = DialogUnitsRect(m_handle, 194, y + 2, 110, 8);
-        const RECT edit = DialogUnitsRect(m_handle, 306, y, 72, 12);
-        const VokText name = dim->GetDisplayName(true);
-        CreateWindowExW(0, reinterpret_cast<LPCWSTR>(u"STATIC"), reinterpret_cast<LPCWSTR>(name.CStr()), WS_CHILD | WS_VISIBLE,
-                        label.left, label.top, label.right - label.left, label.bottom - label.top,
-                        m_handle, reinterpret_cast<HMENU>(intptr_t(IdFirstDimLabel + row)),
-                        GetModuleHandleW(nullptr), nullptr);
-        HWND e = CreateWindowExW(WS_EX_CLIENTEDGE, reinterpret_cast<LPCWSTR>(u"EDIT"),
-                                 reinterpret_cast<LPCWSTR>(u""),
-                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL |
-                                     (editable ? 0 : ES_READONLY),
-                                 edit.left, edit.top, edit.right - edit.left,
-                                 edit.bottom - edit.top, m_handle,
-                                 reinterpret_cast<HMENU>(intptr_t(IdFirstDim + row)),
-                                 GetModuleHandleW(nullptr), nullptr);
-        SendMessageW(e, WM_SETFONT, SendMessageW(m_handle, WM_GETFONT, 0, 0), 0);
-        SendMessageW(GetDlgItem(m_handle, IdFirstDimLabel + row), WM_SETFONT,
-                     SendMessageW(m_handle, WM_GETFONT, 0, 0), 0);
-        dimRows.InsertAt(i, -1);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(m_handle, WM_GETFONT, 0, 0));
+    for (int32_t page = PageDims; pattern && page <= PageOptions; ++page) {
+        DynArray<int32_t>& rows = page == PageDims ? dimRows : optionRows;
+        const int32_t count = page == PageDims ? pattern->GetDimCount() : pattern->GetOptionCount();
+        for (int32_t i = 0; i < count && rows.Count() < kMaxRows; ++i) {
+            VokText name;
+            if (page == PageDims) {
+                PatternDim* dim = pattern->GetDim(i);
+                if (!dim || !dim->IsUsed() || !pattern->IsDimInput(i) || pattern->IsDimLocked(i) ||
+                    !pattern->IsDimNumeric(i))
+                    continue;
+                name = dim->GetDisplayName(true);
+            } else {
+                PatternOption* option = pattern->GetOption(i);
+                if (!option || !pattern->IsOptionUsed(i) || pattern->IsOptionHidden(i))
+                    continue;
+                name = option->GetDisplayName(true);
+            }
+            const int32_t row = rows.Count();
+            const int32_t first = page == PageDims ? IdFirstDim : IdFirstOption;
+            const int32_t y = kRowTop + row * kRowHeight;
+            const RECT label = DialogUnitsRect(m_handle, 194, y + 2, 110, 8);
+            const RECT edit = DialogUnitsRect(m_handle, 306, y, 72, 12);
+            HWND l = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(u"STATIC"),
+                                     reinterpret_cast<LPCWSTR>(name.CStr()), WS_CHILD,
+                                     label.left, label.top, label.right - label.left,
+                                     label.bottom - label.top, m_handle,
+                                     reinterpret_cast<HMENU>(intptr_t(first + kLabelOffset + row)),
+                                     GetModuleHandleW(nullptr), nullptr);
+            HWND e = CreateWindowExW(WS_EX_CLIENTEDGE, reinterpret_cast<LPCWSTR>(u"EDIT"),
+                                     reinterpret_cast<LPCWSTR>(u""),
+                                     WS_CHILD | WS_TABSTOP | ES_AUTOHSCROLL |
+                                         (editable ? 0 : ES_READONLY),
+                                     edit.left, edit.top, edit.right - edit.left,
+                                     edit.bottom - edit.top, m_handle,
+                                     reinterpret_cast<HMENU>(intptr_t(first + row)),
+                                     GetModuleHandleW(nullptr), nullptr);
+            SendMessageW(e, WM_SETFONT, WPARAM(font), 0);
+            SendMessageW(l, WM_SETFONT, WPARAM(font), 0);
+            rows.InsertAt(i, -1);
+        }
     }
 }
 
-HWND TakeOffDialog::DimEdit(int32_t row) const
+HWND TakeOffDialog::RowEdit(int32_t page, int32_t row) const
 {
-    return m_handle && row >= 0 && row < dimRows.Count() ? GetDlgItem(m_handle, IdFirstDim + row)
-                                                         : nullptr;
+    const DynArray<int32_t>& rows = page == PageDims ? dimRows : optionRows;
+    const int32_t first = page == PageDims ? IdFirstDim : IdFirstOption;
+    return m_handle && row >= 0 && row < rows.Count() ? GetDlgItem(m_handle, first + row) : nullptr;
 }
 
-void TakeOffDialog::LoadDims()
+double TakeOffDialog::RowValue(int32_t page, int32_t row)
 {
     Pattern* pattern = item ? item->pattern : nullptr;
-    for (int32_t row = 0; pattern && row < dimRows.Count(); ++row) {
-        VokText text;
-        text.SetReal(pattern->GetDimValue(dimRows.At(row)), 0, 3);
-        SetWindowTextW(DimEdit(row), reinterpret_cast<LPCWSTR>(text.CStr()));
+    if (!pattern)
+        return 0;
+    return page == PageDims ? pattern->GetDimValue(dimRows.At(row))
+                            : pattern->GetOptionValue(optionRows.At(row));
+}
+
+void TakeOffDialog::LoadRows()
+{
+    for (int32_t page = PageDims; item && item->pattern && page <= PageOptions; ++page) {
+        const int32_t count = page == PageDims ? dimRows.Count() : optionRows.Count();
+        for (int32_t row = 0; row < count; ++row) {
+            VokText text;
+            text.SetReal(RowValue(page, row), 0, 3);
+            SetWindowTextW(RowEdit(page, row), reinterpret_cast<LPCWSTR>(text.CStr()));
+        }
     }
 }
 
-bool TakeOffDialog::ValidateDims()
+bool TakeOffDialog::ValidatePage(int32_t page)
 {
-    for (int32_t row = 0; row < dimRows.Count(); ++row) {
+    const int32_t count = page == PageDims ? dimRows.Count() : optionRows.Count();
+    for (int32_t row = 0; row < count; ++row) {
         double value = 0;
-        if (!ParseNumber(WindowText(DimEdit(row)), value)) {
-            SetFocus(DimEdit(row));
-            SendMessageW(DimEdit(row), EM_SETSEL, 0, -1);
+        if (!ParseNumber(WindowText(RowEdit(page, row)), value)) {
+            SetFocus(RowEdit(page, row));
+            SendMessageW(RowEdit(page, row), EM_SETSEL, 0, -1);
             return false;
         }
     }
     return true;
 }
 
-void TakeOffDialog::StoreDims()
+void TakeOffDialog::StoreRows()
 {
     Pattern* pattern = item ? item->pattern : nullptr;
     if (!pattern || !editable)
         return;
-    for (int32_t row = 0; row < dimRows.Count(); ++row) {
-        double value = 0;
-        if (!ParseNumber(WindowText(DimEdit(row)), value))
-            continue;
-        // Only a changed value is stored: a shown rounding leaves the dim alone.
-        VokText shown;
-        shown.SetReal(pattern->GetDimValue(dimRows.At(row)), 0, 3);
-        if (!(shown == WindowText(DimEdit(row))))
-            pattern->SetInputDimValue(dimRows.At(row), value);
+    for (int32_t page = PageDims; page <= PageOptions; ++page) {
+        const int32_t count = page == PageDims ? dimRows.Count() : optionRows.Count();
+        for (int32_t row = 0; row < count; ++row) {
+            double value = 0;
+            const VokText typed = WindowText(RowEdit(page, row));
+            if (!ParseNumber(typed, value))
+                continue;
+            // Only a changed value is stored: a shown rounding leaves the value alone.
+            VokText shown;
+            shown.SetReal(RowValue(page, row), 0, 3);
+            if (shown == typed)
+                continue;
+            if (page == PageDims)
+                pattern->SetInputDimValue(dimRows.At(row), value);
+            else
+                pattern->GetOptionValue(optionRows.At(row)) = value;
+        }
     }
+}
+
+void TakeOffDialog::ShowPage(int32_t page)
+{
+    currentPage = page;
+    for (int32_t p = PageDims; p <= PageOptions; ++p) {
+        const int32_t count = p == PageDims ? dimRows.Count() : optionRows.Count();
+        const int32_t first = p == PageDims ? IdFirstDim : IdFirstOption;
+        const int show = p == page && !(view && view->IsMaximised()) ? SW_SHOW : SW_HIDE;
+        for (int32_t row = 0; row < count; ++row) {
+            ShowWindow(GetDlgItem(m_handle, first + row), show);
+            ShowWindow(GetDlgItem(m_handle, first + kLabelOffset + row), show);
+        }
+    }
+    HWND tabs = GetDlgItem(m_handle, IdTabs);
+    if (tabs && int32_t(SendMessageW(tabs, TCM_GETCURSEL, 0, 0)) != page - 1)
+        SendMessageW(tabs, TCM_SETCURSEL, WPARAM(page - 1), 0);
+    if (RowEdit(page, 0))
+        SetFocus(RowEdit(page, 0));
+}
+
+bool TakeOffDialog::SelectPage(int32_t page)
+{
+    if (page == currentPage)
+        return true;
+    // Leaving a page stores and recalculates; a failure keeps the user there.
+    if (!Recalculate()) {
+        Flash(MB_ICONWARNING);
+        ShowPage(currentPage);
+        return false;
+    }
+    ShowPage(page);
+    return true;
+}
+
+LRESULT TakeOffDialog::OnNotify(const WinMessage& message)
+{
+    const NMHDR* header = reinterpret_cast<const NMHDR*>(message.lParam);
+    if (!header || int32_t(header->idFrom) != IdTabs || header->code != UINT(TCN_SELCHANGE))
+        return 0;
+    const int32_t chosen = int32_t(SendMessageW(header->hwndFrom, TCM_GETCURSEL, 0, 0)) + 1;
+    SelectPage(chosen);
+    return 1;
 }
 
 bool TakeOffDialog::Recalculate()
@@ -277,12 +382,12 @@ bool TakeOffDialog::Recalculate()
     if (busy)
         return true;
     busy = 1;
-    if (!ValidateDims()) {
+    if (!ValidatePage(currentPage) || !ValidatePage(PageDims) || !ValidatePage(PageOptions)) {
         Flash(MB_ICONWARNING);
         busy = 0;
         return false;
     }
-    StoreDims();
+    StoreRows();
     Pattern* pattern = item ? item->pattern : nullptr;
     bool ok = true;
     if (pattern) {
@@ -303,7 +408,7 @@ bool TakeOffDialog::Recalculate()
         else
             InvalidateRect(view->View()->Handle(), nullptr, FALSE);
     }
-    LoadDims();
+    LoadRows();
     busy = 0;
     return ok;
 }
@@ -333,7 +438,7 @@ void TakeOffDialog::RunDevelopDialog(ItemStruct* developed)
 
 void TakeOffDialog::OnOk()
 {
-    if (!ValidateDims()) {
+    if (!ValidatePage(currentPage) || !ValidatePage(PageDims) || !ValidatePage(PageOptions)) {
         Flash(MB_ICONWARNING);
         return;
     }
@@ -463,19 +568,25 @@ LRESULT TakeOffDialog::OnMessage(const WinMessage& message)
 
 void TakeOffDialog::OnViewMaximised(int32_t state)
 {
-    const int show = state ? SW_HIDE : SW_SHOW;
-    ShowWindow(GetDlgItem(m_handle, IdPanel), show);
-    for (int32_t row = 0; row < dimRows.Count(); ++row) {
-        ShowWindow(DimEdit(row), show);
-        ShowWindow(GetDlgItem(m_handle, IdFirstDimLabel + row), show);
-    }
+    ShowWindow(GetDlgItem(m_handle, IdTabs), state ? SW_HIDE : SW_SHOW);
     if (!state) {
         // Back from editing the view: the pages show the item as it is now.
         delete snapshot;
         snapshot = nullptr;
-        LoadDims();
+        LoadRows();
     }
     PlaceView(state != 0);
+    // The view's state is set after this notice: the rows follow the new one.
+    const int32_t page = currentPage;
+    for (int32_t p = PageDims; p <= PageOptions; ++p) {
+        const int32_t count = p == PageDims ? dimRows.Count() : optionRows.Count();
+        const int32_t first = p == PageDims ? IdFirstDim : IdFirstOption;
+        for (int32_t row = 0; row < count; ++row) {
+            const int show = p == page && !state ? SW_SHOW : SW_HIDE;
+            ShowWindow(GetDlgItem(m_handle, first + row), show);
+            ShowWindow(GetDlgItem(m_handle, first + kLabelOffset + row), show);
+        }
+    }
 }
 
 void TakeOffDialog::PlaceView(bool full)
@@ -485,7 +596,7 @@ void TakeOffDialog::PlaceView(bool full)
     RECT r = viewRect;
     if (full) {
         RECT panel;
-        GetWindowRect(GetDlgItem(m_handle, IdPanel), &panel);
+        GetWindowRect(GetDlgItem(m_handle, IdTabs), &panel);
         MapWindowPoints(nullptr, m_handle, reinterpret_cast<POINT*>(&panel), 2);
         r.right = panel.right;
     }

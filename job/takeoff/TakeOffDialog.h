@@ -22,9 +22,11 @@ class TakeOffDialog : public FormDialog
 public:
     enum : int32_t {
         IdViewFrame = 3069, IdPanel = 4011, IdStatus = 4012, IdApply = 2517,
-        IdDevelopments = 2518, IdOk = 3456, IdCancel = 3457, IdFirstDim = 5000,
-        IdFirstDimLabel = 5200
+        IdDevelopments = 2518, IdOk = 3456, IdCancel = 3457, IdTabs = 3080, IdFirstDim = 5000,
+        IdFirstOption = 5100
     };
+    // Pages.
+    enum : int32_t { PageDims = 1, PageOptions = 2 };
     // Entry modes.
     enum : int32_t {
         ModeDesignFill = 0, ModeItemFile = 1, ModeCatalogueFile = 2, ModeJobItem = 3,
@@ -39,6 +41,7 @@ public:
     LRESULT OnCommand(const WinMessage& message) override;
     LRESULT OnClose(const WinMessage& message) override;
     LRESULT OnMessage(const WinMessage& message) override;
+    LRESULT OnNotify(const WinMessage& message) override;
 
     // Checks and stores the dims, recalculates the pattern, runs its dim
     // check and rebuilds the view when the pattern changed.
@@ -60,7 +63,19 @@ public:
     {
         return row >= 0 && row < dimRows.Count() ? const_cast<DynArray<int32_t>&>(dimRows).At(row) : -1;
     }
-    HWND DimEdit(int32_t row) const;
+    HWND DimEdit(int32_t row) const { return RowEdit(PageDims, row); }
+    const DynArray<int32_t>& OptionRows() const { return optionRows; }
+    int32_t OptionAt(int32_t row) const
+    {
+        return row >= 0 && row < optionRows.Count()
+                   ? const_cast<DynArray<int32_t>&>(optionRows).At(row)
+                   : -1;
+    }
+    HWND RowEdit(int32_t page, int32_t row) const;
+    int32_t CurrentPage() const { return currentPage; }
+    // Leaves the page shown for another as a click on its tab does; false
+    // when the page shown does not pass its check.
+    bool SelectPage(int32_t page);
     // Counts the view rebuilds, for the test of the snapshot rule.
     int32_t ViewBuilds() const { return viewBuilds; }
     // A failed dim check shows its message box unless this is clear.
@@ -84,10 +99,12 @@ protected:
     virtual bool ConfirmReplacePicture(const VokText& path);
 
 private:
-    bool ValidateDims();
-    void StoreDims();
-    void LoadDims();
-    void CreateDimRows();
+    bool ValidatePage(int32_t page);
+    void StoreRows();
+    void LoadRows();
+    void CreateRows();
+    void ShowPage(int32_t page);
+    double RowValue(int32_t page, int32_t row);
     void OnViewMaximised(int32_t state);
     void PlaceView(bool full);
 
@@ -106,6 +123,8 @@ private:
     Pattern* snapshot;
     TakeoffView3D* view;
     DynArray<int32_t> dimRows;
+    DynArray<int32_t> optionRows;
+    int32_t currentPage;
     RECT viewRect;
     int32_t viewBuilds;
 };

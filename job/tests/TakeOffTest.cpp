@@ -1,6 +1,7 @@
 #include "testing/VokTest.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cmath>
 #include <cstdio>
@@ -684,6 +685,94 @@ TEST_F(TakeOffDialogFixture, ReadOnlyDialogAcceptsOkWithoutApplyingAnything)
     EXPECT_TRUE(bytes == ItemBytes(*Item()));
 }
 
+TEST_F(TakeOffDialogFixture, LeavingAPageStoresItAndAFaultyPageKeepsTheUserThere)
+{
+    ASSERT_TRUE(bend->IsMade());
+    ProbeTakeOffDialog dialog(nullptr, Item(), TakeOffDialog::ModeJobItem, VokText(u""), 1, 0);
+    int32_t pageAfterFault = 0, pageAfterFix = 0, pageBack = 0;
+    bool faultyLeft = true;
+    double typed = 0;
+    int32_t option = -1;
+    double optionBefore = 0, optionTyped = 0;
+    ModalSteps steps({[&] {
+                          ASSERT_GT(dialog.DimRows().Count(), 0);
+                          Pattern* p = dialog.EditedItem()->pattern;
+                          TypeInto(dialog.DimEdit(0), u"x");
+                          // A click on the options tab, as the tab control reports it.
+                          HWND tabs = GetDlgItem(dialog.Handle(), TakeOffDialog::IdTabs);
+                          SendMessageW(tabs, TCM_SETCURSEL, 1, 0);
+                          NMHDR note = {tabs, UINT_PTR(TakeOffDialog::IdTabs), UINT(TCN_SELCHANGE)};
+                          SendMessageW(dialog.Handle(), WM_NOTIFY, TakeOffDialog::IdTabs,
+                                       reinterpret_cast<LPARAM>(&note));
+                          pageAfterFault = dialog.CurrentPage();
+                          faultyLeft = SendMessageW(tabs, TCM_GETCURSEL, 0, 0) != 0;
+                          typed = p->GetDimValue(dialog.DimAt(0)) + 50;
+                          VokText text;
+                          text.SetReal(typed, 0, 3);
+                          TypeInto(dialog.DimEdit(0), text.CStr());
+                          EXPECT_TRUE(dialog.SelectPage(TakeOffDialog::PageOptions));
+                          pageAfterFix = dialog.CurrentPage();
+                          if (dialog.OptionRows().Count() > 0) {
+                              option = dialog.OptionAt(0);
+                              optionBefore = p->GetOptionValue(option);
+                              EXPECT_TRUE(IsWindowVisible(dialog.RowEdit(TakeOffDialog::PageOptions, 0)));
+                              EXPECT_FALSE(IsWindowVisible(dialog.DimEdit(0)));
+                              optionTyped = optionBefore + 1;
+                              text.SetReal(optionTyped, 0, 3);
+                              TypeInto(dialog.RowEdit(TakeOffDialog::PageOptions, 0), text.CStr());
+                          }
+                          EXPECT_TRUE(dialog.SelectPage(TakeOffDialog::PageDims));
+                          pageBack = dialog.CurrentPage();
+                          ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdOk);
+                      }});
+    dialog.Run(true);
+    EXPECT_FALSE(steps.Rescued());
+    EXPECT_EQ(TakeOffDialog::PageDims, pageAfterFault);
+    EXPECT_FALSE(faultyLeft);
+    EXPECT_EQ(TakeOffDialog::PageOptions, pageAfterFix);
+    EXPECT_EQ(TakeOffDialog::PageDims, pageBack);
+    EXPECT_TRUE(dialog.IsAcceptedItem());
+    EXPECT_DOUBLE_EQ(typed, BendPattern()->GetDimValue(dialog.DimAt(0)));
+    ASSERT_GE(option, 0);
+    EXPECT_DOUBLE_EQ(optionTyped, BendPattern()->GetOptionValue(option));
+}
+
+TEST_F(TakeOffDialogFixture, KeysApplyAndEscapeWaitsWhileTheViewIsEdited)
+{
+    ASSERT_TRUE(bend->IsMade());
+    ProbeTakeOffDialog dialog(nullptr, Item(), TakeOffDialog::ModeJobItem, VokText(u""), 1, 0);
+    double typed = 0, applied = 0;
+    bool openWhileEditing = false, tabsHidden = false;
+    // A key pressed and let go, as the dialog receives it.
+    auto key = [&](WPARAM k) {
+        SendMessageW(dialog.Handle(), WM_KEYDOWN, k, 1);
+        SendMessageW(dialog.Handle(), WM_KEYUP, k, LPARAM(0xC0000001));
+    };
+    ModalSteps steps({[&] {
+                          ASSERT_GT(dialog.DimRows().Count(), 0);
+                          typed = dialog.EditedItem()->pattern->GetDimValue(dialog.DimAt(0)) + 20;
+                          VokText text;
+                          text.SetReal(typed, 0, 3);
+                          TypeInto(dialog.DimEdit(0), text.CStr());
+                          key(VK_F7);
+                          applied = dialog.EditedItem()->pattern->GetDimValue(dialog.DimAt(0));
+                          dialog.View()->SetMaximised(1);
+                          tabsHidden = !IsWindowVisible(GetDlgItem(dialog.Handle(), TakeOffDialog::IdTabs));
+                          key(VK_ESCAPE);
+                      },
+                      [&] {
+                          openWhileEditing = IsWindowVisible(dialog.Handle()) != 0;
+                          dialog.View()->SetMaximised(0);
+                          key(VK_ESCAPE);
+                      }});
+    dialog.Run(true);
+    EXPECT_FALSE(steps.Rescued());
+    EXPECT_DOUBLE_EQ(typed, applied);
+    EXPECT_TRUE(tabsHidden);
+    EXPECT_TRUE(openWhileEditing);
+    EXPECT_FALSE(dialog.IsAcceptedItem());
+}
+
 // ---- the development view ----------------------------------------------------------------------
 
 TEST_F(TakeOffDialogFixture, DevelopmentsStepRoundTheItemsPartsAndFollowItsDims)
@@ -897,8 +986,9 @@ TEST_F(TakeOffDialogFixture, ItemFileModesSaveTheGivenItem)
                                   VokText(file ? item.c_str() : u"x.itm"), 1, 0);
         dialog.libraryPath = *c.chosen ? VokText(folder.Path(c.chosen).c_str()) : VokText();
         dialog.replacePicture = c.replace;
-        if (file)
+        if (file) {
             EXPECT_EQ(1, dialog.IsFileLocked());
+        }
         ModalSteps steps({[&] { dialog.OnOk(); },
                           [&] {
                               if (IsWindow(dialog.Handle()))
