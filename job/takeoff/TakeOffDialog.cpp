@@ -37,10 +37,14 @@ const DialogTemplate* TakeOffTemplate()
                TakeOffDialog::IdViewFrame, u"");
         t.Item(DialogTemplate::ButtonClass, BS_GROUPBOX, 188, 4, 196, 244, TakeOffDialog::IdPanel,
                u"^185");
-        t.Item(DialogTemplate::StaticClass, SS_LEFT, 44, 259, 84, 8, TakeOffDialog::IdStatus, u"");
-        t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 188, 255, 56, 14,
+        t.Item(DialogTemplate::StaticClass, SS_LEFT, 4, 259, 64, 8, TakeOffDialog::IdStatus, u"");
+        t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 72, 255, 54, 14,
+               TakeOffDialog::IdPatternButton1, u"^1945");
+        t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 128, 255, 56, 14,
+               TakeOffDialog::IdPatternButton2, u"^1946");
+        t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 188, 255, 46, 14,
                TakeOffDialog::IdApply, u"Apply");
-        t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 246, 255, 36, 14,
+        t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 236, 255, 46, 14,
                TakeOffDialog::IdDevelopments, u"Parts");
         t.Item(DialogTemplate::ButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, 284, 255, 50, 14,
                TakeOffDialog::IdOk, u"OK");
@@ -209,6 +213,18 @@ LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
         if (item && item->pattern)
             snapshot = item->pattern->Clone(item);
     }
+    // The pattern's own two actions, where it has them.
+    for (int32_t n = 1; n <= 2; ++n) {
+        HWND button = GetDlgItem(m_handle, n == 1 ? IdPatternButton1 : IdPatternButton2);
+        VokText text;
+        const bool offered = item && item->pattern &&
+                             (n == 1 ? item->pattern->GetCaption(text)
+                                     : item->pattern->GetSecondCaption(text));
+        if (offered && !text.IsEmpty())
+            SetWindowTextW(button, reinterpret_cast<LPCWSTR>(text.CStr()));
+        ShowWindow(button, offered ? SW_SHOW : SW_HIDE);
+    }
+    UpdatePatternButtons();
     AddHotKey(IdOk, VK_END, 0);
     AddHotKey(IdCancel, VK_ESCAPE, 0);
     AddHotKey(IdApply, VK_F7, 0);
@@ -517,6 +533,55 @@ bool TakeOffDialog::SaveItemFile()
     return givenItem->SaveFile(fileName.CStr(), 0);
 }
 
+void TakeOffDialog::UpdatePatternButtons()
+{
+    Pattern* pattern = item ? item->pattern : nullptr;
+    if (!pattern || !m_handle)
+        return;
+    EnableWindow(GetDlgItem(m_handle, IdPatternButton1), pattern->IsFirstActionEnabled());
+    EnableWindow(GetDlgItem(m_handle, IdPatternButton2), pattern->IsSecondActionEnabled());
+}
+
+bool TakeOffDialog::OnPatternButton(int32_t n)
+{
+    Pattern* pattern = item ? item->pattern : nullptr;
+    bool ran = false;
+    if (pattern && (n == 1 ? pattern->ConfirmFirstAction(this) : pattern->ConfirmSecondAction(this))) {
+        // The pattern edits what the pages hold: they are stored first and
+        // rebuilt after, and the view is rebuilt at the next recalculation.
+        if (ValidatePage(PageDims) && ValidatePage(PageOptions))
+            StoreRows();
+        if (n == 1)
+            pattern->EditOptions(this);
+        else
+            pattern->RunSecondAction(this);
+        delete snapshot;
+        snapshot = nullptr;
+        RebuildRows();
+        Recalculate();
+        ran = true;
+    }
+    UpdatePatternButtons();
+    return ran;
+}
+
+void TakeOffDialog::RebuildRows()
+{
+    for (int32_t page = PageDims; page <= PageOptions; ++page) {
+        const int32_t count = page == PageDims ? dimRows.Count() : optionRows.Count();
+        const int32_t first = page == PageDims ? IdFirstDim : IdFirstOption;
+        for (int32_t row = 0; row < count; ++row) {
+            DestroyWindow(GetDlgItem(m_handle, first + row));
+            DestroyWindow(GetDlgItem(m_handle, first + kLabelOffset + row));
+        }
+    }
+    dimRows.RemoveAll();
+    optionRows.RemoveAll();
+    CreateRows();
+    LoadRows();
+    ShowPage(currentPage);
+}
+
 LRESULT TakeOffDialog::OnCommand(const WinMessage& message)
 {
     const int32_t code = HIWORD(message.wParam);
@@ -531,6 +596,12 @@ LRESULT TakeOffDialog::OnCommand(const WinMessage& message)
         return 1;
     case IdOk:
         OnOk();
+        return 1;
+    case IdPatternButton1:
+        OnPatternButton(1);
+        return 1;
+    case IdPatternButton2:
+        OnPatternButton(2);
         return 1;
     case IdCancel:
     case IDCANCEL:

@@ -22,7 +22,8 @@ class TakeOffDialog : public FormDialog
 public:
     enum : int32_t {
         IdViewFrame = 3069, IdPanel = 4011, IdStatus = 4012, IdApply = 2517,
-        IdDevelopments = 2518, IdOk = 3456, IdCancel = 3457, IdTabs = 3080, IdFirstDim = 5000,
+        IdDevelopments = 2518, IdOk = 3456, IdCancel = 3457, IdTabs = 3080, IdPatternButton1 = 2519,
+        IdPatternButton2 = 3898, IdFirstDim = 5000,
         IdFirstOption = 5100
     };
     // Pages.
@@ -51,6 +52,10 @@ public:
     bool ShowDevelopments();
     // Recalculates and, when the item passes, hands it back.
     void OnOk();
+    // The pattern's first or second own action, when it agrees; the pages
+    // are rebuilt from the pattern after it.
+    bool OnPatternButton(int32_t n);
+    void UpdatePatternButtons();
 
     // Whether OK handed the item back.
     bool IsAcceptedItem() const { return m_accepted != 0; }
@@ -104,6 +109,7 @@ private:
     void LoadRows();
     void CreateRows();
     void ShowPage(int32_t page);
+    void RebuildRows();
     double RowValue(int32_t page, int32_t row);
     void OnViewMaximised(int32_t state);
     void PlaceView(bool full);

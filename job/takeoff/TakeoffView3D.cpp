@@ -6,6 +6,7 @@
 
 #include "core/ByteBuffer.h"
 #include "core/UiText.h"
+#include "gui/dialogs/CommonFileDlg.h"
 #include "gui/draw/ImageCodecs.h"
 #include "item/ItemStruct.h"
 #include "patterns/base/Pattern.h"
@@ -83,6 +84,9 @@ int32_t LeadingInteger(const VokText& text, int32_t fallback)
     const long value = std::strtol(narrow, &end, 10);
     return end == narrow ? fallback : int32_t(value);
 }
+
+int32_t SignedLowWord(LPARAM l) { return int32_t(int16_t(LOWORD(l))); }
+int32_t SignedHighWord(LPARAM l) { return int32_t(int16_t(HIWORD(l))); }
 
 // The base's words that make no sense for a single item.
 const char16_t* const kBlockedWords[] = {u"EDIT",      u"DBLCLKEDIT", u"NODESTRETCH", u"COPY",
@@ -203,6 +207,100 @@ LRESULT TakeoffView3D::OnSize(const WinMessage& message)
     if (item)
         ZoomToItem(nullptr);
     return 0;
+}
+
+// ---- context menu ------------------------------------------------------------------------
+
+namespace {
+
+void AddEntry(DynPtrArray<TakeoffMenuEntry>& out, int32_t text, const char16_t* word,
+              int32_t state, int32_t level = 0)
+{
+    TakeoffMenuEntry* e = new TakeoffMenuEntry();
+    e->textId = text;
+    e->word = word ? word : u"";
+    e->state = state;
+    e->level = level;
+    out.InsertAt(e, -1);
+}
+
+void AddSeparator(DynPtrArray<TakeoffMenuEntry>& out, int32_t level = 0)
+{
+    AddEntry(out, 0, nullptr, TakeoffMenuEntry::Separator, level);
+}
+
+} // namespace
+
+int32_t TakeoffView3D::BuildContextMenu(DynPtrArray<TakeoffMenuEntry>& out) const
+{
+    const int32_t before = out.Count();
+    TakeoffViewport* vp = Current();
+    if (!editMode && viewports.Count() > 1 && vp) {
+        AddEntry(out, 5619, u"RESTORE",
+                 vp->maximised == 1 ? TakeoffMenuEntry::Normal : TakeoffMenuEntry::Greyed);
+        AddEntry(out, 8246, u"MAXIMISE",
+                 vp->maximised == 1 ? TakeoffMenuEntry::Greyed : TakeoffMenuEntry::Normal);
+        AddSeparator(out);
+    }
+    if (vp) {
+        if (out.Count() > before)
+            AddSeparator(out);
+        AddEntry(out, 1930, u"AUTOROTATE",
+                 !vp->IsFreeView() ? TakeoffMenuEntry::Greyed
+                 : vp->autoRotate  ? TakeoffMenuEntry::Checked
+                                   : TakeoffMenuEntry::Normal);
+        AddEntry(out, 1933, u"ANNOTATE",
+                 vp->annotations ? TakeoffMenuEntry::Checked : TakeoffMenuEntry::Normal);
+        AddEntry(out, 5894, u"CONNIND",
+                 vp->indicators ? TakeoffMenuEntry::Checked : TakeoffMenuEntry::Normal);
+    }
+    AddSeparator(out);
+    AddEntry(out, 2953, nullptr, TakeoffMenuEntry::Normal);
+    AddEntry(out, 7889, u"EXPORTDXF", TakeoffMenuEntry::Normal, 1);
+    AddEntry(out, 7887, u"EXPORTBMP", TakeoffMenuEntry::Normal, 1);
+    AddEntry(out, 7888, u"EXPORTPNG", TakeoffMenuEntry::Normal, 1);
+    AddEntry(out, 7891, u"EXPORTXGL", TakeoffMenuEntry::Normal, 1);
+    int32_t top = 0;
+    for (int32_t i = before; i < out.Count(); ++i)
+        if (out.Items()[i]->level == 0)
+            ++top;
+    return top;
+}
+
+LRESULT TakeoffView3D::OnContextMenu(const WinMessage& message)
+{
+    DynPtrArray<TakeoffMenuEntry> entries(true);
+    BuildContextMenu(entries);
+    HMENU menu = CreatePopupMenu();
+    HMENU sub = nullptr;
+    for (int32_t i = 0; i < entries.Count(); ++i) {
+        const TakeoffMenuEntry* e = entries.Items()[i];
+        const char16_t* text = UiText(e->textId);
+        const char16_t* shown = text && *text ? text : (e->word.IsEmpty() ? u"..." : e->word.CStr());
+        if (e->state == TakeoffMenuEntry::Separator) {
+            AppendMenuW(e->level ? sub : menu, MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        if (e->level == 0 && e->word.IsEmpty()) {
+            sub = CreatePopupMenu();
+            AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub),
+                        reinterpret_cast<LPCWSTR>(shown));
+            continue;
+        }
+        const UINT flags = MF_STRING | (e->state == TakeoffMenuEntry::Greyed ? MF_GRAYED : 0) |
+                           (e->state == TakeoffMenuEntry::Checked ? MF_CHECKED : 0);
+        AppendMenuW(e->level && sub ? sub : menu, flags, UINT_PTR(i + 1),
+                    reinterpret_cast<LPCWSTR>(shown));
+    }
+    POINT at = {SignedLowWord(message.lParam), SignedHighWord(message.lParam)};
+    if (at.x == -1 && at.y == -1)
+        GetCursorPos(&at);
+    const int32_t chosen = int32_t(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON,
+                                                  at.x, at.y, 0, m_handle, nullptr));
+    DestroyMenu(menu);
+    if (chosen > 0 && chosen <= entries.Count())
+        ExecuteCommand(entries.Items()[chosen - 1]->word);
+    return 1;
 }
 
 // ---- the item -------------------------------------------------------------------------
@@ -492,18 +590,41 @@ int32_t TakeoffView3D::RunViewports()
     return SetViewportCount(count) ? 1 : 0;
 }
 
+bool TakeoffView3D::AskExportPath(VokText& path, const char16_t* description,
+                                  const char16_t* pattern)
+{
+    const char16_t* const filters[] = {description, pattern, nullptr};
+    FileSaveAsForm form(this, UiText(6830), path.CStr(), filters, 0, false, false);
+    if (!form.Show())
+        return false;
+    path = form.GetFileName();
+    return !path.IsEmpty();
+}
+
 int32_t TakeoffView3D::RunExport(int32_t bitmap)
 {
-    if (!view || view->commandArgument.IsEmpty())
+    if (!view || !item)
         return 0;
-    return ExportImage(view->commandArgument, bitmap != 0, 0) ? 1 : 0;
+    // The word's argument names the file; without one the user is asked.
+    VokText path(view->commandArgument);
+    if (path.IsEmpty()) {
+        path = exportFolder;
+        if (!AskExportPath(path, bitmap ? u"Windows Bitmap (*.BMP)" : u"PNG (*.PNG)",
+                           bitmap ? u"*.BMP" : u"*.PNG"))
+            return 0;
+    }
+    return ExportImage(path, bitmap != 0, 0) ? 1 : 0;
 }
 
 int32_t TakeoffView3D::RunExportModel(int32_t asXGL)
 {
-    if (!view || view->commandArgument.IsEmpty())
+    if (!view || !item)
         return 0;
-    return ExportModel(view->commandArgument, asXGL == 0, asXGL != 0) ? 1 : 0;
+    VokText path(view->commandArgument);
+    if (path.IsEmpty() && !AskExportPath(path, asXGL ? u"XGL (*.XGL)" : u"DXF (*.DXF)",
+                                         asXGL ? u"*.XGL" : u"*.DXF"))
+        return 0;
+    return ExportModel(path, asXGL == 0, asXGL != 0) ? 1 : 0;
 }
 
 // ---- exports ---------------------------------------------------------------------------------

@@ -34,6 +34,17 @@ struct TakeoffViewport
     bool IsFreeView() const { return viewKind == 106 || viewKind == 6; }
 };
 
+// One entry of the view's context menu.
+struct TakeoffMenuEntry
+{
+    enum : int32_t { Normal = 0, Greyed = 1, Checked = 2, Separator = 3 };
+    int32_t textId = 0;
+    VokText word;
+    int32_t state = Normal;
+    // 0 the menu itself, 1 the export sub-menu.
+    int32_t level = 0;
+};
+
 class TakeoffView3D : public oglBaseContainer
 {
 public:
@@ -55,6 +66,11 @@ public:
     bool Create(HWND parentHandle, const RECT& rect, uint32_t style);
     LRESULT OnMessage(const WinMessage& message) override;
     LRESULT OnSize(const WinMessage& message) override;
+    LRESULT OnContextMenu(const WinMessage& message) override;
+
+    // The entries of the context menu for the view as it is now; the number
+    // of top-level entries.
+    int32_t BuildContextMenu(DynPtrArray<TakeoffMenuEntry>& out) const;
     void OnDestroy() override;
 
     // ---- the item ---------------------------------------------------------------
@@ -119,6 +135,12 @@ public:
     int32_t RunViewports();
     int32_t RunExport(int32_t bitmap);
     int32_t RunExportModel(int32_t asXGL);
+
+protected:
+    // The file an export word writes, when the word names none; false when
+    // the user cancelled.
+    virtual bool AskExportPath(VokText& path, const char16_t* description,
+                               const char16_t* pattern);
 
 private:
     void RegisterWords();

@@ -23,6 +23,7 @@
 #include "job/takeoff/ViewDevelopDialog.h"
 #include "patterns/base/Pattern.h"
 #include "patterns/model/PatternCache.h"
+#include "patterns/tests/ProbePattern.h"
 #include "persist/StoreArchive.h"
 #include "testing/VokTestFolder.h"
 #include "testing/patternbench/PatternBench.h"
@@ -477,6 +478,57 @@ TEST_F(TakeoffViewFixture, EditModeStopsRotationAndTellsTheOwner)
     SetWindowLongPtrW(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
 }
 
+// The menu as "WORD:state" for the top level, "  WORD" inside the sub-menu.
+std::vector<std::string> MenuText(const TakeoffView3D& view)
+{
+    DynPtrArray<TakeoffMenuEntry> entries(true);
+    view.BuildContextMenu(entries);
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < entries.Count(); ++i) {
+        const TakeoffMenuEntry* e = entries.Items()[i];
+        std::string line = e->level ? "  " : "";
+        if (e->state == TakeoffMenuEntry::Separator)
+            line += "-";
+        else
+            line += (e->word.IsEmpty() ? std::string("[") + std::to_string(e->textId) + "]"
+                                       : VokTestNarrow(e->word.CStr())) +
+                    ":" + "ngc"[e->state];
+        out.push_back(line);
+    }
+    return out;
+}
+
+TEST_F(TakeoffViewFixture, ContextMenuFollowsTheViewportsState)
+{
+    ASSERT_TRUE(Make(1));
+    view->SetItem(Item(), nullptr, 0);
+    const std::vector<std::string> exports = {"-", "[2953]:n", "  EXPORTDXF:n", "  EXPORTBMP:n",
+                                              "  EXPORTPNG:n", "  EXPORTXGL:n"};
+    auto with = [&](std::vector<std::string> head) {
+        head.insert(head.end(), exports.begin(), exports.end());
+        return head;
+    };
+    // One free viewport, rotating, indicators on.
+    ASSERT_TRUE(Run(u"VIEW7"));
+    ASSERT_TRUE(Run(u"AUTOROTATE"));
+    EXPECT_EQ(with({"AUTOROTATE:c", "ANNOTATE:n", "CONNIND:c"}), MenuText(*view));
+    // A fixed view cannot rotate.
+    ASSERT_TRUE(Run(u"VIEW3"));
+    ASSERT_TRUE(Run(u"ANNOTATE"));
+    EXPECT_EQ(with({"AUTOROTATE:g", "ANNOTATE:c", "CONNIND:c"}), MenuText(*view));
+    // Several viewports: restore and maximise, each greyed as it does nothing.
+    ASSERT_TRUE(Run(u"VIEWPORTS 2"));
+    EXPECT_EQ(with({"RESTORE:g", "MAXIMISE:n", "-", "-", "AUTOROTATE:g", "ANNOTATE:c", "CONNIND:c"}),
+              MenuText(*view));
+    ASSERT_TRUE(Run(u"MAXIMISE"));
+    EXPECT_EQ("RESTORE:n", MenuText(*view)[0]);
+    EXPECT_EQ("MAXIMISE:g", MenuText(*view)[1]);
+    // In edit mode the viewport entries go.
+    view->SetMaximised(1);
+    ASSERT_TRUE(PumpUntil([&] { return view->IsMaximised() == 1; }));
+    EXPECT_EQ("AUTOROTATE:g", MenuText(*view)[0]);
+}
+
 // ---- the dialog -------------------------------------------------------------------------------
 
 class ProbeTakeOffDialog : public TakeOffDialog
@@ -771,6 +823,66 @@ TEST_F(TakeOffDialogFixture, KeysApplyAndEscapeWaitsWhileTheViewIsEdited)
     EXPECT_TRUE(tabsHidden);
     EXPECT_TRUE(openWhileEditing);
     EXPECT_FALSE(dialog.IsAcceptedItem());
+}
+
+// A straight whose first own action adds a dim's worth of length, and
+// whose second is offered but greyed.
+class ActionProbe : public ProbeStraight
+{
+public:
+    ActionProbe() : ProbeStraight(5) {}
+    bool GetCaption(VokText& caption) override
+    {
+        caption = u"Longer";
+        return true;
+    }
+    bool GetSecondCaption(VokText& caption) override
+    {
+        caption = u"Other";
+        return true;
+    }
+    bool IsSecondActionEnabled() override { return false; }
+    bool ConfirmFirstAction(TakeOffDialog*) override { return agree; }
+    void EditOptions(Window*) override
+    {
+        ++edits;
+        SetInputDimValue(2, GetDimValue(2) + 300);
+    }
+    bool agree = true;
+    int32_t edits = 0;
+};
+
+TEST_F(TakeOffDialogFixture, PatternActionsRunWhenThePatternAgreesAndThePagesFollow)
+{
+    RegisterProbe();
+    ItemStruct item;
+    ActionProbe* probe = new ActionProbe();
+    item.pattern = probe;
+    probe->SetItem(&item);
+    ProbeTakeOffDialog dialog(nullptr, &item, TakeOffDialog::ModeNewFromPattern, VokText(u""), 0, 0);
+    std::vector<std::string> shown;
+    bool secondEnabled = true, firstShown = false;
+    ModalSteps steps({[&] {
+                          HWND dlg = dialog.Handle();
+                          firstShown = IsWindowVisible(GetDlgItem(dlg, TakeOffDialog::IdPatternButton1)) != 0;
+                          secondEnabled = IsWindowEnabled(GetDlgItem(dlg, TakeOffDialog::IdPatternButton2)) != 0;
+                          // The typed width is stored before the action runs.
+                          TypeInto(dialog.DimEdit(0), u"640");
+                          ModalSteps::Click(dlg, TakeOffDialog::IdPatternButton1);
+                          for (int32_t row = 0; row < dialog.DimRows().Count(); ++row)
+                              shown.push_back(VokTestNarrow(EditText(dialog.DimEdit(row)).CStr()));
+                          probe->agree = false;
+                          ModalSteps::Click(dlg, TakeOffDialog::IdPatternButton1);
+                          ModalSteps::Click(dlg, TakeOffDialog::IdCancel);
+                      }});
+    dialog.Run(true);
+    EXPECT_FALSE(steps.Rescued());
+    EXPECT_TRUE(firstShown);
+    EXPECT_FALSE(secondEnabled);
+    EXPECT_EQ(1, probe->edits);
+    EXPECT_DOUBLE_EQ(640, probe->GetDimValue(0));
+    EXPECT_DOUBLE_EQ(1500, probe->GetDimValue(2));
+    EXPECT_EQ((std::vector<std::string>{"640", "300", "1500"}), shown);
 }
 
 // ---- the development view ----------------------------------------------------------------------
