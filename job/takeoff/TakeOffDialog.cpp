@@ -171,9 +171,14 @@ TakeOffDialog::~TakeOffDialog()
 
 LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
 {
+    // The description is shown as it is, percent signs and all.
     VokText caption(item && !item->description.IsEmpty() ? item->description : VokText(u"Take-off"));
-    if (readOnly)
-        caption += u" [read only]";
+    if (readOnly) {
+        const char16_t* text = UiText(9751);
+        caption += u" [";
+        caption += text && *text ? text : u"read only";
+        caption += u"]";
+    }
     SetWindowTextW(m_handle, reinterpret_cast<LPCWSTR>(caption.CStr()));
     if (item && item->pattern)
         item->pattern->letterLockedDims = IsLibraryMode(mode) ? 1 : 0;

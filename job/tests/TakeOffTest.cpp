@@ -220,6 +220,13 @@ VokText EditText(HWND edit)
     return VokText(buffer);
 }
 
+VokText WindowCaption(HWND window)
+{
+    char16_t buffer[128] = {};
+    GetWindowTextW(window, reinterpret_cast<LPWSTR>(buffer), 127);
+    return VokText(buffer);
+}
+
 // Types into an edit as a user would: everything selected, then the keys.
 void TypeInto(HWND edit, const char16_t* text)
 {
@@ -633,6 +640,7 @@ TEST_F(TakeOffDialogFixture, ApplyChangesTheDimsAndTheViewAndOkHandsTheItemBack)
                           EXPECT_DOUBLE_EQ(typed, dialog.EditedItem()->pattern->GetDimValue(dim));
                           EXPECT_TRUE(WriteDialogPicture(dialog.Handle(), dialog.View(),
                                                          "takeoff-dialog.png"));
+                          EXPECT_EQ(u"Radius bend 100% as drawn", WindowCaption(dialog.Handle()));
                           ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdOk);
                       }});
     dialog.Run(true);
@@ -883,6 +891,36 @@ TEST_F(TakeOffDialogFixture, PatternActionsRunWhenThePatternAgreesAndThePagesFol
     EXPECT_DOUBLE_EQ(640, probe->GetDimValue(0));
     EXPECT_DOUBLE_EQ(1500, probe->GetDimValue(2));
     EXPECT_EQ((std::vector<std::string>{"640", "300", "1500"}), shown);
+}
+
+int32_t g_waitEnd = -1;
+int32_t WaitForInput(void* target, int32_t)
+{
+    g_waitEnd = static_cast<TakeoffView3D*>(target)->RunCommandLoop();
+    return 1;
+}
+
+TEST_F(TakeOffDialogFixture, CancelWhileTheViewWaitsForInputEndsTheWaitFirst)
+{
+    ASSERT_TRUE(bend->IsMade());
+    ProbeTakeOffDialog dialog(nullptr, Item(), TakeOffDialog::ModeJobItem, VokText(u""), 1, 0);
+    g_waitEnd = -1;
+    bool waiting = false;
+    ModalSteps steps({[&] {
+                          dialog.View()->AddCommandWord(u"WAITING", nullptr, nullptr, dialog.View(),
+                                                        &WaitForInput, 0);
+                          dialog.View()->ExecuteCommand(VokText(u"WAITING"));
+                      },
+                      [&] {
+                          waiting = dialog.View()->IsWaitingForInput();
+                          ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel);
+                      }});
+    dialog.Run(true);
+    EXPECT_FALSE(steps.Rescued());
+    EXPECT_TRUE(waiting);
+    // The wait ended as cancelled before the dialog went.
+    EXPECT_EQ(0, g_waitEnd);
+    EXPECT_FALSE(dialog.IsAcceptedItem());
 }
 
 // ---- the development view ----------------------------------------------------------------------
