@@ -536,6 +536,27 @@ TEST_F(TakeoffViewFixture, ContextMenuFollowsTheViewportsState)
     EXPECT_EQ("AUTOROTATE:g", MenuText(*view)[0]);
 }
 
+TEST_F(TakeoffViewFixture, AutoRotationTurnsTheShownModelWhileTheTimerRuns)
+{
+    ASSERT_TRUE(Make(1));
+    view->SetItem(Item(), nullptr, 0);
+    ASSERT_TRUE(Run(u"VIEW7"));
+    ASSERT_TRUE(Run(u"AUTOROTATE"));
+    auto extra = [&]() -> Matrix3D& {
+        return view->View()->viewports.Items()[view->View()->activeViewport]->extra;
+    };
+    const DWORD start = GetTickCount();
+    PumpUntil([&] { return GetTickCount() - start > 300; });
+    EXPECT_FALSE(view->Current()->rotation.IsIdentity(1e-6));
+    EXPECT_TRUE(extra().IsNear(view->Current()->rotation, 1e-12));
+    // A fixed view: the turn is undone and no more comes.
+    ASSERT_TRUE(Run(u"VIEW3"));
+    EXPECT_TRUE(extra().IsIdentity(1e-12));
+    const DWORD later = GetTickCount();
+    PumpUntil([&] { return GetTickCount() - later > 100; });
+    EXPECT_TRUE(extra().IsIdentity(1e-12));
+}
+
 // ---- the dialog -------------------------------------------------------------------------------
 
 class ProbeTakeOffDialog : public TakeOffDialog
