@@ -444,7 +444,7 @@ bool TakeOffDialog::ShowDevelopments()
     ItemStruct* developed = ItemStruct::Clone(item, false, false);
     if (!developed)
         return false;
-    const bool ok = developed->pattern && developed->pattern->DevelopAll(1, this);
+    const bool ok = developed->pattern && developed->UpdateItem(true, 0);
     if (ok)
         RunDevelopDialog(developed);
     delete developed;

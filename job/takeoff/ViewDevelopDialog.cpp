@@ -2,6 +2,7 @@
 
 #include "core/Box2D.h"
 #include "geometry/flat/Part.h"
+#include "geometry/flat/StoredPart.h"
 #include "gui/dialogs/DialogTemplate.h"
 #include "item/ItemStruct.h"
 #include "job/takeoff/DevelopmentView.h"
@@ -24,6 +25,8 @@ const DialogTemplate* DevelopTemplate()
         t.Item(DialogTemplate::StaticClass, SS_LEFT, 272, 30, 54, 8, ViewDevelopDialog::IdArea, u"");
         t.Item(DialogTemplate::StaticClass, SS_LEFT, 230, 42, 40, 8, 0xFFFF, u"Part");
         t.Item(DialogTemplate::StaticClass, SS_LEFT, 272, 42, 54, 8, ViewDevelopDialog::IdCounter, u"");
+        t.Item(DialogTemplate::ButtonClass, BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED, 230, 56,
+               96, 10, ViewDevelopDialog::IdNoQuantity, u"None made");
         t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 4, 182, 50, 14,
                ViewDevelopDialog::IdPrevious, u"<<");
         t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 58, 182, 50, 14,
@@ -34,10 +37,6 @@ const DialogTemplate* DevelopTemplate()
     return &t;
 }
 
-DynPtrArray<Part>* PartsOf(ItemStruct* item)
-{
-    return item && item->pattern ? item->pattern->parts : nullptr;
-}
 
 void SetControlText(HWND dialog, int32_t id, const VokText& text)
 {
@@ -51,8 +50,16 @@ ViewDevelopDialog::ViewDevelopDialog(Window* parent, ItemStruct* shown)
       count(0)
 {
     SetPlacementName(u"View Developments");
-    DynPtrArray<Part>* parts = PartsOf(item);
-    count = parts ? parts->Count() : 0;
+    // The item's stored parts, as the update developed them; parts of a
+    // locked material are not the item's to show.
+    for (int32_t i = 0; item && i < item->storedParts.Count(); ++i) {
+        StoredPart* stored = item->storedParts.Items()[i];
+        if (!stored || stored->IsMaterialLocked())
+            continue;
+        entries.InsertAt(stored, -1);
+        unplanned.InsertAt(stored->GetQuantity() > 0 ? 0 : 1, -1);
+    }
+    count = entries.Count();
 }
 
 ViewDevelopDialog::~ViewDevelopDialog() {}
@@ -90,10 +97,21 @@ LRESULT ViewDevelopDialog::OnCommand(const WinMessage& message)
     return 0;
 }
 
+StoredPart* ViewDevelopDialog::ShownEntry() const
+{
+    return index >= 0 && index < entries.Count() ? entries.Items()[index] : nullptr;
+}
+
 Part* ViewDevelopDialog::ShownPart() const
 {
-    DynPtrArray<Part>* parts = PartsOf(item);
-    return parts && index >= 0 && index < parts->Count() ? parts->At(index) : nullptr;
+    StoredPart* stored = ShownEntry();
+    return stored ? stored->part : nullptr;
+}
+
+bool ViewDevelopDialog::IsUnplanned() const
+{
+    return index >= 0 && index < entries.Count() &&
+           const_cast<DynArray<int32_t>&>(unplanned).At(index) != 0;
 }
 
 void ViewDevelopDialog::Step(int32_t by)
@@ -110,8 +128,11 @@ bool ViewDevelopDialog::ShowPart()
     if (view)
         view->SetPart(part);
     counterText.Format(u" %i / %i", index + 1, count);
-    if (m_handle)
+    if (m_handle) {
         SetControlText(m_handle, IdCounter, counterText);
+        // Ticked for a part of which none is made.
+        CheckDlgButton(m_handle, IdNoQuantity, IsUnplanned() ? BST_CHECKED : BST_UNCHECKED);
+    }
     if (!part)
         return false;
     Box2D box;

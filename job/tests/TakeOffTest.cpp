@@ -14,6 +14,7 @@
 #include "core/ByteBuffer.h"
 #include "core/UiMessage.h"
 #include "geometry/flat/Part.h"
+#include "geometry/flat/StoredPart.h"
 #include "gui/draw/ImageCodecs.h"
 #include "gui/tests/ModalSteps.h"
 #include "item/ItemStruct.h"
@@ -954,10 +955,15 @@ TEST_F(TakeOffDialogFixture, DevelopmentsStepRoundTheItemsPartsAndFollowItsDims)
     std::vector<double> widths;
     int32_t count = 0;
     bool pictured = false;
+    UINT firstTicked = 9, secondTicked = 9;
     auto browse = [&](ItemStruct* developed) {
         // Developed on a copy: the dialog's item keeps having no parts.
         EXPECT_NE(dialog.EditedItem(), developed);
         EXPECT_EQ(nullptr, dialog.EditedItem()->pattern->parts);
+        EXPECT_EQ(0, dialog.EditedItem()->storedParts.Count());
+        // None is made of the second part.
+        if (developed->storedParts.Count() > 1)
+            developed->storedParts.Items()[1]->SetQuantity(0);
         ViewDevelopDialog parts(&dialog, developed);
         RunSoon([&] {
                               count = parts.GetCount();
@@ -985,8 +991,10 @@ TEST_F(TakeOffDialogFixture, DevelopmentsStepRoundTheItemsPartsAndFollowItsDims)
                               ModalSteps::Click(parts.Handle(), ViewDevelopDialog::IdPrevious);
                               counters.push_back(VokTestNarrow(parts.CounterText().CStr()));
                               ModalSteps::Click(parts.Handle(), ViewDevelopDialog::IdNext);
+                              firstTicked = IsDlgButtonChecked(parts.Handle(), ViewDevelopDialog::IdNoQuantity);
                               ModalSteps::Click(parts.Handle(), ViewDevelopDialog::IdNext);
                               counters.push_back(VokTestNarrow(parts.CounterText().CStr()));
+                              secondTicked = IsDlgButtonChecked(parts.Handle(), ViewDevelopDialog::IdNoQuantity);
                               ModalSteps::Click(parts.Handle(), IDOK);
                           });
         parts.Run(true);
@@ -1012,6 +1020,8 @@ TEST_F(TakeOffDialogFixture, DevelopmentsStepRoundTheItemsPartsAndFollowItsDims)
     // Previous from the first shows the last; Next from the last the first.
     EXPECT_EQ(" " + n + " / " + n, counters[1]);
     EXPECT_EQ(" 2 / " + n, counters[2]);
+    EXPECT_EQ(UINT(BST_UNCHECKED), firstTicked);
+    EXPECT_EQ(UINT(BST_CHECKED), secondTicked);
     ASSERT_EQ(2u, widths.size());
     EXPECT_NE(widths[0], widths[1]);
 }
