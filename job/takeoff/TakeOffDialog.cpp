@@ -480,9 +480,9 @@ void TakeOffDialog::OnOk()
             sourceItem->pattern->SetItem(sourceItem);
         target = sourceItem;
     }
-    // The developed parts stay with a pattern: the item handed back develops.
-    if (target && target->pattern && DevelopsOnOk(mode))
-        target->pattern->DevelopAll(1, this);
+    // The item handed back develops and takes its parts over.
+    if (target && target->pattern && DevelopsOnOk(mode) && !target->UpdateItem(true, 0))
+        return;
     if (IsLibraryMode(mode) && !SaveItemFile())
         return;
     m_accepted = 1;

@@ -675,8 +675,7 @@ TEST_F(TakeOffDialogFixture, ApplyChangesTheDimsAndTheViewAndOkHandsTheItemBack)
     EXPECT_DOUBLE_EQ(typed, BendPattern()->GetDimValue(dim));
     EXPECT_EQ(Item(), BendPattern()->GetItem());
     // OK on a job item develops it.
-    ASSERT_NE(nullptr, BendPattern()->parts);
-    EXPECT_GT(BendPattern()->parts->Count(), 0);
+    EXPECT_GT(Item()->storedParts.Count(), 0);
 }
 
 TEST_F(TakeOffDialogFixture, CancelLeavesTheItemByteForByte)
@@ -763,7 +762,7 @@ TEST_F(TakeOffDialogFixture, ReadOnlyDialogAcceptsOkWithoutApplyingAnything)
     EXPECT_FALSE(steps.Rescued());
     EXPECT_FALSE(okEnabled);
     EXPECT_TRUE(dialog.IsAcceptedItem());
-    EXPECT_EQ(nullptr, BendPattern()->parts);
+    EXPECT_EQ(0, Item()->storedParts.Count());
     EXPECT_TRUE(bytes == ItemBytes(*Item()));
 }
 
