@@ -73,12 +73,6 @@ TEST(TakeoffViewportsTest, ArrangementFollowsTheViewsShape)
     }
 }
 
-// The angle of a turn about the X axis that the rotation holds.
-double TurnAboutX(const Matrix3D& m)
-{
-    return std::atan2(m.axes[1].z, m.axes[1].y) * 180.0 / M_PI;
-}
-
 TEST(TakeoffViewportsTest, RotationGoesByElapsedTimeOnlyInFreeViews)
 {
     TakeoffView3D view(nullptr, u"", 1, 1);
@@ -89,7 +83,6 @@ TEST(TakeoffViewportsTest, RotationGoesByElapsedTimeOnlyInFreeViews)
     EXPECT_FALSE(view.RotateStep(1000));
     EXPECT_TRUE(vp->rotation.IsIdentity(1e-12));
 
-    // Only X turns in these steps, so that the angle can be read back.
     for (int32_t kind : {106, 6}) {
         SCOPED_TRACE(kind);
         vp->viewKind = kind;
@@ -128,7 +121,6 @@ TEST(TakeoffViewportsTest, RotationGoesByElapsedTimeOnlyInFreeViews)
         EXPECT_TRUE(vp->rotation.IsNear(nine, 1e-9));
         EXPECT_EQ(5200u, view.LastRotateTick());
     }
-    (void)&TurnAboutX;
 }
 
 // ---- the view and the dialog under the X server ---------------------------------------------
@@ -287,7 +279,6 @@ protected:
         }
     }
 
-    // The row of the first dim whose value the check accepts doubled.
     ItemStruct* Item() { return bend->GetItem(); }
     Pattern* BendPattern() { return bend->GetPattern(); }
 
@@ -611,17 +602,6 @@ void RunSoon(std::function<void()> action)
 
 class TakeOffDialogFixture : public TakeOffFixture
 {
-protected:
-    // The row of the dim named, or -1.
-    int32_t RowOf(TakeOffDialog& dialog, int32_t dim)
-    {
-        for (int32_t row = 0; row < dialog.DimRows().Count(); ++row)
-            if (dialog.DimAt(row) == dim)
-                return row;
-        return -1;
-    }
-    // The first dim shown that takes a doubled value.
-    int32_t FirstRow(TakeOffDialog& dialog) { return dialog.DimRows().Count() > 0 ? 0 : -1; }
 };
 
 TEST_F(TakeOffDialogFixture, ApplyChangesTheDimsAndTheViewAndOkHandsTheItemBack)
