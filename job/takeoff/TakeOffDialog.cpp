@@ -1,0 +1,680 @@
+#include "job/takeoff/TakeOffDialog.h"
+
+#include <commctrl.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/UiMessage.h"
+#include "core/UiText.h"
+#include "gui/dialogs/CommonFileDlg.h"
+#include "gui/dialogs/DialogTemplate.h"
+#include "item/ItemStruct.h"
+#include "job/takeoff/TakeoffView3D.h"
+#include "job/takeoff/ViewDevelopDialog.h"
+#include "patterns/base/Pattern.h"
+#include "patterns/model/PatternCache.h"
+#include "patterns/model/PatternDim.h"
+#include "patterns/model/PatternOption.h"
+#include "views/jobview/JobOpenGL3DView.h"
+
+namespace {
+
+// Rows of the dimensions page, in dialog units.
+constexpr int32_t kRowTop = 22;
+constexpr int32_t kRowHeight = 13;
+constexpr int32_t kMaxRows = 16;
+// Label ids follow their edits' at this distance.
+constexpr int32_t kLabelOffset = 50;
+
+const DialogTemplate* TakeOffTemplate()
+{
+    static DialogTemplate t;
+    if (!t.Get()) {
+        t.Begin(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 388, 274,
+                u"", 8, u"MS Sans Serif");
+        t.Item(DialogTemplate::StaticClass, SS_BLACKFRAME, 4, 4, 180, 248,
+               TakeOffDialog::IdViewFrame, u"");
+        t.Item(DialogTemplate::ButtonClass, BS_GROUPBOX, 188, 4, 196, 244, TakeOffDialog::IdPanel,
+               u"^185");
+        t.Item(DialogTemplate::StaticClass, SS_LEFT, 4, 259, 64, 8, TakeOffDialog::IdStatus, u"");
+        t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 72, 255, 54, 14,
+               TakeOffDialog::IdPatternButton1, u"^1945");
+        t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 128, 255, 56, 14,
+               TakeOffDialog::IdPatternButton2, u"^1946");
+        t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 188, 255, 46, 14,
+               TakeOffDialog::IdApply, u"Apply");
+        t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 236, 255, 46, 14,
+               TakeOffDialog::IdDevelopments, u"Parts");
+        t.Item(DialogTemplate::ButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, 284, 255, 50, 14,
+               TakeOffDialog::IdOk, u"OK");
+        t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 336, 255, 50, 14,
+               TakeOffDialog::IdCancel, u"Cancel");
+    }
+    return &t;
+}
+
+RECT DialogUnitsRect(HWND dialog, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    RECT r = {x, y, x + w, y + h};
+    MapDialogRect(dialog, &r);
+    return r;
+}
+
+// The path with its extension replaced.
+VokText ItemPath(const VokText& path, const char16_t* extension)
+{
+    VokText out(path);
+    const int32_t dot = out.FindCharBack(u'.');
+    const int32_t back = out.FindCharBack(u'\\'), forward = out.FindCharBack(u'/');
+    const int32_t slash = back > forward ? back : forward;
+    if (dot > 0 && dot > slash)
+        out.KeepRange(1, dot - 1);
+    out += extension;
+    return out;
+}
+
+bool IsLibraryMode(int32_t mode)
+{
+    return mode == TakeOffDialog::ModeItemFile || mode == TakeOffDialog::ModeCatalogueFile ||
+           mode == TakeOffDialog::ModeNewLibraryItem || mode == TakeOffDialog::ModeNewFromPattern;
+}
+
+bool DevelopsOnOk(int32_t mode)
+{
+    return mode == TakeOffDialog::ModeCatalogueFile || mode == TakeOffDialog::ModeJobItem ||
+           mode == TakeOffDialog::ModeNewLibraryItem || mode == TakeOffDialog::ModeAddToJob;
+}
+
+// The number in the text; false for anything but one finite number.
+bool ParseNumber(const VokText& text, double& value)
+{
+    VokText trimmed(text);
+    trimmed.Trim(0, u' ');
+    if (trimmed.IsEmpty())
+        return false;
+    char narrow[64] = {};
+    if (trimmed.Length() >= int32_t(sizeof(narrow)) ||
+        trimmed.CopyToNarrow(narrow, int32_t(sizeof(narrow))) <= 0)
+        return false;
+    const char* start = narrow;
+    char* end = nullptr;
+    value = std::strtod(start, &end);
+    while (end && *end == ' ')
+        ++end;
+    return end && end != start && *end == 0 && std::isfinite(value);
+}
+
+VokText WindowText(HWND window)
+{
+    VokText text;
+    const int n = GetWindowTextLengthW(window);
+    if (n <= 0)
+        return text;
+    char16_t* buffer = new char16_t[size_t(n) + 1];
+    GetWindowTextW(window, reinterpret_cast<LPWSTR>(buffer), n + 1);
+    text = buffer;
+    delete[] buffer;
+    return text;
+}
+
+} // namespace
+
+TakeOffDialog::TakeOffDialog(Window* parent, ItemStruct* given, int32_t entryMode,
+                             const VokText& file, int32_t onCopy, int32_t readOnlyOption)
+    : FormDialog(parent, TakeOffTemplate(), false, false), item(nullptr), sourceItem(nullptr),
+      workOnCopy(onCopy), mode(entryMode), fileName(file), readOnly(readOnlyOption ? 1 : 0),
+      editable(1), busy(0), cacheWasEnabled(-1), fileLocked(0), givenItem(given),
+      snapshot(nullptr), view(nullptr),
+      currentPage(PageDims), viewRect{0, 0, 0, 0}, viewBuilds(0)
+{
+    SetPlacementName(u"TakeOff");
+    if (workOnCopy && given) {
+        sourceItem = given;
+        item = new ItemStruct();
+        item->Assign(*given, true, false);
+        if (item->pattern)
+            item->pattern->SetItem(item);
+    } else {
+        item = given;
+        // While an item is edited in place no model is shared.
+        PatternCache* cache = PatternCache::Instance();
+        if (item && item->pattern)
+            cache->Release(item->pattern);
+        cacheWasEnabled = cache->enabled;
+        cache->enabled = 0;
+    }
+    if (!fileName.IsEmpty())
+        imagePath = ItemPath(fileName, u".png");
+    // An item file is edited under its lock; held by another, it is read only.
+    if ((mode == ModeItemFile || mode == ModeCatalogueFile) && givenItem && !fileName.IsEmpty()) {
+        if (givenItem->LockFile(nullptr, fileName.CStr()))
+            fileLocked = 1;
+        else
+            readOnly = 1;
+    }
+    editable = readOnly && !IsLibraryMode(mode) ? 0 : 1;
+}
+
+TakeOffDialog::~TakeOffDialog()
+{
+    if (fileLocked && givenItem)
+        givenItem->UnlockFile();
+    delete view;
+    view = nullptr;
+    if (workOnCopy)
+        delete item;
+    else if (cacheWasEnabled >= 0)
+        PatternCache::Instance()->enabled = cacheWasEnabled;
+    delete snapshot;
+}
+
+LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
+{
+    // The description is shown as it is, percent signs and all.
+    VokText caption(item && !item->description.IsEmpty() ? item->description : VokText(u"Take-off"));
+    if (readOnly) {
+        const char16_t* text = UiText(9751);
+        caption += u" [";
+        caption += text && *text ? text : u"read only";
+        caption += u"]";
+    }
+    SetWindowTextW(m_handle, reinterpret_cast<LPCWSTR>(caption.CStr()));
+    if (item && item->pattern)
+        item->pattern->letterLockedDims = IsLibraryMode(mode) ? 1 : 0;
+    HWND panel = GetDlgItem(m_handle, IdPanel);
+    RECT area;
+    GetWindowRect(panel, &area);
+    MapWindowPoints(nullptr, m_handle, reinterpret_cast<POINT*>(&area), 2);
+    ShowWindow(panel, SW_HIDE);
+    HWND tabs = CreateWindowExW(0, WC_TABCONTROLW, reinterpret_cast<LPCWSTR>(u""),
+                                WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, area.left,
+                                area.top, area.right - area.left, area.bottom - area.top, m_handle,
+                                reinterpret_cast<HMENU>(intptr_t(IdTabs)), GetModuleHandleW(nullptr),
+                                nullptr);
+    SendMessageW(tabs, WM_SETFONT, SendMessageW(m_handle, WM_GETFONT, 0, 0), 0);
+    const char16_t* captions[2] = {UiText(185), UiText(146)};
+    const char16_t* fallback[2] = {u"Dimensions", u"Options"};
+    for (int32_t i = 0; i < 2; ++i) {
+        TCITEMW tab = {};
+        tab.mask = TCIF_TEXT;
+        tab.pszText = reinterpret_cast<LPWSTR>(
+            const_cast<char16_t*>(captions[i] && *captions[i] ? captions[i] : fallback[i]));
+        SendMessageW(tabs, TCM_INSERTITEMW, WPARAM(i), reinterpret_cast<LPARAM>(&tab));
+    }
+    CreateRows();
+    LoadRows();
+    ShowPage(PageDims);
+
+    HWND frame = GetDlgItem(m_handle, IdViewFrame);
+    GetWindowRect(frame, &viewRect);
+    MapWindowPoints(nullptr, m_handle, reinterpret_cast<POINT*>(&viewRect), 2);
+    ShowWindow(frame, SW_HIDE);
+    view = new TakeoffView3D(this, u"oglCADTOdetail.vok", 1, 1);
+    if (view->Create(m_handle, viewRect, WS_CHILD | WS_VISIBLE | WS_BORDER)) {
+        view->SetNotifyWindow(m_handle);
+        view->SetItem(item, nullptr, 0);
+        ++viewBuilds;
+        if (item && item->pattern)
+            snapshot = item->pattern->Clone(item);
+    }
+    // The pattern's own two actions, where it has them.
+    for (int32_t n = 1; n <= 2; ++n) {
+        HWND button = GetDlgItem(m_handle, n == 1 ? IdPatternButton1 : IdPatternButton2);
+        VokText text;
+        const bool offered = item && item->pattern &&
+                             (n == 1 ? item->pattern->GetCaption(text)
+                                     : item->pattern->GetSecondCaption(text));
+        if (offered && !text.IsEmpty())
+            SetWindowTextW(button, reinterpret_cast<LPCWSTR>(text.CStr()));
+        ShowWindow(button, offered ? SW_SHOW : SW_HIDE);
+    }
+    UpdatePatternButtons();
+    AddHotKey(IdOk, VK_END, 0);
+    AddHotKey(IdCancel, VK_ESCAPE, 0);
+    AddHotKey(IdApply, VK_F7, 0);
+    AddHotKey(IdDevelopments, VK_F8, 0);
+    if (readOnly)
+        EnableWindow(GetDlgItem(m_handle, IdOk), FALSE);
+    if (RowEdit(PageDims, 0))
+        SetFocus(RowEdit(PageDims, 0));
+    return 0;
+}
+
+void TakeOffDialog::CreateRows()
+{
+    Pattern* pattern = item ? item->pattern : nullptr;
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(m_handle, WM_GETFONT, 0, 0));
+    for (int32_t page = PageDims; pattern && page <= PageOptions; ++page) {
+        DynArray<int32_t>& rows = page == PageDims ? dimRows : optionRows;
+        const int32_t count = page == PageDims ? pattern->GetDimCount() : pattern->GetOptionCount();
+        for (int32_t i = 0; i < count && rows.Count() < kMaxRows; ++i) {
+            VokText name;
+            if (page == PageDims) {
+                PatternDim* dim = pattern->GetDim(i);
+                if (!dim || !dim->IsUsed() || !pattern->IsDimInput(i) || pattern->IsDimLocked(i) ||
+                    !pattern->IsDimNumeric(i))
+                    continue;
+                name = dim->GetDisplayName(true);
+            } else {
+                PatternOption* option = pattern->GetOption(i);
+                if (!option || !pattern->IsOptionUsed(i) || pattern->IsOptionHidden(i))
+                    continue;
+                name = option->GetDisplayName(true);
+            }
+            const int32_t row = rows.Count();
+            const int32_t first = page == PageDims ? IdFirstDim : IdFirstOption;
+            const int32_t y = kRowTop + row * kRowHeight;
+            const RECT label = DialogUnitsRect(m_handle, 194, y + 2, 110, 8);
+            const RECT edit = DialogUnitsRect(m_handle, 306, y, 72, 12);
+            HWND l = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(u"STATIC"),
+                                     reinterpret_cast<LPCWSTR>(name.CStr()), WS_CHILD,
+                                     label.left, label.top, label.right - label.left,
+                                     label.bottom - label.top, m_handle,
+                                     reinterpret_cast<HMENU>(intptr_t(first + kLabelOffset + row)),
+                                     GetModuleHandleW(nullptr), nullptr);
+            HWND e = CreateWindowExW(WS_EX_CLIENTEDGE, reinterpret_cast<LPCWSTR>(u"EDIT"),
+                                     reinterpret_cast<LPCWSTR>(u""),
+                                     WS_CHILD | WS_TABSTOP | ES_AUTOHSCROLL |
+                                         (editable ? 0 : ES_READONLY),
+                                     edit.left, edit.top, edit.right - edit.left,
+                                     edit.bottom - edit.top, m_handle,
+                                     reinterpret_cast<HMENU>(intptr_t(first + row)),
+                                     GetModuleHandleW(nullptr), nullptr);
+            SendMessageW(e, WM_SETFONT, WPARAM(font), 0);
+            SendMessageW(l, WM_SETFONT, WPARAM(font), 0);
+            rows.InsertAt(i, -1);
+        }
+    }
+}
+
+HWND TakeOffDialog::RowEdit(int32_t page, int32_t row) const
+{
+    const DynArray<int32_t>& rows = page == PageDims ? dimRows : optionRows;
+    const int32_t first = page == PageDims ? IdFirstDim : IdFirstOption;
+    return m_handle && row >= 0 && row < rows.Count() ? GetDlgItem(m_handle, first + row) : nullptr;
+}
+
+double TakeOffDialog::RowValue(int32_t page, int32_t row)
+{
+    Pattern* pattern = item ? item->pattern : nullptr;
+    if (!pattern)
+        return 0;
+    return page == PageDims ? pattern->GetDimValue(dimRows.At(row))
+                            : pattern->GetOptionValue(optionRows.At(row));
+}
+
+void TakeOffDialog::LoadRows()
+{
+    for (int32_t page = PageDims; item && item->pattern && page <= PageOptions; ++page) {
+        const int32_t count = page == PageDims ? dimRows.Count() : optionRows.Count();
+        for (int32_t row = 0; row < count; ++row) {
+            VokText text;
+            text.SetReal(RowValue(page, row), 0, 3);
+            SetWindowTextW(RowEdit(page, row), reinterpret_cast<LPCWSTR>(text.CStr()));
+        }
+    }
+}
+
+bool TakeOffDialog::ValidatePage(int32_t page)
+{
+    const int32_t count = page == PageDims ? dimRows.Count() : optionRows.Count();
+    for (int32_t row = 0; row < count; ++row) {
+        double value = 0;
+        if (!ParseNumber(WindowText(RowEdit(page, row)), value)) {
+            SetFocus(RowEdit(page, row));
+            SendMessageW(RowEdit(page, row), EM_SETSEL, 0, -1);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TakeOffDialog::StoreRows()
+{
+    Pattern* pattern = item ? item->pattern : nullptr;
+    if (!pattern || !editable)
+        return;
+    for (int32_t page = PageDims; page <= PageOptions; ++page) {
+        const int32_t count = page == PageDims ? dimRows.Count() : optionRows.Count();
+        for (int32_t row = 0; row < count; ++row) {
+            double value = 0;
+            const VokText typed = WindowText(RowEdit(page, row));
+            if (!ParseNumber(typed, value))
+                continue;
+            // Only a changed value is stored: a shown rounding leaves the value alone.
+            VokText shown;
+            shown.SetReal(RowValue(page, row), 0, 3);
+            if (shown == typed)
+                continue;
+            if (page == PageDims)
+                pattern->SetInputDimValue(dimRows.At(row), value);
+            else
+                pattern->GetOptionValue(optionRows.At(row)) = value;
+        }
+    }
+}
+
+void TakeOffDialog::ShowPage(int32_t page)
+{
+    currentPage = page;
+    for (int32_t p = PageDims; p <= PageOptions; ++p) {
+        const int32_t count = p == PageDims ? dimRows.Count() : optionRows.Count();
+        const int32_t first = p == PageDims ? IdFirstDim : IdFirstOption;
+        const int show = p == page && !(view && view->IsMaximised()) ? SW_SHOW : SW_HIDE;
+        for (int32_t row = 0; row < count; ++row) {
+            ShowWindow(GetDlgItem(m_handle, first + row), show);
+            ShowWindow(GetDlgItem(m_handle, first + kLabelOffset + row), show);
+        }
+    }
+    HWND tabs = GetDlgItem(m_handle, IdTabs);
+    if (tabs && int32_t(SendMessageW(tabs, TCM_GETCURSEL, 0, 0)) != page - 1)
+        SendMessageW(tabs, TCM_SETCURSEL, WPARAM(page - 1), 0);
+    if (RowEdit(page, 0))
+        SetFocus(RowEdit(page, 0));
+}
+
+bool TakeOffDialog::SelectPage(int32_t page)
+{
+    if (page == currentPage)
+        return true;
+    // Leaving a page stores and recalculates; a failure keeps the user there.
+    if (!Recalculate()) {
+        Flash(MB_ICONWARNING);
+        ShowPage(currentPage);
+        return false;
+    }
+    ShowPage(page);
+    return true;
+}
+
+LRESULT TakeOffDialog::OnNotify(const WinMessage& message)
+{
+    const NMHDR* header = reinterpret_cast<const NMHDR*>(message.lParam);
+    if (!header || int32_t(header->idFrom) != IdTabs || header->code != UINT(TCN_SELCHANGE))
+        return 0;
+    const int32_t chosen = int32_t(SendMessageW(header->hwndFrom, TCM_GETCURSEL, 0, 0)) + 1;
+    SelectPage(chosen);
+    return 1;
+}
+
+bool TakeOffDialog::Recalculate()
+{
+    if (busy)
+        return true;
+    busy = 1;
+    if (!ValidatePage(currentPage) || !ValidatePage(PageDims) || !ValidatePage(PageOptions)) {
+        Flash(MB_ICONWARNING);
+        busy = 0;
+        return false;
+    }
+    StoreRows();
+    Pattern* pattern = item ? item->pattern : nullptr;
+    bool ok = true;
+    if (pattern) {
+        pattern->Calculate(1);
+        ok = pattern->CheckDimsAndReport(1, showCheckMessages != 0, this);
+        if (!snapshot || pattern->Differs(snapshot)) {
+            if (view) {
+                view->SetItem(item, nullptr, 0);
+                ++viewBuilds;
+            }
+            delete snapshot;
+            snapshot = pattern->Clone(item);
+        }
+    }
+    if (view && view->View()) {
+        if (ok)
+            view->View()->Rebuild();
+        else
+            InvalidateRect(view->View()->Handle(), nullptr, FALSE);
+    }
+    LoadRows();
+    busy = 0;
+    return ok;
+}
+
+bool TakeOffDialog::ShowDevelopments()
+{
+    if (!item || !item->pattern || (item->categoryFlags & 32))
+        return false;
+    if (!Recalculate())
+        return false;
+    // The parts are developed on a copy: the item keeps the parts it had.
+    ItemStruct* developed = ItemStruct::Clone(item, false, false);
+    if (!developed)
+        return false;
+    const bool ok = developed->pattern && developed->UpdateItem(true, 0);
+    if (ok)
+        RunDevelopDialog(developed);
+    delete developed;
+    return ok;
+}
+
+void TakeOffDialog::RunDevelopDialog(ItemStruct* developed)
+{
+    ViewDevelopDialog dialog(this, developed);
+    dialog.Run(true);
+}
+
+void TakeOffDialog::OnOk()
+{
+    if (!ValidatePage(currentPage) || !ValidatePage(PageDims) || !ValidatePage(PageOptions)) {
+        Flash(MB_ICONWARNING);
+        return;
+    }
+    if (readOnly) {
+        // Nothing is applied or stored.
+        m_accepted = 1;
+        PostMessageW(m_handle, WM_CLOSE, 0, 0);
+        return;
+    }
+    if (!Recalculate())
+        return;
+    ItemStruct* target = item;
+    if (workOnCopy && sourceItem && item) {
+        if (sourceItem->pattern)
+            PatternCache::Instance()->Release(sourceItem->pattern);
+        sourceItem->Assign(*item, true, false);
+        if (sourceItem->pattern)
+            sourceItem->pattern->SetItem(sourceItem);
+        target = sourceItem;
+    }
+    // The item handed back develops and takes its parts over.
+    if (target && target->pattern && DevelopsOnOk(mode) && !target->UpdateItem(true, 0))
+        return;
+    if (IsLibraryMode(mode) && !SaveItemFile())
+        return;
+    m_accepted = 1;
+    PostMessageW(m_handle, WM_CLOSE, 0, 0);
+}
+
+bool TakeOffDialog::ChooseLibraryPath(VokText& path)
+{
+    const char16_t* const filters[] = {u"Items (*.ITM)", u"*.ITM", nullptr};
+    FileSaveAsForm form(this, UiText(752), path.CStr(), filters, 0, false, false);
+    if (!form.Show())
+        return false;
+    path = form.GetFileName();
+    return !path.IsEmpty();
+}
+
+bool TakeOffDialog::ConfirmReplacePicture(const VokText& path)
+{
+    VokText text;
+    text.Format(u"%s\n\n%s", UiText(8478), path.CStr());
+    return UiMessageBox(text.CStr(), UiText(274), MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+bool TakeOffDialog::SaveIcon(const VokText& path)
+{
+    if (!view || !item || (item->categoryFlags & 32))
+        return false;
+    return view->SaveIcon(path);
+}
+
+bool TakeOffDialog::SaveItemFile()
+{
+    if (!givenItem)
+        return false;
+    if (mode == ModeNewLibraryItem || mode == ModeNewFromPattern) {
+        if (mode == ModeNewLibraryItem)
+            givenItem->catalogue = 1;
+        VokText chosen(fileName);
+        if (!ChooseLibraryPath(chosen))
+            return false;
+        fileName = ItemPath(chosen, u".ITM");
+        if (!givenItem->IsSubAssembly()) {
+            imagePath = ItemPath(chosen, u".png");
+            const VokText bitmap = ItemPath(chosen, u".bmp");
+            const bool exists = GetFileAttributesW(reinterpret_cast<LPCWSTR>(imagePath.CStr())) !=
+                                    INVALID_FILE_ATTRIBUTES ||
+                                GetFileAttributesW(reinterpret_cast<LPCWSTR>(bitmap.CStr())) !=
+                                    INVALID_FILE_ATTRIBUTES;
+            if (!exists || ConfirmReplacePicture(imagePath))
+                SaveIcon(imagePath);
+        }
+    }
+    return givenItem->SaveFile(fileName.CStr(), 0);
+}
+
+void TakeOffDialog::UpdatePatternButtons()
+{
+    Pattern* pattern = item ? item->pattern : nullptr;
+    if (!pattern || !m_handle)
+        return;
+    EnableWindow(GetDlgItem(m_handle, IdPatternButton1), pattern->IsFirstActionEnabled());
+    EnableWindow(GetDlgItem(m_handle, IdPatternButton2), pattern->IsSecondActionEnabled());
+}
+
+bool TakeOffDialog::OnPatternButton(int32_t n)
+{
+    Pattern* pattern = item ? item->pattern : nullptr;
+    bool ran = false;
+    if (pattern && (n == 1 ? pattern->ConfirmFirstAction(this) : pattern->ConfirmSecondAction(this))) {
+        // The pattern edits what the pages hold: they are stored first and
+        // rebuilt after, and the view is rebuilt at the next recalculation.
+        if (ValidatePage(PageDims) && ValidatePage(PageOptions))
+            StoreRows();
+        if (n == 1)
+            pattern->EditOptions(this);
+        else
+            pattern->RunSecondAction(this);
+        delete snapshot;
+        snapshot = nullptr;
+        RebuildRows();
+        Recalculate();
+        ran = true;
+    }
+    UpdatePatternButtons();
+    return ran;
+}
+
+void TakeOffDialog::RebuildRows()
+{
+    for (int32_t page = PageDims; page <= PageOptions; ++page) {
+        const int32_t count = page == PageDims ? dimRows.Count() : optionRows.Count();
+        const int32_t first = page == PageDims ? IdFirstDim : IdFirstOption;
+        for (int32_t row = 0; row < count; ++row) {
+            DestroyWindow(GetDlgItem(m_handle, first + row));
+            DestroyWindow(GetDlgItem(m_handle, first + kLabelOffset + row));
+        }
+    }
+    dimRows.RemoveAll();
+    optionRows.RemoveAll();
+    CreateRows();
+    LoadRows();
+    ShowPage(currentPage);
+}
+
+LRESULT TakeOffDialog::OnCommand(const WinMessage& message)
+{
+    const int32_t code = HIWORD(message.wParam);
+    if (code != BN_CLICKED && code != 1)
+        return 0;
+    switch (LOWORD(message.wParam)) {
+    case IdApply:
+        Apply();
+        return 1;
+    case IdDevelopments:
+        ShowDevelopments();
+        return 1;
+    case IdOk:
+        OnOk();
+        return 1;
+    case IdPatternButton1:
+        OnPatternButton(1);
+        return 1;
+    case IdPatternButton2:
+        OnPatternButton(2);
+        return 1;
+    case IdCancel:
+    case IDCANCEL:
+        PostMessageW(m_handle, WM_CLOSE, 0, 0);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+LRESULT TakeOffDialog::OnClose(const WinMessage&)
+{
+    // A view command waiting for input ends first; then the close comes again.
+    if (view && (view->IsWaitingForInput() || !view->RunningWord().IsEmpty())) {
+        view->CancelInput();
+        PostMessageW(m_handle, WM_CLOSE, 0, 0);
+        return 1;
+    }
+    return 0;
+}
+
+LRESULT TakeOffDialog::OnMessage(const WinMessage& message)
+{
+    if (message.message == TakeoffView3D::MsgViewMaximised) {
+        // While the view is edited Escape ends the view's command, not the dialog.
+        if (message.wParam)
+            RemoveHotKey(IdCancel);
+        else
+            AddHotKey(IdCancel, VK_ESCAPE, 0);
+        OnViewMaximised(int32_t(message.wParam));
+        return 1;
+    }
+    return FormDialog::OnMessage(message);
+}
+
+void TakeOffDialog::OnViewMaximised(int32_t state)
+{
+    ShowWindow(GetDlgItem(m_handle, IdTabs), state ? SW_HIDE : SW_SHOW);
+    if (!state) {
+        // Back from editing the view: the pages show the item as it is now.
+        delete snapshot;
+        snapshot = nullptr;
+        LoadRows();
+    }
+    PlaceView(state != 0);
+    // The view's state is set after this notice: the rows follow the new one.
+    const int32_t page = currentPage;
+    for (int32_t p = PageDims; p <= PageOptions; ++p) {
+        const int32_t count = p == PageDims ? dimRows.Count() : optionRows.Count();
+        const int32_t first = p == PageDims ? IdFirstDim : IdFirstOption;
+        for (int32_t row = 0; row < count; ++row) {
+            const int show = p == page && !state ? SW_SHOW : SW_HIDE;
+            ShowWindow(GetDlgItem(m_handle, first + row), show);
+            ShowWindow(GetDlgItem(m_handle, first + kLabelOffset + row), show);
+        }
+    }
+}
+
+void TakeOffDialog::PlaceView(bool full)
+{
+    if (!view || !view->Handle())
+        return;
+    RECT r = viewRect;
+    if (full) {
+        RECT panel;
+        GetWindowRect(GetDlgItem(m_handle, IdTabs), &panel);
+        MapWindowPoints(nullptr, m_handle, reinterpret_cast<POINT*>(&panel), 2);
+        r.right = panel.right;
+    }
+    MoveWindow(view->Handle(), r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
