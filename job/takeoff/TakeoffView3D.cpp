@@ -9,6 +9,7 @@
 #include "gui/dialogs/CommonFileDlg.h"
 #include "gui/draw/ImageCodecs.h"
 #include "item/ItemStruct.h"
+#include "persist/VokFile.h"
 #include "patterns/base/Pattern.h"
 #include "patterns/base/PatternArgs.h"
 #include "patterns/model3d/Pattern3D.h"
@@ -66,8 +67,7 @@ bool WriteWholeFile(const VokText& path, const ByteBuffer& bytes)
     const bool ok = WriteFile(f, const_cast<ByteBuffer&>(bytes).At(0), size, &written, nullptr) &&
                     written == size;
     CloseHandle(f);
-    if (!ok || !MoveFileExW(reinterpret_cast<LPCWSTR>(temporary.CStr()),
-                            reinterpret_cast<LPCWSTR>(path.CStr()), MOVEFILE_REPLACE_EXISTING)) {
+    if (!ok || !VokFile::ReplaceWithFile(temporary.CStr(), path.CStr())) {
         DeleteFileW(reinterpret_cast<LPCWSTR>(temporary.CStr()));
         return false;
     }
