@@ -404,6 +404,25 @@ TEST(RectBend, ThicknessAdjustmentMovesTheSizes)
     b23->sizesAdjusted = 0;
     EXPECT_DOUBLE_EQ(h1, b23->heelExt1);
     EXPECT_DOUBLE_EQ(h2, b23->heelExt2);
+
+    // Branch holes grow with the duct; a depth by choice (a round branch)
+    // and the corner radius stay.
+    BenchItem branched(23);
+    RectBend* b = RbBend(branched);
+    const double tb = skinned(branched);
+    b->AddBranch(0);
+    b->AddBranch(2);
+    b->GetDim(13)->value = 100;
+    b->GetDim(14)->value = 80;
+    b->GetDim(15)->value = 10;
+    b->GetDim(20)->value = 150;
+    b->GetDim(21)->value = PatternDim::ChoiceBase;
+    b->AdjustSizesForThickness();
+    EXPECT_NEAR(100 + 2 * tb, b->GetDimValue(13), 1e-9);
+    EXPECT_NEAR(80 + 2 * tb, b->GetDimValue(14), 1e-9);
+    EXPECT_DOUBLE_EQ(10, b->GetDimValue(15));
+    EXPECT_NEAR(150 + 2 * tb, b->GetDimValue(20), 1e-9);
+    EXPECT_DOUBLE_EQ(PatternDim::ChoiceBase, b->GetDim(21)->value);
 }
 
 // Sizes, report areas and end codes by number and mode.
