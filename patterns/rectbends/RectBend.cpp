@@ -4,6 +4,8 @@
 #include <new>
 
 #include "database/VokDatabase.h"
+#include "item/AirturnDef.h"
+#include "item/ItemStruct.h"
 #include "patterns/elements/rect/RectBendElement.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternOption.h"
@@ -454,6 +456,19 @@ bool RectBend::SetFromValueList(const double* values)
             option(31, 11);
             option(32, 12);
         }
+    }
+    // A square-throat bend listed without vanes keeps a locked record of
+    // none, so the item does not fit the default vanes.
+    ItemStruct* owner = GetItem();
+    if (RbIsOneOf(n, {3, 20, 952}) && values[20] == 0 && owner) {
+        if (owner->airturns.Count() == 0)
+            if (AirturnDef* none = new (std::nothrow) AirturnDef(0))
+                owner->airturns.InsertAt(none, -1);
+        if (owner->airturns.Count() > 0)
+            if (AirturnDef* first = owner->airturns.At(0)) {
+                first->airturn = 0;
+                first->locked = 1;
+            }
     }
     EnsureSetUp();
     return true;
