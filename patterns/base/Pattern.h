@@ -682,6 +682,10 @@ public:
                           int32_t listSelectAt, const int32_t* listChoices, int32_t listDefault,
                           int32_t styleSelectAt, int32_t endStyle, int32_t angleAt,
                           int32_t signedValueAt);
+    // The sizes of the first count ends of the group for the sheet's
+    // thickness: a positive numeric width and depth grow by twice it, with
+    // flag 1 a positive numeric corner radius by once.
+    void AdjustEndGroupSizesForThickness(const EndLayout& rec, int32_t count, int32_t flags);
     // Inserts the corner-radius dim into end blocks stored without it.
     void UpgradeEndDims(int32_t firstDim, int32_t dimsPerEnd, int32_t firstOption,
                         int32_t optionsPerEnd, int32_t count, int32_t shapeOptionOffset,

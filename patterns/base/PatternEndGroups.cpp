@@ -121,6 +121,26 @@ int32_t Pattern::AddEndOptions(EndLayout& rec, int32_t i, int32_t fixedSelectAt,
     return fixedSelectAt;
 }
 
+void Pattern::AdjustEndGroupSizesForThickness(const EndLayout& rec, int32_t count,
+                                               int32_t flags)
+{
+    const double t = GetSkinThickness();
+    for (int32_t j = 0; j < count; ++j) {
+        const int32_t d = rec.firstDim + j * rec.dimsPerEnd;
+        for (int32_t k = 0; k < 3; ++k) {
+            if (k == 2 && !(flags & 0x1))
+                break;
+            PatternDim* dim = GetDim(d + k);
+            if (!dim || !IsDimUsed(d + k))
+                continue;
+            // Choice codes start at 1000000.
+            double& value = GetDimValue(d + k);
+            if (value > 0 && value < PatternDim::ChoiceBase)
+                value += k == 2 ? t : 2 * t;
+        }
+    }
+}
+
 void Pattern::UpgradeEndDims(int32_t firstDim, int32_t dimsPerEnd, int32_t firstOption,
                              int32_t optionsPerEnd, int32_t count, int32_t shapeOptionOffset,
                              int32_t coding, int32_t extensionChoice)

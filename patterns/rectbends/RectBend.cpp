@@ -4,6 +4,8 @@
 #include <new>
 
 #include "database/VokDatabase.h"
+#include "item/AirturnDef.h"
+#include "item/ItemStruct.h"
 #include "patterns/elements/rect/RectBendElement.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternOption.h"
@@ -260,22 +262,58 @@ void RectBend::SetUpParameters()
     SetDimFixed(12, false);
 
     const int32_t mainEnds = UsesThreeMainEnds() ? 3 : 2;
+    const int32_t branchCount = BoundStoredBranchCount();
+    // One item seam per branch after the main seams.
+    if (GetItem())
+        for (int32_t s = GetItemSeamCount(); s >= mainEnds - 1 && s < mainEnds - 1 + branchCount;
+             ++s) {
+            const int32_t k = s - (mainEnds - 1) + 1;
+            VokText name;
+            name.Format(u"#%i", k);
+            AddSeam(k + 2, k + 2, name.CStr(), -1);
+            if (GetItemSeamCount() <= s)
+                break;   // the item took no further seam
+        }
     InitEndLayout(endLayout, 13, 6, 26, 3, 3, mainEnds, 1, -1);
-    // The branch steps move branch dims and options; a bend has none yet.
-    step(17);
+    // Each branch gains a rotation after its three options.
+    if (step(17))
+        for (int32_t n = branchCount - 1; n >= 0; --n)
+            AddOption(new (std::nothrow)
+                          PatternRealOption(26 + 3 * n + 3, 0, 0, 360, 1091, kRbNone),
+                      n + 1);
     if (step(18)) {
         static const int32_t joints[] = {7626, 1125, 992, -1};
         AddBendOption(new (std::nothrow) PatternSelectOption(26, 0, 8708, joints));
         AddBendOption(new (std::nothrow) PatternRealOption(27, 0, -1000, 1000, 8709, kRbLength));
         AddBendOption(new (std::nothrow) PatternRealOption(28, 0, -1000, 1000, 8712, kRbLength));
     }
-    step(19);
+    // Each branch gains the value handed to its hole after its four options.
+    if (step(19))
+        for (int32_t k = branchCount; k >= 1; --k)
+            AddOption(new (std::nothrow)
+                          PatternRealOption(29 + 4 * k, 0, 0, 100000, 1160, kRbNone),
+                      k);
     SetDimCaption(4, 6534);
     SetDimCaption(8, 6535);
     ShowOption(21, PatternOption::KindPlain);
     if (n == 4)
         SetDimCaption(0, 50);
-    step(20);
+    // The rotation option of each branch becomes its seventh dim.
+    if (step(20)) {
+        SetEndDimCaptions(13, 6, branchCount, -1, -1);
+        for (int32_t k = branchCount; k >= 1; --k) {
+            const int32_t o = 29 + 5 * (k - 1) + 3;
+            const PatternOption* rotation = GetOption(o);
+            const double value = rotation ? rotation->value : 0;
+            // Degrees, like the rotation of a branch added now: no unit
+            // conversion.
+            AddDim(new (std::nothrow) PatternDim(13 + 6 * k, value, 8807, kRbNone,
+                                                 PatternDim::Input, k),
+                   k);
+            RemoveOption(o, true);
+        }
+        AssignDimLetters(false);
+    }
     if (step(21)) {
         static const int32_t kd[] = {65, 7481, 8852, -1};
         AddBendOption(new (std::nothrow) PatternSelectOption(29, 0, 8851, kd));
@@ -293,8 +331,19 @@ void RectBend::SetUpParameters()
         if (GetOptionValue(26) > 2)
             GetOptionValue(26) = 0;
     }
-    step(24);
-    step(25);
+    // Automatic positions that these versions kept where they mean nothing.
+    auto clearAutoPositions = [this, branchCount]() {
+        for (int32_t k = 0; k < branchCount; ++k) {
+            const PatternOption* face = GetOption(30 + 4 * k);
+            const PatternOption* kind = GetOption(32 + 4 * k);
+            ClearAutoBranchPositions(BranchFace(face ? face->value : 0),
+                                     kind ? int32_t(kind->value) : 1, 13 + 7 * k);
+        }
+    };
+    if (step(24) && (n == 3 || n == 4 || n == 17))
+        clearAutoPositions();
+    if (step(25) && (n == 20 || n == 22 || n == 23))
+        clearAutoPositions();
     if (step(26) && (n == 943 || n == 953) && GetOptionCount() >= 30) {
         RemoveOption(29, true);
         AddBendOption(new (std::nothrow)
@@ -311,6 +360,7 @@ void RectBend::SetUpParameters()
         SetDimCaption(5, 5);
     }
     InitEndLayout(endLayout, 13, 7, 30, 4, 3, mainEnds, 1, 3);
+    RefreshEndDims(endLayout);
     // The two main ends, until the item declares them with its connectors.
     if (endDimPairs.Count() == 0) {
         const bool curved = GetDimValue(6) != 0;
@@ -406,6 +456,19 @@ bool RectBend::SetFromValueList(const double* values)
             option(31, 11);
             option(32, 12);
         }
+    }
+    // A square-throat bend listed without vanes keeps a locked record of
+    // none, so the item does not fit the default vanes.
+    ItemStruct* owner = GetItem();
+    if (RbIsOneOf(n, {3, 20, 952}) && values[20] == 0 && owner) {
+        if (owner->airturns.Count() == 0)
+            if (AirturnDef* none = new (std::nothrow) AirturnDef(0))
+                owner->airturns.InsertAt(none, -1);
+        if (owner->airturns.Count() > 0)
+            if (AirturnDef* first = owner->airturns.At(0)) {
+                first->airturn = 0;
+                first->locked = 1;
+            }
     }
     EnsureSetUp();
     return true;

@@ -81,6 +81,9 @@ public:
     // branches.
     bool ResetsEndsOnAttach() override;
     int32_t GetEndGroupIndex(const EndLayout&) override { return 0; }
+    // Asks for the face of a new branch and adds it; nothing without a
+    // chooser or when the user cancels.
+    void EditOptions(Window* parent) override;
     const char16_t* GetHelpPage() override { return u"epattern_rectbend.htm"; }
 
     // The sheet area of the bend's surfaces (both cheeks, throat and heel
@@ -96,8 +99,28 @@ public:
     int32_t GetWidthDepthSwap() { return int32_t(GetOptionValue(23)); }
     void SetWidthDepthSwap(int32_t value);
 
-    // The branch outlets: the first entry of the end-group counts.
+    // The branch outlets: the first entry of the end-group counts, as far
+    // as the branch dims and options are there.
     int32_t BranchCount() const;
+    // The stored branch count bounded by the branch blocks of the layout
+    // of the stored parameter version; written back to the count.
+    int32_t BoundStoredBranchCount();
+    // The face chooser of EditOptions: true with the picked choice (0-3)
+    // when the user confirms. Null: no branch is added.
+    static bool (*chooseBranchFace)(Window* parent, int32_t& choice);
+    // Adds a branch on the face of a choice 0-3 and letters the dims
+    // again; false (nothing added) for any other choice.
+    bool AddBranchByChoice(int32_t faceChoice);
+    // Clears the automatic positions that an older version kept for a
+    // branch of the face code and kind whose dims start at firstDim.
+    void ClearAutoBranchPositions(int32_t face, int32_t kind, int32_t firstDim);
+    // Insulation pieces: the numbers that develop them, whether option 26
+    // asks for them, the runs of the insulation pass and the joint-style
+    // option.
+    bool CanDevelopInsulation() const;
+    bool DevelopsInsulation();
+    int32_t GetInsulationRunCount() const { return 2; }
+    int32_t GetInsulationStyleOption() const { return 26; }
     // Adds one branch on the face of the choice (0 second cheek, 1 first
     // cheek, 2 throat, 3 heel): its seven dims, four options, connector
     // and seam.

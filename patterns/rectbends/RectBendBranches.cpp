@@ -25,10 +25,78 @@ Point3D RbbPolar(const Point3D& from, double length, double angle)
 
 } // namespace
 
+namespace {
+
+// How many whole branch blocks the dims and options hold.
+int32_t RbbBlocks(int32_t dimCount, int32_t firstDim, int32_t dimsEach, int32_t optionCount,
+                  int32_t firstOption, int32_t optionsEach)
+{
+    const int32_t byDims = dimCount > firstDim ? (dimCount - firstDim) / dimsEach : 0;
+    const int32_t byOptions =
+        optionCount > firstOption ? (optionCount - firstOption) / optionsEach : 0;
+    return byDims < byOptions ? byDims : byOptions;
+}
+
+} // namespace
+
+bool (*RectBend::chooseBranchFace)(Window* parent, int32_t& choice) = nullptr;
+
 int32_t RectBend::BranchCount() const
 {
     DynArray<int32_t>& counts = const_cast<DynArray<int32_t>&>(endGroupCounts);
-    return counts.Count() > 0 ? counts.At(0) : 0;
+    const int32_t n = counts.Count() > 0 ? counts.At(0) : 0;
+    const int32_t most = RbbBlocks(GetDimCount(), 13, 7, GetOptionCount(), 30, 4);
+    return n < 0 ? 0 : n > most ? most : n;
+}
+
+int32_t RectBend::BoundStoredBranchCount()
+{
+    if (endGroupCounts.Count() == 0)
+        return 0;
+    // Where the branch blocks lay in the stored version.
+    const int32_t v = paramVersion;
+    const int32_t dimsEach = v >= 20 ? 7 : 6;
+    const int32_t firstOption = v >= 21 ? 30 : v >= 18 ? 29 : 26;
+    const int32_t optionsEach = v == 19 ? 5 : v >= 17 ? 4 : 3;
+    const int32_t most =
+        RbbBlocks(GetDimCount(), 13, dimsEach, GetOptionCount(), firstOption, optionsEach);
+    int32_t& n = endGroupCounts.At(0);
+    if (n < 0)
+        n = 0;
+    if (n > most)
+        n = most;
+    return n;
+}
+
+void RectBend::ClearAutoBranchPositions(int32_t face, int32_t kind, int32_t firstDim)
+{
+    PatternDim* p1 = GetDim(firstDim + 3);
+    PatternDim* p2 = GetDim(firstDim + 4);
+    if (number == 3 && (face == 0 || face == 2) && kind == 0) {
+        if (p2 && p2->value == PatternDim::ChoiceBase)
+            p2->value = 0;
+        return;
+    }
+    if (face < 0 || face > 3)
+        return;
+    if (kind >= 0 && kind <= 2 && p1 && p1->value == PatternDim::ChoiceBase)
+        p1->value = 0;
+}
+
+void RectBend::EditOptions(Window* parent)
+{
+    int32_t choice = 0;
+    if (chooseBranchFace && chooseBranchFace(parent, choice))
+        AddBranchByChoice(choice);
+}
+
+bool RectBend::AddBranchByChoice(int32_t faceChoice)
+{
+    if (faceChoice < 0 || faceChoice > 3)
+        return false;
+    AddBranch(faceChoice);
+    AssignDimLetters(false);
+    return true;
 }
 
 int32_t RectBend::BranchFace(double value)
@@ -46,7 +114,8 @@ void RectBend::AddBranch(int32_t faceChoice)
 {
     if (endGroupCounts.Count() == 0)
         endGroupCounts.InsertAt(0, -1);
-    const int32_t n = endGroupCounts.At(0);
+    // The new branch follows the last whole one.
+    const int32_t n = BranchCount();
     endGroupCounts.At(0) = n + 1;
     AddEndDims(endLayout, n, 527, 90.0, 1.0);
     AddBranchOptions(n, faceChoice);

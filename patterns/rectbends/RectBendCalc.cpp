@@ -317,9 +317,7 @@ void RectBend::Calculate(int32_t /*mode*/)
     throatAllowance = GetOptionValue(5);
     heelPiecesValue = IsOptionUsed(19) ? int32_t(GetOptionValue(19)) : 0;
     heelInPieces = heelPiecesValue == 1 ? 1 : 0;
-    const bool insulates = number == 3 || number == 4 || number == 17 || number == 20 ||
-                           number == 22 || number == 23;
-    ShowOrHideOptions(26, 28, insulates);
+    ShowOrHideOptions(26, 28, CanDevelopInsulation());
     FixOption(27, true);
     FixOption(28, true);
     if (number == 943 || number == 953)

@@ -204,6 +204,7 @@ void RectBend::AdjustSizesForThickness()
     default:
         break;
     }
+    AdjustEndGroupSizesForThickness(endLayout, BranchCount(), 0);
 }
 
 void RectBend::AddConnectorAllowances()

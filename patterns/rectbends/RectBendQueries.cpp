@@ -1,5 +1,5 @@
 // The rectangular bend's answers to its item: the vane records it keeps and
-// its pressure loss from the elbow loss tables.
+// its pressure loss from the elbow loss tables and its insulation pieces.
 #include "patterns/rectbends/RectBend.h"
 
 #include "database/losses/LossCoefficients.h"
@@ -54,6 +54,16 @@ double RectBend::GetPressureLoss(VokText& code, double /*flow*/)
     return loss;
 }
 
+bool RectBend::CanDevelopInsulation() const
+{
+    return RbqIsOneOf(number, {3, 4, 17, 20, 22, 23});
+}
+
+bool RectBend::DevelopsInsulation()
+{
+    return CanDevelopInsulation() && GetOptionValue(26) > 0;
+}
+
 int32_t RectBend::GetSplitterCount()
 {
     if (isMitredHeel || number == 354 || number == 526)
@@ -70,5 +80,5 @@ int32_t RectBend::GetAirturnCount()
 
 bool RectBend::ResetsEndsOnAttach()
 {
-    return endGroupCounts.Count() == 0 || endGroupCounts.At(0) == 0;
+    return BranchCount() == 0;
 }

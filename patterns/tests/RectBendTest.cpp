@@ -281,6 +281,32 @@ TEST(RectBend, NumbersSetUpTheirDimsAndOptions)
     BenchItem cut(526);
     EXPECT_FALSE(RbBend(cut)->SetFromValueList(list.data()));
 
+    // A square-throat bend listed without vanes (entry 21 = 0) keeps a
+    // locked airturn record of none; other entries leave the records alone.
+    for (double entry : {0.0, 2.0}) {
+        SCOPED_TRACE(entry);
+        BenchItem square(3);
+        ItemStruct* owner = square.GetItem();
+        owner->airturns.DeleteAll();
+        list[20] = entry;
+        EXPECT_TRUE(RbBend(square)->SetFromValueList(list.data()));
+        ASSERT_EQ(entry == 0 ? 1 : 0, owner->airturns.Count());
+        if (entry == 0) {
+            EXPECT_EQ(0, owner->airturns.At(0)->airturn);
+            EXPECT_EQ(1, owner->airturns.At(0)->locked);
+        }
+    }
+    BenchItem square(20);
+    AirturnDef* kept = new AirturnDef(2);
+    square.GetItem()->airturns.DeleteAll();
+    square.GetItem()->airturns.InsertAt(kept, -1);
+    list[20] = 0;
+    RbBend(square)->SetFromValueList(list.data());
+    ASSERT_EQ(1, square.GetItem()->airturns.Count());
+    EXPECT_EQ(0, kept->airturn);
+    EXPECT_EQ(1, kept->locked);
+    list[20] = Pattern::ValueListAbsent;
+
     RectBendParameters record;
     RectBend::FillDefaultParameterRecord(record);
     EXPECT_DOUBLE_EQ(600, record.d[0]);
@@ -404,6 +430,25 @@ TEST(RectBend, ThicknessAdjustmentMovesTheSizes)
     b23->sizesAdjusted = 0;
     EXPECT_DOUBLE_EQ(h1, b23->heelExt1);
     EXPECT_DOUBLE_EQ(h2, b23->heelExt2);
+
+    // Branch holes grow with the duct; a depth by choice (a round branch)
+    // and the corner radius stay.
+    BenchItem branched(23);
+    RectBend* b = RbBend(branched);
+    const double tb = skinned(branched);
+    b->AddBranch(0);
+    b->AddBranch(2);
+    b->GetDim(13)->value = 100;
+    b->GetDim(14)->value = 80;
+    b->GetDim(15)->value = 10;
+    b->GetDim(20)->value = 150;
+    b->GetDim(21)->value = PatternDim::ChoiceBase;
+    b->AdjustSizesForThickness();
+    EXPECT_NEAR(100 + 2 * tb, b->GetDimValue(13), 1e-9);
+    EXPECT_NEAR(80 + 2 * tb, b->GetDimValue(14), 1e-9);
+    EXPECT_DOUBLE_EQ(10, b->GetDimValue(15));
+    EXPECT_NEAR(150 + 2 * tb, b->GetDimValue(20), 1e-9);
+    EXPECT_DOUBLE_EQ(PatternDim::ChoiceBase, b->GetDim(21)->value);
 }
 
 // Sizes, report areas and end codes by number and mode.
