@@ -165,3 +165,20 @@ bool MachineInfo::HasOption(int32_t number) const
     }
     return false;
 }
+
+VokText MachineInfo::FileName(const char16_t* fileName) const
+{
+    VokText out(ncFolder);
+    if (!out.IsEmpty()) {
+        char16_t last = out.CStr()[out.Length() - 1];
+        if (last != u'\\' && last != u'/')
+            out.AppendStr(u"\\");
+    }
+    out.AppendStr(filePrefix.CStr());
+    out.AppendStr(fileName ? fileName : u"");
+    if (!fileExtension.IsEmpty()) {
+        out.AppendStr(u".");
+        out.AppendStr(fileExtension.CStr());
+    }
+    return out;
+}

@@ -1,0 +1,186 @@
+// NCWriter: turns nested sheets into NC programs. For each sheet it picks the
+// machine (and the other machines of its group), loads the machine's
+// post-processor plug-in, names the program file and issues the
+// post-processor calls of the sheet's program: frame, parts, islands, moves.
+#ifndef VOK_MANUFACTURE_NC_NCWRITER_H
+#define VOK_MANUFACTURE_NC_NCWRITER_H
+
+#include <cstdint>
+
+#include "core/DynArray.h"
+#include "core/DynPtrArray.h"
+#include "core/Point2D.h"
+#include "core/VokText.h"
+#include "geometry/flat/Part.h"
+#include "manufacture/nc/PostProcessorHost.h"
+
+class DataPasser;
+class Def;
+class Island;
+class LibraryHandle;
+class MachineGroup;
+class MachineInfo;
+class NCFileSettings;
+class Nest;
+class Section;
+class SheetArchive;
+class ToolInfo;
+class ToolWork;
+
+// A tool the writer could not use: "No Tool" or the tool's name, for the
+// sheet's material and gauge on a machine.
+class ToolProblem
+{
+public:
+    ToolProblem(int32_t material, int32_t gauge, const char16_t* problem, const char16_t* machine);
+    bool SameAs(const ToolProblem& other) const;
+
+    int32_t material;
+    int32_t gauge;
+    VokText problem;
+    VokText machine;
+};
+
+// The job's share in a run: its fields for the program's job line and the
+// NC number counters per sheet kind (1 flat, 8 shear, 12 tube).
+class NCJobData
+{
+public:
+    // J1, PROJECT, NAME, J2, DATE, J3, REFERENCE, J4, J5, J6, J7.
+    VokText fields[11];
+    int32_t firstFlatNumber = 0;
+    int32_t lastFlat = 0;
+    int32_t lastShear = 0;
+    int32_t lastTube = 0;
+    int32_t& LastNumber(int32_t sheetKind);
+};
+
+// Where a run shows its progress; the progress dialog adapts to it.
+class NCWriterProgress
+{
+public:
+    virtual ~NCWriterProgress() {}
+    virtual void SetText(const char16_t* text) = 0;
+    virtual void SetRangePos(int32_t total, int32_t position) = 0;
+};
+
+// A record of a part as first written, for recognising its repeats.
+class NCSubroutine
+{
+public:
+    Part* part = nullptr;   // owned copy
+    Point2D position;
+    ~NCSubroutine();
+};
+
+class NCWriter
+{
+public:
+    // The most passes of one island, whatever the post-processor asks for.
+    static constexpr int32_t MaxToolPasses = 32;
+
+    // The overwrite question: answers IDYES or IDNO; applyToAll is ticked by
+    // the user. Replaceable so that a run without a screen answers itself.
+    typedef int32_t (*OverwriteAsker)(const char16_t* text, const char16_t* caption, int32_t* applyToAll);
+    static OverwriteAsker SetOverwriteAsker(OverwriteAsker asker);
+
+    // Batch: the sheets of the settings' kind, in the order given; Run writes them.
+    NCWriter(NCJobData* job, const DynPtrArray<SheetArchive>& sheets, NCFileSettings* settings,
+             int32_t useSheetNumbers);
+    // One sheet at once for the current machine of its kind; the passer
+    // (may be null) goes to the plug-in. outputPath, when given, replaces the
+    // save-as question.
+    NCWriter(SheetArchive* sheet, NCFileSettings* settings, int32_t useSheetNumbers, DataPasser* passer,
+             const char16_t* outputPath);
+    ~NCWriter();
+    NCWriter(const NCWriter&) = delete;
+    NCWriter& operator=(const NCWriter&) = delete;
+
+    // 1 when stopped.
+    int32_t Run(int32_t* stop, NCWriterProgress* progress);
+    int32_t WriteSheetForMachine(int32_t* stop, NCWriterProgress* progress, int32_t* yesToAll, int32_t sheetIndex,
+                                 const VokText& fileName, int32_t machineCount, int32_t materialChanges,
+                                 int32_t gaugeChanges);
+    // 1 when a program was written.
+    int32_t WriteProgram(int32_t* stop, const VokText& fileName, const VokText& path, int32_t lastSheet,
+                         int32_t firstSheet, int32_t materialChanges, int32_t gaugeChanges);
+    int32_t WriteFlatSheet(int32_t* stop, const VokText& fileName, const VokText& path, int32_t lastSheet,
+                           int32_t firstSheet, int32_t materialChanges, int32_t gaugeChanges);
+
+    // ---- services --------------------------------------------------------
+    MachineGroup* FindMachineGroup(MachineInfo* machine);
+    bool ConfirmOverwrite(int32_t* yesToAll, int32_t* stop, const VokText& path);
+    VokText OutputPath(const VokText& name) const;
+    bool OpenPostProcessor(MachineInfo* machine, bool showErrors, DataPasser* passer);
+    VokText SheetFileName(SheetArchive* sheet);
+    int32_t PartStart(Part& part, const Point2D& position);
+    VokText JobLine();
+    void WriteSheetHeader(const Box2D& box);
+
+    // ---- islands and moves -------------------------------------------------
+    // 0 when no tool was found for the island (nothing written).
+    int32_t WriteIsland(int32_t* stop, Island* island, const VokText& partName, int32_t clearPlan);
+    int32_t WriteIslandPass(int32_t* stop, Island* island);
+    ToolInfo* SelectSectionTool(Section* section);
+    Point2D OriginOffset();
+    Point2D MapPosition(const Point2D& point);
+    double TraverseTo(double x, double y);
+    double LineTo(double x, double y);
+    double ArcTo(Def* arc);
+    double CircleTo(Def* circle);
+    double PierceAt(const Point2D& point);
+    double FeedRate();
+    void CountCut(double length);
+    void AddToolProblem(const char16_t* problem);
+    // Writes the parts of the expanded nest in order; islands without a tool
+    // are counted, never shown as written.
+    int32_t WriteSheetParts(int32_t* stop);
+
+    // ---- state -------------------------------------------------------------
+    MachineInfo* machine;
+    VokText log;
+    DynPtrArray<Island> writtenIslands;     // owning
+    Island* currentIsland;
+    Nest* nest;
+    DynPtrArray<SheetArchive> sheets;       // not owning
+    PostProcessorHost host;
+    LibraryHandle* plugin;
+    int32_t useSheetNumbers;
+    int32_t subroutines;
+    int32_t feature8;
+    int32_t feature75;
+    DynPtrArray<NCSubroutine> subroutineList;   // owning
+    int32_t partStarted;
+    int32_t batch;
+    int32_t subroutineNumber;
+    Part scratchPart;
+    double sheetWidth;
+    double sheetHeight;
+    int32_t currentToolIndex;
+    VokText currentToolName;
+    VokText lastSelectedToolName;
+    NCFileSettings* fileSettings;
+    int32_t programsWritten;
+    int32_t lathe;
+    double latheRadius;
+    int32_t feature19;
+    Point2D currentPosition;
+    ToolWork* toolWork;
+    DynPtrArray<ToolProblem> toolProblems;   // owning
+    NCJobData* job;
+    SheetArchive* sheet;
+    // The part whose islands are being written (not owned).
+    Part* partBeingWritten;
+    // Islands of the last program that had no tool and were not cut.
+    int32_t islandsWithoutTool;
+    // Islands whose passes were cut short at MaxToolPasses.
+    int32_t passesCapped;
+    // The result of the last WriteProgram.
+    int32_t lastProgramWritten;
+
+private:
+    void Clear();
+    int32_t MachineKindOf(int32_t sheetKind) const;
+};
+
+#endif
