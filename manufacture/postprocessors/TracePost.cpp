@@ -1,6 +1,7 @@
 // A post-processor for tests: writes every call it receives, with its
 // arguments, as a line of the trace file named by VOK_PPL_TRACE, and can be
-// told by VOK_PPL_TRACE_MODE to refuse ("version15", "create0", "create2").
+// told by VOK_PPL_TRACE_MODE to refuse ("version15", "create0", "create2")
+// or to ask for tool passes without end ("passes").
 #include <windows.h>
 
 #include <cstdarg>
@@ -166,6 +167,14 @@ TRACE_EXPORT intptr_t PPLPos(NCArgList* list)
     return 0;
 }
 TRACE_EXPORT void PPLToolSelect(const char* code) { Trace("PPLToolSelect %s", code ? code : ""); }
+// Mode "passes": every pass asks for one more.
+TRACE_EXPORT intptr_t PPLMoreToolPasses(NCArgList* list)
+{
+    TraceList("PPLMoreToolPasses", list);
+    if (list && list->count > 0)
+        *list->Value(0) = TraceMode("passes") ? 1 : 0;
+    return 0;
+}
 TRACE_EXPORT void PPLToolOn() { Trace("PPLToolOn"); }
 TRACE_EXPORT void PPLToolOff() { Trace("PPLToolOff"); }
 TRACE_EXPORT intptr_t PPLMaxDecimalPlaces(NCArgList* list)

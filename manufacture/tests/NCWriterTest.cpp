@@ -1,0 +1,370 @@
+// The NC writer on the main-road sheet: programs through the word-address
+// and ESSI plug-ins, refused plug-ins, kept programs, tool problems and passes.
+#include "testing/VokTest.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/AnsiText.h"
+#include "core/UiMessage.h"
+#include "geometry/elements/Def.h"
+#include "geometry/flat/Section.h"
+#include "manufacture/nc/NCFileSettings.h"
+#include "manufacture/nc/NCWriter.h"
+#include "manufacture/sheets/ToolWork.h"
+#include "manufacture/tests/MainRoadSheet.h"
+#include "testing/VokTestFolder.h"
+
+namespace {
+
+std::string NwRead(const std::u16string& path)
+{
+    std::string out;
+    HANDLE f = CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return "<missing>";
+    char buffer[4096];
+    DWORD done = 0;
+    while (ReadFile(f, buffer, sizeof(buffer), &done, nullptr) && done > 0)
+        out.append(buffer, done);
+    CloseHandle(f);
+    return out;
+}
+
+void NwWrite(const std::u16string& path, const std::string& text)
+{
+    HANDLE f = CreateFileW(reinterpret_cast<LPCWSTR>(path.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                           nullptr);
+    DWORD done = 0;
+    WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
+    CloseHandle(f);
+}
+
+bool NwExists(const std::u16string& path)
+{
+    return GetFileAttributesW(reinterpret_cast<LPCWSTR>(path.c_str())) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::u16string NwWide(const std::string& s) { return std::u16string(AnsiText(s.c_str()).ToWide().CStr()); }
+
+// The main-road sheet with its machine set up to write into a test folder
+// through a plug-in of the build.
+struct WriterRoad {
+    mainroad::MainRoad road;
+    VokTestFolder folder{"NCWriter"};
+    NCFileSettings settings;
+    NCJobData job;
+    DynPtrArray<SheetArchive> list{false};
+    bool wasQuiet = IsUiQuiet();
+
+    explicit WriterRoad(const char16_t* plugin, const char16_t* extension = u"ngc")
+    {
+        SetUiQuiet(true);
+        MachineInfo& m = *road.machine;
+        m.folder = NwWide(VOK_POSTPROCESSOR_FOLDER).c_str();
+        m.postProcessor = plugin;
+        m.ncFolder = folder.Folder().c_str();
+        m.fileExtension = extension;
+        m.decimalPlaces = 2;
+        settings.padToLength = 4;
+        job.fields[2] = u"Plant room, level 2) M30\nM00";
+        list.InsertAt(road.sheet.get(), -1);
+        // The sheet belongs to the machine.
+        road.sheet->SetToolWork(new ToolWork(m.name.CStr()));
+    }
+    ~WriterRoad() { SetUiQuiet(wasQuiet); }
+    std::u16string Program(const char16_t* name) { return folder.Path(name); }
+    int32_t Run(NCWriter& writer)
+    {
+        int32_t stop = 0;
+        return writer.Run(&stop, nullptr);
+    }
+    // The islands the writer cut, built again the same way.
+    std::vector<Island*> Islands()
+    {
+        road.sheet->BuildNest(5, road.machine, nullptr);
+        return road.CutIslands();
+    }
+};
+
+// The contours of a G-code program: each starts at a rapid move and holds
+// the end points of the feed moves after it.
+struct GContour {
+    double x0, y0;
+    std::vector<std::pair<double, double>> points;
+};
+
+std::vector<GContour> GContours(const std::string& program)
+{
+    std::vector<GContour> out;
+    std::istringstream in(program);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '(')
+            continue;
+        double x = NAN, y = NAN;
+        size_t px = line.find('X'), py = line.find('Y');
+        if (px != std::string::npos)
+            x = std::atof(line.c_str() + px + 1);
+        if (py != std::string::npos)
+            y = std::atof(line.c_str() + py + 1);
+        if (std::isnan(x) || std::isnan(y))
+            continue;
+        if (line.compare(0, 3, "G00") == 0)
+            out.push_back(GContour{x, y, {}});
+        else if (!out.empty() && (line.compare(0, 3, "G01") == 0 || line.compare(0, 3, "G02") == 0 ||
+                                  line.compare(0, 3, "G03") == 0))
+            out.back().points.emplace_back(x, y);
+    }
+    return out;
+}
+
+} // namespace
+
+// The done road: the nested sheet through the word-address plug-in gives a
+// G-code program whose contours are the islands of the nested parts.
+TEST(NCWriter, WritesTheNestedSheetAsGCodeContours)
+{
+    WriterRoad w(u"VokWordAddress.dll");
+    NCWriter writer(&w.job, w.list, &w.settings, 0);
+    EXPECT_EQ(0, w.Run(writer));
+    EXPECT_EQ(1, writer.lastProgramWritten);
+    EXPECT_EQ(0, writer.islandsWithoutTool);
+    const std::string program = NwRead(w.Program(u"0001.ngc"));
+    ASSERT_NE("<missing>", program);
+    EXPECT_FALSE(NwExists(w.Program(u"0001.ngc.part")));
+    EXPECT_EQ(2, w.settings.nextSheetNumber);
+    EXPECT_EQ(u"0001", std::u16string(w.road.sheet->GetName().CStr()));
+    EXPECT_EQ(1, w.road.sheet->ncNumber);
+
+    // The job line stays one remark: its ")" and line break cannot end it.
+    std::istringstream lines(program);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] != '(')
+            continue;
+        EXPECT_EQ(line.find(')'), line.rfind(')')) << line;
+        EXPECT_NE(std::string::npos, line.find(')')) << line;
+    }
+    EXPECT_EQ(std::string::npos, program.find("\nM00"));
+    EXPECT_NE(std::string::npos, program.find("Plant room; level 2] M30 M00")) << program.substr(0, 300);
+
+    // One contour per island, in cutting order, through the island's points.
+    std::vector<Island*> islands = w.Islands();
+    std::vector<GContour> contours = GContours(program);
+    std::string listed;
+    ASSERT_EQ(islands.size() + 1, contours.size());   // the park move closes the program
+    for (size_t i = 0; i < islands.size(); ++i) {
+        Island& island = *islands[i];
+        std::vector<std::pair<double, double>> ends;
+        for (int32_t s = 0; s < island.Count(); ++s)
+            for (int32_t e = 0; e < island.SectionAt(s)->Count(); ++e) {
+                Def* element = island.SectionAt(s)->ElementAt(e);
+                if (element && island.Passes(s, e, 0xAC))
+                    ends.emplace_back(element->EndPoint().X(), element->EndPoint().Y());
+            }
+        const Point2D start = island.SectionAt(0)->ElementAt(0)->StartPoint();
+        char point[80];
+        std::snprintf(point, sizeof(point), "-\n%.3f %.3f\n", start.X(), start.Y());
+        listed += point;
+        for (const auto& p : ends) {
+            std::snprintf(point, sizeof(point), "%.3f %.3f\n", p.first, p.second);
+            listed += point;
+        }
+        EXPECT_NEAR(start.X(), contours[i].x0, 0.006) << i;
+        EXPECT_NEAR(start.Y(), contours[i].y0, 0.006) << i;
+        ASSERT_EQ(ends.size(), contours[i].points.size()) << i;
+        for (size_t k = 0; k < ends.size(); ++k) {
+            EXPECT_NEAR(ends[k].first, contours[i].points[k].first, 0.006) << i << " " << k;
+            EXPECT_NEAR(ends[k].second, contours[i].points[k].second, 0.006) << i << " " << k;
+        }
+    }
+    w.road.sheet->ReleaseBuiltNest();
+
+    // The G-code reader of the platform reads this program (test manufacture_rs274_writer).
+    NwWrite(NwWide(std::string(VOK_POSTPROCESSOR_FOLDER) + "writer_sheet.ngc"), program);
+    NwWrite(NwWide(std::string(VOK_POSTPROCESSOR_FOLDER) + "writer_sheet.points"), listed);
+}
+
+TEST(NCWriter, TheEssiPluginWritesTheSameSheet)
+{
+    WriterRoad w(u"VokEssi.dll", u"esi");
+    NCWriter writer(&w.job, w.list, &w.settings, 0);
+    EXPECT_EQ(0, w.Run(writer));
+    EXPECT_EQ(1, writer.lastProgramWritten);
+    const std::string program = NwRead(w.Program(u"0001.esi"));
+    ASSERT_NE("<missing>", program);
+    // Absolute ESSI moves in thousandths: the points of the G-code program
+    // of the same sheet, move for move.
+    std::vector<std::pair<double, double>> moves;
+    std::istringstream lines(program);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty() || (line[0] != '+' && line[0] != '-'))
+            continue;
+        char* end = nullptr;
+        double x = std::strtod(line.c_str(), &end);
+        double y = std::strtod(end, nullptr);
+        moves.emplace_back(x / 1000, y / 1000);
+    }
+    WriterRoad g(u"VokWordAddress.dll");
+    NCWriter gcode(&g.job, g.list, &g.settings, 0);
+    g.Run(gcode);
+    std::vector<GContour> contours = GContours(NwRead(g.Program(u"0001.ngc")));
+    ASSERT_FALSE(contours.empty());
+    std::vector<std::pair<double, double>> expected;
+    for (const GContour& c : contours) {
+        expected.emplace_back(c.x0, c.y0);
+        expected.insert(expected.end(), c.points.begin(), c.points.end());
+    }
+    ASSERT_EQ(expected.size(), moves.size()) << program;
+    for (size_t i = 0; i < moves.size(); ++i) {
+        EXPECT_NEAR(expected[i].first, moves[i].first, 0.002) << i;
+        EXPECT_NEAR(expected[i].second, moves[i].second, 0.002) << i;
+    }
+}
+
+// A plug-in that is missing or refuses writes nothing, and the program's own
+// generators never stand in for it.
+TEST(NCWriter, ARefusedPluginWritesNothing)
+{
+    struct Case {
+        const char16_t* plugin;
+        const char* mode;
+    } cases[] = {
+        {u"VokMissing.dll", ""},
+        {u"VokTrace.dll", "version15"},
+        {u"VokTrace.dll", "create0"},
+        {u"", ""},
+    };
+    for (const Case& c : cases) {
+        WriterRoad w(c.plugin);
+        SetEnvironmentVariableA("VOK_PPL_TRACE_MODE", c.mode);
+        NwWrite(w.Program(u"0001.ngc"), "OLD");
+        NCWriter writer(&w.job, w.list, &w.settings, 0);
+        EXPECT_EQ(0, w.Run(writer));
+        SetEnvironmentVariableA("VOK_PPL_TRACE_MODE", nullptr);
+        EXPECT_EQ(0, writer.programsWritten) << AnsiText(c.plugin).CStr();
+        EXPECT_EQ(1, w.folder.FileCount()) << AnsiText(c.plugin).CStr();
+        EXPECT_EQ("OLD", NwRead(w.Program(u"0001.ngc")));
+        EXPECT_EQ(u"S12", std::u16string(w.road.sheet->GetName().CStr()));
+    }
+}
+
+// A program that cannot be written keeps the previous one and its name.
+TEST(NCWriter, AFailedProgramKeepsThePreviousOne)
+{
+    WriterRoad w(u"VokWordAddress.dll");
+    NwWrite(w.Program(u"0001.ngc"), "OLD");
+    // No parts on the sheet.
+    while (w.road.sheet->PartCount() > 0)
+        w.road.sheet->RemovePosition(0, 0);
+    w.road.sheet->SetToolWork(new ToolWork(u"Plasma"));
+    NCWriter::OverwriteAsker old = NCWriter::SetOverwriteAsker(
+        [](const char16_t*, const char16_t*, int32_t* all) -> int32_t {
+            *all = 1;
+            return IDYES;
+        });
+    NCWriter writer(&w.job, w.list, &w.settings, 0);
+    w.Run(writer);
+    NCWriter::SetOverwriteAsker(old);
+    EXPECT_EQ(0, writer.lastProgramWritten);
+    EXPECT_EQ("OLD", NwRead(w.Program(u"0001.ngc")));
+    EXPECT_FALSE(NwExists(w.Program(u"0001.ngc.part")));
+    EXPECT_EQ(u"S12", std::u16string(w.road.sheet->GetName().CStr()));
+    EXPECT_FALSE(writer.log.IsEmpty()) << w.road.sheet->PartCount();
+}
+
+// An existing program is overwritten only on Yes; No with the choice for
+// all files stops the run.
+TEST(NCWriter, TheOverwriteQuestionGuardsAnExistingProgram)
+{
+    struct Case {
+        int32_t answer, all;
+        bool written;
+        int32_t stopped;
+    } cases[] = {{IDYES, 0, true, 0}, {IDNO, 0, false, 0}, {IDNO, 1, false, 1}};
+    static int32_t s_answer, s_all;
+    for (const Case& c : cases) {
+        WriterRoad w(u"VokWordAddress.dll");
+        NwWrite(w.Program(u"0001.ngc"), "OLD");
+        s_answer = c.answer;
+        s_all = c.all;
+        NCWriter::OverwriteAsker old = NCWriter::SetOverwriteAsker(
+            [](const char16_t*, const char16_t*, int32_t* all) -> int32_t {
+                *all = s_all;
+                return s_answer;
+            });
+        NCWriter writer(&w.job, w.list, &w.settings, 0);
+        int32_t stop = 0;
+        EXPECT_EQ(c.stopped, writer.Run(&stop, nullptr));
+        NCWriter::SetOverwriteAsker(old);
+        EXPECT_EQ(c.written, NwRead(w.Program(u"0001.ngc")) != "OLD") << c.answer << c.all;
+    }
+}
+
+// Islands whose tool the machine lacks are not cut and are reported, once
+// per material, gauge and machine.
+TEST(NCWriter, IslandsWithoutAToolAreCountedAndReported)
+{
+    WriterRoad w(u"VokWordAddress.dll");
+    w.road.machine->tools.DeleteAll();
+    NCWriter writer(&w.job, w.list, &w.settings, 0);
+    w.Run(writer);
+    EXPECT_EQ(10, writer.islandsWithoutTool);
+    ASSERT_EQ(1, writer.toolProblems.Count());
+    EXPECT_EQ(u"No Tool", std::u16string(writer.toolProblems.Items()[0]->problem.CStr()));
+    EXPECT_NE(-1, writer.log.Find(u"contours without a tool"));
+    const std::string program = NwRead(w.Program(u"0001.ngc"));
+    EXPECT_EQ(std::string::npos, program.find("G01"));
+}
+
+// A post-processor that always asks for another pass gets a capped number.
+TEST(NCWriter, ToolPassesAreCapped)
+{
+    WriterRoad w(u"VokTrace.dll");
+    VokTestFolder traceFolder{"NCWriterTrace"};
+    std::string trace = AnsiText(traceFolder.Path(u"trace.txt").c_str()).CStr();
+    SetEnvironmentVariableA("VOK_PPL_TRACE", trace.c_str());
+    SetEnvironmentVariableA("VOK_PPL_TRACE_MODE", "passes");
+    NCWriter writer(&w.job, w.list, &w.settings, 0);
+    w.Run(writer);
+    SetEnvironmentVariableA("VOK_PPL_TRACE", nullptr);
+    SetEnvironmentVariableA("VOK_PPL_TRACE_MODE", nullptr);
+    const std::string calls = NwRead(traceFolder.Path(u"trace.txt"));
+    size_t selects = 0;
+    for (size_t at = calls.find("PPLToolSelect"); at != std::string::npos; at = calls.find("PPLToolSelect", at + 1))
+        ++selects;
+    EXPECT_EQ(static_cast<size_t>(10 * NCWriter::MaxToolPasses), selects);
+    EXPECT_EQ(10, writer.passesCapped);
+    EXPECT_NE(-1, writer.log.Find(u"tool pass"));
+}
+
+TEST(NCFileSettings, NamesAreNumberedWithinTheRange)
+{
+    struct Case {
+        int32_t pad, next, minimum, maximum;
+        const char16_t* name;
+        int32_t after;
+    } cases[] = {
+        {4, 7, 1, 100, u"0007", 8},
+        {4, 101, 1, 100, u"0001", 2},
+        {0, 5, 1, 100, u"5", 6},
+        {3, 0, 100, 10, u"010", 11},    // minimum and maximum swapped
+    };
+    for (const Case& c : cases) {
+        NCFileSettings s;
+        s.padToLength = c.pad;
+        s.nextSheetNumber = c.next;
+        s.minimumFileNumber = c.minimum;
+        s.maximumFileNumber = c.maximum;
+        EXPECT_EQ(std::u16string(c.name), std::u16string(s.FormatNumber(s.TakeNextNumber(1)).CStr()));
+        EXPECT_EQ(c.after, s.nextSheetNumber);
+    }
+}
