@@ -368,3 +368,68 @@ TEST(NCFileSettings, NamesAreNumberedWithinTheRange)
         EXPECT_EQ(c.after, s.nextSheetNumber);
     }
 }
+
+// Header remarks by the machine's codes: a negative code joins the next
+// remark; job text cannot break a remark line.
+TEST(NCWriter, SheetHeaderRemarksFollowTheMachinesCodes)
+{
+    struct Case {
+        std::vector<int32_t> codes;
+        int32_t remarks;
+        bool joined;
+    } cases[] = {{{1, 2}, 2, false}, {{-1, 2}, 1, true}, {{-13, 16}, 3, false}};
+    for (const Case& c : cases) {
+        WriterRoad w(u"VokTrace.dll");
+        VokTestFolder traceFolder{"NCWriterHeader"};
+        std::string trace = AnsiText(traceFolder.Path(u"trace.txt").c_str()).CStr();
+        SetEnvironmentVariableA("VOK_PPL_TRACE", trace.c_str());
+        w.job.fields[1] = u"North, wing";
+        for (int32_t code : c.codes)
+            w.road.machine->headerFields.InsertAt(code, -1);
+        NCWriter writer(&w.job, w.list, &w.settings, 0);
+        ASSERT_TRUE(writer.OpenPostProcessor(w.road.machine, false, nullptr));
+        writer.sheet = w.road.sheet.get();
+        writer.WriteSheetHeader(Box2D(0, 0, 100, 50));
+        writer.host.Unload();
+        SetEnvironmentVariableA("VOK_PPL_TRACE", nullptr);
+        std::string calls = NwRead(traceFolder.Path(u"trace.txt"));
+        int32_t remarks = 0;
+        std::istringstream in(calls);
+        std::string line;
+        std::vector<std::string> texts;
+        while (std::getline(in, line))
+            if (line.compare(0, 9, "PPLRemark") == 0) {
+                ++remarks;
+                texts.push_back(line);
+            }
+        EXPECT_EQ(c.remarks, remarks) << calls;
+        EXPECT_EQ(std::string::npos, calls.find("\nM00")) << calls;   // the line break became a blank
+        if (c.codes[0] != -13) {
+            EXPECT_NE(std::string::npos, calls.find("North; wing")) << calls;
+            EXPECT_EQ(c.joined, texts.size() == 1 && texts[0].find("North; wing") != std::string::npos &&
+                                    texts[0].find("Plant room") != std::string::npos)
+                << calls;
+        } else {
+            ASSERT_EQ(3u, texts.size());
+            EXPECT_NE(std::string::npos, texts[1].find("POST KERFED"));
+            EXPECT_NE(std::string::npos, texts[2].find("CT - PLASMA TORCH : 2.000")) << texts[2];
+        }
+    }
+}
+
+// With sheet numbers, a sheet without one takes the job's counter + 1.
+TEST(NCWriter, SheetNumbersNameTheProgram)
+{
+    WriterRoad w(u"VokWordAddress.dll");
+    w.job.lastFlat = 41;
+    NCWriter first(&w.job, w.list, &w.settings, 1);
+    w.Run(first);
+    EXPECT_EQ(42, w.job.lastFlat);
+    EXPECT_NE("<missing>", NwRead(w.Program(u"0042.ngc")));
+    EXPECT_EQ(42, w.road.sheet->ncNumber);
+    // Written again it keeps its number.
+    NCWriter again(&w.job, w.list, &w.settings, 1);
+    w.Run(again);
+    EXPECT_EQ(42, w.job.lastFlat);
+    EXPECT_EQ(1, w.folder.FileCount());
+}
