@@ -12,8 +12,10 @@
 
 #include "core/AnsiText.h"
 #include "core/UiMessage.h"
+#include "database/VokDatabase.h"
 #include "geometry/elements/Def.h"
 #include "geometry/flat/Section.h"
+#include "manufacture/machines/MachineGroup.h"
 #include "manufacture/nc/NCFileSettings.h"
 #include "manufacture/nc/NCWriter.h"
 #include "manufacture/sheets/ToolWork.h"
@@ -432,4 +434,72 @@ TEST(NCWriter, SheetNumbersNameTheProgram)
     w.Run(again);
     EXPECT_EQ(42, w.job.lastFlat);
     EXPECT_EQ(1, w.folder.FileCount());
+}
+
+namespace {
+
+struct ProgressRecord : NCWriterProgress {
+    std::vector<std::pair<int32_t, int32_t>> steps;
+    void SetText(const char16_t*) override {}
+    void SetRangePos(int32_t total, int32_t position) override { steps.emplace_back(total, position); }
+};
+
+} // namespace
+
+// A machine group writes the sheet for its other machines in group order,
+// then for the sheet's own machine, under one file name.
+TEST(NCWriter, AMachineGroupWritesTheSheetForEachMachine)
+{
+    for (int32_t forGroup = 0; forGroup <= 1; ++forGroup) {
+        WriterRoad w(u"VokTrace.dll");
+        VokTestFolder traceFolder{"NCWriterGroup"};
+        std::string trace = AnsiText(traceFolder.Path(u"trace.txt").c_str()).CStr();
+        SetEnvironmentVariableA("VOK_PPL_TRACE", trace.c_str());
+        VokDatabase& db = w.road.db.database;
+        w.road.machine->filePrefix = u"P";
+        const char16_t* others[] = {u"Laser", u"Oxy"};
+        for (const char16_t* name : others) {
+            MachineInfo* m = new MachineInfo();
+            m->name = name;
+            m->AddTool(u"Torch", u"CT1");
+            m->folder = w.road.machine->folder;
+            m->postProcessor = u"VokTrace.dll";
+            m->ncFolder = w.road.machine->ncFolder;
+            m->fileExtension = u"ngc";
+            m->filePrefix.Format(u"%c", name[0]);
+            db.machines.InsertAt(m, -1);
+        }
+        MachineGroup* group = new MachineGroup(u"Cutting");
+        group->AddMachine(u"Laser");
+        group->AddMachine(u"Plasma");
+        group->AddMachine(u"Oxy");
+        db.machineGroups.AddGroup(group);
+        w.settings.writeNcForGroup = forGroup;
+        w.settings.nextSheetNumber = 7;
+        ProgressRecord progress;
+        NCWriter writer(&w.job, w.list, &w.settings, 0);
+        int32_t stop = 0;
+        writer.Run(&stop, &progress);
+        SetEnvironmentVariableA("VOK_PPL_TRACE", nullptr);
+        db.machineGroups.groups.DeleteAll();
+
+        std::string calls = NwRead(traceFolder.Path(u"trace.txt"));
+        std::vector<std::string> created;
+        std::istringstream in(calls);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.compare(0, 13, "PPLFileCreate") == 0) {
+                size_t slash = line.find_last_of("\\/");
+                created.push_back(line.substr(slash + 1, line.find(' ', slash) - slash - 1));
+            }
+            if (line.compare(0, 13, "PPLSheetRange") == 0)
+                EXPECT_EQ("PPLSheetRange 8 8", line);   // after the sheet took number 7
+        }
+        std::vector<std::string> expected = forGroup ? std::vector<std::string>{"L0007.ngc.part", "O0007.ngc.part",
+                                                                                "P0007.ngc.part"}
+                                                     : std::vector<std::string>{"P0007.ngc.part"};
+        EXPECT_EQ(expected, created) << calls;
+        ASSERT_FALSE(progress.steps.empty());
+        EXPECT_EQ(std::make_pair(forGroup ? 3 : 1, forGroup ? 3 : 1), progress.steps.back());
+    }
 }
