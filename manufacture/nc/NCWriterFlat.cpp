@@ -2,6 +2,9 @@
 // the parts of the expanded nest.
 #include <windows.h>
 
+#include <cmath>
+#include <new>
+
 #include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "database/VokDatabase.h"
@@ -186,32 +189,115 @@ void NCWriter::WriteSheetHeader(const Box2D& box)
     flush();
 }
 
+namespace {
+
+// Start direction (0-360) of the first cut element of the part's last island.
+bool NcfLastIslandDirection(Part& part, double& direction)
+{
+    Island* last = part.Count() > 0 ? part.IslandAt(part.Count() - 1) : nullptr;
+    for (int32_t s = 0; last && s < last->Count(); ++s)
+        for (int32_t e = 0; last->SectionAt(s) && e < last->SectionAt(s)->Count(); ++e)
+            if (last->SectionAt(s)->ElementAt(e) && last->Passes(s, e, 0xAC)) {
+                direction = std::fmod(last->SectionAt(s)->ElementAt(e)->StartDirection() + 720.0, 360.0);
+                return true;
+            }
+    return false;
+}
+
+// The reference point of a placed part: the centre of its cut elements.
+Point2D NcfReference(Part& part)
+{
+    Box2D box;
+    part.Invalidate(true, true, true);
+    part.GetBounds(box, 0xAC);
+    return box.Centre();
+}
+
+Point2D NcfCorner(Part& part, int32_t originCorner)
+{
+    Box2D bounds;
+    part.GetBounds(bounds, 0xAC);
+    switch (originCorner) {
+    case 1: return Point2D(bounds.MinX(), bounds.MaxY());
+    case 2: return Point2D(bounds.MaxX(), bounds.MinY());
+    case 3: return bounds.Max();
+    default: return bounds.Min();
+    }
+}
+
+double NcfTurn(double a) { return std::fmod(std::fmod(a, 360.0) + 360.0, 360.0); }
+
+} // namespace
+
 int32_t NCWriter::PartStart(Part& part, const Point2D& position)
 {
     if (!partStarted)
         return subroutineNumber;
     int32_t number = -1;
-    Box2D bounds;
-    part.GetBounds(bounds, 0xAC);
-    Point2D corner = bounds.Min();
-    if (machine) {
-        if (machine->originCorner == 1)
-            corner = Point2D(bounds.MinX(), bounds.MaxY());
-        else if (machine->originCorner == 2)
-            corner = Point2D(bounds.MaxX(), bounds.MinY());
-        else if (machine->originCorner == 3)
-            corner = bounds.Max();
-    }
-    if (subroutines) {
-        NCSubroutine* record = new (std::nothrow) NCSubroutine();
-        if (record) {
-            record->part = part.Clone(0);
-            record->position = position;
-            subroutineList.InsertAt(record, -1);
+    double rotation = 0;
+    const double tolerance = 0.01;
+    double c = 0;
+    if (subroutines && subroutineList.Count() > 0 && NcfLastIslandDirection(part, c)) {
+        for (int32_t i = 0; i < subroutineList.Count() && number < 0; ++i) {
+            NCSubroutine* known = subroutineList.Items()[i];
+            double h = 0;
+            if (!known || !known->part || known->part->Count() != part.Count() ||
+                !NcfLastIslandDirection(*known->part, h))
+                continue;
+            bool passes = true;
+            if (feature75) {
+                passes = std::fabs(h - c) <= tolerance;
+            } else if (feature8) {
+                const double turn = std::floor(NcfTurn(h - c));
+                passes = false;
+                for (double quarter : {0.0, 90.0, 180.0, 270.0})
+                    if (std::fabs(turn - quarter) <= tolerance)
+                        passes = true;
+            }
+            if (!passes)
+                continue;
+            Part* copy = part.Clone(0);
+            if (!copy)
+                continue;
+            const Point2D ref = NcfReference(*copy);
+            if (std::fabs(h - c) > tolerance)
+                copy->Rotate(ref, h - c, false);
+            copy->Invalidate(true, true, true);
+            const Point2D target = NcfReference(*known->part);
+            const Point2D moved = NcfReference(*copy);
+            copy->Move(Point2D(target.X() - moved.X(), target.Y() - moved.Y()));
+            copy->name = known->part->name;
+            // Aligned by the centres, the copy takes the known part's origin.
+            copy->origin = known->part->origin;
+            if (copy->Equals(*known->part, true)) {
+                number = i;
+                rotation = NcfTurn(c - h);
+            }
+            delete copy;
         }
     }
-    double values[9] = {bounds.Width(), bounds.Height(), position.X(), position.Y(), 0, static_cast<double>(number),
-                        corner.X(), corner.Y(), part.GetArea()};
+    Box2D bounds;
+    part.Invalidate(true, true, true);
+    part.GetBounds(bounds, 0xAC);
+    Point2D corner = NcfCorner(part, machine ? machine->originCorner : 0);
+    if (subroutines) {
+        if (number < 0) {
+            NCSubroutine* record = new (std::nothrow) NCSubroutine();
+            if (record) {
+                record->part = part.Clone(0);
+                record->position = position;
+                subroutineList.InsertAt(record, -1);
+            }
+        } else {
+            NCSubroutine* known = subroutineList.Items()[number];
+            Point2D k = NcfCorner(*known->part, machine ? machine->originCorner : 0);
+            k = Point2D(k.X() + position.X() - known->position.X(), k.Y() + position.Y() - known->position.Y());
+            k.RotateAbout(position, rotation);
+            corner = k;
+        }
+    }
+    double values[9] = {bounds.Width(), bounds.Height(), position.X(), position.Y(), rotation,
+                        static_cast<double>(number), corner.X(), corner.Y(), part.GetArea()};
     plugin->PPLPartStart(values, part.name.CStr());
     return number;
 }
@@ -236,6 +322,7 @@ int32_t NCWriter::WriteSheetParts(int32_t* stop)
         partBeingWritten = nullptr;
         writtenIslands.DeleteAll();
     }
+    subroutineNumber = -1;
     return 1;
 }
 

@@ -503,3 +503,47 @@ TEST(NCWriter, AMachineGroupWritesTheSheetForEachMachine)
         EXPECT_EQ(std::make_pair(forGroup ? 3 : 1, forGroup ? 3 : 1), progress.steps.back());
     }
 }
+
+// With subroutines on, a part placed again is announced as a repeat of the
+// first copy; with them off every part is new.
+TEST(NCWriter, RepeatedPartsCallTheFirstCopysSubroutine)
+{
+    struct Case {
+        const char16_t* features;
+        std::vector<int32_t> subroutineOf;   // per part start, in cutting order
+    } cases[] = {
+        {u"", {-1, -1, -1, -1, -1}},
+        {u"6", {-1, -1, 1, -1, 0}},
+        {u"75", {-1, -1, 1, -1, 0}},
+    };
+    std::vector<size_t> moves;
+    for (const Case& c : cases) {
+        WriterRoad w(u"VokTrace.dll");
+        VokTestFolder traceFolder{"NCWriterRepeat"};
+        std::string trace = AnsiText(traceFolder.Path(u"trace.txt").c_str()).CStr();
+        SetEnvironmentVariableA("VOK_PPL_TRACE", trace.c_str());
+        w.road.machine->ncFeatures = c.features;
+        NCWriter writer(&w.job, w.list, &w.settings, 0);
+        w.Run(writer);
+        SetEnvironmentVariableA("VOK_PPL_TRACE", nullptr);
+        std::string calls = NwRead(traceFolder.Path(u"trace.txt"));
+        std::vector<int32_t> got;
+        std::istringstream in(calls);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.compare(0, 13, "PPLPartStart ") == 0) {
+                std::istringstream values(line.substr(13));
+                double v[9] = {};
+                for (double& x : v)
+                    values >> x;
+                got.push_back(static_cast<int32_t>(v[5]));
+            }
+        EXPECT_EQ(c.subroutineOf, got) << AnsiText(c.features).CStr() << "\n" << calls;
+        size_t n = 0;
+        for (size_t at = calls.find("PPLLineTo"); at != std::string::npos; at = calls.find("PPLLineTo", at + 1))
+            ++n;
+        moves.push_back(n);
+    }
+    // A repeat's moves are the subroutine's: they are not written again.
+    EXPECT_EQ(moves[0] * 3 / 5, moves[1]);
+}
