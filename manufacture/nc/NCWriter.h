@@ -132,6 +132,20 @@ public:
     double FeedRate();
     void CountCut(double length);
     void AddToolProblem(const char16_t* problem);
+    // ---- special cuts and tool changes ------------------------------------------
+    bool ToolDisabled(const VokText& code);
+    bool IsNoToolCode(const VokText& code);
+    bool StitchUnsupported(const VokText& previous, const VokText& code);
+    bool StitchTransition(const VokText& previous, const VokText& next, Section* section);
+    bool ToolChangeNeeded(const VokText& previous, const VokText& next, Section* section);
+    int32_t DropStitches(Island* island);
+    int32_t SmallHoleToMark(Island* island);
+    int32_t RoundCorners(Island* island);
+    int32_t Vaporise(int32_t* stop, Island* island, const VokText& partName);
+    int32_t FirstSheetToolNumber(SheetArchive* sheet);
+    // Turn in degrees (0-180) between two elements; 2147483647 without one.
+    static double CornerAngle(Def* before, Def* after);
+
     // Writes the parts of the expanded nest in order; islands without a tool
     // are counted, never shown as written.
     int32_t WriteSheetParts(int32_t* stop);

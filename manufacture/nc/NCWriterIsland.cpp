@@ -227,123 +227,146 @@ double NCWriter::PierceAt(const Point2D& point)
     return d;
 }
 
+double NCWriter::CornerAngle(Def* before, Def* after)
+{
+    if (!before || !after)
+        return 2147483647.0;
+    double d = std::fmod(std::fmod(after->StartDirection() - before->EndDirection(), 360.0) + 360.0, 360.0);
+    return d > 180 ? 360 - d : d;
+}
+
 int32_t NCWriter::WriteIslandPass(int32_t* stop, Island* island)
 {
-    int32_t fs = 0, fe = 0;
-    if (!NciFirstElement(island, fs, fe))
+    // The elements of the walk, in cutting order.
+    DynArray<int32_t> sectionOf;
+    DynArray<int32_t> indexOf;
+    for (int32_t s = 0; s < island->Count(); ++s)
+        for (int32_t e = 0; island->SectionAt(s) && e < island->SectionAt(s)->Count(); ++e)
+            if (island->SectionAt(s)->ElementAt(e) && island->Passes(s, e, kWalkFilter)) {
+                sectionOf.InsertAt(s, -1);
+                indexOf.InsertAt(e, -1);
+            }
+    const int32_t elements = sectionOf.Count();
+    if (elements == 0)
         return 1;
+    // The island neither starts nor ends with a stitch.
+    for (int32_t s : {sectionOf.At(0), sectionOf.At(elements - 1)})
+        if (Section* section = island->SectionAt(s))
+            if (NciSectionTool(section).EqualsNoCase(u"NT3"))
+                section->ToolName(0) = VokText(u"NT0");
     Box2D box;
     island->ClearBoxCache(0);
     island->GetBounds(box, kWalkFilter);
-    // The island starts at its first element outside uncut sections.
-    Point2D start = island->SectionAt(fs)->ElementAt(fe)->StartPoint();
-    for (int32_t s = 0; s < island->Count(); ++s) {
-        Section* section = island->SectionAt(s);
-        VokText tool = NciSectionTool(section);
-        if (!section || tool.EqualsNoCase(u"NT0") || tool.EqualsNoCase(u"NT3"))
-            continue;
-        bool found = false;
-        for (int32_t e = 0; e < section->Count() && !found; ++e)
-            if (section->ElementAt(e) && island->Passes(s, e, kWalkFilter)) {
-                start = section->ElementAt(e)->StartPoint();
-                found = true;
-            }
-        if (found)
+    Point2D start = island->SectionAt(sectionOf.At(0))->ElementAt(indexOf.At(0))->StartPoint();
+    for (int32_t i = 0; i < elements; ++i) {
+        VokText tool = NciSectionTool(island->SectionAt(sectionOf.At(i)));
+        if (!tool.EqualsNoCase(u"NT0") && !tool.EqualsNoCase(u"NT3")) {
+            start = island->SectionAt(sectionOf.At(i))->ElementAt(indexOf.At(i))->StartPoint();
             break;
+        }
     }
     plugin->PPLIslandStart(start.X(), start.Y(), box.Width(), box.Height());
-    int32_t elements = 0;
-    for (int32_t s = 0; s < island->Count(); ++s)
-        for (int32_t e = 0; island->SectionAt(s) && e < island->SectionAt(s)->Count(); ++e)
-            if (island->SectionAt(s)->ElementAt(e) && island->Passes(s, e, kWalkFilter))
-                ++elements;
+    auto elementAt = [&](int32_t i) {
+        return island->SectionAt(sectionOf.At(i))->ElementAt(indexOf.At(i));
+    };
     int32_t bevel = 0;
-    VokText previousTool;
-    bool firstWritten = true;
-    for (int32_t s = 0; s < island->Count() && !*stop; ++s) {
-        Section* section = island->SectionAt(s);
-        if (!section)
-            continue;
-        VokText tool = NciSectionTool(section);
-        if (tool.EqualsNoCase(u"NT0"))
-            continue;
-        bool any = false;
-        for (int32_t e = 0; e < section->Count(); ++e)
-            if (section->ElementAt(e) && island->Passes(s, e, kWalkFilter))
-                any = true;
-        if (!any)
-            continue;
-        if (!firstWritten && !tool.IsEmpty() && !previousTool.IsEmpty() && !tool.EqualsNoCase(previousTool.CStr())) {
-            plugin->PPLToolRaise();
-            plugin->PPLToolDeselect();
-            Point2D at;
-            for (int32_t e = 0; e < section->Count(); ++e)
-                if (section->ElementAt(e) && island->Passes(s, e, kWalkFilter)) {
-                    at = section->ElementAt(e)->StartPoint();
-                    break;
+    bool skipping = false;
+    int32_t writtenSection = -1;
+    VokText previousCode;
+    for (int32_t i = 0; i < elements && !*stop; ++i) {
+        Section* section = island->SectionAt(sectionOf.At(i));
+        const bool firstInSection = i == 0 || sectionOf.At(i - 1) != sectionOf.At(i);
+        const bool lastInSection = i == elements - 1 || sectionOf.At(i + 1) != sectionOf.At(i);
+        const VokText code = NciSectionTool(section);
+        if (firstInSection) {
+            skipping = ToolDisabled(code) || IsNoToolCode(code) || code.EqualsNoCase(u"NT0") ||
+                       StitchUnsupported(previousCode, code);
+            if (!skipping) {
+                if (writtenSection >= 0 && sectionOf.At(i) != sectionOf.At(0) &&
+                    ToolChangeNeeded(previousCode, code, section)) {
+                    plugin->PPLToolRaise();
+                    plugin->PPLToolDeselect();
+                    const Point2D at = elementAt(i)->StartPoint();
+                    TraverseTo(at.X(), at.Y());
+                    SelectSectionTool(section);
+                    plugin->PPLToolSelect(currentToolName.CStr());
+                    lastSelectedToolName = currentToolName;
+                    plugin->PPLToolLower();
+                    if (toolWork)
+                        toolWork->AddHits(1);
                 }
-            TraverseTo(at.X(), at.Y());
-            SelectSectionTool(section);
-            plugin->PPLToolSelect(currentToolName.CStr());
-            lastSelectedToolName = currentToolName;
-            plugin->PPLToolLower();
-        }
-        if (!tool.IsEmpty())
-            previousTool = tool;
-        firstWritten = false;
-        const int32_t kerf = island->cutSide == Island::Central || (machine && machine->preKerfed) ? 0 : section->kerf;
-        plugin->PPLSetKerf(kerf, island->cutSide, section->kerf);
-        double sectionLength = 0;
-        for (int32_t e = 0; e < section->Count(); ++e)
-            if (section->ElementAt(e))
-                sectionLength += section->ElementAt(e)->Length();
-        if (section->type == Section::TypeLeadIn)
-            plugin->PPLLeadInStart(island->leads.leadInKind, sectionLength);
-        else if (section->type == Section::TypeLeadOut)
-            plugin->PPLLeadOutStart(island->leads.leadOutKind, sectionLength);
-        if (section->GetBevel() != bevel) {
-            bevel = section->GetBevel();
-            plugin->PPLSetBevel(bevel);
-        }
-        for (int32_t e = 0; e < section->Count() && !*stop; ++e) {
-            Def* element = section->ElementAt(e);
-            if (!element || !island->Passes(s, e, kWalkFilter))
-                continue;
-            switch (element->kind) {
-            case Def::KindLine: {
-                const Point2D end = element->EndPoint();
-                LineTo(end.X(), end.Y());
-                break;
-            }
-            case Def::KindArc: ArcTo(element); break;
-            case Def::KindCircle: CircleTo(element); break;
-            case Def::KindPierce:
-                if (elements == 1)
-                    PierceAt(element->StartPoint());
-                break;
-            default: break;
+                writtenSection = sectionOf.At(i);
+                previousCode = code;
+                const int32_t kerf =
+                    island->cutSide == Island::Central || (machine && machine->preKerfed) ? 0 : section->kerf;
+                plugin->PPLSetKerf(kerf, island->cutSide, section->kerf);
+                double sectionLength = 0;
+                for (int32_t e = 0; e < section->Count(); ++e)
+                    if (section->ElementAt(e))
+                        sectionLength += section->ElementAt(e)->Length();
+                if (section->type == Section::TypeLeadIn)
+                    plugin->PPLLeadInStart(island->leads.leadInKind, sectionLength);
+                else if (section->type == Section::TypeLeadOut)
+                    plugin->PPLLeadOutStart(island->leads.leadOutKind, sectionLength);
+                if (section->GetBevel() != bevel) {
+                    bevel = section->GetBevel();
+                    plugin->PPLSetBevel(bevel);
+                }
             }
         }
-        if (section->type == Section::TypeLeadIn)
-            plugin->PPLLeadInEnd();
-        else if (section->IsLeadOut())
-            plugin->PPLLeadOutEnd();
+        if (skipping)
+            continue;
+        Def* element = elementAt(i);
+        // The turns at the element's ends, round the closed contour.
+        double turns[2] = {CornerAngle(elements > 1 ? elementAt((i + elements - 1) % elements) : nullptr, element),
+                           CornerAngle(element, elements > 1 ? elementAt((i + 1) % elements) : nullptr)};
+        plugin->CallWithList("PPLSlowCorner", nullptr, 2, turns);
+        switch (element->kind) {
+        case Def::KindLine: {
+            const Point2D end = element->EndPoint();
+            LineTo(end.X(), end.Y());
+            break;
+        }
+        case Def::KindArc: ArcTo(element); break;
+        case Def::KindCircle: CircleTo(element); break;
+        case Def::KindPierce:
+            if (elements == 1)
+                PierceAt(element->StartPoint());
+            break;
+        default: break;
+        }
+        if (lastInSection) {
+            if (section->type == Section::TypeLeadIn)
+                plugin->PPLLeadInEnd();
+            else if (section->IsLeadOut())
+                plugin->PPLLeadOutEnd();
+        }
     }
     return 1;
 }
 
 int32_t NCWriter::WriteIsland(int32_t* stop, Island* island, const VokText& partName, int32_t)
 {
-    (void)partName;
     int32_t fs = 0, fe = 0;
-    if (!island || !plugin || !NciFirstElement(island, fs, fe))
+    if (!island || !plugin)
+        return 1;
+    DropStitches(island);
+    if (!NciFirstElement(island, fs, fe))
         return 1;
     const Point2D offset = OriginOffset();
     island->Move(offset);
     auto moveBack = [&]() { island->Move(Point2D(-offset.X(), -offset.Y())); };
+    RoundCorners(island);
+    Vaporise(stop, island, partName);
+    SmallHoleToMark(island);
+    if (!NciFirstElement(island, fs, fe)) {
+        moveBack();
+        return 1;
+    }
 
     currentToolName = NciSectionTool(island->SectionAt(fs));
-    if (!lastSelectedToolName.IsEmpty() && !lastSelectedToolName.EqualsNoCase(currentToolName.CStr()))
+    if (!ToolDisabled(currentToolName) && !lastSelectedToolName.IsEmpty() &&
+        ToolChangeNeeded(lastSelectedToolName, currentToolName, island->SectionAt(fs)))
         plugin->PPLToolDeselect();
     ToolInfo* tool = SelectSectionTool(island->SectionAt(fs));
     if (!tool) {

@@ -1,7 +1,7 @@
 // A post-processor for tests: writes every call it receives, with its
 // arguments, as a line of the trace file named by VOK_PPL_TRACE, and can be
 // told by VOK_PPL_TRACE_MODE to refuse ("version15", "create0", "create2")
-// or to ask for tool passes without end ("passes").
+// or to ask for tool passes without end ("passes") or rounded corners ("round5").
 #include <windows.h>
 
 #include <cstdarg>
@@ -167,6 +167,16 @@ TRACE_EXPORT intptr_t PPLPos(NCArgList* list)
     return 0;
 }
 TRACE_EXPORT void PPLToolSelect(const char* code) { Trace("PPLToolSelect %s", code ? code : ""); }
+// Mode "round5": corners are rounded with radius 5.
+TRACE_EXPORT intptr_t PPLRounding(NCArgList* list)
+{
+    TraceList("PPLRounding", list);
+    if (list && list->count > 1 && TraceMode("round5")) {
+        *list->Value(0) = 1;
+        *list->Value(1) = 5;
+    }
+    return 0;
+}
 // Mode "passes": every pass asks for one more.
 TRACE_EXPORT intptr_t PPLMoreToolPasses(NCArgList* list)
 {

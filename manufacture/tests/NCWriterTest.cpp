@@ -13,6 +13,7 @@
 #include "core/AnsiText.h"
 #include "core/UiMessage.h"
 #include "database/VokDatabase.h"
+#include "geometry/elements/ArcDef.h"
 #include "geometry/elements/Def.h"
 #include "geometry/flat/Section.h"
 #include "manufacture/machines/MachineGroup.h"
@@ -492,8 +493,9 @@ TEST(NCWriter, AMachineGroupWritesTheSheetForEachMachine)
                 size_t slash = line.find_last_of("\\/");
                 created.push_back(line.substr(slash + 1, line.find(' ', slash) - slash - 1));
             }
-            if (line.compare(0, 13, "PPLSheetRange") == 0)
+            if (line.compare(0, 13, "PPLSheetRange") == 0) {
                 EXPECT_EQ("PPLSheetRange 8 8", line);   // after the sheet took number 7
+            }
         }
         std::vector<std::string> expected = forGroup ? std::vector<std::string>{"L0007.ngc.part", "O0007.ngc.part",
                                                                                 "P0007.ngc.part"}
@@ -546,4 +548,113 @@ TEST(NCWriter, RepeatedPartsCallTheFirstCopysSubroutine)
     }
     // A repeat's moves are the subroutine's: they are not written again.
     EXPECT_EQ(moves[0] * 3 / 5, moves[1]);
+}
+
+namespace {
+
+// A writer on a machine of its own, without a sheet.
+struct PassWriter {
+    nesttest::Database db;
+    MachineInfo machine;
+    NCFileSettings settings;
+    DynPtrArray<SheetArchive> none{false};
+    NCWriter writer{nullptr, none, &settings, 0};
+
+    PassWriter()
+    {
+        machine.name = u"Punch";
+        machine.folder = NwWide(VOK_POSTPROCESSOR_FOLDER).c_str();
+        machine.postProcessor = u"VokTrace.dll";
+        machine.AddTool(u"Plasma", u"CT1");
+        machine.AddTool(u"Fine plasma", u"CT2");
+        machine.AddTool(u"Marker", u"MT1");
+        machine.AddTool(u"Drill", u"DT1");
+        writer.machine = &machine;
+    }
+    ToolInfo* Tool(const char16_t* code) { return machine.ToolAt(machine.FindTool(code, false)); }
+};
+
+} // namespace
+
+TEST(NCWriterPasses, SmallHolesBecomeMarks)
+{
+    struct Case {
+        const char16_t* code;
+        double ti74, ti06, ti112;
+        int32_t preKerfed;
+        double size;
+        int32_t marked;
+    } cases[] = {
+        {u"CT1", 1, 12, 0, 0, 10, 1},
+        {u"CT1", 1, 12, 0, 1, 10, 0},   // grown by the kerf of 4 to 14 x 14
+        {u"CT1", 0, 12, 0, 0, 10, 0},
+        {u"DT1", 0, 0, 1, 0, 100, 1},    // any size
+    };
+    for (const Case& c : cases) {
+        PassWriter w;
+        w.Tool(u"CT1")->SetItem(u"TI74", c.ti74);
+        w.Tool(u"CT1")->SetItem(u"TI06", c.ti06);
+        w.Tool(u"CT1")->SetItem(u"TI04", 4);
+        w.Tool(u"DT1")->SetItem(u"TI112", c.ti112);
+        w.machine.preKerfed = c.preKerfed;
+        std::unique_ptr<Island> hole(nesttest::Box(Island::Inner, 20, 30, 20 + c.size, 30 + c.size));
+        hole->SectionAt(0)->ToolName(0) = VokText(c.code);
+        EXPECT_EQ(c.marked, w.writer.SmallHoleToMark(hole.get())) << AnsiText(c.code).CStr() << c.preKerfed;
+        if (c.marked) {
+            ASSERT_EQ(1, hole->Count());
+            ASSERT_EQ(1, hole->SectionAt(0)->Count());
+            Def* mark = hole->SectionAt(0)->ElementAt(0);
+            EXPECT_EQ(Def::KindPierce, mark->kind);
+            EXPECT_NEAR(20 + c.size / 2, mark->StartPoint().X(), 1e-9);
+            EXPECT_NEAR(30 + c.size / 2, mark->StartPoint().Y(), 1e-9);
+            EXPECT_EQ(u"MT1", std::u16string(hole->SectionAt(0)->ToolName(0).CStr()));
+        } else {
+            EXPECT_EQ(4, hole->SectionAt(0)->Count());
+        }
+    }
+}
+
+// Every corner but the closing one gets a fillet of the post-processor's radius.
+TEST(NCWriterPasses, CornersAreRoundedWithThePostProcessorsRadius)
+{
+    PassWriter w;
+    SetEnvironmentVariableA("VOK_PPL_TRACE_MODE", "round5");
+    ASSERT_TRUE(w.writer.OpenPostProcessor(&w.machine, false, nullptr));
+    std::unique_ptr<Island> hole(nesttest::Box(Island::Inner, 0, 0, 100, 50));
+    EXPECT_EQ(1, w.writer.RoundCorners(hole.get()));
+    w.writer.host.Unload();
+    SetEnvironmentVariableA("VOK_PPL_TRACE_MODE", nullptr);
+    Section* s = hole->SectionAt(0);
+    ASSERT_EQ(7, s->Count());
+    const double centres[3][2] = {{95, 5}, {95, 45}, {5, 45}};
+    for (int32_t k = 0; k < 3; ++k) {
+        ArcDef* fillet = dynamic_cast<ArcDef*>(s->ElementAt(1 + 2 * k));
+        ASSERT_NE(nullptr, fillet) << k;
+        EXPECT_NEAR(5, fillet->radius, 1e-9);
+        EXPECT_NEAR(centres[k][0], fillet->centreX, 1e-6) << k;
+        EXPECT_NEAR(centres[k][1], fillet->centreY, 1e-6) << k;
+        EXPECT_NEAR(0, fillet->StartPoint().DistanceTo(s->ElementAt(2 * k)->EndPoint()), 1e-6) << k;
+        EXPECT_NEAR(0, fillet->EndPoint().DistanceTo(s->ElementAt(2 * k + 2)->StartPoint()), 1e-6) << k;
+    }
+    EXPECT_NEAR(95, s->ElementAt(0)->Length(), 1e-6);
+    EXPECT_NEAR(45, s->ElementAt(6)->Length(), 1e-6);   // the closing corner keeps its length
+}
+
+TEST(NCWriterPasses, ToolChangesAndStitches)
+{
+    PassWriter w;
+    EXPECT_FALSE(w.writer.ToolChangeNeeded(VokText(u"CT"), VokText(u"CT1"), nullptr));
+    EXPECT_TRUE(w.writer.ToolChangeNeeded(VokText(u"CT"), VokText(u"CT2"), nullptr));
+    EXPECT_FALSE(w.writer.ToolChangeNeeded(VokText(u"CT2"), VokText(u"CT2"), nullptr));
+    w.Tool(u"CT2")->useState = 0;
+    EXPECT_TRUE(w.writer.ToolDisabled(VokText(u"CT2")));
+    EXPECT_FALSE(w.writer.ToolDisabled(VokText(u"CT1")));
+
+    // The trace plug-in's tools lack CT4: stitches are not cut.
+    ASSERT_TRUE(w.writer.OpenPostProcessor(&w.machine, false, nullptr));
+    std::unique_ptr<Island> outline(nesttest::Box(Island::Outer, 0, 0, 100, 50));
+    outline->SectionAt(0)->ToolName(0) = VokText(u"NT3");
+    EXPECT_EQ(1, w.writer.DropStitches(outline.get()));
+    EXPECT_EQ(u"NT0", std::u16string(outline->SectionAt(0)->ToolName(0).CStr()));
+    w.writer.host.Unload();
 }
