@@ -95,6 +95,12 @@ void NCWriter::Clear()
     job = nullptr;
     sheet = nullptr;
     partBeingWritten = nullptr;
+    moveBefore = nullptr;
+    moveAfter = nullptr;
+    moveBeforeKerf = 0;
+    moveAfterKerf = 0;
+    moveSection = nullptr;
+    moveIsland = nullptr;
     islandsWithoutTool = 0;
     passesCapped = 0;
     lastProgramWritten = 0;

@@ -15,6 +15,7 @@
 #include "manufacture/nc/PostProcessorHost.h"
 
 class DataPasser;
+class ArcDef;
 class Def;
 class Island;
 class LibraryHandle;
@@ -128,7 +129,12 @@ public:
     double LineTo(double x, double y);
     double ArcTo(Def* arc);
     double CircleTo(Def* circle);
+    double ArcAsChords(ArcDef& arc, double tolerance);
     double PierceAt(const Point2D& point);
+    double ToolLowerTime();
+    double PierceTime();
+    double ToolRaiseTime();
+    int32_t StartFromCutOrder(Point2D& point);
     double FeedRate();
     void CountCut(double length);
     void AddToolProblem(const char16_t* problem);
@@ -189,6 +195,13 @@ public:
     int32_t islandsWithoutTool;
     // Islands whose passes were cut short at MaxToolPasses.
     int32_t passesCapped;
+    // Neighbours of the element being written, for transitions and chords.
+    Def* moveBefore;
+    Def* moveAfter;
+    int32_t moveBeforeKerf;
+    int32_t moveAfterKerf;
+    Section* moveSection;
+    Island* moveIsland;
     // The result of the last WriteProgram.
     int32_t lastProgramWritten;
 

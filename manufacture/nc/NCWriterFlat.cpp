@@ -434,6 +434,11 @@ int32_t NCWriter::WriteFlatSheet(int32_t* stop, const VokText& fileName, const V
                                     : u"ORIGIN=BOTTOM LEFT");
     double hx = 0, hy = 0;
     plugin->PPLAtCorner(machine->homeCorner, &hx, &hy);
+    Point2D home(hx, hy);
+    if (StartFromCutOrder(home)) {
+        hx = home.X();
+        hy = home.Y();
+    }
     plugin->PPLSetHome(hx, hy);
     plugin->PPLAt(hx, hy);
     currentPosition = MapPosition(Point2D(hx, hy));

@@ -8,6 +8,7 @@
 #include "geometry/elements/CircleDef.h"
 #include "geometry/elements/Def.h"
 #include "geometry/flat/Island.h"
+#include "geometry/flat/Nest.h"
 #include "geometry/flat/Section.h"
 #include "manufacture/machines/MachineInfo.h"
 #include "manufacture/machines/ToolInfo.h"
@@ -150,26 +151,113 @@ double NCWriter::LineTo(double x, double y)
     return length;
 }
 
+namespace {
+
+bool NciImperial()
+{
+    VokDatabase* db = VokDatabase::Get();
+    return db && db->setup.IsImperial();
+}
+
+} // namespace
+
+double NCWriter::ArcAsChords(ArcDef& arc, double tolerance)
+{
+    if (moveSection && moveSection->type == Section::TypeLeadIn && moveIsland && moveIsland->leads.leadInKind != 6)
+        tolerance *= 10;
+    const double r = arc.radius;
+    const double step = 0.5 * std::acos(r / (r + tolerance)) * 180 / 3.14159265358979323846;
+    if (!(step > 0))
+        return LineTo(arc.EndPoint().X(), arc.EndPoint().Y());
+    const double before = CornerAngle(moveBefore, &arc);
+    const double after = CornerAngle(&arc, moveAfter);
+    double from = arc.startAngle, to = arc.endAngle;
+    if (!arc.clockwise && from >= to)
+        to += 360;
+    if (arc.clockwise && to >= from)
+        from += 360;
+    double length = 0;
+    int32_t made = 0;
+    for (double a = arc.clockwise ? from - step : from + step; arc.clockwise ? a > to : a < to;
+         a += arc.clockwise ? -step : step) {
+        double turns[2] = {made == 0 ? before : step, step};
+        if (made < 2)
+            plugin->CallWithList("PPLSlowCorner", nullptr, 2, turns);
+        const double rad = a * 3.14159265358979323846 / 180;
+        length += LineTo(arc.centreX + r * std::cos(rad), arc.centreY + r * std::sin(rad));
+        ++made;
+    }
+    double last[2] = {step, after};
+    plugin->CallWithList("PPLSlowCorner", nullptr, 2, last);
+    length += LineTo(arc.EndPoint().X(), arc.EndPoint().Y());
+    return length;
+}
+
 double NCWriter::ArcTo(Def* element)
 {
-    ArcDef* arc = dynamic_cast<ArcDef*>(element);
-    if (!arc)
+    ArcDef* source = dynamic_cast<ArcDef*>(element);
+    if (!source)
         return 0;
-    const int32_t places = machine && machine->decimalPlaces >= 0 ? machine->decimalPlaces : 1;
-    const double smallest = 2 * std::pow(10.0, -(places + 1));
+    const bool imperial = NciImperial();
+    if (machine && machine->decimalPlaces < 0)
+        machine->decimalPlaces = imperial ? 2 : 1;
+    const int32_t places = machine ? machine->decimalPlaces : 1;
+    const double unitFactor = machine && machine->ownUnits
+                                  ? (machine->inchUnits && !imperial ? 1 / 25.4 : (!machine->inchUnits && imperial ? 25.4 : 1))
+                                  : 1;
     const double scale = machine ? machine->outputScale : 1;
-    const double length = arc->Length();
-    if (smallest > arc->radius * scale || smallest > length * scale)
+    const double smallest = 2 * std::pow(10.0, -(places + 1));
+    if (smallest > source->radius * unitFactor * scale || smallest > source->Length() * unitFactor * scale)
         return 0;
-    const Point2D end = arc->EndPoint();
-    if (subroutineNumber == -1) {
-        if (arc->clockwise)
-            plugin->PPLClockwiseArcTo(end.X(), end.Y(), arc->centreX, arc->centreY);
-        else
-            plugin->PPLAnticlockwiseArcTo(end.X(), end.Y(), arc->centreX, arc->centreY);
+    ArcDef arc(*source);
+    const double e = imperial ? 0.05 : 1.0;
+    double length = 0;
+    bool startLine = false, endLine = false;
+    Point2D startLineEnd, endLineStart;
+    if (machine && !machine->noTransitionLines) {
+        const int32_t side = moveSection ? moveSection->kerf : 0;
+        const bool meetsBefore = moveBefore && moveBefore->EndPoint().DistanceTo(arc.StartPoint()) < 1e-6;
+        const bool meetsAfter = moveAfter && moveAfter->StartPoint().DistanceTo(arc.EndPoint()) < 1e-6;
+        const double sweep = arc.Sweep() * 3.14159265358979323846 / 180;
+        const double dir = arc.clockwise ? -1 : 1;
+        if (!(side == moveBeforeKerf && (meetsBefore || side == 0)) && arc.Length() > e) {
+            const double a = arc.startAngle + dir * (e / arc.radius) * 180 / 3.14159265358979323846;
+            startLine = true;
+            startLineEnd = arc.PointAtAngle(a);
+            arc.startAngle = a;
+        }
+        if (!(side == moveAfterKerf && (meetsAfter || side == 0)) && arc.Length() > e) {
+            const double a = arc.endAngle - dir * (e / arc.radius) * 180 / 3.14159265358979323846;
+            endLine = true;
+            endLineStart = arc.PointAtAngle(a);
+            arc.endAngle = a;
+        }
+        (void)sweep;
     }
-    CountCut(length);
-    currentPosition = MapPosition(end);
+    if (startLine)
+        length += LineTo(startLineEnd.X(), startLineEnd.Y());
+    const bool remains = arc.Length() >= std::pow(10.0, -(places + 1));
+    if (remains) {
+        const bool chordsWanted = moveSection && moveSection->type == Section::TypeLeadIn && moveIsland &&
+                                  moveIsland->leads.leadInArcsAsLines;
+        if (chordsWanted || arc.radius > (imperial ? 1200 : 30000)) {
+            length += ArcAsChords(arc, std::pow(10.0, -(places + 1)));
+        } else {
+            const Point2D end = arc.EndPoint();
+            if (subroutineNumber == -1) {
+                if (arc.clockwise)
+                    plugin->PPLClockwiseArcTo(end.X(), end.Y(), arc.centreX, arc.centreY);
+                else
+                    plugin->PPLAnticlockwiseArcTo(end.X(), end.Y(), arc.centreX, arc.centreY);
+            }
+            const double l = arc.Length();
+            CountCut(l);
+            length += l;
+            currentPosition = MapPosition(end);
+        }
+    }
+    if (endLine)
+        length += LineTo(source->EndPoint().X(), source->EndPoint().Y());
     return length;
 }
 
@@ -207,6 +295,59 @@ double NCWriter::CircleTo(Def* element)
     return length;
 }
 
+double NCWriter::ToolLowerTime()
+{
+    ToolInfo* tool = machine && currentToolIndex >= 0 ? machine->ToolAt(currentToolIndex) : nullptr;
+    if (!tool || tool->code.EqualsNoCase(u"NT0"))
+        return 0;
+    if (toolWork) {
+        toolWork->SelectOrAddTool(currentToolName.CStr());
+        toolWork->AddHits(1);
+    }
+    double sum = 0, v = 0;
+    if (!tool->name.EqualsNoCase(lastSelectedToolName.CStr()) && tool->GetItem(u"TI24", v))
+        sum += v;
+    if (plugin->PPLToolLower() != 0 && tool->GetItem(u"TI32", v))
+        sum += v;
+    if (tool->GetItem(u"TI27", v))
+        sum += v;
+    if (tool->GetItem(u"TI25", v))
+        sum += v;
+    if (toolWork)
+        toolWork->AddTime(sum);
+    return sum;
+}
+
+double NCWriter::PierceTime()
+{
+    ToolInfo* tool = machine && currentToolIndex >= 0 ? machine->ToolAt(currentToolIndex) : nullptr;
+    double t = 0;
+    if (!tool || tool->code.EqualsNoCase(u"NT0") || !tool->GetItem(u"TI07", t))
+        return 0;
+    if (toolWork) {
+        toolWork->SelectOrAddTool(currentToolName.CStr());
+        toolWork->AddTime(t);
+    }
+    return t;
+}
+
+double NCWriter::ToolRaiseTime()
+{
+    ToolInfo* tool = machine && currentToolIndex >= 0 ? machine->ToolAt(currentToolIndex) : nullptr;
+    if (!tool || tool->code.EqualsNoCase(u"NT0"))
+        return 0;
+    double sum = 0, v = 0;
+    if (tool->GetItem(u"TI28", v))
+        sum += v;
+    if (plugin->PPLToolRaise() != 0 && tool->GetItem(u"TI33", v))
+        sum += v;
+    if (toolWork) {
+        toolWork->SelectOrAddTool(currentToolName.CStr());
+        toolWork->AddTime(sum);
+    }
+    return sum;
+}
+
 double NCWriter::PierceAt(const Point2D& point)
 {
     const double d = currentPosition.DistanceTo(point);
@@ -218,13 +359,57 @@ double NCWriter::PierceAt(const Point2D& point)
         toolWork->AddHits(1);
         if (machine && machine->feedRate != 0)
             toolWork->AddTime(d * 60 / machine->feedRate);
-        if (!currentToolName.IsEmpty()) {
-            toolWork->SelectOrAddTool(currentToolName.CStr());
-            toolWork->AddHits(1);
+    }
+    ToolLowerTime();
+    double counted = d;
+    const double extra = NciToolValue(machine, currentToolIndex, u"TI23");
+    if (extra > 0)
+        counted += 7 * extra;
+    else
+        PierceTime();
+    ToolRaiseTime();
+    CountCut(counted);
+    currentPosition = MapPosition(point);
+    return counted;
+}
+
+int32_t NCWriter::StartFromCutOrder(Point2D& point)
+{
+    if (batch || !machine || machine->homeAtSheetCorner || !nest)
+        return 0;
+    Box2D all;
+    bool any = false;
+    Point2D start;
+    for (int32_t p = 0; p < nest->GetCount(); ++p) {
+        Part* part = nest->PartAt(p);
+        for (int32_t i = 0; part && i < part->Count(); ++i) {
+            Island* island = part->IslandAt(i);
+            int32_t fs = 0, fe = 0;
+            if (!island || !NciFirstElement(island, fs, fe))
+                continue;
+            Box2D b;
+            island->GetBounds(b, kWalkFilter);
+            if (!any) {
+                all = b;
+                start = island->SectionAt(fs)->ElementAt(fe)->StartPoint();
+                any = true;
+            } else {
+                all = Box2D(std::fmin(all.MinX(), b.MinX()), std::fmin(all.MinY(), b.MinY()),
+                            std::fmax(all.MaxX(), b.MaxX()), std::fmax(all.MaxY(), b.MaxY()));
+            }
         }
     }
-    currentPosition = MapPosition(point);
-    return d;
+    if (!any)
+        return 0;
+    Point2D corner = all.Min();
+    if (machine->homeCorner == 1)
+        corner = Point2D(all.MinX(), all.MaxY());
+    else if (machine->homeCorner == 2)
+        corner = Point2D(all.MaxX(), all.MinY());
+    else if (machine->homeCorner == 3)
+        corner = all.Max();
+    point = Point2D(point.X() + start.X() - corner.X(), point.Y() + start.Y() - corner.Y());
+    return 1;
 }
 
 double NCWriter::CornerAngle(Def* before, Def* after)
@@ -284,16 +469,14 @@ int32_t NCWriter::WriteIslandPass(int32_t* stop, Island* island)
             if (!skipping) {
                 if (writtenSection >= 0 && sectionOf.At(i) != sectionOf.At(0) &&
                     ToolChangeNeeded(previousCode, code, section)) {
-                    plugin->PPLToolRaise();
+                    ToolRaiseTime();
                     plugin->PPLToolDeselect();
                     const Point2D at = elementAt(i)->StartPoint();
                     TraverseTo(at.X(), at.Y());
                     SelectSectionTool(section);
                     plugin->PPLToolSelect(currentToolName.CStr());
                     lastSelectedToolName = currentToolName;
-                    plugin->PPLToolLower();
-                    if (toolWork)
-                        toolWork->AddHits(1);
+                    ToolLowerTime();
                 }
                 writtenSection = sectionOf.At(i);
                 previousCode = code;
@@ -321,6 +504,12 @@ int32_t NCWriter::WriteIslandPass(int32_t* stop, Island* island)
         double turns[2] = {CornerAngle(elements > 1 ? elementAt((i + elements - 1) % elements) : nullptr, element),
                            CornerAngle(element, elements > 1 ? elementAt((i + 1) % elements) : nullptr)};
         plugin->CallWithList("PPLSlowCorner", nullptr, 2, turns);
+        moveBefore = i > 0 ? elementAt(i - 1) : nullptr;
+        moveAfter = i + 1 < elements ? elementAt(i + 1) : nullptr;
+        moveBeforeKerf = i > 0 ? island->SectionAt(sectionOf.At(i - 1))->kerf : 0;
+        moveAfterKerf = i + 1 < elements ? island->SectionAt(sectionOf.At(i + 1))->kerf : 0;
+        moveSection = section;
+        moveIsland = island;
         switch (element->kind) {
         case Def::KindLine: {
             const Point2D end = element->EndPoint();
@@ -407,6 +596,10 @@ int32_t NCWriter::WriteIsland(int32_t* stop, Island* island, const VokText& part
                 plugin->PPLToolSelect(currentToolName.CStr());
                 TraverseTo(centre.X(), centre.Y());
                 plugin->PPLToolOn();
+                plugin->PPLToolOff();
+                ToolLowerTime();
+                PierceTime();
+                ToolRaiseTime();
             } else {
                 Point2D start = island->SectionAt(fs)->ElementAt(fe)->StartPoint();
                 subroutineNumber = PartStart(partBeingWritten ? *partBeingWritten : scratchPart, start);
@@ -418,11 +611,9 @@ int32_t NCWriter::WriteIsland(int32_t* stop, Island* island, const VokText& part
                     more = static_cast<int32_t>(plugin->ListValue(0));
                 else
                     more = 0;
-                plugin->PPLToolLower();
-                if (toolWork)
-                    toolWork->AddHits(1);
+                ToolLowerTime();
                 WriteIslandPass(stop, island);
-                plugin->PPLToolRaise();
+                ToolRaiseTime();
             }
             plugin->PPLToolOff();
             lastSelectedToolName = currentToolName;

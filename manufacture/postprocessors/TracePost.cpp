@@ -167,6 +167,11 @@ TRACE_EXPORT intptr_t PPLPos(NCArgList* list)
     return 0;
 }
 TRACE_EXPORT void PPLToolSelect(const char* code) { Trace("PPLToolSelect %s", code ? code : ""); }
+TRACE_EXPORT intptr_t PPLSlowCorner(NCArgList* list)
+{
+    TraceList("PPLSlowCorner", list);
+    return 0;
+}
 // Mode "round5": corners are rounded with radius 5.
 TRACE_EXPORT intptr_t PPLRounding(NCArgList* list)
 {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/UiMessage.h"
 #include "database/VokDatabase.h"
 #include "geometry/elements/ArcDef.h"
+#include "geometry/elements/CircleDef.h"
 #include "geometry/elements/Def.h"
 #include "geometry/flat/Section.h"
 #include "manufacture/machines/MachineGroup.h"
@@ -657,4 +659,114 @@ TEST(NCWriterPasses, ToolChangesAndStitches)
     EXPECT_EQ(1, w.writer.DropStitches(outline.get()));
     EXPECT_EQ(u"NT0", std::u16string(outline->SectionAt(0)->ToolName(0).CStr()));
     w.writer.host.Unload();
+}
+
+namespace {
+
+// The calls of one move written through the trace plug-in.
+struct MoveTrace {
+    PassWriter w;
+    VokTestFolder folder{"NCWriterMoves"};
+    std::string path = AnsiText(folder.Path(u"trace.txt").c_str()).CStr();
+    ToolWork work{u"Punch"};
+
+    MoveTrace()
+    {
+        SetEnvironmentVariableA("VOK_PPL_TRACE", path.c_str());
+        w.machine.decimalPlaces = 2;
+        w.machine.fullCircles = 0;
+        EXPECT_TRUE(w.writer.OpenPostProcessor(&w.machine, false, nullptr));
+        w.writer.toolWork = &work;
+        w.writer.SelectSectionTool(nullptr);
+        w.writer.currentToolName = u"CT1";
+        w.writer.SelectSectionTool(nullptr);
+        DeleteFileA(path.c_str());
+    }
+    ~MoveTrace()
+    {
+        w.writer.host.Unload();
+        SetEnvironmentVariableA("VOK_PPL_TRACE", nullptr);
+    }
+    std::vector<std::string> Calls(const char* name)
+    {
+        std::vector<std::string> out;
+        std::istringstream in(NwRead(folder.Path(u"trace.txt")));
+        std::string line;
+        while (std::getline(in, line))
+            if (line.compare(0, std::strlen(name), name) == 0)
+                out.push_back(line);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(NCWriterMoves, ArcsBySizeAsArcsChordsOrNothing)
+{
+    struct Case {
+        double radius, from, to;
+        int32_t arcs;
+        bool chords;
+    } cases[] = {
+        {0.004, 0, 90, 1, false},
+        {0.0015, 0, 90, 0, false},       // below 2 x 0.001: skipped
+        {40000, 90, 89.9, 0, true},      // too large for the control: chords
+    };
+    for (const Case& c : cases) {
+        MoveTrace t;
+        ArcDef arc(0, 0, c.radius, c.from, c.to, c.from > c.to ? 1 : 0);
+        t.w.writer.currentPosition = arc.StartPoint();
+        t.w.writer.ArcTo(&arc);
+        EXPECT_EQ(static_cast<size_t>(c.arcs), t.Calls("PPLClockwiseArcTo").size() + t.Calls("PPLAnticlockwiseArcTo").size())
+            << c.radius;
+        std::vector<std::string> lines = t.Calls("PPLLineTo");
+        if (!c.chords) {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        const double step = 0.5 * std::acos(c.radius / (c.radius + 0.001)) * 180 / 3.14159265358979323846;
+        EXPECT_EQ(static_cast<size_t>(std::ceil((c.from - c.to) / step)), lines.size());
+        EXPECT_EQ(3u, t.Calls("PPLSlowCorner").size());
+        EXPECT_NEAR(0, t.w.writer.currentPosition.DistanceTo(arc.EndPoint()), 1e-6);
+    }
+}
+
+TEST(NCWriterMoves, CirclesWithoutFullCircleCallsAreTwoHalves)
+{
+    MoveTrace t;
+    CircleDef circle(10, 20, 5, 0, 0);
+    t.w.writer.currentPosition = circle.StartPoint();
+    t.w.writer.CircleTo(&circle);
+    std::vector<std::string> halves = t.Calls("PPLAnticlockwiseArcTo");
+    ASSERT_EQ(2u, halves.size());
+    EXPECT_EQ("PPLAnticlockwiseArcTo 5 20 10 20", halves[0]);
+    EXPECT_EQ("PPLAnticlockwiseArcTo 15 20 10 20", halves[1]);
+}
+
+// A pierce counts seven times TI23 as cut length, or the pierce time when
+// the tool has none; a repeated part's moves are counted, not written.
+TEST(NCWriterMoves, PiercesCountTheirWorkAndRepeatsWriteNothing)
+{
+    struct Case {
+        double ti23;
+        double length;
+        double time;
+        int32_t subroutine;
+        size_t pierces;
+    } cases[] = {{2, 14 + 5, 0, -1, 1}, {0, 5, 3, -1, 1}, {2, 14 + 5, 0, 0, 0}};
+    for (const Case& c : cases) {
+        MoveTrace t;
+        ToolInfo* tool = t.w.Tool(u"CT1");
+        tool->SetItem(u"TI23", c.ti23);
+        tool->SetItem(u"TI07", 3);
+        t.w.writer.subroutineNumber = c.subroutine;
+        t.w.writer.currentPosition = Point2D(0, 0);
+        t.w.writer.PierceAt(Point2D(3, 4));
+        EXPECT_EQ(c.pierces, t.Calls("PPLPierce").size());
+        EXPECT_EQ(c.pierces, t.Calls("PPLPos").size());
+        t.work.SelectTool(u"CT1");
+        EXPECT_NEAR(c.length, t.work.TotalDistance(), 1e-9) << c.ti23;   // the tool's cut length
+        EXPECT_NEAR(5, t.work.traverseDistance, 1e-9);                   // the approach
+        EXPECT_NEAR(c.time, t.work.TotalTime(false), 1e-9) << c.ti23;
+    }
 }
