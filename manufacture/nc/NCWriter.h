@@ -74,6 +74,17 @@ public:
     ~NCSubroutine();
 };
 
+// A place on an island: the element at a section index and element index.
+struct ElementPosition {
+    Island* island;
+    int32_t section;
+    int32_t element;
+    bool operator==(const ElementPosition& o) const
+    {
+        return island == o.island && section == o.section && element == o.element;
+    }
+};
+
 class NCWriter
 {
 public:
@@ -152,6 +163,13 @@ public:
     // Turn in degrees (0-180) between two elements; 2147483647 without one.
     static double CornerAngle(Def* before, Def* after);
 
+    // ---- height control ------------------------------------------------------
+    // Fills the five position lists for the island, splitting its elements at
+    // the planned points; true when a freeze or disable point was planned.
+    bool PlanHeightControl(Island* island, int32_t clear);
+    // The height-control calls due at the element; the lists move on at their head.
+    void HeightCallsAt(Island* island, int32_t section, int32_t element);
+
     // Writes the parts of the expanded nest in order; islands without a tool
     // are counted, never shown as written.
     int32_t WriteSheetParts(int32_t* stop);
@@ -195,6 +213,11 @@ public:
     int32_t islandsWithoutTool;
     // Islands whose passes were cut short at MaxToolPasses.
     int32_t passesCapped;
+    DynArray<ElementPosition> heightEnable;
+    DynArray<ElementPosition> heightDisable;
+    DynArray<ElementPosition> heightFreeze;
+    DynArray<ElementPosition> heightThaw;
+    DynArray<ElementPosition> ignoreSwitchOff;
     // Neighbours of the element being written, for transitions and chords.
     Def* moveBefore;
     Def* moveAfter;

@@ -503,6 +503,7 @@ int32_t NCWriter::WriteIslandPass(int32_t* stop, Island* island)
         // The turns at the element's ends, round the closed contour.
         double turns[2] = {CornerAngle(elements > 1 ? elementAt((i + elements - 1) % elements) : nullptr, element),
                            CornerAngle(element, elements > 1 ? elementAt((i + 1) % elements) : nullptr)};
+        HeightCallsAt(island, sectionOf.At(i), indexOf.At(i));
         plugin->CallWithList("PPLSlowCorner", nullptr, 2, turns);
         moveBefore = i > 0 ? elementAt(i - 1) : nullptr;
         moveAfter = i + 1 < elements ? elementAt(i + 1) : nullptr;
@@ -534,7 +535,7 @@ int32_t NCWriter::WriteIslandPass(int32_t* stop, Island* island)
     return 1;
 }
 
-int32_t NCWriter::WriteIsland(int32_t* stop, Island* island, const VokText& partName, int32_t)
+int32_t NCWriter::WriteIsland(int32_t* stop, Island* island, const VokText& partName, int32_t clearPlan)
 {
     int32_t fs = 0, fe = 0;
     if (!island || !plugin)
@@ -545,6 +546,7 @@ int32_t NCWriter::WriteIsland(int32_t* stop, Island* island, const VokText& part
     const Point2D offset = OriginOffset();
     island->Move(offset);
     auto moveBack = [&]() { island->Move(Point2D(-offset.X(), -offset.Y())); };
+    PlanHeightControl(island, clearPlan);
     RoundCorners(island);
     Vaporise(stop, island, partName);
     SmallHoleToMark(island);

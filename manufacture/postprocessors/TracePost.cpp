@@ -1,7 +1,8 @@
 // A post-processor for tests: writes every call it receives, with its
 // arguments, as a line of the trace file named by VOK_PPL_TRACE, and can be
 // told by VOK_PPL_TRACE_MODE to refuse ("version15", "create0", "create2")
-// or to ask for tool passes without end ("passes") or rounded corners ("round5").
+// or to ask for tool passes without end ("passes"), rounded corners ("round5")
+// or a frozen height ("freeze").
 #include <windows.h>
 
 #include <cstdarg>
@@ -170,6 +171,23 @@ TRACE_EXPORT void PPLToolSelect(const char* code) { Trace("PPLToolSelect %s", co
 TRACE_EXPORT intptr_t PPLSlowCorner(NCArgList* list)
 {
     TraceList("PPLSlowCorner", list);
+    return 0;
+}
+TRACE_EXPORT void PPLDoHeightEnable() { Trace("PPLDoHeightEnable"); }
+TRACE_EXPORT void PPLDoHeightDisable() { Trace("PPLDoHeightDisable"); }
+TRACE_EXPORT void PPLDoHeightFreeze() { Trace("PPLDoHeightFreeze"); }
+TRACE_EXPORT void PPLDoHeightThaw() { Trace("PPLDoHeightThaw"); }
+// Mode "freeze": the height is frozen 10 and thawed 4 before the end.
+TRACE_EXPORT intptr_t PPLHeightFreeze(NCArgList* list)
+{
+    if (list && list->count > 0 && TraceMode("freeze"))
+        *list->Value(0) = 10;
+    return 0;
+}
+TRACE_EXPORT intptr_t PPLHeightThaw(NCArgList* list)
+{
+    if (list && list->count > 0 && TraceMode("freeze"))
+        *list->Value(0) = 4;
     return 0;
 }
 // Mode "round5": corners are rounded with radius 5.

@@ -770,3 +770,45 @@ TEST(NCWriterMoves, PiercesCountTheirWorkAndRepeatsWriteNothing)
         EXPECT_NEAR(c.time, t.work.TotalTime(false), 1e-9) << c.ti23;
     }
 }
+
+// Height control along a 100 x 50 hole cut from (0, 0): each planned point
+// becomes the start of an element, and its call comes just before that
+// element's move.
+TEST(NCWriterMoves, HeightControlIsPlannedAlongTheIsland)
+{
+    struct Case {
+        double ti103, ti17, ti18;
+        const char* mode;
+        const char* expected;
+    } cases[] = {
+        {5, 8, 3, "", "Disable>5,0 Enable>100,0 100,50 0,50 0,8 Disable>0,3 Enable>0,0"},
+        {0, 0, 3, "", "100,0 100,50 0,50 0,0"},     // no TI17: nothing at the end
+        {0, 0, 0, "freeze", "100,0 100,50 0,50 0,10 Freeze>0,4 Thaw>0,0"},
+    };
+    for (const Case& c : cases) {
+        MoveTrace t;
+        SetEnvironmentVariableA("VOK_PPL_TRACE_MODE", c.mode);
+        ToolInfo* tool = t.w.Tool(u"CT1");
+        tool->SetItem(u"TI103", c.ti103);
+        tool->SetItem(u"TI17", c.ti17);
+        tool->SetItem(u"TI18", c.ti18);
+        std::unique_ptr<Island> hole(nesttest::Box(Island::Inner, 0, 0, 100, 50));
+        int32_t stop = 0;
+        EXPECT_EQ(1, t.w.writer.WriteIsland(&stop, hole.get(), VokText(u""), 1));
+        SetEnvironmentVariableA("VOK_PPL_TRACE_MODE", nullptr);
+        std::string got;
+        std::istringstream in(NwRead(t.folder.Path(u"trace.txt")));
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.compare(0, 11, "PPLDoHeight") == 0)
+                got += line.substr(11) + ">";
+            if (line.compare(0, 10, "PPLLineTo ") == 0) {
+                std::istringstream xy(line.substr(10));
+                std::string x, y;
+                xy >> x >> y;
+                got += x + "," + y + " ";
+            }
+        }
+        EXPECT_EQ(std::string(c.expected) + " ", got) << c.ti103 << " " << c.mode;
+    }
+}
