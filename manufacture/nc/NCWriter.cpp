@@ -7,7 +7,10 @@
 #include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "database/VokDatabase.h"
+#include "geometry/elements/LineDef.h"
 #include "geometry/flat/Island.h"
+#include "geometry/flat/Section.h"
+#include "geometry/flat/StoredPart.h"
 #include "geometry/flat/Nest.h"
 #include "manufacture/machines/MachineGroup.h"
 #include "manufacture/machines/MachineInfo.h"
@@ -95,6 +98,7 @@ void NCWriter::Clear()
     job = nullptr;
     sheet = nullptr;
     partBeingWritten = nullptr;
+    partSheet = nullptr;
     moveBefore = nullptr;
     moveAfter = nullptr;
     moveBeforeKerf = 0;
@@ -148,10 +152,86 @@ NCWriter::NCWriter(SheetArchive* one, NCFileSettings* settings, int32_t useNumbe
     plugin = nullptr;
 }
 
+NCWriter::NCWriter(StoredPart* stored, int32_t latheFlag, NCFileSettings* settings, int32_t useNumbers, VokText& path)
+    : writtenIslands(true), sheets(false), subroutineList(true), toolProblems(true)
+{
+    Clear();
+    fileSettings = settings;
+    useSheetNumbers = useNumbers;
+    lathe = latheFlag;
+    VokDatabase* db = VokDatabase::Get();
+    MachineInfo* current = db ? db->GetMachine(0, false) : nullptr;
+    if (!stored || !stored->part || !settings || !current || !OpenPostProcessor(current, true, nullptr))
+        return;
+    // A flat sheet of the part's bounds with the part where it lies.
+    Part* part = stored->part;
+    part->Invalidate(true, true, true);
+    Box2D bounds;
+    part->GetBounds(bounds, 0xAC);
+    Part* plate = new (std::nothrow) Part();
+    if (!plate)
+        return;
+    Island* outline = new (std::nothrow) Island(Island::Outer);
+    Section* edges = new (std::nothrow) Section(u"NT0", 0);
+    if (outline && edges) {
+        const double xy[5][2] = {{bounds.MinX(), bounds.MinY()}, {bounds.MinX(), bounds.MaxY()},
+                                 {bounds.MaxX(), bounds.MaxY()}, {bounds.MaxX(), bounds.MinY()},
+                                 {bounds.MinX(), bounds.MinY()}};
+        for (int32_t i = 0; i < 4; ++i)
+            edges->InsertElement(new (std::nothrow) LineDef(xy[i][0], xy[i][1], xy[i + 1][0], xy[i + 1][1], 0));
+        outline->InsertSection(edges);
+        plate->InsertIsland(outline);
+    } else {
+        delete outline;
+        delete edges;
+    }
+    Point2D offset(0, 0);
+    if (batch || machine->homeAtSheetCorner) {
+        offset = Point2D(-bounds.MinX(), -bounds.MinY());
+        plate->Move(offset);
+    }
+    partSheet = new (std::nothrow) SheetArchive(stored->material, stored->gauge, plate, nullptr, nullptr);
+    if (!partSheet)
+        return;
+    // Written, not nested: the item's stock stays as it is.
+    partSheet->nestGroup.AddPosition(stored, Point2D(bounds.MinX() + offset.X(), bounds.MinY() + offset.Y()), 0, 0,
+                                     1, 0, 1);
+    sheet = partSheet;
+    MachiningOptions options;
+    partSheet->PrepareForMachine(machine, &options);
+    partSheet->BuildNest(5, machine, nullptr);
+    nest = partSheet->builtNest;
+    VokText name = SheetFileName(partSheet);
+    VokText generated = OutputPath(name);
+    if (path.IsEmpty()) {
+        path = generated;
+    } else if (!path.EqualsNoCase(generated.CStr())) {
+        // The given folder with the machine's file name.
+        int32_t cut = 0;
+        for (int32_t i = 0; i < path.Length(); ++i)
+            if (path.CStr()[i] == u'\\' || path.CStr()[i] == u'/')
+                cut = i + 1;
+        int32_t nameStart = 0;
+        for (int32_t i = 0; i < generated.Length(); ++i)
+            if (generated.CStr()[i] == u'\\' || generated.CStr()[i] == u'/')
+                nameStart = i + 1;
+        VokText joined = cut > 0 ? path.Mid(1, cut) : VokText(u"");
+        joined.AppendStr(generated.CStr() + nameStart);
+        path = joined;
+    }
+    int32_t stop = 0;
+    lastProgramWritten = WriteProgram(&stop, name, path, 1, 1, 0, 0);
+    partSheet->ReleaseBuiltNest();
+    nest = nullptr;
+    host.Unload();
+    plugin = nullptr;
+}
+
 NCWriter::~NCWriter()
 {
     host.Unload();
     plugin = nullptr;
+    delete partSheet;
 }
 
 int32_t NCWriter::MachineKindOf(int32_t sheetKind) const

@@ -25,6 +25,7 @@ class NCFileSettings;
 class Nest;
 class Section;
 class SheetArchive;
+class StoredPart;
 class ToolInfo;
 class ToolWork;
 
@@ -104,6 +105,10 @@ public:
     // save-as question.
     NCWriter(SheetArchive* sheet, NCFileSettings* settings, int32_t useSheetNumbers, DataPasser* passer,
              const char16_t* outputPath);
+    // One stored part as a sheet of its own, for the current profile-cutting
+    // machine; path (in and out) is the program's file: a given folder is
+    // kept, an empty path takes the machine's.
+    NCWriter(StoredPart* part, int32_t latheFlag, NCFileSettings* settings, int32_t useSheetNumbers, VokText& path);
     ~NCWriter();
     NCWriter(const NCWriter&) = delete;
     NCWriter& operator=(const NCWriter&) = delete;
@@ -134,6 +139,8 @@ public:
     int32_t WriteIsland(int32_t* stop, Island* island, const VokText& partName, int32_t clearPlan);
     int32_t WriteIslandPass(int32_t* stop, Island* island);
     ToolInfo* SelectSectionTool(Section* section);
+    // Leads whose lengths are left to the tool are applied again with it; 1 when done.
+    int32_t ApplyToolLeads(Island* island, ToolInfo* tool);
     Point2D OriginOffset();
     Point2D MapPosition(const Point2D& point);
     double TraverseTo(double x, double y);
@@ -207,6 +214,8 @@ public:
     DynPtrArray<ToolProblem> toolProblems;   // owning
     NCJobData* job;
     SheetArchive* sheet;
+    // The sheet the one-part constructor made for its part (owned).
+    SheetArchive* partSheet;
     // The part whose islands are being written (not owned).
     Part* partBeingWritten;
     // Islands of the last program that had no tool and were not cut.

@@ -104,6 +104,19 @@ ToolInfo* NCWriter::SelectSectionTool(Section* section)
     return tool;
 }
 
+int32_t NCWriter::ApplyToolLeads(Island* island, ToolInfo* tool)
+{
+    if (!island || !tool)
+        return 0;
+    LeadsInfo copy;
+    copy.Copy(island->leads);
+    const double byTool = 1000000;
+    if (copy.leadInLength != byTool && copy.leadOutLength != byTool && copy.overcut != byTool)
+        return 0;
+    island->SetLeads(copy, 0, tool);
+    return 1;
+}
+
 double NCWriter::FeedRate()
 {
     double feed = NciToolValue(machine, currentToolIndex, u"TI03");
@@ -566,6 +579,7 @@ int32_t NCWriter::WriteIsland(int32_t* stop, Island* island, const VokText& part
     }
     if (toolWork && !currentToolName.IsEmpty())
         toolWork->SelectOrAddTool(currentToolName.CStr());
+    ApplyToolLeads(island, tool);
     double minimum = 0;
     tool->GetItem(u"TI21", minimum);
     Box2D box;

@@ -812,3 +812,27 @@ TEST(NCWriterMoves, HeightControlIsPlannedAlongTheIsland)
         EXPECT_EQ(std::string(c.expected) + " ", got) << c.ti103 << " " << c.mode;
     }
 }
+
+// One stored part is written as a sheet of its own into the given folder,
+// under the machine's name for it, and its item's stock stays as it was.
+TEST(NCWriter, OnePartIsWrittenAsASheetOfItsOwn)
+{
+    WriterRoad w(u"VokWordAddress.dll");
+    VokTestFolder other{"NCWriterPart"};
+    StoredPart* stored = w.road.items[0]->Stored();
+    const int32_t remaining = stored->remaining;
+    VokText path(other.Path(u"chosen.ngc").c_str());
+    NCWriter writer(stored, 0, &w.settings, 0, path);
+    EXPECT_EQ(1, writer.lastProgramWritten);
+    EXPECT_EQ(std::u16string(other.Path(u"0001.ngc")), std::u16string(path.CStr()));
+    // The 500 x 1200 outline and its round hole.
+    const std::string program = NwRead(other.Path(u"0001.ngc"));
+    size_t lines = 0;
+    for (size_t at = program.find("G01"); at != std::string::npos; at = program.find("G01", at + 1))
+        ++lines;
+    EXPECT_EQ(4u, lines) << program;
+    EXPECT_NE(std::string::npos, program.find("G01X500.000Y1200.000")) << program;
+    EXPECT_NE(std::string::npos, program.find("G03X275.000Y600.000I250.000J600.000")) << program;
+    EXPECT_EQ(remaining, stored->remaining);
+    EXPECT_EQ(0, w.folder.FileCount());
+}
