@@ -17,8 +17,10 @@
 #include "manufacture/nc/DataPasser.h"
 #include "manufacture/nc/LibraryHandle.h"
 #include "manufacture/nc/NCFileSettings.h"
+#include "manufacture/nesting/CutOrderList.h"
 #include "manufacture/nesting/NestingOptions.h"
 #include "manufacture/sheets/SheetArchive.h"
+#include "manufacture/sheets/SheetSection.h"
 #include "manufacture/sheets/ToolWork.h"
 
 namespace {
@@ -231,7 +233,75 @@ NCWriter::~NCWriter()
 {
     host.Unload();
     plugin = nullptr;
+    // The scratch part only borrows its islands.
+    scratchPart.islands.RemoveRange(0, scratchPart.islands.Count(), false);
     delete partSheet;
+}
+
+int32_t DeleteListedFiles(DynPtrArray<VokText>& files)
+{
+    int32_t removed = 0;
+    for (int32_t i = 0; i < files.Count(); ++i) {
+        VokText* path = files.Items()[i];
+        if (path && DeleteFileW(reinterpret_cast<LPCWSTR>(path->CStr())))
+            removed = 1;
+    }
+    files.DeleteAll();
+    return removed;
+}
+
+CutOrderList* NCWriter::SheetCutOrder(SheetArchive* s, int32_t& several)
+{
+    several = 0;
+    if (!s)
+        return nullptr;
+    CutOrderList& order = s->CurrentNestGroup().CutOrder;
+    if (s->SectionCount() > 0) {
+        several = s->SectionCount() > 1 ? 1 : 0;
+        return &order;
+    }
+    Box2D plate(0, 0, 0, 0);
+    if (s->sheetPart) {
+        s->sheetPart->Invalidate(true, true, true);
+        s->sheetPart->GetBounds(plate, 0xAC);
+    }
+    if (s->AddSection(plate) >= 0)
+        for (int32_t i = 0; i < order.GetCount(); ++i)
+            s->SectionAt(0)->wholePositions.InsertAt(i, -1);
+    return &order;
+}
+
+bool NCWriter::AssignSheetMachines(int32_t mode)
+{
+    VokDatabase* db = VokDatabase::Get();
+    bool all = true;
+    for (int32_t i = 0; i < sheets.Count(); ++i) {
+        SheetArchive* s = sheets.Items()[i];
+        if (!s || s->SheetMachine())
+            continue;
+        MachineInfo* current = db && mode == 0 ? db->GetMachine(s->MachineKind(), false) : nullptr;
+        if (current) {
+            MachiningOptions options;
+            s->PrepareForMachine(current, &options);
+        }
+        if (!s->SheetMachine())
+            all = false;
+    }
+    return all;
+}
+
+int32_t NCWriter::FillScratchPart(const char16_t* name, DynPtrArray<Island>& islands, int32_t first, int32_t last)
+{
+    scratchPart.islands.RemoveRange(0, scratchPart.islands.Count(), false);
+    scratchPart.name = name ? name : u"";
+    partStarted = 1;
+    if (last < 0 || last >= islands.Count())
+        last = islands.Count() - 1;
+    for (int32_t i = first < 0 ? 0 : first; i <= last; ++i)
+        if (Island* island = islands.Items()[i])
+            scratchPart.islands.InsertAt(island, -1);
+    scratchPart.Invalidate(true, true, true);
+    return scratchPart.Count();
 }
 
 int32_t NCWriter::MachineKindOf(int32_t sheetKind) const

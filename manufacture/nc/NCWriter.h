@@ -16,6 +16,7 @@
 
 class DataPasser;
 class ArcDef;
+class CutOrderList;
 class Def;
 class Island;
 class LibraryHandle;
@@ -86,6 +87,9 @@ struct ElementPosition {
     }
 };
 
+// Removes the listed files; 1 when at least one went. The list is emptied.
+int32_t DeleteListedFiles(DynPtrArray<VokText>& files);
+
 class NCWriter
 {
 public:
@@ -130,6 +134,15 @@ public:
     VokText OutputPath(const VokText& name) const;
     bool OpenPostProcessor(MachineInfo* machine, bool showErrors, DataPasser* passer);
     VokText SheetFileName(SheetArchive* sheet);
+    // The sheet's cut order; without sections the first section is made of
+    // every step in order. several: the sheet is cut in more than one section.
+    CutOrderList* SheetCutOrder(SheetArchive* sheet, int32_t& several);
+    // Mode 0: sheets without a machine take the current machine of their kind.
+    // True when every sheet has a machine afterwards.
+    bool AssignSheetMachines(int32_t mode);
+    // The scratch part holds (shares, never owns) the islands first..last of
+    // the list (last < 0: to the end); the number it holds.
+    int32_t FillScratchPart(const char16_t* name, DynPtrArray<Island>& islands, int32_t first, int32_t last);
     int32_t PartStart(Part& part, const Point2D& position);
     VokText JobLine();
     void WriteSheetHeader(const Box2D& box);

@@ -21,6 +21,7 @@
 #include "manufacture/machines/MachineGroup.h"
 #include "manufacture/nc/NCFileSettings.h"
 #include "manufacture/nc/NCWriter.h"
+#include "manufacture/sheets/SheetSection.h"
 #include "manufacture/sheets/ToolWork.h"
 #include "manufacture/tests/MainRoadSheet.h"
 #include "testing/VokTestFolder.h"
@@ -835,4 +836,56 @@ TEST(NCWriter, OnePartIsWrittenAsASheetOfItsOwn)
     EXPECT_NE(std::string::npos, program.find("G03X275.000Y600.000I250.000J600.000")) << program;
     EXPECT_EQ(remaining, stored->remaining);
     EXPECT_EQ(0, w.folder.FileCount());
+}
+
+TEST(NCWriterServices, SheetsMachinesSectionsScratchPartAndFileLists)
+{
+    mainroad::MainRoad road;
+    NCFileSettings settings;
+    DynPtrArray<SheetArchive> list{false};
+    list.InsertAt(road.sheet.get(), -1);
+    NCWriter writer(nullptr, list, &settings, 0);
+
+    // A sheet without a machine takes the current machine of its kind.
+    ASSERT_EQ(nullptr, road.sheet->SheetMachine());
+    EXPECT_TRUE(writer.AssignSheetMachines(0));
+    EXPECT_EQ(road.machine, road.sheet->SheetMachine());
+
+    // Without sections the whole cut order becomes the first section.
+    road.sheet->DeleteSections();
+    int32_t several = -1;
+    ASSERT_NE(nullptr, writer.SheetCutOrder(road.sheet.get(), several));
+    EXPECT_EQ(0, several);
+    ASSERT_EQ(1, road.sheet->SectionCount());
+    const int32_t steps = road.sheet->nestGroup.CutOrder.GetCount();
+    ASSERT_EQ(steps, road.sheet->SectionAt(0)->wholePositions.Count());
+    for (int32_t i = 0; i < steps; ++i)
+        EXPECT_EQ(i, road.sheet->SectionAt(0)->wholePositions.At(i));
+
+    // The scratch part shares the islands it is given: they outlive the writer.
+    DynPtrArray<Island> islands{true};
+    for (int32_t i = 0; i < 4; ++i)
+        islands.InsertAt(nesttest::Box(Island::Outer, i * 10, 0, i * 10 + 5, 5), -1);
+    islands.InsertAt(nullptr, 2);
+    {
+        NCWriter scratch(nullptr, list, &settings, 0);
+        EXPECT_EQ(3, scratch.FillScratchPart(u"P1", islands, 1, -1));
+        EXPECT_EQ(scratch.scratchPart.IslandAt(0), islands.Items()[1]);
+        EXPECT_EQ(1, scratch.partStarted);
+        EXPECT_EQ(2, scratch.FillScratchPart(u"P2", islands, 0, 1));
+    }
+    EXPECT_EQ(1, islands.Items()[1]->Count());
+    EXPECT_EQ(4, islands.Items()[1]->SectionAt(0)->Count());
+
+    // Listed files are removed; the list is emptied either way.
+    VokTestFolder folder{"NCWriterFiles"};
+    NwWrite(folder.Path(u"a.ngc"), "A");
+    DynPtrArray<VokText> files{true};
+    files.InsertAt(new VokText(folder.Path(u"a.ngc").c_str()), -1);
+    files.InsertAt(new VokText(folder.Path(u"missing.ngc").c_str()), -1);
+    EXPECT_EQ(1, DeleteListedFiles(files));
+    EXPECT_EQ(0, files.Count());
+    EXPECT_FALSE(NwExists(folder.Path(u"a.ngc")));
+    files.InsertAt(new VokText(folder.Path(u"missing.ngc").c_str()), -1);
+    EXPECT_EQ(0, DeleteListedFiles(files));
 }
