@@ -16,6 +16,7 @@
 
 class DataPasser;
 class ArcDef;
+class TextDef;
 class CutOrderList;
 class Def;
 class Island;
@@ -161,6 +162,8 @@ public:
     double ArcTo(Def* arc);
     double CircleTo(Def* circle);
     double ArcAsChords(ArcDef& arc, double tolerance);
+    // Marks a text element; its marking length, 0 when nothing was marked.
+    double WriteText(TextDef* text);
     double PierceAt(const Point2D& point);
     double ToolLowerTime();
     double PierceTime();
@@ -222,6 +225,8 @@ public:
     int32_t lathe;
     double latheRadius;
     int32_t feature19;
+    VokText pendingText;
+    Point2D pendingPosition;
     Point2D currentPosition;
     ToolWork* toolWork;
     DynPtrArray<ToolProblem> toolProblems;   // owning

@@ -7,6 +7,7 @@
 #include "geometry/elements/ArcDef.h"
 #include "geometry/elements/CircleDef.h"
 #include "geometry/elements/Def.h"
+#include "geometry/elements/TextDef.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Nest.h"
 #include "geometry/flat/Section.h"
@@ -386,6 +387,51 @@ double NCWriter::PierceAt(const Point2D& point)
     return counted;
 }
 
+double NCWriter::WriteText(TextDef* text)
+{
+    if (!text || (!feature19 && text->text.IsEmpty()))
+        return 0;
+    double size = NciToolValue(machine, currentToolIndex, u"TI22");
+    if (size == 0)
+        size = text->height;
+    Point2D p = text->StartPoint();
+    Point2D q = text->EndPoint();
+    const int32_t capability = plugin->PPLTextCapability(currentToolName.CStr());
+    if (capability < 0 && text->angle != 0) {
+        Point2D t = p;
+        p = q;
+        q = t;
+    }
+    const double length = p.DistanceTo(q);
+    if (feature19 && pendingText.IsEmpty() && capability != 0) {
+        // The first of a pair waits for its partner; the head marks both.
+        pendingText = text->text;
+        pendingPosition = p;
+        if (subroutineNumber == -1)
+            plugin->PPLText(text->text.CStr(), p.X(), p.Y(), size, text->angle, length);
+        return 0;
+    }
+    if (feature19) {
+        const bool fewer = pendingText.Length() < text->text.Length();
+        Point2D target;
+        if (std::fabs(std::sin(text->angle * 3.14159265358979323846 / 180)) > std::sin(3.14159265358979323846 / 4))
+            target = Point2D((pendingPosition.X() + p.X()) / 2, fewer ? p.Y() : pendingPosition.Y());
+        else
+            target = Point2D(fewer ? p.X() : pendingPosition.X(), (pendingPosition.Y() + p.Y()) / 2);
+        TraverseTo(target.X(), target.Y());
+        pendingPosition = target;
+    } else {
+        TraverseTo(p.X(), p.Y());
+    }
+    if (subroutineNumber == -1)
+        plugin->PPLText(text->text.CStr(), p.X(), p.Y(), size, text->angle, length);
+    const double marked = text->Length();
+    CountCut(marked);
+    currentPosition = MapPosition(currentPosition);
+    pendingText = VokText(u"");
+    return marked;
+}
+
 int32_t NCWriter::StartFromCutOrder(Point2D& point)
 {
     if (batch || !machine || machine->homeAtSheetCorner || !nest)
@@ -532,6 +578,7 @@ int32_t NCWriter::WriteIslandPass(int32_t* stop, Island* island)
         }
         case Def::KindArc: ArcTo(element); break;
         case Def::KindCircle: CircleTo(element); break;
+        case Def::KindText: WriteText(dynamic_cast<TextDef*>(element)); break;
         case Def::KindPierce:
             if (elements == 1)
                 PierceAt(element->StartPoint());

@@ -2,7 +2,7 @@
 // arguments, as a line of the trace file named by VOK_PPL_TRACE, and can be
 // told by VOK_PPL_TRACE_MODE to refuse ("version15", "create0", "create2")
 // or to ask for tool passes without end ("passes"), rounded corners ("round5")
-// or a frozen height ("freeze").
+// a frozen height ("freeze") or texts marked by the tools ("text").
 #include <windows.h>
 
 #include <cstdarg>
@@ -190,6 +190,12 @@ TRACE_EXPORT intptr_t PPLHeightThaw(NCArgList* list)
         *list->Value(0) = 4;
     return 0;
 }
+TRACE_EXPORT void PPLText(const char* text, double x, double y, double size, double angle, double length)
+{
+    Trace("PPLText %s %g %g %g %g %g", text ? text : "", x, y, size, angle, length);
+}
+// Mode "text": the tools mark texts.
+TRACE_EXPORT intptr_t PPLTextCapability(const char*) { return TraceMode("text") ? 1 : 0; }
 // Mode "round5": corners are rounded with radius 5.
 TRACE_EXPORT intptr_t PPLRounding(NCArgList* list)
 {

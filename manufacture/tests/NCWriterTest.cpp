@@ -17,6 +17,7 @@
 #include "geometry/elements/ArcDef.h"
 #include "geometry/elements/CircleDef.h"
 #include "geometry/elements/Def.h"
+#include "geometry/elements/TextDef.h"
 #include "geometry/flat/Section.h"
 #include "manufacture/machines/MachineGroup.h"
 #include "manufacture/nc/NCFileSettings.h"
@@ -888,4 +889,43 @@ TEST(NCWriterServices, SheetsMachinesSectionsScratchPartAndFileLists)
     EXPECT_FALSE(NwExists(folder.Path(u"a.ngc")));
     files.InsertAt(new VokText(folder.Path(u"missing.ngc").c_str()), -1);
     EXPECT_EQ(0, DeleteListedFiles(files));
+}
+
+// Texts are marked where they stand; with feature 19 a head that marks
+// texts takes two at once and travels between them.
+TEST(NCWriterMoves, TextsAreMarkedAloneOrInPairs)
+{
+    struct Case {
+        const char16_t* features;
+        const char* mode;
+        const char* expected;
+    } cases[] = {
+        {u"", "", "T10,10 A12 T10,30 B3 "},
+        {u"19", "text", "A12 T10,20 B3 "},
+    };
+    for (const Case& c : cases) {
+        MoveTrace t;
+        SetEnvironmentVariableA("VOK_PPL_TRACE_MODE", c.mode);
+        t.w.machine.ncFeatures = c.features;
+        t.w.writer.feature19 = t.w.machine.IsFeatureActive(19);
+        TextDef first(VokText(u"A12"), 10, 10, 5, TextDef::JustifyLeft, 0, 1, 0);
+        TextDef second(VokText(u"B3"), 10, 30, 5, TextDef::JustifyLeft, 0, 1, 0);
+        t.w.writer.currentPosition = Point2D(0, 0);
+        t.w.writer.WriteText(&first);
+        t.w.writer.WriteText(&second);
+        SetEnvironmentVariableA("VOK_PPL_TRACE_MODE", nullptr);
+        std::string got;
+        std::istringstream in(NwRead(t.folder.Path(u"trace.txt")));
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream words(line);
+            std::string call, a, b;
+            words >> call >> a >> b;
+            if (call == "PPLTraverseTo")
+                got += "T" + a + "," + b + " ";
+            else if (call == "PPLText")
+                got += a + " ";
+        }
+        EXPECT_EQ(c.expected, got) << AnsiText(c.features).CStr();
+    }
 }
