@@ -929,3 +929,56 @@ TEST(NCWriterMoves, TextsAreMarkedAloneOrInPairs)
         EXPECT_EQ(c.expected, got) << AnsiText(c.features).CStr();
     }
 }
+
+namespace {
+
+struct StopAfterFirst : NCWriterProgress {
+    int32_t* stop = nullptr;
+    void SetText(const char16_t*) override {}
+    void SetRangePos(int32_t, int32_t position) override
+    {
+        if (position >= 1)
+            *stop = 1;
+    }
+};
+
+} // namespace
+
+// Stopped after the group's first machine, the run leaves the next
+// machine's previous program as it was, with no file half written.
+TEST(NCWriter, AStoppedRunKeepsTheProgramsNotYetWritten)
+{
+    WriterRoad w(u"VokWordAddress.dll");
+    VokDatabase& db = w.road.db.database;
+    w.road.machine->filePrefix = u"P";
+    MachineInfo* laser = new MachineInfo();
+    laser->name = u"Laser";
+    laser->AddTool(u"Beam", u"CT1");
+    laser->folder = w.road.machine->folder;
+    laser->postProcessor = u"VokWordAddress.dll";
+    laser->ncFolder = w.road.machine->ncFolder;
+    laser->fileExtension = u"ngc";
+    laser->filePrefix = u"L";
+    db.machines.InsertAt(laser, -1);
+    MachineGroup* group = new MachineGroup(u"Cutting");
+    group->AddMachine(u"Laser");
+    group->AddMachine(u"Plasma");
+    db.machineGroups.AddGroup(group);
+    w.settings.writeNcForGroup = 1;
+    NwWrite(w.Program(u"P0001.ngc"), "OLD");
+    NCWriter::OverwriteAsker old = NCWriter::SetOverwriteAsker(
+        [](const char16_t*, const char16_t*, int32_t* all) -> int32_t {
+            *all = 1;
+            return IDYES;
+        });
+    NCWriter writer(&w.job, w.list, &w.settings, 0);
+    int32_t stop = 0;
+    StopAfterFirst progress;
+    progress.stop = &stop;
+    EXPECT_EQ(1, writer.Run(&stop, &progress));
+    NCWriter::SetOverwriteAsker(old);
+    db.machineGroups.groups.DeleteAll();
+    EXPECT_NE("<missing>", NwRead(w.Program(u"L0001.ngc")));
+    EXPECT_EQ("OLD", NwRead(w.Program(u"P0001.ngc")));
+    EXPECT_EQ(2, w.folder.FileCount());
+}
