@@ -142,8 +142,9 @@ public:
     VokText ncFolder;
     VokText filePrefix;
     VokText fileExtension;
-    // -1: not set yet (1 metric, 2 imperial once the writer needs it).
-    int32_t decimalPlaces = -1;
+    // Decimal places of the output minus one; below 0: not set yet (1 metric,
+    // 2 imperial once the writer needs it).
+    int32_t decimalPlaces = 0;
     int32_t suppressRemarks = 0;
     int32_t homeCorner = 0;
     double outputScale = 1;
@@ -161,12 +162,13 @@ public:
     double tableGap = 0;
     // Cut feed when neither the post-processor nor the tool gives one.
     double feedRate = 0;
-    int32_t fullCircles = 1;
-    int32_t noTransitionLines = 1;
+    int32_t fullCircles = 0;
+    int32_t noTransitionLines = 0;
     // Sheet header remark codes; a code of 0 or below joins the next remark.
     DynArray<int32_t> headerFields;
-    // The machine's program file for a name.
-    VokText FileName(const char16_t* name) const;
+    // The machine's program file for a name: the NC folder, prefix, name,
+    // "." and extension (prefix and extension trimmed and stored back).
+    VokText FileName(const char16_t* name);
     bool IsFeatureActive(int32_t number) const { return HasOption(number); }
 
     // Sectional processing along X.

@@ -474,7 +474,7 @@ bool NCWriter::ConfirmOverwrite(int32_t* yesToAll, int32_t* stop, const VokText&
     return false;
 }
 
-VokText NCWriter::OutputPath(const VokText& name) const
+VokText NCWriter::OutputPath(const VokText& name)
 {
     return machine ? machine->FileName(name.CStr()) : VokText(name);
 }

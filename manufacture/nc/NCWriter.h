@@ -132,7 +132,7 @@ public:
     // ---- services --------------------------------------------------------
     MachineGroup* FindMachineGroup(MachineInfo* machine);
     bool ConfirmOverwrite(int32_t* yesToAll, int32_t* stop, const VokText& path);
-    VokText OutputPath(const VokText& name) const;
+    VokText OutputPath(const VokText& name);
     bool OpenPostProcessor(MachineInfo* machine, bool showErrors, DataPasser* passer);
     VokText SheetFileName(SheetArchive* sheet);
     // The sheet's cut order; without sections the first section is made of

@@ -79,6 +79,9 @@ struct WriterRoad {
         m.ncFolder = folder.Folder().c_str();
         m.fileExtension = extension;
         m.decimalPlaces = 2;
+        // Contours as the islands hold them: circle calls, no transition lines.
+        m.fullCircles = 1;
+        m.noTransitionLines = 1;
         settings.padToLength = 4;
         job.fields[2] = u"Plant room, level 2) M30\nM00";
         list.InsertAt(road.sheet.get(), -1);
@@ -981,4 +984,27 @@ TEST(NCWriter, AStoppedRunKeepsTheProgramsNotYetWritten)
     EXPECT_NE("<missing>", NwRead(w.Program(u"L0001.ngc")));
     EXPECT_EQ("OLD", NwRead(w.Program(u"P0001.ngc")));
     EXPECT_EQ(2, w.folder.FileCount());
+}
+
+// Program files stay in the machine's NC folder whatever the name holds.
+TEST(MachineInfo, ProgramFilesStayInTheNCFolder)
+{
+    struct Case {
+        const char16_t* prefix;
+        const char16_t* name;
+        const char16_t* extension;
+        const char16_t* path;
+    } cases[] = {
+        {u" P ", u"0007", u" ngc ", u"C:/nc/P0007.ngc"},
+        {u"", u"12", u"", u"C:/nc/12."},
+        {u"", u"..\\..\\windows\\x", u"ngc", u"C:/nc/_._.._windows_x.ngc"},
+        {u"a/", u"C:x", u"ngc", u"C:/nc/a_C_x.ngc"},
+    };
+    for (const Case& c : cases) {
+        MachineInfo m;
+        m.ncFolder = u"C:/nc";
+        m.filePrefix = c.prefix;
+        m.fileExtension = c.extension;
+        EXPECT_EQ(std::u16string(c.path), std::u16string(m.FileName(c.name).CStr()));
+    }
 }
