@@ -359,6 +359,16 @@ int32_t NCWriter::Run(int32_t* stop, NCWriterProgress* progress)
         if (own)
             WriteSheetForMachine(stop, progress, &yesToAll, i, name, machineCount, materialChanges, gaugeChanges);
     }
+    // The tools the machines lacked, once each.
+    for (int32_t i = 0; i < toolProblems.Count(); ++i) {
+        ToolProblem* problem = toolProblems.Items()[i];
+        if (!problem)
+            continue;
+        VokText line;
+        line.Format(u"%s: %s (%i/%i)\n", problem->machine.CStr(), problem->problem.CStr(), problem->material,
+                    problem->gauge);
+        log.AppendStr(line.CStr());
+    }
     if (!log.IsEmpty() && !IsUiQuiet()) {
         VokText text;
         text.Format(u"%s\n%s\n%s\n\n%s", UiText(1671), UiText(4757), UiText(4758), log.CStr());

@@ -664,7 +664,19 @@ int32_t NCWriter::WriteIsland(int32_t* stop, Island* island, const VokText& part
                 PierceTime();
                 ToolRaiseTime();
             } else {
+                // The profile starts at its first element outside uncut sections.
                 Point2D start = island->SectionAt(fs)->ElementAt(fe)->StartPoint();
+                bool found = false;
+                for (int32_t k = 0; k < island->Count() && !found; ++k) {
+                    Section* section = island->SectionAt(k);
+                    if (!section || NciSectionTool(section).EqualsNoCase(u"NT0"))
+                        continue;
+                    for (int32_t e = 0; e < section->Count() && !found; ++e)
+                        if (section->ElementAt(e) && island->Passes(k, e, kWalkFilter)) {
+                            start = section->ElementAt(e)->StartPoint();
+                            found = true;
+                        }
+                }
                 subroutineNumber = PartStart(partBeingWritten ? *partBeingWritten : scratchPart, start);
                 partStarted = 0;
                 TraverseTo(start.X(), start.Y());
