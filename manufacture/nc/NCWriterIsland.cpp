@@ -47,6 +47,12 @@ bool NciFirstElement(Island* island, int32_t& s, int32_t& e)
     return false;
 }
 
+bool NciImperial()
+{
+    VokDatabase* db = VokDatabase::Get();
+    return db && db->setup.IsImperial();
+}
+
 } // namespace
 
 Point2D NCWriter::OriginOffset()
@@ -165,16 +171,6 @@ double NCWriter::LineTo(double x, double y)
     return length;
 }
 
-namespace {
-
-bool NciImperial()
-{
-    VokDatabase* db = VokDatabase::Get();
-    return db && db->setup.IsImperial();
-}
-
-} // namespace
-
 double NCWriter::ArcAsChords(ArcDef& arc, double tolerance)
 {
     if (moveSection && moveSection->type == Section::TypeLeadIn && moveIsland && moveIsland->leads.leadInKind != 6)
@@ -287,6 +283,41 @@ double NCWriter::CircleTo(Def* element)
         return 0;
     const Point2D start = circle->StartPoint();
     const Point2D centre(circle->centreX, circle->centreY);
+    // Transition lines where the kerf side changes, as for an arc: what is
+    // left of the circle is then an arc.
+    if (machine && !machine->noTransitionLines) {
+        const double e = NciImperial() ? 0.05 : 1.0;
+        const int32_t side = moveSection ? moveSection->kerf : 0;
+        const bool meetsBefore = moveBefore && moveBefore->EndPoint().DistanceTo(start) < 1e-6;
+        const bool meetsAfter = moveAfter && moveAfter->StartPoint().DistanceTo(start) < 1e-6;
+        const bool atStart = !(side == moveBeforeKerf && (meetsBefore || side == 0));
+        const bool atEnd = !(side == moveAfterKerf && (meetsAfter || side == 0));
+        if ((atStart || atEnd) && length > 2 * e) {
+            const double dir = circle->clockwise ? -1 : 1;
+            const double step = (e / circle->radius) * 180 / 3.14159265358979323846;
+            const double from = circle->startAngle + (atStart ? dir * step : 0);
+            const double to = circle->startAngle + dir * (360 - (atEnd ? step : 0));
+            ArcDef rest(centre.X(), centre.Y(), circle->radius, from, to, circle->clockwise);
+            double written = 0;
+            if (atStart)
+                written += LineTo(rest.StartPoint().X(), rest.StartPoint().Y());
+            const Point2D end = rest.EndPoint();
+            if (subroutineNumber == -1) {
+                if (circle->clockwise)
+                    plugin->PPLClockwiseArcTo(end.X(), end.Y(), centre.X(), centre.Y());
+                else
+                    plugin->PPLAnticlockwiseArcTo(end.X(), end.Y(), centre.X(), centre.Y());
+            }
+            const double arcLength = circle->radius * (360 - (atStart ? step : 0) - (atEnd ? step : 0)) *
+                                     3.14159265358979323846 / 180;
+            CountCut(arcLength);
+            written += arcLength;
+            currentPosition = MapPosition(end);
+            if (atEnd)
+                written += LineTo(start.X(), start.Y());
+            return written;
+        }
+    }
     if (subroutineNumber == -1) {
         if (machine && machine->fullCircles) {
             if (circle->clockwise)

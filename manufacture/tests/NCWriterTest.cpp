@@ -1008,3 +1008,29 @@ TEST(MachineInfo, ProgramFilesStayInTheNCFolder)
         EXPECT_EQ(std::u16string(c.path), std::u16string(m.FileName(c.name).CStr()));
     }
 }
+
+// A circle whose section changes the kerf side gets a 1.0 line at each end,
+// and what is left of it is one arc.
+TEST(NCWriterMoves, CirclesGetTransitionLinesWhereTheKerfChanges)
+{
+    MoveTrace t;
+    t.w.machine.fullCircles = 1;
+    Section kerfLeft(u"CT1", 1);
+    t.w.writer.moveSection = &kerfLeft;
+    CircleDef circle(0, 0, 10, 0, 0);
+    t.w.writer.currentPosition = circle.StartPoint();
+    const double length = t.w.writer.CircleTo(&circle);
+    EXPECT_NEAR(circle.Length(), length, 1e-2);   // the two lines are chords of 1.0 of arc
+    std::vector<std::string> lines = t.Calls("PPLLineTo");
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ("PPLLineTo 10 0", lines[1]);
+    EXPECT_EQ(1u, t.Calls("PPLAnticlockwiseArcTo").size());
+    EXPECT_TRUE(t.Calls("PPLAnticlockwiseCircle").empty());
+    // Without the change the circle is written whole.
+    MoveTrace same;
+    same.w.machine.fullCircles = 1;
+    same.w.machine.noTransitionLines = 1;
+    same.w.writer.currentPosition = circle.StartPoint();
+    same.w.writer.CircleTo(&circle);
+    EXPECT_TRUE(same.Calls("PPLLineTo").empty());
+}
