@@ -165,3 +165,27 @@ bool MachineInfo::HasOption(int32_t number) const
     }
     return false;
 }
+
+VokText MachineInfo::FileName(const char16_t* fileName)
+{
+    filePrefix.Trim();
+    fileExtension.Trim();
+    VokText out(ncFolder);
+    if (!out.IsEmpty()) {
+        char16_t last = out.CStr()[out.Length() - 1];
+        if (last != u'\\' && last != u'/')
+            out.AppendStr(u"/");
+    }
+    // The file stays in the folder whatever the prefix and name hold.
+    VokText file(filePrefix);
+    file.AppendStr(fileName ? fileName : u"");
+    file.AppendStr(u".");
+    file.AppendStr(fileExtension.CStr());
+    file.ReplaceChar(u'\\', u'_');
+    file.ReplaceChar(u'/', u'_');
+    file.ReplaceChar(u':', u'_');
+    if (file.CStr()[0] == u'.')
+        file.ReplaceCharInRange(u'.', u'_', 1, 1);
+    out.AppendStr(file.CStr());
+    return out;
+}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/DynArray.h"
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
 #include "database/StreamLineInfo.h"
@@ -132,6 +133,43 @@ public:
     double crossCutPitchX = 0;
     double crossCutPitchY = 0;
     double crossCutEndMargin = 0;
+
+    // NC output: where programs go and how the post-processor is set up.
+    // The post-processor module's file, loaded from the machine's folder only.
+    VokText postProcessor;
+    VokText folder;
+    // Programs are written as ncFolder + filePrefix + name + "." + fileExtension.
+    VokText ncFolder;
+    VokText filePrefix;
+    VokText fileExtension;
+    // Decimal places of the output minus one; below 0: not set yet (1 metric,
+    // 2 imperial once the writer needs it).
+    int32_t decimalPlaces = 0;
+    int32_t suppressRemarks = 0;
+    int32_t homeCorner = 0;
+    double outputScale = 1;
+    double originX = 0;
+    double originY = 0;
+    // With ownUnits the machine works in inches (inchUnits) or millimetres
+    // whatever the system's units.
+    int32_t ownUnits = 0;
+    int32_t inchUnits = 0;
+    int32_t autoReload = 0;
+    int32_t noReloadOnMaterialChange = 0;
+    int32_t noReloadOnGaugeChange = 0;
+    int32_t twoTables = 0;
+    int32_t parkCentral = 0;
+    double tableGap = 0;
+    // Cut feed when neither the post-processor nor the tool gives one.
+    double feedRate = 0;
+    int32_t fullCircles = 0;
+    int32_t noTransitionLines = 0;
+    // Sheet header remark codes; a code of 0 or below joins the next remark.
+    DynArray<int32_t> headerFields;
+    // The machine's program file for a name: the NC folder, prefix, name,
+    // "." and extension (prefix and extension trimmed and stored back).
+    VokText FileName(const char16_t* name);
+    bool IsFeatureActive(int32_t number) const { return HasOption(number); }
 
     // Sectional processing along X.
     int32_t sectionalProcessing = 0;

@@ -355,3 +355,20 @@ bool LibraryHandle::ConditionSupported(const char16_t* toolCode, const char16_t*
     VokText answer = PPLConditionSupport(toolCode);
     return condition && *condition && answer.Find(condition, 1, false) > 0;
 }
+
+void LibraryHandle::PPLText(const char16_t* text, double x, double y, double size, double angle, double length)
+{
+    if (FARPROC proc = Find("PPLText")) {
+        AnsiText narrow(text ? text : u"");
+        LhEntry<PPLTextOutCall>(proc)(narrow.CStr(), x, y, size, angle, length);
+    }
+}
+
+int32_t LibraryHandle::PPLTextCapability(const char16_t* toolCode)
+{
+    FARPROC proc = Find("PPLTextCapability");
+    if (!proc)
+        return 0;
+    AnsiText narrow(toolCode ? toolCode : u"");
+    return static_cast<int32_t>(LhEntry<PPLTextIntCall>(proc)(narrow.CStr()));
+}

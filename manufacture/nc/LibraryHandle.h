@@ -98,6 +98,9 @@ public:
     void PPLLeadOutEnd() { CallVoid("PPLLeadOutEnd"); }
     void PPLSetKerf(int32_t side, int32_t islandKind, int32_t sectionSide);
     void PPLSetBevel(int32_t bevel);
+    void PPLText(const char16_t* text, double x, double y, double size, double angle, double length);
+    // 0 when the module cannot mark texts with the tool (or lacks the entry).
+    int32_t PPLTextCapability(const char16_t* toolCode);
 
     // Queries; a missing entry answers an empty text or 0.
     VokText PPLToolSupport() { return QueryText("PPLToolSupport"); }

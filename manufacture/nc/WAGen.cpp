@@ -22,6 +22,10 @@ void WAGen::SetDecimalPlaces(int32_t places)
 void WAGen::WriteNumber(const char* letter, double value)
 {
     double v = value * m_unitFactor * m_outputScale;
+    // "-0.000" is no number a control expects.
+    const int32_t places = m_decimals >= 1 && m_decimals <= 3 ? m_decimals : 0;
+    if (std::fabs(v) < 0.5 * std::pow(10.0, -places))
+        v = 0.0;
     switch (m_decimals) {
     case 1:
         Write("%s%1.1f", letter, v);

@@ -1,6 +1,8 @@
 // A post-processor for tests: writes every call it receives, with its
 // arguments, as a line of the trace file named by VOK_PPL_TRACE, and can be
-// told by VOK_PPL_TRACE_MODE to refuse ("version15", "create0", "create2").
+// told by VOK_PPL_TRACE_MODE to refuse ("version15", "create0", "create2")
+// or to ask for tool passes without end ("passes"), rounded corners ("round5")
+// a frozen height ("freeze") or texts marked by the tools ("text").
 #include <windows.h>
 
 #include <cstdarg>
@@ -166,6 +168,52 @@ TRACE_EXPORT intptr_t PPLPos(NCArgList* list)
     return 0;
 }
 TRACE_EXPORT void PPLToolSelect(const char* code) { Trace("PPLToolSelect %s", code ? code : ""); }
+TRACE_EXPORT intptr_t PPLSlowCorner(NCArgList* list)
+{
+    TraceList("PPLSlowCorner", list);
+    return 0;
+}
+TRACE_EXPORT void PPLDoHeightEnable() { Trace("PPLDoHeightEnable"); }
+TRACE_EXPORT void PPLDoHeightDisable() { Trace("PPLDoHeightDisable"); }
+TRACE_EXPORT void PPLDoHeightFreeze() { Trace("PPLDoHeightFreeze"); }
+TRACE_EXPORT void PPLDoHeightThaw() { Trace("PPLDoHeightThaw"); }
+// Mode "freeze": the height is frozen 10 and thawed 4 before the end.
+TRACE_EXPORT intptr_t PPLHeightFreeze(NCArgList* list)
+{
+    if (list && list->count > 0 && TraceMode("freeze"))
+        *list->Value(0) = 10;
+    return 0;
+}
+TRACE_EXPORT intptr_t PPLHeightThaw(NCArgList* list)
+{
+    if (list && list->count > 0 && TraceMode("freeze"))
+        *list->Value(0) = 4;
+    return 0;
+}
+TRACE_EXPORT void PPLText(const char* text, double x, double y, double size, double angle, double length)
+{
+    Trace("PPLText %s %g %g %g %g %g", text ? text : "", x, y, size, angle, length);
+}
+// Mode "text": the tools mark texts.
+TRACE_EXPORT intptr_t PPLTextCapability(const char*) { return TraceMode("text") ? 1 : 0; }
+// Mode "round5": corners are rounded with radius 5.
+TRACE_EXPORT intptr_t PPLRounding(NCArgList* list)
+{
+    TraceList("PPLRounding", list);
+    if (list && list->count > 1 && TraceMode("round5")) {
+        *list->Value(0) = 1;
+        *list->Value(1) = 5;
+    }
+    return 0;
+}
+// Mode "passes": every pass asks for one more.
+TRACE_EXPORT intptr_t PPLMoreToolPasses(NCArgList* list)
+{
+    TraceList("PPLMoreToolPasses", list);
+    if (list && list->count > 0)
+        *list->Value(0) = TraceMode("passes") ? 1 : 0;
+    return 0;
+}
 TRACE_EXPORT void PPLToolOn() { Trace("PPLToolOn"); }
 TRACE_EXPORT void PPLToolOff() { Trace("PPLToolOff"); }
 TRACE_EXPORT intptr_t PPLMaxDecimalPlaces(NCArgList* list)

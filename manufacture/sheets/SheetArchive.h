@@ -204,6 +204,8 @@ public:
     int32_t partNumberOffset;               // never stored
     int32_t jobInfoIndex;
     int32_t sheetNumber;
+    // Number of the sheet's last NC program; -1 before the first.
+    int32_t ncNumber = -1;                  // never stored
     VokText sourceRemnant;
     VokText offcutRemnant;
     int32_t remnantStockUpdated;

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "database/VokDatabase.h"
 #include "geometry/elements/Def.h"
 #include "geometry/elements/LineDef.h"
 #include "geometry/flat/Island.h"

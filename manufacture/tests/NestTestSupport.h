@@ -82,7 +82,6 @@ private:
 
 } // namespace nesttest
 
-#endif
 
 #include "geometry/tests/FlatTestParts.h"
 #include "manufacture/nesting/CutOrderList.h"
@@ -116,3 +115,5 @@ inline Island* Box(int cutSide, double x0, double y0, double x1, double y1)
 }
 
 } // namespace nesttest
+
+#endif

@@ -92,6 +92,9 @@ TEST(WAGen, WordsFollowDecimalsSpacingAndUnits)
         EXPECT_EQ(c.expected, WaProgram(gen, c.unitFactor, c.decimals, [&] { gen.TraverseTo(c.x, 0, nullptr); }))
             << c.x << " " << c.decimals;
     }
+    // A value that rounds to nothing is written without a sign.
+    ProgramWA gen;
+    EXPECT_EQ("G00X12.500Y0.000\r\n", WaProgram(gen, 1, 3, [&] { gen.TraverseTo(12.5, -1e-9, nullptr); }));
 }
 
 TEST(WAGen, ModeLinesStopsAndAbsoluteTraverse)
