@@ -1,0 +1,248 @@
+#include "reports/layout/JobDataObjects.h"
+
+#include "app/UserInfo.h"
+#include "core/wSystemTime.h"
+#include "job/document/ManualNestJob.h"
+#include "job/jobinfo/JobInfo.h"
+#include "reports/layout/ReportContext.h"
+
+namespace {
+
+// "%s" when the text is there; the members print as stored.
+VokText TextOrEmpty(const VokText* text)
+{
+    return text ? *text : VokText();
+}
+
+double DateNumber(const wSystemTime& time)
+{
+    return time.DateKey();
+}
+
+// Low five bits 0-14 of an address field: the AddressBookInfo member index.
+// -1 for the value and for the members no field prints.
+int32_t MemberIndex(int32_t low)
+{
+    static const int32_t members[15] = {0, 1, 2, 3, 4, 5, 8, 9, 10, 13, 7, -1, 14, 11, 12};
+    return low >= 0 && low < 15 ? members[low] : -1;
+}
+
+}  // namespace
+
+// ---- JobObject ---------------------------------------------------------------
+
+TextObject* JobObject::Clone() const
+{
+    return new JobObject(Id(), caption.CStr(), Name().CStr(), formatFlags);
+}
+
+const JobInfo* JobObject::InfoOf(const ReportContext* context)
+{
+    const ManualNestJob* job = context ? static_cast<const ManualNestJob*>(context->GetJob()) : nullptr;
+    return job ? &job->info : nullptr;
+}
+
+VokText JobObject::ExtraText(const JobInfo& info, int32_t i)
+{
+    return info.GetProjectLevel(i);
+}
+
+VokText JobObject::GetText(int32_t field, int32_t index, const ObjectProperties* properties) const
+{
+    const JobInfo* info = InfoOf(context);
+    if (!info)
+        return VokText();
+    const int32_t own = OwnField(field);
+    switch (own) {
+    case FieldDate: return info->date.DateText(false, false);
+    case FieldProject: return info->projectPath;
+    case FieldAddressA1: return info->companyAddress.GetText(0);
+    case FieldReference: return info->reference;
+    case FieldAddressA2: return info->companyAddress.GetText(1);
+    case FieldAddressC1: return info->customerAddress.GetText(0);
+    case FieldAddressC2: return info->customerAddress.GetText(1);
+    case FieldName: return info->name;
+    case FieldToday: return wSystemTime::Current(true).DateText(false, false);
+    case FieldNow: return wSystemTime::Current(true).TimeText(false);
+    case FieldFreeText1: return info->userField1;
+    case FieldFreeText2: return info->userField2;
+    case FieldUser: return CurrentUser().Name();
+    case FieldTextH1: return info->infoText3;
+    case FieldSecondDate: return info->secondDate.DateText(false, false);
+    case FieldNotes: return info->notes;
+    case FieldTextG5: return info->infoText1;
+    case FieldTextH7: return info->infoText5;
+    case FieldSecondTime: return info->secondDate.TimeText(false);
+    case FieldAfterCustomData: return info->infoText6;
+    case FieldTextN2: return info->projectText;
+    default: break;
+    }
+    if (own >= FieldExtraText0 && own <= FieldExtraText3)
+        return ExtraText(*info, own - FieldExtraText0);
+    return FormatNumber(GetNumber(field, index, properties), properties,
+                        NumberFormatOf(field, index));
+}
+
+double JobObject::GetNumber(int32_t field, int32_t, const ObjectProperties*) const
+{
+    const JobInfo* info = InfoOf(context);
+    if (!info)
+        return 0;
+    switch (OwnField(field)) {
+    case FieldDate: return DateNumber(info->date);
+    case FieldToday: return DateNumber(wSystemTime::Current(true));
+    case FieldNow: return wSystemTime::Current(true).TimeKey();
+    case FieldCounter: return info->numbering[1].current;
+    case FieldSecondDate: return DateNumber(info->secondDate);
+    case FieldSecondTime: return info->secondDate.TimeKey();
+    case FieldSetting: return info->estimateNumber;
+    case FieldValueD1: return info->itemRatios[0];
+    case FieldValueD2: return info->itemRatios[1];
+    default: return 0;
+    }
+}
+
+// ---- AddressBookObject ------------------------------------------------------------
+
+TextObject* AddressBookObject::Clone() const
+{
+    return new AddressBookObject(Id(), caption.CStr(), formatFlags);
+}
+
+const AddressBookInfo* AddressBookObject::RecordOf(const JobInfo& info, int32_t field)
+{
+    if (field < FirstField || field > LastField)
+        return nullptr;
+    switch ((field - FirstField) / 32) {
+    case 0: return &info.customerAddress;
+    case 1: return &info.companyAddress;
+    default: return &info.otherAddress;
+    }
+}
+
+const VokText* AddressBookObject::MemberText(const JobInfo& info, int32_t field)
+{
+    const AddressBookInfo* record = RecordOf(info, field);
+    const int32_t member = MemberIndex(field & 31);
+    if (!record || member < 0)
+        return nullptr;
+    // Index 11 of the record holds its value; the text there is the extra one.
+    return member == 11 ? &record->extraText : &record->texts[member];
+}
+
+VokText AddressBookObject::GetText(int32_t field, int32_t index, const ObjectProperties* properties) const
+{
+    const JobInfo* info = JobObject::InfoOf(context);
+    const int32_t own = OwnField(field);
+    if (!info || own < FirstField || own > LastField)
+        return VokText();
+    if ((own & 31) == ValueMember) {
+        VokText text;
+        text.SetFeetInches(RecordOf(*info, own)->number, 0, 5, false, false, true);
+        return text;
+    }
+    if ((own & 31) < 15)
+        return TextOrEmpty(MemberText(*info, own));
+    return FormatNumber(GetNumber(own, index, properties), properties, 0);
+}
+
+double AddressBookObject::GetNumber(int32_t field, int32_t, const ObjectProperties*) const
+{
+    // The own field counts like any other (a value field asked with -1
+    // gives its value, not 0).
+    const JobInfo* info = JobObject::InfoOf(context);
+    const int32_t own = OwnField(field);
+    if (!info || own < FirstField || own > LastField || (own & 31) != ValueMember)
+        return 0;
+    return RecordOf(*info, own)->number;
+}
+
+// ---- JobColorObject ----------------------------------------------------------------
+
+TextObject* JobColorObject::Clone() const
+{
+    return new JobColorObject(Id(), Name().CStr());
+}
+
+double JobColorObject::GetNumber(int32_t, int32_t, const ObjectProperties*) const
+{
+    const JobInfo* info = JobObject::InfoOf(context);
+    return info ? double(info->colour & 0xFFFFFF) : 0;
+}
+
+VokText JobColorObject::GetText(int32_t, int32_t, const ObjectProperties*) const
+{
+    const JobInfo* info = JobObject::InfoOf(context);
+    if (!info)
+        return VokText();
+    VokText text;
+    text.Format(u"%06X", unsigned(info->colour & 0xFFFFFF));
+    return text;
+}
+
+// ---- JobStatusObject ---------------------------------------------------------------
+
+namespace {
+
+int32_t ActiveStatus(const JobInfo& info)
+{
+    for (int32_t i = 0; i < info.statuses.Count(); ++i)
+        if (info.statuses.Items()[i] && info.statuses.Items()[i]->active)
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+TextObject* JobStatusObject::Clone() const
+{
+    return new JobStatusObject(Id(), caption.CStr(), Name().CStr(), formatFlags);
+}
+
+VokText JobStatusObject::GetText(int32_t field, int32_t index, const ObjectProperties* properties) const
+{
+    const JobInfo* info = JobObject::InfoOf(context);
+    if (!info)
+        return VokText();
+    const int32_t active = ActiveStatus(*info);
+    switch (OwnField(field)) {
+    case FieldName:
+        return active >= 0 ? info->statuses.Items()[active]->name : VokText();
+    case FieldList: {
+        // Every status, the active one marked.
+        VokText text;
+        for (int32_t i = 0; i < info->statuses.Count(); ++i) {
+            const JobInfoStatus* status = info->statuses.Items()[i];
+            if (!status)
+                continue;
+            if (!text.IsEmpty())
+                text += u", ";
+            text += status->name;
+            if (i == active)
+                text += u"*";
+        }
+        return text;
+    }
+    case FieldActivated: {
+        if (active < 0)
+            return VokText();
+        return info->statuses.Items()[active]->lastActivated.DateText(false, false);
+    }
+    default:
+        return FormatNumber(GetNumber(field, index, properties), properties, 1);
+    }
+}
+
+double JobStatusObject::GetNumber(int32_t field, int32_t, const ObjectProperties*) const
+{
+    const JobInfo* info = JobObject::InfoOf(context);
+    if (!info)
+        return 0;
+    const int32_t active = ActiveStatus(*info);
+    switch (OwnField(field)) {
+    case FieldIndex: return active;
+    case FieldActivated:
+        return active >= 0 ? DateNumber(info->statuses.Items()[active]->lastActivated) : 0;
+    default: return 0;
+    }
+}
