@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "core/UiText.h"
+#include "core/wFileTime.h"
+#include "core/wSystemTime.h"
 #include "database/ItemSectionInfo.h"
 #include "database/SectionDatabase.h"
 #include "database/SpecInfo.h"
@@ -49,6 +51,25 @@ VokText TableName(TimesTableDatabase* tables, int32_t number, const VokText& kep
 {
     TimesTable* table = tables ? tables->Get(number, true) : nullptr;
     return KeptName(table != nullptr, table ? table->name : VokText(), number, kept);
+}
+
+// A database name in the print properties' name form: 0 the name, 1
+// "description: name" (the name alone without a description), 2 the
+// description; any other form nothing.
+VokText NameForm(const VokText& name, const VokText& description, int32_t form)
+{
+    switch (form) {
+    case 0: return name;
+    case 1: {
+        if (description.IsEmpty())
+            return name;
+        VokText text;
+        text.Format(u"%s: %s", description.CStr(), name.CStr());
+        return text;
+    }
+    case 2: return description;
+    default: return VokText();
+    }
 }
 
 VokText YesNo(bool yes)
@@ -662,6 +683,7 @@ VokText JobItemObject::OwnText(int32_t field, int32_t index, ItemStruct* item, i
     Pattern* pattern = item->pattern;
     const JobInfo* info = ItemJobInfo(context, *item);
     const ManualNestJob* job = JobOf(context);
+    const int32_t form = GetReportProperties(properties)->nameForm;
     switch (field) {
     case FieldDescription: {
         if (!item->description.IsEmpty() || !pattern)
@@ -679,14 +701,14 @@ VokText JobItemObject::OwnText(int32_t field, int32_t index, ItemStruct* item, i
     case FieldText3: return item->comment;
     case 19: {
         const SpecInfo* spec = item->GetSpecEntry();
-        return KeptName(spec != nullptr, spec ? spec->name : VokText(), item->specification,
-                        item->specName);
+        return KeptName(spec != nullptr, spec ? NameForm(spec->name, spec->text, form) : VokText(),
+                        item->specification, item->specName);
     }
     case 5171: {
         const SpecInfo* spec =
             database ? database->insulationSpecs.GetSpec(item->insSpec, true) : nullptr;
-        return KeptName(spec != nullptr, spec ? spec->name : VokText(), item->insSpec,
-                        item->insSpecName);
+        return KeptName(spec != nullptr, spec ? NameForm(spec->name, spec->text, form) : VokText(),
+                        item->insSpec, item->insSpecName);
     }
     case 5146: {
         const SpecInfo* spec = item->GetSpecEntry();
@@ -749,7 +771,7 @@ VokText JobItemObject::OwnText(int32_t field, int32_t index, ItemStruct* item, i
     }
     case 176: {
         const MaterialDef* material = item->insulation.IsSet() ? item->GetInsulationMaterial() : nullptr;
-        return material ? material->name : VokText();
+        return material ? NameForm(material->name, material->note, form) : VokText();
     }
     case 178: {
         const MaterialDef* material = item->insulation.IsSet() ? item->GetInsulationMaterial() : nullptr;
@@ -758,8 +780,9 @@ VokText JobItemObject::OwnText(int32_t field, int32_t index, ItemStruct* item, i
     case 229: {
         SectionDatabase* sections = database ? database->jobSections : nullptr;
         const ItemSectionInfo* section = sections ? sections->GetSection(item->section, true) : nullptr;
-        return KeptName(section != nullptr, section ? section->name : VokText(), item->section,
-                        item->sectionName);
+        return KeptName(section != nullptr,
+                        section ? NameForm(section->name, section->reference, form) : VokText(),
+                        item->section, item->sectionName);
     }
     case FieldCostType: return item->GetCostTypeName(-1);
     case FieldPriceList: {
@@ -852,7 +875,7 @@ VokText JobItemObject::OwnText(int32_t field, int32_t index, ItemStruct* item, i
     }
     case 5026: {
         const ServiceType* service = item->GetService();
-        return service ? service->name : VokText(UiText(38));
+        return service ? NameForm(service->name, service->extraText, 1) : VokText(UiText(38));
     }
     case 5096: {
         const ServiceType* service = item->GetService();
@@ -861,7 +884,7 @@ VokText JobItemObject::OwnText(int32_t field, int32_t index, ItemStruct* item, i
     case 5044: return item->GetProductCode();
     case 5046: case 5078: {
         const MaterialDef* material = SideMaterial(*item, field == 5046 ? 1 : side);
-        return material ? material->name : VokText();
+        return material ? NameForm(material->name, material->note, form) : VokText();
     }
     case 5056: case 5095: case 5163: {
         if (!job)
@@ -947,8 +970,13 @@ VokText JobItemObject::OwnText(int32_t field, int32_t index, ItemStruct* item, i
         const StatusDef* entry = HistoryEntry(*item, index);
         if (!entry)
             return VokText();
-        const bool utc = GetReportProperties(properties)->localTime == 0;
-        return entry->time.DateTimeText(utc);
+        // History times are kept in UTC; the flag shows them in local time.
+        const bool toLocal = GetReportProperties(properties)->localTime != 0;
+        if (entry->time.IsValidDate())
+            return entry->time.DateTimeText(toLocal);
+        wFileTime created;
+        created.Set(item->created);
+        return wSystemTime(created).DateTimeText(toLocal);
     }
     case 5302: return item->layer;
     case 5308: return item->locker.Describe();

@@ -6,6 +6,7 @@
 #include "app/UserInfo.h"
 #include "core/wSystemTime.h"
 #include "database/ItemSectionInfo.h"
+#include "estimating/CostVariation.h"
 #include "database/SectionDatabase.h"
 #include "database/SpecInfo.h"
 #include "database/ancillaries/FreeAncillaryEntry.h"
@@ -68,6 +69,8 @@ GaugeDef* AddMaterial(VokDatabase& db, const char16_t* name, const char16_t* cod
     material->name = name;
     material->code = code;
     material->category = u"Category";
+    material->note = name;
+    material->note += u" sheet";
     material->density = 8000;
     GaugeDef* gauge = new GaugeDef(thickness, 0);
     gauge->price = 2.5;
@@ -310,7 +313,7 @@ TEST_F(ItemFieldsTest, FieldTextsOfTheItem)
         {5, "Galv 1.0"},
         {5045, "Alu 0.8"},
         {9, "#115"},                     // double-wall: inside
-        {19, "Low pressure"},
+        {19, "LP text: Low pressure"},   // the default name form
         {5146, "LP text"},
         {5171, "Lagged"},
         {22, "G1"},
@@ -505,6 +508,30 @@ TEST_F(ItemFieldsTest, SideBasisAndAngleRules)
     EXPECT_EQ(2, lengthOrAngle->NumberFormatOf(-1, 0));
 }
 
+TEST_F(ItemFieldsTest, DatabaseNamesPrintInTheNameForm)
+{
+    const struct { int32_t field; int32_t form; const char* text; } cases[] = {
+        {5078, 0, "Galv"},
+        {5078, 1, "Galv sheet: Galv"},
+        {5078, 2, "Galv sheet"},
+        {5078, 3, ""},
+        {5046, 1, "Alu sheet: Alu"},
+        {19, 1, "LP text: Low pressure"},
+        {19, 2, "LP text"},
+        {5171, 1, "Lagged"},              // no description: the name alone
+    };
+    for (const auto& c : cases) {
+        ReportProperties properties;
+        properties.nameForm = c.form;
+        EXPECT_EQ(c.text, Narrow(Field(c.field)->GetText(-1, 0, &properties)))
+            << c.field << " form " << c.form;
+    }
+    // A specification number the database lacks prints the kept name.
+    item.specification = 99;
+    item.specName = u"Old spec";
+    EXPECT_EQ("*Old spec*", Narrow(Field(19)->GetText(-1, 0, nullptr)));
+}
+
 TEST_F(ItemFieldsTest, KindChoicesStandForBits)
 {
     TextObject* kind = Field(41);
@@ -546,6 +573,35 @@ TEST_F(ItemFieldsTest, AnItemWithoutVariationsHasItsBaseLine)
     EXPECT_EQ("#3039", Narrow(Field(ItemVariationObject::FieldName)->GetText(-1, 0, nullptr)));
     EXPECT_NEAR(item.ScaleToItem(1, true),
                 Field(ItemVariationObject::FieldQuantity)->GetNumber(-1, 0, nullptr), 1e-9);
+}
+
+TEST_F(ItemFieldsTest, VariationLinesFollowTheJobsVariations)
+{
+    for (const char16_t* name : {u"Var A", u"Var B"}) {
+        CostVariation* variation = new CostVariation();
+        variation->name = name;
+        variation->description = VokText(name);
+        variation->description += u" text";
+        job.costVariations.InsertAt(variation, -1);
+    }
+    // Removed in the second variation with no amount; added in the first.
+    item.AddCostVariation(1, 4, 0);
+    item.AddCostVariationRemoval(2, 0, 0);
+    TextObject* kind = Field(ItemVariationObject::FieldKind);
+    ASSERT_EQ(2, kind->GetValueCount(-1)) << "no base line: the first entry is a variation";
+    EXPECT_EQ(1, kind->GetNumber(-1, 0, nullptr));
+    EXPECT_EQ(2, kind->GetNumber(-1, 1, nullptr));
+    EXPECT_EQ("Var B", Narrow(Field(ItemVariationObject::FieldName)->GetText(-1, 1, nullptr)));
+    EXPECT_EQ("Var A text", Narrow(Field(ItemVariationObject::FieldText)->GetText(-1, 0, nullptr)));
+    TextObject* quantity = Field(ItemVariationObject::FieldQuantity);
+    EXPECT_EQ(4, quantity->GetNumber(-1, 0, nullptr));
+    EXPECT_NEAR(-item.ScaleToItem(1, true), quantity->GetNumber(-1, 1, nullptr), 1e-9)
+        << "a removal without an amount takes the whole line off";
+    EXPECT_EQ(0, Field(ItemVariationObject::FieldAddedCost)->GetNumber(-1, 1, nullptr));
+    EXPECT_EQ("", Narrow(kind->GetText(-1, 2, nullptr)));
+    context.ResetForJob(nullptr);
+    context.SetObject(&item, 0);
+    EXPECT_EQ(0, kind->GetValueCount(-1));
 }
 
 TEST(DataDictionaryBuild, WordsChooseTheRowsInBuildOrder)
