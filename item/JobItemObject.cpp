@@ -163,6 +163,46 @@ const StatusDef* HistoryEntry(const ItemStruct& item, int32_t index)
     return item.status.GetHistoryEntry(index);
 }
 
+// The run's rise: the drop between the start and finish ends along the
+// start end's up axis; 0 unless the pattern's run is a length.
+double RunRise(ItemStruct& item)
+{
+    Pattern* pattern = item.pattern;
+    if (!pattern)
+        return 0;
+    int32_t isLength = 0;
+    const double length = pattern->GetLengthOrAngle(&isLength);
+    int32_t start = -1, finish = -1;
+    item.GetMainEnds(start, finish);
+    const int32_t ends = item.GetEndCount();
+    if (!isLength || length <= 0 || start < 0 || finish < 0 || start >= ends || finish >= ends)
+        return 0;
+    Point3D s = item.GetEndPoint(start);
+    Point3D e = item.GetEndPoint(finish);
+    const Point3D up = item.GetEndUpPoint(start);
+    switch (pattern->number) {
+    case 16: case 751: case 55: case 58: case 186: case 345: s = s - up * length; break;
+    case 875: case 886: case 871: e = e + up * length; break;
+    default: break;
+    }
+    return std::fabs((s - e).ComponentAlong(up));
+}
+
+// The slope of the start end's up axis: run over rise, a whole number.
+double RunSlope(ItemStruct& item)
+{
+    if (!item.pattern)
+        return 0;
+    int32_t start = -1, finish = -1;
+    item.GetMainEnds(start, finish);
+    if (start < 0 || start >= item.GetEndCount())
+        return 0;
+    const Point3D p = item.GetEndUpPoint(start);
+    if (std::fabs(p.z) <= 1e-5)
+        return 0;
+    return std::floor(std::fabs(std::sqrt(p.x * p.x + p.y * p.y) / p.z) + 0.5);
+}
+
 }  // namespace
 
 JobItemObject::JobItemObject(int32_t id, const char16_t* caption, const char16_t* name,
@@ -405,7 +445,7 @@ double JobItemObject::OwnNumber(int32_t field, int32_t index, ItemStruct* item, 
     case FieldCuttingTime: return item->GetCuttingTime();
     case 80: return item->GetCutArea();
     case FieldCatalogue: return item->IsCatalogueItem() ? 1 : 0;
-    case 134: return pattern ? pattern->GetItemKind() : 99;
+    case 134: return pattern ? pattern->GetCategory2() : 99;
     case 137: return pattern ? pattern->GetArea() / 1e6 : 0;
     case FieldLineWeight: return item->ScaleToItem(item->GetWeight(), true);
     case FieldLineArea: return item->ScaleToItem(item->GetArea(), true);
@@ -575,6 +615,12 @@ double JobItemObject::OwnNumber(int32_t field, int32_t index, ItemStruct* item, 
         const double b = item->savedDimValues.Count() > 1 ? item->savedDimValues.At(1) : 0;
         return a > b ? a : b;
     }
+    case 5140: return RunRise(*item);
+    case 5176: return RunSlope(*item);
+    case 5084: return index >= 0 && index < item->GetFabTableColumnCount()
+                          ? item->GetFabTableColumnTime(index) : 0;
+    case 5085: return index >= 0 && index < item->GetInstallTableColumnCount()
+                          ? item->GetInstallTableColumnTime(index) : 0;
     case 5147: return item->GetSkinWeight(side);
     case 5152: {
         const GaugeDef* gauge = SideGauge(*item, side);
@@ -979,6 +1025,22 @@ VokText JobItemObject::OwnText(int32_t field, int32_t index, ItemStruct* item, i
         return wSystemTime(created).DateTimeText(toLocal);
     }
     case 5302: return item->layer;
+    case 5176: {
+        double slope = RunSlope(*item);
+        if (std::fabs(slope) < 1e-5)
+            return VokText();
+        const bool imperial = database && database->setup.IsImperial();
+        if (imperial)
+            slope /= 12;
+        VokText text;
+        text.Format(u"1:%0.1f", slope);
+        text.TrimZeros(true);
+        if (imperial) {
+            text.ReplaceChar(u':', u'/');
+            text += u"\"";
+        }
+        return text;
+    }
     case 5308: return item->locker.Describe();
     case 5106: {
         const FreeAncillaryEntry* entry =

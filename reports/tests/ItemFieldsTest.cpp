@@ -56,7 +56,7 @@ public:
             *isLength = angleForm ? 0 : 1;
         return angleForm ? 30 : 900;
     }
-    int32_t GetItemKind() override { return 3; }
+    int32_t GetCategory2() override { return 3; }
     double GetVolume() override { return 0.75; }
 
     bool angleForm = false;
@@ -260,21 +260,21 @@ protected:
 // Fields whose records this program does not keep: product lists and
 // their price-list entries, references, design records, placements,
 // operating cost and life span, pattern list values, code lists, the third
-// custom list, labour kinds, connector database lengths, the rise and slope
-// of the run; the times and costs no costing gives yet (stiffeners,
-// airturns, support, seams, sealant, splitters, times table rows); and the
-// fields that print a plain 0.
+// custom list, labour kinds, connector database lengths, the developed-area
+// test; the times and costs no costing gives yet (stiffeners, airturns,
+// support, seams, sealant, splitters); and the fields that print a plain 0.
 const std::set<int32_t> kNoRecord = {
     135, 136, 148, 285, 302, 303, 304, 306, 308, 411, 413, 447, 540, 541, 5012, 5029, 5034,
     5052, 5053, 5054, 5055, 5064, 5067, 5068, 5069, 5070, 5071, 5073, 5079, 5080, 5081, 5082,
-    5083, 5084, 5085, 5086, 5087, 5088, 5101, 5102, 5104, 5140, 5144, 5148, 5158, 5159, 5176,
-    5185, 5186, 5292, 5293, 5294, 5299, 5300, 5301, 5305, 5311, 5312, 5313, 5314, 5316, 5317,
+    5083, 5086, 5087, 5088, 5101, 5102, 5104, 5144, 5148, 5158, 5159, 5185, 5186, 5292, 5293, 5294, 5299, 5300, 5301, 5305, 5311, 5312, 5313, 5314, 5316, 5317,
     5318, 5319};
 
 // Fields whose figure is 0 for this item: costing without rates or a
 // machine gives no cutting, insulation or facing times; the section has no
-// percentage; the item has no facings.
-const std::set<int32_t> kZeroHere = {78, 226, 332, 341, 5032, 5033, 5187, 330, 433};
+// percentage; the item has no facings, no times tables and its pattern no
+// model ends for the rise and slope of the run.
+const std::set<int32_t> kZeroHere = {78,   226,  332,  341,  5032, 5033, 5187,
+                                     330,  433,  5084, 5085, 5140, 5176};
 
 }  // namespace
 
