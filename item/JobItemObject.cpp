@@ -14,6 +14,8 @@
 #include "database/materials/MaterialDef.h"
 #include "database/services/ServiceType.h"
 #include "database/services/ServicingInfo.h"
+#include "estimating/PriceList.h"
+#include "estimating/ProductEntry.h"
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/TimesTableDatabase.h"
 #include "geometry/flat/StoredPart.h"
@@ -636,6 +638,10 @@ double JobItemObject::OwnNumber(int32_t field, int32_t index, ItemStruct* item, 
     case 5019: return item->status.GetValue();
     case 5025: return item->serviceType;
     case 5026: return item->service;
+    case 5083: {
+        ProductEntry* entry = item->GetPriceListProduct();
+        return entry && entry->GetRecordCount() > 0 ? entry->Record(0).status : 0;
+    }
     case 5187: return item->GetSectionPercent();
     case 5188: return item->HasSectionPercent() ? 1 : 0;
     case 5295: {
@@ -1025,6 +1031,27 @@ VokText JobItemObject::OwnText(int32_t field, int32_t index, ItemStruct* item, i
         return wSystemTime(created).DateTimeText(toLocal);
     }
     case 5302: return item->layer;
+    case 5081: {
+        const ProductEntry* entry = item->GetPriceListProduct();
+        return entry ? entry->code : VokText();
+    }
+    case 5082: {
+        ProductEntry* entry = item->GetPriceListProduct();
+        if (!entry || entry->GetRecordCount() == 0)
+            return VokText();
+        const ProductDate& date = entry->Record(0).date;
+        wSystemTime time;
+        time.Year(date.year);
+        time.Month(date.month);
+        time.Day(date.day);
+        return time.IsValidDate() ? time.DateText(false, false) : VokText();
+    }
+    case 5083: {
+        ProductEntry* entry = item->GetPriceListProduct();
+        if (!entry || entry->GetRecordCount() == 0)
+            return VokText();
+        return ChoiceTextOf(5083, entry->Record(0).status);
+    }
     case 5176: {
         double slope = RunSlope(*item);
         if (std::fabs(slope) < 1e-5)

@@ -7,6 +7,9 @@
 #include "core/wSystemTime.h"
 #include "database/ItemSectionInfo.h"
 #include "estimating/CostVariation.h"
+#include "estimating/PriceList.h"
+#include "estimating/ProductEntry.h"
+#include "estimating/SupplierGroupDatabase.h"
 #include "database/SectionDatabase.h"
 #include "database/SpecInfo.h"
 #include "database/ancillaries/FreeAncillaryEntry.h"
@@ -265,16 +268,15 @@ protected:
 // support, seams, sealant, splitters); and the fields that print a plain 0.
 const std::set<int32_t> kNoRecord = {
     135, 136, 148, 285, 302, 303, 304, 306, 308, 411, 413, 447, 540, 541, 5012, 5029, 5034,
-    5052, 5053, 5054, 5055, 5064, 5067, 5068, 5069, 5070, 5071, 5073, 5079, 5080, 5081, 5082,
-    5083, 5086, 5087, 5088, 5101, 5102, 5104, 5144, 5148, 5158, 5159, 5185, 5186, 5292, 5293, 5294, 5299, 5300, 5301, 5305, 5311, 5312, 5313, 5314, 5316, 5317,
+    5052, 5053, 5054, 5055, 5064, 5067, 5068, 5069, 5070, 5071, 5073, 5079, 5080, 5086, 5087, 5088, 5101, 5102, 5104, 5144, 5148, 5158, 5159, 5185, 5186, 5292, 5293, 5294, 5299, 5300, 5301, 5305, 5311, 5312, 5313, 5314, 5316, 5317,
     5318, 5319};
 
 // Fields whose figure is 0 for this item: costing without rates or a
 // machine gives no cutting, insulation or facing times; the section has no
-// percentage; the item has no facings, no times tables and its pattern no
+// percentage; the item has no facings, no price list entry, no times tables and its pattern no
 // model ends for the rise and slope of the run.
-const std::set<int32_t> kZeroHere = {78,   226,  332,  341,  5032, 5033, 5187,
-                                     330,  433,  5084, 5085, 5140, 5176};
+const std::set<int32_t> kZeroHere = {78,   226,  332,  341,  5032, 5033, 5187, 330,
+                                     433,  5084, 5085, 5140, 5176, 5081, 5082, 5083};
 
 }  // namespace
 
@@ -530,6 +532,35 @@ TEST_F(ItemFieldsTest, DatabaseNamesPrintInTheNameForm)
     item.specification = 99;
     item.specName = u"Old spec";
     EXPECT_EQ("*Old spec*", Narrow(Field(19)->GetText(-1, 0, nullptr)));
+}
+
+TEST_F(ItemFieldsTest, ThePriceListEntryOfTheProductCode)
+{
+    SupplierGroupDatabase& suppliers = *installed.Database().suppliers;
+    SupplierGroup* group = new SupplierGroup();
+    group->name = u"Trade";
+    item.supplierGroup = suppliers.AddGroup(group);
+    PriceList* list = new PriceList();
+    list->name = u"Ductwork";
+    list->kind = PriceList::KindProducts;
+    item.priceList = group->AddPriceList(list);
+    ProductEntry* entry = new ProductEntry(VokText(u"p-100"), 1);
+    entry->Record(0).status = ProductEntryInfo::StatusDiscontinued;
+    entry->Record(0).date.year = 2026;
+    entry->Record(0).date.month = 5;
+    entry->Record(0).date.day = 6;
+    list->products.InsertAt(entry, -1);
+    ASSERT_EQ(entry, item.GetPriceListProduct());
+    EXPECT_EQ("Ductwork", Narrow(Field(238)->GetText(-1, 0, nullptr)));
+    EXPECT_EQ("Trade", Narrow(Field(284)->GetText(-1, 0, nullptr)));
+    EXPECT_EQ("p-100", Narrow(Field(5081)->GetText(-1, 0, nullptr)));
+    wSystemTime date;
+    date.Year(2026);
+    date.Month(5);
+    date.Day(6);
+    EXPECT_EQ(Narrow(date.DateText(false, false)), Narrow(Field(5082)->GetText(-1, 0, nullptr)));
+    EXPECT_EQ(1, Field(5083)->GetNumber(-1, 0, nullptr));
+    EXPECT_EQ("#5475", Narrow(Field(5083)->GetText(-1, 0, nullptr)));
 }
 
 TEST_F(ItemFieldsTest, KindChoicesStandForBits)
