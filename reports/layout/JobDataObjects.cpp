@@ -157,6 +157,16 @@ double AddressBookObject::GetNumber(int32_t field, int32_t, const ObjectProperti
     return RecordOf(*info, own)->number;
 }
 
+void* TextObject::GetAddressMember(int32_t field) const
+{
+    const JobInfo* info = JobObject::InfoOf(context);
+    if (!info || field < AddressBookObject::FirstField || field > AddressBookObject::LastField)
+        return nullptr;
+    if ((field & 31) == AddressBookObject::ValueMember)
+        return const_cast<double*>(&AddressBookObject::RecordOf(*info, field)->number);
+    return const_cast<VokText*>(AddressBookObject::MemberText(*info, field));
+}
+
 // ---- JobColorObject ----------------------------------------------------------------
 
 TextObject* JobColorObject::Clone() const

@@ -1,5 +1,6 @@
 #include "testing/VokTest.h"
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -34,6 +35,7 @@
 #include "reports/layout/DataDictionary.h"
 #include "reports/layout/ItemVariationObject.h"
 #include "reports/layout/JobDataObjects.h"
+#include "reports/layout/LayoutValueObjects.h"
 #include "reports/layout/ReportContext.h"
 #include "reports/layout/ReportProperties.h"
 
@@ -588,11 +590,15 @@ TEST_F(ItemFieldsTest, JobFieldsAndAddressMembers)
     TextObject* value = Field(1035);
     EXPECT_EQ(12.5, value->GetNumber(-1, 0, nullptr)) << "the own field gives its value";
     EXPECT_EQ("12.5", Narrow(value->GetText(-1, 0, nullptr)));
-    EXPECT_EQ(nullptr, AddressBookObject::MemberText(job.info, 1039));
-    EXPECT_EQ(nullptr, AddressBookObject::MemberText(job.info, 1035));
+    EXPECT_EQ(&job.info.customerAddress.number, value->GetAddressMember(1035));
+    EXPECT_EQ(&job.info.companyAddress.texts[1], value->GetAddressMember(1057));
+    EXPECT_EQ(&job.info.otherAddress.texts[13], value->GetAddressMember(1088 + 9));
+    for (int32_t field : {1039, 1055, 1023, 1120, 5})
+        EXPECT_EQ(nullptr, value->GetAddressMember(field)) << field;
     context.ResetForJob(nullptr);
     EXPECT_EQ("", Narrow(Field(1024)->GetText(-1, 0, nullptr)));
     EXPECT_EQ(0, Field(1035)->GetNumber(-1, 0, nullptr));
+    EXPECT_EQ(nullptr, Field(1035)->GetAddressMember(1035));
 }
 
 TEST_F(ItemFieldsTest, AnItemWithoutVariationsHasItsBaseLine)
@@ -633,6 +639,27 @@ TEST_F(ItemFieldsTest, VariationLinesFollowTheJobsVariations)
     context.ResetForJob(nullptr);
     context.SetObject(&item, 0);
     EXPECT_EQ(0, kind->GetValueCount(-1));
+}
+
+TEST(DataDictionaryBuild, ClonesOfTheValueObjects)
+{
+    InstalledDatabase installed;
+    BuildDataDictionary(0x80);
+    const DataDictionary& dictionary = DataDictionary::Instance();
+    const VokText title(u"Panels");
+    static_cast<StringObject*>(dictionary.Find(StringObject::FieldTitle))->fixedText = &title;
+    static_cast<RealObject*>(dictionary.Find(RealObject::FieldSortOrder))->SetValue(2.5);
+    static_cast<PageObject*>(dictionary.Find(PageObject::FieldPageOfCount))->SetPage(3, 4);
+    std::unique_ptr<TextObject> text(dictionary.FindClone(StringObject::FieldTitle));
+    std::unique_ptr<TextObject> real(dictionary.FindClone(RealObject::FieldSortOrder));
+    std::unique_ptr<TextObject> page(dictionary.FindClone(PageObject::FieldPageOfCount));
+    EXPECT_EQ("Panels", Narrow(text->GetText(-1, 0, nullptr)));
+    EXPECT_EQ(2.5, static_cast<RealObject*>(real.get())->value) << "a clone keeps the value";
+    EXPECT_EQ("0/0", Narrow(page->GetText(-1, 0, nullptr))) << "a clone starts without pages";
+    static_cast<PageObject*>(page.get())->SetPage(2, 5);
+    EXPECT_EQ("2/5", Narrow(page->GetText(-1, 0, nullptr)));
+    EXPECT_EQ(0x112u, page->formatFlags);
+    DataDictionary::Instance().Clear();
 }
 
 TEST(DataDictionaryBuild, WordsChooseTheRowsInBuildOrder)
