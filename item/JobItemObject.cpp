@@ -158,6 +158,18 @@ ServicingInfo* Services()
 // Own-field choice lists of the kind bits: choice i stands for the bit.
 const int32_t kKindChoiceBits[] = {0, 0x2, 0x4, 0x8, 0x1, 0x10, 0x20, 0x40, 0x100, 0x200};
 
+bool PrintsPlainZero(int32_t field)
+{
+    switch (field) {
+    case 112: case 113: case 148: case 202: case 242: case 259: case 322: case 328: case 329:
+    case 361: case 386: case 401: case 411: case 413: case 447: case 481: case 5064: case 5107:
+    case 5128: case 5310:
+        return true;
+    default:
+        return false;
+    }
+}
+
 const StatusDef* HistoryEntry(const ItemStruct& item, int32_t index)
 {
     if (index < 0 || index >= item.status.GetHistoryCount())
@@ -1093,6 +1105,10 @@ VokText JobItemObject::GetText(int32_t field, int32_t index, const ObjectPropert
     VokText text = OwnText(own, index, item, side, properties, &handled);
     if (handled)
         return text;
+    // A text field without its record prints nothing; the fields with no
+    // value of their own print the formatted 0.
+    if (!IsNumeric() && own == m_kind && !PrintsPlainZero(own))
+        return VokText();
     if (own == 147 && item->pattern) {
         int32_t isLength = 0;
         const double value = item->pattern->GetLengthOrAngle(&isLength);
