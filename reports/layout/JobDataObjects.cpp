@@ -1,7 +1,15 @@
 #include "reports/layout/JobDataObjects.h"
 
 #include "app/UserInfo.h"
+#include "core/RGBColour.h"
 #include "core/wSystemTime.h"
+#include "database/ItemSectionInfo.h"
+#include "database/SectionDatabase.h"
+#include "database/VokDatabase.h"
+#include "gui/draw/Display.h"
+#include "gui/draw/wBrush.h"
+#include "gui/draw/wPen.h"
+#include "item/ItemStruct.h"
 #include "job/document/ManualNestJob.h"
 #include "job/jobinfo/JobInfo.h"
 #include "reports/layout/ReportContext.h"
@@ -174,20 +182,59 @@ TextObject* JobColorObject::Clone() const
     return new JobColorObject(Id(), Name().CStr());
 }
 
+uint32_t JobColorObject::ColourWord() const
+{
+    constexpr uint32_t white = 0xFFFFFF;
+    const ManualNestJob* job = context ? static_cast<const ManualNestJob*>(context->GetJob()) : nullptr;
+    const ItemStruct* item = context ? static_cast<const ItemStruct*>(context->GetObject()) : nullptr;
+    switch (Id()) {
+    case FieldJob:
+        return job ? job->info.colour & white : white;
+    case FieldSection: {
+        VokDatabase* database = VokDatabase::Get();
+        SectionDatabase* sections = database ? database->jobSections : nullptr;
+        const ItemSectionInfo* section =
+            item && sections ? sections->GetSection(item->section, true) : nullptr;
+        return section ? section->colour.Word() & white : white;
+    }
+    case FieldJobEntry: {
+        if (!job || !item)
+            return white;
+        const int32_t i = item->fileRefIndex;
+        const JobInfo* info =
+            i >= 0 && i < job->sourceJobInfos.Count() ? job->sourceJobInfos.Items()[i] : nullptr;
+        return info ? info->colour & white : white;
+    }
+    default:
+        // The palette colours of materials, types and services need the
+        // setup's colour table, which this build does not keep.
+        return white;
+    }
+}
+
 double JobColorObject::GetNumber(int32_t, int32_t, const ObjectProperties*) const
 {
-    const JobInfo* info = JobObject::InfoOf(context);
-    return info ? double(info->colour & 0xFFFFFF) : 0;
+    return ColourWord();
 }
 
 VokText JobColorObject::GetText(int32_t, int32_t, const ObjectProperties*) const
 {
-    const JobInfo* info = JobObject::InfoOf(context);
-    if (!info)
-        return VokText();
     VokText text;
-    text.Format(u"%06X", unsigned(info->colour & 0xFFFFFF));
+    text.Format(u"%06X", unsigned(ColourWord()));
     return text;
+}
+
+int32_t JobColorObject::Draw(Display* display, const IntRect& rect, const ObjectProperties* properties)
+{
+    if (designFlag || !display)
+        return TextObject::Draw(display, rect, properties);
+    const RGBColour colour(ColourWord());
+    display->PushBrush(new wBrush(colour));
+    display->PushPen(new wPen(colour));
+    display->DrawRectangle(rect);
+    delete display->PopPen();
+    delete display->PopBrush();
+    return 1;
 }
 
 // ---- JobStatusObject ---------------------------------------------------------------

@@ -54,15 +54,24 @@ public:
     static const AddressBookInfo* RecordOf(const JobInfo& info, int32_t field);
 };
 
-// The job's colour as a number (0x00BBGGRR) and a hexadecimal text.
+// A colour of the job or its item, chosen by the object id (the job, the
+// item's section, the job entry of the item, its service); it fills its
+// zone with it, white when the source is missing. The number is the colour
+// word (0x00BBGGRR), the text its six hexadecimal digits.
 class JobColorObject : public TextObject
 {
 public:
+    enum : int32_t { FieldJob = 333, FieldSection = 334, FieldJobEntry = 358, FieldService = 5315 };
+
     JobColorObject(int32_t id, const char16_t* name)
         : TextObject(id, u"Color", name, 0x3) {}
     TextObject* Clone() const override;
     VokText GetText(int32_t field, int32_t index, const ObjectProperties* properties) const override;
     double GetNumber(int32_t field, int32_t index, const ObjectProperties* properties) const override;
+    int32_t Draw(Display* display, const IntRect& rect, const ObjectProperties* properties) override;
+
+    // 0x00BBGGRR; white (0xFFFFFF) when the source is missing.
+    uint32_t ColourWord() const;
 };
 
 // The statuses of the job information: the active one's name (458, 5013),

@@ -1,7 +1,7 @@
-// JobCombinedObject and LinearNestObject: text objects that print a list
-// over the job: the names of the jobs combined into it, one a line, and the
-// item's lengths in the linear nest (no linear nest is kept, so it prints
-// nothing).
+// JobCombinedObject and LinearNestObject: the report columns of an item's
+// combination text (insulation, airturns, dampers, stiffeners, splitters)
+// and of a linear nest. Both take their texts from their own properties
+// when prepared; until those exist they print nothing.
 #ifndef VOK_REPORTS_LAYOUT_JOBLISTOBJECTS_H
 #define VOK_REPORTS_LAYOUT_JOBLISTOBJECTS_H
 
@@ -13,7 +13,6 @@ public:
     JobCombinedObject(int32_t id, const char16_t* caption, const char16_t* name)
         : TextObject(id, caption, name, 0x100000) {}
     TextObject* Clone() const override;
-    VokText GetText(int32_t field, int32_t index, const ObjectProperties* properties) const override;
 };
 
 class LinearNestObject : public TextObject

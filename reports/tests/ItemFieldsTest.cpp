@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/UserInfo.h"
+#include "core/RGBColour.h"
 #include "core/wSystemTime.h"
 #include "database/ItemSectionInfo.h"
 #include "estimating/CostVariation.h"
@@ -599,6 +600,37 @@ TEST_F(ItemFieldsTest, JobFieldsAndAddressMembers)
     EXPECT_EQ("", Narrow(Field(1024)->GetText(-1, 0, nullptr)));
     EXPECT_EQ(0, Field(1035)->GetNumber(-1, 0, nullptr));
     EXPECT_EQ(nullptr, Field(1035)->GetAddressMember(1035));
+}
+
+TEST_F(ItemFieldsTest, ColoursComeFromTheirSourceOrAreWhite)
+{
+    job.info.colour = 0x123456;
+    installed.Database().jobSections->GetSection(item.section, true)->colour = RGBColour(1, 2, 3);
+    JobInfo* entry = new JobInfo();
+    entry->colour = 0x00ff00;
+    job.sourceJobInfos.InsertAt(entry, -1);
+    item.fileRefIndex = 0;
+    const struct { int32_t field; uint32_t colour; } cases[] = {
+        {JobColorObject::FieldJob, 0x123456},
+        {JobColorObject::FieldSection, 0x030201},
+        {JobColorObject::FieldJobEntry, 0x00ff00},
+        {5165, 0xffffff},
+    };
+    for (const auto& c : cases) {
+        TextObject* object = Field(c.field);
+        ASSERT_NE(nullptr, dynamic_cast<JobColorObject*>(object)) << c.field;
+        EXPECT_EQ(double(c.colour), object->GetNumber(-1, 0, nullptr)) << c.field;
+    }
+    EXPECT_EQ("123456", Narrow(Field(JobColorObject::FieldJob)->GetText(-1, 0, nullptr)));
+    // An item entry the job lacks falls back to white, not to another entry.
+    item.fileRefIndex = 4;
+    EXPECT_EQ(double(0xffffff), Field(JobColorObject::FieldJobEntry)->GetNumber(-1, 0, nullptr));
+    // The job information fields of the item read its own job's entry.
+    entry->name = u"Combined";
+    item.fileRefIndex = 0;
+    EXPECT_EQ("Combined", Narrow(Field(357)->GetText(-1, 0, nullptr)));
+    item.fileRefIndex = 4;
+    EXPECT_EQ("Job 7", Narrow(Field(357)->GetText(-1, 0, nullptr))) << "a missing entry: the job's own";
 }
 
 TEST_F(ItemFieldsTest, AnItemWithoutVariationsHasItsBaseLine)
