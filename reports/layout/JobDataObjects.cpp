@@ -2,6 +2,7 @@
 
 #include "app/UserInfo.h"
 #include "core/RGBColour.h"
+#include "core/UiText.h"
 #include "core/wSystemTime.h"
 #include "database/ItemSectionInfo.h"
 #include "database/SectionDatabase.h"
@@ -241,12 +242,20 @@ int32_t JobColorObject::Draw(Display* display, const IntRect& rect, const Object
 
 namespace {
 
-int32_t ActiveStatus(const JobInfo& info)
+const JobInfoStatus* StatusAt(const ReportContext* context, int32_t index)
 {
-    for (int32_t i = 0; i < info.statuses.Count(); ++i)
-        if (info.statuses.Items()[i] && info.statuses.Items()[i]->active)
-            return i;
-    return -1;
+    const JobInfo* info = JobObject::InfoOf(context);
+    if (!info || index < 0 || index >= info->statuses.Count())
+        return nullptr;
+    return info->statuses.Items()[index];
+}
+
+// A date counts when every part of it is in range.
+bool DatePresent(const wSystemTime& time)
+{
+    wSystemTime t = time;
+    return t.Year() != 0 && t.Month() >= 1 && t.Month() <= 12 && t.Day() >= 1 && t.Day() <= 31 &&
+           t.Hour() < 25 && t.Minute() < 60 && t.Second() < 60 && t.Millisecond() < 1000;
 }
 
 }  // namespace
@@ -256,50 +265,53 @@ TextObject* JobStatusObject::Clone() const
     return new JobStatusObject(Id(), caption.CStr(), Name().CStr(), formatFlags);
 }
 
-VokText JobStatusObject::GetText(int32_t field, int32_t index, const ObjectProperties* properties) const
+int32_t JobStatusObject::GetValueCount(int32_t) const
 {
     const JobInfo* info = JobObject::InfoOf(context);
-    if (!info)
+    return info ? info->statuses.Count() : 0;
+}
+
+VokText JobStatusObject::GetText(int32_t field, int32_t index, const ObjectProperties*) const
+{
+    const JobInfoStatus* status = StatusAt(context, index);
+    if (!status)
         return VokText();
-    const int32_t active = ActiveStatus(*info);
+    const bool dated = DatePresent(status->lastActivated);
     switch (OwnField(field)) {
-    case FieldName:
-        return active >= 0 ? info->statuses.Items()[active]->name : VokText();
-    case FieldList: {
-        // Every status, the active one marked.
-        VokText text;
-        for (int32_t i = 0; i < info->statuses.Count(); ++i) {
-            const JobInfoStatus* status = info->statuses.Items()[i];
-            if (!status)
-                continue;
-            if (!text.IsEmpty())
-                text += u", ";
-            text += status->name;
-            if (i == active)
-                text += u"*";
-        }
+    case FieldMark: {
+        VokText text(status->active ? u"[X]" : u"[ ]");
+        if (dated)
+            text.AppendFormat(u" %s", status->lastActivated.DateText(false, false).CStr());
         return text;
     }
-    case FieldActivated: {
-        if (active < 0)
-            return VokText();
-        return info->statuses.Items()[active]->lastActivated.DateText(false, false);
-    }
-    default:
-        return FormatNumber(GetNumber(field, index, properties), properties, 1);
+    case FieldState: return VokText(UiText(status->active ? 4692 : 4693));
+    case FieldDate: return dated ? status->lastActivated.DateText(false, false) : VokText();
+    case FieldName: return status->name;
+    default: return VokText();
     }
 }
 
-double JobStatusObject::GetNumber(int32_t field, int32_t, const ObjectProperties*) const
+double JobStatusObject::GetNumber(int32_t field, int32_t index, const ObjectProperties*) const
 {
-    const JobInfo* info = JobObject::InfoOf(context);
-    if (!info)
+    const JobInfoStatus* status = StatusAt(context, index);
+    if (!status)
         return 0;
-    const int32_t active = ActiveStatus(*info);
     switch (OwnField(field)) {
-    case FieldIndex: return active;
-    case FieldActivated:
-        return active >= 0 ? DateNumber(info->statuses.Items()[active]->lastActivated) : 0;
+    case FieldMark:
+    case FieldState: return status->active ? 1 : 0;
+    case FieldDate: return DatePresent(status->lastActivated) ? DateNumber(status->lastActivated) : 0;
     default: return 0;
     }
+}
+
+int32_t JobStatusObject::GetChoiceCount() const
+{
+    return Id() == FieldState ? 2 : 0;
+}
+
+VokText JobStatusObject::GetChoiceText(int32_t choice) const
+{
+    if (Id() != FieldState || choice < 0 || choice > 1)
+        return VokText();
+    return VokText(UiText(choice ? 4692 : 4693));
 }

@@ -74,18 +74,23 @@ public:
     uint32_t ColourWord() const;
 };
 
-// The statuses of the job information: the active one's name (458, 5013),
-// its index (5001) and the date it was last activated (5002).
+// The status entries of the job information, one value per entry: a check
+// mark with the date (458), the state as yes/no (5001), the date it was set
+// (5002) and the name (5013).
 class JobStatusObject : public TextObject
 {
 public:
-    enum : int32_t { FieldName = 458, FieldIndex = 5001, FieldActivated = 5002, FieldList = 5013 };
+    enum : int32_t { FieldMark = 458, FieldState = 5001, FieldDate = 5002, FieldName = 5013 };
 
     JobStatusObject(int32_t id, const char16_t* caption, const char16_t* name, uint32_t flags)
         : TextObject(id, caption, name, flags) {}
     TextObject* Clone() const override;
+    int32_t GetValueCount(int32_t field) const override;
+    int32_t IsMultiValued() const override { return 1; }
     VokText GetText(int32_t field, int32_t index, const ObjectProperties* properties) const override;
     double GetNumber(int32_t field, int32_t index, const ObjectProperties* properties) const override;
+    int32_t GetChoiceCount() const override;
+    VokText GetChoiceText(int32_t choice) const override;
 };
 
 #endif

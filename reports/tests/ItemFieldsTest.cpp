@@ -633,6 +633,36 @@ TEST_F(ItemFieldsTest, ColoursComeFromTheirSourceOrAreWhite)
     EXPECT_EQ("Job 7", Narrow(Field(357)->GetText(-1, 0, nullptr))) << "a missing entry: the job's own";
 }
 
+TEST_F(ItemFieldsTest, JobStatusesPrintOneLinePerEntry)
+{
+    JobInfoStatus* issued = new JobInfoStatus(1);
+    issued->name = u"Issued";
+    issued->lastActivated.Year(2026);
+    issued->lastActivated.Month(2);
+    issued->lastActivated.Day(3);
+    JobInfoStatus* built = new JobInfoStatus(0);
+    built->name = u"Built";
+    built->lastActivated.Year(2026);
+    built->lastActivated.Month(13);   // not a date
+    built->lastActivated.Day(1);
+    job.info.statuses.InsertAt(issued, -1);
+    job.info.statuses.InsertAt(built, -1);
+    const std::string date = Narrow(issued->lastActivated.DateText(false, false));
+    TextObject* mark = Field(JobStatusObject::FieldMark);
+    ASSERT_EQ(2, mark->GetValueCount(-1));
+    EXPECT_EQ(1, mark->IsMultiValued());
+    EXPECT_EQ("[X] " + date, Narrow(mark->GetText(-1, 0, nullptr)));
+    EXPECT_EQ("[ ]", Narrow(mark->GetText(-1, 1, nullptr)));
+    EXPECT_EQ("", Narrow(mark->GetText(-1, 2, nullptr)));
+    EXPECT_EQ("#4692", Narrow(Field(JobStatusObject::FieldState)->GetText(-1, 0, nullptr)));
+    EXPECT_EQ("#4693", Narrow(Field(JobStatusObject::FieldState)->GetText(-1, 1, nullptr)));
+    EXPECT_EQ((2026 * 256 + 2) * 256 + 3, Field(JobStatusObject::FieldDate)->GetNumber(-1, 0, nullptr));
+    EXPECT_EQ(0, Field(JobStatusObject::FieldDate)->GetNumber(-1, 1, nullptr));
+    EXPECT_EQ("Built", Narrow(Field(JobStatusObject::FieldName)->GetText(-1, 1, nullptr)));
+    context.ResetForJob(nullptr);
+    EXPECT_EQ(0, mark->GetValueCount(-1));
+}
+
 TEST_F(ItemFieldsTest, AnItemWithoutVariationsHasItsBaseLine)
 {
     TextObject* kind = Field(ItemVariationObject::FieldKind);
