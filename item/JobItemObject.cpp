@@ -18,6 +18,7 @@
 #include "estimating/ProductEntry.h"
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/TimesTableDatabase.h"
+#include "geometry/flat/Part.h"
 #include "geometry/flat/StoredPart.h"
 #include "geometry/kernel/Point3D.h"
 #include "item/CadPosInfo.h"
@@ -157,6 +158,18 @@ ServicingInfo* Services()
 
 // Own-field choice lists of the kind bits: choice i stands for the bit.
 const int32_t kKindChoiceBits[] = {0, 0x2, 0x4, 0x8, 0x1, 0x10, 0x20, 0x40, 0x100, 0x200};
+
+// The cut profile of every stored part, times its pieces.
+double PartsCutLength(ItemStruct& item)
+{
+    double length = 0;
+    for (int32_t i = 0; i < item.storedParts.Count(); ++i) {
+        StoredPart* stored = item.storedParts.Items()[i];
+        if (stored && stored->part)
+            length += stored->part->GetLength(Part::CutProfile) * stored->quantity;
+    }
+    return length;
+}
 
 bool PrintsPlainZero(int32_t field)
 {
@@ -457,13 +470,13 @@ double JobItemObject::OwnNumber(int32_t field, int32_t index, ItemStruct* item, 
     case FieldFabTime: return item->GetFabTime();
     case FieldInstallTime: return item->GetInstallTime();
     case FieldCuttingTime: return item->GetCuttingTime();
-    case 80: return item->GetCutArea();
+    case 80: return PartsCutLength(*item);
     case FieldCatalogue: return item->IsCatalogueItem() ? 1 : 0;
     case 134: return pattern ? pattern->GetCategory2() : 99;
     case 137: return pattern ? pattern->GetArea() / 1e6 : 0;
     case FieldLineWeight: return item->ScaleToItem(item->GetWeight(), true);
     case FieldLineArea: return item->ScaleToItem(item->GetArea(), true);
-    case 141: return item->GetCutArea() * item->quantity;
+    case 141: return PartsCutLength(*item) * item->quantity;
     case 142: {
         const DecoilerInfo* coil = Decoiler(*item, side);
         return coil ? coil->standardQuantity : 0;
@@ -629,6 +642,17 @@ double JobItemObject::OwnNumber(int32_t field, int32_t index, ItemStruct* item, 
         const double b = item->savedDimValues.Count() > 1 ? item->savedDimValues.At(1) : 0;
         return a > b ? a : b;
     }
+    case 104: case 5003: {
+        // Pieces done (bit 0 of the part's check flags) over all pieces.
+        int32_t pieces = 0, done = 0;
+        for (int32_t i = 0; i < item->storedParts.Count(); ++i)
+            if (const StoredPart* part = item->storedParts.Items()[i]) {
+                pieces += part->quantity;
+                if (part->checkFlags & 1)
+                    done += part->quantity;
+            }
+        return pieces > 0 ? 100.0 * done / pieces : 0;
+    }
     case 5140: return RunRise(*item);
     case 5176: return RunSlope(*item);
     case 5084: return index >= 0 && index < item->GetFabTableColumnCount()
@@ -760,7 +784,10 @@ VokText JobItemObject::OwnText(int32_t field, int32_t index, ItemStruct* item, i
     case 5045: return MaterialGaugeText(SideMaterial(*item, 1), SideGauge(*item, 1));
     case FieldFileName: return item->fileName;
     case FieldText4: return item->notes;
-    case 9: return ChoiceTextOf(9, int32_t(OwnNumber(9, index, item, side, handled)));
+    case 9: {
+        bool unused = false;
+        return ChoiceTextOf(9, int32_t(OwnNumber(9, index, item, side, &unused)));
+    }
     case FieldText2: return item->order;
     case FieldText3: return item->comment;
     case 19: {
@@ -822,7 +849,10 @@ VokText JobItemObject::OwnText(int32_t field, int32_t index, ItemStruct* item, i
     case FieldText1: return item->alias;
     case FieldCatalogue: case 281: case 446: case 480: case FieldDoubleWall: case 5072:
     case FieldOptionBit: case 5188:
-        return YesNo(OwnNumber(field, index, item, side, handled) != 0);
+    {
+        bool unused = false;
+        return YesNo(OwnNumber(field, index, item, side, &unused) != 0);
+    }
     case 138: case 500: case 501: case 502: {
         const ConnDef* conn = Connector(*item, field == 138 ? 2 : field - 500 + (field == 502), side);
         return conn ? conn->name : VokText();
