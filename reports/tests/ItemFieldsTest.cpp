@@ -771,8 +771,9 @@ TEST(DataDictionaryBuild, WordsChooseTheRowsInBuildOrder)
     for (const auto& c : cases) {
         BuildDataDictionary(c.word);
         EXPECT_TRUE(dictionary.Knows(c.present)) << c.word << " " << c.present;
-        if (c.absent)
+        if (c.absent) {
             EXPECT_FALSE(dictionary.Knows(c.absent)) << c.word << " " << c.absent;
+        }
     }
     // Ignored bits leave the build as it was.
     BuildDataDictionary(0x1);
