@@ -3,9 +3,11 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/UserInfo.h"
 #include "core/RGBColour.h"
+#include "core/UiText.h"
 #include "core/wSystemTime.h"
 #include "database/ItemSectionInfo.h"
 #include "estimating/CostVariation.h"
@@ -725,6 +727,36 @@ TEST(DataDictionaryBuild, ClonesOfTheValueObjects)
     static_cast<PageObject*>(page.get())->SetPage(2, 5);
     EXPECT_EQ("2/5", Narrow(page->GetText(-1, 0, nullptr)));
     EXPECT_EQ(0x112u, page->formatFlags);
+    DataDictionary::Instance().Clear();
+}
+
+const char16_t* OtherLanguage(int32_t id)
+{
+    static std::u16string text;
+    text = u"@";
+    for (char c : std::to_string(id))
+        text += char16_t(c);
+    return text.c_str();
+}
+
+TEST(DataDictionaryBuild, ARebuildTakesTheTextsOfTheLanguageLoaded)
+{
+    InstalledDatabase installed;
+    const DataDictionary& dictionary = DataDictionary::Instance();
+    BuildDataDictionary(0x81);
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < dictionary.Count(); ++i)
+        ids.push_back(dictionary.At(i)->Id());
+    EXPECT_EQ("#1212", Narrow(dictionary.Find(3)->Name()));
+    const UiTextSource previous = SetUiTextSource(OtherLanguage);
+    BuildDataDictionary(0x81);
+    SetUiTextSource(previous);
+    ASSERT_EQ(ids.size(), size_t(dictionary.Count()));
+    for (int32_t i = 0; i < dictionary.Count(); ++i)
+        EXPECT_EQ(ids[i], dictionary.At(i)->Id()) << i;
+    EXPECT_EQ("@1212", Narrow(dictionary.Find(3)->Name()));
+    EXPECT_EQ("@173", Narrow(dictionary.Find(3)->caption));
+    EXPECT_EQ("Color", Narrow(dictionary.Find(333)->caption)) << "a fixed text stays";
     DataDictionary::Instance().Clear();
 }
 
