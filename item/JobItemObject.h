@@ -1,6 +1,7 @@
 // JobItemObject: the data object of item fields; it reads the item that the
-// report context points at: its texts, material, quantity, weight, area,
-// times, cut and cost type, price list and times tables.
+// report context points at (its texts, materials, sizes, connectors, coil
+// record, pattern figures, costs, times, statuses and references) and the
+// job information of the job it belongs to.
 #ifndef VOK_ITEM_JOBITEMOBJECT_H
 #define VOK_ITEM_JOBITEMOBJECT_H
 
@@ -35,17 +36,34 @@ public:
     double GetNumber(int32_t field, int32_t index,
                      const ObjectProperties* properties) const override;
     uint32_t GetUnit(int32_t field) const override;
+    int32_t GetValueCount(int32_t field) const override;
+    int32_t IsMultiValued() const override;
+    int32_t NumberFormatOf(int32_t field, int32_t index) const override;
     int32_t GetChoiceCount() const override;
     VokText GetChoiceText(int32_t choice) const override;
+    int32_t ValueToChoice(int32_t value) const override;
+    int32_t ChoiceToValue(int32_t choice) const override;
+    // The text of a value basis (per unit, per length, whole line).
+    static VokText GetBasisText(int32_t basis);
 
     // Adds the item fields' prototypes; those there already stay.
     static void AddPrototypes(DataDictionary& dictionary);
 
 private:
     ItemStruct* CurrentItem() const;
+    // The side asked for: 0 main, 1 second skin.
+    int32_t SideOf(const ReportProperties& properties) const;
     static VokText ChoiceTextOf(int32_t field, int32_t choice);
-    // The value in the field's own unit.
-    double OwnNumber(int32_t field, ItemStruct* item) const;
+    // The value in the field's own unit; noConvert says it takes no unit
+    // conversion.
+    double OwnNumber(int32_t field, int32_t index, ItemStruct* item, int32_t side,
+                     bool* noConvert) const;
+    // The field's own text; handled false for the fields that print their
+    // number.
+    VokText OwnText(int32_t field, int32_t index, ItemStruct* item, int32_t side,
+                    const ObjectProperties* properties, bool* handled) const;
+    double Converted(double value, int32_t field, const ObjectProperties* properties) const;
+    VokText LengthText(double value, int32_t field, const ObjectProperties* properties) const;
 };
 
 #endif

@@ -35,8 +35,10 @@ private:
 };
 
 // Empties the dictionary and fills it with the fields the selection word
-// chooses, in the dictionary's order (of the field classes built so far:
-// the item fields and the item cost fields).
+// chooses, in the dictionary's order: the job fields (0x80), the job fields
+// read through an item (0x40), the item fields (0x1) with their detail
+// (0x20), cost (0x4, 0x10 or 0x8), variation (0x8), manufacture (0x2),
+// size (0x2000) and silencer (0x1000000) groups.
 void BuildDataDictionary(uint32_t word);
 
 #endif

@@ -11,6 +11,7 @@ TextObject* PageObject::Clone() const
 
 VokText PageObject::GetText(int32_t field, int32_t, const ObjectProperties*) const
 {
+    field = OwnField(field);
     VokText text;
     if (field == FieldPage)
         text.Format(u"%i", int(pageNumber));
@@ -21,6 +22,7 @@ VokText PageObject::GetText(int32_t field, int32_t, const ObjectProperties*) con
 
 double PageObject::GetNumber(int32_t field, int32_t, const ObjectProperties*) const
 {
+    field = OwnField(field);
     if (field == FieldPage)
         return pageNumber;
     if (field == FieldPageOfCount)

@@ -62,6 +62,12 @@ public:
                          int32_t numberFormat) const;
     double RoundNumber(double value, uint32_t unit) const;
 
+    // With a job in the context, the member of one of the job's address
+    // records that an address field (1024-1119) names: its VokText, or the
+    // record's value (a double) for low bits 11; null for low bits 15-31,
+    // any other field or no job. Job-information layouts edit it in place.
+    void* GetAddressMember(int32_t field) const;
+
     void SetContext(ReportContext* context);
     ReportContext* Context() const { return context; }
     void SetNumberFormat(int32_t minimum, int32_t maximum, int32_t rounding);

@@ -1,7 +1,5 @@
 #include "reports/print/PreviewPane.h"
 
-#include <windowsx.h>
-
 #include <new>
 
 #include "gui/controls/ScrollBar.h"
@@ -474,7 +472,7 @@ LRESULT PreviewPane::OnMouseMove(const WinMessage& message)
 {
     if (!IsReady() || m_captured)
         return 0;
-    const POINT at = {GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
+    const POINT at = {short(LOWORD(message.lParam)), short(HIWORD(message.lParam))};
     const IntPoint p = ClientToPage(at);
     const IntRect page = GetPageRect();
     const bool over = p.x >= page.left && p.x <= page.right && p.y >= page.top && p.y <= page.bottom;
@@ -488,7 +486,7 @@ LRESULT PreviewPane::OnButtonDown(const WinMessage& message)
         SetFocus(Handle());
     if (!IsReady())
         return 0;
-    const POINT at = {GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
+    const POINT at = {short(LOWORD(message.lParam)), short(HIWORD(message.lParam))};
     const IntPoint p = ClientToPage(at);
     const IntRect page = GetPageRect();
     if (p.x >= page.left && p.x <= page.right && p.y >= page.top && p.y <= page.bottom) {
@@ -505,7 +503,7 @@ LRESULT PreviewPane::OnButtonUp(const WinMessage& message)
 {
     if (!IsReady() || !m_captured)
         return 0;
-    const POINT at = {GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
+    const POINT at = {short(LOWORD(message.lParam)), short(HIWORD(message.lParam))};
     const IntPoint p = ClientToPage(at);
     const IntRect page = GetPageRect();
     bool taken = false;

@@ -520,12 +520,16 @@ TEST_F(ItemReportTest, EveryItemFieldGivesAValueInTheChosenUnit)
     item.installTable = 6;
     ReportContext context(nullptr);
     context.SetObject(&item, 0);
+    // The fields a costed flat panel has values for (the full set of item
+    // fields over an item with every record is ItemFieldsTest's).
+    const int32_t panelFields[] = {107, 3, 5, 6, 8, 17, 18, 20, 30, 43, 29, 40, 23, 129, 139,
+                                   140, 230, 78, 226, 404, 5078, 145, 146, 5028, 5105, 76, 77,
+                                   224, 225, 282, 283, 238, 284, 295, 236};
     std::vector<int32_t> fields;
     const DataDictionary& dictionary = DataDictionary::Instance();
-    for (int32_t i = 0; i < dictionary.Count(); ++i) {
-        TextObject* object = dictionary.At(i);
-        if (!dynamic_cast<JobItemObject*>(object))
-            continue;
+    for (int32_t id : panelFields) {
+        TextObject* object = dictionary.Find(id);
+        ASSERT_NE(nullptr, dynamic_cast<JobItemObject*>(object)) << id;
         fields.push_back(object->Id());
         object->SetContext(&context);
         EXPECT_FALSE(object->GetText(-1, 0, nullptr).IsEmpty()) << object->Id();
