@@ -2,9 +2,13 @@
 
 #include <cmath>
 #include <memory>
+#include <new>
 
 #include "core/VokMath.h"
+#include "database/losses/LossCoefficients.h"
+#include "item/ItemStruct.h"
 #include "patterns/base/PatternArgs.h"
+#include "patterns/elements/rect/RectTaperElement.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternOption.h"
 #include "patterns/model3d/CADEndInfo3D.h"
@@ -65,7 +69,8 @@ RectTaper::RectTaper(int32_t patternNumber)
     : width1(0), depth1(0), width2(0), depth2(0), length(0), extension1(0), extension2(0),
       taperLength(0), insetPlusY(0), insetMinusY(0), riseBottom(0), dropTop(0), angle(0),
       maxAngle(180), splittersAllowed(1), splittersBothSides(0), centralSplitter(0),
-      splittersNeeded(0), splitterCount(0), steepSide(0)
+      splittersNeeded(0), splitterCount(0), steepSide(0), onePiecePreferred(0),
+      twoPiecesPreferred(0), developPass(0), kdDevelop(0), element(nullptr)
 {
     if (patternNumber == 0)
         return;
@@ -73,7 +78,10 @@ RectTaper::RectTaper(int32_t patternNumber)
     DeclareParameters();
 }
 
-RectTaper::~RectTaper() {}
+RectTaper::~RectTaper()
+{
+    delete element;
+}
 
 void RectTaper::DeclareParameters()
 {
@@ -119,6 +127,8 @@ void RectTaper::SetUpParameters()
             FixOption(i, true);
     if (number != 942)
         FixOption(43, true);
+    if (IsKD())
+        FixOption(42, true);
     if (number == 440) {
         SetDimFixedValue(DimOffsetWidth, 1000002);
         SetDimFixedValue(DimOffsetDepth, 1000002);
@@ -328,115 +338,73 @@ double RectTaper::GetSideSlope(int32_t side)
     return a;
 }
 
-int32_t RectTaper::SidePoints(int32_t side, Point3D out[8])
-{
-    // Rows of each side along the fitting: inlet, end of the inlet
-    // extension, start of the outlet extension, outlet.
-    static const int32_t rows[4][2][4] = {
-        {{0, 7, 6, 5}, {1, 2, 3, 4}},        // top
-        {{1, 2, 3, 4}, {9, 10, 11, 12}},     // +Y
-        {{9, 10, 11, 12}, {8, 15, 14, 13}},  // bottom
-        {{8, 15, 14, 13}, {0, 7, 6, 5}},     // -Y
-    };
-    int32_t n = 0;
-    for (int32_t station = 0; station < 4; ++station) {
-        if ((station == 1 && !(extension1 > 0)) || (station == 2 && !(extension2 > 0)))
-            continue;
-        out[n++] = corners[rows[side][0][station]];
-        out[n++] = corners[rows[side][1][station]];
-    }
-    return n;
-}
-
 double RectTaper::SurfaceArea()
 {
     Calculate(0);
-    double area = 0;
-    for (int32_t side = 0; side < 4; ++side) {
-        Point3D p[8];
-        const int32_t n = SidePoints(side, p);
-        for (int32_t i = 0; i + 2 < n; ++i)
-            area += p[i].TriangleArea(p[i + 1], p[i + 2]);
-    }
-    return area;
+    MakeElement();
+    return element ? element->SurfaceArea() : 0;
 }
 
-void RectTaper::DevelopFlatSide(int32_t side)
+Pattern* RectTaper::GetMainElement()
 {
-    static const int32_t names[4] = {1189, 1353, 1191, 1352};
-    Point3D p[8];
-    const int32_t n = SidePoints(side, p);
-    DevelopTriStrip strip(this, 0, 1);
-    for (int32_t i = 0; i < n; ++i)
-        strip.AddPoint(p[i]);
-    strip.SetStripFlags(1, 1, 1, 0);
-    DynArray<double> folds;
-    strip.Develop(&folds);
-    // Round the outline: row A out, the outlet, row B back, the inlet;
-    // turned about when that runs anticlockwise.
-    double twiceArea = 0;
-    Point2D ring[8];
-    int32_t count = 0;
-    for (int32_t i = 0; i < n; i += 2)
-        ring[count++] = Point2D(strip.GetPoint(i).x, strip.GetPoint(i).y);
-    for (int32_t i = n - 1; i > 0; i -= 2)
-        ring[count++] = Point2D(strip.GetPoint(i).x, strip.GetPoint(i).y);
-    for (int32_t i = 0; i < count; ++i) {
-        const Point2D& a = ring[i];
-        const Point2D& b = ring[(i + 1) % count];
-        twiceArea += a.X() * b.Y() - b.X() * a.Y();
-    }
-    const bool reverse = twiceArea > 0;
-    const int32_t half = count / 2;
-    // Edges in ring order: half - 1 along row A, the outlet, half - 1 along
-    // row B, the inlet.
-    auto pointAt = [&](int32_t k) { return ring[((k % count) + count) % count]; };
-    SetPieceName(names[side]);
-    StartPart();
-    StartIsland(2, 1);
-    const int32_t step = reverse ? -1 : 1;
-    // Start at the inlet's row-A end so that each edge kind is one run.
-    const Point2D start = pointAt(0);
-    MoveTo(start.X(), start.Y());
-    auto drawRun = [&](int32_t from, int32_t edges, int32_t kind, int32_t end) {
-        if (kind == 2)
-            StartSeamSection(1, 0, -1);
-        for (int32_t e = 0; e < edges; ++e) {
-            const Point2D a = pointAt(from + e * step), b = pointAt(from + (e + 1) * step);
-            if (kind == 1) {
-                ConnectorEdgeArgs edge;
-                edge.length = a.DistanceTo(b);
-                edge.angle = (b - a).Direction();
-                edge.end = end;
-                DrawConnectorEdge(edge);
-            } else {
-                DrawLineBy(b.X() - a.X(), b.Y() - a.Y(), 1);
-            }
-        }
-        if (kind == 2)
-            EndSection();
-    };
-    if (!reverse) {
-        drawRun(0, half - 1, 2, 0);
-        drawRun(half - 1, 1, 1, 2);
-        drawRun(half, half - 1, 2, 0);
-        drawRun(count - 1, 1, 1, 1);
-    } else {
-        drawRun(0, 1, 1, 1);
-        drawRun(count - 1, half - 1, 2, 0);
-        drawRun(half, 1, 1, 2);
-        drawRun(half - 1, half - 1, 2, 0);
-    }
-    EndIsland(1, 0, 0);
-    EndPart();
+    return element;
+}
+
+void RectTaper::MakeElement()
+{
+    delete element;
+    element = nullptr;
+    onePiecePreferred = GetOptionValue(OptionOnePiece) == 1;
+    twoPiecesPreferred = GetOptionValue(OptionTwoPieces) == 1;
+    element = new (std::nothrow) RectTaperElement(
+        this, width1, depth1, width2, depth2, length, extension1, extension2, insetPlusY,
+        riseBottom, nullptr, onePiecePreferred, twoPiecesPreferred,
+        int32_t(GetOptionValue(OptionLayout)), int32_t(GetOptionValue(18)));
+    if (element && splittersNeeded)
+        element->SetSplitters(splitterCount, centralSplitter, steepSide);
 }
 
 void RectTaper::Develop()
 {
     Calculate(0);
-    ResetParts(1, 0);
-    for (int32_t side = 0; side < 4; ++side)
-        DevelopFlatSide(side);
+    MakeElement();
+    if (!element)
+        return;
+    const int32_t givenOne = onePiecePreferred, givenTwo = twoPiecesPreferred;
+    const Size2D sheet = RectTaperElement::ItemSheet(this);
+    developPass = 0;
+    do {
+        ResetParts(1, 0);
+        element->onePiece = onePiecePreferred;
+        element->twoPieces = twoPiecesPreferred;
+        element->DevelopPieces(kdDevelop);
+    } while (RectTaperElement::RetryDevelop(this, developPass, onePiecePreferred,
+                                             twoPiecesPreferred, givenOne, givenTwo, sheet));
+}
+
+void RectTaperKD::Develop()
+{
+    kdDevelop = 1;
+    RectTaper::Develop();
+    kdDevelop = 0;
+}
+
+double RectTaper::GetPressureLoss(VokText& code, double)
+{
+    Calculate(0);
+    code = VokText();
+    const double area1 = width1 * depth1, area2 = width2 * depth2;
+    if (!(area1 > 0) || !(area2 > 0))
+        return 2147483647.0;
+    const bool eccentric = ((insetPlusY != 0 || insetMinusY != 0) && (dropTop != 0 || riseBottom != 0)) ||
+                           (dropTop != 0 && dropTop != riseBottom) ||
+                           (insetPlusY != 0 && insetPlusY != insetMinusY);
+    ItemStruct* owner = GetItem();
+    VokText working;
+    const double loss = GetRectTransitionLoss(working, area1, area2, angle, eccentric ? 1 : 0,
+                                              owner ? owner->flowKind : 0);
+    code = working;
+    return loss;
 }
 
 int32_t RectTaper::CheckDims(int32_t)
@@ -465,12 +433,9 @@ void RectTaper::Build3D(Pattern3D* model)
     Calculate(0);
     if (!model)
         return;
-    for (int32_t side = 0; side < 4; ++side) {
-        Point3D p[8];
-        const int32_t n = SidePoints(side, p);
-        for (int32_t i = 0; i + 3 < n; i += 2)
-            model->AddQuad(p[i], p[i + 2], p[i + 3], p[i + 1], 15);
-    }
+    MakeElement();
+    if (element)
+        element->BuildModel(model, origin + Point3D(0, 0, 0), 1);
     const Point3D inlet = origin;
     const Point3D outlet = origin + Point3D(length, width1 / 2 - insetPlusY - width2 / 2,
                                             riseBottom + depth2 / 2 - depth1 / 2);

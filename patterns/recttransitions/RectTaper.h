@@ -10,6 +10,8 @@
 #include "geometry/kernel/Point3D.h"
 #include "patterns/base/Pattern.h"
 
+class RectTaperElement;
+
 class RectTaper : public Pattern
 {
 public:
@@ -40,14 +42,21 @@ public:
     double GetCentreLineLength() override;
     int32_t GetEndCode(int32_t end) override;
     bool CanDoubleWall() override { return true; }
+    bool UsesElement() override { return true; }
+    Pattern* GetMainElement() override;
+    bool HasPressureLoss() override { return true; }
+    double GetPressureLoss(VokText& code, double flow) override;
     const char16_t* GetHelpPage() override { return u"epattern_taper.htm"; }
 
     void CalculateCornerPoints();
     // The slope of a side against the axis, in degrees (0 top, 1 +Y, 2
     // bottom, 3 -Y).
     double GetSideSlope(int32_t side);
-    // The area of the four sides with their extensions.
+    // The area of the four sides with their extensions and of the
+    // splitter plates.
     double SurfaceArea();
+    // A new element from the sizes and options; the old one goes.
+    void MakeElement();
 
     Point3D corners[16];
     Point3D origin;
@@ -55,14 +64,25 @@ public:
     double insetPlusY, insetMinusY, riseBottom, dropTop, angle, maxAngle;
     int32_t splittersAllowed, splittersBothSides, centralSplitter, splittersNeeded;
     int32_t splitterCount, steepSide;
+    int32_t onePiecePreferred, twoPiecesPreferred, developPass, kdDevelop;
+    RectTaperElement* element;   // owned, null until developed or built
 
 private:
     void DeclareParameters();
     void ComputeTaperOffsets();
-    // The corners of side s in strip order: inlet pair, the extension
-    // pairs that have a length, outlet pair; the count of points.
-    int32_t SidePoints(int32_t side, Point3D out[8]);
-    void DevelopFlatSide(int32_t side);
+};
+
+// The duct-board taper: the same fitting developed in board.
+class RectTaperKD : public RectTaper
+{
+public:
+    static constexpr uint32_t ClassIdValue = 1394;
+    explicit RectTaperKD(int32_t patternNumber) : RectTaper(patternNumber) {}
+    uint32_t ClassId() const override { return ClassIdValue; }
+    bool IsKD() override { return true; }
+    int32_t GetCategory() override { return 4098; }
+    int32_t GetCategory2() override { return 4096; }
+    void Develop() override;
 };
 
 #endif
