@@ -1,5 +1,6 @@
 #include "patterns/recttransitions/RectTaper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -8,6 +9,7 @@
 #include "database/losses/LossCoefficients.h"
 #include "item/ItemStruct.h"
 #include "patterns/base/PatternArgs.h"
+#include "patterns/base/ResolvedEnd.h"
 #include "patterns/elements/rect/RectTaperElement.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternOption.h"
@@ -90,6 +92,8 @@ void RectTaper::DeclareParameters()
     for (int32_t i = 0; i < 9; ++i)
         AddDim(new PatternDim(i, defaults[i], captions[i], PatternDim::UnitLength), 0);
     AddDim(new PatternDim(DimAngle, 10, 3, PatternDim::UnitNone), 0);
+    AddDim(new PatternDim(10, 1000000, 1497, PatternDim::UnitLength), 0);
+    AddDim(new PatternDim(11, 1000000, 1498, PatternDim::UnitLength), 0);
     for (int32_t i = 0; i < int32_t(sizeof kTaperOptions / sizeof kTaperOptions[0]); ++i) {
         const TaperOptionRow& r = kTaperOptions[i];
         PatternOption* option = nullptr;
@@ -110,6 +114,15 @@ void RectTaper::SetUpParameters()
         return;
     if (endGroupCounts.Count() == 0)
         endGroupCounts.InsertAt(0, -1);
+    // The two dims before the outlets, for items written without them.
+    if (GetDimCount() == 10) {
+        AddDim(new PatternDim(10, 1000000, 1497, PatternDim::UnitLength), 0);
+        AddDim(new PatternDim(11, 1000000, 1498, PatternDim::UnitLength), 0);
+    }
+    if (number != 1148 && number != 1178) {
+        SetDimNotUsed(10, true);
+        SetDimNotUsed(11, true);
+    }
     const int32_t widthChoices[] = {1123, 1124, 837, -1};
     const int32_t depthChoices[] = {1121, 1122, 837, -1};
     SetDimChoices(DimOffsetWidth, widthChoices, false);
@@ -133,6 +146,83 @@ void RectTaper::SetUpParameters()
         SetDimFixedValue(DimOffsetWidth, 1000002);
         SetDimFixedValue(DimOffsetDepth, 1000002);
     }
+    InitEndLayout(endLayout, FirstOutletDim, 7, FirstOutletOption, 3, 3, 2, 1, 2);
+    SetEndDimGroups(endLayout, OutletCount());
+    RefreshEndDims(endLayout);
+}
+
+int32_t RectTaper::OutletCount()
+{
+    if (endGroupCounts.Count() == 0)
+        return 0;
+    // A count read from a file is only trusted as far as the dims and
+    // options it needs are there.
+    const int32_t n = endGroupCounts.At(0);
+    int32_t most = std::min((GetDimCount() - FirstOutletDim) / 7,
+                            (GetOptionCount() - FirstOutletOption) / 3);
+    most = std::max(0, std::min(most, MaxOutlets));
+    return n < 0 ? 0 : std::min(n, most);
+}
+
+int32_t RectTaper::SideOfFace(double faceChoice)
+{
+    const int32_t c = int32_t(faceChoice);
+    return c == 0 ? 2 : c == 2 ? 3 : c == 3 ? 1 : 0;
+}
+
+void RectTaper::AddOutlet(int32_t faceChoice)
+{
+    static const int32_t faces[] = {1353, 1352, 1191, 1189, -1};
+    static const int32_t kinds[] = {113, 114, 115, -1};
+    EnsureSetUp();
+    if (endGroupCounts.Count() == 0)
+        endGroupCounts.InsertAt(0, -1);
+    const int32_t k = OutletCount();
+    if (k >= MaxOutlets)
+        return;
+    endGroupCounts.At(0) = k + 1;
+    AddEndDims(endLayout, k, 527, 90.0, 1.0);
+    const int32_t first = FirstOutletOption + 3 * k;
+    AddOption(new (std::nothrow) PatternSelectOption(first, faceChoice, 2438, faces), k + 1);
+    AddOption(new (std::nothrow) PatternSelectOption(first + 1, 0, 112, kinds), k + 1);
+    AddOption(new (std::nothrow) PatternRealOption(first + 2, 0, 0, 100000, 1160), k + 1);
+    AddNumberedConnector(endLayout, k, 0, 1);
+    AddNumberedSeam(endLayout, k, 0);
+    AssignDimLetters(false);
+}
+
+void RectTaper::MakeHoles()
+{
+    if (makingHoles)
+        return;
+    makingHoles = 1;
+    holes.DeleteAll();
+    sideHoles.RemoveAll();
+    const int32_t n = OutletCount();
+    for (int32_t k = 0; k < n; ++k) {
+        ResolvedEnd end;
+        ResolveEndSizes(endLayout, end, k, 2);
+        TaperSideHole place;
+        place.side = SideOfFace(GetOptionValue(FirstOutletOption + 3 * k));
+        place.along = end.offset1IsChoice || end.offset1 >= PatternDim::ChoiceBase
+                          ? extension1 + taperLength / 2
+                          : end.offset1;
+        place.across = end.offset2IsChoice || end.offset2 >= PatternDim::ChoiceBase ? 0
+                                                                                      : end.offset2;
+        HoleRecord record;
+        record.width = end.width;
+        record.depth = end.depth;
+        record.cornerRadius = end.radius;
+        record.x = place.along;
+        record.y = place.across;
+        HoleOnFlat* hole = new (std::nothrow) HoleOnFlat(this, record, place.side, 0, 0);
+        if (!hole)
+            continue;
+        holes.InsertAt(hole, -1);
+        place.hole = hole;
+        sideHoles.InsertAt(place, -1);
+    }
+    makingHoles = 0;
 }
 
 void RectTaper::ApplyDimSettings()
@@ -301,6 +391,7 @@ void RectTaper::Calculate(int32_t)
             }
         }
     }
+    MakeHoles();
     CalculateCornerPoints();
 }
 
@@ -370,6 +461,7 @@ void RectTaper::Develop()
     MakeElement();
     if (!element)
         return;
+    element->SetSideHoles(sideHoles);
     const int32_t givenOne = onePiecePreferred, givenTwo = twoPiecesPreferred;
     const Size2D sheet = RectTaperElement::ItemSheet(this);
     developPass = 0;

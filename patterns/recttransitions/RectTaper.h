@@ -7,10 +7,11 @@
 
 #include <cstdint>
 
+#include "core/DynPtrArray.h"
 #include "geometry/kernel/Point3D.h"
 #include "patterns/base/Pattern.h"
-
-class RectTaperElement;
+#include "patterns/elements/HoleOnFlat.h"
+#include "patterns/elements/rect/RectTaperElement.h"
 
 class RectTaper : public Pattern
 {
@@ -20,6 +21,7 @@ public:
     enum : int32_t { DimWidth1 = 0, DimDepth1 = 1, DimWidth2 = 2, DimDepth2 = 3, DimLength = 4,
                      DimExtension1 = 5, DimExtension2 = 6, DimOffsetWidth = 7,
                      DimOffsetDepth = 8, DimAngle = 9 };
+    static constexpr int32_t FirstOutletDim = 12, FirstOutletOption = 44, MaxOutlets = 200;
     enum : int32_t { OptionOnePiece = 4, OptionTwoPieces = 5, OptionLayout = 17,
                      OptionWidthConvention = 21, OptionDepthConvention = 22,
                      OptionAngleGiven = 28, OptionMaxAngle = 30, OptionSplitterMode = 39 };
@@ -57,6 +59,18 @@ public:
     double SurfaceArea();
     // A new element from the sizes and options; the old one goes.
     void MakeElement();
+    // An outlet on a face (choice 0 bottom, 1 top, 2 -Y, 3 +Y).
+    void AddOutlet(int32_t faceChoice);
+    // The outlets the dims and options read from a file can carry.
+    int32_t OutletCount();
+    static int32_t SideOfFace(double faceChoice);
+    void MakeHoles();
+
+    DynPtrArray<HoleOnFlat> holes{true};
+    // Set while the outlets are resolved: a calculation they ask for
+    // leaves the outlet list alone.
+    int32_t makingHoles = 0;
+    DynArray<TaperSideHole> sideHoles;
 
     Point3D corners[16];
     Point3D origin;

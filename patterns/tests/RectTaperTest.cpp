@@ -334,4 +334,56 @@ TEST(RectTaper, KnockDownNumberAndPressureLoss)
     EXPECT_TRUE(code.IsEmpty());
 }
 
+// Outlets are cut into the piece of their side, centred on the face unless
+// placed; one that does not lie on its side is left out, and a stored
+// outlet count is read only as far as its dims and options go.
+TEST(RectTaper, OutletsAreCutIntoTheirSides)
+{
+    BenchDatabase database;
+    BenchItem plainItem(2);
+    RectTaper* plain = dynamic_cast<RectTaper*>(plainItem.GetPattern());
+    ASSERT_NE(nullptr, plain);
+    plain->Develop();
+    const double plainArea = DevelopedArea(plain->parts);
+
+    BenchItem item(2);
+    RectTaper* taper = dynamic_cast<RectTaper*>(item.GetPattern());
+    ASSERT_NE(nullptr, taper);
+    taper->AddOutlet(1);   // top
+    taper->AddOutlet(3);   // +Y side
+    taper->AddOutlet(0);   // bottom, placed past the outlet end
+    ASSERT_EQ(3, taper->OutletCount());
+    for (int32_t k = 0; k < 3; ++k) {
+        taper->SetInputDimValue(RectTaper::FirstOutletDim + 7 * k, 150);
+        taper->SetInputDimValue(RectTaper::FirstOutletDim + 7 * k + 1, 100);
+    }
+    taper->SetInputDimValue(RectTaper::FirstOutletDim + 14 + 3, 5000);
+    ASSERT_TRUE(item.Check());
+    taper->Develop();
+    ASSERT_EQ(4, taper->parts->Count());
+    EXPECT_EQ(1, taper->element->holesOutside);
+    DevelopmentCheckInput input;
+    EXPECT_EQ("", FaultText(CheckDevelopment(*taper, input)));
+    EXPECT_EQ(2, taper->parts->At(0)->Count());   // top: outline and outlet
+    EXPECT_EQ(2, taper->parts->At(1)->Count());   // +Y
+    EXPECT_EQ(1, taper->parts->At(2)->Count());   // bottom: its outlet is off the side
+    EXPECT_NEAR(plainArea - 2 * 150 * 100, DevelopedArea(taper->parts), 1e-6 * plainArea);
+    EXPECT_TRUE(WritePartsPicture(taper->parts, "taper-outlets.png"));
+    EXPECT_EQ("", item.RoundTrip());
+
+    // Joined pieces carry the outlets of every side they hold.
+    taper->GetOptionValue(RectTaper::OptionOnePiece) = 1;
+    taper->SetInputDimValue(RectTaper::DimExtension1, 0);
+    taper->SetInputDimValue(RectTaper::DimExtension2, 0);
+    taper->Develop();
+    ASSERT_EQ(1, taper->parts->Count());
+    EXPECT_EQ(3, taper->parts->At(0)->Count());
+    EXPECT_EQ("", FaultText(CheckDevelopment(*taper, input)));
+
+    taper->endGroupCounts.At(0) = 1000;
+    EXPECT_EQ(3, taper->OutletCount());
+    taper->endGroupCounts.At(0) = -4;
+    EXPECT_EQ(0, taper->OutletCount());
+}
+
 } // namespace

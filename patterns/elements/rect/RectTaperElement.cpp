@@ -5,7 +5,9 @@
 #include "core/Box2D.h"
 #include "core/VokMath.h"
 #include "database/VokDatabase.h"
+#include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
+#include "patterns/elements/HoleOnFlat.h"
 #include "patterns/base/PatternArgs.h"
 #include "patterns/model3d/Pattern3D.h"
 #include "patterns/surface/DevelopTriStrip.h"
@@ -299,7 +301,73 @@ void RectTaperElement::DevelopChain(int32_t first, int32_t count)
     if (seamOpen)
         pen.EndSection();
     pen.EndIsland(1, 0, 0);
+    for (int32_t j = 0; j < count; ++j)
+        CutSideHoles((first + j) & 3, rowA[j], rowB[j], stations);
     pen.EndPart();
+}
+
+void RectTaperElement::SetSideHoles(DynArray<TaperSideHole>& list)
+{
+    sideHoles.RemoveAll();
+    ownedHoles.DeleteAll();
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        TaperSideHole record = list.At(i);
+        HoleOnFlat* copy = record.hole ? record.hole->Clone() : nullptr;
+        if (!copy)
+            continue;
+        ownedHoles.InsertAt(copy, -1);
+        record.hole = copy;
+        sideHoles.InsertAt(record, -1);
+    }
+}
+
+void RectTaperElement::CutSideHoles(int32_t side, const Point2D* a, const Point2D* b,
+                                    int32_t stations)
+{
+    Point3D p[8];
+    if (SidePoints(side, p) != 2 * stations || stations < 2)
+        return;
+    for (int32_t h = 0; h < sideHoles.Count(); ++h) {
+        const TaperSideHole& record = sideHoles.At(h);
+        if (record.side != side || !record.hole || !record.hole->IsValid())
+            continue;
+        // The station interval that holds the outlet's centre.
+        int32_t i = 0;
+        while (i + 2 < stations && record.along > p[2 * i + 2].x)
+            ++i;
+        const double x0 = p[2 * i].x, x1 = p[2 * i + 2].x;
+        const double halfLength = record.hole->width / 2;
+        if (!(x1 > x0) || record.along - halfLength < 0 || record.along + halfLength > length) {
+            ++holesOutside;
+            continue;
+        }
+        const double t = (record.along - x0) / (x1 - x0);
+        auto lerp = [t](const Point2D& u, const Point2D& v) {
+            return Point2D(u.X() + t * (v.X() - u.X()), u.Y() + t * (v.Y() - u.Y()));
+        };
+        const Point2D fa = lerp(a[i], a[i + 1]), fb = lerp(b[i], b[i + 1]);
+        const Point2D across = fb - fa;
+        const double span = across.Length();
+        if (!(span > 0) || std::fabs(record.across) + record.hole->depth / 2 > span / 2) {
+            ++holesOutside;
+            continue;
+        }
+        const Point2D unit(across.X() / span, across.Y() / span);
+        const Point2D centre(fa.X() + unit.X() * (span / 2 + record.across),
+                             fa.Y() + unit.Y() * (span / 2 + record.across));
+        // The hole's width runs along the fitting: square to the row across,
+        // pointing from the inlet towards the outlet.
+        Point2D along(-unit.Y(), unit.X());
+        const Point2D forward = a[i + 1] - a[i];
+        if (along.X() * forward.X() + along.Y() * forward.Y() < 0)
+            along = Point2D(-along.X(), -along.Y());
+        Island* island = record.hole->BuildIsland(0);
+        if (!island)
+            continue;
+        island->Rotate(Point2D(0, 0), std::atan2(along.Y(), along.X()) * 180 / MathPi);
+        owner->AddIslandToPart(island, centre.X(), centre.Y(), 0);
+        delete island;
+    }
 }
 
 bool RectTaperElement::SplitterCorners(int32_t i, Point3D out[4]) const
@@ -381,6 +449,7 @@ void RectTaperElement::DevelopSplitter(int32_t i)
 int32_t RectTaperElement::DevelopPieces(int32_t)
 {
     Calculate(0);
+    holesOutside = 0;
     int32_t firstSide[4], sideCount[4];
     const int32_t pieces = ChoosePieces(firstSide, sideCount);
     for (int32_t k = 0; k < pieces; ++k)

@@ -7,12 +7,25 @@
 
 #include <cstdint>
 
+#include "core/DynArray.h"
+#include "core/DynPtrArray.h"
 #include "core/Size2D.h"
 #include "geometry/kernel/Point3D.h"
 #include "patterns/elements/PatternElement.h"
 
 class DevelopPasser;
+class HoleOnFlat;
 class Pattern3D;
+
+// An outlet to cut into a side: along from the inlet face, across from the
+// side's centre line.
+struct TaperSideHole
+{
+    int32_t side = 0;   // 0 top, 1 +Y, 2 bottom, 3 -Y
+    double along = 0;
+    double across = 0;
+    HoleOnFlat* hole = nullptr;   // not owned
+};
 
 class RectTaperElement : public PatternElement
 {
@@ -68,11 +81,21 @@ public:
     int32_t onePiece, twoPieces, layout, seamChoice;
     int32_t splitterCount, centralSplitter, steepSide;
     Point3D corners[16];
+    // Copies of the owner's outlets, kept apart from the owner's list, which
+    // any recalculation while drawing rebuilds.
+    void SetSideHoles(DynArray<TaperSideHole>& list);
+    DynArray<TaperSideHole> sideHoles;
+    DynPtrArray<HoleOnFlat> ownedHoles{true};
+    // Outlets that did not lie inside their side in the last development.
+    int32_t holesOutside = 0;
 
 private:
     // Side s's corners in strip order (row A, row B at each station).
     int32_t SidePoints(int32_t side, Point3D out[8]) const;
     void DevelopChain(int32_t first, int32_t count);
+    // Cuts the outlets of side into the open part, the side laid flat with
+    // rows a and b at its stations.
+    void CutSideHoles(int32_t side, const Point2D* a, const Point2D* b, int32_t stations);
     void DevelopSplitter(int32_t i);
 };
 
