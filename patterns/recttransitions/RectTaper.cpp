@@ -481,6 +481,74 @@ void RectTaperKD::Develop()
     kdDevelop = 0;
 }
 
+double RectTaper::GetArea()
+{
+    if (number != 440 && number != 441)
+        return 0;
+    const double d1 = GetSize(1), w1 = GetSize(2), d2 = GetSize(3), w2 = GetSize(4);
+    const double a = GetSize(5), b = GetSize(6), l = GetSize(9);
+    const double girth = 2 * std::max(w1 + d1, w2 + d2);
+    auto larger = [](double x, double y) { return std::fabs(x) > std::fabs(y) ? x : y; };
+    double s = 0;
+    if (number == 440)
+        s = std::hypot(l, larger(a, b));
+    else
+        s = std::max(std::hypot(l, larger(a, w1 - w2 + a)), std::hypot(l, larger(b, d1 - d2 + b)));
+    return ApplyMinimumAreaByCode(girth * s, number - 400);
+}
+
+double RectTaper::GetSize2(int32_t code)
+{
+    int32_t i;
+    switch (code) {
+    case 1: i = DimWidth1; break;
+    case 2: i = DimWidth2; break;
+    case 4: i = DimDepth1; break;
+    case 5: i = DimDepth2; break;
+    case 7: i = DimOffsetWidth; break;
+    case 8: i = DimOffsetDepth; break;
+    case 10: i = DimLength; break;
+    default: return 0;
+    }
+    const double v = GetDimValue(i);
+    if (v < PatternDim::ChoiceBase)
+        return v;
+    // A choice code: the value it works out at.
+    Calculate(0);
+    if (i == DimDepth2)
+        return depth2;
+    if (i == DimOffsetWidth)
+        return insetPlusY;
+    if (i == DimOffsetDepth)
+        return riseBottom;
+    return 0;
+}
+
+double RectTaper::GetArea2()
+{
+    const double run = GetSize2(10) + GetSize2(7) + GetSize2(8);
+    const double girth = std::max(GetSize2(1) + GetSize2(4), GetSize2(2) + GetSize2(5));
+    return std::max(1000000.0, run * 2 * girth);
+}
+
+double RectTaper::GetMeasuredArea(int32_t part)
+{
+    if (part > 0)
+        return 0;
+    Calculate(0);
+    const double g1 = width1 + depth1, g2 = width2 + depth2;
+    double h, v;
+    if (g1 >= g2) {
+        h = std::min(0.0, std::min(insetPlusY, insetMinusY));
+        v = std::min(0.0, std::min(riseBottom, dropTop));
+    } else {
+        h = std::max(0.0, std::max(insetPlusY, insetMinusY));
+        v = std::max(0.0, std::max(riseBottom, dropTop));
+    }
+    const double run = length + std::fabs(h) + std::fabs(v);
+    return ApplyMinimumArea(2 * std::max(g1, g2) * run);
+}
+
 double RectTaper::GetPressureLoss(VokText& code, double)
 {
     Calculate(0);

@@ -48,6 +48,10 @@ public:
     Pattern* GetMainElement() override;
     bool HasPressureLoss() override { return true; }
     double GetPressureLoss(VokText& code, double flow) override;
+    double GetArea() override;
+    double GetArea2() override;
+    double GetSize2(int32_t code) override;
+    double GetMeasuredArea(int32_t part) override;
     const char16_t* GetHelpPage() override { return u"epattern_taper.htm"; }
 
     void CalculateCornerPoints();

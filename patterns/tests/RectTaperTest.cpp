@@ -386,4 +386,46 @@ TEST(RectTaper, OutletsAreCutIntoTheirSides)
     EXPECT_EQ(0, taper->OutletCount());
 }
 
+TEST(RectTaper, AreasAndMeasuredArea)
+{
+    BenchDatabase database;
+    // The area measure belongs to the naming variants; 441 takes the worse
+    // side in each direction, so never less than the centred 440.
+    BenchItem plain(2);
+    EXPECT_EQ(0, plain.GetPattern()->GetArea());
+    BenchItem centred(440), worse(441);
+    Pattern* c = centred.GetPattern();
+    EXPECT_GE(c->GetArea(), 2 * (c->GetSize(2) + c->GetSize(1)) * c->GetSize(9));
+    EXPECT_GT(worse.GetPattern()->GetArea(), 0);
+    // The second area has its floor.
+    BenchItem small(2);
+    RtApply(small.GetPattern(), {{0, 60, false}, {1, 40, false}, {2, 30, false}, {3, 20, false},
+                                 {4, 100, false}, {5, 10, false}, {6, 10, false}, {7, 0, false},
+                                 {8, 0, false}});
+    EXPECT_EQ(1000000.0, small.GetPattern()->GetArea2());
+    // Measured: the larger girth over the length; an outlet end standing out
+    // past a reducing inlet lengthens the run, a second part measures 0.
+    struct Case
+    {
+        const char* name;
+        std::vector<RtSetting> settings;
+        double run;
+    };
+    const Case cases[] = {
+        {"centred", {{7, 1000002, false}, {8, 1000002, false}}, 700},
+        {"outlet out past the -Y side by 50", {{7, 200, false}, {8, 1000002, false}}, 750},
+        {"widening, centred", {{0, 300, false}, {7, 1000002, false}, {8, 1000002, false}}, 725},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        BenchItem item(2);
+        RectTaper* t = dynamic_cast<RectTaper*>(item.GetPattern());
+        RtApply(t, k.settings);
+        t->Calculate(0);
+        const double girth = 2 * std::max(t->width1 + t->depth1, t->width2 + t->depth2);
+        EXPECT_NEAR(girth * k.run, t->GetMeasuredArea(0), 1e-6);
+        EXPECT_EQ(0, t->GetMeasuredArea(1));
+    }
+}
+
 } // namespace
