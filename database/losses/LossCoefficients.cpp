@@ -51,6 +51,16 @@ double GetRectTransitionLoss(VokText& codeOut, double area1, double area2, doubl
     return Lookup(codeOut, code, area1 / area2, angle);
 }
 
+double GetSquareToRoundLoss(VokText& codeOut, double rectArea, double roundArea, double angle,
+                            int32_t flowKind)
+{
+    if (!(rectArea > 0) || !(roundArea > 0))
+        return NoLossValue;
+    if (flowKind == FlowKindExtract)
+        return Lookup(codeOut, u"ER4-3", rectArea / roundArea, angle);
+    return Lookup(codeOut, u"SR4-3", roundArea / rectArea, angle);
+}
+
 double GetRoundTransitionLoss(VokText& codeOut, double area1, double area2, double angle,
                               int32_t flowKind)
 {

@@ -18,6 +18,10 @@ constexpr int32_t FlowKindExtract = 2;
 
 double GetRectTransitionLoss(VokText& codeOut, double area1, double area2, double angle,
                              int32_t secondForm, int32_t flowKind);
+// Rectangular to round: supply by round area / rectangular area, extract
+// the other way round.
+double GetSquareToRoundLoss(VokText& codeOut, double rectArea, double roundArea, double angle,
+                            int32_t flowKind);
 double GetRoundTransitionLoss(VokText& codeOut, double area1, double area2, double angle,
                               int32_t flowKind);
 // R: the centre-line radius.

@@ -89,6 +89,10 @@ void BM_DevelopPlenumBox(benchmark::State& state) { ElementBenchRun(state, 926, 
 void BM_BuildPlenumBox(benchmark::State& state) { ElementBenchRun(state, 926, true); }
 void BM_DevelopGrilleBox(benchmark::State& state) { ElementBenchRun(state, 19, false); }
 void BM_BuildGrilleBox(benchmark::State& state) { ElementBenchRun(state, 19, true); }
+void BM_DevelopRectTaper(benchmark::State& state) { ElementBenchRun(state, 2, false); }
+void BM_BuildRectTaper(benchmark::State& state) { ElementBenchRun(state, 2, true); }
+void BM_DevelopSquareToRound(benchmark::State& state) { ElementBenchRun(state, 8, false); }
+void BM_BuildSquareToRound(benchmark::State& state) { ElementBenchRun(state, 8, true); }
 
 BENCHMARK(BM_DevelopRoundStraight);
 BENCHMARK(BM_DevelopOvalStraight);
@@ -116,5 +120,9 @@ BENCHMARK(BM_DevelopPlenumBox);
 BENCHMARK(BM_BuildPlenumBox);
 BENCHMARK(BM_DevelopGrilleBox);
 BENCHMARK(BM_BuildGrilleBox);
+BENCHMARK(BM_DevelopRectTaper);
+BENCHMARK(BM_BuildRectTaper);
+BENCHMARK(BM_DevelopSquareToRound);
+BENCHMARK(BM_BuildSquareToRound);
 
 } // namespace

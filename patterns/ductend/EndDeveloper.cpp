@@ -459,4 +459,12 @@ void EndDeveloper::Unfold(int32_t s, int32_t e)
         rowB.InsertAt(b1, -1);
     }
     generatorAngle = r;
+    if (Log)
+        for (int32_t m = s; m <= e; ++m) {
+            Log->index.InsertAt(m, -1);
+            Log->pointA.InsertAt(EndA->GetPoint(m), -1);
+            Log->pointB.InsertAt(EndB->GetPoint(m), -1);
+            Log->flatA.InsertAt(RowPoint(rowA, m - s), -1);
+            Log->flatB.InsertAt(RowPoint(rowB, m - s), -1);
+        }
 }

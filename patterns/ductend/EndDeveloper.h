@@ -158,6 +158,16 @@ public:
     DuctEnd* EndA;   // not owned
     DuctEnd* EndB;   // not owned
 
+    // Every point unfolded, piece after piece: its profile index, its two
+    // profile points and where they were laid flat. Kept only when set.
+    struct UnfoldLog
+    {
+        DynArray<int32_t> index;
+        DynArray<Point3D> pointA, pointB;
+        DynArray<Point2D> flatA, flatB;
+    };
+    UnfoldLog* Log = nullptr;   // not owned
+
     // The rows of the last piece unfolded (kept until the next piece).
     const DynArray<Point2D>& RowA() const { return rowA; }
     const DynArray<Point2D>& RowB() const { return rowB; }

@@ -1,5 +1,9 @@
 #include "patterns/recttransitions/RectSqrRnd.h"
 
+#include "database/losses/LossCoefficients.h"
+#include "item/ItemStruct.h"
+
+#include <algorithm>
 #include <cmath>
 
 #include "core/VokMath.h"
@@ -283,6 +287,80 @@ double RectSqrRnd::GetSize(int32_t code)
     case 10: return GetDimValue(DimRoundExtension);
     default: return 0;
     }
+}
+
+double RectSqrRnd::GetPressureLoss(VokText& code, double)
+{
+    Calculate(0);
+    code = VokText();
+    ItemStruct* owner = GetItem();
+    VokText working;
+    const double loss = GetSquareToRoundLoss(working, rectWidth * rectDepth,
+                                             MathPi * diameter * diameter / 4, slopeAngle,
+                                             owner ? owner->flowKind : 0);
+    code = working;
+    return loss;
+}
+
+double RectSqrRnd::GetArea()
+{
+    if (number != 450 && number != 451)
+        return 0;
+    const double w = GetSize(2), d = GetSize(1), round = GetSize(4), l = GetSize(9);
+    const double g = GetSize(5), h = GetSize(6);
+    const double girth = w + d >= MathPi * round / 2 ? 2 * (w + d) : MathPi * round;
+    auto larger = [](double a, double b) { return std::fabs(a) > std::fabs(b) ? a : b; };
+    double s = 0;
+    if (number == 450)
+        s = std::hypot(l, larger(g, h));
+    else
+        s = std::max(std::hypot(l, larger(g, w - round + g)), std::hypot(l, larger(h, d - round + h)));
+    return ApplyMinimumAreaByCode(girth * s, number - 400);
+}
+
+double RectSqrRnd::GetSize2(int32_t code)
+{
+    int32_t i;
+    switch (code) {
+    case 1: i = DimWidth; break;
+    case 4: i = DimDepth; break;
+    case 6: i = DimDiameter; break;
+    case 7: i = DimOffsetWidth; break;
+    case 8: i = DimOffsetDepth; break;
+    case 10: i = DimLength; break;
+    default: return 0;
+    }
+    const double v = GetDimValue(i);
+    if (v < PatternDim::ChoiceBase)
+        return v;
+    // A choice code: the offset as it works out.
+    Calculate(0);
+    if (i == DimOffsetWidth)
+        return -offsetWidth1;
+    if (i == DimOffsetDepth)
+        return -offsetDepth2;
+    return 0;
+}
+
+double RectSqrRnd::GetArea2()
+{
+    const double w = GetSize2(1), d = GetSize2(4), round = GetSize2(6);
+    const double run = GetSize2(10) + GetSize2(7) + GetSize2(8);
+    return std::max(1000000.0, run * std::max(2 * (d + w), MathPi * round) * 1.5);
+}
+
+double RectSqrRnd::GetMeasuredArea(int32_t part)
+{
+    if (part > 0)
+        return 0;
+    Calculate(0);
+    double run = roundExtension + length;
+    const double w = std::min(offsetWidth1, offsetWidth2), d = std::min(offsetDepth1, offsetDepth2);
+    if (w < 0)
+        run -= w;
+    if (d < 0)
+        run -= d;
+    return ApplyMinimumArea(2 * (rectWidth + rectDepth) * run);
 }
 
 void RectSqrRnd::CopyGeometryFrom(Pattern* other, int32_t)

@@ -56,6 +56,12 @@ public:
     bool CanDoubleWall() override { return true; }
     const char16_t* GetHelpPage() override { return u"epattern_sqrrnd.htm"; }
     void CopyGeometryFrom(Pattern* other, int32_t mode) override;
+    bool HasPressureLoss() override { return true; }
+    double GetPressureLoss(VokText& code, double flow) override;
+    double GetArea() override;
+    double GetArea2() override;
+    double GetSize2(int32_t code) override;
+    double GetMeasuredArea(int32_t part) override;
 
     // The sloping surface between the two ends as the development lays it
     // out (without the extensions).

@@ -1,10 +1,16 @@
 #include "patterns/recttransitions/RectTaper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 
 #include "core/VokMath.h"
+#include "database/losses/LossCoefficients.h"
+#include "item/ItemStruct.h"
 #include "patterns/base/PatternArgs.h"
+#include "patterns/base/ResolvedEnd.h"
+#include "patterns/elements/rect/RectTaperElement.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternOption.h"
 #include "patterns/model3d/CADEndInfo3D.h"
@@ -65,7 +71,8 @@ RectTaper::RectTaper(int32_t patternNumber)
     : width1(0), depth1(0), width2(0), depth2(0), length(0), extension1(0), extension2(0),
       taperLength(0), insetPlusY(0), insetMinusY(0), riseBottom(0), dropTop(0), angle(0),
       maxAngle(180), splittersAllowed(1), splittersBothSides(0), centralSplitter(0),
-      splittersNeeded(0), splitterCount(0), steepSide(0)
+      splittersNeeded(0), splitterCount(0), steepSide(0), onePiecePreferred(0),
+      twoPiecesPreferred(0), developPass(0), kdDevelop(0), element(nullptr)
 {
     if (patternNumber == 0)
         return;
@@ -73,7 +80,10 @@ RectTaper::RectTaper(int32_t patternNumber)
     DeclareParameters();
 }
 
-RectTaper::~RectTaper() {}
+RectTaper::~RectTaper()
+{
+    delete element;
+}
 
 void RectTaper::DeclareParameters()
 {
@@ -82,6 +92,8 @@ void RectTaper::DeclareParameters()
     for (int32_t i = 0; i < 9; ++i)
         AddDim(new PatternDim(i, defaults[i], captions[i], PatternDim::UnitLength), 0);
     AddDim(new PatternDim(DimAngle, 10, 3, PatternDim::UnitNone), 0);
+    AddDim(new PatternDim(10, 1000000, 1497, PatternDim::UnitLength), 0);
+    AddDim(new PatternDim(11, 1000000, 1498, PatternDim::UnitLength), 0);
     for (int32_t i = 0; i < int32_t(sizeof kTaperOptions / sizeof kTaperOptions[0]); ++i) {
         const TaperOptionRow& r = kTaperOptions[i];
         PatternOption* option = nullptr;
@@ -102,6 +114,15 @@ void RectTaper::SetUpParameters()
         return;
     if (endGroupCounts.Count() == 0)
         endGroupCounts.InsertAt(0, -1);
+    // The two dims before the outlets, for items written without them.
+    if (GetDimCount() == 10) {
+        AddDim(new PatternDim(10, 1000000, 1497, PatternDim::UnitLength), 0);
+        AddDim(new PatternDim(11, 1000000, 1498, PatternDim::UnitLength), 0);
+    }
+    if (number != 1148 && number != 1178) {
+        SetDimNotUsed(10, true);
+        SetDimNotUsed(11, true);
+    }
     const int32_t widthChoices[] = {1123, 1124, 837, -1};
     const int32_t depthChoices[] = {1121, 1122, 837, -1};
     SetDimChoices(DimOffsetWidth, widthChoices, false);
@@ -119,10 +140,89 @@ void RectTaper::SetUpParameters()
             FixOption(i, true);
     if (number != 942)
         FixOption(43, true);
+    if (IsKD())
+        FixOption(42, true);
     if (number == 440) {
         SetDimFixedValue(DimOffsetWidth, 1000002);
         SetDimFixedValue(DimOffsetDepth, 1000002);
     }
+    InitEndLayout(endLayout, FirstOutletDim, 7, FirstOutletOption, 3, 3, 2, 1, 2);
+    SetEndDimGroups(endLayout, OutletCount());
+    RefreshEndDims(endLayout);
+}
+
+int32_t RectTaper::OutletCount()
+{
+    if (endGroupCounts.Count() == 0)
+        return 0;
+    // A count read from a file is only trusted as far as the dims and
+    // options it needs are there.
+    const int32_t n = endGroupCounts.At(0);
+    int32_t most = std::min((GetDimCount() - FirstOutletDim) / 7,
+                            (GetOptionCount() - FirstOutletOption) / 3);
+    most = std::max(0, std::min(most, MaxOutlets));
+    return n < 0 ? 0 : std::min(n, most);
+}
+
+int32_t RectTaper::SideOfFace(double faceChoice)
+{
+    const int32_t c = int32_t(faceChoice);
+    return c == 0 ? 2 : c == 2 ? 3 : c == 3 ? 1 : 0;
+}
+
+void RectTaper::AddOutlet(int32_t faceChoice)
+{
+    static const int32_t faces[] = {1353, 1352, 1191, 1189, -1};
+    static const int32_t kinds[] = {113, 114, 115, -1};
+    EnsureSetUp();
+    if (endGroupCounts.Count() == 0)
+        endGroupCounts.InsertAt(0, -1);
+    const int32_t k = OutletCount();
+    if (k >= MaxOutlets)
+        return;
+    endGroupCounts.At(0) = k + 1;
+    AddEndDims(endLayout, k, 527, 90.0, 1.0);
+    const int32_t first = FirstOutletOption + 3 * k;
+    AddOption(new (std::nothrow) PatternSelectOption(first, faceChoice, 2438, faces), k + 1);
+    AddOption(new (std::nothrow) PatternSelectOption(first + 1, 0, 112, kinds), k + 1);
+    AddOption(new (std::nothrow) PatternRealOption(first + 2, 0, 0, 100000, 1160), k + 1);
+    AddNumberedConnector(endLayout, k, 0, 1);
+    AddNumberedSeam(endLayout, k, 0);
+    AssignDimLetters(false);
+}
+
+void RectTaper::MakeHoles()
+{
+    if (makingHoles)
+        return;
+    makingHoles = 1;
+    holes.DeleteAll();
+    sideHoles.RemoveAll();
+    const int32_t n = OutletCount();
+    for (int32_t k = 0; k < n; ++k) {
+        ResolvedEnd end;
+        ResolveEndSizes(endLayout, end, k, 2);
+        TaperSideHole place;
+        place.side = SideOfFace(GetOptionValue(FirstOutletOption + 3 * k));
+        place.along = end.offset1IsChoice || end.offset1 >= PatternDim::ChoiceBase
+                          ? extension1 + taperLength / 2
+                          : end.offset1;
+        place.across = end.offset2IsChoice || end.offset2 >= PatternDim::ChoiceBase ? 0
+                                                                                      : end.offset2;
+        HoleRecord record;
+        record.width = end.width;
+        record.depth = end.depth;
+        record.cornerRadius = end.radius;
+        record.x = place.along;
+        record.y = place.across;
+        HoleOnFlat* hole = new (std::nothrow) HoleOnFlat(this, record, place.side, 0, 0);
+        if (!hole)
+            continue;
+        holes.InsertAt(hole, -1);
+        place.hole = hole;
+        sideHoles.InsertAt(place, -1);
+    }
+    makingHoles = 0;
 }
 
 void RectTaper::ApplyDimSettings()
@@ -291,6 +391,7 @@ void RectTaper::Calculate(int32_t)
             }
         }
     }
+    MakeHoles();
     CalculateCornerPoints();
 }
 
@@ -328,115 +429,142 @@ double RectTaper::GetSideSlope(int32_t side)
     return a;
 }
 
-int32_t RectTaper::SidePoints(int32_t side, Point3D out[8])
-{
-    // Rows of each side along the fitting: inlet, end of the inlet
-    // extension, start of the outlet extension, outlet.
-    static const int32_t rows[4][2][4] = {
-        {{0, 7, 6, 5}, {1, 2, 3, 4}},        // top
-        {{1, 2, 3, 4}, {9, 10, 11, 12}},     // +Y
-        {{9, 10, 11, 12}, {8, 15, 14, 13}},  // bottom
-        {{8, 15, 14, 13}, {0, 7, 6, 5}},     // -Y
-    };
-    int32_t n = 0;
-    for (int32_t station = 0; station < 4; ++station) {
-        if ((station == 1 && !(extension1 > 0)) || (station == 2 && !(extension2 > 0)))
-            continue;
-        out[n++] = corners[rows[side][0][station]];
-        out[n++] = corners[rows[side][1][station]];
-    }
-    return n;
-}
-
 double RectTaper::SurfaceArea()
 {
     Calculate(0);
-    double area = 0;
-    for (int32_t side = 0; side < 4; ++side) {
-        Point3D p[8];
-        const int32_t n = SidePoints(side, p);
-        for (int32_t i = 0; i + 2 < n; ++i)
-            area += p[i].TriangleArea(p[i + 1], p[i + 2]);
-    }
-    return area;
+    MakeElement();
+    return element ? element->SurfaceArea() : 0;
 }
 
-void RectTaper::DevelopFlatSide(int32_t side)
+Pattern* RectTaper::GetMainElement()
 {
-    static const int32_t names[4] = {1189, 1353, 1191, 1352};
-    Point3D p[8];
-    const int32_t n = SidePoints(side, p);
-    DevelopTriStrip strip(this, 0, 1);
-    for (int32_t i = 0; i < n; ++i)
-        strip.AddPoint(p[i]);
-    strip.SetStripFlags(1, 1, 1, 0);
-    DynArray<double> folds;
-    strip.Develop(&folds);
-    // Round the outline: row A out, the outlet, row B back, the inlet;
-    // turned about when that runs anticlockwise.
-    double twiceArea = 0;
-    Point2D ring[8];
-    int32_t count = 0;
-    for (int32_t i = 0; i < n; i += 2)
-        ring[count++] = Point2D(strip.GetPoint(i).x, strip.GetPoint(i).y);
-    for (int32_t i = n - 1; i > 0; i -= 2)
-        ring[count++] = Point2D(strip.GetPoint(i).x, strip.GetPoint(i).y);
-    for (int32_t i = 0; i < count; ++i) {
-        const Point2D& a = ring[i];
-        const Point2D& b = ring[(i + 1) % count];
-        twiceArea += a.X() * b.Y() - b.X() * a.Y();
-    }
-    const bool reverse = twiceArea > 0;
-    const int32_t half = count / 2;
-    // Edges in ring order: half - 1 along row A, the outlet, half - 1 along
-    // row B, the inlet.
-    auto pointAt = [&](int32_t k) { return ring[((k % count) + count) % count]; };
-    SetPieceName(names[side]);
-    StartPart();
-    StartIsland(2, 1);
-    const int32_t step = reverse ? -1 : 1;
-    // Start at the inlet's row-A end so that each edge kind is one run.
-    const Point2D start = pointAt(0);
-    MoveTo(start.X(), start.Y());
-    auto drawRun = [&](int32_t from, int32_t edges, int32_t kind, int32_t end) {
-        if (kind == 2)
-            StartSeamSection(1, 0, -1);
-        for (int32_t e = 0; e < edges; ++e) {
-            const Point2D a = pointAt(from + e * step), b = pointAt(from + (e + 1) * step);
-            if (kind == 1) {
-                ConnectorEdgeArgs edge;
-                edge.length = a.DistanceTo(b);
-                edge.angle = (b - a).Direction();
-                edge.end = end;
-                DrawConnectorEdge(edge);
-            } else {
-                DrawLineBy(b.X() - a.X(), b.Y() - a.Y(), 1);
-            }
-        }
-        if (kind == 2)
-            EndSection();
-    };
-    if (!reverse) {
-        drawRun(0, half - 1, 2, 0);
-        drawRun(half - 1, 1, 1, 2);
-        drawRun(half, half - 1, 2, 0);
-        drawRun(count - 1, 1, 1, 1);
-    } else {
-        drawRun(0, 1, 1, 1);
-        drawRun(count - 1, half - 1, 2, 0);
-        drawRun(half, 1, 1, 2);
-        drawRun(half - 1, half - 1, 2, 0);
-    }
-    EndIsland(1, 0, 0);
-    EndPart();
+    return element;
+}
+
+void RectTaper::MakeElement()
+{
+    delete element;
+    element = nullptr;
+    onePiecePreferred = GetOptionValue(OptionOnePiece) == 1;
+    twoPiecesPreferred = GetOptionValue(OptionTwoPieces) == 1;
+    element = new (std::nothrow) RectTaperElement(
+        this, width1, depth1, width2, depth2, length, extension1, extension2, insetPlusY,
+        riseBottom, nullptr, onePiecePreferred, twoPiecesPreferred,
+        int32_t(GetOptionValue(OptionLayout)), int32_t(GetOptionValue(18)));
+    if (element && splittersNeeded)
+        element->SetSplitters(splitterCount, centralSplitter, steepSide);
 }
 
 void RectTaper::Develop()
 {
     Calculate(0);
-    ResetParts(1, 0);
-    for (int32_t side = 0; side < 4; ++side)
-        DevelopFlatSide(side);
+    MakeElement();
+    if (!element)
+        return;
+    element->SetSideHoles(sideHoles);
+    const int32_t givenOne = onePiecePreferred, givenTwo = twoPiecesPreferred;
+    const Size2D sheet = RectTaperElement::ItemSheet(this);
+    developPass = 0;
+    do {
+        ResetParts(1, 0);
+        element->onePiece = onePiecePreferred;
+        element->twoPieces = twoPiecesPreferred;
+        element->DevelopPieces(kdDevelop);
+    } while (RectTaperElement::RetryDevelop(this, developPass, onePiecePreferred,
+                                             twoPiecesPreferred, givenOne, givenTwo, sheet));
+}
+
+void RectTaperKD::Develop()
+{
+    kdDevelop = 1;
+    RectTaper::Develop();
+    kdDevelop = 0;
+}
+
+double RectTaper::GetArea()
+{
+    if (number != 440 && number != 441)
+        return 0;
+    const double d1 = GetSize(1), w1 = GetSize(2), d2 = GetSize(3), w2 = GetSize(4);
+    const double a = GetSize(5), b = GetSize(6), l = GetSize(9);
+    const double girth = 2 * std::max(w1 + d1, w2 + d2);
+    auto larger = [](double x, double y) { return std::fabs(x) > std::fabs(y) ? x : y; };
+    double s = 0;
+    if (number == 440)
+        s = std::hypot(l, larger(a, b));
+    else
+        s = std::max(std::hypot(l, larger(a, w1 - w2 + a)), std::hypot(l, larger(b, d1 - d2 + b)));
+    return ApplyMinimumAreaByCode(girth * s, number - 400);
+}
+
+double RectTaper::GetSize2(int32_t code)
+{
+    int32_t i;
+    switch (code) {
+    case 1: i = DimWidth1; break;
+    case 2: i = DimWidth2; break;
+    case 4: i = DimDepth1; break;
+    case 5: i = DimDepth2; break;
+    case 7: i = DimOffsetWidth; break;
+    case 8: i = DimOffsetDepth; break;
+    case 10: i = DimLength; break;
+    default: return 0;
+    }
+    const double v = GetDimValue(i);
+    if (v < PatternDim::ChoiceBase)
+        return v;
+    // A choice code: the value it works out at.
+    Calculate(0);
+    if (i == DimDepth2)
+        return depth2;
+    if (i == DimOffsetWidth)
+        return insetPlusY;
+    if (i == DimOffsetDepth)
+        return riseBottom;
+    return 0;
+}
+
+double RectTaper::GetArea2()
+{
+    const double run = GetSize2(10) + GetSize2(7) + GetSize2(8);
+    const double girth = std::max(GetSize2(1) + GetSize2(4), GetSize2(2) + GetSize2(5));
+    return std::max(1000000.0, run * 2 * girth);
+}
+
+double RectTaper::GetMeasuredArea(int32_t part)
+{
+    if (part > 0)
+        return 0;
+    Calculate(0);
+    const double g1 = width1 + depth1, g2 = width2 + depth2;
+    double h, v;
+    if (g1 >= g2) {
+        h = std::min(0.0, std::min(insetPlusY, insetMinusY));
+        v = std::min(0.0, std::min(riseBottom, dropTop));
+    } else {
+        h = std::max(0.0, std::max(insetPlusY, insetMinusY));
+        v = std::max(0.0, std::max(riseBottom, dropTop));
+    }
+    const double run = length + std::fabs(h) + std::fabs(v);
+    return ApplyMinimumArea(2 * std::max(g1, g2) * run);
+}
+
+double RectTaper::GetPressureLoss(VokText& code, double)
+{
+    Calculate(0);
+    code = VokText();
+    const double area1 = width1 * depth1, area2 = width2 * depth2;
+    if (!(area1 > 0) || !(area2 > 0))
+        return 2147483647.0;
+    const bool eccentric = ((insetPlusY != 0 || insetMinusY != 0) && (dropTop != 0 || riseBottom != 0)) ||
+                           (dropTop != 0 && dropTop != riseBottom) ||
+                           (insetPlusY != 0 && insetPlusY != insetMinusY);
+    ItemStruct* owner = GetItem();
+    VokText working;
+    const double loss = GetRectTransitionLoss(working, area1, area2, angle, eccentric ? 1 : 0,
+                                              owner ? owner->flowKind : 0);
+    code = working;
+    return loss;
 }
 
 int32_t RectTaper::CheckDims(int32_t)
@@ -465,12 +593,9 @@ void RectTaper::Build3D(Pattern3D* model)
     Calculate(0);
     if (!model)
         return;
-    for (int32_t side = 0; side < 4; ++side) {
-        Point3D p[8];
-        const int32_t n = SidePoints(side, p);
-        for (int32_t i = 0; i + 3 < n; i += 2)
-            model->AddQuad(p[i], p[i + 2], p[i + 3], p[i + 1], 15);
-    }
+    MakeElement();
+    if (element)
+        element->BuildModel(model, origin + Point3D(0, 0, 0), 1);
     const Point3D inlet = origin;
     const Point3D outlet = origin + Point3D(length, width1 / 2 - insetPlusY - width2 / 2,
                                             riseBottom + depth2 / 2 - depth1 / 2);

@@ -7,8 +7,11 @@
 
 #include <cstdint>
 
+#include "core/DynPtrArray.h"
 #include "geometry/kernel/Point3D.h"
 #include "patterns/base/Pattern.h"
+#include "patterns/elements/HoleOnFlat.h"
+#include "patterns/elements/rect/RectTaperElement.h"
 
 class RectTaper : public Pattern
 {
@@ -18,6 +21,7 @@ public:
     enum : int32_t { DimWidth1 = 0, DimDepth1 = 1, DimWidth2 = 2, DimDepth2 = 3, DimLength = 4,
                      DimExtension1 = 5, DimExtension2 = 6, DimOffsetWidth = 7,
                      DimOffsetDepth = 8, DimAngle = 9 };
+    static constexpr int32_t FirstOutletDim = 12, FirstOutletOption = 44, MaxOutlets = 200;
     enum : int32_t { OptionOnePiece = 4, OptionTwoPieces = 5, OptionLayout = 17,
                      OptionWidthConvention = 21, OptionDepthConvention = 22,
                      OptionAngleGiven = 28, OptionMaxAngle = 30, OptionSplitterMode = 39 };
@@ -40,14 +44,37 @@ public:
     double GetCentreLineLength() override;
     int32_t GetEndCode(int32_t end) override;
     bool CanDoubleWall() override { return true; }
+    bool UsesElement() override { return true; }
+    Pattern* GetMainElement() override;
+    bool HasPressureLoss() override { return true; }
+    double GetPressureLoss(VokText& code, double flow) override;
+    double GetArea() override;
+    double GetArea2() override;
+    double GetSize2(int32_t code) override;
+    double GetMeasuredArea(int32_t part) override;
     const char16_t* GetHelpPage() override { return u"epattern_taper.htm"; }
 
     void CalculateCornerPoints();
     // The slope of a side against the axis, in degrees (0 top, 1 +Y, 2
     // bottom, 3 -Y).
     double GetSideSlope(int32_t side);
-    // The area of the four sides with their extensions.
+    // The area of the four sides with their extensions and of the
+    // splitter plates.
     double SurfaceArea();
+    // A new element from the sizes and options; the old one goes.
+    void MakeElement();
+    // An outlet on a face (choice 0 bottom, 1 top, 2 -Y, 3 +Y).
+    void AddOutlet(int32_t faceChoice);
+    // The outlets the dims and options read from a file can carry.
+    int32_t OutletCount();
+    static int32_t SideOfFace(double faceChoice);
+    void MakeHoles();
+
+    DynPtrArray<HoleOnFlat> holes{true};
+    // Set while the outlets are resolved: a calculation they ask for
+    // leaves the outlet list alone.
+    int32_t makingHoles = 0;
+    DynArray<TaperSideHole> sideHoles;
 
     Point3D corners[16];
     Point3D origin;
@@ -55,14 +82,25 @@ public:
     double insetPlusY, insetMinusY, riseBottom, dropTop, angle, maxAngle;
     int32_t splittersAllowed, splittersBothSides, centralSplitter, splittersNeeded;
     int32_t splitterCount, steepSide;
+    int32_t onePiecePreferred, twoPiecesPreferred, developPass, kdDevelop;
+    RectTaperElement* element;   // owned, null until developed or built
 
 private:
     void DeclareParameters();
     void ComputeTaperOffsets();
-    // The corners of side s in strip order: inlet pair, the extension
-    // pairs that have a length, outlet pair; the count of points.
-    int32_t SidePoints(int32_t side, Point3D out[8]);
-    void DevelopFlatSide(int32_t side);
+};
+
+// The duct-board taper: the same fitting developed in board.
+class RectTaperKD : public RectTaper
+{
+public:
+    static constexpr uint32_t ClassIdValue = 1394;
+    explicit RectTaperKD(int32_t patternNumber) : RectTaper(patternNumber) {}
+    uint32_t ClassId() const override { return ClassIdValue; }
+    bool IsKD() override { return true; }
+    int32_t GetCategory() override { return 4098; }
+    int32_t GetCategory2() override { return 4096; }
+    void Develop() override;
 };
 
 #endif

@@ -6,5 +6,6 @@
 void RegisterRectTransitionsPatterns(PatternClassTable& table)
 {
     table.BindClass<RectTaper>();
+    table.BindClass<RectTaperKD>();
     table.BindClass<RectSqrRnd>();
 }

@@ -120,6 +120,7 @@ void RectSqrToRndElement::DevelopWithEndDeveloper(const SeamOverride* seamOverri
     if (k == 3)
         developer.CornerNotches = 0;
     developer.Strips = Strips;
+    developer.Log = UnfoldLog;
     developer.Develop(0, seamOverride);
     developer.OutputParts(-1, nullptr, 0, 0);
 }

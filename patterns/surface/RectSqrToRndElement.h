@@ -10,6 +10,7 @@
 #include "core/DynArray.h"
 #include "core/DynPtrArray.h"
 #include "geometry/kernel/Point3D.h"
+#include "patterns/ductend/EndDeveloper.h"
 #include "patterns/elements/PatternElement.h"
 
 class DuctEnd;
@@ -109,6 +110,9 @@ public:
     int32_t SnapToRound;
     double ReliefLength;
     double ReliefFraction;
+
+    // Set before developing: the unfolded points are logged there.
+    EndDeveloper::UnfoldLog* UnfoldLog = nullptr;   // not owned
 
     Point3D CornerPoints[12];
     DuctEnd* RectProfile;    // owned between BuildEnds and DeleteEnds

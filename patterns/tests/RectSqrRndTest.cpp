@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/flat/Part.h"
+#include "core/VokMath.h"
 #include "patterns/model3d/ModelChecks.h"
 #include "patterns/model3d/Pattern3D.h"
 #include "patterns/recttransitions/RectSqrRnd.h"
@@ -213,6 +214,127 @@ TEST(RectSqrRnd, OffsetChoicesPlaceTheRoundEnd)
     EXPECT_NEAR((600 - 250) / 2.0, e->OffsetX, 1e-9);
     EXPECT_NEAR(0, e->RoundCentreY, 1e-9);
     EXPECT_NEAR(125 - 200, e->RoundCentreZ, 1e-9);
+}
+
+// Every facet of the fitting's development is laid with the true lengths of
+// its 3D corners: the generators, the diagonals and the rectangle's steps
+// exactly; the round end's steps as its arc, within the facet error.
+TEST(RectSqrRnd, FlatFacetsKeepTheTrueLengthsOfTheFitting)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        const char* name;
+        int32_t number;
+        std::vector<SrSetting> settings;
+    };
+    const Case cases[] = {
+        {"defaults", 8, {}},
+        {"offset round end", 8, {{RectSqrRnd::DimOffsetWidth, 1000000, false},
+                                 {RectSqrRnd::DimOffsetDepth, 1000001, false}}},
+        {"one piece", 28, {{RectSqrRnd::OptionPieces, 0, true}}},
+        {"four pieces, wide and shallow", 34, {{RectSqrRnd::OptionPieces, 2, true},
+                                              {0, 1500, false}, {1, 200, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BenchItem item(c.number);
+        SrApply(item, c.settings);
+        RectSqrRnd* sr = SrFitting(item);
+        ASSERT_TRUE(item.Check());
+        sr->Calculate(0);
+        ASSERT_NE(nullptr, sr->element);
+        EndDeveloper::UnfoldLog log;
+        sr->element->UnfoldLog = &log;
+        sr->ResetParts(1, 0);
+        sr->element->Develop(nullptr, nullptr);
+        sr->element->UnfoldLog = nullptr;
+        const int32_t n = log.index.Count();
+        ASSERT_GT(n, 8);
+        const double arcStep = MathPi * sr->element->Diameter / sr->element->NSC;
+        int32_t facets = 0;
+        auto flat = [](const Point2D& p, const Point2D& q) { return p.DistanceTo(q); };
+        for (int32_t k = 0; k < n; ++k) {
+            const Point3D& a = log.pointA.At(k);
+            const Point3D& b = log.pointB.At(k);
+            EXPECT_NEAR(a.DistanceTo(b), flat(log.flatA.At(k), log.flatB.At(k)), 1e-6)
+                << "generator " << k;
+            if (k + 1 == n || log.index.At(k + 1) != log.index.At(k) + 1)
+                continue;   // the next point starts a piece
+            ++facets;
+            const Point3D& a1 = log.pointA.At(k + 1);
+            const Point3D& b1 = log.pointB.At(k + 1);
+            EXPECT_NEAR(b.DistanceTo(a1), flat(log.flatB.At(k), log.flatA.At(k + 1)), 1e-6)
+                << "diagonal " << k;
+            EXPECT_NEAR(a.DistanceTo(a1), flat(log.flatA.At(k), log.flatA.At(k + 1)), 1e-6)
+                << "rectangle step " << k;
+            const double chord = b.DistanceTo(b1);
+            const double step = flat(log.flatB.At(k), log.flatB.At(k + 1));
+            if (chord > 1e-6) {
+                EXPECT_GE(step, chord - 1e-6) << "round step " << k;
+                EXPECT_LE(step, std::max(chord, arcStep) + 1e-6) << "round step " << k;
+            }
+        }
+        EXPECT_GT(facets, 8);
+    }
+}
+
+TEST(RectSqrRnd, PressureLossAndAreas)
+{
+    BenchDatabase database;
+    {
+        BenchItem item(8);
+        RectSqrRnd* sr = SrFitting(item);
+        EXPECT_TRUE(sr->HasPressureLoss());
+        VokText code;
+        sr->GetPressureLoss(code, 0);
+        EXPECT_TRUE(code == VokText(u"SR4-3"));
+        // A rectangle without area has no loss and no code.
+        sr->SetInputDimValue(RectSqrRnd::DimDepth, 0);
+        VokText none(u"old");
+        EXPECT_EQ(2147483647.0, sr->GetPressureLoss(none, 0));
+        EXPECT_TRUE(none.IsEmpty());
+    }
+    // The area measure belongs to the naming variants only.
+    {
+        BenchItem plain(8);
+        EXPECT_EQ(0, plain.GetPattern()->GetArea());
+        BenchItem centred(450);
+        Pattern* p = centred.GetPattern();
+        const double w = p->GetSize(2), d = p->GetSize(1), l = p->GetSize(9);
+        EXPECT_GE(p->GetArea(), 2 * (w + d) * l);
+        BenchItem worse(451);
+        EXPECT_GE(worse.GetPattern()->GetArea(), p->GetArea() - 1e-6);
+    }
+    // The second area never reports less than its floor.
+    {
+        BenchItem small(8);
+        SrApply(small, {{0, 60, false}, {1, 40, false}, {2, 30, false}, {3, 50, false},
+                        {7, 0, false}, {8, 0, false}});
+        EXPECT_EQ(1000000.0, small.GetPattern()->GetArea2());
+        BenchItem large(8);
+        SrApply(large, {{0, 2000, false}, {1, 1500, false}, {2, 1200, false}, {3, 2000, false}});
+        EXPECT_GT(large.GetPattern()->GetArea2(), 1000000.0);
+    }
+    // Measured area: the rectangle's girth over the run, which a round end
+    // standing out past the rectangle lengthens; a second part measures 0.
+    {
+        BenchItem centred(8);
+        SrApply(centred, {{RectSqrRnd::DimOffsetWidth, 1000002, false},
+                          {RectSqrRnd::DimOffsetDepth, 1000002, false}});
+        RectSqrRnd* sr = SrFitting(centred);
+        const double inside = sr->GetMeasuredArea(0);
+        EXPECT_NEAR(2 * (sr->rectWidth + sr->rectDepth) * (sr->roundExtension + sr->length),
+                    inside, 1e-6);
+        EXPECT_EQ(0, sr->GetMeasuredArea(1));
+        BenchItem outside(8);
+        SrApply(outside, {{0, 200, false}, {2, 400, false},
+                          {RectSqrRnd::DimOffsetWidth, 1000002, false},
+                          {RectSqrRnd::DimOffsetDepth, 1000002, false}});
+        RectSqrRnd* wide = SrFitting(outside);
+        EXPECT_GT(wide->GetMeasuredArea(0),
+                  2 * (wide->rectWidth + wide->rectDepth) * (wide->roundExtension + wide->length));
+    }
 }
 
 } // namespace
