@@ -1,6 +1,7 @@
 #include "manufacture/nesting/NestIslands.h"
 
 #include <cmath>
+#include <memory>
 
 #include "core/Box2D.h"
 #include "geometry/elements/Def.h"
@@ -67,7 +68,18 @@ bool nestisland::IsControlled(Island& island)
 
 bool nestisland::Contains(Island& island, Island& other)
 {
-    return &island != &other && island.Encloses(other, true, FilterContains, false);
+    if (&island == &other)
+        return false;
+    // The enclosure test reads a contour in its natural direction: an
+    // outline turned for cutting is tested through a copy turned back.
+    if (island.IsWrongDirection()) {
+        std::unique_ptr<Island> turned(Island::Clone(island));
+        if (!turned)
+            return false;
+        turned->Reverse(1);
+        return turned->Encloses(other, true, FilterContains, false);
+    }
+    return island.Encloses(other, true, FilterContains, false);
 }
 
 bool nestisland::Crosses(Island& island, Island& other)

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include "geometry/elements/LineDef.h"
+#include "geometry/tests/FlatTestParts.h"
 #include "geometry/flat/Section.h"
 #include "manufacture/nesting/CutOrderInnerFirst.h"
 #include "manufacture/nesting/CutOrderList.h"
@@ -149,4 +151,20 @@ TEST(CutInnerFirstTest, IndexedOrderMatchesThePlainScan)
         EXPECT_EQ(before, guarded) << "round " << round;
     }
     EXPECT_EQ(12, moved);
+}
+
+TEST(CutInnerFirstTest, AnOutlineHoldsItsHolesWhicheverWayItRuns)
+{
+    // An outline turned for cutting still encloses the hole inside it, and
+    // never one beside it.
+    for (bool turned : {false, true}) {
+        std::unique_ptr<Island> outline(flattest::Rectangle(Island::Outer, 0, 0, 200, 100));
+        if (turned)
+            outline->Reverse(1);
+        std::unique_ptr<Island> inside(flattest::RoundHole(100, 50, 10));
+        std::unique_ptr<Island> beside(flattest::RoundHole(300, 50, 10));
+        EXPECT_TRUE(nestisland::Contains(*outline, *inside)) << turned;
+        EXPECT_FALSE(nestisland::Contains(*outline, *beside)) << turned;
+        EXPECT_FALSE(nestisland::Contains(*inside, *outline)) << turned;
+    }
 }
