@@ -13,8 +13,6 @@
 namespace {
 
 constexpr int32_t kGbLength = PatternDim::UnitLength;
-const int32_t kGbYesNo[] = {65, 66, -1};
-const int32_t kGbNoYes[] = {66, 65, -1};
 
 bool GbIsOneOf(int32_t n, std::initializer_list<int32_t> list)
 {
@@ -64,30 +62,47 @@ void RectGrilleBox::DeclareLayout()
     const double widths[5] = {100, 200, 200, 300, 100};
     const double xs[5] = {300, 200, 600, 400, 400};
     const double ys[5] = {200, 200, 400, 175, 475};
+    for (int32_t k = 0; k < 5; ++k) {
+        const int32_t s = DimFirstSpigot + 7 * k;
+        AddDim(new (std::nothrow) PatternDim(s, widths[k], 1386, kGbLength), 0);
+        AddDim(new (std::nothrow) PatternDim(s + 1, PatternDim::ChoiceBase, 3856, kGbLength), 0);
+        AddDim(new (std::nothrow) PatternDim(s + 2, 0, 198, kGbLength), 0);
+        AddDim(new (std::nothrow) PatternDim(s + 3, xs[k], 1458, kGbLength), 0);
+        AddDim(new (std::nothrow) PatternDim(s + 4, ys[k], 1459, kGbLength), 0);
+        AddDim(new (std::nothrow) PatternDim(s + 5, 0, 8806, kGbLength), 0);
+        AddDim(new (std::nothrow) PatternDim(s + 6, 0, 8807, PatternDim::UnitNone), 0);
+    }
+    ApplySpigotDimSettings();
+    for (int32_t i = 0; i < FirstAddedOption; ++i)
+        AddOption(MakeDefaultOption(i), i < OptionFirstSpigot ? 0 : i - OptionFirstSpigot + 1);
+    SetOptionSingleChoice(OptionNotchDepth, false);
+    for (int32_t k = 0; k < 5; ++k)
+        HideOption(OptionFirstSpigot + k, 3);
+    paramVersion = CurrentVersion;
+}
+
+void RectGrilleBox::ApplySpigotDimSettings()
+{
     static const int32_t round[] = {142, -1};
     static const int32_t corners[] = {34, 385, -1};
     static const int32_t centred[] = {837, -1};
     for (int32_t k = 0; k < 5; ++k) {
         const int32_t s = DimFirstSpigot + 7 * k;
-        const int32_t group = k + 1;
-        AddDim(new (std::nothrow) PatternDim(s, widths[k], 1386, kGbLength), group);
-        AddDim(new (std::nothrow) PatternDim(s + 1, PatternDim::ChoiceBase, 3856, kGbLength),
-               group);
+        const int32_t captions[7] = {1386, 3856, 198, 1458, 1459, 8806,
+                                     k < spigotCount ? 8838 : 8807};
+        for (int32_t i = 0; i < 7; ++i) {
+            SetDimCaption(s + i, captions[i]);
+            if (PatternDim* dim = GetDim(s + i))
+                dim->position = s + i;
+        }
         SetDimChoices(s + 1, round, false);
-        AddDim(new (std::nothrow) PatternDim(s + 2, 0, 198, kGbLength), group);
         SetDimChoices(s + 2, corners, false);
-        AddDim(new (std::nothrow) PatternDim(s + 3, xs[k], 1458, kGbLength), group);
-        AddDim(new (std::nothrow) PatternDim(s + 4, ys[k], 1459, kGbLength), group);
         if (k == 0) {
             SetDimChoices(s + 3, centred, false);
             SetDimChoices(s + 4, centred, false);
         }
-        AddDim(new (std::nothrow) PatternDim(s + 5, 0, 8806, kGbLength), group);
         SetDimSingleChoice(s + 5, false);
-        AddDim(new (std::nothrow)
-                   PatternDim(s + 6, 0, k < spigotCount ? 8838 : 8807, PatternDim::UnitNone),
-               group);
-        SetDimGroups(s, s + 6, group);
+        SetDimGroups(s, s + 6, k + 1);
         if (k >= spigotCount) {
             for (int32_t i : {s, s + 3, s + 4, s + 5})
                 SetDimNotUsed(i, true);
@@ -95,37 +110,6 @@ void RectGrilleBox::DeclareLayout()
                 SetDimFixed(i, false);
         }
     }
-    static const int32_t seams[] = {1055, 1051, 1052, 1053, 1054, -1};
-    static const int32_t styles[] = {113, 114, 115, -1};
-    static const int32_t faces382[] = {1709, 193, 1352, -1};
-    static const int32_t depth[] = {1604, 553, -1};
-    static const int32_t insert[] = {1190, 4055, -1};
-    const double big = 2147483647.0;
-    AddOption(new (std::nothrow) PatternSelectOption(0, 0, 1050, seams), 0);
-    AddOption(new (std::nothrow) PatternRealOption(1, 45, 30, 90, 1381), 0);
-    AddOption(new (std::nothrow) PatternRealOption(2, 0, 0, 100, 1160, kGbLength), 0);
-    AddOption(new (std::nothrow) PatternRealOption(3, 0, -100, 100, 2991, kGbLength), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(4, 0, 1055, kGbNoYes), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(5, 0, 112, styles), 0);
-    AddOption(new (std::nothrow) PatternRealOption(6, 0, -100, 100, 1733, kGbLength), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(7, 0, 1730, faces382), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(8, 0, 587, kGbNoYes), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(9, 0, 108, depth), 0);
-    AddOption(new (std::nothrow)
-                  PatternRealOption(10, PatternOption::ChoiceBase, 0, big, 106, kGbLength), 0);
-    SetOptionSingleChoice(OptionNotchDepth, false);
-    AddOption(new (std::nothrow) PatternSelectOption(11, 0, 4056, insert), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(12, 0, 3860, kGbYesNo), 0);
-    AddOption(new (std::nothrow) PatternRealOption(13, 0, 0, big, 106, kGbLength), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(14, 0, 7931, kGbYesNo), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(15, 0, 8034, kGbYesNo), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(16, 0, 8936, kGbYesNo), 0);
-    for (int32_t k = 0; k < 5; ++k) {
-        AddOption(new (std::nothrow) PatternRealOption(17 + k, 0, 0, 100000, 1160, kGbLength),
-                  k + 1);
-        HideOption(17 + k, 3);
-    }
-    paramVersion = CurrentVersion;
 }
 
 void RectGrilleBox::ClearSpigots()
@@ -163,9 +147,8 @@ int32_t RectGrilleBox::BodySeams() const
 
 void RectGrilleBox::SetUpParameters()
 {
-    if (GetDimCount() < FirstAddedDim || GetOptionCount() < FirstAddedOption)
-        return;
     SetCountsFromNumber();
+    UpgradeLayout();
     if (endGroupCounts.Count() == 0)
         endGroupCounts.InsertAt(0, 0);
     const int32_t n = number;

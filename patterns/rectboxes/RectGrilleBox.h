@@ -12,6 +12,7 @@
 #include "patterns/base/Pattern.h"
 
 class HoleOnFlat;
+class PatternOption;
 
 class RectGrilleBox : public Pattern
 {
@@ -91,6 +92,13 @@ protected:
 
 private:
     void DeclareLayout();
+    // Captions, choices, groups and states of the built-in spigots' dims.
+    void ApplySpigotDimSettings();
+    // Brings a box stored at an older parameter version to the current one.
+    void UpgradeLayout();
+    PatternOption* MakeDefaultOption(int32_t i);
+    void InsertDimAt(int32_t at, double value, int32_t caption, int32_t unit);
+    void InsertOptionAt(int32_t at, PatternOption* option);
 };
 
 class RectGrilleBoxKD : public RectGrilleBox

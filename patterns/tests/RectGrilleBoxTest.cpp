@@ -12,6 +12,7 @@
 #include "item/ConnDef.h"
 #include "item/ItemStruct.h"
 #include "patterns/model/PatternDim.h"
+#include "patterns/model/PatternOption.h"
 #include "patterns/model3d/ModelChecks.h"
 #include "patterns/model3d/Pattern3D.h"
 #include "patterns/rectboxes/RectGrilleBox.h"
@@ -142,6 +143,111 @@ TEST(RectGrilleBox, EveryNumberDevelopsBuildsAndStreams)
         EXPECT_TRUE(result.endsMatch);
         EXPECT_EQ("", item.RoundTrip());
     }
+}
+
+// A box as an older parameter version stored it: the dims and options of
+// that layout with the values given, the rest at 0.
+RectGrilleBox* GbOlderBox(int32_t number, int32_t version, int32_t dimCount,
+                          const std::vector<std::pair<int32_t, double>>& dims,
+                          int32_t optionCount, const std::vector<std::pair<int32_t, double>>& options,
+                          int32_t added)
+{
+    RectGrilleBox* box = number == 956 ? new RectGrilleBoxKD(number) : new RectGrilleBox(number);
+    box->DeleteDims();
+    box->DeleteOptions();
+    for (int32_t i = 0; i < dimCount; ++i) {
+        double value = 0;
+        for (const auto& d : dims)
+            if (d.first == i)
+                value = d.second;
+        box->AddDim(new PatternDim(i, value, 0, PatternDim::UnitLength), 0);
+    }
+    static const int32_t choices[] = {65, 66, -1};
+    for (int32_t i = 0; i < optionCount; ++i) {
+        double value = 0;
+        for (const auto& o : options)
+            if (o.first == i)
+                value = o.second;
+        // Option 2 was a select option before it took a length.
+        if (i == 2)
+            box->AddOption(new PatternSelectOption(i, value, 1160, choices), 0);
+        else
+            box->AddOption(new PatternRealOption(i, value, -1e9, 1e9, 0), 0);
+    }
+    box->endGroupCounts.RemoveAll();
+    box->endGroupCounts.InsertAt(added, 0);
+    box->paramVersion = version;
+    box->setUpDone = 0;
+    return box;
+}
+
+TEST(RectGrilleBox, OlderBoxesAreBroughtToTheCurrentLayout)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        const char* name;
+        int32_t number, version, dimCount, optionCount, added;
+        std::vector<std::pair<int32_t, double>> dims, options;
+        // Dims of the current layout and the values they must hold.
+        std::vector<std::pair<int32_t, double>> wanted, wantedOptions;
+    };
+    const double round = PatternDim::ChoiceBase;
+    const Case cases[] = {
+        // Four dims a spigot: width, X, Y, length; spigot 1 gains a round
+        // depth and a radius behind its width.
+        {"19 first layout", 19, 1, 23, 2, 0,
+         {{0, 700}, {1, 500}, {2, 900}, {3, 150}, {4, 250}, {5, 180}, {6, 60}},
+         {{0, 2}, {1, 50}},
+         {{0, 700}, {1, 500}, {2, 900}, {3, 150}, {4, round}, {5, 0}, {6, 250}, {7, 180},
+          {8, 60}, {9, 0}},
+         {{0, 2}, {1, 50}, {2, 0}}},
+        // Spigot 2 of 21 moves from dims 7-10 to 10, 13, 14, 15.
+        {"21 first layout", 21, 1, 23, 2, 0,
+         {{0, 500}, {1, 300}, {2, 700}, {7, 120}, {8, 150}, {9, 90}, {10, 40}},
+         {{1, 60}},
+         {{10, 120}, {11, round}, {12, 0}, {13, 150}, {14, 90}, {15, 40}},
+         {{1, 60}}},
+        // Spigot 1's depth and radius stored behind the spigots, a radius
+        // of choice 0 taken as square corners.
+        {"31 with its spigot's depth", 31, 12, 25, 12, 0,
+         {{3, 200}, {23, 150}, {24, round}, {4, 300}},
+         {{6, 10}, {11, 1}},
+         {{3, 200}, {4, round}, {5, 0}, {6, 300}},
+         {{6, 10}, {11, 1}, {12, 0}}},
+        // An added spigot of six dims and two options gains its rotation
+        // and its third option; option 2's value is kept as it turns real.
+        {"382 with an added spigot", 382, 25, 33 + 6, 16 + 2, 1,
+         {{3, 160}, {33, 90}, {36, 40}, {37, 30}, {38, 70}},
+         {{2, 1}, {14, 1}, {16, 3}, {17, 0}},
+         {{3, 160}, {38, 90}, {41, 40}, {42, 30}, {43, 70}, {44, 0}},
+         {{2, 1}, {14, 1}, {16, 0}, {22, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RectGrilleBox* older =
+            GbOlderBox(c.number, c.version, c.dimCount, c.dims, c.optionCount, c.options, c.added);
+        BenchItem item(older);
+        RectGrilleBox* box = GbBox(item);
+        ASSERT_NE(nullptr, box);
+        box->Calculate(0);
+        EXPECT_EQ(RectGrilleBox::CurrentVersion, box->paramVersion);
+        EXPECT_EQ(RectGrilleBox::FirstAddedDim + 7 * c.added, box->GetDimCount());
+        EXPECT_EQ(RectGrilleBox::FirstAddedOption + 3 * c.added, box->GetOptionCount());
+        EXPECT_EQ(c.added, box->AddedSpigotCount());
+        for (const auto& w : c.wanted)
+            EXPECT_EQ(w.second, box->GetDimValue(w.first)) << "dim " << w.first;
+        for (const auto& w : c.wantedOptions)
+            EXPECT_EQ(w.second, box->GetOptionValue(w.first)) << "option " << w.first;
+        EXPECT_NE(nullptr, dynamic_cast<PatternRealOption*>(box->GetOption(2)));
+        box->Develop();
+        EXPECT_GT(box->parts->Count(), 0);
+        EXPECT_EQ("", item.RoundTrip());
+    }
+    // A stored added-spigot count past the dims that came with it keeps
+    // only the spigots it has.
+    BenchItem item(GbOlderBox(31, 30, 38 + 7, {}, 22 + 3, {}, 5));
+    EXPECT_EQ(1, GbBox(item)->AddedSpigotCount());
 }
 
 TEST(RectGrilleBox, SpigotsOffTheirFacesAreRefused)
