@@ -450,3 +450,37 @@ void RectGrilleBox::AddSpigot(int32_t face)
     AddSeam(BodySeams() + spigotCount + k + 1, endCount + 1 + k, name.CStr(), -1);
     AssignDimLetters(false);
 }
+
+bool RectGrilleBox::SetFromValueList(const double* values)
+{
+    if (!values)
+        return false;
+    const bool n26 = number == 26;
+    SetDimFromList(1, DimWidth, values);
+    SetDimFromList(2, DimDepth, values);
+    SetDimFromList(n26 ? 3 : 5, DimLength, values);
+    // Spigot 1 width, X, Y; 26 lists every spigot three places apart.
+    const int32_t s = DimFirstSpigot;
+    SetDimFromList(n26 ? 4 : 3, s, values);
+    SetDimFromList(n26 ? 5 : 9, s + 3, values);
+    SetDimFromList(n26 ? 6 : 8, s + 4, values);
+    if (!n26)
+        SetDimFromList(17, s + 5, values);
+    for (int32_t k = 2; k <= 5; ++k) {
+        const int32_t d = DimFirstSpigot + 7 * (k - 1);
+        SetDimFromList(3 * k + 1, d, values);
+        SetDimFromList(3 * k + 2, d + 3, values);
+        SetDimFromList(3 * k + 3, d + 4, values);
+    }
+    if (n26) {
+        const double seams = values[20];
+        PatternOption* o = GetOption(OptionSeams);
+        if (o && o->kind != PatternOption::KindPlain && seams != ValueListAbsent)
+            o->value = seams != 0 ? 3 : 0;
+    } else {
+        SetOptionFromListGroup1(1, OptionSeams, values);
+    }
+    SetOptionFromList(3, OptionCornerNotch, values);
+    EnsureSetUp();
+    return true;
+}

@@ -52,6 +52,7 @@ public:
     int32_t CheckDims(int32_t mode) override;
     void Build3D(Pattern3D* model) override;
     void Add3DDimensions(Pattern3D* model) override;
+    bool SetFromValueList(const double* values) override;
     void SetUpParameters() override;
     bool ResetsEndsOnAttach() override;
     void SetUpConnectors() override;
@@ -84,6 +85,10 @@ protected:
     void DevelopBody();
     void DevelopPlates();
     void DevelopPlate(int32_t textId, bool withHole);
+    // The added spigots of 382 marked on the plates of their faces.
+    void MarkAddedSpigots();
+    // The piece and the place an added spigot of 382 is marked at.
+    bool AddedSpigotMark(const Spigot& s, int32_t& piece, double& a, double& b) const;
     Island* HoleIsland(const Spigot& spigot, double offset);
     int32_t BodySeams() const;
     Point3D FaceCentre(int32_t face) const;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/VokMath.h"
+#include "patterns/model/PatternOption.h"
 #include "patterns/model3d/Pattern3D.h"
 
 void RectGrilleBox::FaceAxes(int32_t face, Point3D& u, Point3D& v, Point3D& n) const
@@ -115,4 +116,8 @@ void RectGrilleBox::Build3D(Pattern3D* model)
                                                : Point3D(0, 0, 0);
         model->AddEndInfoAxes(centre, n, u, v, 1);
     }
+    // The one-piece boxes may be placed by their corner.
+    PatternOption* corner = GetOption(OptionInsertPoint);
+    const bool byCorner = corner && corner->kind != PatternOption::KindPlain && corner->value == 1;
+    model->SetInsertPoint(byCorner ? Point3D(-D / 2, -W / 2, 0) : Point3D(0, 0, 0));
 }

@@ -9,6 +9,8 @@
 
 #include "core/VokMath.h"
 #include "geometry/flat/Island.h"
+#include "geometry/flat/Part.h"
+#include "patterns/model/PatternOption.h"
 #include "patterns/base/PatternArgs.h"
 #include "patterns/ductend/DevelopPasser.h"
 #include "patterns/elements/HoleOnFlat.h"
@@ -41,7 +43,9 @@ Island* RectGrilleBox::HoleIsland(const Spigot& spigot, double offset)
     if (!spigot.HasSize() || !spigot.hole)
         return nullptr;
     Island* island = spigot.hole->BuildIsland(0);
-    (void)offset;
+    // The hole offset widens (negative: narrows) the cut by half its value.
+    if (island && offset != 0)
+        island->SetSectionValue(-offset / 2, 0);
     return island;
 }
 
@@ -191,12 +195,18 @@ void RectGrilleBox::DevelopPlate(int32_t textId, bool withHole)
     StartIsland(2, 1);
     UseSeam(1, 0, 1, 0);
     const double notchAngle = 270 - 2 * GetOptionValue(OptionCornerNotch);
+    // A depth given by option: in use and not at its choice (the setup's).
+    double notchDepth = -1;
+    if (PatternOption* o = GetOption(OptionNotchDepth))
+        if (o->kind != PatternOption::KindPlain && o->value >= 0 &&
+            o->value < PatternOption::ChoiceBase)
+            notchDepth = o->value;
     // Clockwise, as the holes expect their outer contour.
     const double sides[4] = {b, a, b, a};
     for (int32_t i = 0; i < 4; ++i) {
         StartSeamSection(1, 0, -1);
         DrawLinePolar(sides[i], 90.0 - 90.0 * i);
-        AddVNotch(-1, notchAngle, 0);
+        AddVNotch(notchDepth, notchAngle, 0);
         EndSection();
     }
     EndIsland();
@@ -226,6 +236,45 @@ void RectGrilleBox::DevelopPlates()
     DevelopPlate(number == 382 ? 1114 : 1352, true);
     if (number == 21)
         DevelopPlate(1353, true);
+    if (number == 382)
+        MarkAddedSpigots();
+}
+
+bool RectGrilleBox::AddedSpigotMark(const Spigot& s, int32_t& piece, double& a, double& b) const
+{
+    const double W = width, D = depth, L = length;
+    switch (s.face) {
+    case 0: piece = 587; a = L / 2 + s.x; b = W / 2 - s.y; return true;
+    case 1: piece = 587; a = L / 2 + s.x; b = s.y + D / 2 + W; return true;
+    case 2: piece = 587; a = L / 2 + s.x; b = s.y + W + D + W / 2; return true;
+    // The plates are drawn upward from their lower edge.
+    case 3: piece = 1114; a = W / 2 + s.y; b = D / 2 - s.x; return true;
+    case 4: piece = 1115; a = W / 2 - s.y; b = D / 2 - s.x; return true;
+    default: return false;
+    }
+}
+
+void RectGrilleBox::MarkAddedSpigots()
+{
+    // Each added spigot's outline goes on the piece that carries its face;
+    // a piece not developed takes none.
+    for (int32_t j = 0; j < addedSpigots.Count(); ++j) {
+        const Spigot& s = *addedSpigots.At(j);
+        int32_t piece = 0;
+        double a = 0, b = 0;
+        if (!s.HasSize() || !AddedSpigotMark(s, piece, a, b))
+            continue;
+        int32_t index = -1;
+        for (int32_t i = 0; i < GetPartCount() && index < 0; ++i)
+            if (parts->At(i) && parts->At(i)->nameTextId == piece)
+                index = i;
+        if (index < 0)
+            continue;
+        if (Island* island = HoleIsland(s, 0)) {
+            AddIslandToPartAt(index, island, a, b, 0);
+            delete island;
+        }
+    }
 }
 
 void RectGrilleBox::DevelopCollars()
@@ -371,6 +420,10 @@ double RectGrilleBox::DevelopedSurfaceArea()
             bool cut = onePiece && (list == &addedSpigots || i == 0);
             if (!onePiece && list == &spigots)
                 cut = s.face <= 3 ? body : i == 0;
+            int32_t piece = 0;
+            double a = 0, b = 0;
+            if (number == 382 && list == &addedSpigots && AddedSpigotMark(s, piece, a, b))
+                cut = true;
             if (cut)
                 area -= GbHoleArea(s);
         }

@@ -9,6 +9,7 @@
 #include "database/ConnectorInfo.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
+#include "geometry/flat/Section.h"
 #include "item/ConnDef.h"
 #include "item/ItemStruct.h"
 #include "patterns/model/PatternDim.h"
@@ -114,6 +115,10 @@ TEST(RectGrilleBox, EveryNumberDevelopsBuildsAndStreams)
         {"31", 31, {{8, 60, false}}, 2},
         {"382", 382, {}, 3},
         {"382 spigot on the end", 382, {{RectGrilleBox::OptionSpigotFace, 1, true}}, 3},
+        {"382 spigot on the side, hole offset, notch depth", 382,
+         {{RectGrilleBox::OptionSpigotFace, 2, true}, {RectGrilleBox::OptionHoleOffset, 10, true},
+          {RectGrilleBox::OptionNotchDepth, 6, true}, {6, 400, false}, {7, 200, false}}, 3},
+        {"31 placed by its corner", 31, {{RectGrilleBox::OptionInsertPoint, 1, true}}, 1},
         {"956", 956, {}, 1},
     };
     for (const Case& c : cases) {
@@ -391,6 +396,131 @@ TEST(RectGrilleBox, PlatesAndCountsFollowTheNumber)
     ASSERT_EQ(3, box->parts->Count());
     EXPECT_EQ(1, box->parts->At(1)->Count());
     EXPECT_EQ(2, box->parts->At(2)->Count());
+}
+
+TEST(RectGrilleBox, HoleOffsetAndNotchDepthReachTheCuts)
+{
+    BenchDatabase database;
+    BenchItem item(21);
+    item.GetItem()->RebuildEnds();
+    RectGrilleBox* box = GbBox(item);
+    ASSERT_NE(nullptr, box);
+    box->GetOptionValue(RectGrilleBox::OptionHoleOffset) = 10;
+    box->GetOptionValue(RectGrilleBox::OptionNotchDepth) = 7;
+    box->Develop();
+    // The body takes both spigots' holes, each cut half the offset wider.
+    int32_t holes = 0;
+    for (int32_t i = 0; i < box->parts->Count(); ++i) {
+        Part& part = *box->parts->At(i);
+        for (int32_t j = 0; j < part.Count(); ++j) {
+            Island* island = part.IslandAt(j);
+            if (island->cutSide == Island::Outer || island->sections.Count() == 0)
+                continue;
+            ++holes;
+            Section* section = island->sections.At(0);
+            EXPECT_EQ(1, section->allowanceOn);
+            for (int32_t a = 0; a < section->allowances.Count(); ++a)
+                EXPECT_EQ(-5, section->allowances.At(a));
+        }
+    }
+    EXPECT_EQ(2, holes);
+}
+
+TEST(RectGrilleBox, AddedSpigotsOf382AreMarkedOnTheirPlates)
+{
+    BenchDatabase database;
+    BenchItem item(382);
+    item.GetItem()->RebuildEnds();
+    RectGrilleBox* box = GbBox(item);
+    ASSERT_NE(nullptr, box);
+    box->AddSpigot(3);
+    box->AddSpigot(4);
+    // Face 0 is marked on the body.
+    box->AddSpigot(0);
+    ASSERT_EQ(-1, box->CheckDims(0));
+    DevelopmentCheckInput input;
+    input.surfaceArea = box->DevelopedSurfaceArea();
+    input.facetError = 1e-6;
+    EXPECT_EQ("", FaultText(CheckDevelopment(*box, input)));
+    Part* face5 = box->FindPartByTextId(1115);
+    Part* face4 = box->FindPartByTextId(1114);
+    ASSERT_NE(nullptr, face5);
+    ASSERT_NE(nullptr, face4);
+    // Each plate holds its outline and one mark.
+    EXPECT_EQ(2, face5->Count());
+    EXPECT_EQ(2, face4->Count());
+    EXPECT_EQ("", GbHolesOutside(*face5));
+    EXPECT_EQ("", GbHolesOutside(*face4));
+    EXPECT_EQ(3, box->parts->At(0)->Count());
+    EXPECT_EQ("", GbHolesOutside(*box->parts->At(0)));
+}
+
+TEST(RectGrilleBox, ValueListsFillTheirDims)
+{
+    BenchDatabase database;
+    const double absent = Pattern::ValueListAbsent;
+    struct Case
+    {
+        int32_t number;
+        std::vector<std::pair<int32_t, double>> places;   // 1-based
+        std::vector<std::pair<int32_t, double>> dims, options;
+    };
+    const Case cases[] = {
+        {19, {{1, 700}, {2, 450}, {5, 900}, {3, 160}, {9, 210}, {8, 190}, {17, 50}, {21, 2},
+              {28, 60}},
+         {{0, 700}, {1, 450}, {2, 900}, {3, 160}, {6, 210}, {7, 190}, {8, 50}},
+         {{0, 2}, {1, 60}}},
+        {26, {{1, 700}, {3, 900}, {4, 120}, {5, 150}, {6, 160}, {16, 80}, {17, 90}, {18, 95},
+              {21, 1}},
+         {{0, 700}, {1, 400}, {2, 900}, {3, 120}, {6, 150}, {7, 160}, {31, 80}, {34, 90},
+          {35, 95}},
+         {{0, 3}}},
+        // Nothing listed leaves every dim as it was.
+        {31, {}, {{0, 600}, {1, 400}, {2, 800}, {3, 100}}, {{0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        BenchItem item(c.number);
+        double list[Pattern::ValueListSize];
+        for (double& v : list)
+            v = absent;
+        for (const auto& p : c.places)
+            list[p.first - 1] = p.second;
+        EXPECT_TRUE(item.GetPattern()->SetFromValueList(list));
+        for (const auto& d : c.dims)
+            EXPECT_EQ(d.second, item.GetPattern()->GetDimValue(d.first)) << "dim " << d.first;
+        for (const auto& o : c.options)
+            EXPECT_EQ(o.second, item.GetPattern()->GetOptionValue(o.first))
+                << "option " << o.first;
+    }
+}
+
+TEST(RectGrilleBox, OneCornerPlacementMovesTheInsertPoint)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        int32_t number;
+        double option;
+        Point3D insert;
+    };
+    // 21 has no corner placement: its option is not in use.
+    const Case cases[] = {{31, 1, Point3D(-200, -300, 0)},
+                          {31, 0, Point3D(0, 0, 0)},
+                          {21, 1, Point3D(0, 0, 0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        BenchItem item(c.number);
+        item.GetItem()->RebuildEnds();
+        item.GetPattern()->GetOptionValue(RectGrilleBox::OptionInsertPoint) = c.option;
+        Pattern3D* model = item.Build3D();
+        ASSERT_NE(nullptr, model);
+        Point3D at;
+        model->GetInsertPoint(at);
+        EXPECT_NEAR(c.insert.x, at.x, 1e-9);
+        EXPECT_NEAR(c.insert.y, at.y, 1e-9);
+        EXPECT_NEAR(c.insert.z, at.z, 1e-9);
+    }
 }
 
 } // namespace
