@@ -277,6 +277,19 @@ void RectGrilleBox::ResolveSpigots()
             x = face <= 3 ? length / 2 : depth / 2;
         if (GetDimChoice(s + 4) == 0)
             y = face == 1 || face == 3 ? depth / 2 : width / 2;
+        // 382's spigots keep their place on the skin as its thickness is
+        // taken off or put on.
+        if (n == 382 && sizesAdjusted && (face == 0 || face == 1 || face == 5)) {
+            const double t = std::fabs(GetSkinThickness());
+            const double st = (IsSkinSideOutside() ? -1 : 1) * t;
+            const bool centredX = GetDimChoice(s + 3) == 0, centredY = GetDimChoice(s + 4) == 0;
+            if (!centredX)
+                x += st;
+            if (face == 1)
+                y += centredY ? 0 : st;
+            else
+                y += centredY ? st / 2 : st;
+        }
         SetDimResolvedValue(s + 3, x);
         SetDimResolvedValue(s + 4, y);
         if (n == 21)
@@ -290,6 +303,8 @@ void RectGrilleBox::ResolveSpigots()
         spigot->end = end;
         spigot->seam = BodySeams() + k + 1;
         spigot->length = GetDimChoice(s + 5) >= 0 ? GetConnectorLength(end) : GetDimValue(s + 5);
+        if (n == 382 && sizesAdjusted)
+            spigot->length += (IsSkinSideOutside() ? 1 : -1) * std::fabs(GetSkinThickness());
         if (!(spigot->length > 0) || !std::isfinite(spigot->length))
             spigot->length = 0;
         spigot->rotation = GetDimValue(s + 6);
@@ -312,12 +327,21 @@ void RectGrilleBox::ResolveSpigots()
         spigot->radius = end.radius;
         spigot->x = end.offset1;
         spigot->y = end.offset2;
+        if (sizesAdjusted) {
+            const double half = (IsSkinSideOutside() ? -1 : 1) * std::fabs(GetSkinThickness()) / 2;
+            if (n == 31 && spigot->face <= 3)
+                spigot->x -= half;
+            else if (n == 382 && (spigot->face == 0 || spigot->face == 2 || spigot->face == 4))
+                spigot->y += half;
+            else if (n == 382 && spigot->face == 3)
+                spigot->y -= half;
+        }
         spigot->length = end.extension > 0 && std::isfinite(end.extension) ? end.extension : 0;
         spigot->rotation = end.extraDim;
         spigot->end = endCount + 1 + k;
         spigot->seam = BodySeams() + spigotCount + k + 1;
         spigot->hole = new (std::nothrow) HoleOnFlat(this, end.width, end.depth, end.radius, 0,
-                                                     end.offset1, end.offset2, spigot->face, -1,
+                                                     spigot->x, spigot->y, spigot->face, -1,
                                                      0, 0);
         addedSpigots.InsertAt(spigot, -1);
     }
@@ -483,4 +507,32 @@ bool RectGrilleBox::SetFromValueList(const double* values)
     SetOptionFromList(3, OptionCornerNotch, values);
     EnsureSetUp();
     return true;
+}
+
+void RectGrilleBox::AdjustSizesForThickness()
+{
+    SetCountsFromNumber();
+    const double t = GetSkinThickness();
+    auto byThickness = [this, t](int32_t i) {
+        if (IsDimUsed(i) && GetDimValue(i) < PatternDim::ChoiceBase)
+            GetDimValue(i) += t;
+    };
+    AdjustDimByDoubleThickness(DimWidth, false);
+    AdjustDimByDoubleThickness(DimDepth, false);
+    byThickness(DimLength);
+    for (int32_t k = 0; k < spigotCount && k < 5; ++k) {
+        const int32_t s = DimFirstSpigot + 7 * k;
+        AdjustDimByDoubleThickness(s, false);
+        if (k == 0)
+            AdjustDimByDoubleThickness(s + 1, false);
+        if (number == 31) {
+            byThickness(s + 3);
+            byThickness(s + 4);
+        }
+    }
+    const int32_t added = AddedSpigotCount();
+    for (int32_t k = 0; k < added; ++k) {
+        AdjustDimByDoubleThickness(FirstAddedDim + 7 * k, false);
+        AdjustDimByDoubleThickness(FirstAddedDim + 7 * k + 1, false);
+    }
 }

@@ -53,6 +53,7 @@ public:
     void Build3D(Pattern3D* model) override;
     void Add3DDimensions(Pattern3D* model) override;
     bool SetFromValueList(const double* values) override;
+    void AdjustSizesForThickness() override;
     void SetUpParameters() override;
     bool ResetsEndsOnAttach() override;
     void SetUpConnectors() override;

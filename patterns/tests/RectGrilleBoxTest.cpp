@@ -523,4 +523,49 @@ TEST(RectGrilleBox, OneCornerPlacementMovesTheInsertPoint)
     }
 }
 
+TEST(RectGrilleBox, SkinThicknessShiftsTheSpigotsOf382)
+{
+    BenchDatabase database;
+    BenchItem item(382);
+    item.GetItem()->RebuildEnds();
+    RectGrilleBox* box = GbBox(item);
+    ASSERT_NE(nullptr, box);
+    box->AddSpigot(2);
+    box->SetInputDimValue(8, 100);
+    item.GetItem()->material = database.material;
+    item.GetItem()->gauge = 0;
+    box->materialThicknessMode = 1;
+    const double t = box->GetSkinThickness();
+    ASSERT_GT(t, 0);
+    box->Calculate(0);
+    const RectGrilleBox::Spigot plain = *box->spigots.At(0);
+    const RectGrilleBox::Spigot plainAdded = *box->addedSpigots.At(0);
+    box->sizesAdjusted = 1;
+    box->Calculate(0);
+    const RectGrilleBox::Spigot& moved = *box->spigots.At(0);
+    EXPECT_NEAR(plain.x + t, moved.x, 1e-9);
+    EXPECT_NEAR(plain.y + t, moved.y, 1e-9);
+    EXPECT_NEAR(plain.length - t, moved.length, 1e-9);
+    EXPECT_NEAR(plainAdded.y + t / 2, box->addedSpigots.At(0)->y, 1e-9);
+    EXPECT_NEAR(plainAdded.x, box->addedSpigots.At(0)->x, 1e-9);
+    // A centred spigot moves by half the thickness across and not along.
+    box->GetDimValue(6) = PatternDim::ChoiceBase;
+    box->GetDimValue(7) = PatternDim::ChoiceBase;
+    box->sizesAdjusted = 0;
+    box->Calculate(0);
+    const RectGrilleBox::Spigot centred = *box->spigots.At(0);
+    box->sizesAdjusted = 1;
+    box->Calculate(0);
+    EXPECT_NEAR(centred.x, box->spigots.At(0)->x, 1e-9);
+    EXPECT_NEAR(centred.y + t / 2, box->spigots.At(0)->y, 1e-9);
+    box->sizesAdjusted = 0;
+
+    // The sizes grow by the skin on both sides, the length by one.
+    const double w = box->GetDimValue(0), l = box->GetDimValue(2), s1 = box->GetDimValue(3);
+    box->AdjustSizesForThickness();
+    EXPECT_NEAR(w + 2 * t, box->GetDimValue(0), 1e-9);
+    EXPECT_NEAR(l + t, box->GetDimValue(2), 1e-9);
+    EXPECT_NEAR(s1 + 2 * t, box->GetDimValue(3), 1e-9);
+}
+
 } // namespace
