@@ -81,7 +81,7 @@ protected:
     void SetCountsFromNumber();
     void ClearSpigots();
     void ResolveSpigots();
-    void DevelopCollars();
+    void DevelopCollars(bool builtIn);
     void DevelopFlangedPiece();
     void DevelopBody();
     void DevelopPlates();

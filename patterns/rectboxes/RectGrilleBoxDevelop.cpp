@@ -277,10 +277,12 @@ void RectGrilleBox::MarkAddedSpigots()
     }
 }
 
-void RectGrilleBox::DevelopCollars()
+void RectGrilleBox::DevelopCollars(bool builtIn)
 {
     for (DynPtrArray<Spigot>* list : {&spigots, &addedSpigots})
         for (int32_t i = 0; i < list->Count(); ++i) {
+            if (list == &spigots && !builtIn)
+                break;
             const Spigot& s = *list->At(i);
             if (!s.HasSize() || !(s.length > GetLengthTolerance()))
                 continue;
@@ -316,7 +318,7 @@ void RectGrilleBox::Develop()
             DevelopBody();
         DevelopPlates();
     }
-    DevelopCollars();
+    DevelopCollars(true);
 }
 
 void RectGrilleBoxKD::Develop()
@@ -330,7 +332,8 @@ void RectGrilleBoxKD::Develop()
     // The groove round the back, where the flanges fold up.
     MoveTo(t + L, -t);
     StartIsland(0, 1);
-    StartSection(1, 0);
+    // Grooved, not cut through.
+    StartSection(1, 7);
     DrawLinePolar(2 * t + D, 90);
     DrawLinePolar(2 * t + W, 0);
     DrawLinePolar(2 * t + D, 270);
@@ -386,7 +389,8 @@ void RectGrilleBoxKD::Develop()
         delete island;
     }
     EndPart();
-    DevelopCollars();
+    // The board box's built-in spigot is fitted, not made with it.
+    DevelopCollars(false);
 }
 
 double RectGrilleBox::DevelopedSurfaceArea()
@@ -413,7 +417,7 @@ double RectGrilleBox::DevelopedSurfaceArea()
             const Spigot& s = *list->At(i);
             if (!s.HasSize())
                 continue;
-            if (s.length > GetLengthTolerance())
+            if (s.length > GetLengthTolerance() && !(IsKD() && list == &spigots))
                 area += GbPerimeter(s) * s.length;
             // The holes cut: the one-piece boxes take every spigot's, the
             // others their built-in spigots' on the body or the plate.

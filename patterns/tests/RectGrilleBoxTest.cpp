@@ -120,6 +120,8 @@ TEST(RectGrilleBox, EveryNumberDevelopsBuildsAndStreams)
           {RectGrilleBox::OptionNotchDepth, 6, true}, {6, 400, false}, {7, 200, false}}, 3},
         {"31 placed by its corner", 31, {{RectGrilleBox::OptionInsertPoint, 1, true}}, 1},
         {"956", 956, {}, 1},
+        // The board box makes no collar for its built-in spigot.
+        {"956 with a spigot length", 956, {{8, 100, false}}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -566,6 +568,32 @@ TEST(RectGrilleBox, SkinThicknessShiftsTheSpigotsOf382)
     EXPECT_NEAR(w + 2 * t, box->GetDimValue(0), 1e-9);
     EXPECT_NEAR(l + t, box->GetDimValue(2), 1e-9);
     EXPECT_NEAR(s1 + 2 * t, box->GetDimValue(3), 1e-9);
+}
+
+TEST(RectGrilleBox, KnockDownPieceIsGroovedRoundItsBack)
+{
+    BenchDatabase database;
+    BenchItem item(956);
+    item.GetItem()->RebuildEnds();
+    RectGrilleBox* box = GbBox(item);
+    ASSERT_NE(nullptr, box);
+    box->Develop();
+    ASSERT_EQ(1, box->parts->Count());
+    VokText groove;
+    database.Database().GetCutTypeCode(groove, 7, 0);
+    int32_t grooves = 0;
+    Part& part = *box->parts->At(0);
+    for (int32_t j = 0; j < part.Count(); ++j) {
+        Island* island = part.IslandAt(j);
+        if (island->cutSide != 0 || island->sections.Count() == 0)
+            continue;
+        ++grooves;
+        EXPECT_EQ(groove, island->sections.At(0)->ToolName(0));
+        Box2D box2;
+        island->GetBounds(box2, 0);
+        EXPECT_NEAR(600 + 2 * box->GetMaterialThickness(), box2.Width(), 1e-6);
+    }
+    EXPECT_EQ(1, grooves);
 }
 
 } // namespace
