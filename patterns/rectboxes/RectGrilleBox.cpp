@@ -292,8 +292,18 @@ void RectGrilleBox::ResolveSpigots()
         }
         SetDimResolvedValue(s + 3, x);
         SetDimResolvedValue(s + 4, y);
-        if (n == 21)
+        if (n == 21) {
+            // The position runs on over the edges of face 1: above its top
+            // onto face 0, below its bottom onto face 2.
             y = depth - y;
+            if (y < 0) {
+                face = 0;
+                y = -y;
+            } else if (y >= depth && depth > 0) {
+                face = 2;
+                y -= depth;
+            }
+        }
         spigot->width = w;
         spigot->depth = d;
         spigot->radius = r;

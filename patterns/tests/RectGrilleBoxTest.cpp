@@ -14,6 +14,7 @@
 #include "item/ItemStruct.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternOption.h"
+#include "patterns/model3d/CADEndInfo3D.h"
 #include "patterns/model3d/ModelChecks.h"
 #include "patterns/model3d/Pattern3D.h"
 #include "patterns/rectboxes/RectGrilleBox.h"
@@ -594,6 +595,52 @@ TEST(RectGrilleBox, KnockDownPieceIsGroovedRoundItsBack)
         EXPECT_NEAR(600 + 2 * box->GetMaterialThickness(), box2.Width(), 1e-6);
     }
     EXPECT_EQ(1, grooves);
+}
+
+TEST(RectGrilleBox, SpigotsOf21RunOnOverTheEdgesOfTheirFace)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        const char* name;
+        double y;
+        int32_t face;
+        double elementY;
+        Point3D endAt;   // where the collar ends, 50 long
+    };
+    // W = 800 (dim 2), D = 400, L = 600; spigot 1 centred along at 300.
+    const Case cases[] = {
+        {"on its face", 100, 1, 300, Point3D(300, 450, -100)},
+        {"below its face", -100, 2, 100, Point3D(300, 300, -250)},
+        {"above its face", 450, 0, 50, Point3D(300, 350, 250)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BenchItem item(21);
+        item.GetItem()->RebuildEnds();
+        RectGrilleBox* box = GbBox(item);
+        ASSERT_NE(nullptr, box);
+        box->SetInputDimValue(6, 300);
+        box->SetInputDimValue(7, c.y);
+        box->SetInputDimValue(8, 50);
+        ASSERT_EQ(-1, box->CheckDims(0));
+        const RectGrilleBox::Spigot& s = *box->spigots.At(0);
+        EXPECT_EQ(c.face, s.face);
+        EXPECT_NEAR(c.elementY, s.y, 1e-9);
+        box->Develop();
+        EXPECT_EQ("", GbHolesOutside(*box->parts->At(0)));
+        DevelopmentCheckInput input;
+        input.surfaceArea = box->DevelopedSurfaceArea();
+        input.facetError = 1e-6;
+        EXPECT_EQ("", FaultText(CheckDevelopment(*box, input)));
+        Pattern3D* model = item.Build3D();
+        ASSERT_NE(nullptr, model);
+        const CADEndInfo3D* end = model->GetEndInfo(2);
+        ASSERT_NE(nullptr, end);
+        EXPECT_NEAR(c.endAt.x, end->GetPosition().x, 1e-6);
+        EXPECT_NEAR(c.endAt.y, end->GetPosition().y, 1e-6);
+        EXPECT_NEAR(c.endAt.z, end->GetPosition().z, 1e-6);
+    }
 }
 
 } // namespace
