@@ -317,8 +317,10 @@ void RectGrilleBox::ResolveSpigots()
             spigot->length += (IsSkinSideOutside() ? 1 : -1) * std::fabs(GetSkinThickness());
         if (!(spigot->length > 0) || !std::isfinite(spigot->length))
             spigot->length = 0;
-        spigot->rotation = GetDimValue(s + 6);
-        spigot->hole = new (std::nothrow) HoleOnFlat(this, w, d, r, 0, x, y, face, -1, 0, 0);
+        spigot->rotation = std::isfinite(GetDimValue(s + 6)) ? GetDimValue(s + 6) : 0;
+        // The hole turns with the spigot about its own axis.
+        spigot->hole =
+            new (std::nothrow) HoleOnFlat(this, w, d, r, 0, x, y, face, -1, 0, spigot->rotation);
         spigots.InsertAt(spigot, -1);
     }
     const int32_t added = AddedSpigotCount();
@@ -347,12 +349,12 @@ void RectGrilleBox::ResolveSpigots()
                 spigot->y -= half;
         }
         spigot->length = end.extension > 0 && std::isfinite(end.extension) ? end.extension : 0;
-        spigot->rotation = end.extraDim;
+        spigot->rotation = std::isfinite(end.extraDim) ? end.extraDim : 0;
         spigot->end = endCount + 1 + k;
         spigot->seam = BodySeams() + spigotCount + k + 1;
         spigot->hole = new (std::nothrow) HoleOnFlat(this, end.width, end.depth, end.radius, 0,
                                                      spigot->x, spigot->y, spigot->face, -1,
-                                                     0, 0);
+                                                     0, spigot->rotation);
         addedSpigots.InsertAt(spigot, -1);
     }
 }

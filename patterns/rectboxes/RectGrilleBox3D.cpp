@@ -49,6 +49,15 @@ void RectGrilleBox::AddSpigot3D(Pattern3D* model, const Spigot& s, bool added)
         y += spanY / 2;
     }
     const Point3D at = FaceCentre(s.face) + u * x + v * y;
+    // The collar turns about its own axis; 26 turns its end spigot the
+    // other way.
+    const double turn = number == 26 && !added && s.end == 2 ? -s.rotation : s.rotation;
+    if (turn != 0) {
+        const double c = CosDeg(turn), sn = SinDeg(turn);
+        const Point3D u0 = u, v0 = v;
+        u = u0 * c + v0 * sn;
+        v = v0 * c - u0 * sn;
+    }
     if (s.length > GetLengthTolerance()) {
         const bool round = s.width == s.depth && s.radius >= s.width / 2;
         const int32_t m = round ? 24 : 4;

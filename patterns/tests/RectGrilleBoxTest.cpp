@@ -643,4 +643,39 @@ TEST(RectGrilleBox, SpigotsOf21RunOnOverTheEdgesOfTheirFace)
     }
 }
 
+TEST(RectGrilleBox, SpigotRotationTurnsItsHoleAndCollar)
+{
+    BenchDatabase database;
+    // A square spigot 200 by 100 on the back of 19, turned a quarter.
+    for (double rotation : {0.0, 90.0}) {
+        SCOPED_TRACE(rotation);
+        BenchItem item(19);
+        item.GetItem()->RebuildEnds();
+        RectGrilleBox* box = GbBox(item);
+        ASSERT_NE(nullptr, box);
+        GbApply(box, {{3, 200, false}, {4, 100, false}, {5, 0, false}, {6, 200, false},
+                      {7, 300, false}, {8, 80, false}, {9, rotation, false}});
+        ASSERT_EQ(-1, box->CheckDims(0));
+        box->Develop();
+        Part& plate = *box->parts->At(1);
+        ASSERT_EQ(2, plate.Count());
+        Box2D hole;
+        plate.IslandAt(1)->GetBounds(hole, 0);
+        EXPECT_NEAR(rotation == 0 ? 200 : 100, hole.Width(), 1e-6);
+        EXPECT_NEAR(rotation == 0 ? 100 : 200, hole.Height(), 1e-6);
+        DevelopmentCheckInput input;
+        input.surfaceArea = box->DevelopedSurfaceArea();
+        input.facetError = 1e-6;
+        EXPECT_EQ("", FaultText(CheckDevelopment(*box, input)));
+        Pattern3D* model = item.Build3D();
+        ASSERT_NE(nullptr, model);
+        ModelCheckResult result;
+        ModelCheckInput modelInput;
+        modelInput.declaredEnds = box->endCodes.Count();
+        CheckModel(*model, modelInput, result);
+        EXPECT_EQ(0, result.nonFinite);
+        EXPECT_TRUE(result.endsMatch);
+    }
+}
+
 } // namespace
