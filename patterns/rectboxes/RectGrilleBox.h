@@ -54,6 +54,7 @@ public:
     void Add3DDimensions(Pattern3D* model) override;
     bool SetFromValueList(const double* values) override;
     void AdjustSizesForThickness() override;
+    bool SetSizeByRole(int32_t role, double value, int32_t flag, int32_t mode) override;
     void SetUpParameters() override;
     bool ResetsEndsOnAttach() override;
     void SetUpConnectors() override;

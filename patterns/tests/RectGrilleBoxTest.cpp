@@ -498,6 +498,27 @@ TEST(RectGrilleBox, ValueListsFillTheirDims)
     }
 }
 
+TEST(RectGrilleBox, SizesSetByRoleGoToTheBoxDims)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        int32_t role, flag, mode, dim;
+        bool taken;
+    };
+    // Width, depth and length; other roles and calls leave the dims alone.
+    const Case cases[] = {{0, 0, 1, 0, true}, {1, 0, 1, 1, true}, {3, 0, 1, 2, true},
+                          {2, 0, 1, -1, false}, {0, 1, 1, -1, false}, {0, 0, 0, -1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.role * 100 + c.flag * 10 + c.mode);
+        BenchItem item(31);
+        Pattern* box = item.GetPattern();
+        EXPECT_EQ(c.taken, box->SetSizeByRole(c.role, 345, c.flag, c.mode));
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(i == c.dim ? 345 : i == 0 ? 600 : i == 1 ? 400 : 800, box->GetDimValue(i));
+    }
+}
+
 TEST(RectGrilleBox, OneCornerPlacementMovesTheInsertPoint)
 {
     BenchDatabase database;
