@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "core/UiText.h"
 #include "geometry/flat/Island.h"
@@ -271,7 +272,13 @@ void RectGrilleBox::ResolveSpigots()
             r = std::fmin(w, d) / 2;
             shape = 3;
         }
-        SetEnd(end, s, shape == 2 ? s : s + 1, w > 0 && d > 0 ? shape : 0, -1, nullptr, 0, 0);
+        int32_t widthDim = s, depthDim = shape == 2 ? s : s + 1;
+        // 382 may take its end spigot's sizes the other way round.
+        if (n == 382 && face == 5 && GetOptionValue(OptionSwapSizes) == 1) {
+            std::swap(w, d);
+            std::swap(widthDim, depthDim);
+        }
+        SetEnd(end, widthDim, depthDim, w > 0 && d > 0 ? shape : 0, -1, nullptr, 0, 0);
         double x = GetDimValue(s + 3), y = GetDimValue(s + 4);
         if (GetDimChoice(s + 3) == 0)
             x = face <= 3 ? length / 2 : depth / 2;

@@ -498,6 +498,32 @@ TEST(RectGrilleBox, ValueListsFillTheirDims)
     }
 }
 
+TEST(RectGrilleBox, EndSpigotOf382MayTakeItsSizesTheOtherWay)
+{
+    BenchDatabase database;
+    for (double swap : {0.0, 1.0}) {
+        SCOPED_TRACE(swap);
+        BenchItem item(382);
+        item.GetItem()->RebuildEnds();
+        RectGrilleBox* box = GbBox(item);
+        ASSERT_NE(nullptr, box);
+        GbApply(box, {{RectGrilleBox::OptionSpigotFace, 1, true},
+                      {RectGrilleBox::OptionSwapSizes, swap, true},
+                      {3, 200, false}, {4, 100, false}, {5, 0, false}});
+        box->Calculate(0);
+        ASSERT_EQ(1, box->spigots.Count());
+        EXPECT_EQ(swap == 1 ? 100 : 200, box->spigots.At(0)->width);
+        EXPECT_EQ(swap == 1 ? 200 : 100, box->spigots.At(0)->depth);
+        box->Develop();
+        Part* plate = box->FindPartByTextId(1114);
+        ASSERT_NE(nullptr, plate);
+        ASSERT_EQ(2, plate->Count());
+        Box2D hole;
+        plate->IslandAt(1)->GetBounds(hole, 0);
+        EXPECT_NEAR(swap == 1 ? 100 : 200, hole.Width(), 1e-6);
+    }
+}
+
 TEST(RectGrilleBox, SizesSetByRoleGoToTheBoxDims)
 {
     BenchDatabase database;
