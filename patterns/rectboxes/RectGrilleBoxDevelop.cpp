@@ -90,6 +90,11 @@ void RectGrilleBox::DevelopFlangedPiece()
             UseSeam(1, side, 1, 0);
             StartSeamSection(1, 0, -1);
             DrawLinePolar(f, angle);
+            // The two seam lines of a corner meet at a 45 degree mark.
+            if (angle == first)
+                AddSectionEndMarker(45, 0);
+            else
+                AddSectionStartMarker(45, 0);
             EndSection();
         }
     };

@@ -7,6 +7,7 @@
 #include "core/Box2D.h"
 #include "database/ConnectorDatabase.h"
 #include "database/ConnectorInfo.h"
+#include "geometry/elements/ReferencePointDef.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/Section.h"
@@ -324,6 +325,20 @@ TEST(RectGrilleBox, FlangedPieceTakesTheGrilleConnectorsInset)
         input.surfaceArea = box->DevelopedSurfaceArea();
         input.facetError = 1e-6;
         EXPECT_EQ("", FaultText(CheckDevelopment(*box, input)));
+        // Each corner's two seam lines meet at a pair of 45 degree marks.
+        int32_t ends = 0, starts = 0;
+        Island* outline = box->parts->At(0)->IslandAt(0);
+        for (int32_t i = 0; i < outline->sections.Count(); ++i) {
+            Section* section = outline->sections.At(i);
+            for (int32_t j = 0; j < section->Count(); ++j)
+                if (auto* mark = dynamic_cast<ReferencePointDef*>(section->ElementAt(j))) {
+                    EXPECT_EQ(45, mark->value);
+                    ends += mark->type == 512;
+                    starts += mark->type == 256;
+                }
+        }
+        EXPECT_EQ(4, ends);
+        EXPECT_EQ(4, starts);
     }
 }
 
