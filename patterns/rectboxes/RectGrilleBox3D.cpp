@@ -115,6 +115,12 @@ void RectGrilleBox::Build3D(Pattern3D* model)
             model->AddDimension(along, Point3D(0, -W / 2, D / 2), Point3D(L, -W / 2, D / 2), 63);
         if (IsDimAnnotated(DimDepth, false))
             model->AddDimension(DimDepth, Point3D(0, W / 2, -D / 2), Point3D(0, W / 2, D / 2), 63);
+        // The body seams: one on the +y side, the boxes of two seams a second
+        // on the far end (on the near end when that is the grille face).
+        model->AddSeamLabel(Point3D(L / 2, W / 2, 0), 64, 0, 0, -1);
+        if (number != 31 && number != 382)
+            model->AddSeamLabel(grilleFace == 4 ? Point3D(0, 0, 0) : Point3D(L, 0, 0), 64, 0, -1,
+                                -1);
     }
     if (endCodes.Count() > 0) {
         Point3D u, v, n;
@@ -124,6 +130,8 @@ void RectGrilleBox::Build3D(Pattern3D* model)
                              : grilleFace == 2 ? Point3D(L / 2, 0, -D / 2)
                                                : Point3D(0, 0, 0);
         model->AddEndInfoAxes(centre, n, u, v, 1);
+        if (WantsDimAnnotations())
+            model->AddEndLabels(0, -1, 0, 0, nullptr, 73);
     }
     // The one-piece boxes may be placed by their corner.
     PatternOption* corner = GetOption(OptionInsertPoint);

@@ -560,6 +560,21 @@ TEST(RectGrilleBox, SizesSetByRoleGoToTheBoxDims)
     }
 }
 
+TEST(RectGrilleBox, ModelLabelsItsBodySeams)
+{
+    BenchDatabase database;
+    // 19 and 26 have two body seams, 31 and 382 one.
+    const std::pair<int32_t, int32_t> cases[] = {{19, 2}, {26, 2}, {31, 1}, {382, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        BenchItem item(c.first);
+        item.GetItem()->RebuildEnds();
+        Pattern3D* model = item.Build3D();
+        ASSERT_NE(nullptr, model);
+        EXPECT_EQ(1 + c.second, model->GetNextSeamNumber());
+    }
+}
+
 TEST(RectGrilleBox, OneCornerPlacementMovesTheInsertPoint)
 {
     BenchDatabase database;
