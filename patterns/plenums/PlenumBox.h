@@ -104,6 +104,7 @@ private:
 
     // Development (PlenumBoxDevelop.cpp).
     void DevelopWrapped();
+    void MarkSeamAngles(bool atStart, bool atEnd);
     void DevelopSidesOnly();
     void DevelopZSide(bool plusZ);
     void DevelopSplit();

@@ -44,6 +44,16 @@ double PbDirection(const Point2D& p, const Point2D& q)
 
 } // namespace
 
+// The seam allowance at the ends of the section just drawn is cut at the
+// seam angle.
+void PlenumBox::MarkSeamAngles(bool atStart, bool atEnd)
+{
+    if (atStart)
+        AddSectionStartMarker(seamCutAngle, 0);
+    if (atEnd)
+        AddSectionEndMarker(seamCutAngle, 0);
+}
+
 void PlenumBox::DrawEdge(const Point2D& p, const Point2D& q)
 {
     DrawLineBy(q.X() - p.X(), q.Y() - p.Y());
@@ -188,6 +198,7 @@ void PlenumBox::DevelopWrapped()
         if (level(b[0], b[1], a[1]))
             AddCornerNotch();
         EndSection();
+        MarkSeamAngles(true, true);
     }
     // The +y side, its collar, back to the small face.
     StartSeamSection(1, 0, -1);
@@ -195,6 +206,7 @@ void PlenumBox::DevelopWrapped()
     if (seamedCollarEdges && !flushPlusY)
         AddCornerNotch();
     EndSection();
+    MarkSeamAngles(true, !seamedCollarEdges);
     StartCollarSection();
     if (collar) {
         Point2D inner = a[1], first = h[1], second = h[3], last = h[3];
@@ -236,6 +248,7 @@ void PlenumBox::DevelopWrapped()
     StartSeamSection(1, 0, -1);
     DrawEdge(a[3], b[3]);
     EndSection();
+    MarkSeamAngles(!seamedCollarEdges, true);
     if (sw > tolerance) {
         StartSeamSection(1, 0, -1);
         if (level(a[3], b[3], a[2]))
@@ -252,6 +265,7 @@ void PlenumBox::DevelopWrapped()
         if (level(b[3], a[2], b[2]))
             AddCornerNotch();
         EndSection();
+        MarkSeamAngles(true, true);
     }
     // The -y side, its collar, back to the start.
     StartSeamSection(1, 0, -1);
@@ -259,6 +273,7 @@ void PlenumBox::DevelopWrapped()
     if (seamedCollarEdges && !flushMinusY)
         AddCornerNotch();
     EndSection();
+    MarkSeamAngles(true, !seamedCollarEdges);
     StartCollarSection();
     if (collar) {
         Point2D inner = a[2], first = h[2], second = h[0], last = h[0];
@@ -300,6 +315,7 @@ void PlenumBox::DevelopWrapped()
     StartSeamSection(1, 0, -1);
     DrawEdge(a[0], b[0]);
     EndSection();
+    MarkSeamAngles(!seamedCollarEdges, true);
     EndIsland(1, 0, 0);
     for (int32_t i = 0; i < holes.Count(); ++i) {
         const HoleOnFlat* hole = holes.At(i);
@@ -344,9 +360,11 @@ void PlenumBox::DevelopSidesOnly()
         StartSeamSection(1, 0, -1);
         DrawEdge(q3, tip);
         EndSection();
+        MarkSeamAngles(true, true);
         StartSeamSection(1, 0, -1);
         DrawEdge(tip, q2);
         EndSection();
+        MarkSeamAngles(true, true);
         EndIsland(1, 0, 0);
         EndPart(0, 0, 1, -1);
     }
@@ -608,6 +626,7 @@ void PlenumBox::DevelopSplit()
         StartSeamSection(1, 0, -1);
         DrawEdge(b[order[k]], b[order[k + 1]]);
         EndSection();
+        MarkSeamAngles(true, true);
     }
     EndIsland(1, 0, 0);
     for (int32_t i = 0; i < holes.Count(); ++i)

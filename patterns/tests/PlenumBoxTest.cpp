@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "core/Box2D.h"
+#include "geometry/elements/ReferencePointDef.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
+#include "geometry/flat/Section.h"
 #include "item/ItemStruct.h"
 #include "patterns/elements/HoleOnFlat.h"
 #include "patterns/model/PatternDim.h"
@@ -414,6 +416,53 @@ TEST(PlenumBox, OutletsAreCarriedRoundTheBodyOntoTheCollar)
     ASSERT_NE(nullptr, end);
     EXPECT_NEAR(a + box->GetDimValue(PlenumBox::DimFirstOutlet + 5), end->GetPosition().y, 1e-6);
     EXPECT_NEAR(m - 10, end->GetPosition().x, 1e-6);
+}
+
+} // namespace
+
+namespace {
+
+// The seam allowance at the ends of each seam edge is cut at the seam angle;
+// seamed collar edges take over the ends next to the collar.
+TEST(PlenumBox, SeamEdgesCarryTheirCutAngles)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        const char* name;
+        std::vector<PbSetting> settings;
+        int32_t piece, marks;
+    };
+    const Case cases[] = {
+        {"wrapped", {}, 0, 12},
+        {"wrapped, seamed collar edges", {{5, 1, true}}, 0, 8},
+        {"split: the small face", {{2, 1, true}}, 0, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BenchItem item(926);
+        item.GetItem()->RebuildEnds();
+        PlenumBox* box = PbBox(item);
+        ASSERT_NE(nullptr, box);
+        box->SetInputDimValue(PlenumBox::DimLength, 400);
+        PbApply(box, c.settings);
+        box->Develop();
+        ASSERT_GT(box->parts->Count(), c.piece);
+        EXPECT_NEAR(90 - box->notchAngleB / 2, box->seamCutAngle, 1e-9);
+        int32_t marks = 0;
+        Island* outline = box->parts->At(c.piece)->IslandAt(0);
+        for (int32_t i = 0; i < outline->sections.Count(); ++i) {
+            Section* section = outline->sections.At(i);
+            for (int32_t j = 0; j < section->Count(); ++j) {
+                auto* mark = dynamic_cast<ReferencePointDef*>(section->ElementAt(j));
+                if (mark && (mark->type == 256 || mark->type == 512)) {
+                    EXPECT_EQ(box->seamCutAngle, mark->value);
+                    ++marks;
+                }
+            }
+        }
+        EXPECT_EQ(c.marks, marks);
+    }
 }
 
 } // namespace
