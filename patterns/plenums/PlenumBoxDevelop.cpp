@@ -513,6 +513,7 @@ void PlenumBox::DevelopSplitSide(bool plusY, const Point2D* b, const Point2D* a,
     if (seamedCollarEdges && !flush)
         AddCornerNotch();
     EndSection();
+    MarkSeamAngles(true, !seamedCollarEdges);
     StartCollarSection();
     if (Lc > tolerance) {
         if (GetOptionValue(OptionWidthAllowance) > tolerance && collarLength > tolerance) {
@@ -572,22 +573,26 @@ void PlenumBox::DevelopSplitSide(bool plusY, const Point2D* b, const Point2D* a,
     StartSeamSection(1, 0, -1);
     DrawEdge(a[farCorner], b[back]);
     EndSection();
+    MarkSeamAngles(!seamedCollarEdges, true);
     // The spigot's wall on this side folds up from the small edge.
     if (s > tolerance) {
         UseSeam(1, 1, 1, 0);
         StartSeamSection(1, 0, -1);
         DrawLinePolar(s, plusY ? 0 : 180);
         EndSection();
+        MarkSeamAngles(true, true);
     }
     UseSeam(2, 0, 1, 0);
     StartSeamSection(1, 0, -1);
     DrawLinePolar(smallDepth, plusY ? 270 : 90);
     EndSection();
+    MarkSeamAngles(true, true);
     if (s > tolerance) {
         UseSeam(1, 1, 1, 0);
         StartSeamSection(1, 0, -1);
         DrawLinePolar(s, plusY ? 180 : 0);
         EndSection();
+        MarkSeamAngles(true, true);
     }
     EndIsland(1, 0, 0);
     const int32_t face = plusY ? 2 : 1;

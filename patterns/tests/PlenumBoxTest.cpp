@@ -437,6 +437,11 @@ TEST(PlenumBox, SeamEdgesCarryTheirCutAngles)
         {"wrapped", {}, 0, 12},
         {"wrapped, seamed collar edges", {{5, 1, true}}, 0, 8},
         {"split: the small face", {{2, 1, true}}, 0, 8},
+        // Its two seam edges and the spigot's wall: both ends each.
+        {"split: a width side", {{2, 1, true}}, 1, 6},
+        {"split: a width side with a spigot", {{2, 1, true}, {8, 40, false}}, 1, 10},
+        {"split: a width side, seamed collar edges", {{2, 1, true}, {5, 1, true}, {8, 40, false}},
+         1, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
