@@ -400,6 +400,7 @@ void PlenumBox::DevelopZSide(bool plusZ)
                 AddNotch(0, 0);
             else {
                 EndSection();
+                MarkSeamAngles(false, true);
                 StartSection(1, 0);
             }
         }
@@ -407,12 +408,15 @@ void PlenumBox::DevelopZSide(bool plusZ)
     if (Lc > 0)
         DrawLinePolar(Lc, 270);
     EndSection();
+    if ((hasLip || Lc > tolerance) && seamedCollarEdges)
+        MarkSeamAngles(false, true);
     if (collarConnector) {
         DrawCollarConnector(w, 180, false);
     } else {
         StartCollarSection();
         DrawLinePolar(w, 180);
         EndSection();
+        MarkSeamAngles(true, true);
     }
     StartCollarSection();
     if (Lc > tolerance)
@@ -429,6 +433,8 @@ void PlenumBox::DevelopZSide(bool plusZ)
         DrawLinePolar(K, 90);
     }
     EndSection();
+    if (hasLip || Lc != 0)
+        MarkSeamAngles(true, false);
     const double g1 = 90 - PbDirection(p2, p3);
     StartSeamSection(1, 0, -1);
     bool notched = false;
@@ -443,6 +449,8 @@ void PlenumBox::DevelopZSide(bool plusZ)
     }
     DrawEdge(p2, p3);
     EndSection();
+    if (!notched)
+        MarkSeamAngles(true, false);
     if (s > tolerance) {
         StartSeamSection(1, 0, -1);
         if (!f1)
@@ -452,6 +460,8 @@ void PlenumBox::DevelopZSide(bool plusZ)
         DrawLinePolar(s, 90);
         EndSection();
     }
+    if (!ownNotches)
+        MarkSeamAngles(false, true);
     StartSeamSection(1, 0, -1);
     if (ownNotches)
         AddOwnNotch(notchSizeA, m, s > 0 ? 90 : 90 - g1);
@@ -460,6 +470,8 @@ void PlenumBox::DevelopZSide(bool plusZ)
     if (ownNotches)
         AddOwnNotch(notchSizeA, m, s > 0 ? 90 : 90 - g2);
     EndSection();
+    if (!ownNotches)
+        MarkSeamAngles(true, true);
     if (s > tolerance) {
         StartSeamSection(1, 0, -1);
         DrawLinePolar(s, 270);
@@ -468,6 +480,8 @@ void PlenumBox::DevelopZSide(bool plusZ)
         else if (!fz)
             AddNotch(0, 0);
         EndSection();
+        if (!ownNotches)
+            MarkSeamAngles(true, false);
     }
     StartSeamSection(1, 0, -1);
     DrawEdge(p4, p1);
@@ -478,6 +492,7 @@ void PlenumBox::DevelopZSide(bool plusZ)
             AddNotch(0, 0);
     }
     EndSection();
+    MarkSeamAngles(!(s > tolerance) && !ownNotches, !notched);
     EndIsland(1, 0, 0);
     const int32_t face = plusZ ? 4 : 3;
     for (int32_t i = 0; i < holes.Count(); ++i)

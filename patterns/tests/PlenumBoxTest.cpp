@@ -442,6 +442,11 @@ TEST(PlenumBox, SeamEdgesCarryTheirCutAngles)
         {"split: a width side with a spigot", {{2, 1, true}, {8, 40, false}}, 1, 10},
         {"split: a width side, seamed collar edges", {{2, 1, true}, {5, 1, true}, {8, 40, false}},
          1, 8},
+        // The -z side: the collar's outer edge and small edge at both ends,
+        // the collar's side, both sloping edges at both ends; its own notches
+        // take the place of the marks next to the small edge.
+        {"the -z side", {}, 1, 9},
+        {"the -z side, own notches", {{10, 1, true}}, 1, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
