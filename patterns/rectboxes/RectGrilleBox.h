@@ -77,6 +77,7 @@ public:
     DynPtrArray<Spigot> spigots;        // owning: the built-in spigots in use
     DynPtrArray<Spigot> addedSpigots;   // owning
     EndLayout addedLayout;
+    Point3D origin;   // of the last model built
 
 protected:
     void SetCountsFromNumber();
@@ -96,6 +97,7 @@ protected:
     Point3D FaceCentre(int32_t face) const;
     void FaceAxes(int32_t face, Point3D& u, Point3D& v, Point3D& n) const;
     void AddSpigot3D(Pattern3D* model, const Spigot& spigot, bool added);
+    Point3D ModelOrigin();
 
 private:
     void DeclareLayout();

@@ -638,6 +638,19 @@ TEST(RectGrilleBox, SkinThicknessShiftsTheSpigotsOf382)
     box->Calculate(0);
     EXPECT_NEAR(centred.x, box->spigots.At(0)->x, 1e-9);
     EXPECT_NEAR(centred.y + t / 2, box->spigots.At(0)->y, 1e-9);
+
+    // Its model moves with the skin, the spigots with it.
+    box->sizesAdjusted = 0;
+    Pattern3D plainModel(box);
+    box->Build3D(&plainModel);
+    box->sizesAdjusted = 1;
+    Pattern3D skinModel(box);
+    box->Build3D(&skinModel);
+    const CADEndInfo3D* grille = plainModel.GetEndInfo(1);
+    const CADEndInfo3D* shifted = skinModel.GetEndInfo(1);
+    ASSERT_TRUE(grille && shifted);
+    EXPECT_NEAR(t, shifted->GetPosition().x - grille->GetPosition().x, 1e-9);
+    EXPECT_NEAR(-t / 2, shifted->GetPosition().y - grille->GetPosition().y, 1e-9);
     box->sizesAdjusted = 0;
 
     // The sizes grow by the skin on both sides, the length by one.
