@@ -20,8 +20,6 @@ int32_t GuBuiltInDims(int32_t v)
 
 int32_t GuBuiltInOptions(int32_t v)
 {
-    if (v <= 3)
-        return v + 1;
     if (v <= 9)
         return v + 1;
     if (v <= 12)
