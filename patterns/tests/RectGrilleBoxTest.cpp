@@ -453,8 +453,10 @@ TEST(RectGrilleBox, AddedSpigotsOf382AreMarkedOnTheirPlates)
     ASSERT_NE(nullptr, box);
     box->AddSpigot(3);
     box->AddSpigot(4);
-    // Face 0 is marked on the body.
+    // Faces 0 to 2 are marked on the body.
     box->AddSpigot(0);
+    box->AddSpigot(1);
+    box->AddSpigot(2);
     ASSERT_EQ(-1, box->CheckDims(0));
     DevelopmentCheckInput input;
     input.surfaceArea = box->DevelopedSurfaceArea();
@@ -469,7 +471,7 @@ TEST(RectGrilleBox, AddedSpigotsOf382AreMarkedOnTheirPlates)
     EXPECT_EQ(2, face4->Count());
     EXPECT_EQ("", GbHolesOutside(*face5));
     EXPECT_EQ("", GbHolesOutside(*face4));
-    EXPECT_EQ(3, box->parts->At(0)->Count());
+    EXPECT_EQ(5, box->parts->At(0)->Count());
     EXPECT_EQ("", GbHolesOutside(*box->parts->At(0)));
 }
 
