@@ -565,3 +565,8 @@ bool RectGrilleBox::SetSizeByRole(int32_t role, double value, int32_t flag, int3
     }
     return Pattern::SetSizeByRole(role, value, flag, mode);
 }
+
+void RectGrilleBox::EditOptions(Window*)
+{
+    AddSpigot(chosenFace < 0 || chosenFace > 5 ? 0 : chosenFace);
+}

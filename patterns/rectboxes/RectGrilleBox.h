@@ -55,6 +55,8 @@ public:
     bool SetFromValueList(const double* values) override;
     void AdjustSizesForThickness() override;
     bool SetSizeByRole(int32_t role, double value, int32_t flag, int32_t mode) override;
+    // Adds a spigot on the chosen face.
+    void EditOptions(Window* parent) override;
     void SetUpParameters() override;
     bool ResetsEndsOnAttach() override;
     void SetUpConnectors() override;
@@ -73,6 +75,7 @@ public:
     double FlangeLength(int32_t* mode);
 
     int32_t endCount = 0, spigotCount = 0, grilleFace = 2;
+    int32_t chosenFace = 0;   // face code of the next spigot added
     double width = 0, depth = 0, length = 0, holeOffset = 0;
     DynPtrArray<Spigot> spigots;        // owning: the built-in spigots in use
     DynPtrArray<Spigot> addedSpigots;   // owning

@@ -351,7 +351,10 @@ TEST(RectGrilleBox, AddedSpigotsGoOnTheirFaces)
     ASSERT_NE(nullptr, box);
     const int32_t dims = box->GetDimCount(), options = box->GetOptionCount();
     box->AddSpigot(0);
-    box->AddSpigot(1);
+    // The option button adds one on the face chosen.
+    box->chosenFace = 1;
+    box->EditOptions(nullptr);
+    EXPECT_EQ(1, box->GetOptionValue(RectGrilleBox::FirstAddedOption + 3));
     EXPECT_EQ(2, box->AddedSpigotCount());
     EXPECT_EQ(dims + 14, box->GetDimCount());
     EXPECT_EQ(options + 6, box->GetOptionCount());
