@@ -91,6 +91,8 @@ protected:
     void DevelopBody();
     void DevelopPlates();
     void DevelopPlate(int32_t textId, bool withHole);
+    // Half the flange option: what the back plates gain on every side.
+    double PlateMargin();
     // The added spigots of 382 marked on the plates of their faces.
     void MarkAddedSpigots();
     // The piece and the place an added spigot of 382 is marked at.

@@ -206,8 +206,12 @@ void RectGrilleBox::DevelopPlate(int32_t textId, bool withHole)
         if (o->kind != PatternOption::KindPlain && o->value >= 0 &&
             o->value < PatternOption::ChoiceBase)
             notchDepth = o->value;
+    // The flange widens the plate on every side; the holes keep their
+    // place from the plate's own corner.
+    const double margin = PlateMargin();
+    MoveTo(-margin, -margin);
     // Clockwise, as the holes expect their outer contour.
-    const double sides[4] = {b, a, b, a};
+    const double sides[4] = {b + 2 * margin, a + 2 * margin, b + 2 * margin, a + 2 * margin};
     for (int32_t i = 0; i < 4; ++i) {
         StartSeamSection(1, 0, -1);
         DrawLinePolar(sides[i], 90.0 - 90.0 * i);
@@ -232,6 +236,17 @@ void RectGrilleBox::DevelopPlate(int32_t textId, bool withHole)
         }
     }
     EndPart();
+}
+
+double RectGrilleBox::PlateMargin()
+{
+    PatternOption* o = GetOption(OptionFlange);
+    if (!o || o->kind == PatternOption::KindPlain || !std::isfinite(o->value))
+        return 0;
+    const double m = o->value / 2;
+    // A flange turned in so far that no plate is left is not taken.
+    const double smaller = std::fmin(width, depth);
+    return smaller + 2 * m > GetLengthTolerance() ? m : 0;
 }
 
 void RectGrilleBox::DevelopPlates()
@@ -413,7 +428,8 @@ double RectGrilleBox::DevelopedSurfaceArea()
         const bool body = !(number == 26 && GetOptionValue(OptionNoBody) == 1);
         if (body)
             area += grilleFace == 3 ? L * (2 * W + D) : 2 * L * (W + D);
-        area += W * D * (number == 21 || number == 382 ? 2 : 1);
+        const double m = PlateMargin();
+        area += (W + 2 * m) * (D + 2 * m) * (number == 21 || number == 382 ? 2 : 1);
     }
     const bool onePiece = number == 31 || IsKD();
     const bool body = !(number == 26 && GetOptionValue(OptionNoBody) == 1);

@@ -112,6 +112,8 @@ TEST(RectGrilleBox, EveryNumberDevelopsBuildsAndStreams)
         {"19 large and flat", 19, {{0, 3000, false}, {1, 150, false}, {2, 2000, false},
                                    {6, 75, false}, {7, 1500, false}}, 2},
         {"21", 21, {{8, 50, false}, {15, 50, false}}, 5},
+        {"21 with flanged plates", 21, {{RectGrilleBox::OptionFlange, 30, true}}, 3},
+        {"19 with its plate flange turned in", 19, {{RectGrilleBox::OptionFlange, -60, true}}, 2},
         {"26", 26, {}, 2},
         {"26 without its body", 26, {{RectGrilleBox::OptionNoBody, 1, true}}, 1},
         {"31", 31, {{8, 60, false}}, 2},
@@ -770,6 +772,34 @@ TEST(RectGrilleBox, SpigotRotationTurnsItsHoleAndCollar)
         CheckModel(*model, modelInput, result);
         EXPECT_EQ(0, result.nonFinite);
         EXPECT_TRUE(result.endsMatch);
+    }
+}
+
+TEST(RectGrilleBox, PlateFlangeWidensTheBackPlate)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        int32_t number;
+        double flange, across, along;
+    };
+    // 19: the plate is D by W; a flange turned in past the plate is not taken.
+    const Case cases[] = {{19, 40, 440, 640}, {19, -60, 340, 540}, {19, -900, 400, 600},
+                          {26, 20, 420, 620}, {382, 40, 800, 400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number * 10000 + c.flange);
+        BenchItem item(c.number);
+        item.GetItem()->RebuildEnds();
+        RectGrilleBox* box = GbBox(item);
+        ASSERT_NE(nullptr, box);
+        box->GetOptionValue(RectGrilleBox::OptionFlange) = c.flange;
+        box->Develop();
+        Part* plate = box->FindPartByTextId(c.number == 382 ? 1114 : 1352);
+        ASSERT_NE(nullptr, plate);
+        const Box2D bounds = GbBounds(plate);
+        EXPECT_NEAR(c.across, bounds.Width(), 1e-6);
+        EXPECT_NEAR(c.along, bounds.Height(), 1e-6);
+        EXPECT_EQ("", GbHolesOutside(*plate));
     }
 }
 
