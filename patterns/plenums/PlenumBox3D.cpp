@@ -127,7 +127,8 @@ void PlenumBox::PlaceOutlets3D(Pattern3D* model)
             u = faceAxisU[f];
             v = faceAxisV[f];
             at = centre + u * p + v * hole->posY;
-            n = PbUnit(Point3D(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x));
+            n = PbUnit(Point3D(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z,
+                               u.x * v.y - u.y * v.x));
             if ((at - middle).Dot(n) < 0)
                 n = -n;
         }

@@ -559,7 +559,10 @@ void RectGrilleBox::AdjustSizesForThickness()
 bool RectGrilleBox::SetSizeByRole(int32_t role, double value, int32_t flag, int32_t mode)
 {
     if (flag == 0 && mode == 1) {
-        const int32_t dim = role == 0 ? DimWidth : role == 1 ? DimDepth : role == 3 ? DimLength : -1;
+        const int32_t dim = role == 0   ? DimWidth
+                            : role == 1 ? DimDepth
+                            : role == 3 ? DimLength
+                                        : -1;
         if (dim >= 0)
             return SetInputDimValue(dim, value) != 0;
     }

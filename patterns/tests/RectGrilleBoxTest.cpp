@@ -160,7 +160,8 @@ TEST(RectGrilleBox, EveryNumberDevelopsBuildsAndStreams)
 // that layout with the values given, the rest at 0.
 RectGrilleBox* GbOlderBox(int32_t number, int32_t version, int32_t dimCount,
                           const std::vector<std::pair<int32_t, double>>& dims,
-                          int32_t optionCount, const std::vector<std::pair<int32_t, double>>& options,
+                          int32_t optionCount,
+                          const std::vector<std::pair<int32_t, double>>& options,
                           int32_t added)
 {
     RectGrilleBox* box = number == 956 ? new RectGrilleBoxKD(number) : new RectGrilleBox(number);
