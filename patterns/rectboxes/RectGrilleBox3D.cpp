@@ -41,14 +41,21 @@ void RectGrilleBox::AddSpigot3D(Pattern3D* model, const Spigot& s, bool added)
     Point3D u, v, n;
     FaceAxes(s.face, u, v, n);
     double x = s.x, y = s.y;
-    if (added) {
+    // Face 3 of 382 is its grille: a spigot added there goes on the near
+    // end, placed from its centre.
+    const bool nearEnd = added && number == 382 && s.face == 3;
+    if (nearEnd) {
+        FaceAxes(5, u, v, n);
+        v = Point3D(0, 1, 0);
+    } else if (added) {
         // Added spigots are placed from their face's centre.
         const double spanX = s.face >= 4 ? depth : length;
         const double spanY = s.face == 1 || s.face == 3 ? depth : width;
         x += spanX / 2;
         y += spanY / 2;
     }
-    const Point3D at = origin + FaceCentre(s.face) + u * x + v * y;
+    const Point3D at = nearEnd ? origin + u * x + v * y
+                               : origin + FaceCentre(s.face) + u * x + v * y;
     // The collar turns about its own axis; 26 turns its end spigot the
     // other way.
     const double turn = number == 26 && !added && s.end == 2 ? -s.rotation : s.rotation;

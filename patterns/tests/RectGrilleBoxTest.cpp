@@ -479,6 +479,17 @@ TEST(RectGrilleBox, AddedSpigotsOf382AreMarkedOnTheirPlates)
     EXPECT_EQ("", GbHolesOutside(*face4));
     EXPECT_EQ(5, box->parts->At(0)->Count());
     EXPECT_EQ("", GbHolesOutside(*box->parts->At(0)));
+    // In the model the spigot added on the grille face stands on the near
+    // end instead, the others on their faces.
+    Pattern3D* model = item.Build3D();
+    ASSERT_NE(nullptr, model);
+    const CADEndInfo3D* onEnd = model->GetEndInfo(box->endCount + 1);
+    ASSERT_NE(nullptr, onEnd);
+    EXPECT_NEAR(-box->GetDimValue(RectGrilleBox::FirstAddedDim + 5), onEnd->GetPosition().x, 1e-6);
+    const CADEndInfo3D* onTop = model->GetEndInfo(box->endCount + 3);
+    ASSERT_NE(nullptr, onTop);
+    EXPECT_NEAR(box->depth / 2 + box->GetDimValue(RectGrilleBox::FirstAddedDim + 7 * 2 + 5),
+                onTop->GetPosition().z, 1e-6);
 }
 
 TEST(RectGrilleBox, ValueListsFillTheirDims)
