@@ -87,6 +87,12 @@ public:
     int32_t collarConnector = 0, seamedCollarEdges = 0;
     bool hasLip = false;
 
+    // Carries an outlet's first offset round the strip of faces 0, 1 and 2:
+    // 1 when it leaves the body onto a collar wall (face -1, point and
+    // angle 90 for the +y wall, 270 for the -y wall); 0 with the face and
+    // offset it lands on otherwise.
+    int32_t WrapOutletOffset(int32_t& face, Point3D& point, double& offset, double& angle) const;
+
 private:
     void DeclareFirstVersion();
     void MakeAutoChoiceOption(int32_t i);
@@ -98,6 +104,7 @@ private:
 
     // Development (PlenumBoxDevelop.cpp).
     void DevelopWrapped();
+    void MarkSeamAngles(bool atStart, bool atEnd);
     void DevelopSidesOnly();
     void DevelopZSide(bool plusZ);
     void DevelopSplit();

@@ -104,17 +104,34 @@ void PlenumBox::PlaceOutlets3D(Pattern3D* model)
         const HoleOnFlat* hole = holes.At(i);
         if (!hole || !hole->IsValid() || hole->side < 0 || hole->side > 4)
             continue;
-        const int32_t f = hole->side;
-        const int32_t* k = faces[f];
-        Point3D centre = (corners[k[0]] + corners[k[1]] + corners[k[2]] + corners[k[3]]) * 0.25;
-        // On the small face the outlet stands on the spigot's end.
-        if (f == 0)
-            centre = centre + Point3D(spigotLength, 0, 0);
-        const Point3D u = faceAxisU[f], v = faceAxisV[f];
-        const Point3D at = centre + u * hole->posX + v * hole->posY;
-        Point3D n = PbUnit(Point3D(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x));
-        if ((at - middle).Dot(n) < 0)
-            n = -n;
+        int32_t f = hole->side;
+        double p = hole->posX;
+        Point3D onCollar;
+        double angle = 0;
+        Point3D at, u, v, n;
+        if (WrapOutletOffset(f, onCollar, p, angle) == 1) {
+            // Off the body: on a collar wall, standing out across the width.
+            at = onCollar;
+            if (hole->side == 1 || hole->side == 2)
+                at.z -= hole->posY;
+            n = Point3D(0, angle == 90 ? 1 : -1, 0);
+            u = Point3D(1, 0, 0);
+            v = Point3D(0, 0, -1);
+        } else {
+            const int32_t* k = faces[f];
+            Point3D centre =
+                (corners[k[0]] + corners[k[1]] + corners[k[2]] + corners[k[3]]) * 0.25;
+            // On the small face the outlet stands on the spigot's end.
+            if (f == 0)
+                centre = centre + Point3D(spigotLength, 0, 0);
+            u = faceAxisU[f];
+            v = faceAxisV[f];
+            at = centre + u * p + v * hole->posY;
+            n = PbUnit(Point3D(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z,
+                               u.x * v.y - u.y * v.x));
+            if ((at - middle).Dot(n) < 0)
+                n = -n;
+        }
         const double s = GetDimValue(DimFirstOutlet + 7 * i + 5);
         if (s > tolerance) {
             const bool round = hole->IsCircle();
@@ -141,6 +158,59 @@ void PlenumBox::PlaceOutlets3D(Pattern3D* model)
         if (end <= endCodes.Count())
             model->AddEndInfoAxes(at + n * (s > 0 ? s : 0), n, u, v, end);
     }
+}
+
+int32_t PlenumBox::WrapOutletOffset(int32_t& face, Point3D& point, double& offset,
+                                    double& angle) const
+{
+    const double b = smallSpan, g0 = b / 2, h1 = slantMinusY / 2, h2 = slantPlusY / 2;
+    const double a = width / 2, m = collarLength / 2, p = offset;
+    auto collar = [&](double x, double y, double turn) {
+        point = Point3D(x, y, 0);
+        angle = turn;
+        face = -1;
+        return 1;
+    };
+    auto onto = [&](int32_t f, double q) {
+        face = f;
+        offset = q;
+        return 0;
+    };
+    switch (face) {
+    case 0:
+        if (p < -(2 * h2 + g0))
+            return collar(m + p + g0 + 2 * h2, a, 90);
+        if (p > 2 * h1 + g0)
+            return collar(m - (p - g0 - 2 * h1), -a, 270);
+        if (p < -g0)
+            return onto(2, p + g0 + h2);
+        if (p > g0)
+            return onto(1, h1 - (p - g0));
+        break;
+    case 1:
+        if (p > b + h1 + 2 * h2)
+            return collar(m - (p - h1 - b - 2 * h2), a, 90);
+        if (p < -h1)
+            return collar(m + p + h1, -a, 270);
+        if (p > b + h1)
+            return onto(2, h2 - (p - h1 - b));
+        if (p > h1)
+            return onto(0, g0 - (p - h1));
+        break;
+    case 2:
+        if (p > b + h2 + 2 * h1)
+            return collar(m - (p - h2 - b - 2 * h1), -a, 270);
+        if (p < -h2)
+            return collar(m + p + h2, a, 90);
+        if (p > b + h2)
+            return onto(1, h1 - (p - h2 - b));
+        if (p > h2)
+            return onto(0, p - h2 - g0);
+        break;
+    default:
+        break;
+    }
+    return 0;
 }
 
 void PlenumBox::Build3D(Pattern3D* model)

@@ -44,6 +44,16 @@ double PbDirection(const Point2D& p, const Point2D& q)
 
 } // namespace
 
+// The seam allowance at the ends of the section just drawn is cut at the
+// seam angle.
+void PlenumBox::MarkSeamAngles(bool atStart, bool atEnd)
+{
+    if (atStart)
+        AddSectionStartMarker(seamCutAngle, 0);
+    if (atEnd)
+        AddSectionEndMarker(seamCutAngle, 0);
+}
+
 void PlenumBox::DrawEdge(const Point2D& p, const Point2D& q)
 {
     DrawLineBy(q.X() - p.X(), q.Y() - p.Y());
@@ -188,6 +198,7 @@ void PlenumBox::DevelopWrapped()
         if (level(b[0], b[1], a[1]))
             AddCornerNotch();
         EndSection();
+        MarkSeamAngles(true, true);
     }
     // The +y side, its collar, back to the small face.
     StartSeamSection(1, 0, -1);
@@ -195,6 +206,7 @@ void PlenumBox::DevelopWrapped()
     if (seamedCollarEdges && !flushPlusY)
         AddCornerNotch();
     EndSection();
+    MarkSeamAngles(true, !seamedCollarEdges);
     StartCollarSection();
     if (collar) {
         Point2D inner = a[1], first = h[1], second = h[3], last = h[3];
@@ -236,6 +248,7 @@ void PlenumBox::DevelopWrapped()
     StartSeamSection(1, 0, -1);
     DrawEdge(a[3], b[3]);
     EndSection();
+    MarkSeamAngles(!seamedCollarEdges, true);
     if (sw > tolerance) {
         StartSeamSection(1, 0, -1);
         if (level(a[3], b[3], a[2]))
@@ -252,6 +265,7 @@ void PlenumBox::DevelopWrapped()
         if (level(b[3], a[2], b[2]))
             AddCornerNotch();
         EndSection();
+        MarkSeamAngles(true, true);
     }
     // The -y side, its collar, back to the start.
     StartSeamSection(1, 0, -1);
@@ -259,6 +273,7 @@ void PlenumBox::DevelopWrapped()
     if (seamedCollarEdges && !flushMinusY)
         AddCornerNotch();
     EndSection();
+    MarkSeamAngles(true, !seamedCollarEdges);
     StartCollarSection();
     if (collar) {
         Point2D inner = a[2], first = h[2], second = h[0], last = h[0];
@@ -300,6 +315,7 @@ void PlenumBox::DevelopWrapped()
     StartSeamSection(1, 0, -1);
     DrawEdge(a[0], b[0]);
     EndSection();
+    MarkSeamAngles(!seamedCollarEdges, true);
     EndIsland(1, 0, 0);
     for (int32_t i = 0; i < holes.Count(); ++i) {
         const HoleOnFlat* hole = holes.At(i);
@@ -344,9 +360,11 @@ void PlenumBox::DevelopSidesOnly()
         StartSeamSection(1, 0, -1);
         DrawEdge(q3, tip);
         EndSection();
+        MarkSeamAngles(true, true);
         StartSeamSection(1, 0, -1);
         DrawEdge(tip, q2);
         EndSection();
+        MarkSeamAngles(true, true);
         EndIsland(1, 0, 0);
         EndPart(0, 0, 1, -1);
     }
@@ -382,6 +400,7 @@ void PlenumBox::DevelopZSide(bool plusZ)
                 AddNotch(0, 0);
             else {
                 EndSection();
+                MarkSeamAngles(false, true);
                 StartSection(1, 0);
             }
         }
@@ -389,12 +408,15 @@ void PlenumBox::DevelopZSide(bool plusZ)
     if (Lc > 0)
         DrawLinePolar(Lc, 270);
     EndSection();
+    if ((hasLip || Lc > tolerance) && seamedCollarEdges)
+        MarkSeamAngles(false, true);
     if (collarConnector) {
         DrawCollarConnector(w, 180, false);
     } else {
         StartCollarSection();
         DrawLinePolar(w, 180);
         EndSection();
+        MarkSeamAngles(true, true);
     }
     StartCollarSection();
     if (Lc > tolerance)
@@ -411,6 +433,8 @@ void PlenumBox::DevelopZSide(bool plusZ)
         DrawLinePolar(K, 90);
     }
     EndSection();
+    if (hasLip || Lc != 0)
+        MarkSeamAngles(true, false);
     const double g1 = 90 - PbDirection(p2, p3);
     StartSeamSection(1, 0, -1);
     bool notched = false;
@@ -425,6 +449,8 @@ void PlenumBox::DevelopZSide(bool plusZ)
     }
     DrawEdge(p2, p3);
     EndSection();
+    if (!notched)
+        MarkSeamAngles(true, false);
     if (s > tolerance) {
         StartSeamSection(1, 0, -1);
         if (!f1)
@@ -434,6 +460,8 @@ void PlenumBox::DevelopZSide(bool plusZ)
         DrawLinePolar(s, 90);
         EndSection();
     }
+    if (!ownNotches)
+        MarkSeamAngles(false, true);
     StartSeamSection(1, 0, -1);
     if (ownNotches)
         AddOwnNotch(notchSizeA, m, s > 0 ? 90 : 90 - g1);
@@ -442,6 +470,8 @@ void PlenumBox::DevelopZSide(bool plusZ)
     if (ownNotches)
         AddOwnNotch(notchSizeA, m, s > 0 ? 90 : 90 - g2);
     EndSection();
+    if (!ownNotches)
+        MarkSeamAngles(true, true);
     if (s > tolerance) {
         StartSeamSection(1, 0, -1);
         DrawLinePolar(s, 270);
@@ -450,6 +480,8 @@ void PlenumBox::DevelopZSide(bool plusZ)
         else if (!fz)
             AddNotch(0, 0);
         EndSection();
+        if (!ownNotches)
+            MarkSeamAngles(true, false);
     }
     StartSeamSection(1, 0, -1);
     DrawEdge(p4, p1);
@@ -460,6 +492,7 @@ void PlenumBox::DevelopZSide(bool plusZ)
             AddNotch(0, 0);
     }
     EndSection();
+    MarkSeamAngles(!(s > tolerance) && !ownNotches, !notched);
     EndIsland(1, 0, 0);
     const int32_t face = plusZ ? 4 : 3;
     for (int32_t i = 0; i < holes.Count(); ++i)
@@ -495,6 +528,7 @@ void PlenumBox::DevelopSplitSide(bool plusY, const Point2D* b, const Point2D* a,
     if (seamedCollarEdges && !flush)
         AddCornerNotch();
     EndSection();
+    MarkSeamAngles(true, !seamedCollarEdges);
     StartCollarSection();
     if (Lc > tolerance) {
         if (GetOptionValue(OptionWidthAllowance) > tolerance && collarLength > tolerance) {
@@ -554,22 +588,26 @@ void PlenumBox::DevelopSplitSide(bool plusY, const Point2D* b, const Point2D* a,
     StartSeamSection(1, 0, -1);
     DrawEdge(a[farCorner], b[back]);
     EndSection();
+    MarkSeamAngles(!seamedCollarEdges, true);
     // The spigot's wall on this side folds up from the small edge.
     if (s > tolerance) {
         UseSeam(1, 1, 1, 0);
         StartSeamSection(1, 0, -1);
         DrawLinePolar(s, plusY ? 0 : 180);
         EndSection();
+        MarkSeamAngles(true, true);
     }
     UseSeam(2, 0, 1, 0);
     StartSeamSection(1, 0, -1);
     DrawLinePolar(smallDepth, plusY ? 270 : 90);
     EndSection();
+    MarkSeamAngles(true, true);
     if (s > tolerance) {
         UseSeam(1, 1, 1, 0);
         StartSeamSection(1, 0, -1);
         DrawLinePolar(s, plusY ? 180 : 0);
         EndSection();
+        MarkSeamAngles(true, true);
     }
     EndIsland(1, 0, 0);
     const int32_t face = plusY ? 2 : 1;
@@ -608,6 +646,7 @@ void PlenumBox::DevelopSplit()
         StartSeamSection(1, 0, -1);
         DrawEdge(b[order[k]], b[order[k + 1]]);
         EndSection();
+        MarkSeamAngles(true, true);
     }
     EndIsland(1, 0, 0);
     for (int32_t i = 0; i < holes.Count(); ++i)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "core/UiText.h"
 #include "geometry/flat/Island.h"
@@ -13,8 +14,6 @@
 namespace {
 
 constexpr int32_t kGbLength = PatternDim::UnitLength;
-const int32_t kGbYesNo[] = {65, 66, -1};
-const int32_t kGbNoYes[] = {66, 65, -1};
 
 bool GbIsOneOf(int32_t n, std::initializer_list<int32_t> list)
 {
@@ -64,30 +63,47 @@ void RectGrilleBox::DeclareLayout()
     const double widths[5] = {100, 200, 200, 300, 100};
     const double xs[5] = {300, 200, 600, 400, 400};
     const double ys[5] = {200, 200, 400, 175, 475};
+    for (int32_t k = 0; k < 5; ++k) {
+        const int32_t s = DimFirstSpigot + 7 * k;
+        AddDim(new (std::nothrow) PatternDim(s, widths[k], 1386, kGbLength), 0);
+        AddDim(new (std::nothrow) PatternDim(s + 1, PatternDim::ChoiceBase, 3856, kGbLength), 0);
+        AddDim(new (std::nothrow) PatternDim(s + 2, 0, 198, kGbLength), 0);
+        AddDim(new (std::nothrow) PatternDim(s + 3, xs[k], 1458, kGbLength), 0);
+        AddDim(new (std::nothrow) PatternDim(s + 4, ys[k], 1459, kGbLength), 0);
+        AddDim(new (std::nothrow) PatternDim(s + 5, 0, 8806, kGbLength), 0);
+        AddDim(new (std::nothrow) PatternDim(s + 6, 0, 8807, PatternDim::UnitNone), 0);
+    }
+    ApplySpigotDimSettings();
+    for (int32_t i = 0; i < FirstAddedOption; ++i)
+        AddOption(MakeDefaultOption(i), i < OptionFirstSpigot ? 0 : i - OptionFirstSpigot + 1);
+    SetOptionSingleChoice(OptionNotchDepth, false);
+    for (int32_t k = 0; k < 5; ++k)
+        HideOption(OptionFirstSpigot + k, 3);
+    paramVersion = CurrentVersion;
+}
+
+void RectGrilleBox::ApplySpigotDimSettings()
+{
     static const int32_t round[] = {142, -1};
     static const int32_t corners[] = {34, 385, -1};
     static const int32_t centred[] = {837, -1};
     for (int32_t k = 0; k < 5; ++k) {
         const int32_t s = DimFirstSpigot + 7 * k;
-        const int32_t group = k + 1;
-        AddDim(new (std::nothrow) PatternDim(s, widths[k], 1386, kGbLength), group);
-        AddDim(new (std::nothrow) PatternDim(s + 1, PatternDim::ChoiceBase, 3856, kGbLength),
-               group);
+        const int32_t captions[7] = {1386, 3856, 198, 1458, 1459, 8806,
+                                     k < spigotCount ? 8838 : 8807};
+        for (int32_t i = 0; i < 7; ++i) {
+            SetDimCaption(s + i, captions[i]);
+            if (PatternDim* dim = GetDim(s + i))
+                dim->position = s + i;
+        }
         SetDimChoices(s + 1, round, false);
-        AddDim(new (std::nothrow) PatternDim(s + 2, 0, 198, kGbLength), group);
         SetDimChoices(s + 2, corners, false);
-        AddDim(new (std::nothrow) PatternDim(s + 3, xs[k], 1458, kGbLength), group);
-        AddDim(new (std::nothrow) PatternDim(s + 4, ys[k], 1459, kGbLength), group);
         if (k == 0) {
             SetDimChoices(s + 3, centred, false);
             SetDimChoices(s + 4, centred, false);
         }
-        AddDim(new (std::nothrow) PatternDim(s + 5, 0, 8806, kGbLength), group);
         SetDimSingleChoice(s + 5, false);
-        AddDim(new (std::nothrow)
-                   PatternDim(s + 6, 0, k < spigotCount ? 8838 : 8807, PatternDim::UnitNone),
-               group);
-        SetDimGroups(s, s + 6, group);
+        SetDimGroups(s, s + 6, k + 1);
         if (k >= spigotCount) {
             for (int32_t i : {s, s + 3, s + 4, s + 5})
                 SetDimNotUsed(i, true);
@@ -95,37 +111,6 @@ void RectGrilleBox::DeclareLayout()
                 SetDimFixed(i, false);
         }
     }
-    static const int32_t seams[] = {1055, 1051, 1052, 1053, 1054, -1};
-    static const int32_t styles[] = {113, 114, 115, -1};
-    static const int32_t faces382[] = {1709, 193, 1352, -1};
-    static const int32_t depth[] = {1604, 553, -1};
-    static const int32_t insert[] = {1190, 4055, -1};
-    const double big = 2147483647.0;
-    AddOption(new (std::nothrow) PatternSelectOption(0, 0, 1050, seams), 0);
-    AddOption(new (std::nothrow) PatternRealOption(1, 45, 30, 90, 1381), 0);
-    AddOption(new (std::nothrow) PatternRealOption(2, 0, 0, 100, 1160, kGbLength), 0);
-    AddOption(new (std::nothrow) PatternRealOption(3, 0, -100, 100, 2991, kGbLength), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(4, 0, 1055, kGbNoYes), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(5, 0, 112, styles), 0);
-    AddOption(new (std::nothrow) PatternRealOption(6, 0, -100, 100, 1733, kGbLength), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(7, 0, 1730, faces382), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(8, 0, 587, kGbNoYes), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(9, 0, 108, depth), 0);
-    AddOption(new (std::nothrow)
-                  PatternRealOption(10, PatternOption::ChoiceBase, 0, big, 106, kGbLength), 0);
-    SetOptionSingleChoice(OptionNotchDepth, false);
-    AddOption(new (std::nothrow) PatternSelectOption(11, 0, 4056, insert), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(12, 0, 3860, kGbYesNo), 0);
-    AddOption(new (std::nothrow) PatternRealOption(13, 0, 0, big, 106, kGbLength), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(14, 0, 7931, kGbYesNo), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(15, 0, 8034, kGbYesNo), 0);
-    AddOption(new (std::nothrow) PatternSelectOption(16, 0, 8936, kGbYesNo), 0);
-    for (int32_t k = 0; k < 5; ++k) {
-        AddOption(new (std::nothrow) PatternRealOption(17 + k, 0, 0, 100000, 1160, kGbLength),
-                  k + 1);
-        HideOption(17 + k, 3);
-    }
-    paramVersion = CurrentVersion;
 }
 
 void RectGrilleBox::ClearSpigots()
@@ -163,9 +148,8 @@ int32_t RectGrilleBox::BodySeams() const
 
 void RectGrilleBox::SetUpParameters()
 {
-    if (GetDimCount() < FirstAddedDim || GetOptionCount() < FirstAddedOption)
-        return;
     SetCountsFromNumber();
+    UpgradeLayout();
     if (endGroupCounts.Count() == 0)
         endGroupCounts.InsertAt(0, 0);
     const int32_t n = number;
@@ -288,16 +272,45 @@ void RectGrilleBox::ResolveSpigots()
             r = std::fmin(w, d) / 2;
             shape = 3;
         }
-        SetEnd(end, s, shape == 2 ? s : s + 1, w > 0 && d > 0 ? shape : 0, -1, nullptr, 0, 0);
+        int32_t widthDim = s, depthDim = shape == 2 ? s : s + 1;
+        // 382 may take its end spigot's sizes the other way round.
+        if (n == 382 && face == 5 && GetOptionValue(OptionSwapSizes) == 1) {
+            std::swap(w, d);
+            std::swap(widthDim, depthDim);
+        }
+        SetEnd(end, widthDim, depthDim, w > 0 && d > 0 ? shape : 0, -1, nullptr, 0, 0);
         double x = GetDimValue(s + 3), y = GetDimValue(s + 4);
         if (GetDimChoice(s + 3) == 0)
             x = face <= 3 ? length / 2 : depth / 2;
         if (GetDimChoice(s + 4) == 0)
             y = face == 1 || face == 3 ? depth / 2 : width / 2;
+        // 382's spigots keep their place on the skin as its thickness is
+        // taken off or put on.
+        if (n == 382 && sizesAdjusted && (face == 0 || face == 1 || face == 5)) {
+            const double t = std::fabs(GetSkinThickness());
+            const double st = (IsSkinSideOutside() ? -1 : 1) * t;
+            const bool centredX = GetDimChoice(s + 3) == 0, centredY = GetDimChoice(s + 4) == 0;
+            if (!centredX)
+                x += st;
+            if (face == 1)
+                y += centredY ? 0 : st;
+            else
+                y += centredY ? st / 2 : st;
+        }
         SetDimResolvedValue(s + 3, x);
         SetDimResolvedValue(s + 4, y);
-        if (n == 21)
+        if (n == 21) {
+            // The position runs on over the edges of face 1: above its top
+            // onto face 0, below its bottom onto face 2.
             y = depth - y;
+            if (y < 0) {
+                face = 0;
+                y = -y;
+            } else if (y >= depth && depth > 0) {
+                face = 2;
+                y -= depth;
+            }
+        }
         spigot->width = w;
         spigot->depth = d;
         spigot->radius = r;
@@ -307,10 +320,14 @@ void RectGrilleBox::ResolveSpigots()
         spigot->end = end;
         spigot->seam = BodySeams() + k + 1;
         spigot->length = GetDimChoice(s + 5) >= 0 ? GetConnectorLength(end) : GetDimValue(s + 5);
+        if (n == 382 && sizesAdjusted)
+            spigot->length += (IsSkinSideOutside() ? 1 : -1) * std::fabs(GetSkinThickness());
         if (!(spigot->length > 0) || !std::isfinite(spigot->length))
             spigot->length = 0;
-        spigot->rotation = GetDimValue(s + 6);
-        spigot->hole = new (std::nothrow) HoleOnFlat(this, w, d, r, 0, x, y, face, -1, 0, 0);
+        spigot->rotation = std::isfinite(GetDimValue(s + 6)) ? GetDimValue(s + 6) : 0;
+        // The hole turns with the spigot about its own axis.
+        spigot->hole =
+            new (std::nothrow) HoleOnFlat(this, w, d, r, 0, x, y, face, -1, 0, spigot->rotation);
         spigots.InsertAt(spigot, -1);
     }
     const int32_t added = AddedSpigotCount();
@@ -329,13 +346,22 @@ void RectGrilleBox::ResolveSpigots()
         spigot->radius = end.radius;
         spigot->x = end.offset1;
         spigot->y = end.offset2;
+        if (sizesAdjusted) {
+            const double half = (IsSkinSideOutside() ? -1 : 1) * std::fabs(GetSkinThickness()) / 2;
+            if (n == 31 && spigot->face <= 3)
+                spigot->x -= half;
+            else if (n == 382 && (spigot->face == 0 || spigot->face == 2 || spigot->face == 4))
+                spigot->y += half;
+            else if (n == 382 && spigot->face == 3)
+                spigot->y -= half;
+        }
         spigot->length = end.extension > 0 && std::isfinite(end.extension) ? end.extension : 0;
-        spigot->rotation = end.extraDim;
+        spigot->rotation = std::isfinite(end.extraDim) ? end.extraDim : 0;
         spigot->end = endCount + 1 + k;
         spigot->seam = BodySeams() + spigotCount + k + 1;
         spigot->hole = new (std::nothrow) HoleOnFlat(this, end.width, end.depth, end.radius, 0,
-                                                     end.offset1, end.offset2, spigot->face, -1,
-                                                     0, 0);
+                                                     spigot->x, spigot->y, spigot->face, -1,
+                                                     0, spigot->rotation);
         addedSpigots.InsertAt(spigot, -1);
     }
 }
@@ -466,4 +492,84 @@ void RectGrilleBox::AddSpigot(int32_t face)
     name.Format(u"#%i", spigotCount + k + 1);
     AddSeam(BodySeams() + spigotCount + k + 1, endCount + 1 + k, name.CStr(), -1);
     AssignDimLetters(false);
+}
+
+bool RectGrilleBox::SetFromValueList(const double* values)
+{
+    if (!values)
+        return false;
+    const bool n26 = number == 26;
+    SetDimFromList(1, DimWidth, values);
+    SetDimFromList(2, DimDepth, values);
+    SetDimFromList(n26 ? 3 : 5, DimLength, values);
+    // Spigot 1 width, X, Y; 26 lists every spigot three places apart.
+    const int32_t s = DimFirstSpigot;
+    SetDimFromList(n26 ? 4 : 3, s, values);
+    SetDimFromList(n26 ? 5 : 9, s + 3, values);
+    SetDimFromList(n26 ? 6 : 8, s + 4, values);
+    if (!n26)
+        SetDimFromList(17, s + 5, values);
+    for (int32_t k = 2; k <= 5; ++k) {
+        const int32_t d = DimFirstSpigot + 7 * (k - 1);
+        SetDimFromList(3 * k + 1, d, values);
+        SetDimFromList(3 * k + 2, d + 3, values);
+        SetDimFromList(3 * k + 3, d + 4, values);
+    }
+    if (n26) {
+        const double seams = values[20];
+        PatternOption* o = GetOption(OptionSeams);
+        if (o && o->kind != PatternOption::KindPlain && seams != ValueListAbsent)
+            o->value = seams != 0 ? 3 : 0;
+    } else {
+        SetOptionFromListGroup1(1, OptionSeams, values);
+    }
+    SetOptionFromList(3, OptionCornerNotch, values);
+    EnsureSetUp();
+    return true;
+}
+
+void RectGrilleBox::AdjustSizesForThickness()
+{
+    SetCountsFromNumber();
+    const double t = GetSkinThickness();
+    auto byThickness = [this, t](int32_t i) {
+        if (IsDimUsed(i) && GetDimValue(i) < PatternDim::ChoiceBase)
+            GetDimValue(i) += t;
+    };
+    AdjustDimByDoubleThickness(DimWidth, false);
+    AdjustDimByDoubleThickness(DimDepth, false);
+    byThickness(DimLength);
+    for (int32_t k = 0; k < spigotCount && k < 5; ++k) {
+        const int32_t s = DimFirstSpigot + 7 * k;
+        AdjustDimByDoubleThickness(s, false);
+        if (k == 0)
+            AdjustDimByDoubleThickness(s + 1, false);
+        if (number == 31) {
+            byThickness(s + 3);
+            byThickness(s + 4);
+        }
+    }
+    const int32_t added = AddedSpigotCount();
+    for (int32_t k = 0; k < added; ++k) {
+        AdjustDimByDoubleThickness(FirstAddedDim + 7 * k, false);
+        AdjustDimByDoubleThickness(FirstAddedDim + 7 * k + 1, false);
+    }
+}
+
+bool RectGrilleBox::SetSizeByRole(int32_t role, double value, int32_t flag, int32_t mode)
+{
+    if (flag == 0 && mode == 1) {
+        const int32_t dim = role == 0   ? DimWidth
+                            : role == 1 ? DimDepth
+                            : role == 3 ? DimLength
+                                        : -1;
+        if (dim >= 0)
+            return SetInputDimValue(dim, value) != 0;
+    }
+    return Pattern::SetSizeByRole(role, value, flag, mode);
+}
+
+void RectGrilleBox::EditOptions(Window*)
+{
+    AddSpigot(chosenFace < 0 || chosenFace > 5 ? 0 : chosenFace);
 }

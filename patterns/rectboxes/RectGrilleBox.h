@@ -12,6 +12,7 @@
 #include "patterns/base/Pattern.h"
 
 class HoleOnFlat;
+class PatternOption;
 
 class RectGrilleBox : public Pattern
 {
@@ -51,6 +52,11 @@ public:
     int32_t CheckDims(int32_t mode) override;
     void Build3D(Pattern3D* model) override;
     void Add3DDimensions(Pattern3D* model) override;
+    bool SetFromValueList(const double* values) override;
+    void AdjustSizesForThickness() override;
+    bool SetSizeByRole(int32_t role, double value, int32_t flag, int32_t mode) override;
+    // Adds a spigot on the chosen face.
+    void EditOptions(Window* parent) override;
     void SetUpParameters() override;
     bool ResetsEndsOnAttach() override;
     void SetUpConnectors() override;
@@ -69,28 +75,44 @@ public:
     double FlangeLength(int32_t* mode);
 
     int32_t endCount = 0, spigotCount = 0, grilleFace = 2;
+    int32_t chosenFace = 0;   // face code of the next spigot added
     double width = 0, depth = 0, length = 0, holeOffset = 0;
     DynPtrArray<Spigot> spigots;        // owning: the built-in spigots in use
     DynPtrArray<Spigot> addedSpigots;   // owning
     EndLayout addedLayout;
+    Point3D origin;   // of the last model built
 
 protected:
     void SetCountsFromNumber();
     void ClearSpigots();
     void ResolveSpigots();
-    void DevelopCollars();
+    void DevelopCollars(bool builtIn);
     void DevelopFlangedPiece();
     void DevelopBody();
     void DevelopPlates();
     void DevelopPlate(int32_t textId, bool withHole);
+    // Half the flange option: what the back plates gain on every side.
+    double PlateMargin();
+    // The added spigots of 382 marked on the plates of their faces.
+    void MarkAddedSpigots();
+    // The piece and the place an added spigot of 382 is marked at.
+    bool AddedSpigotMark(const Spigot& s, int32_t& piece, double& a, double& b) const;
     Island* HoleIsland(const Spigot& spigot, double offset);
     int32_t BodySeams() const;
     Point3D FaceCentre(int32_t face) const;
     void FaceAxes(int32_t face, Point3D& u, Point3D& v, Point3D& n) const;
     void AddSpigot3D(Pattern3D* model, const Spigot& spigot, bool added);
+    Point3D ModelOrigin();
 
 private:
     void DeclareLayout();
+    // Captions, choices, groups and states of the built-in spigots' dims.
+    void ApplySpigotDimSettings();
+    // Brings a box stored at an older parameter version to the current one.
+    void UpgradeLayout();
+    PatternOption* MakeDefaultOption(int32_t i);
+    void InsertDimAt(int32_t at, double value, int32_t caption, int32_t unit);
+    void InsertOptionAt(int32_t at, PatternOption* option);
 };
 
 class RectGrilleBoxKD : public RectGrilleBox

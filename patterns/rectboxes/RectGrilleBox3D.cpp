@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/VokMath.h"
+#include "patterns/model/PatternOption.h"
 #include "patterns/model3d/Pattern3D.h"
 
 void RectGrilleBox::FaceAxes(int32_t face, Point3D& u, Point3D& v, Point3D& n) const
@@ -40,14 +41,30 @@ void RectGrilleBox::AddSpigot3D(Pattern3D* model, const Spigot& s, bool added)
     Point3D u, v, n;
     FaceAxes(s.face, u, v, n);
     double x = s.x, y = s.y;
-    if (added) {
+    // Face 3 of 382 is its grille: a spigot added there goes on the near
+    // end, placed from its centre.
+    const bool nearEnd = added && number == 382 && s.face == 3;
+    if (nearEnd) {
+        FaceAxes(5, u, v, n);
+        v = Point3D(0, 1, 0);
+    } else if (added) {
         // Added spigots are placed from their face's centre.
         const double spanX = s.face >= 4 ? depth : length;
         const double spanY = s.face == 1 || s.face == 3 ? depth : width;
         x += spanX / 2;
         y += spanY / 2;
     }
-    const Point3D at = FaceCentre(s.face) + u * x + v * y;
+    const Point3D at = nearEnd ? origin + u * x + v * y
+                               : origin + FaceCentre(s.face) + u * x + v * y;
+    // The collar turns about its own axis; 26 turns its end spigot the
+    // other way.
+    const double turn = number == 26 && !added && s.end == 2 ? -s.rotation : s.rotation;
+    if (turn != 0) {
+        const double c = CosDeg(turn), sn = SinDeg(turn);
+        const Point3D u0 = u, v0 = v;
+        u = u0 * c + v0 * sn;
+        v = v0 * c - u0 * sn;
+    }
     if (s.length > GetLengthTolerance()) {
         const bool round = s.width == s.depth && s.radius >= s.width / 2;
         const int32_t m = round ? 24 : 4;
@@ -71,6 +88,17 @@ void RectGrilleBox::AddSpigot3D(Pattern3D* model, const Spigot& s, bool added)
         model->AddEndInfoAxes(at + n * s.length, n, u, v, s.end);
 }
 
+Point3D RectGrilleBox::ModelOrigin()
+{
+    // 382 built with the skin taken into its sizes moves to keep its skin
+    // where the duct's is.
+    if (number != 382 || !sizesAdjusted)
+        return Point3D(0, 0, 0);
+    const double t = std::fabs(GetSkinThickness());
+    const bool forward = IsItemDoubleWalled() ? GetItemDimSide() == 1 : !secondSkinPass;
+    return forward ? Point3D(t, -t / 2, 0) : Point3D(-t, t / 2, 0);
+}
+
 void RectGrilleBox::Add3DDimensions(Pattern3D* model)
 {
     if (model)
@@ -83,6 +111,8 @@ void RectGrilleBox::Build3D(Pattern3D* model)
     if (!model)
         return;
     const double W = width, D = depth, L = length;
+    origin = ModelOrigin();
+    const Point3D& o = origin;
     const Point3D c[8] = {Point3D(0, -W / 2, D / 2),  Point3D(L, -W / 2, D / 2),
                           Point3D(L, W / 2, D / 2),   Point3D(0, W / 2, D / 2),
                           Point3D(0, -W / 2, -D / 2), Point3D(L, -W / 2, -D / 2),
@@ -91,7 +121,8 @@ void RectGrilleBox::Build3D(Pattern3D* model)
                                  {0, 4, 5, 1}, {1, 5, 6, 2}, {0, 3, 7, 4}};
     for (int32_t f = 0; f < 6; ++f)
         if (f != grilleFace)
-            model->AddQuad(c[faces[f][0]], c[faces[f][1]], c[faces[f][2]], c[faces[f][3]], 15);
+            model->AddQuad(o + c[faces[f][0]], o + c[faces[f][1]], o + c[faces[f][2]],
+                       o + c[faces[f][3]], 15);
     for (int32_t i = 0; i < spigots.Count(); ++i)
         AddSpigot3D(model, *spigots.At(i), false);
     for (int32_t i = 0; i < addedSpigots.Count(); ++i)
@@ -100,19 +131,34 @@ void RectGrilleBox::Build3D(Pattern3D* model)
         const int32_t across = number == 21 || number == 382 ? DimLength : DimWidth;
         const int32_t along = number == 21 || number == 382 ? DimWidth : DimLength;
         if (IsDimAnnotated(across, false))
-            model->AddDimension(across, Point3D(0, W / 2, D / 2), Point3D(0, -W / 2, D / 2), 63);
+            model->AddDimension(across, o + Point3D(0, W / 2, D / 2),
+                                o + Point3D(0, -W / 2, D / 2), 63);
         if (IsDimAnnotated(along, false))
-            model->AddDimension(along, Point3D(0, -W / 2, D / 2), Point3D(L, -W / 2, D / 2), 63);
+            model->AddDimension(along, o + Point3D(0, -W / 2, D / 2),
+                                o + Point3D(L, -W / 2, D / 2), 63);
         if (IsDimAnnotated(DimDepth, false))
-            model->AddDimension(DimDepth, Point3D(0, W / 2, -D / 2), Point3D(0, W / 2, D / 2), 63);
+            model->AddDimension(DimDepth, o + Point3D(0, W / 2, -D / 2),
+                                o + Point3D(0, W / 2, D / 2), 63);
+        // The body seams: one on the +y side, the boxes of two seams a second
+        // on the far end (on the near end when that is the grille face).
+        model->AddSeamLabel(o + Point3D(L / 2, W / 2, 0), 64, 0, 0, -1);
+        if (number != 31 && number != 382)
+            model->AddSeamLabel(o + (grilleFace == 4 ? Point3D(0, 0, 0) : Point3D(L, 0, 0)), 64,
+                                0, -1, -1);
     }
     if (endCodes.Count() > 0) {
         Point3D u, v, n;
         FaceAxes(grilleFace, u, v, n);
-        const Point3D centre = grilleFace == 3 ? Point3D(L / 2, -W / 2, 0)
-                             : grilleFace == 4 ? Point3D(L, 0, 0)
-                             : grilleFace == 2 ? Point3D(L / 2, 0, -D / 2)
-                                               : Point3D(0, 0, 0);
+        const Point3D centre = o + (grilleFace == 3   ? Point3D(L / 2, -W / 2, 0)
+                                    : grilleFace == 4 ? Point3D(L, 0, 0)
+                                    : grilleFace == 2 ? Point3D(L / 2, 0, -D / 2)
+                                                      : Point3D(0, 0, 0));
         model->AddEndInfoAxes(centre, n, u, v, 1);
+        if (WantsDimAnnotations())
+            model->AddEndLabels(0, -1, 0, 0, nullptr, 73);
     }
+    // The one-piece boxes may be placed by their corner.
+    PatternOption* corner = GetOption(OptionInsertPoint);
+    const bool byCorner = corner && corner->kind != PatternOption::KindPlain && corner->value == 1;
+    model->SetInsertPoint(byCorner ? o + Point3D(-D / 2, -W / 2, 0) : o);
 }

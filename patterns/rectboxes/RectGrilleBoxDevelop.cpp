@@ -9,6 +9,8 @@
 
 #include "core/VokMath.h"
 #include "geometry/flat/Island.h"
+#include "geometry/flat/Part.h"
+#include "patterns/model/PatternOption.h"
 #include "patterns/base/PatternArgs.h"
 #include "patterns/ductend/DevelopPasser.h"
 #include "patterns/elements/HoleOnFlat.h"
@@ -41,7 +43,9 @@ Island* RectGrilleBox::HoleIsland(const Spigot& spigot, double offset)
     if (!spigot.HasSize() || !spigot.hole)
         return nullptr;
     Island* island = spigot.hole->BuildIsland(0);
-    (void)offset;
+    // The hole offset widens (negative: narrows) the cut by half its value.
+    if (island && offset != 0)
+        island->SetSectionValue(-offset / 2, 0);
     return island;
 }
 
@@ -86,6 +90,11 @@ void RectGrilleBox::DevelopFlangedPiece()
             UseSeam(1, side, 1, 0);
             StartSeamSection(1, 0, -1);
             DrawLinePolar(f, angle);
+            // The two seam lines of a corner meet at a 45 degree mark.
+            if (angle == first)
+                AddSectionEndMarker(45, 0);
+            else
+                AddSectionStartMarker(45, 0);
             EndSection();
         }
     };
@@ -191,12 +200,22 @@ void RectGrilleBox::DevelopPlate(int32_t textId, bool withHole)
     StartIsland(2, 1);
     UseSeam(1, 0, 1, 0);
     const double notchAngle = 270 - 2 * GetOptionValue(OptionCornerNotch);
+    // A depth given by option: in use and not at its choice (the setup's).
+    double notchDepth = -1;
+    if (PatternOption* o = GetOption(OptionNotchDepth))
+        if (o->kind != PatternOption::KindPlain && o->value >= 0 &&
+            o->value < PatternOption::ChoiceBase)
+            notchDepth = o->value;
+    // The flange widens the plate on every side; the holes keep their
+    // place from the plate's own corner.
+    const double margin = PlateMargin();
+    MoveTo(-margin, -margin);
     // Clockwise, as the holes expect their outer contour.
-    const double sides[4] = {b, a, b, a};
+    const double sides[4] = {b + 2 * margin, a + 2 * margin, b + 2 * margin, a + 2 * margin};
     for (int32_t i = 0; i < 4; ++i) {
         StartSeamSection(1, 0, -1);
         DrawLinePolar(sides[i], 90.0 - 90.0 * i);
-        AddVNotch(-1, notchAngle, 0);
+        AddVNotch(notchDepth, notchAngle, 0);
         EndSection();
     }
     EndIsland();
@@ -219,6 +238,17 @@ void RectGrilleBox::DevelopPlate(int32_t textId, bool withHole)
     EndPart();
 }
 
+double RectGrilleBox::PlateMargin()
+{
+    PatternOption* o = GetOption(OptionFlange);
+    if (!o || o->kind == PatternOption::KindPlain || !std::isfinite(o->value))
+        return 0;
+    const double m = o->value / 2;
+    // A flange turned in so far that no plate is left is not taken.
+    const double smaller = std::fmin(width, depth);
+    return smaller + 2 * m > GetLengthTolerance() ? m : 0;
+}
+
 void RectGrilleBox::DevelopPlates()
 {
     if (number == 382)
@@ -226,12 +256,53 @@ void RectGrilleBox::DevelopPlates()
     DevelopPlate(number == 382 ? 1114 : 1352, true);
     if (number == 21)
         DevelopPlate(1353, true);
+    if (number == 382)
+        MarkAddedSpigots();
 }
 
-void RectGrilleBox::DevelopCollars()
+bool RectGrilleBox::AddedSpigotMark(const Spigot& s, int32_t& piece, double& a, double& b) const
+{
+    const double W = width, D = depth, L = length;
+    switch (s.face) {
+    case 0: piece = 587; a = L / 2 + s.x; b = W / 2 - s.y; return true;
+    case 1: piece = 587; a = L / 2 + s.x; b = s.y + D / 2 + W; return true;
+    case 2: piece = 587; a = L / 2 + s.x; b = s.y + W + D + W / 2; return true;
+    // The plates are drawn upward from their lower edge.
+    case 3: piece = 1114; a = W / 2 + s.y; b = D / 2 - s.x; return true;
+    case 4: piece = 1115; a = W / 2 - s.y; b = D / 2 - s.x; return true;
+    default: return false;
+    }
+}
+
+void RectGrilleBox::MarkAddedSpigots()
+{
+    // Each added spigot's outline goes on the piece that carries its face;
+    // a piece not developed takes none.
+    for (int32_t j = 0; j < addedSpigots.Count(); ++j) {
+        const Spigot& s = *addedSpigots.At(j);
+        int32_t piece = 0;
+        double a = 0, b = 0;
+        if (!s.HasSize() || !AddedSpigotMark(s, piece, a, b))
+            continue;
+        int32_t index = -1;
+        for (int32_t i = 0; i < GetPartCount() && index < 0; ++i)
+            if (parts->At(i) && parts->At(i)->nameTextId == piece)
+                index = i;
+        if (index < 0)
+            continue;
+        if (Island* island = HoleIsland(s, 0)) {
+            AddIslandToPartAt(index, island, a, b, 0);
+            delete island;
+        }
+    }
+}
+
+void RectGrilleBox::DevelopCollars(bool builtIn)
 {
     for (DynPtrArray<Spigot>* list : {&spigots, &addedSpigots})
         for (int32_t i = 0; i < list->Count(); ++i) {
+            if (list == &spigots && !builtIn)
+                break;
             const Spigot& s = *list->At(i);
             if (!s.HasSize() || !(s.length > GetLengthTolerance()))
                 continue;
@@ -267,7 +338,7 @@ void RectGrilleBox::Develop()
             DevelopBody();
         DevelopPlates();
     }
-    DevelopCollars();
+    DevelopCollars(true);
 }
 
 void RectGrilleBoxKD::Develop()
@@ -281,7 +352,8 @@ void RectGrilleBoxKD::Develop()
     // The groove round the back, where the flanges fold up.
     MoveTo(t + L, -t);
     StartIsland(0, 1);
-    StartSection(1, 0);
+    // Grooved, not cut through.
+    StartSection(1, 7);
     DrawLinePolar(2 * t + D, 90);
     DrawLinePolar(2 * t + W, 0);
     DrawLinePolar(2 * t + D, 270);
@@ -337,7 +409,8 @@ void RectGrilleBoxKD::Develop()
         delete island;
     }
     EndPart();
-    DevelopCollars();
+    // The board box's built-in spigot is fitted, not made with it.
+    DevelopCollars(false);
 }
 
 double RectGrilleBox::DevelopedSurfaceArea()
@@ -355,7 +428,8 @@ double RectGrilleBox::DevelopedSurfaceArea()
         const bool body = !(number == 26 && GetOptionValue(OptionNoBody) == 1);
         if (body)
             area += grilleFace == 3 ? L * (2 * W + D) : 2 * L * (W + D);
-        area += W * D * (number == 21 || number == 382 ? 2 : 1);
+        const double m = PlateMargin();
+        area += (W + 2 * m) * (D + 2 * m) * (number == 21 || number == 382 ? 2 : 1);
     }
     const bool onePiece = number == 31 || IsKD();
     const bool body = !(number == 26 && GetOptionValue(OptionNoBody) == 1);
@@ -364,13 +438,17 @@ double RectGrilleBox::DevelopedSurfaceArea()
             const Spigot& s = *list->At(i);
             if (!s.HasSize())
                 continue;
-            if (s.length > GetLengthTolerance())
+            if (s.length > GetLengthTolerance() && !(IsKD() && list == &spigots))
                 area += GbPerimeter(s) * s.length;
             // The holes cut: the one-piece boxes take every spigot's, the
             // others their built-in spigots' on the body or the plate.
             bool cut = onePiece && (list == &addedSpigots || i == 0);
             if (!onePiece && list == &spigots)
                 cut = s.face <= 3 ? body : i == 0;
+            int32_t piece = 0;
+            double a = 0, b = 0;
+            if (number == 382 && list == &addedSpigots && AddedSpigotMark(s, piece, a, b))
+                cut = true;
             if (cut)
                 area -= GbHoleArea(s);
         }

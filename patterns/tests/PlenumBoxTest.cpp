@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "core/Box2D.h"
+#include "geometry/elements/ReferencePointDef.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
+#include "geometry/flat/Section.h"
 #include "item/ItemStruct.h"
 #include "patterns/elements/HoleOnFlat.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternOption.h"
+#include "patterns/model3d/CADEndInfo3D.h"
 #include "patterns/model3d/ModelChecks.h"
 #include "patterns/model3d/Pattern3D.h"
 #include "patterns/plenums/PlenumBox.h"
@@ -342,6 +345,134 @@ TEST(PlenumBox, StoredOutletCountIsBoundedByItsGroups)
     EXPECT_EQ(1, box->holes.Count());
     box->Develop();
     EXPECT_EQ(1, PbHoleCount(box->parts));
+}
+
+} // namespace
+
+namespace {
+
+// Faces 0, 1 and 2 form one strip across the width: an outlet past its face
+// goes on the next face of the strip, and past the strip onto the collar.
+TEST(PlenumBox, OutletsAreCarriedRoundTheBodyOntoTheCollar)
+{
+    BenchDatabase database;
+    BenchItem item(926);
+    item.GetItem()->RebuildEnds();
+    PlenumBox* box = PbBox(item);
+    ASSERT_NE(nullptr, box);
+    box->SetInputDimValue(PlenumBox::DimLength, 400);
+    box->GetDimValue(5) = PatternDim::ChoiceBase + 2;
+    box->Calculate(0);
+    const double b = box->smallSpan, g0 = b / 2, h1 = box->slantMinusY / 2,
+                 h2 = box->slantPlusY / 2, a = box->width / 2, m = box->collarLength / 2;
+    ASSERT_GT(h1, 0);
+    ASSERT_GT(h2, 0);
+    struct Case
+    {
+        const char* name;
+        int32_t face;
+        double offset;
+        int32_t answer, newFace;
+        double newOffset, x, y, angle;
+    };
+    const Case cases[] = {
+        {"small face past the +y side", 0, -(2 * h2 + g0) - 10, 1, -1, 0, m - 10, a, 90},
+        {"small face past the -y side", 0, 2 * h1 + g0 + 10, 1, -1, 0, m - 10, -a, 270},
+        {"small face onto face 2", 0, -g0 - 5, 0, 2, h2 - 5, 0, 0, 0},
+        {"small face onto face 1", 0, g0 + 5, 0, 1, h1 - 5, 0, 0, 0},
+        {"face 2 onto the small face", 2, h2 + 5, 0, 0, 5 - g0, 0, 0, 0},
+        {"face 2 across onto face 1", 2, b + h2 + 5, 0, 1, h1 - 5, 0, 0, 0},
+        {"face 1 off its collar edge", 1, -h1 - 5, 1, -1, 0, m - 5, -a, 270},
+        {"on its face", 0, 10, 0, 0, 10, 0, 0, 0},
+        {"faces 3 and 4 never move", 3, 1e6, 0, 3, 1e6, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t face = c.face;
+        double offset = c.offset, angle = 0;
+        Point3D at;
+        EXPECT_EQ(c.answer, box->WrapOutletOffset(face, at, offset, angle));
+        EXPECT_EQ(c.newFace, face);
+        if (c.answer == 1) {
+            EXPECT_NEAR(c.x, at.x, 1e-9);
+            EXPECT_NEAR(c.y, at.y, 1e-9);
+            EXPECT_EQ(c.angle, angle);
+        } else {
+            EXPECT_NEAR(c.newOffset, offset, 1e-9);
+        }
+    }
+    // In the model the carried outlet stands out of the +y collar wall.
+    box->AddOutlet(0);
+    box->SetInputDimValue(PlenumBox::DimFirstOutlet + 3, -(2 * h2 + g0) - 10);
+    Pattern3D* model = item.Build3D();
+    ASSERT_NE(nullptr, model);
+    ModelCheckInput modelInput;
+    modelInput.declaredEnds = box->endCodes.Count();
+    ModelCheckResult result;
+    CheckModel(*model, modelInput, result);
+    EXPECT_EQ(0, result.nonFinite);
+    EXPECT_TRUE(result.endsMatch);
+    const CADEndInfo3D* end = model->GetEndInfo(box->endLayout.endBase);
+    ASSERT_NE(nullptr, end);
+    EXPECT_NEAR(a + box->GetDimValue(PlenumBox::DimFirstOutlet + 5), end->GetPosition().y, 1e-6);
+    EXPECT_NEAR(m - 10, end->GetPosition().x, 1e-6);
+}
+
+} // namespace
+
+namespace {
+
+// The seam allowance at the ends of each seam edge is cut at the seam angle;
+// seamed collar edges take over the ends next to the collar.
+TEST(PlenumBox, SeamEdgesCarryTheirCutAngles)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        const char* name;
+        std::vector<PbSetting> settings;
+        int32_t piece, marks;
+    };
+    const Case cases[] = {
+        {"wrapped", {}, 0, 12},
+        {"wrapped, seamed collar edges", {{5, 1, true}}, 0, 8},
+        {"split: the small face", {{2, 1, true}}, 0, 8},
+        // Its two seam edges and the spigot's wall: both ends each.
+        {"split: a width side", {{2, 1, true}}, 1, 6},
+        {"split: a width side with a spigot", {{2, 1, true}, {8, 40, false}}, 1, 10},
+        {"split: a width side, seamed collar edges", {{2, 1, true}, {5, 1, true}, {8, 40, false}},
+         1, 8},
+        // The -z side: the collar's outer edge and small edge at both ends,
+        // the collar's side, both sloping edges at both ends; its own notches
+        // take the place of the marks next to the small edge.
+        {"the -z side", {}, 1, 9},
+        {"the -z side, own notches", {{10, 1, true}}, 1, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BenchItem item(926);
+        item.GetItem()->RebuildEnds();
+        PlenumBox* box = PbBox(item);
+        ASSERT_NE(nullptr, box);
+        box->SetInputDimValue(PlenumBox::DimLength, 400);
+        PbApply(box, c.settings);
+        box->Develop();
+        ASSERT_GT(box->parts->Count(), c.piece);
+        EXPECT_NEAR(90 - box->notchAngleB / 2, box->seamCutAngle, 1e-9);
+        int32_t marks = 0;
+        Island* outline = box->parts->At(c.piece)->IslandAt(0);
+        for (int32_t i = 0; i < outline->sections.Count(); ++i) {
+            Section* section = outline->sections.At(i);
+            for (int32_t j = 0; j < section->Count(); ++j) {
+                auto* mark = dynamic_cast<ReferencePointDef*>(section->ElementAt(j));
+                if (mark && (mark->type == 256 || mark->type == 512)) {
+                    EXPECT_EQ(box->seamCutAngle, mark->value);
+                    ++marks;
+                }
+            }
+        }
+        EXPECT_EQ(c.marks, marks);
+    }
 }
 
 } // namespace
