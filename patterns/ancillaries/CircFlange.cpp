@@ -48,8 +48,8 @@ CircFlange::CircFlange(int32_t patternNumber)
     number = patternNumber;
     AddDim(new (std::nothrow) PatternDim(DimOuter, 250, 165, PatternDim::UnitLength), 0);
     AddDim(new (std::nothrow) PatternDim(DimInner, 200, 166, PatternDim::UnitLength), 0);
-    AddDim(new (std::nothrow) PatternDim(DimLeft, 95, 195, PatternDim::UnitLength), 0);
-    AddDim(new (std::nothrow) PatternDim(DimTop, 85, 196, PatternDim::UnitLength), 0);
+    AddDim(new (std::nothrow) PatternDim(DimLeft, 110, 195, PatternDim::UnitLength), 0);
+    AddDim(new (std::nothrow) PatternDim(DimTop, 110, 196, PatternDim::UnitLength), 0);
     if (number != Eccentric) {
         SetDimNotUsed(DimLeft, true);
         SetDimNotUsed(DimTop, true);
@@ -551,6 +551,21 @@ void CircFlange::Build3D(Pattern3D* model)
         }
     }
     model->AddCircle(R, origin, 63, segments);
+    // A solid model faces the ring between its inner and outer circle.
+    if (HasSolidModel() && segments > 2) {
+        const bool band = number == Bridged && pieces > 1;
+        const double ri = band ? r - this->band : r;
+        const Point3D ci = band ? origin : Point3D(ex, ey, 0);
+        for (int32_t i = 0; i < segments; ++i) {
+            const double t0 = 360.0 * i / segments, t1 = 360.0 * (i + 1) / segments;
+            const Point3D a = Polar(R, t0), b = Polar(R, t1);
+            const Point3D c = ci + Polar(ri, t1), e = ci + Polar(ri, t0);
+            if (ri > 0)
+                model->AddQuad(a, b, c, e, 63, -1, 1);
+            else
+                model->AddTriangle(a, b, ci, 63);
+        }
+    }
     Add3DDimensions(model);
 }
 

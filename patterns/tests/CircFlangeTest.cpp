@@ -189,7 +189,7 @@ TEST(CircFlange, BadDimsAreRefusedAndNeverDevelopEndlessly)
         {"outer below the unit", 205, {{0, 20, false}}, 0},
         {"inner as large as the outer", 205, {{1, 250, false}}, 1},
         {"negative inner", 205, {{1, -5, false}}, 1},
-        {"eccentric defaults cross the outer circle", 207, {}, -2},
+        {"eccentric inner circle crossing the outer", 207, {{2, 95, false}, {3, 85, false}}, -2},
         {"hole as large as the inner radius", 974, {{4, 175, false}}, 4},
         {"holes that touch", 974, {{5, 1000, false}}, 4},
         {"negative hole", 974, {{4, -3, false}}, 4},
