@@ -162,6 +162,18 @@ void ProductKeySize(int32_t category, const DynArray<double>& values, double& wi
     depth = diameter ? width : (v.Count() > 1 ? v.At(1) : 0.0);
 }
 
+int32_t TabLeaveNotices(int32_t field, int32_t sub, int32_t nextField, bool catalogueList,
+                        bool hasKeySize, int32_t keyDim, bool hasPattern)
+{
+    const int32_t dimField = catalogueList ? 3 : 28;
+    int32_t notices = 0;
+    if (hasKeySize && field == dimField && sub == keyDim)
+        notices |= LeftKeySize;
+    if (hasPattern && (field == dimField || field == 151) && nextField != field)
+        notices |= LeftInputGroup;
+    return notices;
+}
+
 bool DoubleWallRowsOn(bool isItem, bool isDesign, bool canDoubleWall, bool doubleWalled,
                       bool takeOffAllowsDoubleWall)
 {

@@ -95,6 +95,14 @@ int32_t KeyDimension(int32_t category, int32_t endShape, int32_t widthDim, int32
 void ProductKeySize(int32_t category, const DynArray<double>& values, double& width,
                     double& depth);
 
+// What the panel tells its owner when Tab leaves a row: the key size was
+// entered (the key dimension's row: field 3 with a catalogue list, else 28),
+// and the dimension or option group was left (the next row has another
+// field) of an item with a pattern.
+enum : int32_t { LeftKeySize = 1, LeftInputGroup = 2 };
+int32_t TabLeaveNotices(int32_t field, int32_t sub, int32_t nextField, bool catalogueList,
+                        bool hasKeySize, int32_t keyDim, bool hasPattern);
+
 // Whether the rows of the second skin are built: for an item that can be
 // double-walled when it is or the take-off allows it, for a design record
 // when the take-off allows it.

@@ -273,3 +273,33 @@ TEST(ItemInfoRules, SpecificationAndMaterialInterlock)
     EXPECT_EQ(3, ChooseAccepted(MaskFilter(0x28), 2, -1));
     EXPECT_EQ(2, ChooseAccepted(MaskFilter(0), 2, 4));
 }
+
+TEST(ItemInfoRules, TabLeavingKeySizeAndInputGroups)
+{
+    struct Case
+    {
+        int32_t field, sub, next;
+        bool catalogue, keySize;
+        int32_t keyDim;
+        bool pattern;
+        int32_t notices;
+    };
+    const Case cases[] = {
+        {28, 1, 28, false, true, 1, true, LeftKeySize},
+        {28, 0, 28, false, true, 1, true, 0},
+        {28, 1, 28, false, false, 1, true, 0},
+        {28, 2, 151, false, true, 1, true, LeftInputGroup},
+        {28, 1, 151, false, true, 1, true, LeftKeySize | LeftInputGroup},
+        {28, 2, 151, false, true, 1, false, 0},
+        {151, 3, 19, false, true, 1, true, LeftInputGroup},
+        {151, 3, 151, false, true, 1, true, 0},
+        // With a catalogue list the size rows hold the key size.
+        {3, 0, 3, true, true, 0, true, LeftKeySize},
+        {28, 0, 28, true, true, 0, true, 0},
+        {19, 0, 5, false, true, 0, true, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.notices, TabLeaveNotices(c.field, c.sub, c.next, c.catalogue, c.keySize,
+                                             c.keyDim, c.pattern))
+            << "field " << c.field << " sub " << c.sub << " next " << c.next;
+}
