@@ -9,6 +9,7 @@
 
 #include "core/VokPath.h"
 #include "gui/tests/CommonDialogDriver.h"
+#include "geometry/flat/StoredPart.h"
 #include "item/ItemStruct.h"
 #include "job/events/JobEvents.h"
 #include "job/jobviews/JobItemView.h"
@@ -278,6 +279,18 @@ TEST_F(FrameJobTest, DeleteReplaceAndSyncEventsActOnTheJobAndItsList)
     ASSERT_TRUE(PostJobEvent(m_frame, deletion({ 0 }, 0, 0)));
     PumpUntil([] { return false; }, 100);
     EXPECT_EQ(3, ItemCount());
+
+    // An item with a part placed in a nest keeps every listed item.
+    ItemStruct* nested = m_frame->Job().items.At(0);
+    StoredPart* placed = new StoredPart(nested);
+    placed->nestedCount = 1;
+    nested->storedParts.InsertAt(placed, -1);
+    Boxes().clear();
+    ASSERT_TRUE(PostJobEvent(m_frame, deletion({ 1, 0 }, 1, 0)));
+    ASSERT_TRUE(PumpUntil([&] { return !Boxes().empty(); }));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(3, ItemCount());
+    nested->storedParts.RemoveAt(nested->storedParts.Count() - 1, true);
 
     // Without the question; an index listed twice and one outside go once and not at all.
     ItemStruct* kept = m_frame->Job().items.At(2);
