@@ -9,6 +9,7 @@
 #include "job/document/TimeLineJobInfo.h"
 #include "job/itemlib/ItemDirectories.h"
 #include "job/jobinfo/JobInfo.h"
+#include "job/jobviews/JobViewDetails.h"
 #include "persist/StorableRegistry.h"
 #include "reports/designers/CustomOrderList.h"
 #include "views/layout/ExtJobLink.h"
@@ -40,6 +41,7 @@ void RegisterJobClasses()
         if (!registry->HasClass(row.id))
             RegisterStorableClass(registry, row.factory, row.id, row.name);
     CustomOrderList::RegisterStoredClass();
+    JobViewDetails::RegisterStoredClass();
     ItemDirectories::RegisterStoredClasses();
     JobInfo::RegisterStoredClasses();
     ItemStruct::RegisterStoredClass();

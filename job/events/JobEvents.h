@@ -9,21 +9,39 @@
 #include "core/DynArray.h"
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
+#include "item/ItemStruct.h"
+#include "manufacture/sheets/SheetArchive.h"
 
-class ItemStruct;
 class Window;
+class MachineInfo;
 
-// Event codes; no event has 15, 18 or 26.
+// Event codes; 6, 8, 10, 12, 15 to 18, 23, 26 and 27 are not used.
 enum : int32_t {
     JobEventAddItemStructs = 1,
     JobEventAddItemFiles = 2,
     JobEventViewItemStruct = 3,
     JobEventEditItemStruct = 4,
     JobEventEditItemFile = 5,
+    JobEventDeleteItems = 7,
+    JobEventCreateItemFiles = 9,
+    JobEventImportItem = 11,
+    JobEventViewNC = 13,
+    JobEventDXFExport = 14,
+    JobEventAutoNest = 19,
+    JobEventExportData = 20,
+    JobEventReplaceItem = 21,
+    JobEventPrint = 22,
     JobEventUserContext = 24,
+    JobEventUpdateInfo = 25,
+    JobEventNestLink = 28,
+    JobEventBatchProcess = 29,
+    JobEventExeScript = 30,
     JobEventExecuteCommand = 31,
-    JobEventServiceTakeoff = 33
+    JobEventSync = 32,
+    JobEventServiceTakeoff = 33,
+    JobEventRefreshInfo = 34
 };
+
 
 class JobEventInfo
 {
@@ -73,6 +91,207 @@ class JobUserContext : public JobEventInfo
 {
 public:
     JobUserContext() : JobEventInfo(JobEventUserContext) {}
+};
+
+// The lists of the events below point at the job's objects and do not own
+// them; the senders fill them after construction.
+
+// Items to show (select) in the job's views.
+class JobViewItemStruct : public JobEventInfo
+{
+public:
+    JobViewItemStruct() : JobEventInfo(JobEventViewItemStruct), items(false) {}
+
+    DynPtrArray<ItemStruct> items;
+};
+
+// One item to open for editing; mode 0 or 1 tells the sender's two buttons apart.
+class JobEditItemStruct : public JobEventInfo
+{
+public:
+    JobEditItemStruct(ItemStruct* editItem, int32_t editMode)
+        : JobEventInfo(JobEventEditItemStruct), item(editItem), mode(editMode)
+    {
+    }
+
+    ItemStruct* item;
+    int32_t mode;
+};
+
+// What to delete, by index into each of the job's lists.
+class JobDeleteItems : public JobEventInfo
+{
+public:
+    JobDeleteItems() : JobEventInfo(JobEventDeleteItems) {}
+
+    DynArray<int32_t> items;
+    DynArray<int32_t> designObjects;
+    DynArray<int32_t> schematicObjects;
+    DynArray<int32_t> dimensionObjects;
+    DynArray<int32_t> shells;
+    DynArray<int32_t> zoneObjects;
+    DynArray<int32_t> frameLayoutObjects;
+    DynArray<int32_t> serviceLineObjects;
+    // 1: deleted from the job; 0: only left out of the current variation.
+    int32_t outright = 0;
+    // 1: the owner asks the user first.
+    int32_t confirm = 1;
+    // Handed to the 3D view's refresh afterwards.
+    int32_t refresh = 1;
+};
+
+// Item files to write for the items into the target folder.
+class JobCreateItemFiles : public JobEventInfo
+{
+public:
+    JobCreateItemFiles() : JobEventInfo(JobEventCreateItemFiles), items(false) {}
+
+    DynPtrArray<ItemStruct> items;
+    VokText target;
+    int32_t options[3] = {0, 0, 0};
+};
+
+// An NC program to show, with the machine it was written for.
+class JobViewNC : public JobEventInfo
+{
+public:
+    JobViewNC(const VokText& path, MachineInfo* forMachine)
+        : JobEventInfo(JobEventViewNC), file(path), machine(forMachine)
+    {
+    }
+
+    VokText file;
+    MachineInfo* machine;
+};
+
+// Drawing export of items or item files; the file names are the event's own.
+class JobDXFExport : public JobEventInfo
+{
+public:
+    JobDXFExport() : JobEventInfo(JobEventDXFExport), itemFiles(true), items(false) {}
+
+    DynPtrArray<VokText> itemFiles;
+    DynPtrArray<ItemStruct> items;
+    int32_t option = 1;
+};
+
+class JobAutoNest : public JobEventInfo
+{
+public:
+    JobAutoNest() : JobEventInfo(JobEventAutoNest), items(false) {}
+
+    DynPtrArray<ItemStruct> items;
+};
+
+// Export of the entries at the indexes, of the given kind.
+class JobExportData : public JobEventInfo
+{
+public:
+    explicit JobExportData(int32_t kind) : JobEventInfo(JobEventExportData), exportKind(kind) {}
+
+    DynArray<int32_t> indexes;
+    int32_t exportKind;
+};
+
+class JobReplaceItem : public JobEventInfo
+{
+public:
+    JobReplaceItem(ItemStruct* oldOne, ItemStruct* newOne, int32_t flag)
+        : JobEventInfo(JobEventReplaceItem), oldItem(oldOne), newItem(newOne), replace(flag)
+    {
+    }
+
+    ItemStruct* oldItem;
+    ItemStruct* newItem;
+    int32_t replace;
+};
+
+// Printing of the entries at the indexes; the index list is copied.
+class JobPrintEvent : public JobEventInfo
+{
+public:
+    JobPrintEvent(int32_t kind, const DynArray<int32_t>& entries, int32_t directFlag,
+                  int32_t optionWord)
+        : JobEventInfo(JobEventPrint), printKind(kind), direct(directFlag), option(optionWord)
+    {
+        for (int32_t i = 0; i < entries.Count(); ++i)
+            indexes.InsertAt(const_cast<DynArray<int32_t>&>(entries).At(i), -1);
+    }
+
+    int32_t printKind;
+    int32_t direct;
+    int32_t option;
+    DynArray<int32_t> indexes;
+};
+
+// Items and sheets whose properties changed; the owner refreshes its views.
+class JobUpdateInfo : public JobEventInfo
+{
+public:
+    JobUpdateInfo() : JobEventInfo(JobEventUpdateInfo), items(false), sheets(false) {}
+    explicit JobUpdateInfo(const DynPtrArray<ItemStruct>& changed) : JobUpdateInfo()
+    {
+        for (int32_t i = 0; i < changed.Count(); ++i)
+            items.InsertAt(changed.Items()[i], -1);
+    }
+    explicit JobUpdateInfo(ItemStruct* changed) : JobUpdateInfo()
+    {
+        if (changed)
+            items.InsertAt(changed, -1);
+    }
+
+    DynPtrArray<ItemStruct> items;
+    DynPtrArray<SheetArchive> sheets;
+    int32_t reserved = 0;
+    int32_t refresh = 1;
+};
+
+class JobNestLink : public JobEventInfo
+{
+public:
+    explicit JobNestLink(ItemStruct* linked) : JobEventInfo(JobEventNestLink), item(linked) {}
+
+    ItemStruct* item;
+};
+
+// Runs the batch process of that index on the items.
+class JobBatchProcess : public JobEventInfo
+{
+public:
+    explicit JobBatchProcess(int32_t processIndex)
+        : JobEventInfo(JobEventBatchProcess), process(processIndex), items(false)
+    {
+    }
+
+    int32_t process;
+    DynPtrArray<ItemStruct> items;
+};
+
+// Runs the script on the items, or opens it for editing when edit is 1.
+class JobExeScript : public JobEventInfo
+{
+public:
+    explicit JobExeScript(const VokText& path)
+        : JobEventInfo(JobEventExeScript), script(path), items(false)
+    {
+    }
+
+    VokText script;
+    int32_t option = 0;
+    int32_t edit = 0;
+    DynPtrArray<ItemStruct> items;
+};
+
+// Requests of a synchronisation, carried out in their order.
+enum : int32_t { JobSyncSelectItems = 1, JobSyncShowItemList = 2, JobSyncShow3DView = 3 };
+
+class JobSyncEvent : public JobEventInfo
+{
+public:
+    JobSyncEvent() : JobEventInfo(JobEventSync), items(false) {}
+
+    DynPtrArray<ItemStruct> items;
+    DynArray<int32_t> requests;
 };
 
 // Posts the event to the receiver, which owns it from then on. An event that

@@ -17,7 +17,10 @@ class ItemDirectories;
 class ItemFolderGui;
 class ItemStruct;
 class JobEventInfo;
+class JobDeleteItems;
 class JobItemView;
+class JobReplaceItem;
+class JobSyncEvent;
 class JobViewPage;
 class ProgressBar;
 class TabBar;
@@ -112,6 +115,10 @@ public:
                          int32_t kind);
     // Refreshes the item list and the container for all items.
     void RefreshItemViews();
+    // The job events' own operations; each answers 1 when the job changed.
+    int32_t DeleteJobObjects(JobDeleteItems& request);
+    int32_t ReplaceJobItem(JobReplaceItem& request);
+    void SyncViews(JobSyncEvent& request);
 
     // --- Changes ---
     // A view that changed the job in place says so; adding objects the

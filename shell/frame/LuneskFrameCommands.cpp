@@ -215,6 +215,19 @@ LRESULT LuneskFrame::OnJobEvent(const WinMessage& message)
     case JobEventUserContext:
         result = 0x40000004;
         break;
+    case JobEventDeleteItems:
+        DeleteJobObjects(*static_cast<JobDeleteItems*>(event));
+        break;
+    case JobEventReplaceItem:
+        ReplaceJobItem(*static_cast<JobReplaceItem*>(event));
+        break;
+    case JobEventUpdateInfo:
+        if (static_cast<JobUpdateInfo*>(event)->items.Count() > 0)
+            RefreshItemViews();
+        break;
+    case JobEventSync:
+        SyncViews(*static_cast<JobSyncEvent*>(event));
+        break;
     case JobEventExecuteCommand: {
         JobExecuteCommand* command = static_cast<JobExecuteCommand*>(event);
         result = ExecuteCommand(command->command, command->argument);

@@ -11,6 +11,10 @@
 #include "core/UiText.h"
 #include "core/VokPath.h"
 #include "item/ItemStruct.h"
+#include "geometry/flat/StoredPart.h"
+#include "item/SubAssemblyInfo.h"
+#include "job/document/JobObjects.h"
+#include "job/events/JobEvents.h"
 #include "job/jobviews/JobItemView.h"
 #include "shell/frame/JobViewPage.h"
 
@@ -182,4 +186,118 @@ void LuneskFrame::RefreshItemViews()
         m_viewContainer->RefreshObjects(0, nullptr, false);
     if (m_itemList)
         m_itemList->Refresh();
+}
+
+namespace {
+
+bool HasNestedParts(ItemStruct* item)
+{
+    for (int32_t i = 0; item && i < item->storedParts.Count(); ++i) {
+        StoredPart* stored = item->storedParts.Items()[i];
+        if (stored && stored->nestedCount > 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int32_t LuneskFrame::DeleteJobObjects(JobDeleteItems& request)
+{
+    DynArray<int32_t>* lists[JobObjectListCount] = {
+        &request.items,  &request.designObjects, &request.schematicObjects,
+        &request.dimensionObjects, &request.shells, &request.zoneObjects,
+        &request.frameLayoutObjects, &request.serviceLineObjects};
+    if (request.confirm) {
+        int32_t total = 0;
+        for (DynArray<int32_t>* list : lists)
+            total += list->Count();
+        VokText question;
+        question.Format(u"%s %i %s", UiText(266), total, UiText(6116));
+        if (UiMessageBox(question.CStr(), UiText(268), MB_ICONWARNING | MB_YESNO, 0, Handle()) !=
+            IDYES)
+            return 0;
+    }
+    int32_t changed = 0;
+    // Items, with the sub-items of listed sub-assemblies that the job holds.
+    DynArray<int32_t> items;
+    for (int32_t i = 0; i < request.items.Count(); ++i) {
+        const int32_t index = request.items.At(i);
+        ItemStruct* item = static_cast<ItemStruct*>(m_job.ListAt(ListItems, index));
+        if (!item)
+            continue;
+        items.InsertAt(index, -1);
+        if (!item->IsSubAssembly())
+            continue;
+        for (int32_t k = 0; k < item->subAssembly->Count(); ++k) {
+            const int32_t sub = m_job.ListIndexOf(ListItems, item->subAssembly->GetSubItem(k));
+            if (sub >= 0)
+                items.InsertAt(sub, -1);
+        }
+    }
+    ItemStruct* blocked = nullptr;
+    for (int32_t i = 0; i < items.Count() && !blocked; ++i) {
+        ItemStruct* item = static_cast<ItemStruct*>(m_job.ListAt(ListItems, items.At(i)));
+        if (HasNestedParts(item))
+            blocked = item;
+    }
+    if (blocked) {
+        VokText problem;
+        problem.Format(u"%s\n\n%s\n\n%s", UiText(6828), blocked->GetDisplayName().CStr(),
+                       UiText(6829));
+        UiMessageBox(problem.CStr(), u"Problem", MB_ICONERROR | MB_OK, 0, Handle());
+    } else if (items.Count() > 0 && request.outright) {
+        // Leaving items out of a variation only is not done here: they stay.
+        changed |= m_job.RemoveFromList(ListItems, items) > 0 ? 1 : 0;
+    }
+    for (int32_t list = ListDesignObjects; list < JobObjectListCount; ++list)
+        if (lists[list]->Count() > 0)
+            changed |= m_job.RemoveFromList(list, *lists[list]) > 0 ? 1 : 0;
+    if (changed)
+        m_jobChanged = true;
+    if (m_viewContainer)
+        m_viewContainer->RefreshObjects(0, nullptr, request.refresh != 0);
+    if (m_itemList)
+        m_itemList->Refresh();
+    OnUpdateCommands(WinMessage::MakeMessage(0));
+    return changed;
+}
+
+int32_t LuneskFrame::ReplaceJobItem(JobReplaceItem& request)
+{
+    if (!request.oldItem || !request.newItem ||
+        m_job.ListIndexOf(ListItems, request.oldItem) < 0 ||
+        m_job.ReplaceObject(request.oldItem, request.newItem) < 0 ||
+        m_job.ListIndexOf(ListItems, request.newItem) < 0)
+        return 0;
+    m_jobChanged = true;
+    RefreshItemViews();
+    return 1;
+}
+
+void LuneskFrame::SyncViews(JobSyncEvent& request)
+{
+    for (int32_t i = 0; i < request.requests.Count(); ++i) {
+        switch (request.requests.At(i)) {
+        case JobSyncSelectItems:
+            if (m_tab == TabItemList && m_itemList) {
+                for (int32_t k = 0; k < request.items.Count(); ++k) {
+                    const int32_t row = m_itemList->FindItemByData(request.items.Items()[k]);
+                    if (row >= 0)
+                        m_itemList->Select(row, k == 0);
+                }
+            }
+            break;
+        case JobSyncShowItemList:
+            if (m_itemList && m_tab != TabItemList)
+                ShowTab(TabItemList);
+            break;
+        case JobSyncShow3DView:
+            if (m_tab == TabItemList)
+                ShowTab(Tab3DView);
+            break;
+        default:
+            break;
+        }
+    }
 }

@@ -9,6 +9,7 @@
 
 #include "core/VokPath.h"
 #include "gui/tests/CommonDialogDriver.h"
+#include "geometry/flat/StoredPart.h"
 #include "item/ItemStruct.h"
 #include "job/events/JobEvents.h"
 #include "job/jobviews/JobItemView.h"
@@ -245,3 +246,77 @@ TEST_F(FrameJobTest, TheFrameFreesEveryEventItGets)
 }
 
 } // namespace
+
+TEST_F(FrameJobTest, DeleteReplaceAndSyncEventsActOnTheJobAndItsList)
+{
+    const std::u16string a = WriteItemFile(u"first.ITM");
+    const std::u16string b = WriteItemFile(u"second.ITM");
+    ASSERT_TRUE(StartFrame());
+    PostCommand(802);
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->Job().isOpen != 0; }));
+    AddFiles({ a, b, a });
+    ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 3; }));
+    m_frame->ShowTab(LuneskFrame::Tab3DView);
+
+    // No to the question deletes nothing; the question counts every list.
+    auto deletion = [](std::initializer_list<int32_t> items, int32_t outright, int32_t confirm) {
+        JobDeleteItems* event = new JobDeleteItems;
+        for (int32_t index : items)
+            event->items.InsertAt(index, -1);
+        event->outright = outright;
+        event->confirm = confirm;
+        return event;
+    };
+    Boxes().clear();
+    Answer({ IDNO });
+    ASSERT_TRUE(PostJobEvent(m_frame, deletion({ 1 }, 1, 1)));
+    ASSERT_TRUE(PumpUntil([&] { return !Boxes().empty(); }));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(3, ItemCount());
+    EXPECT_NE(std::u16string::npos, Boxes()[0].find(u" 1 ")) << VokTestNarrow(Boxes()[0].c_str());
+
+    // Left out of the variation only: the items stay in the job.
+    ASSERT_TRUE(PostJobEvent(m_frame, deletion({ 0 }, 0, 0)));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(3, ItemCount());
+
+    // An item with a part placed in a nest keeps every listed item.
+    ItemStruct* nested = m_frame->Job().items.At(0);
+    StoredPart* placed = new StoredPart(nested);
+    placed->nestedCount = 1;
+    nested->storedParts.InsertAt(placed, -1);
+    Boxes().clear();
+    ASSERT_TRUE(PostJobEvent(m_frame, deletion({ 1, 0 }, 1, 0)));
+    ASSERT_TRUE(PumpUntil([&] { return !Boxes().empty(); }));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(3, ItemCount());
+    nested->storedParts.RemoveAt(nested->storedParts.Count() - 1, true);
+
+    // Without the question; an index listed twice and one outside go once and not at all.
+    ItemStruct* kept = m_frame->Job().items.At(2);
+    ASSERT_TRUE(PostJobEvent(m_frame, deletion({ 1, 1, 7, -1 }, 1, 0)));
+    ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 2; }));
+    EXPECT_EQ(kept, m_frame->Job().items.At(1));
+    EXPECT_EQ(2, m_frame->ItemList()->GetItemCount());
+
+    // A replacement whose old item is not in the job changes nothing.
+    ItemStruct stranger;
+    ItemStruct* other = new ItemStruct;
+    ASSERT_TRUE(PostJobEvent(m_frame, new JobReplaceItem(&stranger, other, 1)));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(2, ItemCount());
+    EXPECT_EQ(kept, m_frame->Job().items.At(1));
+    delete other;
+
+    // Requests 2 then 1: the list is shown first, then the item is selected there.
+    JobSyncEvent* sync = new JobSyncEvent;
+    sync->items.InsertAt(kept, -1);
+    sync->requests.InsertAt(JobSyncShowItemList, -1);
+    sync->requests.InsertAt(JobSyncSelectItems, -1);
+    ASSERT_TRUE(PostJobEvent(m_frame, sync));
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->CurrentTab() == LuneskFrame::TabItemList; }));
+    PumpUntil([] { return false; }, 100);
+    ASSERT_EQ(1, m_frame->ItemList()->GetSelectedCount());
+    EXPECT_EQ(kept, m_frame->ItemList()->GetSelectedItem(0)->userData);
+    EXPECT_TRUE(VokTestWritePicture(m_frame->Handle(), "frame-item-list-synced.png"));
+}
