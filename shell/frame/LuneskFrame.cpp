@@ -36,10 +36,16 @@
 #include "job/jobviews/JobItemView.h"
 #include "persist/IniFile.h"
 #include "persist/iniStruct.h"
+#include "reports/layout/DataDictionary.h"
 #include "shell/frame/JobViewPage.h"
 #include "shell/frame/UserProtectedText.h"
 
 namespace {
+
+// The fields of the data dictionary the program offers, at start and after a
+// change of language.
+const uint32_t DictionaryWordAtStart = 0x7edef6ad;
+const uint32_t DictionaryWordAfterLanguage = 0x7edef6a5;
 
 // The main tool bar: large and small picture, text, command, shown by default.
 struct ToolCommand
@@ -103,6 +109,9 @@ LuneskFrame::LuneskFrame(const char16_t* caption, const char16_t* helpFile,
         banner.Format(u"%s Console\n", GetCaption().CStr());
         app->GetConsoleWindow()->Print(banner.CStr());
     }
+
+    // The printable fields, in the language loaded now.
+    BuildDataDictionary(DictionaryWordAtStart);
 
     BuildMenu();
     BuildInformationBar();
@@ -536,7 +545,11 @@ bool LuneskFrame::SwitchLanguage(const VokText& language)
         return false;
     VokText commandLine;
     commandLine.Format(u"/l=%s", language.CStr());
-    return texts->Load(DictionaryFileName, commandLine, nullptr);
+    if (!texts->Load(DictionaryFileName, commandLine, nullptr))
+        return false;
+    // Field names and captions follow the language.
+    BuildDataDictionary(DictionaryWordAfterLanguage);
+    return true;
 }
 
 LRESULT LuneskFrame::OnDropFiles(const WinMessage& message)

@@ -13,8 +13,10 @@
 #include "gui/menus/Menu.h"
 #include "gui/menus/TabBar.h"
 #include "gui/menus/ToolBar.h"
+#include "item/JobItemObject.h"
 #include "job/itemlib/ItemFolderGui.h"
 #include "job/jobviews/JobItemView.h"
+#include "reports/layout/DataDictionary.h"
 #include "shell/frame/LuneskFrame.h"
 #include "shell/frame/UserProtectedText.h"
 #include "shell/tests/FrameFixture.h"
@@ -59,6 +61,10 @@ TEST_F(LuneskFrameTest, OpensWithMenuBarsPagesAndANewJob)
     ASSERT_NE(nullptr, info);
     EXPECT_EQ(3, info->PartCount());
     EXPECT_EQ("Kestrom", VokTestNarrow(info->PartText(0).CStr()));
+
+    // The printable fields are there for reports, labels and lists.
+    EXPECT_TRUE(DataDictionary::Instance().Knows(JobItemObject::FieldDescription));
+    EXPECT_TRUE(DataDictionary::Instance().Knows(JobItemObject::FieldMaterial));
 
     ASSERT_NE(nullptr, m_frame->Tabs());
     EXPECT_EQ(3, m_frame->Tabs()->GetTabCount());
