@@ -2,6 +2,47 @@
 
 #include <new>
 
+#include "persist/StorableRegistry.h"
+#include "persist/StoreArchive.h"
+
+ToolDetail::ToolDetail(const char16_t* itemCode, const char16_t* itemDescription,
+                       int32_t itemValueType)
+    : description(itemDescription), code(itemCode), valueType(itemValueType)
+{
+}
+
+ToolDetail::~ToolDetail() = default;
+
+uint32_t ToolDetail::ClassId() const
+{
+    return ClassIdValue;
+}
+
+Storable* ToolDetail::Create()
+{
+    return new (std::nothrow) ToolDetail();
+}
+
+void ToolDetail::RegisterStoredClasses()
+{
+    StorableRegistry* registry = StorableRegistry::Instance();
+    if (!registry->HasClass(ClassIdValue))
+        RegisterStorableClass(registry, &ToolDetail::Create, ClassIdValue, u"ToolDetail");
+}
+
+void ToolDetail::Serialise(StoreArchive& archive)
+{
+    archive.TransferText(description);
+    archive.TransferText(code);
+    archive.Transfer(valueType);
+    archive.EndObject();
+}
+
+ToolDetail* ToolDetail::Clone() const
+{
+    return new (std::nothrow) ToolDetail(code.CStr(), description.CStr(), valueType);
+}
+
 ToolGlobal::ToolGlobal(const char16_t* itemCode, double itemValue)
     : code(itemCode), value(itemValue), valueType(0)
 {

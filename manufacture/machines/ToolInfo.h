@@ -1,5 +1,6 @@
 // ToolInfo: one tool of an NC machine, a set of tool items ("TI" codes) with
-// real and text values; ToolGlobal is one such item.
+// real and text values; ToolGlobal is one such item, ToolDetail the
+// definition of an item kept per material page or condition row.
 #ifndef VOK_MANUFACTURE_MACHINES_TOOLINFO_H
 #define VOK_MANUFACTURE_MACHINES_TOOLINFO_H
 
@@ -20,6 +21,31 @@ public:
     double value;
     VokText textValue;
     int32_t valueType;
+};
+
+class ToolDetail : public Storable
+{
+public:
+    static constexpr uint32_t ClassIdValue = 13905;
+
+    ToolDetail(const char16_t* code = nullptr, const char16_t* description = nullptr,
+               int32_t valueType = 0);
+    ~ToolDetail() override;
+
+    uint32_t ClassId() const override;
+    void Serialise(StoreArchive& archive) override;
+    static Storable* Create();
+    static void RegisterStoredClasses();
+    ToolDetail* Clone() const;
+
+    VokText description;
+    VokText code;
+    // Kind number of the item in the tool base (1..5, 0 unknown).
+    int32_t valueType;
+
+private:
+    ToolDetail(const ToolDetail&) = delete;
+    ToolDetail& operator=(const ToolDetail&) = delete;
 };
 
 class ToolInfo : public Storable
