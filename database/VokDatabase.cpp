@@ -124,7 +124,7 @@ void VokDatabase::RegisterStoredClasses()
     ProfileManager::RegisterStoredClasses();
     MachineGroupInfo::RegisterStoredClasses();
     MaterialList::RegisterStoredClasses();
-    ToolDetail::RegisterStoredClasses();
+    ToolInfo::RegisterStoredClasses();
     if (!registry->HasClass(DecoilerMachine::ClassIdValue))
         RegisterStorableClass(registry, &DecoilerMachine::Create, DecoilerMachine::ClassIdValue,
                               u"DecoilerMachine");
