@@ -21,6 +21,7 @@
 #include "manufacture/machines/DecoilerMachine.h"
 #include "manufacture/machines/MachineInfo.h"
 #include "manufacture/machines/MaterialList.h"
+#include "manufacture/machines/ToolDefaults.h"
 #include "manufacture/machines/ToolInfo.h"
 #include "persist/StorableRegistry.h"
 #include "views/opengl/OpenGLInfo.h"
@@ -125,6 +126,7 @@ void VokDatabase::RegisterStoredClasses()
     MachineGroupInfo::RegisterStoredClasses();
     MaterialList::RegisterStoredClasses();
     ToolInfo::RegisterStoredClasses();
+    ToolDefaultInfo::RegisterStoredClasses();
     if (!registry->HasClass(DecoilerMachine::ClassIdValue))
         RegisterStorableClass(registry, &DecoilerMachine::Create, DecoilerMachine::ClassIdValue,
                               u"DecoilerMachine");
