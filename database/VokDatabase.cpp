@@ -20,6 +20,8 @@
 #include "gui/dialogs/MessagePrompts.h"
 #include "manufacture/machines/DecoilerMachine.h"
 #include "manufacture/machines/MachineInfo.h"
+#include "manufacture/machines/MaterialList.h"
+#include "manufacture/machines/ToolDefaults.h"
 #include "manufacture/machines/ToolInfo.h"
 #include "persist/StorableRegistry.h"
 #include "views/opengl/OpenGLInfo.h"
@@ -122,6 +124,9 @@ void VokDatabase::RegisterStoredClasses()
                               UserInterfaceOptions::ClassIdValue, u"UserInterfaceOptions");
     ProfileManager::RegisterStoredClasses();
     MachineGroupInfo::RegisterStoredClasses();
+    MaterialList::RegisterStoredClasses();
+    ToolInfo::RegisterStoredClasses();
+    ToolDefaultInfo::RegisterStoredClasses();
     if (!registry->HasClass(DecoilerMachine::ClassIdValue))
         RegisterStorableClass(registry, &DecoilerMachine::Create, DecoilerMachine::ClassIdValue,
                               u"DecoilerMachine");
