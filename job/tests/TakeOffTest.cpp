@@ -629,7 +629,7 @@ TEST_F(TakeOffDialogFixture, ApplyChangesTheDimsAndTheViewAndOkHandsTheItemBack)
                           VokText text;
                           text.SetReal(typed, 0, 3);
                           TypeInto(dialog.DimEdit(0), text.CStr());
-                          PostMessageW(GetDlgItem(dialog.Handle(), TakeOffDialog::IdApply), BM_CLICK, 0, 0);
+                          ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdApply);
                       },
                       [&] {
                           buildsAfterChange = dialog.ViewBuilds();
