@@ -2,9 +2,13 @@
 
 #include <cstdint>
 
+#include "geometry/kernel/Point3D.h"
 #include "persist/StorableRegistry.h"
+#include "views/zones/ComponentMapping.h"
+#include "views/zones/ComponentPlacement.h"
 #include "views/zones/SurfaceItem.h"
 #include "views/zones/SurfaceTag.h"
+#include "views/zones/ZoneGridInfo.h"
 
 void RegisterZoneClasses()
 {
@@ -17,10 +21,14 @@ void RegisterZoneClasses()
     const Entry entries[] = {
         {SurfaceItem::ClassIdValue, u"SurfaceItem", &SurfaceItem::Create},
         {SurfaceTag::ClassIdValue, u"SurfaceTag", &SurfaceTag::Create},
+        {ZoneGridInfo::ClassIdValue, u"ZoneGridInfo", &ZoneGridInfo::Create},
+        {ComponentPlacement::ClassIdValue, u"ComponentPlacement", &ComponentPlacement::Create},
+        {ComponentMapping::ClassIdValue, u"ComponentMapping", &ComponentMapping::Create},
     };
     StorableRegistry* registry = StorableRegistry::Instance();
     for (const Entry& e : entries) {
         if (!registry->HasClass(e.id))
             RegisterStorableClass(registry, e.make, e.id, e.name);
     }
+    Point3D::RegisterStoredClass();
 }
