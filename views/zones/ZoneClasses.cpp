@@ -9,6 +9,7 @@
 #include "views/zones/SurfaceItem.h"
 #include "views/zones/SurfaceTag.h"
 #include "views/zones/ZoneGridInfo.h"
+#include "views/zones/ZoneGridSystemInfo.h"
 
 void RegisterZoneClasses()
 {
@@ -24,6 +25,7 @@ void RegisterZoneClasses()
         {ZoneGridInfo::ClassIdValue, u"ZoneGridInfo", &ZoneGridInfo::Create},
         {ComponentPlacement::ClassIdValue, u"ComponentPlacement", &ComponentPlacement::Create},
         {ComponentMapping::ClassIdValue, u"ComponentMapping", &ComponentMapping::Create},
+        {ZoneGridSystemInfo::ClassIdValue, u"ZoneGridSystemInfo", &ZoneGridSystemInfo::Create},
     };
     StorableRegistry* registry = StorableRegistry::Instance();
     for (const Entry& e : entries) {
