@@ -6,9 +6,15 @@
 #include <vector>
 
 #include "core/ByteBuffer.h"
+#include "geometry/elements/LineDef.h"
+#include "geometry/flat/Part.h"
 #include "persist/ArchiveMonitor.h"
 #include "persist/StoreArchive.h"
+#include "views/zones/CutTile.h"
+#include "views/zones/GridRun.h"
 #include "views/zones/ZoneClasses.h"
+#include "views/zones/ZoneGrid.h"
+#include "views/zones/ZoneGridInfo.h"
 #include "views/zones/ZoneGridSystemInfo.h"
 
 namespace {
@@ -179,6 +185,55 @@ TEST(ZoneGridSystemTest, RoundTripRestoresListsInOrderAndRefusesDamagedCounts)
         EXPECT_FALSE(read(refused, damaged)) << value;
         EXPECT_EQ(0, refused.linkedObjectIds.Count()) << value;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Cut tiles share their pieces with the grid's trim list and runs share
+// their pieces with the grid lines: freeing the grid deletes each once.
+TEST(ZoneGridTest, FreesCellsRunsAndSharedPiecesOnce)
+{
+    ZoneGridInfo info;
+    ZoneGrid* grid = new ZoneGrid(&info);
+    EXPECT_EQ(&info, grid->gridInfo);
+    EXPECT_EQ(0, grid->CellCount());
+
+    grid->columnCount = 3;
+    grid->rowCount = 2;
+    grid->cellFlags = new GridCell[6];
+    grid->cutTiles = new CutTile*[6]();
+    grid->cellFlags[1 + 1 * 3].edgeFlags = 0xF;
+    for (int32_t cell : {0, 4}) {
+        CutTile* tile = new CutTile();
+        LineDef* piece = new LineDef(Point2D(0, cell), Point2D(1, cell));
+        grid->trimPieces.InsertAt(piece, -1);
+        tile->pieces.InsertAt(piece, -1);
+        grid->cutTiles[cell] = tile;
+    }
+    grid->gridLinesPart = new Part();
+
+    GridRun* run = new GridRun(1, Point2D(600, 0), 1200);
+    EXPECT_EQ(1, run->direction);
+    EXPECT_EQ(600.0, run->origin.X());
+    run->slots.InsertAt(1, -1);
+    run->moduleLines.InsertAt(new LineDef(Point2D(600, 0), Point2D(600, 1200)), -1);
+    grid->moduleLines.InsertAt(run->moduleLines.At(0), -1);
+    grid->verticalRuns.InsertAt(run, -1);
+    grid->horizontalRuns.InsertAt(new GridRun(), -1);
+    EXPECT_EQ(0.0, grid->horizontalRuns.At(0)->moduleLength);
+
+    run->Clear();
+    EXPECT_EQ(0, run->slots.Count());
+    EXPECT_EQ(0, run->moduleLines.Count());
+    grid->moduleLines.Clear();
+
+    grid->FreeCells();
+    EXPECT_EQ(nullptr, grid->cellFlags);
+    EXPECT_EQ(nullptr, grid->cutTiles);
+    EXPECT_EQ(2, grid->trimPieces.Count());
+    delete grid;
 }
 
 }  // namespace
