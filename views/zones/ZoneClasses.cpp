@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "geometry/flat/Part.h"
+#include "geometry/kernel/Matrix3D.h"
 #include "geometry/kernel/Point3D.h"
 #include "persist/StorableRegistry.h"
 #include "views/zones/ComponentMapping.h"
@@ -10,6 +12,7 @@
 #include "views/zones/SurfaceTag.h"
 #include "views/zones/ZoneGridInfo.h"
 #include "views/zones/ZoneGridSystemInfo.h"
+#include "views/zones/ZoneObj.h"
 
 void RegisterZoneClasses()
 {
@@ -26,6 +29,7 @@ void RegisterZoneClasses()
         {ComponentPlacement::ClassIdValue, u"ComponentPlacement", &ComponentPlacement::Create},
         {ComponentMapping::ClassIdValue, u"ComponentMapping", &ComponentMapping::Create},
         {ZoneGridSystemInfo::ClassIdValue, u"ZoneGridSystemInfo", &ZoneGridSystemInfo::Create},
+        {ZoneObj::ClassIdValue, u"ZoneObj", &ZoneObj::Create},
     };
     StorableRegistry* registry = StorableRegistry::Instance();
     for (const Entry& e : entries) {
@@ -33,4 +37,6 @@ void RegisterZoneClasses()
             RegisterStorableClass(registry, e.make, e.id, e.name);
     }
     Point3D::RegisterStoredClass();
+    Matrix3D::RegisterStoredClass();
+    Part::RegisterStoredClass();
 }
