@@ -93,6 +93,30 @@ TEST(ZoneObjTest, NewZoneHasTheStandardMappingsAndAnOutlineAtTheOrigin)
     EXPECT_NEAR(500.0, zone->placement.GetOrigin().y, 1e-9);
     EXPECT_EQ(6, zone->surfaces->edgeTags.At(0).Count());
 
+    struct Probe
+    {
+        Point2D at;
+        double within;
+        int32_t edge;
+    };
+    // Edges of the L from the origin: up, right, down, right, down, left.
+    // The corner at (3000, 3000) ends edge 2 and starts edge 3: the first wins.
+    for (const Probe& p : {Probe{Point2D(-5, 3000), 10, 0}, Probe{Point2D(4500, 3005), 10, 3},
+                           Probe{Point2D(3000, 3000), 10, 2}, Probe{Point2D(4500, 3010), 10, -1},
+                           Probe{Point2D(4500, 3000), 0, -1}}) {
+        int32_t contour = -1, edge = -1;
+        Def* element = zone->FindOutlineElement(p.at, p.within, &contour, &edge);
+        EXPECT_EQ(p.edge >= 0, element != nullptr) << p.at.X() << "," << p.at.Y();
+        EXPECT_EQ(p.edge, edge) << p.at.X() << "," << p.at.Y();
+    }
+
+    Matrix3D shift;
+    shift.SetIdentity();
+    shift.SetOrigin(Point3D(0, 0, 2500));
+    zone->TransformBy(shift);
+    EXPECT_NEAR(1000.0, zone->placement.GetOrigin().x, 1e-9);
+    EXPECT_NEAR(2500.0, zone->placement.GetOrigin().z, 1e-9);
+
     // An empty chain leaves the outline alone.
     DynPtrArray<Def> none(false);
     zone->SetOutline(&none, nullptr);

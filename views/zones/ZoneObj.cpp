@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/Box2D.h"
+#include "geometry/elements/Def.h"
 #include "geometry/flat/Part.h"
 #include "persist/StoreArchive.h"
 #include "views/zones/ZoneDefinition.h"
@@ -103,6 +104,30 @@ void ZoneObj::SetOutline(DynPtrArray<Def>* lines, DynArray<Point2D>* points)
         SetOutlineFromPoints(*points);
     }
     surfaces->ShapeReplaced(shape);
+}
+
+Def* ZoneObj::FindOutlineElement(const Point2D& point, double maxDistance, int32_t* contour,
+                                 int32_t* edge) const
+{
+    Def* found = nullptr;
+    double best = maxDistance;
+    for (int32_t c = 0; c < shape->ContourCount(); ++c) {
+        for (int32_t e = 0; e < shape->EdgeCount(c); ++e) {
+            Def* element = shape->Edge(c, e);
+            if (!element)
+                continue;
+            const double d = element->NearestPoint(point).DistanceTo(point);
+            if (d < best) {
+                best = d;
+                found = element;
+                if (contour)
+                    *contour = c;
+                if (edge)
+                    *edge = e;
+            }
+        }
+    }
+    return found;
 }
 
 void ZoneObj::TransformBy(const Matrix3D& transform)

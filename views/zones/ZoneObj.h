@@ -51,6 +51,10 @@ public:
     // origin, the placement's origin moving to that corner.
     void ReplaceShape(ZoneShape* newShape);
     void SetOutlineFromPoints(DynArray<Point2D>& points);
+    // The outline element nearest to point closer than maxDistance (the
+    // first of equal ones), with its contour and edge; null when none.
+    Def* FindOutlineElement(const Point2D& point, double maxDistance, int32_t* contour,
+                            int32_t* edge) const;
     void SetId(uint64_t value) { id = value; }
     uint64_t GetId() const { return id; }
     void TransformBy(const Matrix3D& transform);
