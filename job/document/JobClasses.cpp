@@ -15,6 +15,7 @@
 #include "views/layout/ExtJobLink.h"
 #include "views/framelayout/FrameLayoutObj.h"
 #include "views/layout/Layout3DObj.h"
+#include "views/zones/ZoneClasses.h"
 
 void RegisterJobClasses()
 {
@@ -48,6 +49,7 @@ void RegisterJobClasses()
     // The lists of the job hold these classes of other subsystems.
     Shell3D::RegisterStoredClass();
     RegisterFrameLayoutClasses();
+    RegisterZoneClasses();
     RegisterEstimatingClasses();
     RegisterBuiltInJobObjects();
 }

@@ -1,0 +1,42 @@
+#include "views/zones/ZoneClasses.h"
+
+#include <cstdint>
+
+#include "geometry/flat/Part.h"
+#include "geometry/kernel/Matrix3D.h"
+#include "geometry/kernel/Point3D.h"
+#include "persist/StorableRegistry.h"
+#include "views/zones/ComponentMapping.h"
+#include "views/zones/ComponentPlacement.h"
+#include "views/zones/SurfaceItem.h"
+#include "views/zones/SurfaceTag.h"
+#include "views/zones/ZoneGridInfo.h"
+#include "views/zones/ZoneGridSystemInfo.h"
+#include "views/zones/ZoneObj.h"
+
+void RegisterZoneClasses()
+{
+    struct Entry
+    {
+        uint32_t id;
+        const char16_t* name;
+        StorableFactory make;
+    };
+    const Entry entries[] = {
+        {SurfaceItem::ClassIdValue, u"SurfaceItem", &SurfaceItem::Create},
+        {SurfaceTag::ClassIdValue, u"SurfaceTag", &SurfaceTag::Create},
+        {ZoneGridInfo::ClassIdValue, u"ZoneGridInfo", &ZoneGridInfo::Create},
+        {ComponentPlacement::ClassIdValue, u"ComponentPlacement", &ComponentPlacement::Create},
+        {ComponentMapping::ClassIdValue, u"ComponentMapping", &ComponentMapping::Create},
+        {ZoneGridSystemInfo::ClassIdValue, u"ZoneGridSystemInfo", &ZoneGridSystemInfo::Create},
+        {ZoneObj::ClassIdValue, u"ZoneObj", &ZoneObj::Create},
+    };
+    StorableRegistry* registry = StorableRegistry::Instance();
+    for (const Entry& e : entries) {
+        if (!registry->HasClass(e.id))
+            RegisterStorableClass(registry, e.make, e.id, e.name);
+    }
+    Point3D::RegisterStoredClass();
+    Matrix3D::RegisterStoredClass();
+    Part::RegisterStoredClass();
+}

@@ -1,0 +1,75 @@
+// ZoneObj: a zone of a job: an outline of closed contours on a plane of the
+// job's 3D space, its definition, the surfaces along its edges and, for the
+// ceiling kinds, its grid and the components laid out on it.
+#ifndef VOK_VIEWS_ZONES_ZONEOBJ_H
+#define VOK_VIEWS_ZONES_ZONEOBJ_H
+
+#include <cstdint>
+
+#include "core/DynArray.h"
+#include "core/DynPtrArray.h"
+#include "core/Point2D.h"
+#include "geometry/kernel/Matrix3D.h"
+#include "persist/Storable.h"
+
+class Def;
+class ZoneDefinition;
+class ZoneGrid;
+class ZoneGridComponents;
+class ZoneShape;
+class ZoneSurfaces;
+
+class ZoneObj : public Storable
+{
+public:
+    static constexpr uint32_t ClassIdValue = 1140409;
+
+    // Layout steps that are up to date.
+    enum UpdateFlag : uint32_t
+    {
+        OutlineBounds = 1,
+        GridLaidOut = 2,
+        TilesPlaced = 4,
+        TrimsPlaced = 8,
+    };
+
+    explicit ZoneObj(const ZoneDefinition& templateDefinition);
+    ZoneObj(const ZoneObj&) = delete;
+    ZoneObj& operator=(const ZoneObj&) = delete;
+    ~ZoneObj() override;
+
+    uint32_t ClassId() const override;
+    void Serialise(StoreArchive& archive) override;
+    static Storable* Create();
+
+    // Mode 0 an exact copy, mode 1 a copy for pasting.
+    ZoneObj* Clone(int32_t mode) const;
+    // A non-empty chain of lines (taken by the outline) or else a point list
+    // becomes the outline; the surfaces are fitted to it in every case.
+    void SetOutline(DynPtrArray<Def>* lines, DynArray<Point2D>* points);
+    // Installs a new outline moved so that its bounds start at the plane
+    // origin, the placement's origin moving to that corner.
+    void ReplaceShape(ZoneShape* newShape);
+    void SetOutlineFromPoints(DynArray<Point2D>& points);
+    // The outline element nearest to point closer than maxDistance (the
+    // first of equal ones), with its contour and edge; null when none.
+    Def* FindOutlineElement(const Point2D& point, double maxDistance, int32_t* contour,
+                            int32_t* edge) const;
+    void SetId(uint64_t value) { id = value; }
+    uint64_t GetId() const { return id; }
+    void TransformBy(const Matrix3D& transform);
+    Matrix3D& Placement() { return placement; }
+    void ClearUpdateFlags(uint32_t mask) { updateFlags &= ~mask; }
+
+    uint64_t id = 0;
+    Matrix3D placement;
+    ZoneDefinition* definition = nullptr;
+    ZoneShape* shape = nullptr;
+    ZoneSurfaces* surfaces = nullptr;
+    ZoneShape* layoutShape = nullptr;
+    ZoneGrid* grid = nullptr;
+    ZoneGridComponents* components = nullptr;
+    uint32_t updateFlags = 0;
+};
+
+#endif
