@@ -1,6 +1,7 @@
-// The design-side items: binds the design straight and the design damper
-// to their pattern numbers.
+// The design-side items: binds the design straight, the design damper
+// and the design grille to their pattern numbers.
 #include "patterns/designitems/CADDamper.h"
+#include "patterns/designitems/CADGrille.h"
 #include "patterns/designitems/CADStraight.h"
 #include "patterns/model/PatternClassTable.h"
 
@@ -8,4 +9,5 @@ void RegisterDesignItemsPatterns(PatternClassTable& table)
 {
     table.BindClass<CADStraight>();
     table.BindClass<CADDamper>();
+    table.BindClass<CADGrille>();
 }

@@ -1,6 +1,7 @@
 // The design items on the bench: the straight develops parts only with its
-// flat development option, the damper never.
+// flat development option, the damper and the grille never.
 #include "patterns/designitems/CADDamper.h"
+#include "patterns/designitems/CADGrille.h"
 #include "patterns/designitems/CADStraight.h"
 #include "patterns/model/PatternClassTable.h"
 #include "testing/patternbench/DevelopmentChecks.h"
@@ -12,7 +13,7 @@ bool DesignStraightDevelopsNothing(Pattern& pattern)
     return pattern.GetOptionValue(19) != 1;
 }
 
-bool DesignDamperDevelopsNothing(Pattern&)
+bool DevelopsNeverAnything(Pattern&)
 {
     return true;
 }
@@ -22,5 +23,6 @@ bool DesignDamperDevelopsNothing(Pattern&)
 void RegisterDesignItemsBenchPatterns(PatternClassTable&)
 {
     RegisterDevelopsNothing(CADStraight::ClassIdValue, &DesignStraightDevelopsNothing);
-    RegisterDevelopsNothing(CADDamper::ClassIdValue, &DesignDamperDevelopsNothing);
+    RegisterDevelopsNothing(CADDamper::ClassIdValue, &DevelopsNeverAnything);
+    RegisterDevelopsNothing(CADGrille::ClassIdValue, &DevelopsNeverAnything);
 }
