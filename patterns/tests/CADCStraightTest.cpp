@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "core/Box2D.h"
+#include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
+#include "geometry/flat/Section.h"
 #include "patterns/designitems/CADCStraight.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternOption.h"
@@ -168,6 +170,25 @@ TEST(CADCStraight, CouplingsDevelopTheirPerimeter)
             if (ch == ' ')
                 ch = '_';
         EXPECT_TRUE(WritePartsPicture(s->parts, file.c_str()));
+    }
+    // The oval coupling of 400 x 200 is marked at y = 200, 200 + 100 pi and
+    // 400 + 100 pi; a round one is not marked.
+    {
+        BenchItem item(1113);
+        CADCStraight* s = CcOf(item);
+        s->GetDimValue(0) = 400;
+        s->GetDimValue(6) = 200;
+        ASSERT_TRUE(item.Develop());
+        Part& part = *s->parts->At(0);
+        ASSERT_EQ(2, part.Count());
+        Island& marks = *part.IslandAt(1);
+        ASSERT_EQ(3, marks.Count());
+        const double expected[3] = {200, 200 + 100 * kCcPi, 400 + 100 * kCcPi};
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(expected[i], marks.SectionAt(i)->GetStartPoint().Y(), 1e-6) << i;
+        BenchItem round(1112);
+        ASSERT_TRUE(round.Develop());
+        EXPECT_EQ(1, CcOf(round)->parts->At(0)->Count());
     }
     for (int32_t n : {522, 995, 2522}) {
         BenchItem item(n);
