@@ -35,6 +35,8 @@ public:
     bool ResetsEndsOnAttach() override { return number != 1113; }
     void SetUpConnectors() override;
     double GetLength() override { return GetDimValue(2); }
+    // The item calculates the fitting on every refresh.
+    bool RecalculateOnAttach() override { return true; }
     int32_t GetEndCode(int32_t) override { return 2; }
     bool CanDoubleWall() override;
     bool CanHaveSupport() override;

@@ -39,6 +39,8 @@ public:
     void SetUpConnectors() override;
     int32_t GetSecondRunEnd() override { return 1; }
     double GetLength() override { return GetDimValue(2); }
+    // The item calculates the fitting on every refresh.
+    bool RecalculateOnAttach() override { return true; }
     int32_t GetEndCode(int32_t) override { return 2; }
     bool CanHaveSupport() override;
     bool UsesModelReferencePoint() override;

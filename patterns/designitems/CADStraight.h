@@ -47,6 +47,8 @@ public:
     bool ResetsEndsOnAttach() override;
     void SetUpConnectors() override;
     double GetLength() override;
+    // The item calculates the fitting on every refresh.
+    bool RecalculateOnAttach() override { return true; }
     int32_t GetEndCode(int32_t) override { return 2; }
     bool GetCaption(VokText& caption) override;
     void EditOptions(Window* parent) override;
