@@ -12,6 +12,7 @@
 #include "design/FittingLosses.h"
 #include "design/PressureRules.h"
 #include "design/tests/DesignTestSupport.h"
+#include "patterns/designitems/CADStraight.h"
 #include "item/FlowInfo.h"
 #include "item/ItemStruct.h"
 #include "patterns/base/Pattern.h"
@@ -470,4 +471,46 @@ TEST_F(PressureRulesFixture, RulesFromTheResistanceLinks)
     DynPtrArray<ItemStruct> none(false);
     VokText code;
     EXPECT_EQ(0, missing->ComputeLossFactor(none, 1, 1, 0, 0, code));
+}
+
+// A design straight with blades reads its own loss table: the factor of the
+// section's fitting is the table's value at the straight's lookup point.
+TEST_F(PressureRulesFixture, DesignStraightGivesItsOwnTableFactor)
+{
+    ResistanceInfo& tables = database.Database().resistance;
+    BreakpointTable& blades = *tables.GetTable(tables.AddTable(u"CR9-3", u"c", u"r", u"", 4869, 0, 1));
+    blades.InsertRow(-1, 0.5);
+    blades.InsertColumn(-1, 0);
+    blades.InsertColumn(-1, 100);
+    blades.Value(0, 0, 0) = 0.7;
+    blades.Value(0, 1, 0) = 0.9;
+
+    PressureRuleSet set;
+    TestNetwork net;
+    LineNode* node = net.Node(1000, 0);
+    net.Rect(net.Node(0, 0), node, 600, 400);
+    LineSection* after = net.Rect(node, net.Node(2000, 0), 600, 400);
+    after->Flow = 0.3;
+
+    std::unique_ptr<ItemStruct> item(new ItemStruct());
+    CADStraight* straight = new CADStraight(507);
+    item->pattern = straight;
+    straight->EnsureSetUp();
+    straight->GetDimValue(21) = 90;
+    straight->model3D = new Pattern3D(straight);
+    straight->model3D->AddEndMarker(new CADEndInfo3D(0, Point3D(), Point3D(-1, 0, 0)));
+    straight->model3D->AddEndMarker(new CADEndInfo3D(1, Point3D(), Point3D(1, 0, 0)));
+    item->fileName = u"BLADES";
+    item->number = u"7";
+    node->Expansion.AddItem(0, item.get());
+    node->Expansion.InletItem.RemoveAll();
+    node->Expansion.OutletItem.RemoveAll();
+
+    SectionFittingLosses losses(10, after, 4);
+    losses.ComputeFittingLosses(&set, 0);
+    ASSERT_EQ(1, losses.entries.Count());
+    const FittingLoss* entry = losses.entries.Items()[0];
+    EXPECT_NEAR(0.9, entry->lossFactor, 1e-12);
+    EXPECT_NEAR(9.0, entry->pressureLoss, 1e-12);
+    EXPECT_EQ(u"CR9-3", std::u16string(entry->code.CStr()));
 }
