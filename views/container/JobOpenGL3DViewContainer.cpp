@@ -8,6 +8,7 @@
 #include "job/document/JobObjects.h"
 #include "job/document/ManualNestJob.h"
 #include "job/events/JobEvents.h"
+#include "patterns/base/Pattern.h"
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/scene/oglDrawable.h"
 #include "views/scene/oglItem.h"
@@ -121,6 +122,9 @@ int32_t JobOpenGL3DViewContainer::RefreshObjects(int32_t kind,
                 d->SetDirty(0, 0x7FFFFFFFu);
             }
         }
+        // The scene box from every drawable: it shrinks when items go, and
+        // the placeholder box of an empty view is not kept.
+        v->fullResetPending = 1;
         v->EndRebuild(1, 0);
     }
     refreshing = 0;
@@ -135,7 +139,11 @@ void JobOpenGL3DViewContainer::LayOutUnplaced(DynPtrArray<ItemStruct>& items,
         return;
     double cellWidth = 0, cellDepth = 0;
     for (int32_t i = 0; i < n; ++i) {
-        const Rect3D box = items.Items()[i]->GetBox(false);
+        ItemStruct* item = items.Items()[i];
+        // The box needs the model; the drawable would build it anyway.
+        if (!item->GetEndModel() && item->pattern)
+            item->pattern->MakeModel3D();
+        const Rect3D box = item->GetBox(false);
         if (box.xMax - box.xMin > cellWidth)
             cellWidth = box.xMax - box.xMin;
         if (box.yMax - box.yMin > cellDepth)
@@ -144,10 +152,20 @@ void JobOpenGL3DViewContainer::LayOutUnplaced(DynPtrArray<ItemStruct>& items,
     cellWidth += GridGapMetric;
     cellDepth += GridGapMetric;
     const int32_t columns = int32_t(std::ceil(std::sqrt(double(n))));
+    // The corner of the shown drawables' box; the view's own box holds a
+    // placeholder while it is empty.
     Point3D start(0, 0, 0);
-    if (sceneHadObjects && View()) {
-        start.x = View()->SceneBox().xMin;
-        start.y = View()->SceneBox().yMin;
+    bool any = false;
+    for (int32_t i = 0; sceneHadObjects && View() && i < View()->GetDrawableCount(0); ++i) {
+        oglDrawable* d = View()->GetDrawable(i, 0);
+        if (!d || d->IsEmpty() || d->TestDirty(oglDrawable::DirtyBounds))
+            continue;
+        const Rect3D& b = d->GetBoundsRef();
+        if (!any || b.xMin < start.x)
+            start.x = b.xMin;
+        if (!any || b.yMin < start.y)
+            start.y = b.yMin;
+        any = true;
     }
     Point3D at = start;
     for (int32_t i = 0; i < n; ++i) {
