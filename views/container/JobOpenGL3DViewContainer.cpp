@@ -126,6 +126,9 @@ int32_t JobOpenGL3DViewContainer::RefreshObjects(int32_t kind,
         // the placeholder box of an empty view is not kept.
         v->fullResetPending = 1;
         v->EndRebuild(1, 0);
+        // The first items of an empty view are brought into sight.
+        if (!hadObjects && v->GetDrawableCount(1) > 0)
+            v->ZoomToFit(0, 8);
     }
     refreshing = 0;
     return build.Count();
