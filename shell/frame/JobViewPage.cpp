@@ -36,16 +36,20 @@ public:
         if (JobOpenGL3DView* view = m_container->View())
             view->Repaint();
     }
+    // The page takes the item: one the job did not take goes here.
     int32_t AddAndPlaceItem(ItemStruct* item, const char16_t* filePath,
                             const char16_t* secondText) override
     {
-        return m_container->AddAndPlaceItem(item, filePath, secondText);
+        if (m_container->AddAndPlaceItem(item, filePath, secondText))
+            return 1;
+        delete item;
+        return 0;
     }
     // No cutting into runs yet: the item joins the job as a new one.
     int32_t CutInItem(ItemStruct* item, const char16_t* filePath,
                       const char16_t* secondText) override
     {
-        return m_container->AddAndPlaceItem(item, filePath, secondText);
+        return AddAndPlaceItem(item, filePath, secondText);
     }
     int32_t CurrentView() override { return m_container->CurrentView(); }
     int32_t DrawingStyle() override { return m_container->DrawingStyle(); }

@@ -200,11 +200,11 @@ int32_t JobOpenGL3DViewContainer::AddAndPlaceItem(ItemStruct* item, const char16
     JobAddItemStructs* event = new JobAddItemStructs();
     event->items.InsertAt(item, -1);
     SendJobEvent(owner, event);
-    if (View()) {
-        if (oglDrawable* d = View()->FindDrawableForObject(item, 0, -1))
-            View()->SelectOnly(d);
+    // A job that refused the item leaves it to the caller.
+    if (job->ListIndexOf(ListItems, item) < 0)
+        return 0;
+    if (View())
         View()->Repaint();
-    }
     return 1;
 }
 

@@ -36,7 +36,7 @@ public:
     int32_t RefreshObjects(int32_t kind, const DynPtrArray<Storable>* objects);
     // Hands the new item to the owner to join the job, placed where it is
     // or, without a place, laid out beside the shown items. Takes the item
-    // on 1; on 0 the caller still owns it.
+    // on 1; on 0 (the job did not take it) the caller still owns it.
     int32_t AddAndPlaceItem(ItemStruct* item, const char16_t* filePath,
                             const char16_t* secondText);
     // Ends a waiting command and drops every drawable.
