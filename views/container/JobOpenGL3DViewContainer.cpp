@@ -10,6 +10,7 @@
 #include "job/events/JobEvents.h"
 #include "patterns/base/Pattern.h"
 #include "views/jobview/JobOpenGL3DView.h"
+#include "views/layout/ExtJobLink.h"
 #include "views/scene/oglDrawable.h"
 #include "views/scene/oglItem.h"
 
@@ -63,16 +64,19 @@ int32_t JobOpenGL3DViewContainer::RefreshObjects(int32_t kind,
     bool changed = false;
     for (int32_t i = v->GetDrawableCount(1) - 1; i >= 0; --i) {
         oglDrawable* d = v->GetDrawable(i, 1);
-        if (!d || d->GetKind() != oglDrawable::KindItem || d->LinkedJob())
+        if (!d || d->GetKind() != oglDrawable::KindItem)
             continue;
-        if (job->ListIndexOf(ListItems, static_cast<Storable*>(d->Object())) < 0) {
+        ManualNestJob* from = d->LinkedJob() ? ShownLinkJob(d->LinkedJob()) : job;
+        if (!from || from->ListIndexOf(ListItems, static_cast<Storable*>(d->Object())) < 0) {
             v->RemoveDrawableAt(i, 1);
             changed = true;
         }
     }
 
-    // The objects to visit: the listed ones the job holds, or all its items.
+    // The objects to visit: the listed ones the job holds, or all its items;
+    // then every item of the shown links.
     DynPtrArray<ItemStruct> visit(false);
+    DynPtrArray<ManualNestJob> visitFrom(false);
     if (objects) {
         for (int32_t i = 0; i < objects->Count(); ++i) {
             Storable* object = objects->Items()[i];
@@ -87,18 +91,33 @@ int32_t JobOpenGL3DViewContainer::RefreshObjects(int32_t kind,
                 visit.InsertAt(static_cast<ItemStruct*>(object), -1);
         }
     }
+    while (visitFrom.Count() < visit.Count())
+        visitFrom.InsertAt(nullptr, -1);
+    for (int32_t k = 0; k < job->extLinks.Count(); ++k) {
+        ManualNestJob* linked = ShownLinkJob(LinkJob(k));
+        for (int32_t i = 0; linked && i < linked->ListCount(ListItems); ++i) {
+            Storable* object = linked->ListAt(ListItems, i);
+            if (object && object->ClassId() == ItemStruct::ClassIdValue) {
+                visit.InsertAt(static_cast<ItemStruct*>(object), -1);
+                visitFrom.InsertAt(linked, -1);
+            }
+        }
+    }
 
     const bool everyDrawable = kind == RefreshRebuild || kind == RefreshFullReset;
     DynPtrArray<ItemStruct> unplaced(false);
     DynPtrArray<ItemStruct> build(false);
+    DynPtrArray<ManualNestJob> buildFrom(false);
     for (int32_t i = 0; i < visit.Count(); ++i) {
         ItemStruct* item = visit.Items()[i];
         oglDrawable* d = v->FindDrawableForObject(item, 0, -1);
         if (d && !everyDrawable && !d->TestDirty(oglDrawable::DirtyAll))
             continue;
-        if (!d && IsUnplaced(item))
+        // Only the job's own items are laid out; linked models stay put.
+        if (!d && !visitFrom.Items()[i] && IsUnplaced(item))
             unplaced.InsertAt(item, -1);
         build.InsertAt(item, -1);
+        buildFrom.InsertAt(visitFrom.Items()[i], -1);
     }
     // Placing first lets each drawable be built once, at its place.
     LayOutUnplaced(unplaced, hadObjects);
@@ -109,7 +128,7 @@ int32_t JobOpenGL3DViewContainer::RefreshObjects(int32_t kind,
             ItemStruct* item = build.Items()[i];
             oglDrawable* d = v->FindDrawableForObject(item, 0, -1);
             if (!d) {
-                d = CreateDrawable(item, nullptr);
+                d = CreateDrawable(item, buildFrom.Items()[i]);
                 if (!d)
                     continue;
                 v->AddDrawable(d, 1);
@@ -132,6 +151,24 @@ int32_t JobOpenGL3DViewContainer::RefreshObjects(int32_t kind,
     }
     refreshing = 0;
     return build.Count();
+}
+
+ManualNestJob* JobOpenGL3DViewContainer::LinkJob(int32_t index) const
+{
+    ExtJobLink* link = job && index >= 0 && index < job->extLinks.Count()
+                           ? job->extLinks.Items()[index]
+                           : nullptr;
+    return link ? link->Job() : nullptr;
+}
+
+ManualNestJob* JobOpenGL3DViewContainer::ShownLinkJob(const ManualNestJob* linked) const
+{
+    for (int32_t k = 0; linked && job && k < job->extLinks.Count(); ++k) {
+        const ExtJobLink* link = job->extLinks.Items()[k];
+        if (link && link->Job() == linked && link->IsLoaded() && link->visible)
+            return link->Job();
+    }
+    return nullptr;
 }
 
 void JobOpenGL3DViewContainer::LayOutUnplaced(DynPtrArray<ItemStruct>& items,

@@ -29,9 +29,10 @@ public:
     // Creates the window in the parent at the rectangle and shows the job.
     bool CreatePage(HWND parentHandle, const RECT& rect);
 
-    // Brings the drawables of the listed objects (null: every item) in step
-    // with the job: drawables of objects gone from the job go, missing ones
-    // are made, out-of-date ones rebuilt; items not yet placed are laid out.
+    // Brings the drawables of the listed objects (null: every item) and of
+    // the items of the shown links in step with the job: drawables of
+    // objects gone go, missing ones are made, out-of-date ones rebuilt; the
+    // job's items not yet placed are laid out.
     // The number of drawables built.
     int32_t RefreshObjects(int32_t kind, const DynPtrArray<Storable>* objects);
     // Hands the new item to the owner to join the job, placed where it is
@@ -52,6 +53,10 @@ public:
     int32_t refreshing;
 
 private:
+    // The model job of the link at the index, null when none is loaded.
+    ManualNestJob* LinkJob(int32_t index) const;
+    // The linked job while one of the job's links shows it, else null.
+    ManualNestJob* ShownLinkJob(const ManualNestJob* linked) const;
     // Lays the items out in a grid from the start point, row by row.
     void LayOutUnplaced(DynPtrArray<ItemStruct>& items, bool sceneHadObjects);
 };

@@ -15,6 +15,7 @@
 #include "patterns/model3d/Pattern3D.h"
 #include "views/container/JobOpenGL3DViewContainer.h"
 #include "views/jobview/JobOpenGL3DView.h"
+#include "views/layout/ExtJobLink.h"
 #include "views/opengl/OpenGLLibrary.h"
 #include "views/scene/oglDrawable.h"
 
@@ -157,6 +158,41 @@ TEST_F(ContainerRefreshTest, DrawablesFollowTheItemsOfTheJob)
     EXPECT_EQ(2, container->RefreshObjects(JobOpenGL3DViewContainer::RefreshRebuild, nullptr));
     container->ResetContents();
     EXPECT_EQ(0, Drawables());
+}
+
+TEST_F(ContainerRefreshTest, ItemsOfAShownLinkAreDrawnWhereTheyAreWhileTheLinkShows)
+{
+    ASSERT_TRUE(Open());
+    Add(300, 200, 400);
+    ManualNestJob model;
+    ItemStruct* linked = UnplacedBox(90, 100, 100, 100);
+    model.items.InsertAt(linked, -1);
+    ExtJobLink* link = new ExtJobLink(u"model.KVJ", 1);
+    link->job = &model;
+    link->loaded = 1;
+    job.extLinks.InsertAt(link, -1);
+
+    EXPECT_EQ(2, container->RefreshObjects(JobOpenGL3DViewContainer::RefreshUpdate, nullptr));
+    oglDrawable* d = container->View()->FindDrawableForObject(linked, 0, -1);
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ(&model, d->LinkedJob());
+    EXPECT_EQ(nullptr, linked->transform);
+
+    // Hidden, then shown again, then gone: the drawable follows.
+    struct Step
+    {
+        int32_t visible;
+        bool linkKept;
+        int32_t drawables;
+    };
+    for (const Step& step : {Step{0, true, 1}, Step{1, true, 2}, Step{1, false, 1}}) {
+        if (!step.linkKept)
+            job.extLinks.RemoveAt(0, true);
+        else
+            link->visible = step.visible;
+        container->RefreshObjects(JobOpenGL3DViewContainer::RefreshUpdate, nullptr);
+        EXPECT_EQ(step.drawables, Drawables()) << step.visible << step.linkKept;
+    }
 }
 
 } // namespace
