@@ -8,6 +8,12 @@
 
 bool VokTestWritePicture(HWND window, const char* fileName)
 {
+    return VokTestWritePicture(window, fileName, nullptr, nullptr, 0, 0, 0);
+}
+
+bool VokTestWritePicture(HWND window, const char* fileName, HWND child, const uint8_t* childBits,
+                         int childWidth, int childHeight, int childStride)
+{
     RECT r;
     if (!window || !GetWindowRect(window, &r))
         return false;
@@ -48,6 +54,20 @@ bool VokTestWritePicture(HWND window, const char* fileName)
         pixels.resize(row * static_cast<size_t>(height));
         for (int y = 0; y < height; ++y)
             memcpy(&pixels[row * y], static_cast<const uint8_t*>(bits) + stride * y, row);
+        POINT at = { 0, 0 };
+        if (child && childBits && ClientToScreen(child, &at)) {
+            for (int y = 0; y < childHeight; ++y) {
+                const int py = at.y - r.top + y;
+                if (py < 0 || py >= height)
+                    continue;
+                const uint8_t* from = childBits + size_t(childStride) * size_t(childHeight - 1 - y);
+                for (int x = 0; x < childWidth; ++x) {
+                    const int px = at.x - r.left + x;
+                    if (px >= 0 && px < width)
+                        memcpy(&pixels[row * py + size_t(px) * 3], from + size_t(x) * 3, 3);
+                }
+            }
+        }
     }
     if (bitmap)
         DeleteObject(bitmap);

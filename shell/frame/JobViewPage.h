@@ -1,6 +1,6 @@
 // JobViewPage: what the main frame asks of the job's 3D view container, the
 // page it shows first. CreateJobViewPage is the one place the container is
-// made; it gives none while the program holds no container, and the frame
+// made; it gives none when the view's window cannot be made, and the frame
 // then keeps the page empty and works on the job alone.
 #ifndef VOK_SHELL_FRAME_JOBVIEWPAGE_H
 #define VOK_SHELL_FRAME_JOBVIEWPAGE_H

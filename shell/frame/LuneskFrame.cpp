@@ -353,6 +353,11 @@ void LuneskFrame::BuildPages()
     m_viewContainer = CreateJobViewPage(setup);
     // Without a container the first page stays an empty area of the tabs.
     m_viewSlot = m_viewContainer ? m_viewContainer->PageWindow() : nullptr;
+    // Each page fills the tabs; a hidden one gives its area up to the shown.
+    for (Window* page : { m_viewSlot, static_cast<Window*>(m_itemList),
+                          static_cast<Window*>(m_itemFolders) })
+        if (page && page->GetSizer())
+            page->GetSizer()->SetCollapsible(true);
     GetSizer()->Relayout();
 }
 

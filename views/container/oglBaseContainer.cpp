@@ -114,14 +114,18 @@ LRESULT oglBaseContainer::OnMessage(const WinMessage& message)
     case VokMsgZoomToFit:
         ZoomToFit();
         return 1;
-    case WM_SIZE:
-        if (view && view->Handle())
-            MoveWindow(view->Handle(), 0, 0, LOWORD(message.lParam), HIWORD(message.lParam),
-                       TRUE);
-        return 0;
     default:
         return 0;
     }
+}
+
+LRESULT oglBaseContainer::OnSize(const WinMessage&)
+{
+    // The view fills the container.
+    RECT client;
+    if (view && view->Handle() && Handle() && ::GetClientRect(Handle(), &client))
+        MoveWindow(view->Handle(), 0, 0, client.right, client.bottom, TRUE);
+    return 0;
 }
 
 // ---- command words ------------------------------------------------------------------

@@ -73,6 +73,7 @@ public:
     // Creates the container's window and its view filling it.
     bool CreateContainerWindow(HWND parentHandle, const RECT& rect, uint32_t style);
     LRESULT OnMessage(const WinMessage& message) override;
+    LRESULT OnSize(const WinMessage& message) override;
 
     // ---- command words -------------------------------------------------------------
     int32_t FindCommandWord(const VokText& text) const;

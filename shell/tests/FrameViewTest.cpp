@@ -1,0 +1,135 @@
+// The job's 3D view on the main frame's first page: items added to the job
+// show in it, new ones are placed beside those shown, closing empties it.
+#include "testing/VokTest.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "core/RGBColour.h"
+#include "geometry/kernel/Rect3D.h"
+#include "item/ItemStruct.h"
+#include "gui/menus/TabBar.h"
+#include "job/events/JobEvents.h"
+#include "job/itemlib/ItemFolderGui.h"
+#include "shell/frame/JobViewPage.h"
+#include "shell/frame/LuneskFrame.h"
+#include "shell/tests/FrameFixture.h"
+#include "testing/VokTestPicture.h"
+#include "views/container/JobOpenGL3DViewContainer.h"
+#include "views/jobview/JobOpenGL3DView.h"
+#include "views/scene/oglDrawable.h"
+
+namespace {
+
+const RGBColour kBack(20, 30, 40);
+
+class FrameViewTest : public FrameFixture
+{
+protected:
+    void AddFiles(std::initializer_list<std::u16string> files)
+    {
+        JobAddItemFiles* event = new JobAddItemFiles();
+        for (const std::u16string& file : files)
+            event->paths.InsertAt(new VokText(file.c_str()), -1);
+        ASSERT_TRUE(PostJobEvent(m_frame, event));
+    }
+    int32_t ItemCount() { return m_frame->Job().items.Count(); }
+    JobOpenGL3DViewContainer* Container()
+    {
+        JobViewPage* page = m_frame->ViewContainer();
+        return page ? static_cast<JobOpenGL3DViewContainer*>(page->PageWindow()) : nullptr;
+    }
+    JobOpenGL3DView* View() { return Container() ? Container()->View() : nullptr; }
+    RGBColour PixelAt(int32_t x, int32_t y)
+    {
+        View()->RenderFrame(1, 1);
+        int32_t w = 0, h = 0, stride = 0;
+        const uint8_t* bits = View()->FramePixels(w, h, stride);
+        if (!bits || x < 0 || y < 0 || x >= w || y >= h)
+            return RGBColour(0xFFFFFFFFu);
+        const uint8_t* p = bits + (h - 1 - y) * stride + x * 3;
+        return RGBColour(p[2], p[1], p[0]);
+    }
+    // Each item of the job has a drawable, drawn where its box projects.
+    void ExpectItemsShown()
+    {
+        for (int32_t i = 0; i < ItemCount(); ++i) {
+            oglDrawable* d = View()->FindDrawableForObject(m_frame->Job().items.At(i), 0, -1);
+            ASSERT_NE(nullptr, d) << "item " << i;
+            int32_t rect[4];
+            View()->ProjectBox(rect, d->GetBoundsRef(), 1);
+            EXPECT_NE(kBack.Word(), PixelAt((rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2).Word())
+                << "item " << i;
+        }
+        EXPECT_EQ(kBack.Word(), PixelAt(1, 1).Word());
+    }
+};
+
+bool Overlap(const Rect3D& a, const Rect3D& b)
+{
+    return a.xMin < b.xMax - 1e-6 && b.xMin < a.xMax - 1e-6 && a.yMin < b.yMax - 1e-6 &&
+           b.yMin < a.yMax - 1e-6;
+}
+
+TEST_F(FrameViewTest, ItemsOfTheJobShowInThe3DPageAndANewOneIsPlacedBesideThem)
+{
+    const std::u16string a = WriteItemFile(u"first.ITM");
+    const std::u16string b = WriteItemFile(u"second.ITM");
+    const std::u16string c = WriteItemFile(u"third.ITM");
+    ASSERT_FALSE(a.empty());
+    ASSERT_TRUE(StartFrame());
+    ASSERT_NE(nullptr, View());
+    ASSERT_TRUE(View()->HasContext());
+    EXPECT_EQ(LuneskFrame::Tab3DView, m_frame->CurrentTab());
+    EXPECT_TRUE(IsWindowVisible(View()->Handle()));
+    // The view fills the page.
+    RECT page, tabs;
+    GetWindowRect(View()->Handle(), &page);
+    GetClientRect(m_frame->Tabs()->Handle(), &tabs);
+    EXPECT_GT(page.right - page.left, tabs.right / 2);
+    EXPECT_GT(page.bottom - page.top, tabs.bottom / 2);
+    // So does each other page when shown, though the item list comes first.
+    m_frame->ShowTab(LuneskFrame::TabItemFolders);
+    GetWindowRect(m_frame->ItemFolders()->Handle(), &page);
+    EXPECT_GT(page.right - page.left, tabs.right / 2);
+    EXPECT_FALSE(IsWindowVisible(View()->Handle()));
+    m_frame->ShowTab(LuneskFrame::Tab3DView);
+    View()->hasBackgroundColour = 1;
+    View()->backgroundColour = kBack;
+
+    AddFiles({ a, b, c });
+    ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 3; }));
+    EXPECT_EQ(3, View()->GetDrawableCount(1));
+    ExpectItemsShown();
+
+    // One file is placed on its own, apart from the items there.
+    AddFiles({ b });
+    ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 4; }));
+    ItemStruct* placed = m_frame->Job().items.At(3);
+    ASSERT_NE(nullptr, placed->transform);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(Overlap(placed->GetBox(false), m_frame->Job().items.At(i)->GetBox(false))) << i;
+    ASSERT_TRUE(Container()->ExecuteCommand(VokText(u"VIEW7")));
+    ASSERT_TRUE(PumpUntil([&] {
+        MSG msg;
+        return !PeekMessageW(&msg, Container()->Handle(), VokMsgDeferredWord, VokMsgDeferredWord,
+                             PM_NOREMOVE);
+    }));
+    EXPECT_EQ(6, m_frame->ViewContainer()->CurrentView());
+    ExpectItemsShown();
+
+    View()->RenderFrame(1, 1);
+    int32_t w = 0, h = 0, stride = 0;
+    const uint8_t* bits = View()->FramePixels(w, h, stride);
+    EXPECT_TRUE(VokTestWritePicture(m_frame->Handle(), "frame-3d-view.png", View()->Handle(), bits,
+                                    w, h, stride));
+
+    // Closing the job empties the view.
+    Answer({ IDNO });
+    PostCommand(804);
+    ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 0; }));
+    EXPECT_EQ(0, View()->GetDrawableCount(1));
+}
+
+} // namespace
