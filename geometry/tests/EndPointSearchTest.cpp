@@ -115,7 +115,7 @@ TEST(EndPointSearchTest, GridGivesTheScansMatchesInTheScansOrder)
         {1, 400, 3, 50, 0, 0.6},      // long columns sharing x
         {2, 300, 40, 10, 0, 0.3},     // many columns, short runs
         {3, 500, 5, 20, 0.2, 1.0},    // a minimum distance too
-        {4, 200, 2, 5, 0, 4.0},       // gap wider than the column spacing
+        {4, 200, 2, 200, 0, 4.0},     // gap wider than the column spacing
         {5, 70, 1, 3, 0, 0.01},       // one column, exact points only
     };
     for (const RandomEnds& c : cases) {

@@ -90,6 +90,7 @@ bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDist
         Clear();
         return false;
     }
+    int64_t loX = 0, hiX = 0, loY = 0, hiY = 0;
     for (int32_t i = 0; i < n; ++i) {
         const EndPoint* e = items[i];
         if (!e || !CellOf(e->point.X(), e->point.Y(), cells[i].cx, cells[i].cy)) {
@@ -98,6 +99,16 @@ bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDist
         }
         cells[i].entry = i;
         minX[leaves + i] = maxX[leaves + i] = e->point.X();
+        loX = i == 0 || cells[i].cx < loX ? cells[i].cx : loX;
+        hiX = i == 0 || cells[i].cx > hiX ? cells[i].cx : hiX;
+        loY = i == 0 || cells[i].cy < loY ? cells[i].cy : loY;
+        hiY = i == 0 || cells[i].cy > hiY ? cells[i].cy : hiY;
+    }
+    // A range as wide as the entries puts them all in the cells around every
+    // point: the scan is then quicker than sorting what the cells hold.
+    if (hiX - loX < 4 && hiY - loY < 4) {
+        Clear();
+        return false;
     }
     // Padding leaves repeat the last x, so they never change a node's answer.
     for (int32_t i = n; i < leaves; ++i)
