@@ -95,7 +95,7 @@ TEST(EndPointIndexTest, CollectFreeHonoursRangeAndUsedFlags)
     index.Sort();
     for (int i = 0; i < index.Count(); ++i) {
         if (index.EntryAt(i)->point.X() == 9.2)
-            index.UsedFlag(i) = EndPointIndex::FlagUsed;
+            index.SetUsedFlag(i, EndPointIndex::FlagUsed);
     }
     ASSERT_EQ(2, index.CollectFree(Point2D(10, 0)));
     double ys[2] = {index.GetMatch(0)->point.Y(), index.GetMatch(1)->point.Y()};
@@ -106,7 +106,7 @@ TEST(EndPointIndexTest, CollectFreeHonoursRangeAndUsedFlags)
     // Writes through the spare slot of an untracked entry are lost.
     for (int i = 0; i < index.Count(); ++i) {
         if (index.EntryAt(i)->point.Y() == -0.9) {
-            index.UsedFlag(i) = EndPointIndex::FlagUsed;
+            index.SetUsedFlag(i, EndPointIndex::FlagUsed);
             EXPECT_TRUE(index.IsFree(i));
         }
     }
@@ -120,11 +120,12 @@ TEST(EndPointIndexTest, FindNearestFreeSkipsUsedEnds)
     for (int x : {0, 10, 20, 30})
         index.Add(Point2D(x, 0), true, 0, nullptr);
     index.Sort();
-    index.UsedFlag(0) = EndPointIndex::FlagUsed;
-    index.UsedFlag(1) = EndPointIndex::FlagUsed;
+    index.SetUsedFlag(0, EndPointIndex::FlagUsed);
+    index.SetUsedFlag(1, EndPointIndex::FlagUsed);
     ASSERT_EQ(1, index.FindNearestFree(Point2D(0, 0)));
     EXPECT_EQ(20, index.GetMatch(0)->point.X());
-    index.UsedFlag(2) = index.UsedFlag(3) = EndPointIndex::FlagUsed;
+    index.SetUsedFlag(2, EndPointIndex::FlagUsed);
+    index.SetUsedFlag(3, EndPointIndex::FlagUsed);
     EXPECT_EQ(0, index.FindNearestFree(Point2D(0, 0)));
 }
 

@@ -1,6 +1,7 @@
 // The x-sorted index of element ends and its searches.
 #include "geometry/profile/islands/EndPointIndex.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -8,12 +9,13 @@
 #include "core/VokHeap.h"
 #include "geometry/elements/Def.h"
 #include "geometry/elements/ElementCursor.h"
+#include "geometry/profile/islands/EndPointSearch.h"
 
 namespace {
 // The index whose range the sort condition reads while it sorts.
 EndPointIndex* g_sortingIndex = nullptr;
-// Flag slot for entries without a flag of their own: reads 0, writes are lost.
-int32_t g_spareFlag = 0;
+// Below this many entries a scan is as quick as building the grid.
+const int32_t GridFromCount = 64;
 }
 
 EndPoint::~EndPoint()
@@ -22,8 +24,8 @@ EndPoint::~EndPoint()
 }
 
 EndPointIndex::EndPointIndex(double minimum, double maximum)
-    : minimumDistance(0), maximumDistance(0), searchStep(0), entries(true), usedFlags(nullptr),
-      usedFlagCount(0), usedFlagCapacity(0)
+    : minimumDistance(0), maximumDistance(0), searchStep(0), entries(true), searchMode(SearchAuto),
+      usedFlags(nullptr), usedFlagCount(0), usedFlagCapacity(0), search(nullptr), searchRefused(false)
 {
     SetRange(minimum, maximum);
 }
@@ -31,8 +33,33 @@ EndPointIndex::EndPointIndex(double minimum, double maximum)
 EndPointIndex::~EndPointIndex()
 {
     matches.RemoveAll();
+    DropSearch();
     ClearUsedFlags();
     entries.DeleteAll();
+}
+
+void EndPointIndex::DropSearch()
+{
+    delete search;
+    search = nullptr;
+    searchRefused = false;
+}
+
+EndPointSearch* EndPointIndex::Search()
+{
+    const int32_t count = entries.Count();
+    if (searchMode == SearchPlain || count == 0 || (searchMode == SearchAuto && count < GridFromCount))
+        return nullptr;
+    if (search && search->StandsOn(entries.Items(), count, maximumDistance))
+        return search;
+    if (searchRefused && search && !search->IsBuilt())
+        return nullptr;
+    if (!search)
+        search = new (std::nothrow) EndPointSearch();
+    if (!search)
+        return nullptr;
+    searchRefused = !search->Build(entries.Items(), count, maximumDistance, usedFlagCount);
+    return searchRefused ? nullptr : search;
 }
 
 void EndPointIndex::AppendUsedFlag(int32_t value)
@@ -62,6 +89,8 @@ bool EndPointIndex::SetRange(double minimum, double maximum)
 {
     if (minimum > maximum)
         return false;
+    if (maximum != maximumDistance)
+        searchRefused = false;
     minimumDistance = minimum;
     maximumDistance = maximum;
     return true;
@@ -72,6 +101,7 @@ bool EndPointIndex::Reset(double minimum, double maximum)
     for (int32_t i = entries.Count() - 1; i >= 0; --i)
         entries.RemoveAt(i, true);
     entries.Clear();
+    DropSearch();
     ClearUsedFlags();
     matches.RemoveAll();
     return SetRange(minimum, maximum);
@@ -100,6 +130,7 @@ void EndPointIndex::Add(const Point2D& point, bool track, uint32_t endCode, Elem
         delete cursor;
         return;
     }
+    DropSearch();
     entries.InsertAt(entry, -1);
     if (track)
         AppendUsedFlag(FlagFree);
@@ -115,6 +146,7 @@ int EndPointIndex::SortCondition(const EndPoint* a, const EndPoint* b)
 
 void EndPointIndex::Sort()
 {
+    DropSearch();
     entries.SetCondition(&EndPointIndex::SortCondition);
     EndPointIndex* kept = g_sortingIndex;
     g_sortingIndex = this;
@@ -158,9 +190,8 @@ void EndPointIndex::ReseatCircle(int32_t entry, const Point2D& point)
     }
 }
 
-int32_t EndPointIndex::CollectFree(const Point2D& point)
+void EndPointIndex::ScanFree(const Point2D& point)
 {
-    matches.RemoveAll();
     const int32_t count = entries.Count();
     const int32_t first = FindFirst(point);
     EndPoint* const* items = entries.Items();
@@ -175,6 +206,47 @@ int32_t EndPointIndex::CollectFree(const Point2D& point)
             break;
         if (IsFree(i) && InRange(items[i]->point, point))
             matches.InsertAt(i, -1);
+    }
+}
+
+bool EndPointIndex::GridFree(const Point2D& point)
+{
+    EndPointSearch* grid = Search();
+    if (!grid)
+        return false;
+    const int32_t first = FindFirst(point);
+    // The scan stops at the first end on either side that is not near in x:
+    // only the ends of that run can match.
+    const double reach = 2 * maximumDistance;
+    const int32_t lo = grid->RunFirst(first, point.X(), reach);
+    const int32_t hi = grid->RunLast(first, point.X(), reach);
+    if (!grid->CellsAround(point))
+        return false;
+    int32_t* found = grid->Candidates();
+    int32_t n = 0;
+    EndPoint* const* items = entries.Items();
+    for (int32_t k = 0; k < grid->CandidateCount(); ++k) {
+        const int32_t i = found[k];
+        if (i >= lo && i <= hi && IsFree(i) && InRange(items[i]->point, point))
+            found[n++] = i;
+    }
+    // The scan's order: from first upwards, then from below it downwards.
+    std::sort(found, found + n, [first](int32_t a, int32_t b) {
+        if ((a >= first) != (b >= first))
+            return a >= first;
+        return a >= first ? a < b : a > b;
+    });
+    for (int32_t k = 0; k < n; ++k)
+        matches.InsertAt(found[k], -1);
+    return true;
+}
+
+int32_t EndPointIndex::CollectFree(const Point2D& point)
+{
+    matches.RemoveAll();
+    if (!GridFree(point)) {
+        matches.RemoveAll();
+        ScanFree(point);
     }
     for (int32_t m = 0; m < matches.Count(); ++m)
         ReseatCircle(matches.At(m), point);
@@ -204,9 +276,8 @@ int32_t EndPointIndex::CollectInBox(const Point2D& point, const Box2D& box)
     return matches.Count();
 }
 
-int32_t EndPointIndex::FindNearestFree(const Point2D& point)
+int32_t EndPointIndex::ScanNearestFree(const Point2D& point) const
 {
-    matches.RemoveAll();
     const int32_t count = entries.Count();
     int32_t i = FindFirst(point);
     int32_t j = i - 1;
@@ -214,41 +285,79 @@ int32_t EndPointIndex::FindNearestFree(const Point2D& point)
         j = count - 1;
     while (i < count || j >= 0) {
         if (i < count) {
-            if (IsFree(i)) {
-                matches.InsertAt(i, -1);
-                break;
-            }
+            if (IsFree(i))
+                return i;
             ++i;
         }
         if (j >= 0) {
-            if (IsFree(j)) {
-                matches.InsertAt(j, -1);
-                break;
-            }
+            if (IsFree(j))
+                return j;
             --j;
         }
     }
-    if (matches.Count() == 0)
+    return -1;
+}
+
+int32_t EndPointIndex::GridNearestFree(const Point2D& point)
+{
+    EndPointSearch* tree = Search();
+    const int32_t first = FindFirst(point);
+    // Used ends met on the way are dropped, so later searches skip them.
+    int32_t above = tree->NextBelievedFree(first);
+    while (above >= 0 && !IsFree(above)) {
+        tree->DropFree(above);
+        above = tree->NextBelievedFree(above + 1);
+    }
+    int32_t below = first > 0 ? tree->PreviousBelievedFree(first - 1) : -1;
+    while (below >= 0 && !IsFree(below)) {
+        tree->DropFree(below);
+        below = below > 0 ? tree->PreviousBelievedFree(below - 1) : -1;
+    }
+    // The scan steps one entry each way in turn, upwards first.
+    if (above >= 0 && (below < 0 || above - first <= first - 1 - below))
+        return above;
+    return below;
+}
+
+int32_t EndPointIndex::FindNearestFree(const Point2D& point)
+{
+    matches.RemoveAll();
+    const int32_t nearest = Search() ? GridNearestFree(point) : ScanNearestFree(point);
+    if (nearest < 0)
         return 0;
-    ReseatCircle(matches.At(0), point);
+    matches.InsertAt(nearest, -1);
+    ReseatCircle(nearest, point);
     return 1;
 }
 
-int32_t& EndPointIndex::UsedFlag(int32_t entry)
+int32_t EndPointIndex::UsedFlag(int32_t entry) const
 {
-    return UsedFlagOf(entries.At(entry));
+    return UsedFlagOf(entry >= 0 && entry < entries.Count() ? entries.Items()[entry] : nullptr);
 }
 
-int32_t& EndPointIndex::UsedFlagOf(const EndPoint* entry)
+int32_t EndPointIndex::UsedFlagOf(const EndPoint* entry) const
 {
-    if (!entry || entry->flagIndex < 0 || entry->flagIndex >= usedFlagCount) {
-        g_spareFlag = 0;
-        return g_spareFlag;
-    }
+    if (!entry || entry->flagIndex < 0 || entry->flagIndex >= usedFlagCount)
+        return FlagFree;
     return usedFlags[entry->flagIndex];
 }
 
-bool EndPointIndex::IsFree(int32_t entry)
+void EndPointIndex::SetUsedFlag(int32_t entry, int32_t value)
+{
+    SetUsedFlagOf(entry >= 0 && entry < entries.Count() ? entries.Items()[entry] : nullptr, value);
+}
+
+void EndPointIndex::SetUsedFlagOf(const EndPoint* entry, int32_t value)
+{
+    if (!entry || entry->flagIndex < 0 || entry->flagIndex >= usedFlagCount)
+        return;
+    usedFlags[entry->flagIndex] = value;
+    // Ends become free again only here; the searches' free tree must hear it.
+    if (value == FlagFree && search)
+        search->MarkFlagFree(entry->flagIndex);
+}
+
+bool EndPointIndex::IsFree(int32_t entry) const
 {
     return UsedFlag(entry) == FlagFree;
 }
@@ -285,7 +394,7 @@ int32_t EndPointIndex::PruneDuplicates(bool keepTwo)
             }
             const int32_t position = matches.At(j);
             matches.RemoveAt(j);
-            UsedFlag(position) = FlagDiscarded;
+            SetUsedFlag(position, FlagDiscarded);
             removed.InsertAt(position, -1);
         }
     }
@@ -295,7 +404,7 @@ int32_t EndPointIndex::PruneDuplicates(bool keepTwo)
         matches.RemoveAll();
         matches.InsertAt(removed.At(0), -1);
         for (int32_t k = 0; k < removed.Count(); ++k)
-            UsedFlag(removed.At(k)) = FlagFree;
+            SetUsedFlag(removed.At(k), FlagFree);
         return 0;
     }
     return removed.Count();

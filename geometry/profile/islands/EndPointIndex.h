@@ -11,6 +11,7 @@
 
 class Box2D;
 class ElementCursor;
+class EndPointSearch;
 
 // One element end (or a Part's box corner).
 class EndPoint
@@ -34,6 +35,10 @@ class EndPointIndex
 {
 public:
     enum : int32_t { FlagFree = 0, FlagUsed = 1, FlagDiscarded = -1 };
+    // Auto searches through the grid from a few dozen entries on; Plain
+    // always scans; Fast always uses the grid where it can be built. Both
+    // give the same matches in the same order.
+    enum SearchMode : int32_t { SearchAuto = 0, SearchPlain = 1, SearchFast = 2 };
 
     EndPointIndex(double minimum, double maximum);
     ~EndPointIndex();
@@ -57,10 +62,13 @@ public:
     int32_t CollectInBox(const Point2D& point, const Box2D& box);
     int32_t FindNearestFree(const Point2D& point);
 
-    // A flag index outside the flag list gives a shared slot that reads 0.
-    int32_t& UsedFlag(int32_t entry);
-    int32_t& UsedFlagOf(const EndPoint* entry);
-    bool IsFree(int32_t entry);
+    // A flag index outside the flag list reads 0 and takes no writes. Flags
+    // are written only here, so the free ends the searches keep stay right.
+    int32_t UsedFlag(int32_t entry) const;
+    int32_t UsedFlagOf(const EndPoint* entry) const;
+    void SetUsedFlag(int32_t entry, int32_t value);
+    void SetUsedFlagOf(const EndPoint* entry, int32_t value);
+    bool IsFree(int32_t entry) const;
     EndPoint* GetMatch(int32_t i);
     int32_t MatchCount() const { return matches.Count(); }
     int32_t MatchPosition(int32_t i) { return matches.At(i); }
@@ -75,10 +83,21 @@ public:
     int32_t searchStep;
     DynPtrArray<EndPoint> entries;   // owning
     DynArray<int32_t> matches;
+    SearchMode searchMode;
 
     int32_t UsedFlagCount() const { return usedFlagCount; }
 
 private:
+    // The scans walk every entry near the point in x; the grid path finds
+    // the same entries in the cells around it.
+    void ScanFree(const Point2D& point);
+    bool GridFree(const Point2D& point);
+    int32_t ScanNearestFree(const Point2D& point) const;
+    int32_t GridNearestFree(const Point2D& point);
+    // The search structures over the entries as sorted, built on first use.
+    EndPointSearch* Search();
+    void DropSearch();
+
     void AppendUsedFlag(int32_t value);
     void ClearUsedFlags();
 
@@ -87,6 +106,8 @@ private:
     int32_t* usedFlags;
     int32_t usedFlagCount;
     int32_t usedFlagCapacity;
+    EndPointSearch* search;   // owned, null until a search needs it
+    bool searchRefused;       // the grid could not be built for these entries
 
     void ReseatCircle(int32_t entry, const Point2D& point);
     static int SortCondition(const EndPoint* a, const EndPoint* b);

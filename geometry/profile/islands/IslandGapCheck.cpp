@@ -52,7 +52,7 @@ void MarkTouchingEnds(EndPointIndex& index, double gapTolerance)
         index.CollectFree(e->point);
         for (int32_t m = 0; m < index.MatchCount(); ++m) {
             if (index.MatchPosition(m) != i) {
-                index.UsedFlag(i) = EndPointIndex::FlagUsed;
+                index.SetUsedFlag(i, EndPointIndex::FlagUsed);
                 break;
             }
         }
@@ -63,7 +63,7 @@ void MarkTouchingEnds(EndPointIndex& index, double gapTolerance)
             continue;
         index.CollectFree(index.EntryAt(i)->point);
         for (int32_t m = 0; m < index.MatchCount(); ++m)
-            index.UsedFlag(index.MatchPosition(m)) = EndPointIndex::FlagUsed;
+            index.SetUsedFlag(index.MatchPosition(m), EndPointIndex::FlagUsed);
     }
     index.SetRange(minimum, maximum);
 }
@@ -132,8 +132,8 @@ int32_t IslandBuilder::CheckGaps()
             group->Add(*other->cursor, other->endCode);
             Gaps.InsertAt(group, -1);
             ++made;
-            index.UsedFlag(i) = EndPointIndex::FlagUsed;
-            index.UsedFlag(j) = EndPointIndex::FlagUsed;
+            index.SetUsedFlag(i, EndPointIndex::FlagUsed);
+            index.SetUsedFlag(j, EndPointIndex::FlagUsed);
         }
         StepProgress();
     }
@@ -164,8 +164,8 @@ int32_t IslandBuilder::CheckGaps()
                 OpenEnds.InsertAt(there, -1);
                 ++made;
             }
-            index.UsedFlag(i) = EndPointIndex::FlagUsed;
-            index.UsedFlag(j) = EndPointIndex::FlagUsed;
+            index.SetUsedFlag(i, EndPointIndex::FlagUsed);
+            index.SetUsedFlag(j, EndPointIndex::FlagUsed);
         }
         StepProgress();
     }

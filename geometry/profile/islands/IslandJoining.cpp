@@ -468,7 +468,7 @@ double IslandBuilder::AppendToChain(int32_t entryPosition, Point2D& chainPoint)
 
     currentSection->InsertElement(element, -1);
     chainPoint = element->EndPoint();
-    index.UsedFlag(entryPosition) = EndPointIndex::FlagUsed;
+    index.SetUsedFlag(entryPosition, EndPointIndex::FlagUsed);
     --remainingCount;
 
     Point2D first;

@@ -47,7 +47,7 @@ int32_t IslandBuilder::CheckMultiplePaths()
             StepProgress();
             continue;
         }
-        index.UsedFlag(i) = EndPointIndex::FlagUsed;
+        index.SetUsedFlag(i, EndPointIndex::FlagUsed);
         EndPoint* e = index.EntryAt(i);
         if (index.CollectFree(e->point) > 1 && e->cursor) {
             DefGroup* group = new (std::nothrow) DefGroup(e->point);
@@ -57,7 +57,7 @@ int32_t IslandBuilder::CheckMultiplePaths()
                     EndPoint* other = index.GetMatch(m);
                     if (other->cursor)
                         group->Add(*other->cursor, other->endCode);
-                    index.UsedFlag(index.MatchPosition(m)) = EndPointIndex::FlagUsed;
+                    index.SetUsedFlag(index.MatchPosition(m), EndPointIndex::FlagUsed);
                 }
                 MultiplePaths.InsertAt(group, -1);
             }
@@ -135,9 +135,9 @@ int32_t IslandBuilder::CheckOverlays()
                             entry->cursor->SetAnchor();
                 }
                 Overlays.InsertAt(group, -1);
-                index.UsedFlag(i) = EndPointIndex::FlagUsed;
+                index.SetUsedFlag(i, EndPointIndex::FlagUsed);
             }
-            index.UsedFlag(i) = EndPointIndex::FlagUsed;
+            index.SetUsedFlag(i, EndPointIndex::FlagUsed);
         }
         StepProgress();
     }

@@ -1,0 +1,323 @@
+// The search structures over an EndPointIndex's sorted entries.
+#include "geometry/profile/islands/EndPointSearch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/VokHeap.h"
+#include "geometry/profile/islands/EndPointIndex.h"
+
+namespace {
+// Cell coordinates stay well inside what a double holds exactly.
+const double CellLimit = 1e15;
+
+template <typename T>
+T* AllocBlock(int64_t n)
+{
+    if (n <= 0)
+        n = 1;
+    return static_cast<T*>(VokHeap::Instance()->Alloc(static_cast<uint64_t>(n) * sizeof(T)));
+}
+
+template <typename T>
+void FreeBlock(T*& block)
+{
+    if (block)
+        VokHeap::Instance()->Free(block);
+    block = nullptr;
+}
+}
+
+EndPointSearch::EndPointSearch()
+    : built(false), builtItems(nullptr), count(0), builtMaximum(0), cellSize(0), leaves(0),
+      minX(nullptr), maxX(nullptr), freeTree(nullptr), cells(nullptr), flagFirst(nullptr),
+      flagEntries(nullptr), flagCount(0), candidates(nullptr), candidateCount(0), candidateCapacity(0)
+{
+}
+
+EndPointSearch::~EndPointSearch()
+{
+    Clear();
+    FreeBlock(candidates);
+    candidateCapacity = 0;
+}
+
+void EndPointSearch::Clear()
+{
+    built = false;
+    builtItems = nullptr;
+    count = 0;
+    FreeBlock(minX);
+    FreeBlock(maxX);
+    FreeBlock(freeTree);
+    FreeBlock(cells);
+    FreeBlock(flagFirst);
+    FreeBlock(flagEntries);
+    flagCount = 0;
+    candidateCount = 0;
+}
+
+bool EndPointSearch::CellOf(double x, double y, int64_t& cx, int64_t& cy) const
+{
+    const double fx = std::floor(x / cellSize);
+    const double fy = std::floor(y / cellSize);
+    if (!(std::fabs(fx) < CellLimit) || !(std::fabs(fy) < CellLimit))
+        return false;
+    cx = static_cast<int64_t>(fx);
+    cy = static_cast<int64_t>(fy);
+    return true;
+}
+
+bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDistance, int32_t flags)
+{
+    Clear();
+    // Any end within the distance of a point lies in the 3 x 3 cells around
+    // it when a cell is twice the distance wide.
+    cellSize = 2 * maximumDistance;
+    if (n < 1 || !items || !(cellSize > 0) || !std::isfinite(cellSize))
+        return false;
+    leaves = 1;
+    while (leaves < n)
+        leaves *= 2;
+    minX = AllocBlock<double>(2 * static_cast<int64_t>(leaves));
+    maxX = AllocBlock<double>(2 * static_cast<int64_t>(leaves));
+    freeTree = AllocBlock<uint8_t>(2 * static_cast<int64_t>(leaves));
+    cells = AllocBlock<Cell>(n);
+    flagFirst = AllocBlock<int32_t>(static_cast<int64_t>(flags) + 1);
+    flagEntries = AllocBlock<int32_t>(n);
+    if (!minX || !maxX || !freeTree || !cells || !flagFirst || !flagEntries) {
+        Clear();
+        return false;
+    }
+    int64_t loX = 0, hiX = 0, loY = 0, hiY = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const EndPoint* e = items[i];
+        if (!e || !CellOf(e->point.X(), e->point.Y(), cells[i].cx, cells[i].cy)) {
+            Clear();
+            return false;
+        }
+        cells[i].entry = i;
+        minX[leaves + i] = maxX[leaves + i] = e->point.X();
+        loX = i == 0 || cells[i].cx < loX ? cells[i].cx : loX;
+        hiX = i == 0 || cells[i].cx > hiX ? cells[i].cx : hiX;
+        loY = i == 0 || cells[i].cy < loY ? cells[i].cy : loY;
+        hiY = i == 0 || cells[i].cy > hiY ? cells[i].cy : hiY;
+    }
+    // A range as wide as the entries puts them all in the cells around every
+    // point: the scan is then quicker than sorting what the cells hold.
+    if (hiX - loX < 4 && hiY - loY < 4) {
+        Clear();
+        return false;
+    }
+    // Padding leaves repeat the last x, so they never change a node's answer.
+    for (int32_t i = n; i < leaves; ++i)
+        minX[leaves + i] = maxX[leaves + i] = minX[leaves + n - 1];
+    for (int32_t node = leaves - 1; node >= 1; --node) {
+        minX[node] = std::min(minX[2 * node], minX[2 * node + 1]);
+        maxX[node] = std::max(maxX[2 * node], maxX[2 * node + 1]);
+    }
+    // Every entry starts believed free; searches drop the used ones.
+    std::memset(freeTree, 0, 2 * static_cast<size_t>(leaves));
+    for (int32_t i = 0; i < n; ++i)
+        freeTree[leaves + i] = 1;
+    for (int32_t node = leaves - 1; node >= 1; --node)
+        freeTree[node] = freeTree[2 * node] | freeTree[2 * node + 1];
+    std::sort(cells, cells + n, [](const Cell& a, const Cell& b) {
+        if (a.cx != b.cx)
+            return a.cx < b.cx;
+        if (a.cy != b.cy)
+            return a.cy < b.cy;
+        return a.entry < b.entry;
+    });
+    flagCount = flags;
+    for (int32_t f = 0; f <= flags; ++f)
+        flagFirst[f] = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t f = items[i]->flagIndex;
+        if (f >= 0 && f < flags)
+            ++flagFirst[f + 1];
+    }
+    for (int32_t f = 0; f < flags; ++f)
+        flagFirst[f + 1] += flagFirst[f];
+    int32_t* fill = AllocBlock<int32_t>(static_cast<int64_t>(flags) + 1);
+    if (!fill) {
+        Clear();
+        return false;
+    }
+    std::memcpy(fill, flagFirst, (static_cast<size_t>(flags) + 1) * sizeof(int32_t));
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t f = items[i]->flagIndex;
+        if (f >= 0 && f < flags)
+            flagEntries[fill[f]++] = i;
+    }
+    FreeBlock(fill);
+    builtItems = items;
+    count = n;
+    builtMaximum = maximumDistance;
+    built = true;
+    return true;
+}
+
+bool EndPointSearch::StandsOn(EndPoint* const* items, int32_t n, double maximumDistance) const
+{
+    return built && items == builtItems && n == count && maximumDistance == builtMaximum;
+}
+
+bool EndPointSearch::AllNear(int32_t node, double px, double reach) const
+{
+    // The x within reach of px form one interval, so a node is all near when
+    // its extremes are.
+    return std::fabs(minX[node] - px) < reach && std::fabs(maxX[node] - px) < reach;
+}
+
+int32_t EndPointSearch::RunLast(int32_t first, double px, double reach) const
+{
+    if (first < 0 || first >= count)
+        return first - 1;
+    int32_t node = leaves + first;
+    if (!AllNear(node, px, reach))
+        return first - 1;
+    for (;;) {
+        if (node == 1)
+            return count - 1;
+        if ((node & 1) == 0 && !AllNear(node + 1, px, reach)) {
+            ++node;
+            break;
+        }
+        node >>= 1;
+    }
+    while (node < leaves)
+        node = !AllNear(2 * node, px, reach) ? 2 * node : 2 * node + 1;
+    const int32_t stop = node - leaves;
+    return (stop < count ? stop : count) - 1;
+}
+
+int32_t EndPointSearch::RunFirst(int32_t first, double px, double reach) const
+{
+    if (first <= 0 || first > count)
+        return first;
+    int32_t node = leaves + first - 1;
+    if (!AllNear(node, px, reach))
+        return first;
+    for (;;) {
+        if (node == 1)
+            return 0;
+        if ((node & 1) == 1 && !AllNear(node - 1, px, reach)) {
+            --node;
+            break;
+        }
+        node >>= 1;
+    }
+    while (node < leaves)
+        node = !AllNear(2 * node + 1, px, reach) ? 2 * node + 1 : 2 * node;
+    return node - leaves + 1;
+}
+
+void EndPointSearch::AddCandidate(int32_t entry)
+{
+    if (candidateCount == candidateCapacity) {
+        const int32_t capacity = candidateCapacity < 64 ? 64 : candidateCapacity * 2;
+        const uint64_t bytes = static_cast<uint64_t>(capacity) * sizeof(int32_t);
+        void* block = candidates ? VokHeap::Instance()->Realloc(candidates, bytes)
+                                 : VokHeap::Instance()->Alloc(bytes);
+        if (!block)
+            return;
+        candidates = static_cast<int32_t*>(block);
+        candidateCapacity = capacity;
+    }
+    candidates[candidateCount++] = entry;
+}
+
+bool EndPointSearch::CellsAround(const Point2D& point)
+{
+    candidateCount = 0;
+    int64_t cx = 0, cy = 0;
+    if (!built || !CellOf(point.X(), point.Y(), cx, cy))
+        return false;
+    for (int64_t x = cx - 1; x <= cx + 1; ++x) {
+        const Cell* at = std::lower_bound(cells, cells + count, Cell{x, cy - 1, 0},
+                                          [](const Cell& a, const Cell& b) {
+                                              return a.cx != b.cx ? a.cx < b.cx : a.cy < b.cy;
+                                          });
+        for (; at < cells + count && at->cx == x && at->cy <= cy + 1; ++at)
+            AddCandidate(at->entry);
+    }
+    return true;
+}
+
+int32_t EndPointSearch::NextBelievedFree(int32_t from) const
+{
+    if (from < 0)
+        from = 0;
+    if (!built || from >= count)
+        return -1;
+    int32_t node = leaves + from;
+    if (freeTree[node])
+        return from;
+    for (;;) {
+        if (node == 1)
+            return -1;
+        if ((node & 1) == 0 && freeTree[node + 1]) {
+            ++node;
+            break;
+        }
+        node >>= 1;
+    }
+    while (node < leaves)
+        node = freeTree[2 * node] ? 2 * node : 2 * node + 1;
+    return node - leaves < count ? node - leaves : -1;
+}
+
+int32_t EndPointSearch::PreviousBelievedFree(int32_t from) const
+{
+    if (from >= count)
+        from = count - 1;
+    if (!built || from < 0)
+        return -1;
+    int32_t node = leaves + from;
+    if (freeTree[node])
+        return from;
+    for (;;) {
+        if (node == 1)
+            return -1;
+        if ((node & 1) == 1 && freeTree[node - 1]) {
+            --node;
+            break;
+        }
+        node >>= 1;
+    }
+    while (node < leaves)
+        node = freeTree[2 * node + 1] ? 2 * node + 1 : 2 * node;
+    return node - leaves;
+}
+
+void EndPointSearch::DropFree(int32_t entry)
+{
+    if (!built || entry < 0 || entry >= count)
+        return;
+    int32_t node = leaves + entry;
+    freeTree[node] = 0;
+    for (node >>= 1; node >= 1; node >>= 1) {
+        const uint8_t set = freeTree[2 * node] | freeTree[2 * node + 1];
+        if (set == freeTree[node])
+            break;
+        freeTree[node] = set;
+    }
+}
+
+void EndPointSearch::MarkFree(int32_t entry)
+{
+    if (!built || entry < 0 || entry >= count)
+        return;
+    for (int32_t node = leaves + entry; node >= 1 && !freeTree[node]; node >>= 1)
+        freeTree[node] = 1;
+}
+
+void EndPointSearch::MarkFlagFree(int32_t flagIndex)
+{
+    if (!built || flagIndex < 0 || flagIndex >= flagCount)
+        return;
+    for (int32_t k = flagFirst[flagIndex]; k < flagFirst[flagIndex + 1]; ++k)
+        MarkFree(flagEntries[k]);
+}

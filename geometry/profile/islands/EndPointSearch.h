@@ -1,0 +1,85 @@
+// EndPointSearch: the structures an EndPointIndex builds over its sorted
+// entries so that its searches need not walk long runs of ends: a tree of
+// x extremes that finds where a run of ends near in x stops, a grid of
+// cells that yields the ends near a point, and a tree of the ends believed
+// free.
+#ifndef VOK_GEOMETRY_PROFILE_ISLANDS_ENDPOINTSEARCH_H
+#define VOK_GEOMETRY_PROFILE_ISLANDS_ENDPOINTSEARCH_H
+
+#include <cstdint>
+
+#include "core/Point2D.h"
+
+class EndPoint;
+
+class EndPointSearch
+{
+public:
+    EndPointSearch();
+    ~EndPointSearch();
+    EndPointSearch(const EndPointSearch&) = delete;
+    EndPointSearch& operator=(const EndPointSearch&) = delete;
+
+    // False when the entries cannot be gridded (too few cells, coordinates
+    // not finite or out of reach); the searches must then scan.
+    bool Build(EndPoint* const* items, int32_t count, double maximumDistance, int32_t flagCount);
+    void Clear();
+    bool IsBuilt() const { return built; }
+    // Whether the structures still stand on this array of entries.
+    bool StandsOn(EndPoint* const* items, int32_t count, double maximumDistance) const;
+
+    // Ends of the run of entries around first whose x is within reach of px
+    // (the predicate is the index's own NearInX); hi < lo when first is out.
+    int32_t RunLast(int32_t first, double px, double reach) const;
+    int32_t RunFirst(int32_t first, double px, double reach) const;
+
+    // Entries in the cells around the point, in no order; false when the
+    // point lies off the grid.
+    bool CellsAround(const Point2D& point);
+    int32_t CandidateCount() const { return candidateCount; }
+    int32_t* Candidates() { return candidates; }
+
+    // Believed-free entries: every free entry is among them, used ones are
+    // dropped as searches meet them.
+    int32_t NextBelievedFree(int32_t from) const;
+    int32_t PreviousBelievedFree(int32_t from) const;
+    void DropFree(int32_t entry);
+    void MarkFree(int32_t entry);
+    // Marks free every entry reading the flag.
+    void MarkFlagFree(int32_t flagIndex);
+
+private:
+    struct Cell
+    {
+        int64_t cx;
+        int64_t cy;
+        int32_t entry;
+    };
+
+    bool CellOf(double x, double y, int64_t& cx, int64_t& cy) const;
+    bool AllNear(int32_t node, double px, double reach) const;
+    int32_t FirstFarFrom(int32_t node, int32_t nodeFirst, int32_t nodeLast, int32_t from, double px,
+                         double reach) const;
+    int32_t LastFarUpTo(int32_t node, int32_t nodeFirst, int32_t nodeLast, int32_t upTo, double px,
+                        double reach) const;
+    void AddCandidate(int32_t entry);
+
+    bool built;
+    EndPoint* const* builtItems;
+    int32_t count;
+    double builtMaximum;
+    double cellSize;
+    int32_t leaves;        // power of two, at least count
+    double* minX;          // 2 * leaves, node 1 the root
+    double* maxX;
+    uint8_t* freeTree;     // 2 * leaves, a node is set when a leaf below is
+    Cell* cells;           // count, by cell then entry
+    int32_t* flagFirst;    // flagCount + 1: entries reading flag f are
+    int32_t* flagEntries;  // flagEntries[flagFirst[f] .. flagFirst[f + 1])
+    int32_t flagCount;
+    int32_t* candidates;
+    int32_t candidateCount;
+    int32_t candidateCapacity;
+};
+
+#endif

@@ -1,0 +1,212 @@
+#include "testing/VokTest.h"
+#include <random>
+
+#include "geometry/elements/CircleDef.h"
+#include "geometry/elements/ElementCursor.h"
+#include "geometry/profile/islands/EndPointIndex.h"
+#include "geometry/profile/islands/IslandBuilder.h"
+#include "geometry/tests/FlatTestParts.h"
+
+namespace {
+
+struct RandomEnds
+{
+    uint32_t seed;
+    int points;
+    int columns;      // distinct x values the points share
+    double spread;    // y runs over 0 .. spread
+    double minimum;
+    double maximum;
+};
+
+// Points on a few shared x values, some of them repeated exactly, with every
+// second one tracked (as element starts and ends are).
+void FillBoth(EndPointIndex& a, EndPointIndex& b, const RandomEnds& c, std::mt19937& random)
+{
+    std::uniform_int_distribution<int> column(0, c.columns - 1);
+    std::uniform_real_distribution<double> along(0, c.spread);
+    Point2D last(0, 0);
+    for (int i = 0; i < c.points; ++i) {
+        Point2D p(column(random) * 0.75, std::floor(along(random) * 4) / 4);
+        if (i > 0 && random() % 5 == 0)
+            p = last;
+        const bool track = i % 2 == 1;
+        a.Add(p, track, EndPoint::CodeEnd, nullptr);
+        b.Add(p, track, EndPoint::CodeEnd, nullptr);
+        last = p;
+    }
+    a.Sort();
+    b.Sort();
+}
+
+// The match positions of the last search.
+std::vector<int32_t> Matches(EndPointIndex& index)
+{
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < index.MatchCount(); ++i)
+        out.push_back(index.MatchPosition(i));
+    return out;
+}
+
+Island* Loose(Part& part, DynPtrArray<Island>& list, Def* element)
+{
+    Island* island = new Island(Island::Outer);
+    Section* s = new Section(u"CT1", 1);
+    s->InsertElement(element);
+    island->InsertSection(s);
+    part.InsertIsland(island);
+    list.InsertAt(island, -1);
+    return island;
+}
+
+// Squares on a lattice (so many ends share an x), stray lines between
+// lattice points, duplicated lines and circles, all shuffled.
+void LooseContours(Part& part, DynPtrArray<Island>& list, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::vector<Def*> loose;
+    for (int i = 0; i < 60; ++i) {
+        const double x = (random() % 6) * 10.0, y = (random() % 12) * 10.0;
+        const double s = 5 + (random() % 3);
+        loose.push_back(new LineDef(x, y, x + s, y, 0));
+        loose.push_back(new LineDef(x + s, y + s, x + s, y, 0));
+        loose.push_back(new LineDef(x + s, y + s, x, y + s, 0));
+        loose.push_back(new LineDef(x, y, x, y + s, 0));
+    }
+    for (int i = 0; i < 80; ++i) {
+        const double x0 = (random() % 8) * 5.0, y0 = (random() % 20) * 5.0;
+        const double x1 = x0 + (random() % 3) * 5.0, y1 = y0 + 5.0;
+        loose.push_back(new LineDef(x0, y0, x1, y1, 0));
+        if (i % 7 == 0)
+            loose.push_back(new LineDef(x1, y1, x0, y0, 0));
+    }
+    for (int i = 0; i < 15; ++i)
+        loose.push_back(new CircleDef((random() % 6) * 10.0, (random() % 12) * 10.0, 2, 0, 0));
+    std::shuffle(loose.begin(), loose.end(), random);
+    for (Def* d : loose)
+        Loose(part, list, d);
+}
+
+// Every island's elements as kind and end points, in order.
+std::vector<double> Chained(Part& part)
+{
+    std::vector<double> out;
+    for (int32_t i = 0; i < part.Count(); ++i) {
+        ElementCursor c(0, part.IslandAt(i));
+        const int n = c.Count();
+        out.push_back(-1e9 - n);
+        c.ToFirst();
+        for (int k = 0; k < n; ++k, c.Next()) {
+            const Def* d = c.Current();
+            out.insert(out.end(), {static_cast<double>(d->kind), d->StartPoint().X(), d->StartPoint().Y(),
+                                   d->EndPoint().X(), d->EndPoint().Y()});
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// The grid search and the plain scan, side by side on the same entries and
+// the same flags, call by call.
+TEST(EndPointSearchTest, GridGivesTheScansMatchesInTheScansOrder)
+{
+    const RandomEnds cases[] = {
+        {1, 400, 3, 50, 0, 0.6},      // long columns sharing x
+        {2, 300, 40, 10, 0, 0.3},     // many columns, short runs
+        {3, 500, 5, 20, 0.2, 1.0},    // a minimum distance too
+        {4, 200, 2, 200, 0, 4.0},     // gap wider than the column spacing
+        {5, 70, 1, 3, 0, 0.01},       // one column, exact points only
+    };
+    for (const RandomEnds& c : cases) {
+        SCOPED_TRACE(c.seed);
+        std::mt19937 random(c.seed);
+        EndPointIndex plain(c.minimum, c.maximum), grid(c.minimum, c.maximum);
+        plain.searchMode = EndPointIndex::SearchPlain;
+        grid.searchMode = EndPointIndex::SearchFast;
+        FillBoth(plain, grid, c, random);
+        ASSERT_EQ(plain.Count(), grid.Count());
+        for (int32_t i = 0; i < plain.Count(); ++i)
+            ASSERT_TRUE(plain.EntryAt(i)->point.X() == grid.EntryAt(i)->point.X() &&
+                        plain.EntryAt(i)->point.Y() == grid.EntryAt(i)->point.Y());
+        const int32_t flagValues[] = {EndPointIndex::FlagUsed, EndPointIndex::FlagFree,
+                                      EndPointIndex::FlagDiscarded};
+        for (int call = 0; call < 3000; ++call) {
+            const int32_t at = random() % plain.Count();
+            const Point2D& p = plain.EntryAt(at)->point;
+            const Point2D probe(p.X() + (random() % 3) * 0.1, p.Y() - (random() % 3) * 0.1);
+            switch (random() % 4) {
+            case 0: {
+                const int32_t value = flagValues[random() % 5 < 4 ? 0 : 1 + random() % 2];
+                plain.SetUsedFlag(at, value);
+                grid.SetUsedFlag(at, value);
+                break;
+            }
+            case 1:
+                ASSERT_EQ(plain.FindNearestFree(probe), grid.FindNearestFree(probe)) << call;
+                ASSERT_EQ(Matches(plain), Matches(grid)) << call;
+                break;
+            default:
+                ASSERT_EQ(plain.CollectFree(probe), grid.CollectFree(probe)) << call;
+                ASSERT_EQ(Matches(plain), Matches(grid)) << call;
+                break;
+            }
+        }
+        // Everything used, then the nearest free is nothing on both.
+        for (int32_t i = 0; i < plain.Count(); ++i) {
+            plain.SetUsedFlag(i, EndPointIndex::FlagUsed);
+            grid.SetUsedFlag(i, EndPointIndex::FlagUsed);
+        }
+        const Point2D somewhere(1, 1);
+        EXPECT_EQ(plain.FindNearestFree(somewhere), grid.FindNearestFree(somewhere));
+        EXPECT_EQ(plain.CollectFree(somewhere), grid.CollectFree(somewhere));
+    }
+}
+
+// Off-grid probes and ranges the grid cannot hold fall back to the scan.
+TEST(EndPointSearchTest, FarProbesAndHugeRangesStillMatchTheScan)
+{
+    EndPointIndex plain(0, 1), grid(0, 1);
+    plain.searchMode = EndPointIndex::SearchPlain;
+    grid.searchMode = EndPointIndex::SearchFast;
+    for (int i = 0; i < 100; ++i) {
+        plain.Add(Point2D(i % 10, i / 10), true, EndPoint::CodeEnd, nullptr);
+        grid.Add(Point2D(i % 10, i / 10), true, EndPoint::CodeEnd, nullptr);
+    }
+    plain.Sort();
+    grid.Sort();
+    const double ranges[] = {1, 2147483647.0, 1e300};
+    const Point2D probes[] = {Point2D(3, 3), Point2D(1e20, 0), Point2D(-5, 4.5), Point2D(9.5, 9.5)};
+    for (double maximum : ranges) {
+        plain.SetRange(0, maximum);
+        grid.SetRange(0, maximum);
+        for (const Point2D& p : probes) {
+            SCOPED_TRACE(maximum);
+            ASSERT_EQ(plain.CollectFree(p), grid.CollectFree(p));
+            EXPECT_EQ(Matches(plain), Matches(grid));
+            ASSERT_EQ(plain.FindNearestFree(p), grid.FindNearestFree(p));
+            EXPECT_EQ(Matches(plain), Matches(grid));
+        }
+    }
+}
+
+// Chaining the same loose contours through either search builds the same
+// islands, element by element.
+TEST(EndPointSearchTest, ChainingThroughTheGridBuildsTheSameIslands)
+{
+    for (uint32_t seed : {11u, 12u, 13u}) {
+        SCOPED_TRACE(seed);
+        Part viaScan, viaGrid;
+        DynPtrArray<Island> scanList, gridList;
+        LooseContours(viaScan, scanList, seed);
+        LooseContours(viaGrid, gridList, seed);
+        IslandBuilder scanBuilder(&viaScan), gridBuilder(&viaGrid);
+        scanBuilder.index.searchMode = EndPointIndex::SearchPlain;
+        gridBuilder.index.searchMode = EndPointIndex::SearchFast;
+        EXPECT_EQ(1, scanBuilder.ChainElements(scanList, 1));
+        EXPECT_EQ(1, gridBuilder.ChainElements(gridList, 1));
+        EXPECT_GT(viaScan.Count(), 1);
+        EXPECT_EQ(viaScan.Count(), viaGrid.Count());
+        EXPECT_EQ(Chained(viaScan), Chained(viaGrid));
+    }
+}
