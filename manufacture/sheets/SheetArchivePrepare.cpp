@@ -11,6 +11,7 @@
 #include "geometry/flat/Part.h"
 #include "geometry/flat/Section.h"
 #include "manufacture/machines/MachineInfo.h"
+#include "manufacture/nesting/CutOrderInnerFirst.h"
 #include "manufacture/nesting/CutOrderSequencing.h"
 #include "manufacture/nesting/NestIslands.h"
 #include "manufacture/sheets/SheetCuts.h"
@@ -94,6 +95,14 @@ void SheetArchive::PrepareForMachine(MachineInfo* machine, MachiningOptions* opt
         if (options->Reprocess || machine->fittedSections) {
             BuildCutPlan(machine);
         } else {
+            // A cut order kept as it was still cuts every inner contour
+            // before the contour that encloses it: a part cut free first
+            // drops out before its holes are cut.
+            DynPtrArray<CutOrderPos>& steps = nestGroup.CutOrder.Positions;
+            if (KeepInnerBeforeOuter(steps) > 0)
+                for (int32_t i = 0; i < steps.Count(); ++i)
+                    if (steps.Items()[i])
+                        steps.Items()[i]->OrderKey = i;
             nestGroup.SortByCutOrder();
         }
         if (options->RebuildMarking)

@@ -99,9 +99,11 @@ struct MainRoad {
         sheet.reset();
         db.database.machines.DeleteAll();
     }
-    void Prepare()
+    // Prepared for cutting; without reprocessing the cut order is kept.
+    void Prepare(bool reprocess = true)
     {
         MachiningOptions options;
+        options.Reprocess = reprocess ? 1 : 0;
         sheet->PrepareForMachine(machine, &options);
         ASSERT_EQ(1, sheet->BuildNest(5, machine, nullptr));
         ASSERT_NE(nullptr, sheet->builtNest);

@@ -243,3 +243,20 @@ TEST(SheetMainRoadTest, SheetsWithNestsAndCutOrdersSurviveTheStream)
         EXPECT_EQ(sheet.StoredPartAt(i), resolved->StoredPartAt(i)) << i;
     items.Clear();
 }
+
+TEST(SheetMainRoadTest, AKeptCutOrderStillCutsHolesBeforeTheirOutline)
+{
+    // Placed parts list their outline first; preparing without rebuilding
+    // the cut order must not cut a part free before its hole.
+    mainroad::MainRoad road;
+    road.Prepare(false);
+    const std::vector<Island*> cut = road.CutIslands();
+    ASSERT_EQ(10u, cut.size());
+    for (size_t i = 0; i < cut.size(); ++i) {
+        if (cut[i]->cutSide != Island::Inner)
+            continue;
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(cut[j]->cutSide == Island::Outer && nestisland::Contains(*cut[j], *cut[i]))
+                << "hole " << i << " is cut after its outline " << j;
+    }
+}
