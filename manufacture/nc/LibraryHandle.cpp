@@ -110,6 +110,17 @@ void LibraryHandle::CallText(const char* entry, const char16_t* text)
     }
 }
 
+int32_t LibraryHandle::CallDouble(const char* entry, double* answer)
+{
+    FARPROC proc = Find(entry);
+    if (!proc)
+        return 0;
+    const double value = LhEntry<PPLDoubleCall>(proc)();
+    if (answer)
+        *answer = value;
+    return 1;
+}
+
 void LibraryHandle::CallPoint(const char* entry, double x, double y)
 {
     if (FARPROC proc = Find(entry))

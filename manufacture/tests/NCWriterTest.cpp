@@ -25,6 +25,8 @@
 #include "manufacture/sheets/SheetSection.h"
 #include "manufacture/sheets/ToolWork.h"
 #include "manufacture/tests/MainRoadSheet.h"
+#include "persist/IniFile.h"
+#include "persist/iniStruct.h"
 #include "testing/VokTestFolder.h"
 
 namespace {
@@ -511,6 +513,64 @@ TEST(NCWriter, AMachineGroupWritesTheSheetForEachMachine)
         ASSERT_FALSE(progress.steps.empty());
         EXPECT_EQ(std::make_pair(forGroup ? 3 : 1, forGroup ? 3 : 1), progress.steps.back());
     }
+}
+
+// A group of three writes three programs per sheet under the sheet's one
+// number; the counter, saved with the settings, names the next run's
+// programs, and each machine's program of the old number goes.
+TEST(NCWriter, AGroupOfThreeKeepsItsCounterBetweenRuns)
+{
+    WriterRoad w(u"VokWordAddress.dll");
+    VokDatabase& db = w.road.db.database;
+    w.road.machine->filePrefix = u"P";
+    const char16_t* others[] = {u"Laser", u"Oxy"};
+    for (const char16_t* name : others) {
+        MachineInfo* m = new MachineInfo();
+        m->name = name;
+        m->AddTool(u"Torch", u"CT1");
+        m->folder = w.road.machine->folder;
+        m->postProcessor = u"VokWordAddress.dll";
+        m->ncFolder = w.road.machine->ncFolder;
+        m->fileExtension = u"ngc";
+        m->filePrefix.Format(u"%c", name[0]);
+        db.machines.InsertAt(m, -1);
+    }
+    MachineGroup* group = new MachineGroup(u"Cutting");
+    group->AddMachine(u"Oxy");
+    group->AddMachine(u"Plasma");
+    group->AddMachine(u"Laser");
+    db.machineGroups.AddGroup(group);
+    VokTestFolder iniFolder{"NCWriterIni"};
+    std::u16string ini = iniFolder.Path(u"NC.INI");
+    NwWrite(ini, "[OTHER]\r\nKEEP=1\r\n[CNC FILENAMES]\r\nPAD TO LENGTH=4\r\nNEXT SHEET NUMBER=7\r\n"
+                 "MINIMUM FILE NUMBER=1\r\n");
+    for (int32_t run = 0; run < 2; ++run) {
+        NCFileSettings settings;
+        ASSERT_TRUE(settings.Load(ini.c_str()));
+        EXPECT_EQ(1, settings.writeNcForGroup);   // the file's default
+        NCWriter writer(&w.job, w.list, &settings, 0);
+        w.Run(writer);
+        EXPECT_TRUE(writer.log.IsEmpty()) << AnsiText(writer.log.CStr()).CStr();
+        EXPECT_EQ(8 + run, settings.nextSheetNumber);
+        EXPECT_TRUE(settings.Save());
+        for (const char16_t* prefix : {u"O", u"P", u"L"}) {
+            std::u16string program = std::u16string(prefix) + (run ? u"0008.ngc" : u"0007.ngc");
+            EXPECT_NE(std::string::npos, NwRead(w.Program(program.c_str())).find("G00"))
+                << run << AnsiText(program.c_str()).CStr();
+        }
+        EXPECT_EQ(3, w.folder.FileCount());
+    }
+    db.machineGroups.groups.DeleteAll();
+    NCFileSettings saved;
+    saved.Load(ini.c_str());
+    EXPECT_EQ(9, saved.nextSheetNumber);
+    EXPECT_EQ(4, saved.padToLength);
+    // The file's other sections stay.
+    IniFile file(ini.c_str());
+    int32_t keep = 0;
+    file.Add(new iniInteger(u"OTHER", u"KEEP", &keep, 0));
+    file.Read();
+    EXPECT_EQ(1, keep);
 }
 
 // With subroutines on, a part placed again is announced as a repeat of the
