@@ -110,6 +110,20 @@ void LibraryHandle::CallText(const char* entry, const char16_t* text)
     }
 }
 
+NCArgList* LibraryHandle::PPLParse(const char* line, int32_t* position)
+{
+    FARPROC proc = Find("PPLParse");
+    return proc && line && position ? LhEntry<PPLParseCall>(proc)(line, position) : nullptr;
+}
+
+void LibraryHandle::PPLDiscard(NCArgList* record)
+{
+    if (!record)
+        return;
+    if (FARPROC proc = Find("PPLDiscard"))
+        LhEntry<PPLDiscardCall>(proc)(record);
+}
+
 int32_t LibraryHandle::CallDouble(const char* entry, double* answer)
 {
     FARPROC proc = Find(entry);

@@ -34,6 +34,10 @@ public:
     // 1 when the entry was found. Answers are read from ArgList() afterwards.
     int32_t CallWithList(const char* entry, const char16_t* text, int32_t count, const double* values);
     NCArgList* ArgList() { return m_args; }
+    // Reading entries: one record for what starts at the position, which
+    // advances (null: nothing there); the caller discards every record.
+    NCArgList* PPLParse(const char* line, int32_t* position);
+    void PPLDiscard(NCArgList* record);
     // A query entry without arguments answering a double; 1 when found.
     int32_t CallDouble(const char* entry, double* answer);
     // An entry of two doubles (corner turns, points).
