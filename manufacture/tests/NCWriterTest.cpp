@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/AnsiText.h"
+#include "core/ByteBuffer.h"
 #include "core/UiMessage.h"
 #include "database/VokDatabase.h"
 #include "geometry/elements/ArcDef.h"
@@ -19,6 +20,9 @@
 #include "geometry/elements/Def.h"
 #include "geometry/elements/TextDef.h"
 #include "geometry/flat/Section.h"
+#include "item/ItemClasses.h"
+#include "job/document/JobClasses.h"
+#include "job/document/ManualNestJob.h"
 #include "manufacture/machines/MachineGroup.h"
 #include "manufacture/nc/NCFileSettings.h"
 #include "manufacture/nc/NCWriter.h"
@@ -26,6 +30,7 @@
 #include "manufacture/sheets/ToolWork.h"
 #include "manufacture/tests/MainRoadSheet.h"
 #include "persist/IniFile.h"
+#include "persist/StoreArchive.h"
 #include "persist/iniStruct.h"
 #include "testing/VokTestFolder.h"
 
@@ -1093,4 +1098,76 @@ TEST(NCWriterMoves, CirclesGetTransitionLinesWhereTheKerfChanges)
     same.w.writer.currentPosition = circle.StartPoint();
     same.w.writer.CircleTo(&circle);
     EXPECT_TRUE(same.Calls("PPLLineTo").empty());
+}
+
+// A job with a nested sheet, saved and read back, writes the same program
+// byte for byte: the sheet finds its parts in the job's items again.
+TEST(NCWriter, AJobReadBackWritesTheSameProgram)
+{
+    RegisterProbe();
+    RegisterItemClasses();
+    RegisterJobClasses();
+    nesttest::RegisterClasses();
+    WriterRoad w(u"VokWordAddress.dll");
+    ManualNestJob job;
+    job.Clear(1);
+    for (const auto& developed : w.road.items) {
+        ItemStruct* item = ItemStruct::Clone(&developed->item, false, false);
+        item->storedParts.SetOwns(true);
+        if (item->storedParts.Count() == 0 && developed->Stored())
+            item->AddStoredPart(developed->Stored()->part->Clone(0), 0, 0, 2, false, false, false, false);
+        job.items.InsertAt(item, -1);
+    }
+    SheetArchive* sheet = new SheetArchive(0, 0, mainroad::SheetOutline(), nullptr, nullptr);
+    const struct {
+        int32_t item;
+        double x, y;
+    } places[] = {{0, 20, 20}, {1, 560, 20}, {1, 560, 640}, {2, 1000, 20}, {2, 1340, 20}};
+    for (const auto& p : places)
+        sheet->nestGroup.AddPosition(job.items.At(p.item)->storedParts.Items()[0], Point2D(p.x, p.y), 0, 0, 1, 0, 1);
+    LeadsInfo leads;
+    leads.leadInKind = 1;
+    leads.leadOutKind = 1;
+    leads.leadInLength = 8;
+    leads.leadOutLength = 4;
+    for (int32_t i = 0; i < sheet->nestGroup.CutOrder.GetCount(); ++i)
+        sheet->nestGroup.CutOrder.GetPos(i)->SetLeads(&leads);
+    sheet->SetToolWork(new ToolWork(w.road.machine->name.CStr()));
+    job.sheetArchives.InsertAt(sheet, -1);
+
+    // Both writes start from the same file number.
+    auto write = [&](ManualNestJob& from, const std::u16string& folder) {
+        w.road.machine->ncFolder = folder.c_str();
+        w.settings.nextSheetNumber = 1;
+        DynPtrArray<SheetArchive> sheets(false);
+        for (int32_t i = 0; i < from.sheetArchives.Count(); ++i)
+            sheets.InsertAt(dynamic_cast<SheetArchive*>(from.sheetArchives.Items()[i]), -1);
+        NCWriter writer(&w.job, sheets, &w.settings, 0);
+        w.Run(writer);
+        EXPECT_EQ(1, writer.lastProgramWritten) << AnsiText(writer.log.CStr()).CStr();
+        return NwRead(folder + u"0001.ngc");
+    };
+    VokTestFolder again{"NCWriterJobAgain"};
+    const std::string first = write(job, w.folder.Folder());
+    ASSERT_NE(std::string::npos, first.find("G01")) << first;
+
+    ByteBuffer bytes;
+    StoreArchive out(StoreArchive::Writing, ManualNestJob::FileVersion, 0, nullptr, StoreArchive::TextModeUnicode);
+    ASSERT_TRUE(out.WriteObjectToBuffer(&job, bytes));
+    ManualNestJob back;
+    back.Clear(0);
+    StoreArchive in(StoreArchive::Reading, ManualNestJob::FileVersion, 0xFFFFFFFFu, nullptr,
+                    StoreArchive::TextModeDefault);
+    ASSERT_TRUE(in.ReadIntoObjectFromBuffer(&back, bytes));
+    EXPECT_EQ(0u, in.ErrorBits());
+    ASSERT_EQ(1, back.sheetArchives.Count());
+    SheetArchive* read = dynamic_cast<SheetArchive*>(back.sheetArchives.Items()[0]);
+    ASSERT_NE(nullptr, read);
+    for (int32_t i = 0; i < read->PartCount(); ++i)
+        EXPECT_NE(nullptr, read->StoredPartAt(i)) << i;
+    EXPECT_EQ(first, write(back, again.Folder()));
+    while (read->ReleaseBuiltNest()) {
+    }
+    while (sheet->ReleaseBuiltNest()) {
+    }
 }
