@@ -247,6 +247,56 @@ TEST(NCWriter, TheEssiPluginWritesTheSameSheet)
     }
 }
 
+// The sheet in relative ESSI, read back by the plug-in's reader, lands on
+// the points of the absolute G-code program within one unit: the relative
+// moves do not drift, and every contour closes where the G-code one does.
+TEST(NCWriter, RelativeEssiReadsBackOnTheSheetsPoints)
+{
+    WriterRoad w(u"VokEssi.dll", u"esi");
+    w.road.machine->relativeOutput = 1;
+    NCWriter writer(&w.job, w.list, &w.settings, 0);
+    w.Run(writer);
+    ASSERT_EQ(1, writer.lastProgramWritten);
+    const std::string program = NwRead(w.Program(u"0001.esi"));
+    ASSERT_NE(std::string::npos, program.find("RELATIVE")) << program;
+
+    PostProcessorHost host;
+    ASSERT_TRUE(host.Load(NwWide(std::string(VOK_POSTPROCESSOR_FOLDER) + "VokEssi.dll").c_str(), nullptr, false,
+                          nullptr));
+    LibraryHandle* pp = host.Library();
+    pp->PPLInitialise(0, mainroad::kSheetWidth, mainroad::kSheetHeight, 1, 1, 0, 0);
+    pp->PPLSetDecimalPlaces(w.road.machine->decimalPlaces + 1);   // as the writer sets it
+    pp->PPLRelativeMotion();
+    std::vector<std::pair<double, double>> points;
+    std::istringstream lines(program);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        int32_t position = 0;
+        while (NCArgList* record = pp->PPLParse(line.c_str(), &position)) {
+            if (record->code == 6 || record->code == 7)
+                points.emplace_back(record->Get(2), record->Get(3));
+            pp->PPLDiscard(record);
+        }
+    }
+
+    WriterRoad g(u"VokWordAddress.dll");
+    NCWriter gcode(&g.job, g.list, &g.settings, 0);
+    g.Run(gcode);
+    std::vector<GContour> contours = GContours(NwRead(g.Program(u"0001.ngc")));
+    std::vector<std::pair<double, double>> expected;
+    for (const GContour& c : contours) {
+        expected.emplace_back(c.x0, c.y0);
+        expected.insert(expected.end(), c.points.begin(), c.points.end());
+    }
+    ASSERT_EQ(expected.size(), points.size()) << program;
+    for (size_t i = 0; i < points.size(); ++i) {
+        EXPECT_NEAR(expected[i].first, points[i].first, 1) << i;
+        EXPECT_NEAR(expected[i].second, points[i].second, 1) << i;
+    }
+}
+
 // A plug-in that is missing or refuses writes nothing, and the program's own
 // generators never stand in for it.
 TEST(NCWriter, ARefusedPluginWritesNothing)
