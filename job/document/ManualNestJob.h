@@ -182,6 +182,9 @@ public:
     void SerialiseEnd(StoreArchive& archive) override;
     void SerialiseLean(StoreArchive& archive, int32_t summaryOnly);
     void AfterRead(StoreArchive& archive);
+    // Sheets' placed parts to item and part indexes before writing (false),
+    // or back to the items' stored parts after reading (true).
+    void LinkSheetParts(bool fromIndexes);
     // Reads a stream of the old layout; this build reads none and reports it.
     void LoadLegacy(StoreArchive& archive);
 

@@ -11,6 +11,7 @@
 #include "item/SubAssemblyInfo.h"
 #include "job/document/DuplicatedItem.h"
 #include "job/document/TimeLineJobInfo.h"
+#include "manufacture/sheets/SheetArchive.h"
 #include "persist/StoreArchive.h"
 #include "persist/StoredObjectList.h"
 #include "views/layout/ExtJobLink.h"
@@ -183,8 +184,13 @@ void ManualNestJob::Serialise(StoreArchive& archive)
     StreamItems(archive, items);
     TransferStoredObjectList(archive, referenceItems);
     archive.NextSection();
-    // Section 4.
+    // Section 4. The sheets' parts are stored as item and part indexes and
+    // found again in the items read before them.
+    if (!reading)
+        LinkSheetParts(false);
     StreamKeptList(archive, sheetArchives, SheetArchiveClassId);
+    if (reading)
+        LinkSheetParts(true);
     archive.NextSection();
     // Section 5.
     archive.TransferObject(&referencePoint);
@@ -286,6 +292,21 @@ void ManualNestJob::SerialiseEnd(StoreArchive& archive)
     archive.EndObject();
     if (archive.IsReading() && savedByVersion.IsEmpty())
         savedByVersion = u"1.1.1";
+}
+
+void ManualNestJob::LinkSheetParts(bool fromIndexes)
+{
+    for (int32_t i = 0; i < sheetArchives.Count(); ++i) {
+        SheetArchive* sheet = dynamic_cast<SheetArchive*>(sheetArchives.Items()[i]);
+        if (!sheet)
+            continue;
+        // Sheets of the current format find their parts through their stock
+        // records (any version above 6).
+        if (fromIndexes)
+            sheet->nestGroup.RelinkAllSources(items, 7);
+        else
+            sheet->nestGroup.ResolveAllSources(items);
+    }
 }
 
 void ManualNestJob::AfterRead(StoreArchive& archive)

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "manufacture/nc/NCArgList.h"
+
 void ESSIGen::WriteNumber(const char* prefix, double value)
 {
     Write("%s", prefix);
@@ -185,4 +187,114 @@ void ESSIGen::AbsoluteMotion()
 {
     NCGenerator::AbsoluteMotion();
     WriteLine("82");
+}
+
+// ---- reading ----------------------------------------------------------------
+
+namespace {
+
+bool EgRestIs(const char* line, int32_t position, const char* word)
+{
+    const char* rest = line + position;
+    const size_t n = std::strlen(word);
+    if (std::strncmp(rest, word, n) != 0)
+        return false;
+    for (const char* p = rest + n; *p; ++p)
+        if (!NCGenerator::IsBlank(*p))
+            return false;
+    return true;
+}
+
+} // namespace
+
+NCArgList* ESSIGen::Parse(const char* line, int32_t* position)
+{
+    if (!line || !position)
+        return nullptr;
+    const int32_t length = static_cast<int32_t>(std::strlen(line));
+    if (*position < 0 || *position >= length)
+        return nullptr;
+    SkipBlanks(line, position);
+    if (*position >= length)
+        return nullptr;
+    const char* open = RemarkOpen();
+    const char* close = RemarkClose();
+    if (EgRestIs(line, *position, close)) {
+        m_readerComment = 0;
+        *position = length;
+        return nullptr;
+    }
+    if (m_readerComment == 1)
+        return ParseRemark(line, position);
+    if (EgRestIs(line, *position, open)) {
+        m_readerComment = 1;
+        *position = length;
+        return nullptr;
+    }
+    if (m_parseOther)
+        return ParseOther(line, position);
+    int32_t signs = 0;
+    for (const char* p = line + *position; *p; ++p)
+        if (*p == '+' || *p == '-')
+            ++signs;
+    NCArgList* record = signs == 2 ? ParseLine(line, position)
+                                   : (signs == 5 ? ParseArc(line, position) : ParseOther(line, position));
+    SkipBlanks(line, position);
+    return record;
+}
+
+NCArgList* ESSIGen::ParseLine(const char* line, int32_t* position)
+{
+    SkipBlanks(line, position);
+    const int32_t dollar = line[*position] == '$' ? 1 : 0;
+    *position += dollar;
+    NCArgList* record = NCArgList::Create(6, 5);
+    if (!record)
+        return nullptr;
+    *record->Value(0) = Transform().SheetX();
+    *record->Value(1) = Transform().SheetY();
+    const double d = OutputScale() * UnitFactor() * m_decimalMultiplier;
+    const int32_t a = ReadInteger(line, position);
+    const int32_t b = ReadInteger(line, position);
+    double x = 0, y = 0;
+    if (d != 0)
+        Transform().ToSheet(a / d, b / d, &x, &y);
+    MoveTo(x, y);
+    *record->Value(2) = x;
+    *record->Value(3) = y;
+    *record->Value(4) = dollar;
+    *position = static_cast<int32_t>(std::strlen(line));
+    return record;
+}
+
+NCArgList* ESSIGen::ParseArc(const char* line, int32_t* position)
+{
+    SkipBlanks(line, position);
+    const int32_t dollar = line[*position] == '$' ? 1 : 0;
+    *position += dollar;
+    NCArgList* record = NCArgList::Create(7, 8);
+    if (!record)
+        return nullptr;
+    *record->Value(0) = Transform().SheetX();
+    *record->Value(1) = Transform().SheetY();
+    const double d = OutputScale() * UnitFactor() * m_decimalMultiplier;
+    const int32_t a = ReadInteger(line, position);
+    const int32_t b = ReadInteger(line, position);
+    const int32_t c = ReadInteger(line, position);
+    const int32_t e = ReadInteger(line, position);
+    double x = 0, y = 0, cx = 0, cy = 0;
+    if (d != 0) {
+        Transform().ToSheet(a / d, b / d, &x, &y);
+        Transform().ToSheet(c / d, e / d, &cx, &cy);
+    }
+    MoveTo(x, y);
+    *record->Value(2) = x;
+    *record->Value(3) = y;
+    *record->Value(4) = cx;
+    *record->Value(5) = cy;
+    SkipBlanks(line, position);
+    *record->Value(6) = line[*position] == '-' ? 1 : 0;
+    *record->Value(7) = dollar;
+    *position = static_cast<int32_t>(std::strlen(line));
+    return record;
 }

@@ -33,6 +33,11 @@ public:
     // A remark is one line inside the comment block: line ends go, and a
     // remark reading as a block code is marked so it cannot end the block.
     void CleanRemarkText(AnsiText* text) override;
+    // Reads one ESSI line: moves become line (6) and arc (7) records in sheet
+    // coordinates, lines of a comment block remark records; codes give none.
+    NCArgList* Parse(const char* line, int32_t* position) override;
+    NCArgList* ParseLine(const char* line, int32_t* position);
+    NCArgList* ParseArc(const char* line, int32_t* position);
 
     virtual void WriteNumber(const char* prefix, double value);
     virtual void WriteX(double value) { WriteNumber("", value); }

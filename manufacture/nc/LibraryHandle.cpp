@@ -110,6 +110,31 @@ void LibraryHandle::CallText(const char* entry, const char16_t* text)
     }
 }
 
+NCArgList* LibraryHandle::PPLParse(const char* line, int32_t* position)
+{
+    FARPROC proc = Find("PPLParse");
+    return proc && line && position ? LhEntry<PPLParseCall>(proc)(line, position) : nullptr;
+}
+
+void LibraryHandle::PPLDiscard(NCArgList* record)
+{
+    if (!record)
+        return;
+    if (FARPROC proc = Find("PPLDiscard"))
+        LhEntry<PPLDiscardCall>(proc)(record);
+}
+
+int32_t LibraryHandle::CallDouble(const char* entry, double* answer)
+{
+    FARPROC proc = Find(entry);
+    if (!proc)
+        return 0;
+    const double value = LhEntry<PPLDoubleCall>(proc)();
+    if (answer)
+        *answer = value;
+    return 1;
+}
+
 void LibraryHandle::CallPoint(const char* entry, double x, double y)
 {
     if (FARPROC proc = Find(entry))

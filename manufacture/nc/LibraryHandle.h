@@ -34,6 +34,14 @@ public:
     // 1 when the entry was found. Answers are read from ArgList() afterwards.
     int32_t CallWithList(const char* entry, const char16_t* text, int32_t count, const double* values);
     NCArgList* ArgList() { return m_args; }
+    // Reading entries: one record for what starts at the position, which
+    // advances (null: nothing there); the caller discards every record.
+    NCArgList* PPLParse(const char* line, int32_t* position);
+    void PPLDiscard(NCArgList* record);
+    // A query entry without arguments answering a double; 1 when found.
+    int32_t CallDouble(const char* entry, double* answer);
+    // An entry of two doubles (corner turns, points).
+    void CallTwoDoubles(const char* entry, double a, double b) { CallPoint(entry, a, b); }
     double ListValue(int32_t i) { return m_args ? m_args->Get(i) : 0.0; }
 
     void SetListMissing(bool on) { m_listMissing = on ? 1 : 0; }

@@ -7,6 +7,8 @@
 
 #include "core/VokText.h"
 
+class IniFile;
+
 class NCFileSettings
 {
 public:
@@ -23,6 +25,23 @@ public:
     // The next number, brought into [minimum, maximum] first; the next
     // number then advances by step.
     int32_t TakeNextNumber(int32_t step);
+
+    // The settings file of a sheet kind: NC.INI, SHEAR.INI, ROTARY.INI or
+    // LATHE.INI (null for another kind).
+    static const char16_t* FileNameOfKind(int32_t kind);
+    // Reads the "CNC FILENAMES" section of the file and keeps the file for
+    // Save; missing keys take the stored defaults. Returns whether the file
+    // could be read.
+    bool Load(const char16_t* path);
+    // Writes the section into the file of Load, keeping its other lines.
+    // Returns whether the file was saved (0 for settings of no file).
+    bool Save();
+    const VokText& Path() const { return path; }
+
+private:
+    void Bind(IniFile& ini);
+
+    VokText path;
 };
 
 #endif

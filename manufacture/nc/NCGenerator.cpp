@@ -118,8 +118,6 @@ void NCGenerator::CountEmptyLines()
 // The text reader is left to the dialects: the base finds no more words.
 bool NCGenerator::IsWordStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 NCArgList* NCGenerator::Parse(const char*, int32_t*) { return nullptr; }
-NCArgList* NCGenerator::ParseRemark(const char*, int32_t*) { return nullptr; }
-NCArgList* NCGenerator::ParseOther(const char*, int32_t*) { return nullptr; }
 
 NCArgList* NCGenerator::ParseBinary(const void*, int32_t* counter)
 {

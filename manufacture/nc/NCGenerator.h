@@ -211,6 +211,12 @@ public:
     NCArgList* Args() { return m_args; }
     void SetProgramNumber(int32_t number, int32_t flags);
 
+    // Reading NC text: the position advances within the line.
+    static bool IsBlank(char c) { return (c >= 1 && c <= 32) || c == 127; }
+    static void SkipBlanks(const char* line, int32_t* position);
+    // An optional sign ("-" negates) and decimal digits; 0 without digits.
+    static int32_t ReadInteger(const char* line, int32_t* position);
+
     // Readers for dialects and tests.
     NCTransform& Transform() { return m_transform; }
     const NCTransform& Transform() const { return m_transform; }
@@ -254,6 +260,7 @@ public:
     void SetCurrentToolCode(const char* code);
     const char* CurrentToolCode() const { return m_toolCode; }
     void SetCurrentFeed(double feed) { m_currentFeed = feed; }
+    void SetParseOther(int32_t on) { m_parseOther = on; }
 
 protected:
     void FormatAndOutput(const char* format, va_list args);
@@ -347,6 +354,8 @@ protected:
     // Reader state.
     int32_t m_readerMotion;
     int32_t m_readerComment;
+    // While set, the reader takes lines outside comment blocks as other text.
+    int32_t m_parseOther = 0;
 
     DataPasser* m_toolData;
     NCArgList* m_args;

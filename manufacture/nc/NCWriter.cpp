@@ -110,6 +110,7 @@ void NCWriter::Clear()
     islandsWithoutTool = 0;
     passesCapped = 0;
     lastProgramWritten = 0;
+    hasPreviousName = 0;
 }
 
 NCWriter::NCWriter(NCJobData* jobData, const DynPtrArray<SheetArchive>& list, NCFileSettings* settings,
@@ -148,6 +149,8 @@ NCWriter::NCWriter(SheetArchive* one, NCFileSettings* settings, int32_t useNumbe
     VokText path = outputPath && *outputPath ? VokText(outputPath) : OutputPath(name);
     int32_t stop = 0;
     lastProgramWritten = WriteProgram(&stop, name, path, 1, 1, 0, 0);
+    // The number taken is kept for the next program.
+    settings->Save();
     one->ReleaseBuiltNest();
     nest = nullptr;
     host.Unload();
@@ -223,6 +226,7 @@ NCWriter::NCWriter(StoredPart* stored, int32_t latheFlag, NCFileSettings* settin
     }
     int32_t stop = 0;
     lastProgramWritten = WriteProgram(&stop, name, path, 1, 1, 0, 0);
+    settings->Save();
     partSheet->ReleaseBuiltNest();
     nest = nullptr;
     host.Unload();
@@ -343,6 +347,8 @@ int32_t NCWriter::Run(int32_t* stop, NCWriterProgress* progress)
         int32_t materialChanges = next && next->materialIndex != sheet->materialIndex;
         int32_t gaugeChanges = next && next->gaugeIndex != sheet->gaugeIndex;
         MachineInfo* own = sheet->SheetMachine();
+        hasPreviousName = sheet->ncNumber >= 0 && sheet->sheetPart ? 1 : 0;
+        previousName = hasPreviousName ? sheet->sheetPart->name : VokText(u"");
         VokText name = SheetFileName(sheet);
         MachineGroup* group = FindMachineGroup(own);
         int32_t machineCount = group ? group->MachineCount() : 1;

@@ -254,6 +254,10 @@ public:
     Island* moveIsland;
     // The result of the last WriteProgram.
     int32_t lastProgramWritten;
+    // The sheet's program name before the batch run renamed it, so that every
+    // machine of its group removes its own program of that name.
+    VokText previousName;
+    int32_t hasPreviousName;
 
 private:
     void Clear();

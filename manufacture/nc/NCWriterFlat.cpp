@@ -476,9 +476,12 @@ int32_t NCWriter::WriteFlatSheet(int32_t* stop, const VokText& fileName, const V
         DeleteFileW(reinterpret_cast<LPCWSTR>(temp.CStr()));
         return finish(0);
     }
-    // Written under a new name: the program of the old name goes.
-    if (sheet->ncNumber >= 0 && sheet->sheetPart && !sheet->sheetPart->name.EqualsNoCase(fileName.CStr())) {
-        VokText old = OutputPath(sheet->sheetPart->name);
+    // Written under a new name: the program of the old name goes. In a batch
+    // the name is the one the sheet had before the run, for every machine.
+    const bool renamed = batch ? hasPreviousName != 0 : sheet->ncNumber >= 0 && sheet->sheetPart;
+    const VokText oldName = batch ? previousName : (sheet->sheetPart ? sheet->sheetPart->name : VokText(u""));
+    if (renamed && !oldName.EqualsNoCase(fileName.CStr())) {
+        VokText old = OutputPath(oldName);
         if (!old.EqualsNoCase(path.CStr()))
             DeleteFileW(reinterpret_cast<LPCWSTR>(old.CStr()));
     }

@@ -140,10 +140,10 @@ bool NCWriter::PlanHeightControl(Island* island, int32_t clear)
         planned[count++] = {&ignoreSwitchOff, NchWalkBack(island, walk, n - 1, t295), false};
     SelectSectionTool(lastSection);
     double f = 0, t = 0;
-    if (plugin && plugin->CallWithList("PPLHeightFreeze", nullptr, 1, &f))
-        f = plugin->ListValue(0);
-    if (plugin && plugin->CallWithList("PPLHeightThaw", nullptr, 1, &t))
-        t = plugin->ListValue(0);
+    if (plugin) {
+        plugin->CallDouble("PPLHeightFreeze", &f);
+        plugin->CallDouble("PPLHeightThaw", &t);
+    }
     if (f > r) {
         if (t > f)
             t = f;

@@ -192,13 +192,13 @@ double NCWriter::ArcAsChords(ArcDef& arc, double tolerance)
          a += arc.clockwise ? -step : step) {
         double turns[2] = {made == 0 ? before : step, step};
         if (made < 2)
-            plugin->CallWithList("PPLSlowCorner", nullptr, 2, turns);
+            plugin->CallTwoDoubles("PPLSlowCorner", turns[0], turns[1]);
         const double rad = a * 3.14159265358979323846 / 180;
         length += LineTo(arc.centreX + r * std::cos(rad), arc.centreY + r * std::sin(rad));
         ++made;
     }
     double last[2] = {step, after};
-    plugin->CallWithList("PPLSlowCorner", nullptr, 2, last);
+    plugin->CallTwoDoubles("PPLSlowCorner", last[0], last[1]);
     length += LineTo(arc.EndPoint().X(), arc.EndPoint().Y());
     return length;
 }
@@ -594,7 +594,7 @@ int32_t NCWriter::WriteIslandPass(int32_t* stop, Island* island)
         double turns[2] = {CornerAngle(elements > 1 ? elementAt((i + elements - 1) % elements) : nullptr, element),
                            CornerAngle(element, elements > 1 ? elementAt((i + 1) % elements) : nullptr)};
         HeightCallsAt(island, sectionOf.At(i), indexOf.At(i));
-        plugin->CallWithList("PPLSlowCorner", nullptr, 2, turns);
+        plugin->CallTwoDoubles("PPLSlowCorner", turns[0], turns[1]);
         moveBefore = i > 0 ? elementAt(i - 1) : nullptr;
         moveAfter = i + 1 < elements ? elementAt(i + 1) : nullptr;
         moveBeforeKerf = i > 0 ? island->SectionAt(sectionOf.At(i - 1))->kerf : 0;
@@ -676,8 +676,7 @@ int32_t NCWriter::WriteIsland(int32_t* stop, Island* island, const VokText& part
         for (int32_t pass = 1;; ++pass) {
             const Point2D centre = box.Centre();
             double pierceSize = 0;
-            if (plugin->CallWithList("PPLPierceSize", nullptr, 1, &pierceSize))
-                pierceSize = plugin->ListValue(0);
+            plugin->CallDouble("PPLPierceSize", &pierceSize);
             const bool drill = currentToolName.Find(u"DT") == 1 || currentToolName.Find(u"TT") == 1;
             if (pierceSize > box.Width() && pierceSize > box.Height()) {
                 subroutineNumber = PartStart(partBeingWritten ? *partBeingWritten : scratchPart, centre);

@@ -250,3 +250,61 @@ PPL_EXPORT NCArgList* PPLParse(const char* line, int32_t* position)
     return record;
 }
 PPL_EXPORT void PPLDiscard(NCArgList* list) { NCArgList::Free(list); }
+
+// Per-contour questions: the answer goes into value 0 and is returned.
+#define PPL_LIST_ANSWER(entry, op)                                   \
+    PPL_EXPORT intptr_t entry(NCArgList* list)                       \
+    {                                                                \
+        int32_t answer = 0;                                          \
+        WithList(list, [&](NCGenerator* g) { answer = g->op(); });   \
+        SetValue0(list, answer);                                     \
+        return answer;                                               \
+    }
+PPL_LIST_ANSWER(PPLMoreToolPasses, MoreToolPasses)
+PPL_LIST_ANSWER(PPLVaporise, Vaporise)
+PPL_LIST_ANSWER(PPLRounding, Rounding)
+PPL_LIST_ANSWER(PPLSinglePass, SinglePass)
+PPL_LIST_ANSWER(PPLSectionalProcessing, SectionalProcessing)
+PPL_LIST_ANSWER(PPLMultiTorchCapability, MultiTorchCapability)
+#undef PPL_LIST_ANSWER
+
+PPL_EXPORT void PPLDoHeightEnable() { G_DO(DoHeightEnable()); }
+PPL_EXPORT void PPLDoHeightDisable() { G_DO(DoHeightDisable()); }
+PPL_EXPORT void PPLDoHeightFreeze() { G_DO(DoHeightFreeze()); }
+PPL_EXPORT void PPLDoHeightThaw() { G_DO(DoHeightThaw()); }
+PPL_EXPORT intptr_t PPLDoIgnoreSwitchOff(NCArgList* list)
+{
+    WithList(list, [](NCGenerator* g) { g->DoIgnoreSwitchOff(); });
+    return 0;
+}
+// The current tool's distances and sizes; 0 without a generator.
+PPL_EXPORT double PPLHeightFreeze() { return g_generator ? g_generator->HeightFreeze() : 0.0; }
+PPL_EXPORT double PPLHeightThaw() { return g_generator ? g_generator->HeightThaw() : 0.0; }
+PPL_EXPORT double PPLEdgeApproach() { return g_generator ? g_generator->EdgeApproach() : 0.0; }
+PPL_EXPORT double PPLTextSize() { return g_generator ? g_generator->TextSize() : 0.0; }
+PPL_EXPORT double PPLPierceSize() { return g_generator ? g_generator->PierceSize() : 0.0; }
+PPL_EXPORT double PPLCurrentFeed() { return g_generator ? g_generator->CurrentFeed() : 0.0; }
+PPL_EXPORT void PPLSlowCorner(double before, double after) { G_DO(SlowCorner(before, after)); }
+PPL_EXPORT intptr_t PPLStitchStart(NCArgList* list)
+{
+    WithList(list, [](NCGenerator* g) { g->StitchStart(); });
+    return 0;
+}
+PPL_EXPORT intptr_t PPLStitchEnd(NCArgList* list)
+{
+    WithList(list, [](NCGenerator* g) { g->StitchEnd(); });
+    return 0;
+}
+PPL_EXPORT void PPLText(const char* text, double x, double y, double size, double angle, double length)
+{
+    if (g_generator && text)
+        g_generator->Text(text, x, y, size, angle, length);
+}
+PPL_EXPORT intptr_t PPLTextCapability(const char* code)
+{
+    return g_generator && code ? g_generator->TextCapability(code) : 0;
+}
+PPL_EXPORT void PPLMultipleTorches(int32_t count, double spacing, const char* code)
+{
+    G_DO(MultipleTorches(count, spacing, code ? code : "MT"));
+}

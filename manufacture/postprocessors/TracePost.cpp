@@ -168,28 +168,14 @@ TRACE_EXPORT intptr_t PPLPos(NCArgList* list)
     return 0;
 }
 TRACE_EXPORT void PPLToolSelect(const char* code) { Trace("PPLToolSelect %s", code ? code : ""); }
-TRACE_EXPORT intptr_t PPLSlowCorner(NCArgList* list)
-{
-    TraceList("PPLSlowCorner", list);
-    return 0;
-}
+TRACE_EXPORT void PPLSlowCorner(double before, double after) { Trace("PPLSlowCorner %g %g", before, after); }
 TRACE_EXPORT void PPLDoHeightEnable() { Trace("PPLDoHeightEnable"); }
 TRACE_EXPORT void PPLDoHeightDisable() { Trace("PPLDoHeightDisable"); }
 TRACE_EXPORT void PPLDoHeightFreeze() { Trace("PPLDoHeightFreeze"); }
 TRACE_EXPORT void PPLDoHeightThaw() { Trace("PPLDoHeightThaw"); }
 // Mode "freeze": the height is frozen 10 and thawed 4 before the end.
-TRACE_EXPORT intptr_t PPLHeightFreeze(NCArgList* list)
-{
-    if (list && list->count > 0 && TraceMode("freeze"))
-        *list->Value(0) = 10;
-    return 0;
-}
-TRACE_EXPORT intptr_t PPLHeightThaw(NCArgList* list)
-{
-    if (list && list->count > 0 && TraceMode("freeze"))
-        *list->Value(0) = 4;
-    return 0;
-}
+TRACE_EXPORT double PPLHeightFreeze() { return TraceMode("freeze") ? 10 : 0; }
+TRACE_EXPORT double PPLHeightThaw() { return TraceMode("freeze") ? 4 : 0; }
 TRACE_EXPORT void PPLText(const char* text, double x, double y, double size, double angle, double length)
 {
     Trace("PPLText %s %g %g %g %g %g", text ? text : "", x, y, size, angle, length);

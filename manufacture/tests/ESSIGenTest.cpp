@@ -2,10 +2,13 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/AnsiText.h"
 #include "manufacture/nc/ESSIGen.h"
+#include "manufacture/nc/NCArgList.h"
 #include "testing/VokTestFolder.h"
 
 namespace {
@@ -122,4 +125,53 @@ TEST(ESSIGen, RemarksStayInsideTheirBlock)
                   gen.Remark("%s", "4");
                   gen.RelativeMotion();
               }));
+}
+
+// The reader, line by line: comment blocks give remark texts, codes give no
+// record, moves give line and arc records in sheet coordinates.
+TEST(ESSIGen, ReadsLinesBackAsRecords)
+{
+    ProgramESSI gen;
+    gen.Initialise(0, 3000, 1500, 1, 1, 0, 0);
+    gen.SetDecimalPlaces(1);
+    gen.RelativeMotion();
+    gen.MoveTo(200, 100);
+    struct Case {
+        const char* line;
+        int32_t code;   // -1: no record
+        const char* text;
+        std::vector<double> values;
+    } cases[] = {
+        {"3", -1, nullptr, {}},
+        {"MATERIAL STEEL", 1, "MATERIAL STEEL", {}},
+        {"4", -1, nullptr, {}},
+        {"  +1000+500", 6, nullptr, {200, 100, 300, 150, 0}},
+        {"$+10+10", 6, nullptr, {300, 150, 301, 151, 1}},
+        {"-500+0+0-500-", 7, nullptr, {301, 151, 251, 151, 301, 101, 1, 0}},
+        {"+500+0+0+500+", 7, nullptr, {251, 151, 301, 151, 251, 201, 0, 0}},
+        {"39+1200", -1, nullptr, {}},
+        {"71", -1, nullptr, {}},
+        {"", -1, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        int32_t position = 0;
+        NCArgList* record = gen.Parse(c.line, &position);
+        if (c.code < 0) {
+            EXPECT_EQ(nullptr, record) << c.line;
+            NCArgList::Free(record);
+            continue;
+        }
+        ASSERT_NE(nullptr, record) << c.line;
+        EXPECT_EQ(c.code, record->code) << c.line;
+        EXPECT_EQ(static_cast<int32_t>(std::strlen(c.line)), position) << c.line;
+        if (c.text)
+            EXPECT_STREQ(c.text, record->text) << c.line;
+        ASSERT_EQ(static_cast<int32_t>(c.values.size()), record->count) << c.line;
+        for (size_t i = 0; i < c.values.size(); ++i)
+            EXPECT_NEAR(c.values[i], record->Get(static_cast<int32_t>(i)), 1e-9) << c.line << " value " << i;
+        NCArgList::Free(record);
+    }
+    // Reading leaves the generator where the program ends.
+    EXPECT_NEAR(301, gen.Transform().SheetX(), 1e-9);
+    EXPECT_NEAR(151, gen.Transform().SheetY(), 1e-9);
 }

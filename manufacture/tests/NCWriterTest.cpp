@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/AnsiText.h"
+#include "core/ByteBuffer.h"
 #include "core/UiMessage.h"
 #include "database/VokDatabase.h"
 #include "geometry/elements/ArcDef.h"
@@ -19,12 +20,18 @@
 #include "geometry/elements/Def.h"
 #include "geometry/elements/TextDef.h"
 #include "geometry/flat/Section.h"
+#include "item/ItemClasses.h"
+#include "job/document/JobClasses.h"
+#include "job/document/ManualNestJob.h"
 #include "manufacture/machines/MachineGroup.h"
 #include "manufacture/nc/NCFileSettings.h"
 #include "manufacture/nc/NCWriter.h"
 #include "manufacture/sheets/SheetSection.h"
 #include "manufacture/sheets/ToolWork.h"
 #include "manufacture/tests/MainRoadSheet.h"
+#include "persist/IniFile.h"
+#include "persist/StoreArchive.h"
+#include "persist/iniStruct.h"
 #include "testing/VokTestFolder.h"
 
 namespace {
@@ -237,6 +244,56 @@ TEST(NCWriter, TheEssiPluginWritesTheSameSheet)
     for (size_t i = 0; i < moves.size(); ++i) {
         EXPECT_NEAR(expected[i].first, moves[i].first, 0.002) << i;
         EXPECT_NEAR(expected[i].second, moves[i].second, 0.002) << i;
+    }
+}
+
+// The sheet in relative ESSI, read back by the plug-in's reader, lands on
+// the points of the absolute G-code program within one unit: the relative
+// moves do not drift, and every contour closes where the G-code one does.
+TEST(NCWriter, RelativeEssiReadsBackOnTheSheetsPoints)
+{
+    WriterRoad w(u"VokEssi.dll", u"esi");
+    w.road.machine->relativeOutput = 1;
+    NCWriter writer(&w.job, w.list, &w.settings, 0);
+    w.Run(writer);
+    ASSERT_EQ(1, writer.lastProgramWritten);
+    const std::string program = NwRead(w.Program(u"0001.esi"));
+    ASSERT_NE(std::string::npos, program.find("RELATIVE")) << program;
+
+    PostProcessorHost host;
+    ASSERT_TRUE(host.Load(NwWide(std::string(VOK_POSTPROCESSOR_FOLDER) + "VokEssi.dll").c_str(), nullptr, false,
+                          nullptr));
+    LibraryHandle* pp = host.Library();
+    pp->PPLInitialise(0, mainroad::kSheetWidth, mainroad::kSheetHeight, 1, 1, 0, 0);
+    pp->PPLSetDecimalPlaces(w.road.machine->decimalPlaces + 1);   // as the writer sets it
+    pp->PPLRelativeMotion();
+    std::vector<std::pair<double, double>> points;
+    std::istringstream lines(program);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        int32_t position = 0;
+        while (NCArgList* record = pp->PPLParse(line.c_str(), &position)) {
+            if (record->code == 6 || record->code == 7)
+                points.emplace_back(record->Get(2), record->Get(3));
+            pp->PPLDiscard(record);
+        }
+    }
+
+    WriterRoad g(u"VokWordAddress.dll");
+    NCWriter gcode(&g.job, g.list, &g.settings, 0);
+    g.Run(gcode);
+    std::vector<GContour> contours = GContours(NwRead(g.Program(u"0001.ngc")));
+    std::vector<std::pair<double, double>> expected;
+    for (const GContour& c : contours) {
+        expected.emplace_back(c.x0, c.y0);
+        expected.insert(expected.end(), c.points.begin(), c.points.end());
+    }
+    ASSERT_EQ(expected.size(), points.size()) << program;
+    for (size_t i = 0; i < points.size(); ++i) {
+        EXPECT_NEAR(expected[i].first, points[i].first, 1) << i;
+        EXPECT_NEAR(expected[i].second, points[i].second, 1) << i;
     }
 }
 
@@ -511,6 +568,64 @@ TEST(NCWriter, AMachineGroupWritesTheSheetForEachMachine)
         ASSERT_FALSE(progress.steps.empty());
         EXPECT_EQ(std::make_pair(forGroup ? 3 : 1, forGroup ? 3 : 1), progress.steps.back());
     }
+}
+
+// A group of three writes three programs per sheet under the sheet's one
+// number; the counter, saved with the settings, names the next run's
+// programs, and each machine's program of the old number goes.
+TEST(NCWriter, AGroupOfThreeKeepsItsCounterBetweenRuns)
+{
+    WriterRoad w(u"VokWordAddress.dll");
+    VokDatabase& db = w.road.db.database;
+    w.road.machine->filePrefix = u"P";
+    const char16_t* others[] = {u"Laser", u"Oxy"};
+    for (const char16_t* name : others) {
+        MachineInfo* m = new MachineInfo();
+        m->name = name;
+        m->AddTool(u"Torch", u"CT1");
+        m->folder = w.road.machine->folder;
+        m->postProcessor = u"VokWordAddress.dll";
+        m->ncFolder = w.road.machine->ncFolder;
+        m->fileExtension = u"ngc";
+        m->filePrefix.Format(u"%c", name[0]);
+        db.machines.InsertAt(m, -1);
+    }
+    MachineGroup* group = new MachineGroup(u"Cutting");
+    group->AddMachine(u"Oxy");
+    group->AddMachine(u"Plasma");
+    group->AddMachine(u"Laser");
+    db.machineGroups.AddGroup(group);
+    VokTestFolder iniFolder{"NCWriterIni"};
+    std::u16string ini = iniFolder.Path(u"NC.INI");
+    NwWrite(ini, "[OTHER]\r\nKEEP=1\r\n[CNC FILENAMES]\r\nPAD TO LENGTH=4\r\nNEXT SHEET NUMBER=7\r\n"
+                 "MINIMUM FILE NUMBER=1\r\n");
+    for (int32_t run = 0; run < 2; ++run) {
+        NCFileSettings settings;
+        ASSERT_TRUE(settings.Load(ini.c_str()));
+        EXPECT_EQ(1, settings.writeNcForGroup);   // the file's default
+        NCWriter writer(&w.job, w.list, &settings, 0);
+        w.Run(writer);
+        EXPECT_TRUE(writer.log.IsEmpty()) << AnsiText(writer.log.CStr()).CStr();
+        EXPECT_EQ(8 + run, settings.nextSheetNumber);
+        EXPECT_TRUE(settings.Save());
+        for (const char16_t* prefix : {u"O", u"P", u"L"}) {
+            std::u16string program = std::u16string(prefix) + (run ? u"0008.ngc" : u"0007.ngc");
+            EXPECT_NE(std::string::npos, NwRead(w.Program(program.c_str())).find("G00"))
+                << run << AnsiText(program.c_str()).CStr();
+        }
+        EXPECT_EQ(3, w.folder.FileCount());
+    }
+    db.machineGroups.groups.DeleteAll();
+    NCFileSettings saved;
+    saved.Load(ini.c_str());
+    EXPECT_EQ(9, saved.nextSheetNumber);
+    EXPECT_EQ(4, saved.padToLength);
+    // The file's other sections stay.
+    IniFile file(ini.c_str());
+    int32_t keep = 0;
+    file.Add(new iniInteger(u"OTHER", u"KEEP", &keep, 0));
+    file.Read();
+    EXPECT_EQ(1, keep);
 }
 
 // With subroutines on, a part placed again is announced as a repeat of the
@@ -1033,4 +1148,76 @@ TEST(NCWriterMoves, CirclesGetTransitionLinesWhereTheKerfChanges)
     same.w.writer.currentPosition = circle.StartPoint();
     same.w.writer.CircleTo(&circle);
     EXPECT_TRUE(same.Calls("PPLLineTo").empty());
+}
+
+// A job with a nested sheet, saved and read back, writes the same program
+// byte for byte: the sheet finds its parts in the job's items again.
+TEST(NCWriter, AJobReadBackWritesTheSameProgram)
+{
+    RegisterProbe();
+    RegisterItemClasses();
+    RegisterJobClasses();
+    nesttest::RegisterClasses();
+    WriterRoad w(u"VokWordAddress.dll");
+    ManualNestJob job;
+    job.Clear(1);
+    for (const auto& developed : w.road.items) {
+        ItemStruct* item = ItemStruct::Clone(&developed->item, false, false);
+        item->storedParts.SetOwns(true);
+        if (item->storedParts.Count() == 0 && developed->Stored())
+            item->AddStoredPart(developed->Stored()->part->Clone(0), 0, 0, 2, false, false, false, false);
+        job.items.InsertAt(item, -1);
+    }
+    SheetArchive* sheet = new SheetArchive(0, 0, mainroad::SheetOutline(), nullptr, nullptr);
+    const struct {
+        int32_t item;
+        double x, y;
+    } places[] = {{0, 20, 20}, {1, 560, 20}, {1, 560, 640}, {2, 1000, 20}, {2, 1340, 20}};
+    for (const auto& p : places)
+        sheet->nestGroup.AddPosition(job.items.At(p.item)->storedParts.Items()[0], Point2D(p.x, p.y), 0, 0, 1, 0, 1);
+    LeadsInfo leads;
+    leads.leadInKind = 1;
+    leads.leadOutKind = 1;
+    leads.leadInLength = 8;
+    leads.leadOutLength = 4;
+    for (int32_t i = 0; i < sheet->nestGroup.CutOrder.GetCount(); ++i)
+        sheet->nestGroup.CutOrder.GetPos(i)->SetLeads(&leads);
+    sheet->SetToolWork(new ToolWork(w.road.machine->name.CStr()));
+    job.sheetArchives.InsertAt(sheet, -1);
+
+    // Both writes start from the same file number.
+    auto write = [&](ManualNestJob& from, const std::u16string& folder) {
+        w.road.machine->ncFolder = folder.c_str();
+        w.settings.nextSheetNumber = 1;
+        DynPtrArray<SheetArchive> sheets(false);
+        for (int32_t i = 0; i < from.sheetArchives.Count(); ++i)
+            sheets.InsertAt(dynamic_cast<SheetArchive*>(from.sheetArchives.Items()[i]), -1);
+        NCWriter writer(&w.job, sheets, &w.settings, 0);
+        w.Run(writer);
+        EXPECT_EQ(1, writer.lastProgramWritten) << AnsiText(writer.log.CStr()).CStr();
+        return NwRead(folder + u"0001.ngc");
+    };
+    VokTestFolder again{"NCWriterJobAgain"};
+    const std::string first = write(job, w.folder.Folder());
+    ASSERT_NE(std::string::npos, first.find("G01")) << first;
+
+    ByteBuffer bytes;
+    StoreArchive out(StoreArchive::Writing, ManualNestJob::FileVersion, 0, nullptr, StoreArchive::TextModeUnicode);
+    ASSERT_TRUE(out.WriteObjectToBuffer(&job, bytes));
+    ManualNestJob back;
+    back.Clear(0);
+    StoreArchive in(StoreArchive::Reading, ManualNestJob::FileVersion, 0xFFFFFFFFu, nullptr,
+                    StoreArchive::TextModeDefault);
+    ASSERT_TRUE(in.ReadIntoObjectFromBuffer(&back, bytes));
+    EXPECT_EQ(0u, in.ErrorBits());
+    ASSERT_EQ(1, back.sheetArchives.Count());
+    SheetArchive* read = dynamic_cast<SheetArchive*>(back.sheetArchives.Items()[0]);
+    ASSERT_NE(nullptr, read);
+    for (int32_t i = 0; i < read->PartCount(); ++i)
+        EXPECT_NE(nullptr, read->StoredPartAt(i)) << i;
+    EXPECT_EQ(first, write(back, again.Folder()));
+    while (read->ReleaseBuiltNest()) {
+    }
+    while (sheet->ReleaseBuiltNest()) {
+    }
 }

@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <cmath>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/AnsiText.h"
 #include "manufacture/nc/PostProcessorHost.h"
@@ -117,4 +120,86 @@ TEST(EssiPlugin, WritesTheSheetAsClosedRelativeContours)
               "-2500-1500\r\n3\r\nPIERCE\r\n4\r\n+4000+\r\n++3000\r\n-500+500-500++\r\n-3500+\r\n+-3500\r\n"
               "3\r\nPARK\r\n4\r\n-1000-1000\r\n3\r\nEND OF SHEET\r\n4\r\n63\r\n",
               WapRead(path));
+}
+
+namespace {
+
+// A contour as read back: the pierce point and the sheet points of the moves
+// after it, up to the next remark.
+struct ReadContour {
+    double x0, y0;
+    std::vector<std::pair<double, double>> points;
+};
+
+// Reads an ESSI program back through the plug-in's reader, set up as the
+// writer was (2500 x 1250, millimetres, the given decimals, relative).
+std::vector<ReadContour> ReadEssi(LibraryHandle* pp, const std::string& program, int32_t decimals,
+                                  std::vector<std::string>* remarks)
+{
+    pp->PPLInitialise(0, 2500, 1250, 1, 1, 0, 0);
+    pp->PPLSetDecimalPlaces(decimals);
+    pp->PPLRelativeMotion();
+    std::vector<ReadContour> out;
+    bool inContour = false;
+    double x = 0, y = 0;
+    std::istringstream in(program);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        int32_t position = 0;
+        while (NCArgList* record = pp->PPLParse(line.c_str(), &position)) {
+            if (record->code == 1) {
+                std::string text = record->text ? record->text : "";
+                if (remarks)
+                    remarks->push_back(text);
+                inContour = text == "PIERCE";
+                if (inContour)
+                    out.push_back(ReadContour{x, y, {}});
+            } else if (record->code == 6 || record->code == 7) {
+                EXPECT_NEAR(x, record->Get(0), 1e-9);   // each move starts where the last ended
+                EXPECT_NEAR(y, record->Get(1), 1e-9);
+                x = record->Get(2);
+                y = record->Get(3);
+                if (inContour)
+                    out.back().points.emplace_back(x, y);
+            }
+            pp->PPLDiscard(record);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Read back by the ESSI reader, the relative program's contours start at
+// their pierce points and close there within one unit.
+TEST(EssiPlugin, RelativeOutputReadsBackAsClosedContours)
+{
+    PostProcessorHost host;
+    std::string plugin = std::string(VOK_POSTPROCESSOR_FOLDER) + "VokEssi.dll";
+    ASSERT_TRUE(host.Load(WapWide(plugin).c_str(), nullptr, false, nullptr));
+    VokTestFolder folder{"EssiRead"};
+    std::string path = AnsiText(folder.Path(u"sheet.esi").c_str()).CStr();
+    WriteSheet(host.Library(), WapWide(path), u"JOB 12", true, 1);
+    std::vector<std::string> remarks;
+    std::vector<ReadContour> contours = ReadEssi(host.Library(), WapRead(path), 1, &remarks);
+    ASSERT_EQ(2u, contours.size());
+    const double pierces[2][2] = {{350, 250}, {100, 100}};
+    for (size_t c = 0; c < contours.size(); ++c) {
+        EXPECT_NEAR(pierces[c][0], contours[c].x0, 1) << c;
+        EXPECT_NEAR(pierces[c][1], contours[c].y0, 1) << c;
+        ASSERT_FALSE(contours[c].points.empty());
+        // The hole's contour is followed by the traverse to the outline.
+        const std::pair<double, double>& end =
+            contours[c].points[contours[c].points.size() - (c + 1 < contours.size() ? 2 : 1)];
+        EXPECT_NEAR(contours[c].x0, end.first, 1) << c;
+        EXPECT_NEAR(contours[c].y0, end.second, 1) << c;
+    }
+    // The corner of the outline, and remarks read as their texts.
+    EXPECT_NEAR(500, contours[1].points[0].first, 1e-6);
+    EXPECT_NEAR(100, contours[1].points[0].second, 1e-6);
+    EXPECT_EQ((std::vector<std::string>{"PROGRAM 1", "JOB 12", "HOME=BOTTOM LEFT", "METRIC", "RELATIVE",
+                                        "PART PLATE (A)", "PIERCE", "PIERCE", "PARK", "END OF SHEET"}),
+              remarks);
 }
