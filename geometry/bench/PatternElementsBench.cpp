@@ -6,93 +6,42 @@
 // Each reports its time as a
 // ratio to a reference run in the same process (developing the bench's
 // plain rectangular straight), so that results compare across machines.
-#include "geometry/bench/VokBenchmark.h"
-
-#include <chrono>
-#include <memory>
-
-#include "patterns/base/Pattern.h"
-#include "patterns/model3d/Pattern3D.h"
-#include "testing/patternbench/PatternBench.h"
+#include "geometry/bench/FittingBench.h"
 
 namespace {
 
-void ElementBenchOnce(Pattern& pattern, bool model)
-{
-    if (model) {
-        std::unique_ptr<Pattern3D> built(new Pattern3D(&pattern));
-        pattern.Build3D(built.get());
-        benchmark::DoNotOptimize(built.get());
-    } else {
-        pattern.Develop();
-        benchmark::DoNotOptimize(pattern.parts);
-    }
-}
+void BM_DevelopRoundStraight(benchmark::State& state) { FittingBenchRun(state, 90101, false); }
+void BM_DevelopOvalStraight(benchmark::State& state) { FittingBenchRun(state, 90102, false); }
+void BM_DevelopSegmentBend(benchmark::State& state) { FittingBenchRun(state, 90103, false); }
+void BM_DevelopBranchOnRound(benchmark::State& state) { FittingBenchRun(state, 90104, false); }
+void BM_BuildRoundStraight(benchmark::State& state) { FittingBenchRun(state, 90101, true); }
+void BM_BuildOvalStraight(benchmark::State& state) { FittingBenchRun(state, 90102, true); }
+void BM_BuildSegmentBend(benchmark::State& state) { FittingBenchRun(state, 90103, true); }
+void BM_BuildBranchOnRound(benchmark::State& state) { FittingBenchRun(state, 90104, true); }
 
-double ElementBenchSeconds(Pattern& pattern, bool model, int32_t repeats)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (int32_t i = 0; i < repeats; ++i)
-        ElementBenchOnce(pattern, model);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-           repeats;
-}
+void BM_DevelopRectStraight(benchmark::State& state) { FittingBenchRun(state, 1, false); }
+void BM_DevelopInnerDuctStraight(benchmark::State& state) { FittingBenchRun(state, 412, false); }
+void BM_BuildRectStraight(benchmark::State& state) { FittingBenchRun(state, 1, true); }
+void BM_BuildInnerDuctStraight(benchmark::State& state) { FittingBenchRun(state, 412, true); }
 
-// The reference: developing the plain rectangular straight of the bench.
-double ElementBenchReference()
-{
-    static double seconds = 0;
-    if (seconds == 0) {
-        BenchItem reference(90001);
-        seconds = ElementBenchSeconds(*reference.GetPattern(), false, 200);
-    }
-    return seconds;
-}
-
-void ElementBenchRun(benchmark::State& state, int32_t number, bool model)
-{
-    BenchDatabase database;
-    BenchItem item(number);
-    Pattern& pattern = *item.GetPattern();
-    const double reference = ElementBenchReference();
-    for (auto _ : state)
-        ElementBenchOnce(pattern, model);
-    const double own = ElementBenchSeconds(pattern, model, 20);
-    state.counters["vsReference"] = reference > 0 ? own / reference : 0;
-}
-
-void BM_DevelopRoundStraight(benchmark::State& state) { ElementBenchRun(state, 90101, false); }
-void BM_DevelopOvalStraight(benchmark::State& state) { ElementBenchRun(state, 90102, false); }
-void BM_DevelopSegmentBend(benchmark::State& state) { ElementBenchRun(state, 90103, false); }
-void BM_DevelopBranchOnRound(benchmark::State& state) { ElementBenchRun(state, 90104, false); }
-void BM_BuildRoundStraight(benchmark::State& state) { ElementBenchRun(state, 90101, true); }
-void BM_BuildOvalStraight(benchmark::State& state) { ElementBenchRun(state, 90102, true); }
-void BM_BuildSegmentBend(benchmark::State& state) { ElementBenchRun(state, 90103, true); }
-void BM_BuildBranchOnRound(benchmark::State& state) { ElementBenchRun(state, 90104, true); }
-
-void BM_DevelopRectStraight(benchmark::State& state) { ElementBenchRun(state, 1, false); }
-void BM_DevelopInnerDuctStraight(benchmark::State& state) { ElementBenchRun(state, 412, false); }
-void BM_BuildRectStraight(benchmark::State& state) { ElementBenchRun(state, 1, true); }
-void BM_BuildInnerDuctStraight(benchmark::State& state) { ElementBenchRun(state, 412, true); }
-
-void BM_DevelopSquareThroatBend(benchmark::State& state) { ElementBenchRun(state, 3, false); }
-void BM_DevelopRadiusBend(benchmark::State& state) { ElementBenchRun(state, 23, false); }
-void BM_DevelopMitredBend(benchmark::State& state) { ElementBenchRun(state, 354, false); }
-void BM_BuildSquareThroatBend(benchmark::State& state) { ElementBenchRun(state, 3, true); }
-void BM_BuildRadiusBend(benchmark::State& state) { ElementBenchRun(state, 23, true); }
-void BM_BuildMitredBend(benchmark::State& state) { ElementBenchRun(state, 354, true); }
-void BM_DevelopDamperBox(benchmark::State& state) { ElementBenchRun(state, 124, false); }
-void BM_BuildDamperBox(benchmark::State& state) { ElementBenchRun(state, 124, true); }
-void BM_DevelopDamperBlades(benchmark::State& state) { ElementBenchRun(state, 921, false); }
-void BM_BuildDamperBlades(benchmark::State& state) { ElementBenchRun(state, 921, true); }
-void BM_DevelopPlenumBox(benchmark::State& state) { ElementBenchRun(state, 926, false); }
-void BM_BuildPlenumBox(benchmark::State& state) { ElementBenchRun(state, 926, true); }
-void BM_DevelopGrilleBox(benchmark::State& state) { ElementBenchRun(state, 19, false); }
-void BM_BuildGrilleBox(benchmark::State& state) { ElementBenchRun(state, 19, true); }
-void BM_DevelopRectTaper(benchmark::State& state) { ElementBenchRun(state, 2, false); }
-void BM_BuildRectTaper(benchmark::State& state) { ElementBenchRun(state, 2, true); }
-void BM_DevelopSquareToRound(benchmark::State& state) { ElementBenchRun(state, 8, false); }
-void BM_BuildSquareToRound(benchmark::State& state) { ElementBenchRun(state, 8, true); }
+void BM_DevelopSquareThroatBend(benchmark::State& state) { FittingBenchRun(state, 3, false); }
+void BM_DevelopRadiusBend(benchmark::State& state) { FittingBenchRun(state, 23, false); }
+void BM_DevelopMitredBend(benchmark::State& state) { FittingBenchRun(state, 354, false); }
+void BM_BuildSquareThroatBend(benchmark::State& state) { FittingBenchRun(state, 3, true); }
+void BM_BuildRadiusBend(benchmark::State& state) { FittingBenchRun(state, 23, true); }
+void BM_BuildMitredBend(benchmark::State& state) { FittingBenchRun(state, 354, true); }
+void BM_DevelopDamperBox(benchmark::State& state) { FittingBenchRun(state, 124, false); }
+void BM_BuildDamperBox(benchmark::State& state) { FittingBenchRun(state, 124, true); }
+void BM_DevelopDamperBlades(benchmark::State& state) { FittingBenchRun(state, 921, false); }
+void BM_BuildDamperBlades(benchmark::State& state) { FittingBenchRun(state, 921, true); }
+void BM_DevelopPlenumBox(benchmark::State& state) { FittingBenchRun(state, 926, false); }
+void BM_BuildPlenumBox(benchmark::State& state) { FittingBenchRun(state, 926, true); }
+void BM_DevelopGrilleBox(benchmark::State& state) { FittingBenchRun(state, 19, false); }
+void BM_BuildGrilleBox(benchmark::State& state) { FittingBenchRun(state, 19, true); }
+void BM_DevelopRectTaper(benchmark::State& state) { FittingBenchRun(state, 2, false); }
+void BM_BuildRectTaper(benchmark::State& state) { FittingBenchRun(state, 2, true); }
+void BM_DevelopSquareToRound(benchmark::State& state) { FittingBenchRun(state, 8, false); }
+void BM_BuildSquareToRound(benchmark::State& state) { FittingBenchRun(state, 8, true); }
 
 BENCHMARK(BM_DevelopRoundStraight);
 BENCHMARK(BM_DevelopOvalStraight);
