@@ -31,6 +31,9 @@ public:
     bool AllDone() const { return m_done == m_steps.size(); }
     // True when a dialog had to be ended because the steps did not end it.
     bool Rescued() const { return m_rescued; }
+    // No step runs before ready() holds: a tick can come while the dialog is
+    // still being made (its making may run messages of its own).
+    void WaitFor(std::function<bool()> ready) { m_ready = std::move(ready); }
 
     // The visible top-level window of this thread that holds the item.
     static HWND FindDialogWithItem(int id)
@@ -80,6 +83,8 @@ private:
         ModalSteps* self = s_current;
         if (!self || self->m_busy)
             return;
+        if (self->m_done == 0 && self->m_ready && !self->m_ready())
+            return;
         if (self->m_done >= self->m_steps.size()) {
             // A dialog still open well after the last step would hang the
             // test: end it.
@@ -96,6 +101,7 @@ private:
     }
 
     std::vector<std::function<void()>> m_steps;
+    std::function<bool()> m_ready;
     size_t m_done = 0;
     bool m_busy = false;
     bool m_rescued = false;

@@ -645,6 +645,7 @@ TEST_F(TakeOffDialogFixture, ApplyChangesTheDimsAndTheViewAndOkHandsTheItemBack)
                           EXPECT_EQ(u"Radius bend 100% as drawn", WindowCaption(dialog.Handle()));
                           ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdOk);
                       }});
+    steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
     dialog.Run(true);
     EXPECT_FALSE(steps.Rescued());
     EXPECT_TRUE(dialog.IsAcceptedItem());
@@ -674,6 +675,7 @@ TEST_F(TakeOffDialogFixture, CancelLeavesTheItemByteForByte)
                       },
                       [&] { ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel); }});
     dialog.whileDeveloping = [](ItemStruct*) {};
+    steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
     dialog.Run(true);
     EXPECT_FALSE(steps.Rescued());
     EXPECT_FALSE(dialog.IsAcceptedItem());
@@ -702,6 +704,7 @@ TEST_F(TakeOffDialogFixture, ATextThatIsNoNumberKeepsTheUserOnTheDims)
                           EXPECT_EQ(u"12x", EditText(dialog.DimEdit(1)));
                           ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel);
                       }});
+    steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
     dialog.Run(true);
     EXPECT_FALSE(steps.Rescued());
     EXPECT_FALSE(applied);
@@ -738,6 +741,7 @@ TEST_F(TakeOffDialogFixture, ReadOnlyDialogAcceptsOkWithoutApplyingAnything)
                           // The End key reaches OK even while the button is greyed.
                           dialog.OnOk();
                       }});
+    steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
     dialog.Run(true);
     EXPECT_FALSE(steps.Rescued());
     EXPECT_FALSE(okEnabled);
@@ -786,6 +790,7 @@ TEST_F(TakeOffDialogFixture, LeavingAPageStoresItAndAFaultyPageKeepsTheUserThere
                           pageBack = dialog.CurrentPage();
                           ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdOk);
                       }});
+    steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
     dialog.Run(true);
     EXPECT_FALSE(steps.Rescued());
     EXPECT_EQ(TakeOffDialog::PageDims, pageAfterFault);
@@ -826,6 +831,7 @@ TEST_F(TakeOffDialogFixture, KeysApplyAndEscapeWaitsWhileTheViewIsEdited)
                           dialog.View()->SetMaximised(0);
                           key(VK_ESCAPE);
                       }});
+    steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
     dialog.Run(true);
     EXPECT_FALSE(steps.Rescued());
     EXPECT_DOUBLE_EQ(typed, applied);
@@ -884,6 +890,7 @@ TEST_F(TakeOffDialogFixture, PatternActionsRunWhenThePatternAgreesAndThePagesFol
                           ModalSteps::Click(dlg, TakeOffDialog::IdPatternButton1);
                           ModalSteps::Click(dlg, TakeOffDialog::IdCancel);
                       }});
+    steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
     dialog.Run(true);
     EXPECT_FALSE(steps.Rescued());
     EXPECT_TRUE(firstShown);
@@ -916,6 +923,7 @@ TEST_F(TakeOffDialogFixture, CancelWhileTheViewWaitsForInputEndsTheWaitFirst)
                           waiting = dialog.View()->IsWaitingForInput();
                           ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel);
                       }});
+    steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
     dialog.Run(true);
     EXPECT_FALSE(steps.Rescued());
     EXPECT_TRUE(waiting);
@@ -989,6 +997,7 @@ TEST_F(TakeOffDialogFixture, DevelopmentsStepRoundTheItemsPartsAndFollowItsDims)
                           ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdDevelopments);
                       },
                       [&] { ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel); }});
+    steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
     dialog.Run(true);
     EXPECT_FALSE(steps.Rescued());
     EXPECT_TRUE(pictured);
@@ -1154,6 +1163,7 @@ TEST_F(TakeOffDialogFixture, ItemFileModesSaveTheGivenItem)
                               if (IsWindow(dialog.Handle()))
                                   ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel);
                           }});
+        steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
         dialog.Run(true);
         EXPECT_FALSE(steps.Rescued());
         EXPECT_EQ(c.accepted, dialog.IsAcceptedItem());
