@@ -1,5 +1,6 @@
 // StoredValueList: the stream form of a list of plain values (32- or 64-bit
-// integers, or points as embedded objects): a count, then the values.
+// integers, reals, texts, or points as embedded objects): a count, then the
+// values.
 // Reading empties the list first and checks the count against the section.
 #ifndef VOK_PERSIST_STOREDVALUELIST_H
 #define VOK_PERSIST_STOREDVALUELIST_H
@@ -10,6 +11,17 @@
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
 #include "persist/StoreArchive.h"
+
+// Reading: a count no list can have, or one the section cannot hold, damages
+// the stream.
+inline bool StoredListCountFits(StoreArchive& archive, int32_t n, uint32_t bytesEach)
+{
+    if (n >= 0 && archive.CountFits(n, bytesEach))
+        return true;
+    if (!archive.ErrorBits())
+        archive.RaiseError(StoreArchive::ErrorDamaged);
+    return false;
+}
 
 template <class T>
 void TransferStoredValueList(StoreArchive& archive, DynArray<T>& list)
@@ -22,11 +34,31 @@ void TransferStoredValueList(StoreArchive& archive, DynArray<T>& list)
         return;
     }
     list.RemoveAll();
-    if (n < 0 || !archive.CountFits(n, uint32_t(sizeof(T))))
+    if (!StoredListCountFits(archive, n, uint32_t(sizeof(T))))
         return;
     for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
         T value = 0;
         archive.Transfer(value);
+        list.InsertAt(value, -1);
+    }
+}
+
+// A list of reals, each stored as the archive stores doubles.
+inline void TransferStoredRealList(StoreArchive& archive, DynArray<double>& list)
+{
+    int32_t n = list.Count();
+    archive.Transfer(n);
+    if (!archive.IsReading()) {
+        for (int32_t i = 0; i < n; ++i)
+            archive.TransferDouble(list.At(i));
+        return;
+    }
+    list.RemoveAll();
+    if (!StoredListCountFits(archive, n, 4))
+        return;
+    for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
+        double value = 0;
+        archive.TransferDouble(value);
         list.InsertAt(value, -1);
     }
 }
@@ -43,7 +75,7 @@ void TransferStoredObjectValues(StoreArchive& archive, DynArray<T>& list)
         return;
     }
     list.RemoveAll();
-    if (n < 0 || !archive.CountFits(n, 4))
+    if (!StoredListCountFits(archive, n, 4))
         return;
     for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
         T value;
@@ -60,11 +92,8 @@ inline void TransferStoredTextList(StoreArchive& archive, DynPtrArray<VokText>& 
         list.DeleteAll();
         int32_t n = 0;
         archive.Transfer(n);
-        if (n < 0 || !archive.CountFits(n, 1)) {
-            if (!archive.ErrorBits())
-                archive.RaiseError(StoreArchive::ErrorDamaged);
+        if (!StoredListCountFits(archive, n, 1))
             return;
-        }
         for (int32_t i = 0; i < n && !archive.ErrorBits(); ++i) {
             VokText* text = new VokText();
             archive.TransferText(*text);

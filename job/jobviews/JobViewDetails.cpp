@@ -3,31 +3,8 @@
 #include "job/jobviews/JobListView.h"
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
+#include "persist/StoredValueList.h"
 #include "reports/designers/ReportColumn.h"
-
-namespace {
-
-void TransferTexts(StoreArchive& archive, DynPtrArray<VokText>& texts)
-{
-    int32_t count = texts.Count();
-    archive.Transfer(count);
-    if (archive.IsWriting()) {
-        for (int32_t i = 0; i < texts.Count(); ++i)
-            archive.TransferText(*texts.Items()[i]);
-        return;
-    }
-    // A count read from the file is trusted only as far as the texts read.
-    for (int32_t i = 0; i < count && archive.ErrorBits() == 0; ++i) {
-        VokText* text = new VokText;
-        if (!archive.TransferText(*text)) {
-            delete text;
-            break;
-        }
-        texts.InsertAt(text, -1);
-    }
-}
-
-} // namespace
 
 JobViewDetails::JobViewDetails()
     : view(nullptr), sectionBar(1), autoArrange(1), filterHistory(true), recentScripts(true)
@@ -87,7 +64,7 @@ void JobViewDetails::Serialise(StoreArchive& archive)
         for (int32_t i = 0; i < count; ++i)
             archive.WriteObject(list.Items()[i]);
     }
-    TransferTexts(archive, filterHistory);
+    TransferStoredTextList(archive, filterHistory);
 
     archive.NextSection();
     int32_t mode = reading ? -1 : view->GetViewMode();
@@ -102,6 +79,6 @@ void JobViewDetails::Serialise(StoreArchive& archive)
         view->SetAutoArrange(autoArrange != 0, false);
         recentScripts.DeleteAll();
     }
-    TransferTexts(archive, recentScripts);
+    TransferStoredTextList(archive, recentScripts);
     archive.EndObject();
 }

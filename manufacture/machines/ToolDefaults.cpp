@@ -9,6 +9,7 @@
 #include "manufacture/machines/ToolPage.h"
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
+#include "persist/StoredValueList.h"
 
 namespace {
 
@@ -37,30 +38,6 @@ void SetKindAt(DynArray<int32_t>& list, int32_t i, int32_t kind)
 {
     if (i >= 0 && i < list.Count())
         list.At(i) = kind;
-}
-
-void TransferInts(StoreArchive& archive, DynArray<int32_t>& list)
-{
-    int32_t count = list.Count();
-    if (archive.IsReading()) {
-        list.RemoveAll();
-        count = 0;
-    }
-    if (!archive.Transfer(count))
-        return;
-    if (archive.IsWriting()) {
-        for (int32_t i = 0; i < count; ++i)
-            archive.Transfer(list.At(i));
-        return;
-    }
-    if (!toolstore::ReadCountFits(archive, count, 4))
-        return;
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t value = 0;
-        if (!archive.Transfer(value))
-            return;
-        list.InsertAt(value, -1);
-    }
 }
 
 LeadsStyle* StyleNamed(LeadArray* leads, const VokText& name, bool ignoreCase)
@@ -105,12 +82,12 @@ void ToolDefaultInfo::RegisterStoredClasses()
 
 void ToolDefaultInfo::Serialise(StoreArchive& archive)
 {
-    toolstore::TransferTexts(archive, codes);
-    toolstore::TransferTexts(archive, styleNames1);
-    TransferInts(archive, sectionKinds);
-    TransferInts(archive, spareKinds);
-    toolstore::TransferTexts(archive, styleNames2);
-    toolstore::TransferTexts(archive, styleNames3);
+    TransferStoredTextList(archive, codes);
+    TransferStoredTextList(archive, styleNames1);
+    TransferStoredValueList(archive, sectionKinds);
+    TransferStoredValueList(archive, spareKinds);
+    TransferStoredTextList(archive, styleNames2);
+    TransferStoredTextList(archive, styleNames3);
     archive.EndObject();
     RepairLengths();
 }

@@ -7,6 +7,8 @@
 #include "manufacture/machines/ToolPage.h"
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
+#include "persist/StoredObjectList.h"
+#include "persist/StoredValueList.h"
 
 ToolDetail::ToolDetail(const char16_t* itemCode, const char16_t* itemDescription,
                        int32_t itemValueType)
@@ -174,13 +176,13 @@ void ToolInfo::Serialise(StoreArchive& archive)
     archive.TransferText(name);
     archive.Transfer(spareInt1);
     archive.Transfer(spareInt2);
-    toolstore::TransferArray(archive, globalItems);
-    toolstore::TransferTexts(archive, spareTexts);
-    toolstore::TransferArray(archive, pageItems);
-    toolstore::TransferReals(archive, spareReals);
-    toolstore::TransferArray(archive, pages);
+    TransferStoredObjectList(archive, globalItems, StoredListSlots::KeepSlots);
+    TransferStoredTextList(archive, spareTexts);
+    TransferStoredObjectList(archive, pageItems, StoredListSlots::KeepSlots);
+    TransferStoredRealList(archive, spareReals);
+    TransferStoredObjectList(archive, pages, StoredListSlots::KeepSlots);
     archive.TransferText(code);
-    toolstore::TransferArray(archive, conditions);
+    TransferStoredObjectList(archive, conditions, StoredListSlots::KeepSlots);
     archive.Transfer(useState);
     archive.EndObject();
 }

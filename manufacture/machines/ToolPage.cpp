@@ -10,6 +10,8 @@
 #include "database/materials/MaterialDatabase.h"
 #include "core/UiMessage.h"
 #include "manufacture/machines/ToolInfo.h"
+#include "persist/StoredObjectList.h"
+#include "persist/StoredValueList.h"
 
 namespace {
 
@@ -22,73 +24,6 @@ VokText* NewText(const VokText& text)
 }
 
 } // namespace
-
-namespace toolstore {
-
-bool ReadCountFits(StoreArchive& archive, int32_t count, uint32_t bytesEach)
-{
-    if (count < 0 || count > MaxStoredCount || !archive.CountFits(count, bytesEach)) {
-        archive.RaiseError(StoreArchive::ErrorDamaged);
-        return false;
-    }
-    return true;
-}
-
-void TransferReals(StoreArchive& archive, DynArray<double>& list)
-{
-    int32_t count = list.Count();
-    if (archive.IsReading()) {
-        list.RemoveAll();
-        count = 0;
-    }
-    if (!archive.Transfer(count))
-        return;
-    if (archive.IsWriting()) {
-        for (int32_t i = 0; i < count; ++i)
-            archive.TransferDouble(list.At(i));
-        return;
-    }
-    if (!ReadCountFits(archive, count, 8))
-        return;
-    for (int32_t i = 0; i < count; ++i) {
-        double value = 0;
-        if (!archive.TransferDouble(value))
-            return;
-        list.InsertAt(value, -1);
-    }
-}
-
-void TransferTexts(StoreArchive& archive, DynPtrArray<VokText>& list)
-{
-    int32_t count = list.Count();
-    if (archive.IsReading()) {
-        list.DeleteAll();
-        count = 0;
-    }
-    if (!archive.Transfer(count))
-        return;
-    if (archive.IsWriting()) {
-        for (int32_t i = 0; i < count; ++i) {
-            VokText empty;
-            VokText* text = list.At(i);
-            archive.TransferText(text ? *text : empty);
-        }
-        return;
-    }
-    if (!ReadCountFits(archive, count, 4))
-        return;
-    for (int32_t i = 0; i < count; ++i) {
-        VokText* text = new (std::nothrow) VokText();
-        if (!text)
-            return;
-        archive.TransferText(*text);
-        list.InsertAt(text, -1);
-        if (archive.ErrorBits())
-            return;
-    }
-}
-
-} // namespace toolstore
 
 // ---- ToolColumn ----------------------------------------------------------------
 
@@ -116,8 +51,8 @@ Storable* ToolColumn::Create()
 
 void ToolColumn::Serialise(StoreArchive& archive)
 {
-    toolstore::TransferReals(archive, values);
-    toolstore::TransferTexts(archive, texts);
+    TransferStoredRealList(archive, values);
+    TransferStoredTextList(archive, texts);
     archive.EndObject();
 }
 
@@ -167,7 +102,7 @@ void ToolCondition::Serialise(StoreArchive& archive)
 {
     archive.TransferText(description);
     archive.TransferText(code);
-    toolstore::TransferArray(archive, items);
+    TransferStoredObjectList(archive, items, StoredListSlots::KeepSlots);
     archive.EndObject();
 }
 
@@ -201,9 +136,9 @@ Storable* ToolConditionBody::Create()
 
 void ToolConditionBody::Serialise(StoreArchive& archive)
 {
-    toolstore::TransferReals(archive, limits);
-    toolstore::TransferArray(archive, columns);
-    toolstore::TransferTexts(archive, choices);
+    TransferStoredRealList(archive, limits);
+    TransferStoredObjectList(archive, columns, StoredListSlots::KeepSlots);
+    TransferStoredTextList(archive, choices);
     archive.Transfer(byChoice);
     archive.EndObject();
 }
@@ -361,8 +296,8 @@ void ToolPage::Serialise(StoreArchive& archive)
 {
     archive.TransferText(materialName);
     archive.TransferDouble(thickness);
-    toolstore::TransferArray(archive, itemColumns);
-    toolstore::TransferArray(archive, conditionTables);
+    TransferStoredObjectList(archive, itemColumns, StoredListSlots::KeepSlots);
+    TransferStoredObjectList(archive, conditionTables, StoredListSlots::KeepSlots);
     archive.TransferText(materialGroup);
     archive.EndObject();
 }

@@ -15,51 +15,6 @@
 class ToolDetail;
 class ToolInfo;
 
-// Stream helpers of the tool records: lists are emptied before their count
-// is read and counts are checked against what the section holds.
-namespace toolstore {
-constexpr int32_t MaxStoredCount = 100000;
-void TransferReals(StoreArchive& archive, DynArray<double>& list);
-void TransferTexts(StoreArchive& archive, DynPtrArray<VokText>& list);
-// False (the stream marked damaged) when a count read cannot be right.
-bool ReadCountFits(StoreArchive& archive, int32_t count, uint32_t bytesEach);
-// Objects of the array's class; slots of objects that did not read are
-// dropped at the end of the array.
-template <class T> void TransferArray(StoreArchive& archive, DynPtrArray<T>& list)
-{
-    // Empty slots are not written.
-    int32_t count = 0;
-    for (int32_t i = 0; i < list.Count(); ++i)
-        count += list.At(i) ? 1 : 0;
-    if (archive.IsReading()) {
-        list.DeleteAll();
-        count = 0;
-    }
-    if (!archive.Transfer(count))
-        return;
-    if (archive.IsWriting()) {
-        for (int32_t i = 0; i < list.Count(); ++i)
-            archive.WriteObject(list.At(i));
-        return;
-    }
-    if (!ReadCountFits(archive, count, 4))
-        return;
-    for (int32_t i = 0; i < count; ++i) {
-        Storable* read = archive.ReadNewObjectSkipping();
-        T* object = nullptr;
-        if (read && read->IsClass(T::ClassIdValue))
-            object = static_cast<T*>(read);
-        else
-            delete read;
-        list.InsertAt(object, -1);
-        if (archive.ErrorBits())
-            break;
-    }
-    while (list.Count() > 0 && !list.Last())
-        list.RemoveAt(list.Count() - 1, false);
-}
-} // namespace toolstore
-
 class ToolColumn : public Storable
 {
 public:

@@ -3,6 +3,7 @@
 #include "persist/Storable.h"
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
+#include "persist/StoredValueList.h"
 #include "core/Box2D.h"
 #include "core/ByteBuffer.h"
 #include "core/Checksum64.h"
@@ -613,6 +614,21 @@ TEST_F(StoreArchiveFields, BadSizesDamageTheStreamWithoutHugeAllocations)
              int32_t n = 0;
              ar.TransferInt32(n);
              EXPECT_FALSE(ar.CountFits(n, 1));
+         }},
+        {"negative stored value list", true, FieldsWord(0xFFFFFFFF) + "abcd",
+         [](StoreArchive& ar) {
+             DynArray<int32_t> list;
+             TransferStoredValueList(ar, list);
+         }},
+        {"stored real list past the section", true, FieldsWord(5) + "abcdefgh",
+         [](StoreArchive& ar) {
+             DynArray<double> list;
+             TransferStoredRealList(ar, list);
+         }},
+        {"negative stored text list", true, FieldsWord(0xFFFFFFFE) + "abcd",
+         [](StoreArchive& ar) {
+             DynPtrArray<VokText> list(true);
+             TransferStoredTextList(ar, list);
          }},
     };
     VokHeap::LimitBlockSize(16u << 20);
