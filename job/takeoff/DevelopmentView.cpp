@@ -10,52 +10,18 @@
 #include "geometry/elements/Def.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
+#include "geometry/flat/PartOutlineStrokes.h"
 #include "geometry/flat/Section.h"
 #include "gui/draw/Display.h"
 
 namespace {
 
-struct Stroke
+// The pen of an island's cut side: outlines black, holes red, the rest blue.
+COLORREF StrokeColour(int32_t cutSide)
 {
-    std::vector<Point2D> points;
-    COLORREF colour;
-};
-
-void CollectStrokes(Part& part, std::vector<Stroke>& out)
-{
-    for (int32_t i = 0; i < part.Count(); ++i) {
-        Island* island = part.IslandAt(i);
-        if (!island)
-            continue;
-        const COLORREF colour = island->cutSide == Island::Outer   ? RGB(0, 0, 0)
-                                : island->cutSide == Island::Inner ? RGB(200, 0, 0)
-                                                                   : RGB(0, 0, 200);
-        for (int32_t s = 0; s < island->Count(); ++s) {
-            Section* section = island->SectionAt(s);
-            for (int32_t e = 0; section && e < section->Count(); ++e) {
-                Def* element = section->ElementAt(e);
-                // Notches, marks and texts have no outline of their own.
-                if (!element || !(element->kind == Def::KindLine || element->kind == Def::KindArc ||
-                                  element->kind == Def::KindCircle ||
-                                  element->kind == Def::KindEllArc ||
-                                  element->kind == Def::KindSpline ||
-                                  element->kind == Def::KindMultiPolyline))
-                    continue;
-                DynArray<Point2D> vertices;
-                const double step = 1;
-                element->AppendVertices(vertices, &step);
-                Stroke stroke;
-                stroke.colour = colour;
-                stroke.points.push_back(element->StartPoint());
-                for (int32_t k = 0; k < vertices.Count(); ++k)
-                    stroke.points.push_back(vertices.At(k));
-                if (vertices.Count() == 0)
-                    stroke.points.push_back(element->EndPoint());
-                if (stroke.points.size() >= 2)
-                    out.push_back(stroke);
-            }
-        }
-    }
+    return cutSide == Island::Outer   ? RGB(0, 0, 0)
+           : cutSide == Island::Inner ? RGB(200, 0, 0)
+                                      : RGB(0, 0, 200);
 }
 
 } // namespace
@@ -119,10 +85,10 @@ void DevelopmentView::DrawInto(HDC dc, int32_t w, int32_t h)
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     if (!part || w < 8 || h < 8)
         return;
-    std::vector<Stroke> strokes;
-    CollectStrokes(*part, strokes);
+    std::vector<PartOutlineStroke> strokes;
+    CollectPartOutlineStrokes(*part, strokes);
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    for (const Stroke& s : strokes)
+    for (const PartOutlineStroke& s : strokes)
         for (const Point2D& p : s.points) {
             if (!std::isfinite(p.X()) || !std::isfinite(p.Y()))
                 continue;
@@ -140,8 +106,8 @@ void DevelopmentView::DrawInto(HDC dc, int32_t w, int32_t h)
         return;
     // Centred; y upwards.
     const double offX = (w - spanX * scale) / 2, offY = (h - spanY * scale) / 2;
-    for (const Stroke& s : strokes) {
-        HPEN pen = CreatePen(PS_SOLID, 1, s.colour);
+    for (const PartOutlineStroke& s : strokes) {
+        HPEN pen = CreatePen(PS_SOLID, 1, StrokeColour(s.cutSide));
         HGDIOBJ old = SelectObject(dc, pen);
         for (size_t k = 0; k < s.points.size(); ++k) {
             const int32_t x = int32_t(std::lround(offX + (s.points[k].X() - x0) * scale));

@@ -11,53 +11,17 @@
 #include "geometry/elements/Def.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
+#include "geometry/flat/PartOutlineStrokes.h"
 #include "geometry/flat/Section.h"
 #include "gui/draw/ImageCodecs.h"
 
 namespace {
 
-struct PictureStroke
+// The colour of an island's cut side: 0 black for outlines, 1 red for holes,
+// 2 blue for the rest.
+int32_t StrokeColour(int32_t cutSide)
 {
-    std::vector<Point2D> points;
-    int32_t colour;   // 0 black, 1 red, 2 blue
-};
-
-void CollectStrokes(Part& part, std::vector<PictureStroke>& out)
-{
-    for (int32_t i = 0; i < part.Count(); ++i) {
-        Island* island = part.IslandAt(i);
-        if (!island)
-            continue;
-        const int32_t colour = island->cutSide == Island::Outer   ? 0
-                               : island->cutSide == Island::Inner ? 1
-                                                                  : 2;
-        for (int32_t s = 0; s < island->Count(); ++s) {
-            Section* section = island->SectionAt(s);
-            for (int32_t e = 0; section && e < section->Count(); ++e) {
-                Def* element = section->ElementAt(e);
-                // Notches, marks and texts have no outline of their own.
-                if (!element || !(element->kind == Def::KindLine || element->kind == Def::KindArc ||
-                                  element->kind == Def::KindCircle ||
-                                  element->kind == Def::KindEllArc ||
-                                  element->kind == Def::KindSpline ||
-                                  element->kind == Def::KindMultiPolyline))
-                    continue;
-                DynArray<Point2D> vertices;
-                const double step = 1;
-                element->AppendVertices(vertices, &step);
-                PictureStroke stroke;
-                stroke.colour = colour;
-                // The vertices after the element's start; a line gives its end.
-                stroke.points.push_back(element->StartPoint());
-                for (int32_t k = 0; k < vertices.Count(); ++k)
-                    stroke.points.push_back(vertices.At(k));
-                if (vertices.Count() == 0)
-                    stroke.points.push_back(element->EndPoint());
-                if (stroke.points.size() >= 2)
-                    out.push_back(stroke);
-            }
-        }
-    }
+    return cutSide == Island::Outer ? 0 : cutSide == Island::Inner ? 1 : 2;
 }
 
 void PlotLine(std::vector<uint8_t>& pixels, int32_t w, int32_t h, double x0, double y0, double x1,
@@ -85,15 +49,15 @@ bool WritePartsPicture(DynPtrArray<Part>* parts, const char* fileName, int32_t w
     if (!parts || parts->Count() == 0 || width < 16 || height < 16)
         return false;
     // Each part in its own column, side by side with a gap.
-    std::vector<std::vector<PictureStroke>> strokes;
+    std::vector<std::vector<PartOutlineStroke>> strokes;
     std::vector<double> minX, minY, spanX;
     double maxY = 0;
     for (int32_t i = 0; i < parts->Count(); ++i) {
-        std::vector<PictureStroke> own;
+        std::vector<PartOutlineStroke> own;
         if (Part* part = parts->At(i))
-            CollectStrokes(*part, own);
+            CollectPartOutlineStrokes(*part, own);
         double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-        for (const PictureStroke& s : own)
+        for (const PartOutlineStroke& s : own)
             for (const Point2D& p : s.points) {
                 if (!std::isfinite(p.X()) || !std::isfinite(p.Y()))
                     continue;
@@ -142,10 +106,11 @@ bool WritePartsPicture(DynPtrArray<Part>* parts, const char* fileName, int32_t w
         auto py = [&](const Point2D& p) {
             return (height - 1) - (bottom + p.Y() - minY[i]) * scale;
         };
-        for (const PictureStroke& st : strokes[i])
+        for (const PartOutlineStroke& st : strokes[i])
             for (size_t k = 0; k + 1 < st.points.size(); ++k)
                 PlotLine(pixels, width, height, px(st.points[k]), py(st.points[k]),
-                         px(st.points[k + 1]), py(st.points[k + 1]), colours[st.colour]);
+                         px(st.points[k + 1]), py(st.points[k + 1]),
+                         colours[StrokeColour(st.cutSide)]);
     }
     ByteBuffer png;
     if (!EncodePngImage(pixels.data(), nullptr, nullptr, 0, width, height, png))
