@@ -446,7 +446,7 @@ int32_t NCWriter::WriteProgram(int32_t* stop, const VokText& fileName, const Vok
 {
     if (!sheet)
         return 0;
-    // Shear and tube programs have writers of their own, not built here.
+    // Shear and tube sheets have program writers of their own.
     if (sheet->kind == SheetArchive::KindTube || sheet->kind == SheetArchive::KindShear)
         return 0;
     return WriteFlatSheet(stop, fileName, path, lastSheet, firstSheet, materialChanges, gaugeChanges);

@@ -476,6 +476,14 @@ public:
     // ---- dims and options held ------------------------------------------------
     int32_t GetDimCount() const { return dims.Count(); }
     int32_t GetOptionCount() const { return options.Count(); }
+    // How many whole blocks of dimsEach dims from firstDim and optionsEach
+    // options from firstOption the pattern holds.
+    int32_t HeldBlocks(int32_t firstDim, int32_t dimsEach, int32_t firstOption,
+                       int32_t optionsEach) const;
+    // The first end-group count (outlets, spigots, branches), which comes from
+    // the file: from 0 up to the blocks held for it, and no more than most.
+    int32_t HeldEndGroupCount(int32_t firstDim, int32_t dimsEach, int32_t firstOption,
+                              int32_t optionsEach, int32_t most) const;
     // Null for a bad index or an entry whose class could not be read.
     PatternDim* GetDim(int32_t i) const;
     PatternOption* GetOption(int32_t i) const;

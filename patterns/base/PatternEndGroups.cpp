@@ -352,3 +352,26 @@ double Pattern::GetDimChoiceSpan(int32_t i, double a, double b)
     }
     return v;
 }
+
+int32_t Pattern::HeldBlocks(int32_t firstDim, int32_t dimsEach, int32_t firstOption,
+                            int32_t optionsEach) const
+{
+    const int32_t byDims =
+        dimsEach > 0 && GetDimCount() > firstDim ? (GetDimCount() - firstDim) / dimsEach : 0;
+    const int32_t byOptions = optionsEach > 0 && GetOptionCount() > firstOption
+                                  ? (GetOptionCount() - firstOption) / optionsEach
+                                  : 0;
+    return byDims < byOptions ? byDims : byOptions;
+}
+
+int32_t Pattern::HeldEndGroupCount(int32_t firstDim, int32_t dimsEach, int32_t firstOption,
+                                   int32_t optionsEach, int32_t most) const
+{
+    if (endGroupCounts.Count() == 0)
+        return 0;
+    const int32_t n = const_cast<DynArray<int32_t>&>(endGroupCounts).At(0);
+    const int32_t held = HeldBlocks(firstDim, dimsEach, firstOption, optionsEach);
+    if (held < most)
+        most = held;
+    return n < 0 ? 0 : n > most ? most : n;
+}

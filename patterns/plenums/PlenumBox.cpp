@@ -79,19 +79,7 @@ void PlenumBox::MakeAutoChoiceOption(int32_t i)
 
 int32_t PlenumBox::OutletCount()
 {
-    if (endGroupCounts.Count() == 0)
-        return 0;
-    // A count read from a file is only trusted as far as the dims and
-    // options it needs are there.
-    const int32_t n = endGroupCounts.At(0);
-    const int32_t byDims = (GetDimCount() - DimFirstOutlet) / 7;
-    const int32_t byOptions = (GetOptionCount() - OptionFirstOutlet) / 3;
-    int32_t most = byDims < byOptions ? byDims : byOptions;
-    if (most > MaxOutlets)
-        most = MaxOutlets;
-    if (most < 0)
-        most = 0;
-    return n < 0 ? 0 : n > most ? most : n;
+    return HeldEndGroupCount(DimFirstOutlet, 7, OptionFirstOutlet, 3, MaxOutlets);
 }
 
 void PlenumBox::AddNumberedItemSeams()

@@ -4,6 +4,7 @@
 #include "patterns/rectbends/RectBend.h"
 
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 #include "core/VokMath.h"
@@ -25,28 +26,11 @@ Point3D RbbPolar(const Point3D& from, double length, double angle)
 
 } // namespace
 
-namespace {
-
-// How many whole branch blocks the dims and options hold.
-int32_t RbbBlocks(int32_t dimCount, int32_t firstDim, int32_t dimsEach, int32_t optionCount,
-                  int32_t firstOption, int32_t optionsEach)
-{
-    const int32_t byDims = dimCount > firstDim ? (dimCount - firstDim) / dimsEach : 0;
-    const int32_t byOptions =
-        optionCount > firstOption ? (optionCount - firstOption) / optionsEach : 0;
-    return byDims < byOptions ? byDims : byOptions;
-}
-
-} // namespace
-
 bool (*RectBend::chooseBranchFace)(Window* parent, int32_t& choice) = nullptr;
 
 int32_t RectBend::BranchCount() const
 {
-    DynArray<int32_t>& counts = const_cast<DynArray<int32_t>&>(endGroupCounts);
-    const int32_t n = counts.Count() > 0 ? counts.At(0) : 0;
-    const int32_t most = RbbBlocks(GetDimCount(), 13, 7, GetOptionCount(), 30, 4);
-    return n < 0 ? 0 : n > most ? most : n;
+    return HeldEndGroupCount(13, 7, 30, 4, INT32_MAX);
 }
 
 int32_t RectBend::BoundStoredBranchCount()
@@ -58,8 +42,7 @@ int32_t RectBend::BoundStoredBranchCount()
     const int32_t dimsEach = v >= 20 ? 7 : 6;
     const int32_t firstOption = v >= 21 ? 30 : v >= 18 ? 29 : 26;
     const int32_t optionsEach = v == 19 ? 5 : v >= 17 ? 4 : 3;
-    const int32_t most =
-        RbbBlocks(GetDimCount(), 13, dimsEach, GetOptionCount(), firstOption, optionsEach);
+    const int32_t most = HeldBlocks(13, dimsEach, firstOption, optionsEach);
     int32_t& n = endGroupCounts.At(0);
     if (n < 0)
         n = 0;

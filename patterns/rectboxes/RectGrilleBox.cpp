@@ -125,20 +125,7 @@ void RectGrilleBox::ClearSpigots()
 
 int32_t RectGrilleBox::AddedSpigotCount()
 {
-    if (endGroupCounts.Count() == 0)
-        return 0;
-    // A count read from a file is trusted only as far as its dims and
-    // options are there.
-    const int32_t n = endGroupCounts.At(0);
-    int32_t most = (GetDimCount() - FirstAddedDim) / 7;
-    const int32_t byOptions = (GetOptionCount() - FirstAddedOption) / 3;
-    if (byOptions < most)
-        most = byOptions;
-    if (most > MaxAddedSpigots)
-        most = MaxAddedSpigots;
-    if (most < 0)
-        most = 0;
-    return n < 0 ? 0 : n > most ? most : n;
+    return HeldEndGroupCount(FirstAddedDim, 7, FirstAddedOption, 3, MaxAddedSpigots);
 }
 
 int32_t RectGrilleBox::BodySeams() const

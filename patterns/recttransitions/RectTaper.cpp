@@ -153,15 +153,7 @@ void RectTaper::SetUpParameters()
 
 int32_t RectTaper::OutletCount()
 {
-    if (endGroupCounts.Count() == 0)
-        return 0;
-    // A count read from a file is only trusted as far as the dims and
-    // options it needs are there.
-    const int32_t n = endGroupCounts.At(0);
-    int32_t most = std::min((GetDimCount() - FirstOutletDim) / 7,
-                            (GetOptionCount() - FirstOutletOption) / 3);
-    most = std::max(0, std::min(most, MaxOutlets));
-    return n < 0 ? 0 : std::min(n, most);
+    return HeldEndGroupCount(FirstOutletDim, 7, FirstOutletOption, 3, MaxOutlets);
 }
 
 int32_t RectTaper::SideOfFace(double faceChoice)
