@@ -86,6 +86,25 @@ public:
     DynPtrArray<VokText> paths;
 };
 
+// An item file to open for take-off: its sub-item (from 1; 0 the item
+// itself), the kind of use and whether a new library item keeps its type.
+// A given item is used instead of reading the file; the event owns it.
+class JobEditItemFile : public JobEventInfo
+{
+public:
+    explicit JobEditItemFile(const VokText& itemPath)
+        : JobEventInfo(JobEventEditItemFile), path(itemPath)
+    {
+    }
+    ~JobEditItemFile() override { delete item; }
+
+    VokText path;
+    int32_t subItem = 0;
+    int32_t kind = 0;
+    int32_t keepType = 0;
+    ItemStruct* item = nullptr;
+};
+
 // Sent, not posted: the owner's say before a view runs its own context action.
 class JobUserContext : public JobEventInfo
 {

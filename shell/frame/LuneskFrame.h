@@ -85,6 +85,8 @@ public:
 
     // --- Job events ---
     LRESULT OnJobEvent(const WinMessage& message);
+    // Runs one event and frees it; its result.
+    LRESULT RunJobEvent(int32_t code, JobEventInfo* event);
     LRESULT OnJobMenuCommand(const WinMessage& message);
     int32_t PostJobCommand(int32_t command, int32_t argument);
     LRESULT OnMenuOpening(const WinMessage& message);
@@ -111,6 +113,11 @@ public:
     void AddItemsToJob(DynPtrArray<ItemStruct>& items);
     void AddItemFiles(const DynPtrArray<VokText>& paths);
     ItemStruct* ReadItemFile(const char16_t* path, bool takeOff);
+    // Opens the take-off dialog on the item file (or its sub-item from 1);
+    // kind 0 or 2 only. Takes the given item, else reads the file; either
+    // is freed once the dialog has closed. 0 when no item could be had.
+    int32_t EditItemFile(const char16_t* path, int32_t subItem, int32_t kind, bool keepType,
+                         ItemStruct* item);
     int32_t PlaceNewItem(ItemStruct* item, const char16_t* filePath, const char16_t* secondText,
                          int32_t kind);
     // Refreshes the item list and the container for all items.
@@ -187,6 +194,11 @@ private:
     void MarkJobSaved();
     int64_t JobStamp() const;
 
+    // Events that ask the user (adding item files, opening one for take-off,
+    // a service product) wait while another such event is asking, so that
+    // they run in posting order and never inside another's dialog.
+    int32_t m_askingDepth = 0;
+    DynPtrArray<JobEventInfo> m_waitingEvents{true};
     bool m_startingUp = true;
     bool m_jobNamed = false;
     bool m_jobChanged = false;

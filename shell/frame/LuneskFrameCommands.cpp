@@ -198,12 +198,40 @@ LRESULT LuneskFrame::OnJobMenuCommand(const WinMessage& message)
     return 0;
 }
 
+namespace {
+
+bool AsksTheUser(int32_t code)
+{
+    return code == JobEventAddItemFiles || code == JobEventEditItemFile ||
+           code == JobEventServiceTakeoff;
+}
+
+} // namespace
+
 LRESULT LuneskFrame::OnJobEvent(const WinMessage& message)
 {
     JobEventInfo* event = reinterpret_cast<JobEventInfo*>(message.lParam);
     const int32_t code = static_cast<int32_t>(message.wParam);
     if (code == 0 || !event)
         return 1;
+    if (!AsksTheUser(code))
+        return RunJobEvent(code, event);
+    if (m_askingDepth > 0) {
+        m_waitingEvents.InsertAt(event, -1);
+        return 1;
+    }
+    ++m_askingDepth;
+    LRESULT result = RunJobEvent(code, event);
+    while (m_waitingEvents.Count() > 0) {
+        JobEventInfo* next = m_waitingEvents.RemoveAt(0, false);
+        RunJobEvent(next->code, next);
+    }
+    --m_askingDepth;
+    return result;
+}
+
+LRESULT LuneskFrame::RunJobEvent(int32_t code, JobEventInfo* event)
+{
     LRESULT result = 1;
     switch (code) {
     case JobEventAddItemStructs:
@@ -212,6 +240,14 @@ LRESULT LuneskFrame::OnJobEvent(const WinMessage& message)
     case JobEventAddItemFiles:
         AddItemFiles(static_cast<JobAddItemFiles*>(event)->paths);
         break;
+    case JobEventEditItemFile: {
+        JobEditItemFile* edit = static_cast<JobEditItemFile*>(event);
+        ItemStruct* given = edit->item;
+        edit->item = nullptr;
+        result = EditItemFile(edit->path.CStr(), edit->subItem, edit->kind, edit->keepType != 0,
+                              given);
+        break;
+    }
     case JobEventUserContext:
         result = 0x40000004;
         break;

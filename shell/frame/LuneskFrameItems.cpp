@@ -16,6 +16,7 @@
 #include "job/document/JobObjects.h"
 #include "job/events/JobEvents.h"
 #include "job/jobviews/JobItemView.h"
+#include "job/takeoff/TakeOffDialog.h"
 #include "shell/frame/JobViewPage.h"
 
 namespace {
@@ -156,6 +157,55 @@ void LuneskFrame::AddItemFiles(const DynPtrArray<VokText>& paths)
         text.Format(u"%s\n%s", UiText(1727), rejected.CStr());
         UiMessageBox(text.CStr(), UiText(290), MB_ICONWARNING | MB_OK, 0, Handle());
     }
+}
+
+int32_t LuneskFrame::EditItemFile(const char16_t* path, int32_t subItem, int32_t kind,
+                                  bool keepType, ItemStruct* item)
+{
+    if (!item)
+        item = ReadItemFile(path, true);
+    if (!item)
+        return 0;
+    if (!item->CheckSpecification(Handle())) {
+        delete item;
+        return 0;
+    }
+    ItemStruct* target = item;
+    if (subItem > 0) {
+        target = item->IsSubAssembly() && subItem <= item->subAssembly->Count()
+                     ? item->subAssembly->GetSubItem(subItem - 1)
+                     : nullptr;
+        if (!target)
+            subItem = 0;
+    }
+    int32_t result = 0;
+    if (!target || !target->pattern || (kind != 0 && kind != 2)) {
+        UiMessageBox(UiText(750), UiText(290), MB_ICONINFORMATION | MB_OK, 0, Handle());
+    } else {
+        const int32_t mode = keepType ? TakeOffDialog::ModeNewLibraryItem
+                             : target->IsCatalogueItem() ? TakeOffDialog::ModeCatalogueFile
+                                                         : TakeOffDialog::ModeItemFile;
+        const VokText file(path ? path : u"");
+        if (target == item) {
+            // The dialog writes the file when the user accepts.
+            TakeOffDialog dialog(this, target, mode, file, 0, 0);
+            dialog.Run(true);
+            result = dialog.IsAcceptedItem() ? 1 : 0;
+        } else {
+            // A sub-item is edited in its item, and the whole item is
+            // written: the file holds the item, not the sub-item alone.
+            const bool locked = item->LockFile(nullptr, file.CStr());
+            TakeOffDialog dialog(this, target, TakeOffDialog::ModeJobItem, file, 0, locked ? 0 : 1);
+            dialog.Run(true);
+            result = dialog.IsAcceptedItem() ? 1 : 0;
+            if (result && locked && !item->SaveFile(file.CStr(), 0))
+                result = 0;
+            if (locked)
+                item->UnlockFile();
+        }
+    }
+    delete item;
+    return result;
 }
 
 int32_t LuneskFrame::PlaceNewItem(ItemStruct* item, const char16_t* filePath,

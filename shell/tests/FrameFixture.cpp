@@ -6,7 +6,12 @@
 #include "core/VokText.h"
 #include "item/ItemStruct.h"
 #include "persist/RegistryKey.h"
+#include "gui/tests/ModalSteps.h"
+#include "job/takeoff/TakeOffDialog.h"
+#include "shell/frame/JobViewPage.h"
 #include "shell/frame/LuneskFrame.h"
+#include "views/container/JobOpenGL3DViewContainer.h"
+#include "views/jobview/JobOpenGL3DView.h"
 #include "shell/frame/ProgramClasses.h"
 #include "testing/patternbench/PatternBench.h"
 
@@ -53,6 +58,7 @@ void FrameFixture::SetUp()
 
 void FrameFixture::TearDown()
 {
+    AutoPlace(false);
     delete m_frame;
     m_frame = nullptr;
     delete m_app;
@@ -159,4 +165,51 @@ int32_t FrameFixture::Handler(const UiMessageRequest& request)
     const int32_t answer = s_answers.front();
     s_answers.erase(s_answers.begin());
     return answer;
+}
+
+JobOpenGL3DViewContainer* FrameFixture::Container() const
+{
+    JobViewPage* page = m_frame ? m_frame->ViewContainer() : nullptr;
+    return page ? static_cast<JobOpenGL3DViewContainer*>(page->PageWindow()) : nullptr;
+}
+
+JobOpenGL3DView* FrameFixture::View() const
+{
+    return Container() ? Container()->View() : nullptr;
+}
+
+void FrameFixture::AutoPlace(bool on)
+{
+    if (m_placeTimer) {
+        KillTimer(nullptr, m_placeTimer);
+        m_placeTimer = 0;
+    }
+    s_placing = on ? this : nullptr;
+    if (on)
+        m_placeTimer = SetTimer(nullptr, 0, 30, AutoPlaceTick);
+}
+
+void CALLBACK FrameFixture::AutoPlaceTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    FrameFixture* self = s_placing;
+    if (!self || !self->m_frame)
+        return;
+    HWND dialog = ModalSteps::FindDialogWithItem(TakeOffDialog::IdOk);
+    if (dialog && dialog != self->m_okedDialog) {
+        self->m_okedDialog = dialog;
+        ModalSteps::Click(dialog, TakeOffDialog::IdOk);
+        return;
+    }
+    JobOpenGL3DViewContainer* container = self->Container();
+    if (!container || !container->IsWaitingForInput()) {
+        self->m_clicked = false;
+        return;
+    }
+    if (!self->m_clicked && self->View()) {
+        self->m_clicked = true;
+        RECT client;
+        GetClientRect(self->View()->Handle(), &client);
+        PostMessageW(self->View()->Handle(), WM_LBUTTONDOWN, MK_LBUTTON,
+                     MAKELPARAM(client.right / 2, client.bottom / 2));
+    }
 }

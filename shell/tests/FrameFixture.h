@@ -16,6 +16,8 @@
 #include "testing/VokTestFolder.h"
 
 class Application;
+class JobOpenGL3DView;
+class JobOpenGL3DViewContainer;
 class LuneskFrame;
 
 class FrameFixture : public testing::Test
@@ -38,6 +40,13 @@ protected:
     void Answer(std::vector<int32_t> answers) { s_answers = answers; }
     static std::vector<std::u16string>& Boxes() { return s_boxes; }
     std::string Caption() const;
+    // While on, what adding one item asks of the user is answered as a
+    // user would: OK in the take-off dialog, a click in the middle of the
+    // 3D view at the placement prompt.
+    void AutoPlace(bool on);
+    // The frame's 3D view container and its view, null without them.
+    JobOpenGL3DViewContainer* Container() const;
+    JobOpenGL3DView* View() const;
     // The bytes of the file; a UTF-16 file as its ASCII characters.
     static std::string ReadFile(const std::u16string& path);
     static void WriteFile(const std::u16string& path, const std::string& bytes);
@@ -48,6 +57,11 @@ protected:
 
 private:
     static int32_t Handler(const struct UiMessageRequest& request);
+    static void CALLBACK AutoPlaceTick(HWND, UINT, UINT_PTR, DWORD);
+    static inline FrameFixture* s_placing = nullptr;
+    UINT_PTR m_placeTimer = 0;
+    HWND m_okedDialog = nullptr;
+    bool m_clicked = false;
     static std::vector<int32_t> s_answers;
     static std::vector<std::u16string> s_boxes;
     HKEY m_user = nullptr;

@@ -58,6 +58,12 @@ private:
 class FrameJobTest : public FrameFixture
 {
 protected:
+    // A single item file is placed in the 3D view as the user places it.
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        AutoPlace(true);
+    }
     void AddFiles(std::initializer_list<std::u16string> files)
     {
         JobAddItemFiles* event = new JobAddItemFiles();

@@ -13,6 +13,11 @@
 #include "views/layout/ExtJobLink.h"
 #include "views/scene/oglDrawable.h"
 #include "views/scene/oglItem.h"
+#include "core/UiText.h"
+#include "database/VokDatabase.h"
+#include "job/itemprops/ItemPropertyPages.h"
+#include "job/takeoff/TakeOffDialog.h"
+#include "views/commands/oglPlacementCommand.h"
 
 namespace {
 
@@ -29,8 +34,10 @@ bool IsUnplaced(const ItemStruct* item)
 JobOpenGL3DViewContainer::JobOpenGL3DViewContainer(Window* parent, Window* ownerWindow,
                                                    ManualNestJob* shownJob, uint32_t features)
     : oglBaseContainer(parent, features, JobOpenGL3DView::ModeSelect), owner(ownerWindow),
-      job(shownJob), refreshing(0)
+      job(shownJob), refreshing(0), currentEndItem(nullptr), currentEndIndex(-1)
 {
+    lastAddDialog = 0;
+    lastAddJoined = 0;
     warnUnknownWords = 0;
     AddViewCommands();
     AddEditCommands();
@@ -222,24 +229,281 @@ void JobOpenGL3DViewContainer::LayOutUnplaced(DynPtrArray<ItemStruct>& items,
     }
 }
 
-int32_t JobOpenGL3DViewContainer::AddAndPlaceItem(ItemStruct* item, const char16_t*,
-                                                  const char16_t* secondText)
+namespace {
+
+bool KeyHeld(int key)
 {
-    if (!item || !job || !owner)
+    return (GetKeyState(key) & 0x8000) != 0;
+}
+
+// An item that carries its pattern with its dims (as an item file keeps
+// them) was built before and needs no more input.
+bool WasBuilt(ItemStruct* item)
+{
+    return item && item->pattern && item->pattern->GetDimCount() > 0;
+}
+
+bool LocalSettingOn(int32_t id)
+{
+    VokDatabase* database = VokDatabase::Get();
+    const int32_t* value = database ? database->localSettings.GetValuePtr(id, 0) : nullptr;
+    return value && *value != 0;
+}
+
+// The undo step of an add: the added items leave the job again, and the
+// current end goes back to where it was.
+class AddItemsUndo : public oglUndoCommand
+{
+public:
+    AddItemsUndo(JobOpenGL3DViewContainer* owningContainer, const VokText& caption,
+                 ItemStruct* previousEndItem, int32_t previousEndIndex)
+        : oglUndoCommand(caption, oglCommand::KindPlainUndo), container(owningContainer),
+          endItem(previousEndItem), endIndex(previousEndIndex)
+    {
+    }
+
+    int32_t Undo(JobOpenGL3DView*, ProgressBar*) override
+    {
+        ManualNestJob* job = container->Job();
+        if (!job || !container->owner)
+            return 0;
+        JobDeleteItems* event = new JobDeleteItems();
+        event->confirm = 0;
+        event->outright = 1;
+        for (int32_t i = 0; i < createdIds.Count(); ++i) {
+            const int32_t index = job->FindItemIndexById(createdIds.At(i), 0);
+            if (index >= 0)
+                event->items.InsertAt(index, -1);
+        }
+        const bool any = event->items.Count() > 0;
+        SendJobEvent(container->owner, event);
+        container->ClearCurrentEnd();
+        if (endItem && job->ListIndexOf(ListItems, endItem) >= 0)
+            container->MarkCurrentEnd(container->View()->FindDrawableForObject(endItem, 0, -1),
+                                      endIndex);
+        return any ? 1 : 0;
+    }
+
+    JobOpenGL3DViewContainer* container;
+    ItemStruct* endItem;
+    int32_t endIndex;
+};
+
+} // namespace
+
+bool JobOpenGL3DViewContainer::HasCurrentEndItem() const
+{
+    return currentEndItem && job && job->ListIndexOf(ListItems, currentEndItem) >= 0 &&
+           currentEndIndex >= 0 && currentEndIndex < currentEndItem->GetEndCount();
+}
+
+oglDrawable* JobOpenGL3DViewContainer::CurrentEndDrawable() const
+{
+    return HasCurrentEndItem() && View() ? View()->FindDrawableForObject(currentEndItem, 0, -1)
+                                         : nullptr;
+}
+
+void JobOpenGL3DViewContainer::MarkCurrentEnd(oglDrawable* drawable, int32_t end)
+{
+    ItemStruct* item = drawable && drawable->GetKind() == oglDrawable::KindItem
+                           ? static_cast<oglItem*>(drawable)->Item()
+                           : nullptr;
+    currentEndItem = item;
+    currentEndIndex = item ? end : -1;
+    if (View())
+        View()->Repaint();
+}
+
+void JobOpenGL3DViewContainer::ClearCurrentEnd()
+{
+    currentEndItem = nullptr;
+    currentEndIndex = -1;
+}
+
+bool JobOpenGL3DViewContainer::RunTakeOffDialog(ItemStruct* item, const char16_t* firstText)
+{
+    // The dialog's own view makes its context current only while it draws.
+    TakeOffDialog dialog(this, item, TakeOffDialog::ModeAddToJob,
+                         VokText(firstText ? firstText : u""), 1, 0);
+    dialog.Run(true);
+    return dialog.IsAcceptedItem();
+}
+
+bool JobOpenGL3DViewContainer::RunPropertyDialog(ItemStruct* item, const char16_t* firstText)
+{
+    ItemPropertyPages dialog(this, item, UiText(948), 0, firstText ? firstText : u"", 0, 0, 0);
+    dialog.Run(true);
+    return dialog.ApplyToItems(this) != 0;
+}
+
+int32_t JobOpenGL3DViewContainer::EnterAddedItem(ItemStruct* item, const char16_t* firstText,
+                                                 const char16_t* secondText, bool connect,
+                                                 bool offer)
+{
+    if (!item)
         return 0;
+    lastAddDialog = 0;
     if (item->quantity < 1)
         item->quantity = 1;
-    if (item->product && secondText && *secondText)
-        item->description = secondText;
+    const bool product = item->product != nullptr;
+    const bool alt = KeyHeld(VK_MENU), shift = KeyHeld(VK_SHIFT), ctrl = KeyHeld(VK_CONTROL);
+    const VokText second(secondText ? secondText : u"");
+    bool needsInput = true;
+    if (!connect) {
+        if (product)
+            item->description = second;
+    } else if (!product) {
+        needsInput = !WasBuilt(item);
+    } else if (LocalSettingOn(7)) {
+        DynArray<int32_t> matches;
+        item->FindProductEntriesForCurrentSize(matches);
+        if (ctrl)
+            offer = !offer;
+        if (matches.Count() == 1) {
+            item->ApplyProductEntry(matches.At(0), true);
+            needsInput = false;
+        } else if (!second.IsEmpty()) {
+            item->description = second;
+            needsInput = false;
+        } else {
+            item->ApplyMatchingProduct(true);
+        }
+    } else {
+        item->description.Clear();
+    }
+    // An item not built yet takes the working sizes for its ends.
+    if (item->pattern && !WasBuilt(item) && !product)
+        item->RebuildItem(false, true, false, false, 0);
+
+    if (needsInput || alt) {
+        const bool simple = !product && !item->IsSubAssembly();
+        const bool propertyDialog = !item->pattern ||
+                                    (uint32_t(item->categoryFlags) & 0x20) != 0 ||
+                                    (simple && shift) || (!simple && !shift);
+        lastAddDialog = propertyDialog ? 2 : 1;
+        const bool accepted = propertyDialog ? RunPropertyDialog(item, firstText)
+                                             : RunTakeOffDialog(item, firstText);
+        if (!accepted)
+            return 0;
+    }
+    if (item->pattern) {
+        item->pattern->MakeModel3D();
+        if (needsInput)
+            item->UpdateItem(true, 0);
+    }
+    return 1;
+}
+
+int32_t JobOpenGL3DViewContainer::JoinItemEnds(ItemStruct* placed, int32_t placedEnd,
+                                               ItemStruct* item, int32_t end,
+                                               DynPtrArray<ItemStruct>&)
+{
+    if (!placed || !item || !item->pattern)
+        return -1;
+    int32_t first = 0, second = 1;
+    item->GetMainEnds(first, second);
+    if (end < 0)
+        end = first;
+    Point3D point, facing, width;
+    if (!ItemEndFrame(placed, placedEnd, point, facing, width) ||
+        !PlaceItemEndAt(item, end, point, facing.Negated(), width))
+        return -1;
+    const int32_t other = item->GetOtherMainEnd(end);
+    return other >= 0 ? other : (end == first ? second : first);
+}
+
+int32_t JobOpenGL3DViewContainer::ConnectToCurrentEnd(ItemStruct* item, int32_t end,
+                                                      DynPtrArray<ItemStruct>& added)
+{
+    oglDrawable* d = CurrentEndDrawable();
+    if (!d || d->GetKind() != oglDrawable::KindItem || !static_cast<oglItem*>(d)->Item())
+        return -1;
+    ItemStruct* placed = static_cast<oglItem*>(d)->Item();
+    const int32_t at = CurrentEndIndex();
+    // A run of the same fitting and size goes on from the new item's far end.
+    if (end < 0 && placed->pattern && item->pattern &&
+        placed->pattern->number == item->pattern->number && at >= 0 && at <= 1 &&
+        1 - at < item->GetEndCount() &&
+        std::fabs(placed->GetEndConnWidth(at) - item->GetEndConnWidth(1 - at)) < 1e-6 &&
+        std::fabs(placed->GetEndConnDepth(at) - item->GetEndConnDepth(1 - at)) < 1e-6)
+        end = 1 - at;
+    return JoinItemEnds(placed, at, item, end, added);
+}
+
+int32_t JobOpenGL3DViewContainer::AddAndPlaceItem(ItemStruct* item, const char16_t* filePath,
+                                                  const char16_t* secondText)
+{
+    lastAddJoined = 0;
+    if (!item || !job || !owner)
+        return 0;
     job->PrepareItem(item, 0, nullptr);
-    // The owner adds the item to the job and refreshes the view, which
-    // lays it out when it has no place yet.
+    const bool atEnd = HasCurrentEndItem();
+    ItemStruct* previousEndItem = CurrentEndItem();
+    const int32_t previousEndIndex = CurrentEndIndex();
+    if (!EnterAddedItem(item, filePath, secondText, atEnd, true))
+        return 0;
+
+    DynPtrArray<ItemStruct> added(false);
+    int32_t continueEnd = -1;
+    bool joined = false;
+    if (!item->transform) {
+        if (atEnd)
+            continueEnd = ConnectToCurrentEnd(item, -1, added);
+        joined = continueEnd >= 0;
+        if (!joined && View()) {
+            // Placed with the cursor, its first main end on the point.
+            SetFocus(View()->Handle());
+            item->SetTransform(Matrix3D());
+            int32_t first = 0, second = 1;
+            item->GetMainEnds(first, second);
+            oglPlacementCommand* command =
+                new oglPlacementCommand(CreateDrawable(item, nullptr), item, first);
+            View()->StartCommand(command);
+            VokText text;
+            text.Format(u"%s ([T]:%s [X]:%s [Y]:%s [Z]:%s [H]:%s [V]:%s [E]:%s [F]:%s)",
+                        UiText(5901), UiText(7776), UiText(7777), UiText(7778), UiText(7779),
+                        UiText(9118), UiText(9119), UiText(9120), UiText(9121));
+            Point3D point;
+            const int32_t result = GetPoint(text.CStr(), 64, 2, point);
+            View()->EndCommand(command);
+            delete command;
+            if (result != 1) {
+                delete item->transform;
+                item->transform = nullptr;
+                return 0;
+            }
+        }
+    }
+    lastAddJoined = joined ? 1 : 0;
+
+    // The owner adds the items to the job and shows them.
     JobAddItemStructs* event = new JobAddItemStructs();
     event->items.InsertAt(item, -1);
+    for (int32_t i = 0; i < added.Count(); ++i)
+        event->items.InsertAt(added.Items()[i], -1);
     SendJobEvent(owner, event);
     // A job that refused the item leaves it to the caller.
     if (job->ListIndexOf(ListItems, item) < 0)
         return 0;
+
+    oglDrawable* d = View() ? View()->FindDrawableForObject(item, 0, -1) : nullptr;
+    if (continueEnd < 0) {
+        int32_t first = 0, second = 1;
+        item->GetMainEnds(first, second);
+        continueEnd = second;
+    }
+    if (d && continueEnd >= 0)
+        MarkCurrentEnd(d, continueEnd);
+
+    // The step keeps where the current end was before this add.
+    AddItemsUndo* step =
+        new AddItemsUndo(this, VokText(UiText(948)), previousEndItem, previousEndIndex);
+    DynArray<int64_t> ids;
+    ids.InsertAt(int64_t(item->handle), -1);
+    for (int32_t i = 0; i < added.Count(); ++i)
+        ids.InsertAt(int64_t(added.Items()[i]->handle), -1);
+    step->AddCreatedIds(ids);
+    PushUndo(step);
     if (View())
         View()->Repaint();
     return 1;

@@ -35,11 +35,41 @@ public:
     // job's items not yet placed are laid out.
     // The number of drawables built.
     int32_t RefreshObjects(int32_t kind, const DynPtrArray<Storable>* objects);
-    // Hands the new item to the owner to join the job, placed where it is
-    // or, without a place, laid out beside the shown items. Takes the item
-    // on 1; on 0 (the job did not take it) the caller still owns it.
+    // Brings a new item into the job through the view: the user completes
+    // it where it needs input, it is joined at the current end or placed
+    // with the cursor, then handed to the owner to join the job, and its far
+    // end becomes the current end. 1 when placed and handed over (the job
+    // owns it then); 0 when the user cancelled or the job refused it (the
+    // caller still owns it).
     int32_t AddAndPlaceItem(ItemStruct* item, const char16_t* filePath,
                             const char16_t* secondText);
+    // Lets the user complete a new item: no dialog when it needs no input
+    // (unless Alt is held), else the take-off dialog or the item's property
+    // dialog. 1 when completed, 0 when the dialog was cancelled.
+    int32_t EnterAddedItem(ItemStruct* item, const char16_t* firstText, const char16_t* secondText,
+                           bool connect, bool offer);
+    // Joins the new item at the current end by its end (-1: chosen here);
+    // the index of its end that the run continues from, or -1 when nothing
+    // was joined.
+    int32_t ConnectToCurrentEnd(ItemStruct* item, int32_t end, DynPtrArray<ItemStruct>& added);
+    // Puts the new item's end on the placed item's end, facing it; the new
+    // item's other main end, or -1 when the ends cannot meet.
+    int32_t JoinItemEnds(ItemStruct* placed, int32_t placedEnd, ItemStruct* item, int32_t end,
+                         DynPtrArray<ItemStruct>& added);
+
+    // ---- the current end: where new items are joined ------------------------------------
+    bool HasCurrentEndItem() const;
+    // The drawable of the current end's item, null when there is none.
+    oglDrawable* CurrentEndDrawable() const;
+    int32_t CurrentEndIndex() const { return HasCurrentEndItem() ? currentEndIndex : -1; }
+    ItemStruct* CurrentEndItem() const { return HasCurrentEndItem() ? currentEndItem : nullptr; }
+    // Makes the end of the drawable's item the current end and redraws.
+    void MarkCurrentEnd(oglDrawable* drawable, int32_t end);
+    void ClearCurrentEnd();
+    // The last add, for tests: the dialog it ran (0 none, 1 take-off, 2
+    // property dialog) and whether it was joined at the current end.
+    int32_t lastAddDialog;
+    int32_t lastAddJoined;
     // Ends a waiting command and drops every drawable.
     void ResetContents();
     bool IsBusy() const { return IsWaitingForInput() || refreshing != 0; }
@@ -51,6 +81,13 @@ public:
     Window* owner;
     ManualNestJob* job;
     int32_t refreshing;
+    ItemStruct* currentEndItem;
+    int32_t currentEndIndex;
+
+protected:
+    // The dialogs that complete a new item; true on OK.
+    virtual bool RunTakeOffDialog(ItemStruct* item, const char16_t* firstText);
+    virtual bool RunPropertyDialog(ItemStruct* item, const char16_t* firstText);
 
 private:
     // The model job of the link at the index, null when none is loaded.

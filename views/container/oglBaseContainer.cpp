@@ -335,6 +335,9 @@ LRESULT oglBaseContainer::HandleViewRequest(int32_t kind, LPARAM argument)
         return 1;
     case RequestIsWaiting:
         return IsWaitingForInput() ? 1 : 0;
+    case JobOpenGL3DView::RequestTypedChar:
+        OnTypedChar(char16_t(argument));
+        return 1;
     case RequestIsRegistered:
         return text && FindCommandWord(*text) >= 0 ? 1 : 0;
     default:
@@ -375,6 +378,51 @@ void oglBaseContainer::EndInputWait(int32_t code)
 {
     if (inputWaits.Count() > 0)
         inputWaits.At(inputWaits.Count() - 1) = code;
+}
+
+int32_t oglBaseContainer::GetPoint(const char16_t* newPrompt, int32_t, int32_t mode,
+                                   Point3D& point)
+{
+    if (!view)
+        return 0;
+    const VokText previous = SetPrompt(newPrompt);
+    const int32_t oldMode = view->mode;
+    view->mode = mode == 2 ? JobOpenGL3DView::ModePickPoint : mode;
+    const int32_t result = RunCommandLoop();
+    view->mode = oldMode;
+    if (result == 1)
+        point = view->commandPoint;
+    SetPrompt(previous.CStr());
+    return result;
+}
+
+void oglBaseContainer::OnTypedChar(char16_t ch)
+{
+    if (ch == u'\r' || ch == u'\n') {
+        VokText line(typedLine);
+        typedLine.Clear();
+        line.Trim(0, u' ');
+        if (line.IsEmpty() && view)
+            line = view->lastCommandText;
+        if (!line.IsEmpty())
+            ExecuteCommand(line);
+    } else if (ch == 27) {
+        typedLine.Clear();
+        if (IsWaitingForInput())
+            CancelInput();
+    } else if (ch == 8) {
+        if (typedLine.Length() > 1)
+            typedLine.KeepRange(1, typedLine.Length() - 1);
+        else
+            typedLine.Clear();
+    } else if (ch >= 32) {
+        typedLine.AppendChars(ch, 1);
+    }
+    SetPrompt(prompt.CStr());
+    if (!typedLine.IsEmpty()) {
+        shownPrompt += u" ";
+        shownPrompt += typedLine;
+    }
 }
 
 void oglBaseContainer::CancelInput()
@@ -453,7 +501,12 @@ void oglBaseContainer::PushUndo(oglCommand* command)
 
 void oglBaseContainer::PushCameraStep(const VokText& caption)
 {
-    PushUndo(new oglUndoCommand(caption, oglCommand::KindPlainUndo));
+    if (!view)
+        return;
+    // The step takes the camera back.
+    oglUndoCommand* step = new oglUndoCommand(caption, oglCommand::KindPlainUndo);
+    step->KeepCamera(view->CurrentCamera());
+    PushUndo(step);
 }
 
 int32_t oglBaseContainer::Undo()

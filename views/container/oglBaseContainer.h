@@ -14,6 +14,7 @@
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
 #include "gui/window/Window.h"
+#include "geometry/kernel/Point3D.h"
 #include "views/glshell/Camera3D.h"
 
 class JobOpenGL3DView;
@@ -103,8 +104,20 @@ public:
     // end code (0 cancelled).
     int32_t RunCommandLoop();
     void EndInputWait(int32_t code);
+    // Asks for a point in the view with the prompt: the view picks it on the
+    // level plane and the running commands are told of it. The loop's end
+    // code (1: a point was given, in point).
+    int32_t GetPoint(const char16_t* prompt, int32_t snapFlags, int32_t mode, Point3D& point);
     bool IsWaitingForInput() const { return inputWaits.Count() > 0; }
     void CancelInput();
+
+    // ---- the command line ---------------------------------------------------------------
+    // A character typed in the view: Enter runs the line typed (an empty
+    // line repeats the last command), Escape drops it and ends a waiting
+    // command, Backspace takes the last character back.
+    void OnTypedChar(char16_t ch);
+    const VokText& TypedLine() const { return typedLine; }
+    const VokText& ShownPrompt() const { return shownPrompt; }
 
     // ---- view operations ----------------------------------------------------------------
     VokText SetPrompt(const char16_t* prompt);
@@ -140,6 +153,7 @@ public:
     // Unknown typed words show a warning box unless this is clear.
     int32_t warnUnknownWords;
     int32_t cameraAnimation;
+    VokText typedLine;
 };
 
 #endif

@@ -111,12 +111,36 @@ LRESULT JobOpenGL3DView::OnMessage(const WinMessage& message)
         redrawAll = 1;
         return 0;
     case WM_LBUTTONDOWN:
+        SetFocus(message.window);
+        if (mode == ModePickPoint) {
+            commandPoint = LevelPoint(int16_t(LOWORD(message.lParam)),
+                                      int16_t(HIWORD(message.lParam)), 0.0);
+            for (int32_t i = currentCommands.Count() - 1; i >= 0; --i)
+                currentCommands.Items()[i]->Finish(commandPoint, this);
+            NotifyContainer(3, 1);
+            return 1;
+        }
         if (mode == ModeSelect) {
             ClickSelect(int16_t(LOWORD(message.lParam)), int16_t(HIWORD(message.lParam)),
                         (message.wParam & MK_SHIFT) != 0);
             return 1;
         }
         return 0;
+    case WM_MOUSEMOVE:
+        if (mode == ModePickPoint && currentCommands.Count() > 0) {
+            cursorPoint = LevelPoint(int16_t(LOWORD(message.lParam)),
+                                     int16_t(HIWORD(message.lParam)), 0.0);
+            for (int32_t i = currentCommands.Count() - 1; i >= 0; --i)
+                currentCommands.Items()[i]->Track(cursorPoint, this);
+            Repaint();
+            return 1;
+        }
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTCHARS | DLGC_WANTARROWS;
+    case WM_CHAR:
+        NotifyContainer(RequestTypedChar, LPARAM(message.wParam));
+        return 1;
     default:
         return 0;
     }

@@ -73,6 +73,8 @@ public:
     // Interaction modes.
     static constexpr int32_t ModeSelect = 1;
     static constexpr int32_t ModePickPoint = 17;
+    // Requests to the container beyond its own kinds: a typed character.
+    static constexpr int32_t RequestTypedChar = 9;
     // The undo list's memory bound.
     static constexpr int64_t UndoMemoryLimit = 33554432;
 
@@ -111,6 +113,9 @@ public:
     void FillDrawContext();
     double PixelSize(int32_t pixels);
     Point3D UnprojectPoint(int32_t x, int32_t y, int32_t toJob);
+    // The job point under the window point on the level plane at the height;
+    // where the line of sight runs level, the point at the view's middle depth.
+    Point3D LevelPoint(int32_t x, int32_t y, double height);
     // Window point (y from the top) of a job point, with its depth.
     bool WorldToScreen(const Point3D& point, double& x, double& y, double* depth = nullptr);
     void ProjectBox(int32_t out[4], const Rect3D& box, int32_t inJob);

@@ -165,6 +165,28 @@ Point3D JobOpenGL3DView::UnprojectPoint(int32_t x, int32_t y, int32_t toJob)
     return point;
 }
 
+Point3D JobOpenGL3DView::LevelPoint(int32_t x, int32_t y, double height)
+{
+    ViewportEntry* entry = viewports.Items()[activeViewport];
+    // The matrices are those of the last frame; before the first there are none.
+    if (entry->viewport[2] <= 0 && HasContext())
+        RenderFrame(1, 1);
+    const int32_t clientHeight = clientRect[3] - clientRect[1];
+    double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+    OpenGLLib.WRAP_gluUnProject(x, clientHeight - y, 0.0, entry->modelView, entry->projection,
+                                entry->viewport, &a[0], &a[1], &a[2]);
+    OpenGLLib.WRAP_gluUnProject(x, clientHeight - y, 1.0, entry->modelView, entry->projection,
+                                entry->viewport, &b[0], &b[1], &b[2]);
+    Point3D from(a[0], a[1], a[2]), to(b[0], b[1], b[2]);
+    from.Add(originOffset);
+    to.Add(originOffset);
+    const double dz = to.z - from.z;
+    if (std::fabs(dz) < 1e-9)
+        return UnprojectPoint(x, y, 1);
+    const double t = (height - from.z) / dz;
+    return Point3D(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, height);
+}
+
 bool JobOpenGL3DView::WorldToScreen(const Point3D& point, double& x, double& y, double* depth)
 {
     ViewportEntry* entry = viewports.Items()[activeViewport];

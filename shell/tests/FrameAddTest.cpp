@@ -1,0 +1,327 @@
+// Items brought into the job from the main frame and placed in its 3D view:
+// the take-off dialog completes a new item, the first one goes where the
+// user clicks and the next ones join the run at the current end; command
+// words typed in the view run and are undone.
+#include "testing/VokTest.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <string>
+
+#include "gui/tests/ModalSteps.h"
+#include "item/ItemStruct.h"
+#include "job/events/JobEvents.h"
+#include "job/takeoff/TakeOffDialog.h"
+#include "patterns/base/Pattern.h"
+#include "shell/frame/LuneskFrame.h"
+#include "shell/tests/FrameFixture.h"
+#include "testing/VokTestPicture.h"
+#include "views/commands/oglPlacementCommand.h"
+#include "views/container/JobOpenGL3DViewContainer.h"
+#include "views/jobview/JobOpenGL3DView.h"
+
+namespace {
+
+void TypeInto(HWND edit, const char16_t* text)
+{
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, WM_CHAR, VK_BACK, 0);
+    for (const char16_t* c = text; *c; ++c)
+        SendMessageW(edit, WM_CHAR, WPARAM(*c), 0);
+}
+
+TakeOffDialog* ShownTakeOff()
+{
+    HWND handle = ModalSteps::FindDialogWithItem(TakeOffDialog::IdOk);
+    return handle ? static_cast<TakeOffDialog*>(Window::FromHandle(handle)) : nullptr;
+}
+
+HWND s_view = nullptr;
+JobOpenGL3DViewContainer* s_container = nullptr;
+
+// Escape typed in the view once the container waits for a point.
+void CALLBACK EscapeWhenWaiting(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (s_container && s_container->IsWaitingForInput()) {
+        PostMessageW(s_view, WM_CHAR, 27, 0);
+        s_container = nullptr;
+    }
+}
+
+double Distance(const Point3D& a, const Point3D& b)
+{
+    return a.Minus(b).Length();
+}
+
+// Clicks the view once the container waits for a point: the wait runs in
+// a loop of its own, so a thread timer does it, as a user's click would come.
+class ClickWhenWaiting
+{
+public:
+    ClickWhenWaiting(JobOpenGL3DViewContainer* container, int32_t x, int32_t y)
+        : m_container(container), m_x(x), m_y(y)
+    {
+        s_current = this;
+        m_timer = SetTimer(nullptr, 0, 25, Tick);
+    }
+    ~ClickWhenWaiting()
+    {
+        KillTimer(nullptr, m_timer);
+        s_current = nullptr;
+    }
+    bool Clicked() const { return m_clicked; }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        ClickWhenWaiting* self = s_current;
+        if (!self || self->m_clicked || !self->m_container->IsWaitingForInput())
+            return;
+        self->m_clicked = true;
+        PostMessageW(self->m_container->View()->Handle(), WM_LBUTTONDOWN, MK_LBUTTON,
+                     MAKELPARAM(self->m_x, self->m_y));
+    }
+
+    JobOpenGL3DViewContainer* m_container;
+    int32_t m_x, m_y;
+    bool m_clicked = false;
+    UINT_PTR m_timer = 0;
+    static inline ClickWhenWaiting* s_current = nullptr;
+};
+
+class FrameAddTest : public FrameFixture
+{
+protected:
+    void AddFiles(std::initializer_list<std::u16string> files)
+    {
+        JobAddItemFiles* event = new JobAddItemFiles();
+        for (const std::u16string& file : files)
+            event->paths.InsertAt(new VokText(file.c_str()), -1);
+        ASSERT_TRUE(PostJobEvent(m_frame, event));
+    }
+    int32_t ItemCount() { return m_frame->Job().items.Count(); }
+    ItemStruct* ItemAt(int32_t i) { return m_frame->Job().items.At(i); }
+    // Types the line into the 3D view as the keyboard does and lets its
+    // word run.
+    void Type(const char16_t* line)
+    {
+        for (const char16_t* c = line; *c; ++c)
+            PostMessageW(View()->Handle(), WM_CHAR, WPARAM(*c), 0);
+        PostMessageW(View()->Handle(), WM_CHAR, WPARAM(u'\r'), 0);
+        PumpUntil([&] {
+            MSG msg;
+            return !PeekMessageW(&msg, View()->Handle(), WM_CHAR, WM_CHAR, PM_NOREMOVE) &&
+                   !PeekMessageW(&msg, Container()->Handle(), VokMsgDeferredWord,
+                                 VokMsgDeferredWord, PM_NOREMOVE);
+        });
+    }
+    // The run goes on from a's end into b's end: same point, facing each other.
+    void ExpectJoined(ItemStruct* a, int32_t aEnd, ItemStruct* b, int32_t bEnd)
+    {
+        Point3D pa, fa, wa, pb, fb, wb;
+        ASSERT_TRUE(ItemEndFrame(a, aEnd, pa, fa, wa));
+        ASSERT_TRUE(ItemEndFrame(b, bEnd, pb, fb, wb));
+        EXPECT_LT(Distance(pa, pb), 1e-6);
+        EXPECT_NEAR(-1.0, fa.Dot(fb), 1e-9);
+        // b runs on away from a, not folded back over it.
+        const Point3D aFar = a->GetEndPoint(a->GetOtherMainEnd(aEnd));
+        const Point3D bFar = b->GetEndPoint(b->GetOtherMainEnd(bEnd));
+        EXPECT_GT(Distance(aFar, bFar), Distance(aFar, pb));
+    }
+};
+
+TEST_F(FrameAddTest, ItemFilesArePlacedEndToEndTheFirstWhereTheUserClicks)
+{
+    const std::u16string file = WriteItemFile(u"run.ITM");
+    ASSERT_FALSE(file.empty());
+    ASSERT_TRUE(StartFrame());
+    ASSERT_NE(nullptr, View());
+    // File New gives an empty job.
+    PostCommand(804);
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->Job().isOpen && ItemCount() == 0; }));
+
+    // The first item: the take-off dialog, where a changed dim is kept, then
+    // the click that places it.
+    int32_t dim = -1;
+    double typed = 0;
+    RECT client;
+    GetClientRect(View()->Handle(), &client);
+    const int32_t clickX = client.right / 3, clickY = client.bottom / 2;
+    ModalSteps steps({[&] {
+                          TakeOffDialog* dialog = ShownTakeOff();
+                          ASSERT_NE(nullptr, dialog);
+                          ASSERT_GT(dialog->DimRows().Count(), 0);
+                          dim = dialog->DimAt(0);
+                          typed = dialog->EditedItem()->pattern->GetDimValue(dim) * 1.25;
+                          VokText text;
+                          text.SetReal(typed, 0, 3);
+                          TypeInto(dialog->DimEdit(0), text.CStr());
+                          ModalSteps::Click(dialog->Handle(), TakeOffDialog::IdOk);
+                      }});
+    steps.WaitFor([&] { return ShownTakeOff() != nullptr; });
+    // The view's camera stays as it is until the item joins the job.
+    const Point3D clicked = View()->LevelPoint(clickX, clickY, 0.0);
+    {
+        ClickWhenWaiting click(Container(), clickX, clickY);
+        AddFiles({ file });
+        ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 1; }));
+        EXPECT_TRUE(click.Clicked());
+    }
+    EXPECT_TRUE(steps.AllDone());
+    EXPECT_EQ(1, Container()->lastAddDialog);
+    EXPECT_EQ(0, Container()->lastAddJoined);
+    ItemStruct* first = ItemAt(0);
+    ASSERT_GE(dim, 0);
+    EXPECT_NEAR(typed, first->pattern->GetDimValue(dim), 1e-3);
+    // Its first main end lies on the level plane under the click.
+    int32_t start = 0, finish = 1;
+    first->GetMainEnds(start, finish);
+    EXPECT_LT(Distance(clicked, first->GetEndPoint(start)), 1e-3);
+    EXPECT_EQ(first, Container()->CurrentEndItem());
+    EXPECT_EQ(finish, Container()->CurrentEndIndex());
+
+    // Two more join the run, with no dialog and no click.
+    for (int32_t n = 2; n <= 3; ++n) {
+        AddFiles({ file });
+        ASSERT_TRUE(PumpUntil([&] { return ItemCount() == n; })) << n;
+        EXPECT_EQ(0, Container()->lastAddDialog);
+        EXPECT_EQ(1, Container()->lastAddJoined);
+        ItemStruct* previous = ItemAt(n - 2);
+        ItemStruct* added = ItemAt(n - 1);
+        int32_t a0 = 0, a1 = 1, b0 = 0, b1 = 1;
+        previous->GetMainEnds(a0, a1);
+        added->GetMainEnds(b0, b1);
+        ExpectJoined(previous, a1, added, b0);
+        EXPECT_EQ(added, Container()->CurrentEndItem());
+        EXPECT_EQ(b1, Container()->CurrentEndIndex());
+        EXPECT_NE(nullptr, View()->FindDrawableForObject(added, 0, -1));
+    }
+    Type(u"ZF");
+    View()->RenderFrame(1, 1);
+    int32_t w = 0, h = 0, stride = 0;
+    const uint8_t* bits = View()->FramePixels(w, h, stride);
+    EXPECT_TRUE(VokTestWritePicture(m_frame->Handle(), "frame-items-end-to-end.png",
+                                    View()->Handle(), bits, w, h, stride));
+
+    // Undo takes the camera step first, then the last item out of the job,
+    // and the run's end goes back to the item before it.
+    Type(u"U");
+    EXPECT_EQ(3, ItemCount());
+    Type(u"U");
+    EXPECT_EQ(2, ItemCount());
+    EXPECT_EQ(2, View()->GetDrawableCount(1));
+    EXPECT_EQ(ItemAt(1), Container()->CurrentEndItem());
+}
+
+TEST_F(FrameAddTest, CancelledTakeOffOrPromptAddsNothing)
+{
+    const std::u16string file = WriteItemFile(u"one.ITM");
+    ASSERT_TRUE(StartFrame());
+    ASSERT_NE(nullptr, View());
+    // Cancel in the dialog.
+    {
+        ModalSteps steps({[&] {
+            ModalSteps::Click(ShownTakeOff()->Handle(), TakeOffDialog::IdCancel);
+        }});
+        steps.WaitFor([&] { return ShownTakeOff() != nullptr; });
+        AddFiles({ file });
+        ASSERT_TRUE(PumpUntil([&] { return steps.AllDone() && !ShownTakeOff(); }));
+        PumpUntil([] { return false; }, 200);
+    }
+    EXPECT_EQ(0, ItemCount());
+    // Escape at the placement prompt.
+    {
+        ModalSteps steps({[&] { ModalSteps::Click(ShownTakeOff()->Handle(), TakeOffDialog::IdOk); }});
+        steps.WaitFor([&] { return ShownTakeOff() != nullptr; });
+        s_view = View()->Handle();
+        s_container = Container();
+        UINT_PTR timer = SetTimer(nullptr, 0, 25, EscapeWhenWaiting);
+        AddFiles({ file });
+        ASSERT_TRUE(PumpUntil([&] { return !s_container && !Container()->IsWaitingForInput(); }));
+        KillTimer(nullptr, timer);
+    }
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(0, ItemCount());
+    EXPECT_EQ(0, View()->GetDrawableCount(1));
+    EXPECT_FALSE(Container()->HasCurrentEndItem());
+}
+
+TEST_F(FrameAddTest, TypedZoomAndStandardViewRunAndAreUndone)
+{
+    const std::u16string file = WriteItemFile(u"view.ITM");
+    ASSERT_TRUE(StartFrame());
+    ASSERT_NE(nullptr, View());
+    JobAddItemFiles* event = new JobAddItemFiles();
+    event->paths.InsertAt(new VokText(file.c_str()), -1);
+    event->paths.InsertAt(new VokText(file.c_str()), -1);
+    ASSERT_TRUE(PostJobEvent(m_frame, event));
+    ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 2; }));
+    const Point3D eye0 = View()->CurrentCamera().Eye();
+    const int32_t view0 = Container()->CurrentView();
+
+    const double zoom0 = View()->CurrentCamera().Zoom();
+    Type(u"zi");
+    const double zoom1 = View()->CurrentCamera().Zoom();
+    EXPECT_NEAR(zoom0 * 1.25, zoom1, 1e-9);
+    // The standard view by its word, typed with a slip taken back.
+    PostMessageW(View()->Handle(), WM_CHAR, WPARAM(u'Q'), 0);
+    PostMessageW(View()->Handle(), WM_CHAR, VK_BACK, 0);
+    Type(u"VIEW1");
+    EXPECT_EQ(0, Container()->CurrentView());
+    EXPECT_NE(view0, 0);
+    // Enter on an empty line repeats the last word.
+    Type(u"");
+    EXPECT_EQ(0, Container()->CurrentView());
+
+    Type(u"U");
+    Type(u"U");
+    EXPECT_EQ(view0, Container()->CurrentView());
+    EXPECT_NEAR(zoom1, View()->CurrentCamera().Zoom(), 1e-9);
+    Type(u"U");
+    EXPECT_NEAR(zoom0, View()->CurrentCamera().Zoom(), 1e-9);
+    EXPECT_LT(Distance(eye0, View()->CurrentCamera().Eye()), 1e-6);
+    // Nothing left to undo changes nothing.
+    Type(u"U");
+    EXPECT_NEAR(zoom0, View()->CurrentCamera().Zoom(), 1e-9);
+    EXPECT_EQ(2, ItemCount());
+}
+
+TEST_F(FrameAddTest, AnItemFileOpensInTheTakeOffDialogAndAcceptedIsWrittenBack)
+{
+    const std::u16string file = WriteItemFile(u"edit.ITM");
+    ASSERT_TRUE(StartFrame());
+    int32_t dim = -1;
+    double typed = 0;
+    ModalSteps steps({[&] {
+        TakeOffDialog* dialog = ShownTakeOff();
+        ASSERT_NE(nullptr, dialog);
+        dim = dialog->DimAt(0);
+        typed = dialog->EditedItem()->pattern->GetDimValue(dim) * 1.25;
+        VokText text;
+        text.SetReal(typed, 0, 3);
+        TypeInto(dialog->DimEdit(0), text.CStr());
+        ModalSteps::Click(dialog->Handle(), TakeOffDialog::IdOk);
+    }});
+    steps.WaitFor([&] { return ShownTakeOff() != nullptr; });
+    ASSERT_TRUE(PostJobEvent(m_frame, new JobEditItemFile(VokText(file.c_str()))));
+    ASSERT_TRUE(PumpUntil([&] { return steps.AllDone() && !ShownTakeOff(); }));
+    EXPECT_FALSE(steps.Rescued());
+    // The file holds the change; the job is not touched.
+    ItemStruct* read = m_frame->ReadItemFile(file.c_str(), true);
+    ASSERT_NE(nullptr, read);
+    ASSERT_GE(dim, 0);
+    EXPECT_NEAR(typed, read->pattern->GetDimValue(dim), 1e-3);
+    delete read;
+    EXPECT_EQ(0, ItemCount());
+
+    // A kind other than 0 and 2 only says so; a missing file gives nothing.
+    Boxes().clear();
+    EXPECT_EQ(0, m_frame->EditItemFile(file.c_str(), 0, 1, false, nullptr));
+    EXPECT_EQ(1u, Boxes().size());
+    EXPECT_EQ(0, m_frame->EditItemFile(m_folder.Path(u"none.ITM").c_str(), 0, 0, false, nullptr));
+    EXPECT_EQ(1u, Boxes().size());
+}
+
+} // namespace
