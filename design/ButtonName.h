@@ -7,6 +7,7 @@
 #include "core/VokText.h"
 #include "database/services/ScriptCmds.h"
 
+class CacheItem;
 class SystemDef;
 
 class ButtonName
@@ -20,6 +21,9 @@ public:
     // The template's buttons whose code is the name (case ignored); their count.
     int32_t CollectButtons(const SystemDef* systemDef);
     bool IsEmpty() const { return buttons.Count() == 0; }
+    // The entries of the buttons (not owned) in button order whose shape is
+    // the shape (0: any) and whose kind is the kind (-1: any); their count.
+    int32_t CollectEntries(DynPtrArray<CacheItem>& entries, int32_t shape, int32_t kind) const;
 
     VokText name;
     DynPtrArray<ScriptCmds> buttons{false};

@@ -17,6 +17,7 @@
 #include "design/LineSection.h"
 #include "item/ItemStruct.h"
 #include "job/document/ManualNestJob.h"
+#include "patterns/base/Pattern.h"
 
 namespace {
 
@@ -138,6 +139,8 @@ ItemStruct* DesignInterface::CreateNodeItem(const CacheItem* entry, const System
         }
         itemCache.Store(entry->path.CStr(), item);
     }
+    // A new item of the job: it takes its id when the job adds it.
+    item->handle = 0;
     if (item->number.IsEmpty() && entry->sourceButton)
         item->number = entry->sourceButton->title;
     if (entry->sourceButton && item->buttonCode.IsEmpty())
@@ -151,6 +154,9 @@ ItemStruct* DesignInterface::CreateNodeItem(const CacheItem* entry, const System
     if (const ServiceType* service = CurrentService())
         service->ApplyToItem(systemDef, item, true);
     item->Update(true, true, true, false, nullptr);
+    // The fillers place the item by the ends of its model.
+    if (item->pattern)
+        item->pattern->MakeModel3D();
     return item;
 }
 

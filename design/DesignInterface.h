@@ -206,6 +206,9 @@ public:
     // Empties buttonNames and fills it from the name through the template's
     // lookups; false when the expansion overflowed (the list is then empty).
     bool ExpandButtonName(const char16_t* name, const SystemDef* systemDef);
+    // The expansion's job items into the record (deleted at once without
+    // one), the items not yet in the job freed; the expansion is cleared.
+    void DiscardFillItems(NodeExpansion& expansion, DynArray<int64_t>* record);
 
     // ---- the whole-object fill (DesignObjectFill.cpp) ---------------------------
     void FillDesignObjectAll(DesignObj* object);
@@ -217,6 +220,9 @@ public:
                         DynPtrArray<LineNode>& nodes, bool eachNodeAlone);
     // The design line pass: straights on every run and the follow-up passes.
     void FillMainPass(DesignObj* object, const SystemDef* systemDef);
+    // Takes out the line straights below the minimum straight length; a
+    // line's last one gives its place to the end fitting, stretched back.
+    int32_t RemoveShortStraights(DesignObj* object);
     // The job items of the changed nodes (or lines) into the record, their
     // expansions cleared; without a record they are deleted at once.
     void RemoveNodeItems(DesignObj* object, DynArray<int64_t>* deleteRecord);

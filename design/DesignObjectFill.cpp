@@ -3,6 +3,7 @@
 // items an earlier fill placed.
 #include "design/DesignInterface.h"
 #include "design/DesignObj.h"
+#include "design/FittingKind.h"
 #include "design/LineNode.h"
 #include "design/LineSection.h"
 #include "item/ItemStruct.h"
@@ -52,15 +53,81 @@ int32_t DesignInterface::FillIfItemsMissing(DesignObj* object)
     return 1;
 }
 
-void DesignInterface::FillPrePass(DesignObj* object, const SystemDef* systemDef) {}
+void DesignInterface::FillPrePass(DesignObj* object, const SystemDef* systemDef)
+{
+    if (!object || !systemDef)
+        return;
+    prePassObject = object;
+    object->ClassifyChangedNodes();
+    // Nodes of every kind but open ends first, each with its own expansion;
+    // then the open ends, so they see the fittings before them.
+    DynPtrArray<LineNode> inner(false);
+    DynPtrArray<LineNode> ends(false);
+    for (int32_t i = 0; i < object->nodes.Count(); ++i) {
+        LineNode* node = object->nodes.Items()[i];
+        if (!node)
+            continue;
+        if (node->FittingType == FittingOpenEnd)
+            ends.InsertAt(node, -1);
+        else
+            inner.InsertAt(node, -1);
+    }
+    FillNodeGroups(object, systemDef, inner, true);
+    FillNodeGroups(object, systemDef, ends, true);
+    prePassObject = nullptr;
+}
 
 void DesignInterface::FillNodeGroups(DesignObj* object, const SystemDef* systemDef,
                                      DynPtrArray<LineNode>& nodes, bool eachNodeAlone)
 {
+    if (!object || !systemDef || nodes.Count() == 0)
+        return;
+    // Nodes of one button name share one expansion of it unless each goes alone.
+    VokText expanded;
+    bool haveExpansion = false;
+    for (int32_t i = 0; i < nodes.Count(); ++i) {
+        LineNode* node = nodes.Items()[i];
+        if (!node || node->Expansion.ItemCount() > 0)
+            continue;
+        const VokText name = node->GetName();
+        if (name.IsEmpty()) {
+            buttonNames.DeleteAll();
+            buttonNames.Clear();
+            haveExpansion = false;
+            FillNode(object, node, nullptr);
+            continue;
+        }
+        if (eachNodeAlone || !haveExpansion || !expanded.Equals(name)) {
+            ExpandButtonName(name.CStr(), systemDef);
+            expanded = name;
+            haveExpansion = true;
+        }
+        FillNode(object, node, buttonNames.Count() > 0 ? systemDef : nullptr);
+    }
+    buttonNames.DeleteAll();
+    buttonNames.Clear();
 }
 
-void DesignInterface::FillMainPass(DesignObj* object, const SystemDef* systemDef) {}
+void DesignInterface::RemoveNodeItems(DesignObj* object, DynArray<int64_t>* deleteRecord)
+{
+    if (!object)
+        return;
+    for (int32_t i = 0; i < object->nodes.Count(); ++i)
+        if (LineNode* node = object->nodes.Items()[i]) {
+            DiscardFillItems(node->Expansion, deleteRecord);
+            node->InletPoints.RemoveAll();
+            node->OutletPoints.RemoveAll();
+        }
+    for (int32_t i = 0; i < object->fittings.Count(); ++i)
+        if (LineNode* node = object->fittings.Items()[i])
+            DiscardFillItems(node->Expansion, deleteRecord);
+}
 
-void DesignInterface::RemoveNodeItems(DesignObj* object, DynArray<int64_t>* deleteRecord) {}
-
-void DesignInterface::RemoveSectionItems(DesignObj* object, DynArray<int64_t>* deleteRecord) {}
+void DesignInterface::RemoveSectionItems(DesignObj* object, DynArray<int64_t>* deleteRecord)
+{
+    if (!object)
+        return;
+    for (int32_t i = 0; i < object->sections.Count(); ++i)
+        if (LineSection* line = object->sections.Items()[i])
+            DiscardFillItems(line->Expansion, deleteRecord);
+}
