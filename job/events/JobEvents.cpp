@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "database/services/ScriptCmds.h"
 #include "gui/window/VokMessages.h"
 #include "gui/window/Window.h"
 
@@ -15,6 +16,11 @@ WinMessage JobEventMessage(Window* receiver, JobEventInfo* event)
 }
 
 } // namespace
+
+JobServiceTakeoff::~JobServiceTakeoff()
+{
+    delete button;
+}
 
 bool PostJobEvent(Window* receiver, JobEventInfo* event)
 {

@@ -14,6 +14,7 @@
 
 class Window;
 class MachineInfo;
+class ScriptCmds;
 
 // Event codes; 6, 8, 10, 12, 15 to 18, 23, 26 and 27 are not used.
 enum : int32_t {
@@ -103,6 +104,24 @@ public:
     int32_t kind = 0;
     int32_t keepType = 0;
     ItemStruct* item = nullptr;
+};
+
+// A product taken off a service button: the entry at the index (-1: the
+// button's choice) placed by the placing kind. The event owns its copy of
+// the button, so a change of the services meanwhile leaves it valid.
+class JobServiceTakeoff : public JobEventInfo
+{
+public:
+    JobServiceTakeoff(ScriptCmds* ownedButton, int32_t index, int32_t placing)
+        : JobEventInfo(JobEventServiceTakeoff), button(ownedButton), productIndex(index),
+          placingKind(placing)
+    {
+    }
+    ~JobServiceTakeoff() override;
+
+    ScriptCmds* button;
+    int32_t productIndex;
+    int32_t placingKind;
 };
 
 // Sent, not posted: the owner's say before a view runs its own context action.

@@ -37,6 +37,10 @@
 #include "persist/IniFile.h"
 #include "persist/iniStruct.h"
 #include "reports/layout/DataDictionary.h"
+#include "database/services/ServiceType.h"
+#include "database/services/ServicingInfo.h"
+#include "database/services/SystemTabs.h"
+#include "shell/frame/FrameDesignInterface.h"
 #include "shell/frame/JobViewPage.h"
 #include "shell/frame/UserProtectedText.h"
 
@@ -179,6 +183,7 @@ LuneskFrame::~LuneskFrame()
 {
     DestroyLiveWindow();
     delete m_viewContainer;
+    delete m_design;
     delete m_ini;
     delete m_itemDirectories;
 }
@@ -333,6 +338,17 @@ bool LuneskFrame::LogInAndLoadDatabase()
 
 void LuneskFrame::BuildPages()
 {
+    // The service buttons stand at the left of the pages.
+    m_design = new FrameDesignInterface(this, &m_job);
+    VokDatabase* database = VokDatabase::Get();
+    ServicingInfo* services = database ? database->services : nullptr;
+    const int32_t serviceId = services ? services->GetFirstServiceId() : -1;
+    if (services)
+        m_design->SetServiceFromType(services->GetService(serviceId));
+    m_serviceTabs = new SystemTabs(this, new GravSizer(SizerSideLeft, ServiceTabsWidth),
+                                   WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, ServiceTabsId,
+                                   serviceId, m_design, 0, nullptr);
+    m_serviceTabs->AddPressedHandler(Bind(this, &LuneskFrame::OnServiceButtonPressed));
     m_tabs = new TabBar(this, new SizeWithParent(0),
                         WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, TabControlId);
     m_tabs->InsertTab(TabBarItem(UiText(285)), -1);

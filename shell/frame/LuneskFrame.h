@@ -11,7 +11,10 @@
 #include "gui/dialogs/AppFrame.h"
 #include "job/document/ManualNestJob.h"
 
+class FrameDesignInterface;
 class IniFile;
+class ScriptCmds;
+class SystemTabs;
 class InformationBarWindow;
 class ItemDirectories;
 class ItemFolderGui;
@@ -39,8 +42,11 @@ public:
         InformationBarId = 101,
         TabControlId = 101,
         JobItemViewId = 7211,
-        JobViewId = 7237
+        JobViewId = 7237,
+        ServiceTabsId = 7238
     };
+    // The width of the service buttons beside the pages.
+    static constexpr int32_t ServiceTabsWidth = 180;
     // Tabs.
     enum : int32_t { Tab3DView = 0, TabItemList = 1, TabItemFolders = 2 };
     // Job-opening modes.
@@ -120,6 +126,10 @@ public:
                          ItemStruct* item);
     int32_t PlaceNewItem(ItemStruct* item, const char16_t* filePath, const char16_t* secondText,
                          int32_t kind);
+    // A product of the service button: the entry at the index (-1: the one
+    // that applies, or the user's choice among several) becomes a job item
+    // placed by the placing kind. The placing result, or 0.
+    int32_t TakeOffServiceProduct(ScriptCmds* button, int32_t productIndex, int32_t kind);
     // Refreshes the item list and the container for all items.
     void RefreshItemViews();
     // The job events' own operations; each answers 1 when the job changed.
@@ -153,6 +163,9 @@ public:
     ToolBar* MainToolBar() const { return m_toolBar; }
     InformationBarWindow* InfoBar() const { return m_infoBar; }
     TabBar* Tabs() const { return m_tabs; }
+    // The buttons of the current service, beside the pages.
+    SystemTabs* ServiceTabs() const { return m_serviceTabs; }
+    FrameDesignInterface* Design() const { return m_design; }
 
     // The frame's position and size from APPSTARTPOS and APPSTARTSIZE;
     // false when the frame keeps its default placement (maximised).
@@ -175,6 +188,7 @@ private:
     bool SwitchLanguage(const VokText& language);
     LRESULT OnCloseCommand(const WinMessage& message);
     LRESULT OnDropFiles(const WinMessage& message);
+    LRESULT OnServiceButtonPressed(const WinMessage& message);
 
     VokText m_helpFile;
     ManualNestJob m_job;
@@ -189,6 +203,8 @@ private:
     JobItemView* m_itemList = nullptr;
     ItemFolderGui* m_itemFolders = nullptr;
     ItemDirectories* m_itemDirectories = nullptr;
+    FrameDesignInterface* m_design = nullptr;
+    SystemTabs* m_serviceTabs = nullptr;
     DynPtrArray<VokText> m_webLinks{true};
     int32_t m_webLinkCount = 0;
     void MarkJobSaved();

@@ -248,6 +248,12 @@ LRESULT LuneskFrame::RunJobEvent(int32_t code, JobEventInfo* event)
                               given);
         break;
     }
+    case JobEventServiceTakeoff: {
+        JobServiceTakeoff* takeoff = static_cast<JobServiceTakeoff*>(event);
+        result = TakeOffServiceProduct(takeoff->button, takeoff->productIndex,
+                                       takeoff->placingKind);
+        break;
+    }
     case JobEventUserContext:
         result = 0x40000004;
         break;

@@ -17,6 +17,12 @@
 #include "job/events/JobEvents.h"
 #include "job/jobviews/JobItemView.h"
 #include "job/takeoff/TakeOffDialog.h"
+#include "database/services/CacheItem.h"
+#include "database/services/ScriptCmds.h"
+#include "database/services/SelectProductDlg.h"
+#include "database/services/SystemDef.h"
+#include "database/services/SystemTabs.h"
+#include "shell/frame/FrameDesignInterface.h"
 #include "shell/frame/JobViewPage.h"
 
 namespace {
@@ -228,6 +234,76 @@ int32_t LuneskFrame::PlaceNewItem(ItemStruct* item, const char16_t* filePath,
         ShowTab(Tab3DView);
     return kind == 2 ? m_viewContainer->AddAndPlaceItem(item, filePath, secondText)
                      : m_viewContainer->CutInItem(item, filePath, secondText);
+}
+
+namespace {
+
+// A product entry limited to some sizes or a product group.
+bool HasConditions(const CacheItem* entry)
+{
+    return entry && (entry->sizeUpTo > 0 || entry->sizeAbove > 0 || entry->productGroupId != 0);
+}
+
+} // namespace
+
+LRESULT LuneskFrame::OnServiceButtonPressed(const WinMessage& message)
+{
+    ScriptCmds* button = m_serviceTabs ? m_serviceTabs->GetButton(int32_t(message.wParam)) : nullptr;
+    if (button && m_design)
+        m_design->DoButtonAction(0, button, -1);
+    return 1;
+}
+
+int32_t LuneskFrame::TakeOffServiceProduct(ScriptCmds* button, int32_t productIndex, int32_t kind)
+{
+    SystemDef* buttons = m_design ? m_design->CurrentServiceTemplate() : nullptr;
+    if (!m_design || !m_design->CurrentService() || !buttons || !button || !m_job.isOpen)
+        return 0;
+    const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+
+    DynPtrArray<CacheItem> candidates(true);
+    const int32_t count = button->items.Count();
+    if (productIndex >= 0 && productIndex < count && button->items.Items()[productIndex]) {
+        candidates.InsertAt(button->items.Items()[productIndex]->Clone(), -1);
+    } else {
+        bool conditions = false;
+        for (int32_t i = 0; i < count; ++i)
+            conditions |= HasConditions(button->items.Items()[i]);
+        if (count > 1 && !conditions) {
+            for (int32_t i = 0; i < count; ++i)
+                if (CacheItem* entry = button->items.Items()[i])
+                    candidates.InsertAt(entry->Clone(), -1);
+        } else {
+            button->CollectMatchingItems(candidates, buttons, nullptr, nullptr);
+        }
+    }
+    if (shift || candidates.Count() > 1) {
+        SelectProductDlg dialog(this, &candidates);
+        dialog.Run(true);
+        CacheItem* chosen = dialog.GetChosen();
+        if (!chosen)
+            return 0;
+        // The chosen entry is the first; the others go.
+        while (candidates.Count() > 1)
+            candidates.RemoveAt(1, true);
+    }
+    if (candidates.Count() == 0) {
+        UiMessageBox(UiText(6109), UiText(251), MB_ICONERROR | MB_OK, 0, Handle());
+        return 0;
+    }
+    CacheItem* entry = candidates.Items()[0];
+    ItemStruct* item = m_design->CreateNodeItem(entry, buttons, nullptr);
+    if (!item)
+        return 0;
+    if (!item->CheckSpecification(Handle())) {
+        delete item;
+        return 0;
+    }
+    item->number = button->title;
+    if (item->buttonCode.IsEmpty())
+        item->buttonCode = button->code;
+    item->alias = entry->productText;
+    return PlaceNewItem(item, entry->path.CStr(), entry->productText.CStr(), kind);
 }
 
 void LuneskFrame::RefreshItemViews()

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <string>
 
+#include "database/services/ScriptCmds.h"
+#include "database/services/SystemButtonPane.h"
+#include "database/services/SystemTabs.h"
 #include "gui/tests/ModalSteps.h"
 #include "item/ItemStruct.h"
 #include "job/events/JobEvents.h"
@@ -322,6 +325,82 @@ TEST_F(FrameAddTest, AnItemFileOpensInTheTakeOffDialogAndAcceptedIsWrittenBack)
     EXPECT_EQ(1u, Boxes().size());
     EXPECT_EQ(0, m_frame->EditItemFile(m_folder.Path(u"none.ITM").c_str(), 0, 0, false, nullptr));
     EXPECT_EQ(1u, Boxes().size());
+}
+
+} // namespace
+
+namespace {
+
+class FrameServiceTest : public FrameAddTest
+{
+protected:
+    // Clicks the button of the service pane as the mouse does.
+    void Press(int32_t index)
+    {
+        SystemButtonPane* pane = m_frame->ServiceTabs()->GetPane();
+        const RECT r = pane->ButtonRect(index);
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        PostMessageW(pane->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageW(pane->Handle(), WM_LBUTTONUP, 0, at);
+    }
+};
+
+TEST_F(FrameServiceTest, AServiceButtonPlacesItsItemAndTheNextPressJoinsTheRun)
+{
+    ASSERT_TRUE(StartFrame());
+    ASSERT_NE(nullptr, View());
+    ASSERT_NE(nullptr, m_frame->ServiceTabs());
+    SystemButtonPane* pane = m_frame->ServiceTabs()->GetPane();
+    ASSERT_GT(pane->ButtonCount(), 0);
+    ScriptCmds* button = m_frame->ServiceTabs()->GetButton(0);
+    ASSERT_NE(nullptr, button);
+    ASSERT_EQ(1, button->items.Count());
+
+    // The first press asks for the item and where it goes.
+    AutoPlace(true);
+    Press(0);
+    ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 1; }));
+    AutoPlace(false);
+    EXPECT_EQ(1, Container()->lastAddDialog);
+    ItemStruct* first = ItemAt(0);
+    EXPECT_EQ(VokTestNarrow(button->title.CStr()), VokTestNarrow(first->number.CStr()));
+    // The next presses continue the run from its far end, with no question.
+    Press(0);
+    ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 2; }));
+    Press(0);
+    ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 3; }));
+    for (int32_t n = 1; n < 3; ++n) {
+        int32_t a0 = 0, a1 = 1, b0 = 0, b1 = 1;
+        ItemAt(n - 1)->GetMainEnds(a0, a1);
+        ItemAt(n)->GetMainEnds(b0, b1);
+        ExpectJoined(ItemAt(n - 1), a1, ItemAt(n), b0);
+        EXPECT_NE(nullptr, View()->FindDrawableForObject(ItemAt(n), 0, -1));
+    }
+    EXPECT_EQ(0, Container()->lastAddDialog);
+    EXPECT_EQ(ItemAt(2), Container()->CurrentEndItem());
+    Type(u"ZF");
+    View()->RenderFrame(1, 1);
+    int32_t w = 0, h = 0, stride = 0;
+    const uint8_t* bits = View()->FramePixels(w, h, stride);
+    EXPECT_TRUE(VokTestWritePicture(m_frame->Handle(), "frame-service-run.png", View()->Handle(),
+                                    bits, w, h, stride));
+}
+
+TEST_F(FrameServiceTest, AButtonWithoutAnEntryThatAppliesSaysSoAndAddsNothing)
+{
+    ASSERT_TRUE(StartFrame());
+    ScriptCmds empty(u"Nothing");
+    Boxes().clear();
+    EXPECT_EQ(0, m_frame->TakeOffServiceProduct(&empty, -1, 2));
+    EXPECT_EQ(1u, Boxes().size());
+    // An entry whose file is gone makes no item, silently.
+    ScriptCmds missing(u"Missing");
+    missing.AddItemFile(m_folder.Path(u"gone.ITM").c_str(), 0);
+    EXPECT_EQ(0, m_frame->TakeOffServiceProduct(&missing, 0, 2));
+    EXPECT_EQ(1u, Boxes().size());
+    // Without a button nothing happens at all.
+    EXPECT_EQ(0, m_frame->TakeOffServiceProduct(nullptr, -1, 2));
+    EXPECT_EQ(0, ItemCount());
 }
 
 } // namespace
