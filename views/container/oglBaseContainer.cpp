@@ -354,15 +354,17 @@ int32_t oglBaseContainer::RunCommandLoop()
     MSG msg;
     while (inputWaits.Count() >= depth && inputWaits.At(depth - 1) == -1) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        // A quit request ends the wait as stopped and still reaches the
+        // main loop; so does Ctrl+Pause, which ends only this wait.
         if (got <= 0) {
             if (got == 0)
                 PostQuitMessage(int(msg.wParam));
-            inputWaits.At(depth - 1) = 0;
+            inputWaits.At(depth - 1) = 3;
             break;
         }
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_PAUSE &&
             (GetKeyState(VK_CONTROL) & 0x8000)) {
-            inputWaits.At(depth - 1) = 0;
+            inputWaits.At(depth - 1) = 3;
             break;
         }
         TranslateMessage(&msg);

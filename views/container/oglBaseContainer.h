@@ -101,7 +101,8 @@ public:
 
     // ---- input waits -----------------------------------------------------------------
     // Waits in a nested message loop until the innermost wait is ended; its
-    // end code (0 cancelled).
+    // end code (0 cancelled, 1 input given, 2 finished, 3 stopped by
+    // Ctrl+Pause or a quit request, 4 a word typed for the waiting command).
     int32_t RunCommandLoop();
     void EndInputWait(int32_t code);
     // Asks for a point in the view with the prompt: the view picks it on the

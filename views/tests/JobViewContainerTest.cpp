@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "app/Application.h"
 
 #include "geometry/kernel/Facet3D.h"
@@ -196,3 +200,88 @@ TEST_F(ContainerRefreshTest, ItemsOfAShownLinkAreDrawnWhereTheyAreWhileTheLinkSh
 }
 
 } // namespace
+
+namespace {
+
+// Steps run from a thread timer while a command loop waits, one per tick.
+struct LoopSteps
+{
+    std::vector<std::function<void()>> steps;
+    size_t done = 0;
+    UINT_PTR timer = 0;
+    static inline LoopSteps* current = nullptr;
+    explicit LoopSteps(std::vector<std::function<void()>> s) : steps(std::move(s))
+    {
+        current = this;
+        timer = SetTimer(nullptr, 0, 20, Tick);
+    }
+    ~LoopSteps()
+    {
+        KillTimer(nullptr, timer);
+        current = nullptr;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (current && current->done < current->steps.size())
+            current->steps[current->done++]();
+    }
+};
+
+void PressCtrlPause(HWND window, bool ctrl)
+{
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+    SetKeyboardState(keys);
+    PostMessageW(window, WM_KEYDOWN, VK_PAUSE, 1);
+}
+
+} // namespace
+
+TEST_F(ContainerRefreshTest, CommandLoopsEndInnermostFirstAndCtrlPauseStopsOnlyTheInnerOne)
+{
+    ASSERT_TRUE(Open());
+    int32_t inner = -1;
+    size_t innerSteps = 0;
+    LoopSteps steps({[&] {
+                         // A wait inside the wait: the outer one is given its
+                         // input meanwhile, and ends only after the inner one.
+                         container->EndInputWait(1);
+                         LoopSteps* outer = LoopSteps::current;
+                         LoopSteps::current = nullptr;
+                         LoopSteps nested({[&] { PressCtrlPause(container->Handle(), false); },
+                                           [&] { PressCtrlPause(container->Handle(), true); }});
+                         inner = container->RunCommandLoop();
+                         innerSteps = nested.done;
+                         LoopSteps::current = outer;
+                         PressCtrlPause(container->Handle(), false);
+                     },
+                     [&] { container->EndInputWait(2); }});
+    const int32_t outerResult = container->RunCommandLoop();
+    // Pause without Ctrl does nothing; with it the inner wait stops.
+    EXPECT_EQ(3, inner);
+    EXPECT_EQ(2u, innerSteps);
+    // The outer wait kept what it was given while the inner one ran.
+    EXPECT_EQ(1, outerResult);
+    EXPECT_FALSE(container->IsWaitingForInput());
+}
+
+TEST_F(ContainerRefreshTest, TypedLinesRunTheirWordsAndEscapeCancelsAWait)
+{
+    ASSERT_TRUE(Open());
+    const double zoom = container->View()->CurrentCamera().Zoom();
+    for (char16_t c : std::u16string(u"zi\r"))
+        container->OnTypedChar(c);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
+    EXPECT_NEAR(zoom * 1.25, container->View()->CurrentCamera().Zoom(), 1e-9);
+    EXPECT_TRUE(container->TypedLine().IsEmpty());
+    // Escape during a point input stops it; nothing was given.
+    LoopSteps steps({[&] { container->OnTypedChar(u'x'); }, [&] { container->OnTypedChar(27); }});
+    Point3D point(7, 7, 7);
+    EXPECT_EQ(0, container->GetPoint(u"point", 64, 2, point));
+    EXPECT_TRUE(container->TypedLine().IsEmpty());
+    EXPECT_EQ(7, point.x);
+    EXPECT_EQ(JobOpenGL3DView::ModeSelect, container->View()->mode);
+}
