@@ -20,9 +20,12 @@
 #include "shell/frame/LuneskFrame.h"
 #include "shell/tests/FrameFixture.h"
 #include "testing/VokTestPicture.h"
+#include "testing/patternbench/PatternBench.h"
+#include "views/container/NewItemAnnotations.h"
 #include "views/commands/oglPlacementCommand.h"
 #include "views/container/JobOpenGL3DViewContainer.h"
 #include "views/jobview/JobOpenGL3DView.h"
+#include "views/scene/oglItem.h"
 
 namespace {
 
@@ -364,9 +367,15 @@ TEST_F(FrameServiceTest, AServiceButtonPlacesItsItemAndTheNextPressJoinsTheRun)
     EXPECT_EQ(1, Container()->lastAddDialog);
     ItemStruct* first = ItemAt(0);
     EXPECT_EQ(VokTestNarrow(button->title.CStr()), VokTestNarrow(first->number.CStr()));
-    // The next presses continue the run from its far end, with no question.
+    // The next presses continue the run from its far end, with no question,
+    // and the items get the annotations new items get.
+    for (int32_t kind = 1; kind <= 6; ++kind)
+        Container()->newItemAnnotations.SetOn(kind, true);
     Press(0);
     ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 2; }));
+    oglDrawable* second = View()->FindDrawableForObject(ItemAt(1), 0, -1);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(6, static_cast<oglItem*>(second)->Annotations().Count());
     Press(0);
     ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 3; }));
     for (int32_t n = 1; n < 3; ++n) {
@@ -401,6 +410,72 @@ TEST_F(FrameServiceTest, AButtonWithoutAnEntryThatAppliesSaysSoAndAddsNothing)
     // Without a button nothing happens at all.
     EXPECT_EQ(0, m_frame->TakeOffServiceProduct(nullptr, -1, 2));
     EXPECT_EQ(0, ItemCount());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameAddTest, NewItemsGetTheAnnotationsSwitchedOnAndARunLeavesOutRepeats)
+{
+    ASSERT_TRUE(StartFrame());
+    // The starter straight, with its connectors.
+    ItemStruct* item =
+        m_frame->ReadItemFile(m_folder.Path(u"config/ITEMS/Rectangular/Straight.itm").c_str(), true);
+    ASSERT_NE(nullptr, item);
+    ASSERT_NE(nullptr, item->pattern);
+    item->pattern->MakeModel3D();
+    int32_t a = 0, b = 1;
+    item->GetMainEnds(a, b);
+    ASSERT_NE(nullptr, item->GetEndConnDef(a, false));
+    const double w = item->GetEndConnWidth(a), d = item->GetEndConnDepth(a);
+    ASSERT_EQ(w, item->GetEndConnWidth(b));
+
+    NewItemAnnotations all;
+    for (int32_t kind = 1; kind <= 6; ++kind)
+        all.SetOn(kind, true);
+    all.sizeWhenChanged = all.elevationWhenSloped = true;
+    // Turned about a level axis across the run, it slopes.
+    const Point3D along = item->GetEndPoint(b).Minus(item->GetEndPoint(a));
+    Matrix3D sloped;
+    sloped.SetRotationAboutAxis(Point3D(-along.y, along.x, 0).Unit(), 0.3);
+    struct Case
+    {
+        const char* name;
+        bool run;
+        double width;
+        bool slope;
+        std::vector<int32_t> kinds;
+    };
+    const Case cases[] = {
+        {"outside a run every kind", false, w, false, {1, 4, 5, 6, 2, 3}},
+        {"a level run of the working size", true, w, false, {1, 4, 5, 6}},
+        {"a run of another width", true, w + 10, false, {1, 4, 5, 6, 2}},
+        {"a sloping run", true, w, true, {1, 4, 5, 6, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.slope)
+            item->SetTransform(sloped);
+        else
+            item->SetTransform(Matrix3D());
+        DynArray<int32_t> kinds;
+        all.KindsFor(item, c.run, c.width, d, kinds);
+        std::vector<int32_t> got;
+        for (int32_t i = 0; i < kinds.Count(); ++i)
+            got.push_back(kinds.At(i));
+        EXPECT_EQ(c.kinds, got);
+    }
+    // Without the switches for runs every kind stays; with none on, none.
+    NewItemAnnotations plain = all;
+    plain.sizeWhenChanged = plain.elevationWhenSloped = false;
+    DynArray<int32_t> kinds;
+    plain.KindsFor(item, true, w, d, kinds);
+    EXPECT_EQ(6, kinds.Count());
+    DynArray<int32_t> none;
+    NewItemAnnotations().KindsFor(item, false, w, d, none);
+    EXPECT_EQ(0, none.Count());
+    delete item;
 }
 
 } // namespace

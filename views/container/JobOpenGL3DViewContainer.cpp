@@ -430,6 +430,18 @@ int32_t JobOpenGL3DViewContainer::ConnectToCurrentEnd(ItemStruct* item, int32_t 
     return JoinItemEnds(placed, at, item, end, added);
 }
 
+void JobOpenGL3DViewContainer::AnnotateNewItem(oglDrawable* drawable, bool run,
+                                               double workingWidth, double workingDepth)
+{
+    if (!drawable || drawable->GetKind() != oglDrawable::KindItem)
+        return;
+    oglItem* shown = static_cast<oglItem*>(drawable);
+    DynArray<int32_t> kinds;
+    newItemAnnotations.KindsFor(shown->Item(), run, workingWidth, workingDepth, kinds);
+    for (int32_t i = 0; i < kinds.Count(); ++i)
+        shown->AddAnnotation(kinds.At(i));
+}
+
 int32_t JobOpenGL3DViewContainer::AddAndPlaceItem(ItemStruct* item, const char16_t* filePath,
                                                   const char16_t* secondText)
 {
@@ -437,6 +449,9 @@ int32_t JobOpenGL3DViewContainer::AddAndPlaceItem(ItemStruct* item, const char16
     if (!item || !job || !owner)
         return 0;
     job->PrepareItem(item, 0, nullptr);
+    VokDatabase* database = VokDatabase::Get();
+    const double workingWidth = database ? database->workingWidth : 0;
+    const double workingDepth = database ? database->workingDepth : 0;
     const bool atEnd = HasCurrentEndItem();
     ItemStruct* previousEndItem = CurrentEndItem();
     const int32_t previousEndIndex = CurrentEndIndex();
@@ -486,7 +501,12 @@ int32_t JobOpenGL3DViewContainer::AddAndPlaceItem(ItemStruct* item, const char16
     if (job->ListIndexOf(ListItems, item) < 0)
         return 0;
 
+    // Every added item gets the annotations of new items.
+    for (int32_t i = 0; i < added.Count() && View(); ++i)
+        AnnotateNewItem(View()->FindDrawableForObject(added.Items()[i], 0, -1), joined,
+                        workingWidth, workingDepth);
     oglDrawable* d = View() ? View()->FindDrawableForObject(item, 0, -1) : nullptr;
+    AnnotateNewItem(d, joined, workingWidth, workingDepth);
     if (continueEnd < 0) {
         int32_t first = 0, second = 1;
         item->GetMainEnds(first, second);

@@ -4,6 +4,7 @@
 #ifndef VOK_VIEWS_CONTAINER_JOBOPENGL3DVIEWCONTAINER_H
 #define VOK_VIEWS_CONTAINER_JOBOPENGL3DVIEWCONTAINER_H
 
+#include "views/container/NewItemAnnotations.h"
 #include "views/container/oglBaseContainer.h"
 
 class ItemStruct;
@@ -56,6 +57,12 @@ public:
     // item's other main end, or -1 when the ends cannot meet.
     int32_t JoinItemEnds(ItemStruct* placed, int32_t placedEnd, ItemStruct* item, int32_t end,
                          DynPtrArray<ItemStruct>& added);
+
+    // Gives a newly added item's drawable the annotations new items get;
+    // run: it continues a run, with the working size from before it came.
+    void AnnotateNewItem(oglDrawable* drawable, bool run, double workingWidth,
+                         double workingDepth);
+    NewItemAnnotations newItemAnnotations;
 
     // ---- the current end: where new items are joined ------------------------------------
     bool HasCurrentEndItem() const;

@@ -260,3 +260,11 @@ oglDrawable* oglItem::Clone(JobOpenGL3DView* view, int32_t flag)
     clone->bounds = bounds;
     return clone;
 }
+
+void oglItem::AddAnnotation(int32_t kind)
+{
+    for (int32_t i = 0; i < annotations.Count(); ++i)
+        if (annotations.At(i) == kind)
+            return;
+    annotations.InsertAt(kind, -1);
+}

@@ -42,11 +42,16 @@ public:
     // The model drawn: the item's own, else the one its source was drawn with.
     Pattern3D* Model() const;
 
+    // The annotations the item shows, by kind, each once.
+    void AddAnnotation(int32_t kind);
+    const DynArray<int32_t>& Annotations() const { return annotations; }
+
     Pattern3D* sourceModel;
     int32_t isClone;
     int32_t faceCount;
 
 private:
+    DynArray<int32_t> annotations;
     void CompileModel(JobOpenGL3DView* view);
     void MultiplyPlacement(JobOpenGL3DView* view);
 };
