@@ -254,6 +254,70 @@ TEST_F(FrameAddTest, CancelledTakeOffOrPromptAddsNothing)
     EXPECT_FALSE(Container()->HasCurrentEndItem());
 }
 
+// While the placement prompt waits: types the keyword, then clicks.
+struct KeywordThenClick
+{
+    JobOpenGL3DViewContainer* container;
+    int32_t x, y;
+    int32_t stage = 0;
+    UINT_PTR timer = 0;
+    static inline KeywordThenClick* current = nullptr;
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        KeywordThenClick* self = current;
+        if (!self || !self->container->IsWaitingForInput())
+            return;
+        HWND view = self->container->View()->Handle();
+        if (self->stage == 0) {
+            PostMessageW(view, WM_CHAR, WPARAM(u'z'), 0);
+            PostMessageW(view, WM_CHAR, WPARAM(u'\r'), 0);
+        } else if (self->stage == 1) {
+            PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(self->x, self->y));
+        }
+        ++self->stage;
+    }
+};
+
+TEST_F(FrameAddTest, AKeywordAtThePlacementPromptTurnsTheItemAQuarter)
+{
+    const std::u16string file = WriteItemFile(u"turn.ITM");
+    ASSERT_TRUE(StartFrame());
+    ASSERT_NE(nullptr, View());
+    // The item's first end as the file has it, unturned.
+    ItemStruct* read = m_frame->ReadItemFile(file.c_str(), true);
+    ASSERT_NE(nullptr, read);
+    read->pattern->MakeModel3D();
+    int32_t start = 0, finish = 1;
+    read->GetMainEnds(start, finish);
+    const Point3D facing = read->GetEndUpPoint(start).Unit();
+    delete read;
+
+    RECT client;
+    GetClientRect(View()->Handle(), &client);
+    KeywordThenClick driver{Container(), client.right / 2, client.bottom / 2};
+    KeywordThenClick::current = &driver;
+    driver.timer = SetTimer(nullptr, 0, 25, KeywordThenClick::Tick);
+    ModalSteps steps({[&] { ModalSteps::Click(ShownTakeOff()->Handle(), TakeOffDialog::IdOk); }});
+    steps.WaitFor([&] { return ShownTakeOff() != nullptr; });
+    Boxes().clear();
+    AddFiles({ file });
+    const bool placed = PumpUntil([&] { return ItemCount() == 1; });
+    KillTimer(nullptr, driver.timer);
+    KeywordThenClick::current = nullptr;
+    ASSERT_TRUE(placed);
+    // The keyword went to the prompt, not to the command words.
+    EXPECT_TRUE(Boxes().empty());
+    // Turned a quarter about Z.
+    const Point3D turned = ItemAt(0)->GetEndUpPoint(start).Unit();
+    EXPECT_NEAR(-facing.y, turned.x, 1e-9);
+    EXPECT_NEAR(facing.x, turned.y, 1e-9);
+    EXPECT_NEAR(facing.z, turned.z, 1e-9);
+    // The keywords are gone once the prompt is; unknown typed words say so.
+    EXPECT_LT(Container()->FindCommandWord(VokText(u"Z")), 0);
+    Type(u"Z");
+    EXPECT_EQ(1u, Boxes().size());
+}
+
 TEST_F(FrameAddTest, TypedZoomAndStandardViewRunAndAreUndone)
 {
     const std::u16string file = WriteItemFile(u"view.ITM");
@@ -438,7 +502,7 @@ TEST_F(FrameAddTest, NewItemsGetTheAnnotationsSwitchedOnAndARunLeavesOutRepeats)
     // Turned about a level axis across the run, it slopes.
     const Point3D along = item->GetEndPoint(b).Minus(item->GetEndPoint(a));
     Matrix3D sloped;
-    sloped.SetRotationAboutAxis(Point3D(-along.y, along.x, 0).Unit(), 0.3);
+    sloped.SetRotationAboutAxis(Point3D(-along.y, along.x, 0).Unit(), 10.0);
     struct Case
     {
         const char* name;

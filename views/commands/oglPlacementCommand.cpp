@@ -124,6 +124,43 @@ void oglPlacementCommand::MoveTo(const Point3D& point, JobOpenGL3DView* view)
         drawable->SetDirty(1, oglDrawable::DirtyBounds);
 }
 
+const char16_t* const oglPlacementCommand::Keywords[8] = {u"T", u"X", u"Y", u"Z",
+                                                          u"H", u"V", u"E", u"F"};
+
+int32_t oglPlacementCommand::OnText(const VokText& text, JobOpenGL3DView* view)
+{
+    if (!item)
+        return 0;
+    VokText word(text);
+    word.Trim(0, u' ');
+    word.MakeUpper();
+    if (word.Equals(VokText(u"T"))) {
+        int32_t first = 0, second = 1;
+        item->GetMainEnds(first, second);
+        end = end == first ? second : first;
+        MoveTo(lastPoint, view);
+        return 1;
+    }
+    Point3D axis;
+    if (word.Equals(VokText(u"X")))
+        axis = Point3D(1, 0, 0);
+    else if (word.Equals(VokText(u"Y")))
+        axis = Point3D(0, 1, 0);
+    else if (word.Equals(VokText(u"Z")))
+        axis = Point3D(0, 0, 1);
+    else
+        return 0;
+    Matrix3D turn;
+    turn.SetRotationAboutAxis(axis, 90.0);
+    Matrix3D placement;
+    item->GetTransform(placement);
+    turn.Multiply(placement);
+    turn.SetOrigin(placement.GetOrigin());
+    item->SetTransform(turn);
+    MoveTo(lastPoint, view);
+    return 1;
+}
+
 int32_t oglPlacementCommand::Track(const Point3D& point, JobOpenGL3DView* view)
 {
     MoveTo(point, view);

@@ -36,6 +36,12 @@ public:
     void Begin(JobOpenGL3DView* view) override;
     void End(JobOpenGL3DView* view) override;
     VokText GetName() const override { return VokText(u"PLACE"); }
+    // The keywords: X, Y and Z turn the item a quarter about that axis
+    // through its end on the cursor, T puts its other main end there. 1
+    // when the keyword was one of these.
+    int32_t OnText(const VokText& text, JobOpenGL3DView* view) override;
+    // The words the placement prompt offers, each one letter.
+    static const char16_t* const Keywords[8];
 
     // Moves the item so that its end is at the point, keeping its turn.
     void MoveTo(const Point3D& point, JobOpenGL3DView* view);

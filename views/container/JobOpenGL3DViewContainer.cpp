@@ -478,8 +478,21 @@ int32_t JobOpenGL3DViewContainer::AddAndPlaceItem(ItemStruct* item, const char16
             text.Format(u"%s ([T]:%s [X]:%s [Y]:%s [Z]:%s [H]:%s [V]:%s [E]:%s [F]:%s)",
                         UiText(5901), UiText(7776), UiText(7777), UiText(7778), UiText(7779),
                         UiText(9118), UiText(9119), UiText(9120), UiText(9121));
+            // The keywords reach the command while the prompt waits.
+            for (const char16_t* keyword : oglPlacementCommand::Keywords)
+                ReplaceCommandWord(keyword, nullptr, u"INTERNAL", this, nullptr,
+                                   CommandWordRecord::NotRepeatable |
+                                       CommandWordRecord::HiddenFromHelp |
+                                       CommandWordRecord::TypedInput);
             Point3D point;
-            const int32_t result = GetPoint(text.CStr(), 64, 2, point);
+            int32_t result = GetPoint(text.CStr(), 64, 2, point);
+            while (result == 4) {
+                command->OnText(View()->typedInput, View());
+                View()->Repaint();
+                result = GetPoint(text.CStr(), 64, 2, point);
+            }
+            for (const char16_t* keyword : oglPlacementCommand::Keywords)
+                RestoreCommandWord(VokText(keyword));
             View()->EndCommand(command);
             delete command;
             if (result != 1) {

@@ -1,5 +1,6 @@
 #include "views/container/oglBaseContainer.h"
 
+#include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "item/ItemStruct.h"
 #include "job/document/JobObjects.h"
@@ -259,8 +260,7 @@ bool oglBaseContainer::ExecuteCommand(const VokText& line)
         if (!trimmed.IsEmpty() && warnUnknownWords) {
             VokText text;
             text.Format(u"%s \"%s\"", UiText(6072), line.CStr());
-            MessageBoxW(m_handle, reinterpret_cast<LPCWSTR>(text.CStr()),
-                        reinterpret_cast<LPCWSTR>(UiText(251)), MB_ICONWARNING | MB_OK);
+            UiMessageBox(text.CStr(), UiText(251), MB_ICONWARNING | MB_OK, 0, m_handle);
         }
         return false;
     }
@@ -406,8 +406,12 @@ void oglBaseContainer::OnTypedChar(char16_t ch)
         line.Trim(0, u' ');
         if (line.IsEmpty() && view)
             line = view->lastCommandText;
+        // A word the user typed that is not known is always said to be so.
+        const int32_t warned = warnUnknownWords;
+        warnUnknownWords = 1;
         if (!line.IsEmpty())
             ExecuteCommand(line);
+        warnUnknownWords = warned;
     } else if (ch == 27) {
         typedLine.Clear();
         if (IsWaitingForInput())
