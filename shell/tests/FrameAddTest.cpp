@@ -10,6 +10,8 @@
 #include <string>
 
 #include "database/services/ScriptCmds.h"
+#include "database/services/SelectProductDlg.h"
+#include "gui/views/ListView.h"
 #include "database/services/SystemButtonPane.h"
 #include "database/services/SystemTabs.h"
 #include "gui/tests/ModalSteps.h"
@@ -457,6 +459,46 @@ TEST_F(FrameServiceTest, AServiceButtonPlacesItsItemAndTheNextPressJoinsTheRun)
     const uint8_t* bits = View()->FramePixels(w, h, stride);
     EXPECT_TRUE(VokTestWritePicture(m_frame->Handle(), "frame-service-run.png", View()->Handle(),
                                     bits, w, h, stride));
+}
+
+TEST_F(FrameServiceTest, ABoxOfSeveralProductsLetsTheUserChooseOrCancel)
+{
+    const std::u16string a = WriteItemFile(u"first choice.ITM");
+    const std::u16string b = WriteItemFile(u"second choice.ITM");
+    ASSERT_TRUE(StartFrame());
+    ScriptCmds button(u"Choice");
+    button.AddItemFile(a.c_str(), 0);
+    button.AddItemFile(b.c_str(), 0);
+    auto chooser = [](int32_t row, int id) {
+        return [row, id] {
+            HWND handle = ModalSteps::FindDialogWithItem(SelectProductDlg::IdList);
+            ASSERT_NE(nullptr, handle);
+            SelectProductDlg* dialog = static_cast<SelectProductDlg*>(Window::FromHandle(handle));
+            ASSERT_EQ(2, dialog->List()->GetItemCount());
+            dialog->List()->SelectOnly(row, false);
+            ModalSteps::Click(handle, id);
+        };
+    };
+    {
+        ModalSteps steps({chooser(1, IDCANCEL)});
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(SelectProductDlg::IdList); });
+        EXPECT_EQ(0, m_frame->TakeOffServiceProduct(&button, -1, 2));
+        EXPECT_TRUE(steps.AllDone());
+    }
+    EXPECT_EQ(0, ItemCount());
+    AutoPlace(true);
+    ModalSteps steps({chooser(1, IDOK)});
+    steps.WaitFor([] { return ModalSteps::FindDialogWithItem(SelectProductDlg::IdList); });
+    EXPECT_EQ(1, m_frame->TakeOffServiceProduct(&button, -1, 2));
+    AutoPlace(false);
+    ASSERT_EQ(1, ItemCount());
+    EXPECT_EQ("second choice.ITM", VokTestNarrow(ItemAt(0)->description.CStr()));
+    EXPECT_EQ("Choice", VokTestNarrow(ItemAt(0)->number.CStr()));
+    // An index names the product at once, without the box.
+    Boxes().clear();
+    PostJobEvent(m_frame, new JobServiceTakeoff(button.Clone(), 0, 2));
+    ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 2; }));
+    EXPECT_EQ("first choice.ITM", VokTestNarrow(ItemAt(1)->description.CStr()));
 }
 
 TEST_F(FrameServiceTest, AButtonWithoutAnEntryThatAppliesSaysSoAndAddsNothing)
