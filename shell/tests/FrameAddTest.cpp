@@ -221,6 +221,14 @@ TEST_F(FrameAddTest, ItemFilesArePlacedEndToEndTheFirstWhereTheUserClicks)
     EXPECT_EQ(2, ItemCount());
     EXPECT_EQ(2, View()->GetDrawableCount(1));
     EXPECT_EQ(ItemAt(1), Container()->CurrentEndItem());
+    // The end goes with its item.
+    JobDeleteItems* deletion = new JobDeleteItems();
+    deletion->items.InsertAt(1, -1);
+    deletion->confirm = 0;
+    deletion->outright = 1;
+    ASSERT_TRUE(PostJobEvent(m_frame, deletion));
+    ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 1; }));
+    EXPECT_FALSE(Container()->HasCurrentEndItem());
 }
 
 TEST_F(FrameAddTest, CancelledTakeOffOrPromptAddsNothing)

@@ -34,7 +34,7 @@ bool IsUnplaced(const ItemStruct* item)
 JobOpenGL3DViewContainer::JobOpenGL3DViewContainer(Window* parent, Window* ownerWindow,
                                                    ManualNestJob* shownJob, uint32_t features)
     : oglBaseContainer(parent, features, JobOpenGL3DView::ModeSelect), owner(ownerWindow),
-      job(shownJob), refreshing(0), currentEndItem(nullptr), currentEndIndex(-1)
+      job(shownJob), refreshing(0), currentEndId(0), currentEndIndex(-1)
 {
     lastAddDialog = 0;
     lastAddJoined = 0;
@@ -258,7 +258,8 @@ public:
     AddItemsUndo(JobOpenGL3DViewContainer* owningContainer, const VokText& caption,
                  ItemStruct* previousEndItem, int32_t previousEndIndex)
         : oglUndoCommand(caption, oglCommand::KindPlainUndo), container(owningContainer),
-          endItem(previousEndItem), endIndex(previousEndIndex)
+          endId(previousEndItem ? int64_t(previousEndItem->handle) : 0),
+          endIndex(previousEndIndex)
     {
     }
 
@@ -278,29 +279,34 @@ public:
         const bool any = event->items.Count() > 0;
         SendJobEvent(container->owner, event);
         container->ClearCurrentEnd();
-        if (endItem && job->ListIndexOf(ListItems, endItem) >= 0)
+        if (ItemStruct* endItem = endId ? job->FindItemById(endId, 0) : nullptr)
             container->MarkCurrentEnd(container->View()->FindDrawableForObject(endItem, 0, -1),
                                       endIndex);
         return any ? 1 : 0;
     }
 
     JobOpenGL3DViewContainer* container;
-    ItemStruct* endItem;
+    int64_t endId;
     int32_t endIndex;
 };
 
 } // namespace
 
+ItemStruct* JobOpenGL3DViewContainer::CurrentEndItem() const
+{
+    ItemStruct* item = currentEndId && job ? job->FindItemById(currentEndId, 0) : nullptr;
+    return item && currentEndIndex >= 0 && currentEndIndex < item->GetEndCount() ? item : nullptr;
+}
+
 bool JobOpenGL3DViewContainer::HasCurrentEndItem() const
 {
-    return currentEndItem && job && job->ListIndexOf(ListItems, currentEndItem) >= 0 &&
-           currentEndIndex >= 0 && currentEndIndex < currentEndItem->GetEndCount();
+    return CurrentEndItem() != nullptr;
 }
 
 oglDrawable* JobOpenGL3DViewContainer::CurrentEndDrawable() const
 {
-    return HasCurrentEndItem() && View() ? View()->FindDrawableForObject(currentEndItem, 0, -1)
-                                         : nullptr;
+    ItemStruct* item = CurrentEndItem();
+    return item && View() ? View()->FindDrawableForObject(item, 0, -1) : nullptr;
 }
 
 void JobOpenGL3DViewContainer::MarkCurrentEnd(oglDrawable* drawable, int32_t end)
@@ -308,7 +314,7 @@ void JobOpenGL3DViewContainer::MarkCurrentEnd(oglDrawable* drawable, int32_t end
     ItemStruct* item = drawable && drawable->GetKind() == oglDrawable::KindItem
                            ? static_cast<oglItem*>(drawable)->Item()
                            : nullptr;
-    currentEndItem = item;
+    currentEndId = item ? int64_t(item->handle) : 0;
     currentEndIndex = item ? end : -1;
     if (View())
         View()->Repaint();
@@ -316,7 +322,7 @@ void JobOpenGL3DViewContainer::MarkCurrentEnd(oglDrawable* drawable, int32_t end
 
 void JobOpenGL3DViewContainer::ClearCurrentEnd()
 {
-    currentEndItem = nullptr;
+    currentEndId = 0;
     currentEndIndex = -1;
 }
 

@@ -69,7 +69,8 @@ public:
     // The drawable of the current end's item, null when there is none.
     oglDrawable* CurrentEndDrawable() const;
     int32_t CurrentEndIndex() const { return HasCurrentEndItem() ? currentEndIndex : -1; }
-    ItemStruct* CurrentEndItem() const { return HasCurrentEndItem() ? currentEndItem : nullptr; }
+    // The job's item of the current end, found by its id.
+    ItemStruct* CurrentEndItem() const;
     // Makes the end of the drawable's item the current end and redraws.
     void MarkCurrentEnd(oglDrawable* drawable, int32_t end);
     void ClearCurrentEnd();
@@ -88,7 +89,9 @@ public:
     Window* owner;
     ManualNestJob* job;
     int32_t refreshing;
-    ItemStruct* currentEndItem;
+    // The current end by the item's id (0: none), so an item that goes
+    // leaves no end behind.
+    int64_t currentEndId;
     int32_t currentEndIndex;
 
 protected:
