@@ -10,6 +10,7 @@
 #include <string>
 
 #include "database/services/ScriptCmds.h"
+#include "gui/dialogs/StandardPropertyDialog.h"
 #include "database/services/SelectProductDlg.h"
 #include "gui/views/ListView.h"
 #include "database/services/SystemButtonPane.h"
@@ -326,6 +327,72 @@ TEST_F(FrameAddTest, AKeywordAtThePlacementPromptTurnsTheItemAQuarter)
     EXPECT_LT(Container()->FindCommandWord(VokText(u"Z")), 0);
     Type(u"Z");
     EXPECT_EQ(1u, Boxes().size());
+}
+
+// The shown dialog of this thread, other than the take-off dialog.
+BOOL CALLBACK FindOtherDialog(HWND window, LPARAM found)
+{
+    WCHAR name[64] = {};
+    GetClassNameW(window, name, 63);
+    if (IsWindowVisible(window) &&
+        (lstrcmpiW(name, reinterpret_cast<const WCHAR*>(u"#32770")) == 0 ||
+         lstrcmpiW(name, reinterpret_cast<const WCHAR*>(u"VokDialogFrame")) == 0)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND ShownDialog()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindOtherDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+void HoldKey(int key, bool down)
+{
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[key] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+TEST_F(FrameAddTest, ShiftAsksForAPlainItemInItsPropertyDialog)
+{
+    const std::u16string file = WriteItemFile(u"shift.ITM");
+    ASSERT_TRUE(StartFrame());
+    bool sawTakeOff = false, isPropertyDialog = false;
+    ModalSteps steps({[&] {
+        sawTakeOff = ShownTakeOff() != nullptr;
+        HWND dialog = ShownDialog();
+        isPropertyDialog =
+            dynamic_cast<StandardPropertyDialog*>(Window::FromHandle(dialog)) != nullptr;
+        ASSERT_NE(nullptr, dialog);
+        if (sawTakeOff)
+            ModalSteps::Click(dialog, TakeOffDialog::IdCancel);
+        else
+            ModalSteps::Click(dialog, IDCANCEL);
+    }});
+    steps.WaitFor([] { return ShownDialog() != nullptr; });
+    // A placement prompt after Cancel would be escaped, and seen.
+    s_view = View()->Handle();
+    s_container = Container();
+    UINT_PTR guard = SetTimer(nullptr, 0, 25, EscapeWhenWaiting);
+    HoldKey(VK_SHIFT, true);
+    AddFiles({ file });
+    const bool done = PumpUntil([&] { return steps.AllDone() && !ShownDialog(); });
+    HoldKey(VK_SHIFT, false);
+    ASSERT_TRUE(done);
+    PumpUntil([] { return false; }, 200);
+    KillTimer(nullptr, guard);
+    EXPECT_FALSE(sawTakeOff);
+    EXPECT_TRUE(isPropertyDialog);
+    EXPECT_EQ(2, Container()->lastAddDialog);
+    // Cancel there ends the add: no placement prompt waited.
+    EXPECT_NE(nullptr, s_container);
+    s_container = nullptr;
+    EXPECT_EQ(0, ItemCount());
 }
 
 TEST_F(FrameAddTest, TypedZoomAndStandardViewRunAndAreUndone)

@@ -338,7 +338,9 @@ bool JobOpenGL3DViewContainer::RunTakeOffDialog(ItemStruct* item, const char16_t
 bool JobOpenGL3DViewContainer::RunPropertyDialog(ItemStruct* item, const char16_t* firstText)
 {
     ItemPropertyPages dialog(this, item, UiText(948), 0, firstText ? firstText : u"", 0, 0, 0);
-    dialog.Run(true);
+    // The item changes only when the user accepted every page.
+    if (!dialog.Run(true) || !dialog.AllPagesAccepted() || !dialog.HasOpenedPage())
+        return false;
     return dialog.ApplyToItems(this) != 0;
 }
 
