@@ -212,7 +212,8 @@ private:
 
     // Events that ask the user (adding item files, opening one for take-off,
     // a service product) wait while another such event is asking, so that
-    // they run in posting order and never inside another's dialog.
+    // they run in posting order and never inside another's dialog; the
+    // frame's execute commands wait behind them.
     int32_t m_askingDepth = 0;
     DynPtrArray<JobEventInfo> m_waitingEvents{true};
     bool m_startingUp = true;

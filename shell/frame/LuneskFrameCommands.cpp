@@ -214,7 +214,9 @@ LRESULT LuneskFrame::OnJobEvent(const WinMessage& message)
     const int32_t code = static_cast<int32_t>(message.wParam);
     if (code == 0 || !event)
         return 1;
-    if (!AsksTheUser(code))
+    // The frame's own commands (open, close, save, ...) wait too: they would
+    // change the job under the item being added.
+    if (!AsksTheUser(code) && !(code == JobEventExecuteCommand && m_askingDepth > 0))
         return RunJobEvent(code, event);
     if (m_askingDepth > 0) {
         m_waitingEvents.InsertAt(event, -1);

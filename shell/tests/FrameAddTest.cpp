@@ -232,6 +232,32 @@ TEST_F(FrameAddTest, ItemFilesArePlacedEndToEndTheFirstWhereTheUserClicks)
     EXPECT_FALSE(Container()->HasCurrentEndItem());
 }
 
+TEST_F(FrameAddTest, AJobCommandPostedWhileAnItemIsAddedWaitsForIt)
+{
+    const std::u16string file = WriteItemFile(u"wait.ITM");
+    ASSERT_TRUE(StartFrame());
+    ASSERT_NE(nullptr, View());
+    // The close comes while the take-off dialog is open.
+    ModalSteps steps({[&] {
+        ASSERT_TRUE(PostJobEvent(m_frame, new JobExecuteCommand(2, -1)));
+        PumpUntil([] { return false; }, 100);
+        EXPECT_EQ(0, ItemCount());
+        EXPECT_TRUE(m_frame->Job().isOpen);
+        ModalSteps::Click(ShownTakeOff()->Handle(), TakeOffDialog::IdOk);
+    }});
+    steps.WaitFor([&] { return ShownTakeOff() != nullptr; });
+    {
+        ClickWhenWaiting click(Container(), 20, 20);
+        AddFiles({ file });
+        ASSERT_TRUE(PumpUntil([&] {
+            return steps.AllDone() && click.Clicked() && !m_frame->Job().isOpen;
+        }));
+    }
+    // The item joined the job before it was closed, not the closed job after.
+    EXPECT_EQ(0, ItemCount());
+    EXPECT_EQ(0, View()->GetDrawableCount(1));
+}
+
 TEST_F(FrameAddTest, CancelledTakeOffOrPromptAddsNothing)
 {
     const std::u16string file = WriteItemFile(u"one.ITM");
