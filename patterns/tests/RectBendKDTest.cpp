@@ -14,6 +14,7 @@
 #include "manufacture/machines/DuctBoardWorker.h"
 #include "core/Box2D.h"
 #include "patterns/base/PatternGuards.h"
+#include "patterns/model/PatternDim.h"
 #include "patterns/model3d/ModelChecks.h"
 #include "patterns/model3d/Pattern3D.h"
 #include "patterns/rectbends/RectBendKD.h"
@@ -237,6 +238,33 @@ TEST(RectBendKD, RadialFoldsRunAcrossTheHeel)
         EXPECT_LT(std::min(box.MaxX() - box.MinX(), box.MaxY() - box.MinY()), 1e-6);
     }
     EXPECT_GT(lines, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The knock-down bends keep the bend's checks: a zero width or depth and a
+// turn outside the range are refused before anything develops.
+TEST(RectBendKD, BadDimsAreRefused)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        int32_t number, dim;
+        double value;
+    };
+    const Case cases[] = {{943, 0, 0}, {952, 1, 0}, {953, 2, -5}, {943, 3, 0}, {952, 3, 181}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.number << " dim " << c.dim << " = " << c.value);
+        BenchItem item(c.number);
+        RectBendKD* bend = KdBend(item);
+        ASSERT_NE(nullptr, bend);
+        if (PatternDim* dim = bend->GetDim(c.dim))
+            dim->value = c.value;
+        EXPECT_EQ(c.dim, bend->CheckDims(0));
+        EXPECT_FALSE(item.Check());
+    }
 }
 
 } // namespace
