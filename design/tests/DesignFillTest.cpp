@@ -16,106 +16,10 @@
 #include "item/ItemStruct.h"
 #include "testing/VokTest.h"
 
-namespace {
-
-// The supply ductwork: straights, a bend, the tee's parts and a grille.
-struct SupplyService : FillService
-{
-    SupplyService()
-    {
-        AddButton(u"RSTRAIGHT", 1, 1, 3, {{2, StraightLength}});
-        AddButton(u"CSTRAIGHT", 40, 1, 4, {{1, StraightLength}});
-        AddButton(u"RBEND", 3, 2, 3);
-        ScriptCmds* tee = AddButton(u"TEE", 1, 0, 3);
-        AddEntry(tee, 40, 0, 4);
-        AddButton(u"GRILLE", 19, 0, 0);
-        Map(u"Bend", u"RBEND");
-        Map(u"RedILTee", u"TEE");
-        Map(u"Terminal", u"GRILLE");
-    }
-};
-
-std::string Where(const Point3D& p)
-{
-    char text[80];
-    std::snprintf(text, sizeof(text), "(%.2f %.2f %.2f)", p.x, p.y, p.z);
-    return text;
-}
-
-// The line's items lead from the start node's fitting to the end node's,
-// each end meeting the next: points within the position tolerance, facings
-// opposed.
-void ExpectLineJoined(const LineSection* line, int32_t index)
-{
-    SCOPED_TRACE(index);
-    const NodeExpansion& e = line->Expansion;
-    ASSERT_GT(e.ItemCount(), 0);
-    Point3D at = line->StartNode->GetPosition();
-    Point3D facing;
-    const int32_t out = line->StartNode->IndexOfOutlet(line);
-    if (out >= 0 && out < line->StartNode->OutletPoints.Count() &&
-        line->StartNode->Expansion.ItemCount() > 0) {
-        int64_t id;
-        int32_t end = -1;
-        ItemStruct* item = nullptr;
-        line->StartNode->Expansion.GetOutletItem(out, id, end, item);
-        ASSERT_NE(nullptr, item);
-        at = item->GetEndPoint(end);
-        facing = ItemEndFacing(item, end);
-    }
-    for (int32_t i = 0; i < e.ItemCount(); ++i) {
-        ItemStruct* s = e.GetItem(i);
-        int32_t a = 0, b = 1;
-        s->GetMainEnds(a, b);
-        if (s->GetEndPoint(b).DistanceTo(at) < s->GetEndPoint(a).DistanceTo(at))
-            std::swap(a, b);
-        EXPECT_TRUE(s->GetEndPoint(a).IsNear(at, FillPositionTolerance))
-            << i << " " << Where(s->GetEndPoint(a)) << " " << Where(at);
-        if (facing.Length() > 0)
-            EXPECT_LT(ItemEndFacing(s, a).Dot(facing), -1 + FillDirectionTolerance) << i;
-        at = s->GetEndPoint(b);
-        facing = ItemEndFacing(s, b);
-    }
-    LineNode* endNode = line->EndNode;
-    const int32_t in = endNode->IndexOfInlet(line);
-    if (endNode->Expansion.ItemCount() > 0) {
-        int64_t id;
-        int32_t end = -1;
-        ItemStruct* item = nullptr;
-        endNode->Expansion.GetInletItem(in, id, end, item);
-        ASSERT_NE(nullptr, item);
-        EXPECT_TRUE(item->GetEndPoint(end).IsNear(at, FillPositionTolerance))
-            << Where(item->GetEndPoint(end)) << " " << Where(at);
-        EXPECT_LT(ItemEndFacing(item, end).Dot(facing), -1 + FillDirectionTolerance);
-    } else {
-        EXPECT_TRUE(endNode->GetPosition().IsNear(at, FillPositionTolerance));
-    }
-}
-
-struct Snapshot
-{
-    int32_t pattern;
-    Point3D start;
-    Point3D finish;
-};
-
-std::vector<Snapshot> JobItems(ManualNestJob& job)
-{
-    std::vector<Snapshot> out;
-    for (int32_t i = 0; i < job.items.Count(); ++i) {
-        ItemStruct* item = job.items.Items()[i];
-        int32_t a = 0, b = 1;
-        item->GetMainEnds(a, b);
-        out.push_back({item->GetPatternNumber(), item->GetEndPoint(a), item->GetEndPoint(b)});
-    }
-    return out;
-}
-
-} // namespace
 
 TEST(DesignFill, TheSupplyMainIsFilledEndToEnd)
 {
-    SupplyService supply;
+    DuctworkService supply;
     FillJob fill(MakeSupplyMain(supply.service->id));
     DesignObj& design = *fill.design;
     fill.di.FillDesignObject(&design);
@@ -170,9 +74,9 @@ TEST(DesignFill, TheSupplyMainIsFilledEndToEnd)
     EXPECT_NEAR(972.5, last->GetEndPoint(a).DistanceTo(last->GetEndPoint(b)), 0.01);
 
     // Filling again gives the same items; removing the fill empties the job.
-    const std::vector<Snapshot> once = JobItems(fill.job);
+    const std::vector<FillSnapshot> once = JobItems(fill.job);
     fill.di.FillDesignObject(&design);
-    const std::vector<Snapshot> twice = JobItems(fill.job);
+    const std::vector<FillSnapshot> twice = JobItems(fill.job);
     ASSERT_EQ(once.size(), twice.size());
     for (size_t i = 0; i < once.size(); ++i) {
         EXPECT_EQ(once[i].pattern, twice[i].pattern) << i;
