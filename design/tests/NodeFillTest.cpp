@@ -14,6 +14,7 @@
 #include "design/FittingKind.h"
 #include "design/LineNode.h"
 #include "design/LineSection.h"
+#include "design/FillGeometry.h"
 #include "design/NodeFitMatcher.h"
 #include "design/tests/FillTestSupport.h"
 #include "item/ItemStruct.h"
@@ -156,4 +157,102 @@ TEST(FillItems, AButtonsItemFileIsReadOnce)
     // Without a job nothing is made.
     DesignInterface bare;
     EXPECT_EQ(nullptr, bare.CreateNodeItem(entry, supply.systemDef, nullptr));
+}
+
+namespace {
+
+// Open end, bend, bend the gap further on, open end: a run between the
+// bends of the gap less both bends' legs.
+DesignObj* MakeTwoBends(int32_t serviceId, double gap)
+{
+    DesignObj* design = new DesignObj();
+    design->serviceId = serviceId;
+    const Point3D points[] = {Point3D(0, 0, 2700), Point3D(6000, 0, 2700),
+                              Point3D(6000, gap, 2700), Point3D(10000, gap, 2700)};
+    for (const Point3D& p : points) {
+        LineNode* n = new LineNode();
+        n->Position = p;
+        n->Number = design->nodes.Count();
+        design->nodes.InsertAt(n, -1);
+    }
+    for (int32_t i = 0; i < 3; ++i) {
+        LineSection* s = new LineSection();
+        s->StartNodeNumber = i;
+        s->EndNodeNumber = i + 1;
+        s->SetShape(LineSection::ShapeRectangular);
+        s->SetWidth(600, 0xF0000);
+        s->SetDepth(400, 0xF0000);
+        design->sections.InsertAt(s, -1);
+    }
+    design->PrepareNetwork();
+    design->ClassifyChangedNodes();
+    return design;
+}
+
+} // namespace
+
+TEST(LinePass, ARunTooShortForAStraightGetsNone)
+{
+    DuctworkService supply;
+    // The legs the two bends take of the line between them.
+    double legs = 0;
+    {
+        FillJob fill(MakeTwoBends(supply.service->id, 3000));
+        fill.di.FillDesignObject(fill.design);
+        LineNode* first = fill.design->nodes.Items()[1];
+        LineNode* second = fill.design->nodes.Items()[2];
+        ASSERT_EQ(1, first->OutletPoints.Count());
+        ASSERT_EQ(1, second->InletPoints.Count());
+        legs = 3000 - first->OutletPoints.At(0).DistanceTo(second->InletPoints.At(0));
+        ASSERT_GT(legs, 100);
+    }
+    struct Case
+    {
+        double gap;
+        bool closed;
+    };
+    // 20 short of a straight of the minimum, and overlapping by 100.
+    for (const Case& c : {Case{legs + 20, true}, Case{legs - 100, false}}) {
+        SCOPED_TRACE(c.gap);
+        FillJob fill(MakeTwoBends(supply.service->id, c.gap));
+        fill.di.FillDesignObject(fill.design);
+        const LineSection* between = fill.design->sections.Items()[1];
+        EXPECT_EQ(0, between->Expansion.ItemCount());
+        EXPECT_EQ(c.closed ? 0 : 512, between->Expansion.TestFlags(512));
+        for (int32_t n = 1; n <= 2; ++n)
+            EXPECT_EQ(1, fill.design->nodes.Items()[n]->Expansion.TestFlags(1)) << n;
+        if (c.closed) {
+            // The second bend was stretched back onto the first.
+            int64_t id;
+            int32_t endA = -1, endB = -1;
+            ItemStruct* a = nullptr;
+            ItemStruct* b = nullptr;
+            LineNode* first = fill.design->nodes.Items()[1];
+            LineNode* second = fill.design->nodes.Items()[2];
+            first->Expansion.GetOutletItem(first->IndexOfOutlet(between), id, endA, a);
+            second->Expansion.GetInletItem(second->IndexOfInlet(between), id, endB, b);
+            ASSERT_TRUE(a && b);
+            EXPECT_TRUE(a->GetEndPoint(endA).IsNear(b->GetEndPoint(endB), FillPositionTolerance));
+        }
+    }
+}
+
+TEST(LinePass, AShortLastStraightGivesWayToTheEndFitting)
+{
+    DuctworkService supply;
+    FillJob fill(MakeBendRun(supply.service->id, 90));
+    DesignObj& design = *fill.design;
+    fill.di.FillDesignObject(&design);
+    LineNode* bend = design.nodes.Items()[1];
+    ASSERT_EQ(1, bend->InletPoints.Count());
+    // Four full straights and 20 over to the bend.
+    const double inletX = bend->InletPoints.At(0).x;
+    design.nodes.Items()[0]->Position.x = inletX - 4 * FillService::StraightLength - 20;
+    fill.di.FillDesignObject(&design);
+    const NodeExpansion& line = design.sections.Items()[0]->Expansion;
+    ASSERT_EQ(4, line.ItemCount());
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(FillService::StraightLength, line.GetItem(i)->GetLength(), 0.01) << i;
+    ExpectLineJoined(design.sections.Items()[0], 0);
+    EXPECT_NEAR(inletX - 20, bend->InletPoints.At(0).x, FillPositionTolerance);
 }
