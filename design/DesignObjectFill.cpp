@@ -17,6 +17,9 @@ void DesignInterface::FillDesignObjectAll(DesignObj* object)
         return;
     FillPrePass(object, systemDef);
     FillMainPass(object, systemDef);
+    // The expansions own their new items only until the job takes them.
+    AddNodeItemsToJob(object);
+    AddSectionItemsToJob(object);
 }
 
 int32_t DesignInterface::FillDesignObjectInJob(DesignObj* object, ManualNestJob* job,
@@ -49,6 +52,8 @@ int32_t DesignInterface::FillIfItemsMissing(DesignObj* object)
     for (int32_t i = 0; i < ids.Count(); ++i)
         if (FindJobItem(ids.At(i)))
             return 0;
+    // The references to items gone from the job go first.
+    PruneDesignObjectExpansions(object);
     FillDesignObjectAll(object);
     return 1;
 }

@@ -89,3 +89,31 @@ TEST(DesignFill, TheSupplyMainIsFilledEndToEnd)
     for (int32_t i = 0; i < design.nodes.Count(); ++i)
         EXPECT_EQ(0, design.nodes.Items()[i]->Expansion.ItemCount());
 }
+
+TEST(DesignFill, AFillIntoAnotherJobAndAFillOfMissingItems)
+{
+    DuctworkService supply;
+    FillJob fill(MakeSupplyMain(supply.service->id));
+    DesignObj& design = *fill.design;
+    ManualNestJob other;
+    EXPECT_EQ(0, fill.di.FillDesignObjectInJob(&design, &other, nullptr));
+    EXPECT_EQ(nullptr, fill.di.GetJobOverride());
+    EXPECT_EQ(0, fill.di.batchFill);
+    EXPECT_EQ(0, fill.job.items.Count());
+    const int32_t made = other.items.Count();
+    EXPECT_GT(made, 20);
+    // Every item the expansions hold is in that job.
+    DynArray<int64_t> ids;
+    design.CollectExpansionItemIds(ids);
+    EXPECT_EQ(made, ids.Count());
+    for (int32_t i = 0; i < ids.Count(); ++i)
+        EXPECT_NE(nullptr, other.FindItemById(ids.At(i), -1)) << i;
+
+    // The design's own job misses them: it is filled there.
+    EXPECT_EQ(1, fill.di.FillIfItemsMissing(&design));
+    EXPECT_EQ(made, fill.job.items.Count());
+    EXPECT_EQ(0, fill.di.FillIfItemsMissing(&design));
+    EXPECT_EQ(made, fill.job.items.Count());
+    // The items the first fill left in the other job are that job's now.
+    EXPECT_EQ(made, other.items.Count());
+}

@@ -81,6 +81,11 @@ TEST(BendFill, AnAlmostReversedTurnIsRefusedAndTheRestStays)
     ASSERT_EQ(before.size(), after.size());
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_TRUE(before[i].start.IsNear(after[i].start, 1e-9)) << i;
+    // Refilling another node keeps the failure for the report.
+    skip = 0;
+    fill.di.RefillNode(&design, 0, skip);
+    EXPECT_EQ(256, e.TestFlags(256));
+    EXPECT_NE(std::string::npos, Narrow(e.Message).find("#9454"));
 }
 
 TEST(NodeFill, ANodeWithoutButtonsIsNotFillable)
