@@ -133,6 +133,20 @@ TEST(StraightRun, StraightsMergeUpToTheStandardLength)
     ASSERT_EQ(2, run.expansion.ItemCount());
     ItemStruct* second = run.expansion.GetItem(1);
     EXPECT_TRUE(second->GetEndPoint(0).IsNear(Point3D(800, 0, 0), 0.01));
+    // A straight carrying a branch opening is neither emptied nor grown.
+    {
+        LaidRun branched({300, 300, 300}, 1000);
+        LineStraight* plain = branched.straights.Items()[1];
+        NodeStraight* node = new NodeStraight(plain->item, &branched.expansion, Point3D(1, 0, 0),
+                                              Point3D(), 1000, 1000);
+        node->SetBranchEdges(Point3D(350, 0, 0), Point3D(550, 0, 0));
+        delete branched.straights.RemoveAt(1, false);
+        branched.straights.InsertAt(node, 1);
+        StraightRun keep(nullptr, branched.straights);
+        EXPECT_EQ(3, keep.MergeToStandard(nullptr));
+        keep.Finalise();
+        ExpectLengths({300, 300, 300}, branched.Lengths());
+    }
     // Modes 2 and 3 change no length.
     LaidRun other({400, 400}, 1000);
     StraightRun untouched(nullptr, other.straights);
