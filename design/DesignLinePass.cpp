@@ -17,6 +17,7 @@
 #include "design/StraightRun.h"
 #include "item/ItemStruct.h"
 #include "patterns/base/Pattern.h"
+#include "patterns/base/PatternGuards.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ void DesignInterface::FillMainPass(DesignObj* object, const SystemDef* systemDef
 {
     if (!object || !systemDef)
         return;
+    LocalSettingGuard endSizes(7, 1);
     const double tol = DesignLengthTolerance();
     const double minimum = MinStraightLength();
     StraightFiller filler(systemDef, this);

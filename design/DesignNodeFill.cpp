@@ -11,6 +11,7 @@
 #include "design/LineNode.h"
 #include "design/NodeFillers.h"
 #include "item/ItemStruct.h"
+#include "patterns/base/PatternGuards.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ int32_t DesignInterface::FillMarkedNodes(DesignObj* object)
     if (!object || !SetServiceFromDesignObject(object))
         return 0;
     const SystemDef* systemDef = CurrentServiceTemplate();
+    LocalSettingGuard endSizes(7, 1);
     int32_t filled = 0;
     for (int32_t i = 0; i < object->nodes.Count(); ++i) {
         LineNode* node = object->nodes.Items()[i];
@@ -178,6 +180,9 @@ int32_t DesignInterface::FillNodeAt(DesignObj* object, int32_t index, int32_t& s
     const SystemDef* systemDef = CurrentServiceTemplate();
     if (!node || !systemDef)
         return 0;
+    LocalSettingGuard endSizes(7, 1);
+    LocalSettingGuard setting3(3, 0);
+    LocalSettingGuard setting1(1, 0);
     if (!ExpandButtonName(node->GetName().CStr(), systemDef))
         return 0;
     // The first skip choices are passed over.

@@ -391,7 +391,7 @@ bool NodeFitMatcher::TryItem(ItemStruct* candidate, LineNode* atNode)
             ok = MatchEnds(skip);
         if (!ok)
             continue;
-        if (!SizeAllEnds())
+        if (sizeEnds && !SizeAllEnds())
             continue;
         Analyse();
         MatchEnds(skip);

@@ -101,6 +101,10 @@ FillService::FillService() : previousTexts(SetUiTextSource(DatabaseTestTexts))
     RegisterDatabaseClasses();
     RegisterDesignClasses();
     RegisterJobClasses();
+    // End sizes are read into the working size by a workstation setting.
+    const bool local[LocalSettings::SettingCount] = {false, false, false, false,
+                                                     false, false, false, true};
+    bench.Database().localSettings.SetLocalIds(local);
     ServicingInfo* services = VokDatabase::Get()->services;
     ServiceList& list = services->services;
     service = list.FindService(list.AddNew());
@@ -223,13 +227,14 @@ FillJob::FillJob(DesignObj* object) : design(object)
     EXPECT_EQ(1, di.AddDesignObjectToJob(object));
 }
 
-DesignObj* MakeBendRun(int32_t serviceId, double angle)
+DesignObj* MakeBendRun(int32_t serviceId, double angle, bool upwards)
 {
     DesignObj* design = new DesignObj();
     design->serviceId = serviceId;
     const double a = angle * M_PI / 180.0;
     const Point3D points[] = {Point3D(0, 0, 2700), Point3D(6000, 0, 2700),
-                              Point3D(6000 + 4000 * std::cos(a), 4000 * std::sin(a), 2700)};
+                              upwards ? Point3D(6000 + 4000 * std::cos(a), 0, 2700 + 4000 * std::sin(a))
+                                      : Point3D(6000 + 4000 * std::cos(a), 4000 * std::sin(a), 2700)};
     for (const Point3D& p : points) {
         LineNode* n = new LineNode();
         n->Position = p;

@@ -62,9 +62,9 @@ struct DuctworkService : FillService
 // rectangular main 600 x 400, round branches 355, sized.
 DesignObj* MakeSupplyMain(int32_t serviceId);
 
-// Open end 0, a bend 1 turning by the angle in the horizontal plane, open
-// end 2; rectangular lines 600 x 400.
-DesignObj* MakeBendRun(int32_t serviceId, double angle);
+// Open end 0, a bend 1 turning by the angle in the horizontal plane (or
+// upwards), open end 2; rectangular lines 600 wide, 400 deep.
+DesignObj* MakeBendRun(int32_t serviceId, double angle, bool upwards = false);
 
 // The line's items lead from the start node's fitting to the end node's,
 // each end meeting the next: points within the position tolerance, facings

@@ -52,6 +52,28 @@ TEST(BendFill, ABendTakesTheTurnOfItsNode)
     }
 }
 
+TEST(BendFill, ATurnUpwardsTakesTheDuctOnItsSide)
+{
+    DuctworkService supply;
+    struct Case
+    {
+        bool upwards;
+        double width, depth;
+    };
+    for (const Case& c : {Case{false, 600, 400}, Case{true, 400, 600}}) {
+        SCOPED_TRACE(c.upwards);
+        FillJob fill(MakeBendRun(supply.service->id, 90, c.upwards));
+        fill.di.FillDesignObject(fill.design);
+        LineNode* bend = fill.design->nodes.Items()[1];
+        ASSERT_EQ(1, bend->Expansion.ItemCount());
+        Pattern* pattern = bend->Expansion.GetItem(0)->pattern;
+        EXPECT_NEAR(c.width, pattern->GetDimValue(0), 1e-6);
+        EXPECT_NEAR(c.depth, pattern->GetDimValue(1), 1e-6);
+        for (int32_t i = 0; i < 2; ++i)
+            ExpectLineJoined(fill.design->sections.Items()[i], i);
+    }
+}
+
 TEST(BendFill, AnAlmostReversedTurnIsRefusedAndTheRestStays)
 {
     DuctworkService supply;
