@@ -22,6 +22,11 @@ TEST(DesignFill, TheSupplyMainIsFilledEndToEnd)
     DuctworkService supply;
     FillJob fill(MakeSupplyMain(supply.service->id));
     DesignObj& design = *fill.design;
+    // An item of the job's own, before any fill.
+    BenchItem own(1);
+    ItemStruct* mine = ItemStruct::Clone(own.GetItem(), false, true);
+    fill.job.AddItem(mine, false, 1, nullptr);
+    const int64_t mineId = int64_t(mine->handle);
     fill.di.FillDesignObject(&design);
 
     // The fitting each kind calls for: (kind, items, pattern of the first).
@@ -73,7 +78,12 @@ TEST(DesignFill, TheSupplyMainIsFilledEndToEnd)
     last->GetMainEnds(a, b);
     EXPECT_NEAR(972.5, last->GetEndPoint(a).DistanceTo(last->GetEndPoint(b)), 0.01);
 
-    // Filling again gives the same items; removing the fill empties the job.
+    // The fitting's items are named after its button.
+    const NodeExpansion& tee = design.nodes.Items()[1]->Expansion;
+    EXPECT_EQ(0, tee.GetItem(0)->number.Find(u"TEE [", 1) - 1);
+    EXPECT_TRUE(tee.GetItem(0)->number.Equals(tee.GetItem(1)->number));
+
+    // Filling again gives the same items; removing the fill leaves the job's own.
     const std::vector<FillSnapshot> once = JobItems(fill.job);
     fill.di.FillDesignObject(&design);
     const std::vector<FillSnapshot> twice = JobItems(fill.job);
@@ -85,7 +95,8 @@ TEST(DesignFill, TheSupplyMainIsFilledEndToEnd)
     }
     int64_t id = 0;
     fill.di.RemoveFillItems(design.GetId(id));
-    EXPECT_EQ(0, fill.job.items.Count());
+    ASSERT_EQ(1, fill.job.items.Count());
+    EXPECT_EQ(mine, fill.job.FindItemById(mineId, -1));
     for (int32_t i = 0; i < design.nodes.Count(); ++i)
         EXPECT_EQ(0, design.nodes.Items()[i]->Expansion.ItemCount());
 }
