@@ -110,6 +110,20 @@ TEST(BendFill, AnAlmostReversedTurnIsRefusedAndTheRestStays)
     EXPECT_NE(std::string::npos, Narrow(e.Message).find("#9454"));
 }
 
+TEST(BendFill, ABendLongerThanItsLineIsNotPlaced)
+{
+    DuctworkService supply;
+    // The outlet line 300 long: shorter than the bend's leg.
+    DesignObj* design = MakeBendRun(supply.service->id, 90);
+    design->nodes.Items()[2]->Position.Set(6000, 300, 2700);
+    FillJob fill(design);
+    fill.di.FillDesignObject(design);
+    const NodeExpansion& e = design->nodes.Items()[1]->Expansion;
+    EXPECT_EQ(256, e.TestFlags(256));
+    EXPECT_EQ(0, e.ItemCount());
+    EXPECT_NE(std::string::npos, Narrow(e.Message).find("#9459")) << Narrow(e.Message);
+}
+
 TEST(NodeFill, ANodeWithoutButtonsIsNotFillable)
 {
     FillService bare;
