@@ -9,6 +9,7 @@
 #include "database/services/ServiceType.h"
 #include "design/DesignObj.h"
 #include "design/FillGeometry.h"
+#include "design/FillGeometry.h"
 #include "design/FittingKind.h"
 #include "design/LineNode.h"
 #include "design/LineSection.h"
@@ -127,4 +128,25 @@ TEST(DesignFill, AFillIntoAnotherJobAndAFillOfMissingItems)
     EXPECT_EQ(made, fill.job.items.Count());
     // The items the first fill left in the other job are that job's now.
     EXPECT_EQ(made, other.items.Count());
+}
+
+TEST(DesignFill, ARunThroughATeeIsCutWithTheTeesRunStraight)
+{
+    DuctworkService supply;
+    DesignObj* made = MakeSupplyMain(supply.service->id);
+    // The first run to the tee's 455 body: four straights and 1170.
+    made->nodes.Items()[0]->Position.x = 6000 - 227.5 - 4 * FillService::StraightLength - 1170;
+    FillJob fill(made);
+    fill.di.FillDesignObject(made);
+    const NodeExpansion& first = made->sections.Items()[0]->Expansion;
+    ASSERT_EQ(5, first.ItemCount());
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_NEAR(FillService::StraightLength, first.GetItem(i)->GetLength(), 0.01) << i;
+    // The body gave the last straight its 30, keeping clear of the branch.
+    LineNode* tee = made->nodes.Items()[1];
+    ItemStruct* body = tee->Expansion.GetItem(0);
+    EXPECT_NEAR(425, body->GetLength(), 0.01);
+    EXPECT_NEAR(6000 - 227.5 + 30, tee->InletPoints.At(0).x, FillPositionTolerance);
+    for (int32_t i = 0; i < made->sections.Count(); ++i)
+        ExpectLineJoined(made->sections.Items()[i], i);
 }
