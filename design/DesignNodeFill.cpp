@@ -63,8 +63,11 @@ bool DesignInterface::ExpandButtonName(const char16_t* name, const SystemDef* sy
         DynPtrArray<VokText> next(true);
         for (int32_t i = 0; i < level.Count(); ++i) {
             const VokText& code = *level.Items()[i];
-            ButtonName* entry = new ButtonName(code.CStr());
-            if (entry->CollectButtons(systemDef) > 0)
+            bool known = false;
+            for (int32_t k = 0; k < buttonNames.Count() && !known; ++k)
+                known = buttonNames.Items()[k] && buttonNames.Items()[k]->name.EqualsNoCase(code.CStr());
+            ButtonName* entry = known ? nullptr : new ButtonName(code.CStr());
+            if (entry && entry->CollectButtons(systemDef) > 0)
                 buttonNames.InsertAt(entry, -1);
             else
                 delete entry;

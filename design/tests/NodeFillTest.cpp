@@ -143,12 +143,14 @@ TEST(NodeFill, ButtonNamesExpandThroughTheLookupsWithinBounds)
 {
     DuctworkService supply;
     supply.Map(u"Elbow", u"Bend");
+    supply.Map(u"Elbow", u"RBEND");
     supply.Map(u"Loop", u"Round");
     supply.Map(u"Round", u"Loop");
     FillJob fill(MakeBendRun(supply.service->id, 90));
     JobDesignInterface& di = fill.di;
     di.SetServiceFromType(supply.service);
     ASSERT_TRUE(di.ExpandButtonName(u"Elbow", supply.systemDef));
+    // RBEND is reached twice, directly and through Bend: one candidate.
     ASSERT_EQ(1, di.buttonNames.Count());
     EXPECT_EQ(VokText(u"RBEND"), di.buttonNames.Items()[0]->name);
     EXPECT_EQ(1, di.buttonNames.Items()[0]->buttons.Count());
