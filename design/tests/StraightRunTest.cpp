@@ -204,4 +204,15 @@ TEST(StraightFiller, TheRunIsCutIntoCataloguePieces)
     }
     EXPECT_EQ(1, filler.FindCatalogueLength(600.0005));
     EXPECT_EQ(-1, filler.FindCatalogueLength(601));
+
+    // A catalogue length of nothing is passed over, and the plan ends.
+    StraightFiller empty(nullptr, nullptr);
+    empty.catalogueLengths.InsertAt(0.0, -1);
+    empty.PlanLengths(1000);
+    EXPECT_EQ(0, empty.plannedLengths.Count());
+    empty.catalogueLengths.InsertAt(600.0, -1);
+    empty.PlanLengths(1000);
+    ASSERT_EQ(2, empty.plannedLengths.Count());
+    EXPECT_EQ(1, empty.plannedSources.At(0));
+    EXPECT_NEAR(400, empty.plannedLengths.At(1), 1e-9);
 }
