@@ -1,0 +1,9 @@
+// The walls and building parts family: binds its fittings to their pattern
+// numbers.
+#include "patterns/model/PatternClassTable.h"
+#include "patterns/walls/PartitionWall.h"
+
+void RegisterWallsPatterns(PatternClassTable& table)
+{
+    table.BindClass<PartitionWall>();
+}
