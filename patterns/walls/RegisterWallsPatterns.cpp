@@ -2,8 +2,10 @@
 // numbers.
 #include "patterns/model/PatternClassTable.h"
 #include "patterns/walls/PartitionWall.h"
+#include "patterns/walls/RectWindows.h"
 
 void RegisterWallsPatterns(PatternClassTable& table)
 {
     table.BindClass<PartitionWall>();
+    table.BindClass<RectWindows>();
 }

@@ -2,6 +2,7 @@
 // area checks, and the parts of the family that develop nothing.
 #include "patterns/model/PatternClassTable.h"
 #include "patterns/walls/PartitionWall.h"
+#include "patterns/walls/RectWindows.h"
 #include "testing/patternbench/DevelopmentChecks.h"
 
 namespace {
@@ -27,5 +28,5 @@ void RegisterWallsBenchPatterns(PatternClassTable&)
 {
     RegisterKnownSurface(PartitionWall::ClassIdValue, &WallElevation);
     RegisterDevelopsNothing(PartitionWall::ClassIdValue, &DoorSetDevelopsNothing);
-    (void)&AlwaysNothing;
+    RegisterDevelopsNothing(RectWindows::ClassIdValue, &AlwaysNothing);
 }
