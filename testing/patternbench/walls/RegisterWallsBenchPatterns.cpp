@@ -1,6 +1,7 @@
 // The walls and building parts on the bench: the wall's elevation for the
 // area checks, and the parts of the family that develop nothing.
 #include "patterns/model/PatternClassTable.h"
+#include "patterns/walls/PartitionTee.h"
 #include "patterns/walls/PartitionWall.h"
 #include "patterns/walls/RectWindows.h"
 #include "testing/patternbench/DevelopmentChecks.h"
@@ -29,4 +30,5 @@ void RegisterWallsBenchPatterns(PatternClassTable&)
     RegisterKnownSurface(PartitionWall::ClassIdValue, &WallElevation);
     RegisterDevelopsNothing(PartitionWall::ClassIdValue, &DoorSetDevelopsNothing);
     RegisterDevelopsNothing(RectWindows::ClassIdValue, &AlwaysNothing);
+    RegisterDevelopsNothing(PartitionTee::ClassIdValue, &AlwaysNothing);
 }
