@@ -1,6 +1,7 @@
 // The walls and building parts on the bench: the wall's elevation for the
 // area checks, and the parts of the family that develop nothing.
 #include "patterns/model/PatternClassTable.h"
+#include "patterns/walls/Arch.h"
 #include "patterns/walls/PartitionTee.h"
 #include "patterns/walls/PartitionWall.h"
 #include "patterns/walls/RectWindows.h"
@@ -31,4 +32,5 @@ void RegisterWallsBenchPatterns(PatternClassTable&)
     RegisterDevelopsNothing(PartitionWall::ClassIdValue, &DoorSetDevelopsNothing);
     RegisterDevelopsNothing(RectWindows::ClassIdValue, &AlwaysNothing);
     RegisterDevelopsNothing(PartitionTee::ClassIdValue, &AlwaysNothing);
+    RegisterDevelopsNothing(Arch::ClassIdValue, &AlwaysNothing);
 }
