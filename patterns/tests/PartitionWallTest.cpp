@@ -440,3 +440,46 @@ TEST(PartitionWall, DevelopsItsElevationWithTheOpeningsInside)
         EXPECT_TRUE(WritePartsPicture(wall->parts, picture.c_str()));
     }
 }
+
+// A wall stored at the first parameter version: nine dims, then four per
+// opening, three options, then one per opening. Every later step inserts
+// its dims and options before the openings', which keep their values.
+TEST(PartitionWall, FirstVersionWallGainsTheLaterParametersAndKeepsItsOpenings)
+{
+    BenchDatabase database;
+    PartitionWall* wall = new PartitionWall(1107);
+    while (wall->GetDimCount() > 9)
+        wall->RemoveDim(9, false);
+    while (wall->GetOptionCount() > 3)
+        wall->RemoveOption(3, false);
+    const double values[2][4] = {{120, 60, 100, 80}, {90, 40, 300, 150}};
+    for (int32_t k = 0; k < 2; ++k) {
+        for (int32_t j = 0; j < 4; ++j)
+            wall->AddDim(new PatternDim(9 + 4 * k + j, values[k][j], 50, PatternDim::UnitLength), k + 1);
+        static const int32_t ends[] = {7092, 7093, -1};
+        wall->AddOption(new PatternSelectOption(3 + k, k, 7095, ends), k + 1);
+    }
+    wall->endGroupCounts.At(0) = 2;
+    wall->paramVersion = 1;
+    BenchItem item(wall);
+    EXPECT_EQ(PartitionWall::CurrentVersion, wall->paramVersion);
+    ASSERT_EQ(30, wall->GetDimCount());
+    ASSERT_EQ(21, wall->GetOptionCount());
+    EXPECT_EQ(2, wall->OpeningCount());
+    for (int32_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        for (int32_t j = 0; j < 4; ++j)
+            EXPECT_EQ(values[k][j], wall->GetDimValue(22 + 4 * k + j)) << j;
+        EXPECT_EQ(k, wall->GetOptionValue(17 + 2 * k)) << "measured from";
+        EXPECT_EQ(7095, wall->GetOption(17 + 2 * k)->captionTextId);
+        EXPECT_EQ(8310, wall->GetOption(18 + 2 * k)->captionTextId) << "its closers";
+        EXPECT_EQ(0, wall->GetOptionValue(18 + 2 * k));
+    }
+    EXPECT_EQ(7503, wall->GetOption(3)->captionTextId);
+    EXPECT_EQ(186, wall->GetOption(15)->captionTextId);
+    EXPECT_EQ(-1, wall->CheckDims(0));
+    Rect2D* r = wall->GetOpeningRect(1);
+    ASSERT_NE(nullptr, r);
+    EXPECT_NEAR(250 - (500 - 300), r->cx, 1e-9) << "measured from the finish end";
+    delete r;
+}

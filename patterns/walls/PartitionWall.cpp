@@ -196,11 +196,17 @@ void PartitionWall::SetUpParameters()
             AddOption(new (std::nothrow) PatternSelectOption(15, 0, 186, kPwSecondSkinEnds), 0);
     }
     if (Step(12)) {
-        // Older items kept one option per opening: the cavity closer option
-        // of each is inserted after its own.
-        const int32_t n = OpeningCount() > 0 ? endGroupCounts.At(0) : 0;
+        // Older items kept one option per opening, from 16 on here: the
+        // cavity closer option of each goes right after its own, from the
+        // last opening back, so that the two interleave.
+        const int32_t first = FirstOpeningOption - 1;
+        int32_t n = endGroupCounts.At(0);
+        if (n > GetOptionCount() - first)
+            n = GetOptionCount() - first;
+        if (n > MaxOpenings)
+            n = MaxOpenings;
         for (int32_t k = n - 1; k >= 0; --k)
-            AddOption(new (std::nothrow) PatternIntegerOption(FirstOpeningOption + k + 1, 0, 0, 2147483647.0, 8310), k + 1);
+            AddOption(new (std::nothrow) PatternIntegerOption(first + k + 1, 0, 0, 2147483647.0, 8310), k + 1);
     }
     if (Step(15))
         AddOption(new (std::nothrow) PatternSelectOption(16, 0, 912, kPwOrigin), 0);
