@@ -7,6 +7,7 @@
 #include "core/Box2D.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
+#include "geometry/kernel/Matrix3D.h"
 #include "item/ItemStruct.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternOption.h"
@@ -217,7 +218,9 @@ TEST(PartitionWall, BadDimsAreReportedByTheirDim)
         ASSERT_NE(nullptr, wall);
         PwApply(wall, c.settings);
         EXPECT_EQ(c.expected, wall->CheckDims(0));
-        // Whatever the dims, the model builds with finite coordinates.
+        // Whatever the dims, the parts and the model have finite coordinates.
+        wall->Develop();
+        EXPECT_EQ("", FaultText(NonFiniteFaults(wall->parts)));
         Pattern3D* model = item.Build3D();
         if (model) {
             ModelCheckInput input;
@@ -482,4 +485,41 @@ TEST(PartitionWall, FirstVersionWallGainsTheLaterParametersAndKeepsItsOpenings)
     ASSERT_NE(nullptr, r);
     EXPECT_NEAR(250 - (500 - 300), r->cx, 1e-9) << "measured from the finish end";
     delete r;
+}
+
+// A door set standing against a wall, found through the two items' axes,
+// becomes an opening measured from the wall's start end.
+TEST(PartitionWall, DoorSetItemPlacedAgainstTheWallIsTakenIn)
+{
+    BenchDatabase database;
+    BenchItem wallItem(1107);
+    PartitionWall* wall = PwOf(wallItem);
+    ASSERT_NE(nullptr, wall);
+    PwApply(wall, {{0, 2500, false}, {1, 2500, false}, {2, 3000, false}});
+    Matrix3D wallAxes;
+    wallAxes.SetOrigin(Point3D(10000, 0, 0));
+    wallItem.GetItem()->SetTransform(wallAxes);
+    BenchItem doorItem(1135);
+    Matrix3D doorAxes;
+    doorAxes.SetOrigin(Point3D(10000 - 1500 + 700, 0, 0));
+    doorItem.GetItem()->SetTransform(doorAxes);
+    EXPECT_TRUE(wall->ApplyJoin(doorItem.GetItem(), 1));
+    EXPECT_EQ(0, wall->OpeningCount());
+    EXPECT_FALSE(wall->ApplyJoin(doorItem.GetItem(), 2));
+    ASSERT_EQ(1, wall->OpeningCount());
+    EXPECT_NEAR(125, wall->GetDimValue(22), 1e-9);
+    EXPECT_NEAR(250, wall->GetDimValue(23), 1e-9);
+    EXPECT_NEAR(700, wall->GetDimValue(24), 1e-9);
+    EXPECT_NEAR(125, wall->GetDimValue(25), 1e-9);
+    Rect2D* r = wall->GetOpeningRect(0);
+    ASSERT_NE(nullptr, r);
+    EXPECT_NEAR(0, r->y0, 1e-9) << "on the wall's base";
+    delete r;
+    // Other kinds of item and other modes take nothing in.
+    EXPECT_FALSE(wall->ApplyJoin(wallItem.GetItem(), 2));
+    EXPECT_FALSE(wall->ApplyJoin(doorItem.GetItem(), 3));
+    EXPECT_EQ(1, wall->OpeningCount());
+    wall->Develop();
+    ASSERT_EQ(1, wall->GetPartCount());
+    EXPECT_EQ(1, wall->GetPart(0)->Count()) << "a notch in the base, not a hole";
 }

@@ -229,8 +229,9 @@ TEST(RectWindows, BadDimsAreReportedAndModelsStayFinite)
         Pattern3D* model = item.Build3D();
         ASSERT_NE(nullptr, model);
         EXPECT_EQ(0, RwFinite(model));
-        if (c.expected == -1)
+        if (c.expected == -1) {
             EXPECT_GT(ModelSurfaceArea(*model), 0);
+        }
     }
 }
 
