@@ -299,3 +299,59 @@ TEST(RectWindows, WindowAndDoorSetBecomeOpeningsOfAWall)
     input.surfaceArea = wall->ElevationArea();
     EXPECT_EQ("", FaultText(CheckDevelopment(*wall, input)));
 }
+
+// A window stored at the first parameter version had no rear offset: its
+// pane dims followed the sill's. Set up, it gains the offset before them.
+TEST(RectWindows, FirstVersionWindowGainsTheRearOffsetBeforeItsPaneDims)
+{
+    BenchDatabase database;
+    RectWindows* window = new RectWindows(1169);
+    window->RemoveDim(12, false);
+    window->ClearDimChoices(7);
+    window->paramVersion = 1;
+    window->GetDimValue(12) = 777;   // the first column's width, now at 12
+    BenchItem item(window);
+    EXPECT_EQ(RectWindows::CurrentVersion, window->paramVersion);
+    ASSERT_EQ(15, window->GetDimCount());
+    EXPECT_EQ(0, window->GetDimValue(12));
+    EXPECT_EQ(8309, window->GetDim(12)->captionTextId);
+    EXPECT_EQ(1040, window->GetDimValue(7)) << "given the choice, not put on it";
+    EXPECT_EQ(1, window->GetDim(7)->choices.Count());
+    EXPECT_EQ(-1, window->CheckDims(0));
+    EXPECT_EQ(1000, window->GetDimValue(13)) << "a single column is as wide as the window";
+}
+
+TEST(RectWindows, ResettingTheLayoutForgetsSizesAndSashes)
+{
+    BenchDatabase database;
+    BenchItem item(1169);
+    RectWindows* window = RwOf(item);
+    ASSERT_NE(nullptr, window);
+    window->GetOptionValue(0) = 2;
+    window->Calculate(0);
+    window->GetDimValue(13) = 300;
+    window->GetOptionValue(4) = 3;
+    window->GetOptionValue(5) = 30;
+    window->Calculate(0);
+    EXPECT_NEAR(700, window->GetDimValue(14), 1e-9);
+    EXPECT_EQ(3, window->GetOptionValue(4));
+    VokText caption;
+    EXPECT_TRUE(window->GetSecondCaption(caption));
+    window->RunSecondAction(nullptr);
+    EXPECT_NEAR(500, window->GetDimValue(13), 1e-9);
+    EXPECT_EQ(0, window->GetOptionValue(4));
+    EXPECT_EQ(45, window->GetOptionValue(5));
+    // A stored layout list that lacks its entries lays out afresh too.
+    window->GetDimValue(13) = 300;
+    window->endGroupCounts.RemoveAll();
+    window->Calculate(0);
+    EXPECT_NEAR(500, window->GetDimValue(13), 1e-9);
+    EXPECT_EQ(2, window->endGroupCounts.Count());
+    // Column and row counts read from a file are held to the layout's range.
+    window->GetOptionValue(0) = 1e9;
+    window->GetOptionValue(1) = -4;
+    window->Calculate(0);
+    EXPECT_EQ(RectWindows::MaxColumns, window->columns);
+    EXPECT_EQ(1, window->rows);
+    EXPECT_EQ(RectWindows::MaxColumns, window->paneFrames.Count());
+}
