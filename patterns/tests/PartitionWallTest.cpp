@@ -523,3 +523,30 @@ TEST(PartitionWall, DoorSetItemPlacedAgainstTheWallIsTakenIn)
     ASSERT_EQ(1, wall->GetPartCount());
     EXPECT_EQ(1, wall->GetPart(0)->Count()) << "a notch in the base, not a hole";
 }
+
+// The top above an opening is three faces in a row; where they meet no line
+// is drawn across the thickness, while the wall's own ends keep theirs.
+TEST(PartitionWall, FacesThatContinueEachOtherShowNoLineBetween)
+{
+    BenchDatabase database;
+    BenchItem item(1107);
+    PartitionWall* wall = PwOf(item);
+    ASSERT_NE(nullptr, wall);
+    wall->AddOpening();
+    PwSetOpening(wall, 0, 100, 50, PatternDim::ChoiceBase, PatternDim::ChoiceBase);
+    Pattern3D* model = item.Build3D();
+    ASSERT_NE(nullptr, model);
+    int32_t tops = 0, hidden = 0;
+    for (int32_t i = 0; i < model->Faces().Count(); ++i) {
+        const Facet3D* f = model->Faces().Items()[i];
+        if (int32_t((f->GetFlags() >> Facet3D::AttributeShift) & 0xFFF) != 5)
+            continue;
+        ++tops;
+        const uint32_t edges = (f->GetFlags() >> Facet3D::Edges1Shift) & 15;
+        hidden += ((edges & 1) == 0) + ((edges & 4) == 0);
+    }
+    // Three along the wall's top and one over the opening (its reveal top is
+    // the cell below it).
+    EXPECT_EQ(4, tops);
+    EXPECT_EQ(4, hidden) << "two joints on the wall's top, each seen from both faces";
+}

@@ -107,7 +107,7 @@ public:
     // ---- 3D (PartitionWall3D.cpp) ----
     void AddCell(const Point3D* c, int32_t edges, int32_t tag);
     void BuildBody();
-    void AddSideFaces(double t);
+    void HideInnerEdges(int32_t firstFace);
     void ApplyEndCuts(double t);
     void ClipToSlope();
     void DropDoubleCorners();

@@ -198,6 +198,47 @@ void PartitionWall::BuildBody()
             }
         }
     }
+    HideInnerEdges(firstFront);
+}
+
+// Faces across the thickness that continue each other show no line where
+// they meet: their shared edges across the thickness lose the outline.
+void PartitionWall::HideInnerEdges(int32_t first)
+{
+    auto across = [](const Facet3D* f, int32_t bit, Point3D& a, Point3D& b) {
+        a = f->GetCorner(bit == 1 ? 0 : 2);
+        b = f->GetCorner(bit == 1 ? 1 : 3);
+    };
+    const int32_t n = faces.Count();
+    for (int32_t i = first; i < n; ++i) {
+        Facet3D* f = faces.At(i);
+        const uint32_t tag = (f->GetFlags() >> Facet3D::AttributeShift) & 0xFFF;
+        if (tag < 3)
+            continue;
+        for (int32_t bit : {1, 4}) {
+            Point3D a, b;
+            across(f, bit, a, b);
+            bool shared = false;
+            for (int32_t j = first; j < n && !shared; ++j) {
+                const Facet3D* g = faces.At(j);
+                const uint32_t otherTag = (g->GetFlags() >> Facet3D::AttributeShift) & 0xFFF;
+                // Only faces along the same axis continue each other: tops
+                // and bottoms (5, 9) run along x, ends and reveals (3, 7) along y.
+                const bool alongX = tag == 5 || tag == 9;
+                if (j == i || otherTag < 3 || (otherTag == 5 || otherTag == 9) != alongX)
+                    continue;
+                for (int32_t other : {1, 4}) {
+                    Point3D c, d;
+                    across(g, other, c, d);
+                    if ((PwNear(a, c, 1e-6) && PwNear(b, d, 1e-6)) || (PwNear(a, d, 1e-6) && PwNear(b, c, 1e-6)))
+                        shared = true;
+                }
+            }
+            if (shared)
+                f->SetFlags(f->GetFlags() & ~((uint32_t(bit) << Facet3D::Edges1Shift) |
+                                              (uint32_t(bit) << Facet3D::Edges2Shift)));
+        }
+    }
 }
 
 void PartitionWall::ClipToSlope()
