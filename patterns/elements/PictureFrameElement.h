@@ -22,6 +22,7 @@ public:
     void ComputeCorners();
     void BuildModel(Pattern3D* model);
     // The clear opening inside the members and bevels.
+    using PatternElement::GetOpening;
     CornerBox3D GetOpening() const;
 
     Point3D corners[24];
