@@ -439,7 +439,10 @@ TEST(PartitionWall, DevelopsItsElevationWithTheOpeningsInside)
         EXPECT_EQ(c.islands, part->Count());
         EXPECT_EQ("", PwHolesOutside(*part));
         EXPECT_EQ("", item.RoundTrip());
-        const std::string picture = std::string("walls_") + c.name + ".png";
+        std::string picture = std::string("walls_") + c.name + ".png";
+        for (char& ch : picture)
+            if (ch == ' ')
+                ch = '_';
         EXPECT_TRUE(WritePartsPicture(wall->parts, picture.c_str()));
     }
 }

@@ -13,6 +13,7 @@
 #include "geometry/flat/Part.h"
 #include "geometry/model3d/Def3D.h"
 #include "patterns/model3d/Pattern3D.h"
+#include "patterns/walls/AngleAnnotation.h"
 
 void Arch::AddHalfArch(Pattern3D* model, const Point3D& centre, double turn)
 {
@@ -70,6 +71,18 @@ void Arch::AddArchDimensions(Pattern3D* model)
     dim(8, p[16], p[16] + Point3D(ringThickness, 0, 0));
     dim(7, p[23], p[23] - Point3D(0, 0, depth));
     dim(6, p[23], p[23] + Point3D(0, legHeight, 0));
+    // The sweep, at the point where the line from the intrados crown end
+    // back along the sweep meets the springing line.
+    if (IsDimAnnotated(3, false)) {
+        const double a = sweepAngle / 57.29577951308232;
+        const Point3D d(-std::cos(a) * 1000000, -std::sin(a) * 1000000, 0);
+        if (std::fabs(d.y) > 0) {
+            Point3D at = p[4] + d * ((legHeight - p[4].y) / d.y);
+            const double r = at.DistanceTo(p[4]);
+            at.z = 0;
+            AddAngleAnnotation(model, 3, at, Point3D(1, 0, 0), Point3D(std::cos(a), std::sin(a), 0), r, 63);
+        }
+    }
 }
 
 void Arch::Build3D(Pattern3D* model)

@@ -11,6 +11,7 @@
 #include "patterns/elements/RectWindowElement.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model3d/Pattern3D.h"
+#include "patterns/walls/AngleAnnotation.h"
 
 namespace {
 
@@ -135,6 +136,14 @@ void RectWindows::BuildSill3D(Pattern3D* model)
         dim(8, p[8], p[10]);
         dim(9, p[14], p[10]);
         dim(12, p[8], p[8] + Point3D(0, 0, sillRearOffset));
+        // The corner size and, turned into the end plane, the slope.
+        if (IsDimAnnotated(10, false))
+            AddAngleAnnotation(notes, 10, p[17], Point3D(0, 0, 1), Point3D(1, 0, 0), sillCorner, 63);
+        if (IsDimAnnotated(11, false)) {
+            const double a = sillSlope / kRwDeg;
+            AddAngleAnnotation(notes, 11, p[17], Point3D(0, -std::sin(a), std::cos(a)), Point3D(0, 0, 1),
+                               sillCorner, 63);
+        }
     }
     if (!sillOnFront)
         notes->RotateXYZ(0, 180, 0, Point3D(), 0);
