@@ -553,3 +553,51 @@ TEST(PartitionWall, FacesThatContinueEachOtherShowNoLineBetween)
     EXPECT_EQ(4, tops);
     EXPECT_EQ(4, hidden) << "two joints on the wall's top, each seen from both faces";
 }
+
+// A full wall of a hundred openings still builds and develops promptly and
+// soundly: the body's cells and faces grow with the openings, not beyond.
+TEST(PartitionWall, HundredOpeningsBuildAndDevelop)
+{
+    BenchDatabase database;
+    BenchItem item(1107);
+    PartitionWall* wall = PwOf(item);
+    ASSERT_NE(nullptr, wall);
+    PwApply(wall, {{0, 2000, false}, {1, 2000, false}, {2, 4000, false}, {3, 100, false}});
+    for (int32_t k = 0; k < PartitionWall::MaxOpenings; ++k) {
+        wall->AddOpening();
+        PwSetOpening(wall, k, 150, 80, 200 + 400 * (k % 10), 150 + 180 * (k / 10));
+    }
+    ASSERT_EQ(-1, wall->CheckDims(0));
+    Pattern3D* model = item.Build3D();
+    ASSERT_NE(nullptr, model);
+    const double slab = 2 * 4000 * 2000 + 2 * (4000 + 2000) * 100;
+    const double cut = 100 * (2 * 150 * 80 - 2 * (150 + 80) * 100);
+    EXPECT_NEAR(slab - cut, ModelSurfaceArea(*model), 1e-3);
+    DevelopmentCheckInput input;
+    input.surfaceArea = wall->ElevationArea();
+    input.facetError = 1e-9;
+    EXPECT_EQ("", FaultText(CheckDevelopment(*wall, input)));
+    EXPECT_EQ(101, wall->GetPart(0)->Count());
+}
+
+// Openings nested like stairs, each wider and lower than the last: every
+// column of the body holds many stretches, the most cells a wall can have.
+TEST(PartitionWall, NestedOpeningsMakeTheMostCellsAndStillBuild)
+{
+    BenchDatabase database;
+    BenchItem item(1107);
+    PartitionWall* wall = PwOf(item);
+    ASSERT_NE(nullptr, wall);
+    PwApply(wall, {{0, 5000, false}, {1, 5000, false}, {2, 5000, false}});
+    for (int32_t k = 0; k < PartitionWall::MaxOpenings; ++k) {
+        wall->AddOpening();
+        PwSetOpening(wall, k, 4800 - 40 * k, 20, PatternDim::ChoiceBase, 100 + 48 * k);
+    }
+    ASSERT_EQ(-1, wall->CheckDims(0));
+    Pattern3D* model = item.Build3D();
+    ASSERT_NE(nullptr, model);
+    double cut = 0;
+    for (int32_t k = 0; k < PartitionWall::MaxOpenings; ++k)
+        cut += 2 * (4800 - 40 * k) * 20 - 2 * (4800 - 40 * k + 20) * 10;
+    EXPECT_NEAR(2 * 5000 * 5000 + 4 * 5000 * 10 - cut, ModelSurfaceArea(*model), 1e-2);
+}

@@ -202,42 +202,54 @@ void PartitionWall::BuildBody()
 }
 
 // Faces across the thickness that continue each other show no line where
-// they meet: their shared edges across the thickness lose the outline.
+// they meet: their shared edges across the thickness lose the outline. The
+// edges are sorted by their ends, so that equal ones lie side by side.
 void PartitionWall::HideInnerEdges(int32_t first)
 {
-    auto across = [](const Facet3D* f, int32_t bit, Point3D& a, Point3D& b) {
-        a = f->GetCorner(bit == 1 ? 0 : 2);
-        b = f->GetCorner(bit == 1 ? 1 : 3);
+    struct Edge
+    {
+        double key[7];   // axis class, then the ends in a fixed order
+        int32_t face;
+        int32_t bit;
     };
+    std::vector<Edge> edges;
     const int32_t n = faces.Count();
     for (int32_t i = first; i < n; ++i) {
-        Facet3D* f = faces.At(i);
+        const Facet3D* f = faces.At(i);
         const uint32_t tag = (f->GetFlags() >> Facet3D::AttributeShift) & 0xFFF;
         if (tag < 3)
             continue;
+        // Tops and bottoms (5, 9) run along x, ends and reveals (3, 7) along y:
+        // only faces along the same axis continue each other.
+        const double axis = tag == 5 || tag == 9 ? 0 : 1;
         for (int32_t bit : {1, 4}) {
-            Point3D a, b;
-            across(f, bit, a, b);
-            bool shared = false;
-            for (int32_t j = first; j < n && !shared; ++j) {
-                const Facet3D* g = faces.At(j);
-                const uint32_t otherTag = (g->GetFlags() >> Facet3D::AttributeShift) & 0xFFF;
-                // Only faces along the same axis continue each other: tops
-                // and bottoms (5, 9) run along x, ends and reveals (3, 7) along y.
-                const bool alongX = tag == 5 || tag == 9;
-                if (j == i || otherTag < 3 || (otherTag == 5 || otherTag == 9) != alongX)
-                    continue;
-                for (int32_t other : {1, 4}) {
-                    Point3D c, d;
-                    across(g, other, c, d);
-                    if ((PwNear(a, c, 1e-6) && PwNear(b, d, 1e-6)) || (PwNear(a, d, 1e-6) && PwNear(b, c, 1e-6)))
-                        shared = true;
-                }
-            }
-            if (shared)
-                f->SetFlags(f->GetFlags() & ~((uint32_t(bit) << Facet3D::Edges1Shift) |
-                                              (uint32_t(bit) << Facet3D::Edges2Shift)));
+            Point3D a = f->GetCorner(bit == 1 ? 0 : 2), b = f->GetCorner(bit == 1 ? 1 : 3);
+            if (b.x < a.x || (b.x == a.x && (b.y < a.y || (b.y == a.y && b.z < a.z))))
+                std::swap(a, b);
+            edges.push_back({{axis, a.x, a.y, a.z, b.x, b.y, b.z}, i, bit});
         }
+    }
+    auto less = [](const Edge& p, const Edge& q) {
+        for (int32_t k = 0; k < 7; ++k)
+            if (p.key[k] != q.key[k])
+                return p.key[k] < q.key[k];
+        return false;
+    };
+    auto same = [](const Edge& p, const Edge& q) {
+        for (int32_t k = 0; k < 7; ++k)
+            if (std::fabs(p.key[k] - q.key[k]) > 1e-6)
+                return false;
+        return true;
+    };
+    std::sort(edges.begin(), edges.end(), less);
+    for (size_t k = 0; k < edges.size(); ++k) {
+        const bool shared = (k > 0 && same(edges[k], edges[k - 1])) ||
+                            (k + 1 < edges.size() && same(edges[k], edges[k + 1]));
+        if (!shared)
+            continue;
+        Facet3D* f = faces.At(edges[k].face);
+        const uint32_t bit = uint32_t(edges[k].bit);
+        f->SetFlags(f->GetFlags() & ~((bit << Facet3D::Edges1Shift) | (bit << Facet3D::Edges2Shift)));
     }
 }
 
