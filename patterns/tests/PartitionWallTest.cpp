@@ -601,3 +601,47 @@ TEST(PartitionWall, NestedOpeningsMakeTheMostCellsAndStillBuild)
         cut += 2 * (4800 - 40 * k) * 20 - 2 * (4800 - 40 * k + 20) * 10;
     EXPECT_NEAR(2 * 5000 * 5000 + 4 * 5000 * 10 - cut, ModelSurfaceArea(*model), 1e-2);
 }
+
+// End cuts on a double wall: the second skin is cut back to the cuts and its
+// openings against the ends follow it; every case builds a finite model
+// with its seven marks.
+TEST(PartitionWall, DoubleWallWithEndCutsBuildsBothSkins)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        double start, finish, finishHeight;
+        int32_t closers;   // a cut that shortens the second skin drops the end's closer
+        const char* why;
+    };
+    const Case cases[] = {
+        {0, 0, 250, 4, "square ends"},
+        {30, 0, 250, 3, "start cut"},
+        {-30, 20, 250, 4, "both cut"},
+        {45, -45, 150, 3, "cuts and a sloped top"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        BenchItem item(1107);
+        PartitionWall* wall = PwOf(item);
+        ASSERT_NE(nullptr, wall);
+        item.GetItem()->doubleWall = 1;
+        wall->SetUpConnectors();
+        PwApply(wall, {{7, c.start, false}, {8, c.finish, false}, {1, c.finishHeight, false}});
+        wall->AddOpening();
+        PwSetOpening(wall, 0, 80, 60, PatternDim::ChoiceBase + 1, 60, 15);
+        ASSERT_EQ(-1, wall->CheckDims(0));
+        Pattern3D* model = item.Build3D();
+        ASSERT_NE(nullptr, model);
+        ModelCheckInput input;
+        input.declaredEnds = wall->endCodes.Count();
+        ModelCheckResult result;
+        CheckModel(*model, input, result);
+        EXPECT_EQ(7, input.declaredEnds);
+        EXPECT_EQ(0, result.nonFinite);
+        EXPECT_TRUE(result.endsMatch);
+        // Both skins' fronts and backs: four face tags of 1 and 2 each skin.
+        EXPECT_GE(PwFacesWithTag(*model, 1), 2 * 2);
+        EXPECT_EQ(c.closers, PwFacesWithTag(*model, 0));
+    }
+}
