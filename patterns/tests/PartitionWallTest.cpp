@@ -645,3 +645,38 @@ TEST(PartitionWall, DoubleWallWithEndCutsBuildsBothSkins)
         EXPECT_EQ(c.closers, PwFacesWithTag(*model, 0));
     }
 }
+
+// The take-off sets sizes by role: a wall's height goes to both end
+// heights (a locked one keeps its value and the answer is no), its
+// thickness by role 1; a door set's width and height.
+TEST(PartitionWall, SizesSetByRole)
+{
+    BenchDatabase database;
+    BenchItem wallItem(1107);
+    PartitionWall* wall = PwOf(wallItem);
+    ASSERT_NE(nullptr, wall);
+    EXPECT_TRUE(wall->SetSizeByRole(0, 300, 0, 1));
+    EXPECT_EQ(300, wall->GetDimValue(0));
+    EXPECT_EQ(300, wall->GetDimValue(1));
+    wall->GetDim(0)->lockInfo.locked = 1;
+    EXPECT_FALSE(wall->SetSizeByRole(0, 320, 0, 1));
+    EXPECT_EQ(300, wall->GetDimValue(0));
+    EXPECT_EQ(320, wall->GetDimValue(1));
+    EXPECT_TRUE(wall->SetSizeByRole(1, 12, 0, 1));
+    EXPECT_EQ(12, wall->GetDimValue(3));
+    EXPECT_FALSE(wall->SetSizeByRole(0, 400, 1, 1)) << "flagged";
+    EXPECT_FALSE(wall->SetSizeByRole(2, 400, 0, 1)) << "no such role";
+    double w = -1, h = -1;
+    wall->GetOpeningSize(0, &w, &h);
+    EXPECT_EQ(0, w);
+    EXPECT_EQ(0, h);
+
+    BenchItem doorItem(1135);
+    PartitionWall* door = PwOf(doorItem);
+    ASSERT_NE(nullptr, door);
+    EXPECT_TRUE(door->SetSizeByRole(0, 90, 0, 1));
+    EXPECT_TRUE(door->SetSizeByRole(1, 210, 0, 1));
+    door->GetOpeningSize(0, &w, &h);
+    EXPECT_EQ(90, w);
+    EXPECT_EQ(210, h);
+}

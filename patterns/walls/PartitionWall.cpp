@@ -311,6 +311,5 @@ void PartitionWall::GetOpeningSize(int32_t, double* width, double* height)
 
 void PartitionWall::ReleaseBuildData()
 {
-    cutQueue.DeleteAll();
     faces.DeleteAll();
 }

@@ -22,8 +22,6 @@ public:
     static constexpr int32_t MaxOpenings = 100;
     static constexpr int32_t FirstOpeningDim = 22;
     static constexpr int32_t FirstOpeningOption = 17;
-    // The cutting loop of one opening stops after this many passes.
-    static constexpr int32_t MaxCutPasses = 1000;
 
     explicit PartitionWall(int32_t patternNumber = 0);
     ~PartitionWall() override;
@@ -134,7 +132,6 @@ public:
     int32_t hasLeaf = 1, hasFrame = 1, handleStyle = 1;
     int32_t openingTag = 0;
     DynPtrArray<Facet3D> faces{true};
-    DynPtrArray<Rect2D> cutQueue{true};
     Point3D corners[8];
     double bounds[4] = {0, 0, 0, 0};
 
