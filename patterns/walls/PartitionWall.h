@@ -112,6 +112,7 @@ public:
     void AddCavityClosers(Pattern3D* model);
     void AddEndMarks(Pattern3D* model);
     void AddBodyDimensions(Pattern3D* model);
+    void AddLeafDimensions(Pattern3D* model);
     void AddWallDimensions(Pattern3D* model);
     bool IsSecondSkinBuild() const { return secondSkinPass != 0 && IsItemDoubleWalled(); }
     double BuildThickness() const { return IsSecondSkinBuild() ? secondThickness : thickness; }

@@ -420,15 +420,38 @@ void PartitionWall::AddBodyDimensions(Pattern3D* model)
     dim(1, Point3D(-c, 0, z0), Point3D(-c, finishHeight, z0));
 }
 
+// The leaf's own dimensions, on the working model before the door set
+// swings: the body's when there is no frame, and the leaf thickness.
+void PartitionWall::AddLeafDimensions(Pattern3D* model)
+{
+    if (!WantsDimAnnotations() || !IsDoorSet())
+        return;
+    if (!hasFrame)
+        AddBodyDimensions(model);
+    if (IsDimAnnotated(3, false))
+        model->AddDimension(3, Point3D(-length / 2, 0, thickness / 2),
+                            Point3D(-length / 2, 0, -thickness / 2), 63);
+}
+
+// Once the body is in the item's model, at its full size: the wall's or the
+// frame's dimensions, the frame members, and the openings' numbers.
 void PartitionWall::AddWallDimensions(Pattern3D* model)
 {
     if (!WantsDimAnnotations())
         return;
     if (IsDoorSet()) {
+        if (!hasFrame)
+            return;
         AddBodyDimensions(model);
-        if (IsDimAnnotated(3, false))
-            model->AddDimension(3, Point3D(-length / 2, 0, thickness / 2),
-                                Point3D(-length / 2, 0, -thickness / 2), 63);
+        auto dim = [this, model](int32_t i, const Point3D& a, const Point3D& b) {
+            if (IsDimAnnotated(i, false))
+                model->AddDimension(i, a, b, 63);
+        };
+        const double c = length / 2;
+        dim(9, Point3D(c, startHeight - frameHeadWidth, frameDepth / 2),
+            Point3D(c - frameSideWidth, startHeight - frameHeadWidth, frameDepth / 2));
+        dim(10, Point3D(c, startHeight, -frameDepth / 2), Point3D(c, startHeight - frameHeadWidth, -frameDepth / 2));
+        dim(11, Point3D(c, startHeight, -frameDepth / 2), Point3D(c, startHeight, frameDepth / 2));
         return;
     }
     AddBodyDimensions(model);
@@ -499,7 +522,7 @@ void PartitionWall::Build3D(Pattern3D* model)
     }
     if (lastPass && !IsDoorSet() && IsItemDoubleWalled())
         AddCavityClosers(work);
-    AddWallDimensions(work);
+    AddLeafDimensions(work);
     model->Append(work, 1);
     delete work;
     if (framed) {
@@ -508,6 +531,7 @@ void PartitionWall::Build3D(Pattern3D* model)
         finishHeight += frameHeadWidth;
         ComputeOutline();
     }
+    AddWallDimensions(model);
     if (lastPass) {
         AddEndMarks(model);
         const Point3D origin;
