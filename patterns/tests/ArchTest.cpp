@@ -107,6 +107,8 @@ TEST(Arch, BadDimsAreReportedAndModelsStayFinite)
         {{{0, 40, false}}, -1, "flat crown"},
         {{{0, 40, false}, {12, 20, false}, {13, 5, false}}, -1, "raised crown piece"},
         {{{1, 1, true}}, -1, "facet edges"},
+        {{{6, 90, true}}, -1, "turned to lie flat"},
+        {{{0, 1, true}, {4, 80, false}, {5, 200, false}}, -1, "sized by semi-axes"},
         {{{3, 0, false}}, 3, "no sweep"},
         {{{3, -10, false}}, 3, "negative sweep"},
         {{{3, 95, false}}, 3, "beyond a right angle"},
@@ -141,6 +143,7 @@ TEST(Arch, BadDimsAreReportedAndModelsStayFinite)
         if (c.expected == -1) {
             EXPECT_GT(ModelSurfaceArea(*model), 0);
         }
+        EXPECT_EQ("", item.RoundTrip());
     }
 }
 

@@ -112,6 +112,8 @@ TEST(PartitionTee, BadDimsAreReportedOrRepaired)
         {1185, {{3, 390, false}}, -1, 0, "branch too thick for the bend: dropped"},
         {1185, {{3, 0, false}}, -1, 0, "branch of no thickness on the bisector"},
         {1185, {{5, 1e6, false}, {6, 1, false}}, -1, choice, "wide shallow bend"},
+        {1185, {{0, 1, true}, {4, 400, false}}, -1, choice, "entered branch length"},
+        {1185, {{1, 2, true}, {2, 0, true}}, -1, choice, "pointed and flat faces"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -131,5 +133,6 @@ TEST(PartitionTee, BadDimsAreReportedOrRepaired)
         if (c.expected == -1) {
             EXPECT_GT(ModelSurfaceArea(*model), 0);
         }
+        EXPECT_EQ("", item.RoundTrip());
     }
 }

@@ -680,3 +680,54 @@ TEST(PartitionWall, SizesSetByRole)
     EXPECT_EQ(90, w);
     EXPECT_EQ(210, h);
 }
+
+// The options that change how the wall is built: each gives a valid wall
+// whose parts, model and marks are sound and which streams back equal.
+TEST(PartitionWall, EveryConstructionOptionBuildsSoundly)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        std::vector<PwSetting> settings;
+        bool twin;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{}, false, "standing"},
+        {{{0, 1, true}}, false, "lying"},
+        {{{2, 1, true}}, false, "marked at the start end"},
+        {{{2, 3, true}}, false, "marked half way up"},
+        {{{16, 1, true}}, false, "placed from its start end"},
+        {{{14, 40, true}}, false, "side marks at a height"},
+        {{{6, 30, false}, {7, PatternDim::ChoiceBase, false}, {8, PatternDim::ChoiceBase + 1, false}},
+         false, "end cuts by the base angle"},
+        {{}, true, "double"},
+        {{{13, 1, true}, {1, 1, true}, {15, 1, true}}, true, "double, marked on the second skin"},
+        {{{13, 2, true}, {4, 20, false}, {5, 0, false}}, true, "double, no cavity"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        BenchItem item(1107);
+        PartitionWall* wall = PwOf(item);
+        ASSERT_NE(nullptr, wall);
+        if (c.twin)
+            item.GetItem()->doubleWall = 1;
+        wall->SetUpConnectors();
+        wall->AddOpening();
+        PwSetOpening(wall, 0, 100, 60, 150, 100, 15);
+        PwApply(wall, c.settings);
+        ASSERT_EQ(-1, wall->CheckDims(0));
+        DevelopmentCheckInput input;
+        input.surfaceArea = wall->ElevationArea();
+        EXPECT_EQ("", FaultText(CheckDevelopment(*wall, input)));
+        Pattern3D* model = item.Build3D();
+        ASSERT_NE(nullptr, model);
+        ModelCheckInput check;
+        check.declaredEnds = wall->endCodes.Count();
+        ModelCheckResult result;
+        CheckModel(*model, check, result);
+        EXPECT_EQ(0, result.nonFinite);
+        EXPECT_TRUE(result.endsMatch);
+        EXPECT_EQ("", item.RoundTrip());
+    }
+}

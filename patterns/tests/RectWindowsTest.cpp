@@ -204,6 +204,10 @@ TEST(RectWindows, BadDimsAreReportedAndModelsStayFinite)
         {{{11, 0, false}}, -1, "flat sill"},
         {{{7, 0, false}}, -1, "no sill"},
         {{{4, 1, true}, {4, 1, false}}, -1, "opening sash"},
+        {{{4, 3, true}, {5, 0, true}}, -1, "sash shut"},
+        {{{0, 4, true}, {1, 3, true}}, -1, "twelve panes"},
+        {{{0, 20, true}, {1, 20, true}, {0, 4000, false}, {1, 4000, false}, {7, 4000, false}}, -1,
+         "the most panes"},
         {{{11, 80, false}}, 11, "band dropping below the sill"},
         {{{11, 90, false}}, 11, "a right-angled slope"},
         {{{11, 135, false}}, 11, "beyond a right angle"},
@@ -232,6 +236,7 @@ TEST(RectWindows, BadDimsAreReportedAndModelsStayFinite)
         if (c.expected == -1) {
             EXPECT_GT(ModelSurfaceArea(*model), 0);
         }
+        EXPECT_EQ("", item.RoundTrip());
     }
 }
 

@@ -323,7 +323,9 @@ int32_t Arch::CheckDims(int32_t)
     Calculate(0);
     const double t = ringThickness, f = crownWidth;
     // A sweep of nothing leaves the semi-axes without a size.
-    if (sweepAngle <= 0 || sweepAngle > 90 || points[15].x > points[5].x)
+    // Without a crown piece both extrados ends lie on x = 0; rounding must
+    // not make the halves cross there.
+    if (sweepAngle <= 0 || sweepAngle > 90 || points[15].x > points[5].x + 1e-9)
         return 3;
     if (f < 0 || f >= openingWidth)
         return 0;
