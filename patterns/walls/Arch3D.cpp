@@ -148,7 +148,7 @@ void Arch::DrawOutline()
             to(q);
         }
         const double d = points[5].x - points[15].x;
-        if (d > 0) {
+        if (d > 1e-9) {
             if (crownWidth == 0) {
                 by(d, 0);
             } else {
