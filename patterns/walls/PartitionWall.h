@@ -83,7 +83,7 @@ public:
     static bool (*chooseOpening)(Window* parent, int32_t count, int32_t& chosen);
     // Takes another item's opening in: the other's origin lies along the
     // wall at distance `along` from the start and `base` above the base.
-    // Mode 1 tests, 2 adds; the answer as slot 158 gives it.
+    // Mode 1 tests, 2 adds; true only when mode 1 finds a fit.
     bool FitOpeningFrom(Pattern* other, double along, double base, int32_t mode);
 
     // ---- calculation (PartitionWallCalc.cpp) ----
