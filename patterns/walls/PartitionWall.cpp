@@ -164,7 +164,9 @@ void PartitionWall::SetUpParameters()
     if (Step(9) && door) {
         SetOptionChoices(5, kPwLayouts, false);
         SetOptionCaption(5, 8167);
-        if (OpeningCount() > 0) {
+        // The stored count: the openings' dims do not yet stand where the
+        // current layout has them.
+        if (endGroupCounts.At(0) > 0) {
             GetDimValue(21) = 200;
             double v = GetDimValue(22);
             SetDimChoices(22, kPwOpeningCentre, false);
