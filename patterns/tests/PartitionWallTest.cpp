@@ -731,3 +731,36 @@ TEST(PartitionWall, EveryConstructionOptionBuildsSoundly)
         EXPECT_EQ("", item.RoundTrip());
     }
 }
+
+// A door set stored at the first version, with its one opening placed by
+// the wall's position codes: set up, the opening takes the door set's own
+// choices, its codes mapped onto them, and its height becomes 200.
+TEST(PartitionWall, FirstVersionDoorSetMapsItsOpeningOntoTheDoorChoices)
+{
+    BenchDatabase database;
+    PartitionWall* door = new PartitionWall(1135);
+    while (door->GetDimCount() > 9)
+        door->RemoveDim(9, false);
+    while (door->GetOptionCount() > 3)
+        door->RemoveOption(3, false);
+    const double values[4] = {80, 120, PatternDim::ChoiceBase + 2, PatternDim::ChoiceBase + 3};
+    for (int32_t j = 0; j < 4; ++j)
+        door->AddDim(new PatternDim(9 + j, values[j], 50, PatternDim::UnitLength), 0);
+    static const int32_t ends[] = {7092, 7093, -1};
+    door->AddOption(new PatternSelectOption(3, 0, 7495, ends), 1);
+    door->endGroupCounts.At(0) = 1;
+    door->paramVersion = 1;
+    BenchItem item(door);
+    EXPECT_EQ(PartitionWall::CurrentVersion, door->paramVersion);
+    ASSERT_EQ(1, door->OpeningCount());
+    EXPECT_EQ(80, door->GetDimValue(22));
+    EXPECT_EQ(200, door->GetDimValue(23));
+    EXPECT_EQ(PatternDim::ChoiceBase, door->GetDimValue(24)) << "capped to the one choice";
+    EXPECT_EQ(PatternDim::ChoiceBase + 1, door->GetDimValue(25)) << "three quarters up";
+    EXPECT_EQ(2, door->GetDim(25)->choices.Count());
+    // 200 high and centred three quarters up, the panel zone passes the
+    // top of a 250 door; on a taller door it fits.
+    EXPECT_EQ(25, door->CheckDims(0));
+    door->GetDimValue(0) = 500;
+    EXPECT_EQ(-1, door->CheckDims(0));
+}
