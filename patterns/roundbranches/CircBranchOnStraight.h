@@ -80,7 +80,7 @@ public:
     // The developed body and branches less nothing: the surface the parts cover.
     double SurfaceArea();
     void DeleteElements();
-    bool CrossesFirstSeam(CircBranchElement& branch);
+    bool CrossesFirstSeam(CircBranchElement& branch, Island& hole);
 
     DynPtrArray<CircBranchElement> branchElements;   // owning
     CircStraightElement* bodyElement = nullptr;      // owned
@@ -104,6 +104,8 @@ private:
     double BranchDiameter(int32_t i);
     void MakeBranch(int32_t i, double c);
     void SetBodySeams();
+    // The hole the branch cuts in the body (hole-only: a plain circle).
+    Island* MakeBodyHole(int32_t i, CircBranchElement& branch, double* along = nullptr);
     Island* MakeBranchOutline(int32_t i, CircBranchElement& branch, double* along);
     void DevelopReducer(double firstSeam);
     void BuildBody3D(Pattern3D& model);

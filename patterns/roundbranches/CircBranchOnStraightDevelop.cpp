@@ -47,6 +47,23 @@ Island* CircBranchOnStraight::MakeBranchOutline(int32_t, CircBranchElement& bran
     return branch.MakeHoleIsland(bodyElement, 0, 0);
 }
 
+Island* CircBranchOnStraight::MakeBodyHole(int32_t i, CircBranchElement& branch, double* along)
+{
+    double extra = 0;
+    Island* outline = MakeBranchOutline(i, branch, &extra);
+    if (along)
+        *along = extra;
+    if (outline && IsHoleOnly()) {
+        // A plain round hole of the branch's size where the branch stands.
+        Box2D box;
+        outline->GetBounds(box, 751);
+        const double x = (box.MinX() + box.MaxX()) / 2, y = (box.MinY() + box.MaxY()) / 2;
+        delete outline;
+        outline = AddCircleIsland(branch.width / 2, 0, 1, x, y, 0, 1, 1);
+    }
+    return outline;
+}
+
 void CircBranchOnStraight::Develop()
 {
     if (IsPipework()) {
@@ -78,14 +95,7 @@ void CircBranchOnStraight::Develop()
         CircBranchElement& branch = *branchElements.At(i);
         if (body) {
             double along = 0;
-            std::unique_ptr<Island> outline(MakeBranchOutline(i, branch, &along));
-            if (outline && holeOnly) {
-                // A plain round hole of the branch's size where the branch stands.
-                Box2D box;
-                outline->GetBounds(box, 751);
-                const double x = (box.MinX() + box.MaxX()) / 2, y = (box.MinY() + box.MaxY()) / 2;
-                outline.reset(AddCircleIsland(branch.width / 2, 0, 1, x, y, 0, 1, 1));
-            }
+            std::unique_ptr<Island> outline(MakeBodyHole(i, branch, &along));
             if (outline) {
                 outline->SetSectionValue(holeValue, 0);
                 bodyElement->CutHole(outline.get(), branch.position + branch.footprint + along,
@@ -397,6 +407,15 @@ void CircBranchOnStraight::Build3D(Pattern3D* given)
                 BuildHolePlate3D(model, branch);
         }
         AddBranchAnnotations(model);
+    } else {
+        // Only the holes: the branch ends are marked where they open.
+        for (int32_t i = 0; i < branchElements.Count() && i + 2 < endCodes.Count(); ++i) {
+            CircBranchElement& branch = *branchElements.At(i);
+            const Point3D out(0, SinDeg(branch.rotation), CosDeg(branch.rotation));
+            const Point3D at = bodyStart + Point3D(branch.position + branch.footprint / 2, 0, 0) +
+                               out.Times(bodyRadius);
+            model.AddEndMarker(new (std::nothrow) CADEndInfo3D(i + 2, at, out));
+        }
     }
     // The branch alone marks the existing duct's ends where its axis meets
     // that duct's axis.
@@ -459,17 +478,19 @@ double CircBranchOnStraight::GetVolume()
     return StoreVolume(volume);
 }
 
-bool CircBranchOnStraight::CrossesFirstSeam(CircBranchElement& branch)
+bool CircBranchOnStraight::CrossesFirstSeam(CircBranchElement& branch, Island& hole)
 {
-    if (!bodyElement || bodyElement->seamAngles.Count() == 0 || !(bodyRadius > 0))
+    // Where the body places the hole round its girth, as it cuts it.
+    if (!bodyElement || !(bodyRadius > 0))
         return false;
-    const double r = bodyRadius, y = branch.offset, c = branch.width / 2;
-    auto asinDeg = [r](double v) { return RadToDeg(std::asin(std::fmax(-1.0, std::fmin(1.0, v / r)))); };
-    const double centre = asinDeg(y), low = asinDeg(y - c) - centre, high = asinDeg(y + c) - centre;
-    double d = NormaliseAngle(bodyElement->seamAngles.At(0) - branch.aroundAngle);
-    if (d > 180)
-        d -= 360;
-    return d > low && d < high;
+    const double r = bodyRadius, y = branch.offset;
+    const double t = RadToDeg(std::asin(std::fmin(1.0, std::fabs(y) / r)));
+    const double s = y > 0.01 ? 1 : y < -0.01 ? -1 : 0;
+    const double first = bodyElement->seamAngles.Count() > 0 ? bodyElement->seamAngles.At(0) : 0;
+    const double at = NormaliseAngle(branch.rotation - t * s - first) * MathPi * r / 180;
+    Box2D box;
+    hole.GetBounds(box, 0);
+    return at + box.MinY() < 0 || at + box.MaxY() > 2 * MathPi * r;
 }
 
 double CircBranchOnStraight::SurfaceArea()
@@ -486,13 +507,12 @@ double CircBranchOnStraight::SurfaceArea()
     for (int32_t i = 0; i < branchElements.Count(); ++i) {
         CircBranchElement& branch = *branchElements.At(i);
         if (body) {
-            double along = 0;
-            std::unique_ptr<Island> hole(MakeBranchOutline(i, branch, &along));
+            std::unique_ptr<Island> hole(MakeBodyHole(i, branch));
             if (hole) {
                 hole->ClearBoxCache(1);
                 // A hole across the wrap's seam edge is cut whole from both
                 // edges, and each copy takes its area from the part.
-                area -= std::fabs(hole->GetArea()) * (CrossesFirstSeam(branch) ? 2 : 1);
+                area -= std::fabs(hole->GetArea()) * (CrossesFirstSeam(branch, *hole) ? 2 : 1);
             }
         }
         const double round = number == 70 ? GetDimValue(20) : plateMarginRound;
