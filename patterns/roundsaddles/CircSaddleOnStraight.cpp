@@ -372,12 +372,15 @@ int32_t CircSaddleOnStraight::CheckDims(int32_t)
         if (count <= second || !saddleElements.At(second))
             return -2;
     }
-    // A foot off the body's length.
+    // A foot off the body's length: its position, else what sizes the foot.
     if (HasBody())
         for (int32_t i = 0; i < count; ++i) {
             CircSaddleElement* s = saddleElements.At(i);
-            if (s && (s->position < -1e-6 || s->position + s->footprint > bodyLength + 1e-6))
-                return i < 2 ? 11 : 22;
+            const double slack = GetShortestLine();
+            if (!s || (s->position >= -slack && s->position + s->footprint <= bodyLength + slack))
+                continue;
+            const int32_t b = i < 2 ? 4 : 15;
+            return IsDimInput(b + 7) ? b + 7 : IsDimUsed(b + 2) ? b + 2 : IsDimUsed(b + 3) ? b + 3 : 1;
         }
     return -1;
 }
