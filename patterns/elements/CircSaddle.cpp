@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "core/VokMath.h"
 #include "geometry/flat/Island.h"
@@ -99,7 +100,8 @@ bool CircSaddleElement::MakeEnds(DuctEnd** footMade, DuctEnd** outletMade, Point
     if (!outlet)
         return false;
     std::unique_ptr<DuctEnd> foot(new (std::nothrow) SaddleOnCircEnd(
-        *outlet, bodyDiameter, from.x + FootMiddle(), footprint, footStart, footEnd));
+        *outlet, bodyDiameter, from.x + FootMiddle(), footprint, footStart, footEnd,
+        rectangularFoot));
     if (!foot || foot->Count() != outlet->Count())
         return false;
     foot->Translate(Point3D(0, from.y, from.z), 1, 0);
@@ -135,6 +137,78 @@ void CircSaddleElement::CutHoleInBody(StraightElement* body, double allowance, i
     // The outline starts at the foot's far end, at the middle of its angles.
     const double r = bodyDiameter / 2, middle = (footStart + footEnd) / 2;
     body->CutHole(island.get(), position + footprint, r * SinDeg(middle), rotation);
+}
+
+namespace {
+
+// C from A and B by its distances, on the side of AB away from Q.
+Point2D CsPlace(const Point2D& a, const Point2D& b, double toA, double toB, const Point2D& q)
+{
+    const Point2D ab = b - a;
+    const double l = std::hypot(ab.X(), ab.Y());
+    if (!(l > 0))
+        return a;
+    const Point2D e = ab.Times(1 / l), n(-e.Y(), e.X());
+    const double x = (toA * toA - toB * toB + l * l) / (2 * l);
+    const double h = std::sqrt(std::fmax(0.0, toA * toA - x * x));
+    const Point2D aq = q - a;
+    const double side = e.X() * aq.Y() - e.Y() * aq.X();
+    return a + e.Times(x) + n.Times(side > 0 ? -h : h);
+}
+
+double CsDistance(const Point3D& p, const Point3D& q)
+{
+    return p.Minus(q).Length();
+}
+
+} // namespace
+
+bool CircSaddleElement::UnfoldRange(int32_t first, int32_t last, DynArray<Point2D>& outlet2D,
+                                    DynArray<Point2D>& foot2D, DynArray<Point3D>& foot3D)
+{
+    outlet2D.RemoveAll();
+    foot2D.RemoveAll();
+    foot3D.RemoveAll();
+    DuctEnd* footMade = nullptr;
+    DuctEnd* outletMade = nullptr;
+    if (!MakeEnds(&footMade, &outletMade, Point3D()))
+        return false;
+    std::unique_ptr<DuctEnd> foot(footMade), outlet(outletMade);
+    if (first < 0 || last >= outlet->Count() || first >= last)
+        return false;
+    Point2D o(0, 0), f(0, -CsDistance(outlet->GetPoint(first), foot->GetPoint(first)));
+    outlet2D.InsertAt(o, -1);
+    foot2D.InsertAt(f, -1);
+    foot3D.InsertAt(foot->GetPoint(first), -1);
+    // Each triangle unfolds away from the last point laid that stands off
+    // its shared edge (repeated profile points lay none); the first strip
+    // opens to +x, and the caller places the result.
+    std::vector<Point2D> laid = {Point2D(-1, f.Y() / 2), o, f};
+    auto away = [&laid](const Point2D& a, const Point2D& b) {
+        const Point2D ab = b - a;
+        const double l = std::hypot(ab.X(), ab.Y());
+        for (size_t k = laid.size(); k-- > 0;) {
+            const Point2D ap = laid[k] - a;
+            if (std::fabs(ab.X() * ap.Y() - ab.Y() * ap.X()) > 1e-9 * (1 + l * l))
+                return laid[k];
+        }
+        return Point2D(a.X() - ab.Y(), a.Y() + ab.X());
+    };
+    for (int32_t j = first; j < last; ++j) {
+        const Point3D oj = outlet->GetPoint(j), fj = foot->GetPoint(j);
+        const Point3D on = outlet->GetPoint(j + 1), fn = foot->GetPoint(j + 1);
+        // As the surface area counts them: (O j, O j+1, F j), (O j+1, F j+1, F j).
+        const Point2D o2 = CsPlace(o, f, CsDistance(oj, on), CsDistance(fj, on), away(o, f));
+        laid.push_back(o2);
+        const Point2D f2 = CsPlace(o2, f, CsDistance(on, fn), CsDistance(fj, fn), away(o2, f));
+        laid.push_back(f2);
+        o = o2;
+        f = f2;
+        outlet2D.InsertAt(o, -1);
+        foot2D.InsertAt(f, -1);
+        foot3D.InsertAt(fn, -1);
+    }
+    return true;
 }
 
 double CircSaddleElement::OutletSurfaceArea()

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "core/Point2D.h"
 #include "patterns/elements/BranchOnCirc.h"
 
 class CircSaddleElement : public BranchOnCircBaseElement
@@ -39,6 +40,11 @@ public:
     // The foot's along-body middle, from the body origin.
     double FootMiddle() const { return position + footprint / 2; }
     bool IsRefused() const { return refused != 0; }
+    // The saddle surface between profile points first and last unfolded
+    // flat, strip by strip, each triangle keeping its sides: the outlet's
+    // points and the foot's, in profile order. False without ends.
+    bool UnfoldRange(int32_t first, int32_t last, DynArray<Point2D>& outlet2D,
+                     DynArray<Point2D>& foot2D, DynArray<Point3D>& foot3D);
     // The surface between the outlet end and the foot (the collar is an
     // allowance of the piece).
     double OutletSurfaceArea();
@@ -51,6 +57,7 @@ public:
     double footEnd = 0;
     double outletX = 0;     // the outlet centre's x from the body origin
     int32_t oneSided;
+    int32_t rectangularFoot = 0;   // the foot round its whole footprint rectangle
 
 private:
     int32_t refused = 0;

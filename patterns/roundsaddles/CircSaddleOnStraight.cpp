@@ -4,7 +4,9 @@
 #include <memory>
 #include <new>
 
+#include "core/Point2D.h"
 #include "core/VokMath.h"
+#include "app/TextHolder.h"
 #include "geometry/flat/Island.h"
 #include "patterns/ductend/DevelopPasser.h"
 #include "patterns/ductend/DuctEnd.h"
@@ -267,6 +269,8 @@ void CircSaddleOnStraight::MakeSaddleElements()
         if (e > 0 && f > 0 && std::isfinite(f) && std::isfinite(p)) {
             made = new (std::nothrow) CircSaddleElement(this, bodyDiameter, e, f, o, beta, p, d, r,
                                                         g, h1, h2, u);
+            if (made)
+                made->rectangularFoot = developsWrapped;
             if (made && made->IsRefused()) {
                 delete made;
                 made = nullptr;
@@ -274,6 +278,8 @@ void CircSaddleOnStraight::MakeSaddleElements()
             if (made && isMirrored) {
                 mirror = new (std::nothrow) CircSaddleElement(this, bodyDiameter, e, f, o, beta, p,
                                                               -d, 270, g, h1, h2, u);
+                if (mirror)
+                    mirror->rectangularFoot = developsWrapped;
                 if (mirror && mirror->IsRefused()) {
                     delete mirror;
                     mirror = nullptr;
@@ -387,12 +393,191 @@ int32_t CircSaddleOnStraight::CheckDims(int32_t)
 
 // ---- development -----------------------------------------------------------------------
 
+namespace {
+
+// One half of a saddle's surface, unfolded and laid against its straight
+// foot edge along v = base (u along the body), on the side asked.
+struct WrapHalf
+{
+    DynArray<Point2D> outlet, foot;
+    int32_t first = 0;            // profile index of point 0 of the lists
+    int32_t lineFrom = -1, lineTo = -1;   // list indexes of the straight foot edge
+};
+
+bool LayHalf(CircSaddleElement& saddle, bool firstHalf, double base, bool above, WrapHalf& half)
+{
+    DuctEnd* footMade = nullptr;
+    DuctEnd* outletMade = nullptr;
+    if (!saddle.MakeEnds(&footMade, &outletMade, Point3D()))
+        return false;
+    const int32_t last = outletMade->Count() - 1;
+    delete footMade;
+    delete outletMade;
+    const int32_t middle = last / 2;
+    half.first = firstHalf ? 0 : middle;
+    DynArray<Point3D> foot3D;
+    if (!saddle.UnfoldRange(half.first, firstHalf ? middle : last, half.outlet, half.foot, foot3D))
+        return false;
+    // The straight edge: the foot points at the half's side angle.
+    const double side = firstHalf ? saddle.footEnd : saddle.footStart;
+    const double r = saddle.bodyDiameter / 2;
+    for (int32_t i = 0; i < foot3D.Count(); ++i) {
+        const Point3D p = foot3D.At(i);
+        if (std::fabs(RadToDeg(std::atan2(p.z, p.y)) - side) > 1e-6 || std::fabs(std::hypot(p.y, p.z) - r) > 1e-6)
+            continue;
+        if (half.lineFrom < 0)
+            half.lineFrom = i;
+        half.lineTo = i;
+    }
+    if (half.lineFrom < 0 || half.lineFrom == half.lineTo)
+        return false;
+    const Point2D a = half.foot.At(half.lineFrom), b = half.foot.At(half.lineTo);
+    const double ua = foot3D.At(half.lineFrom).x, ub = foot3D.At(half.lineTo).x;
+    if (!(std::fabs(ub - ua) > 0))
+        return false;
+    // The turn and shift that put a at (ua, base) and b at (ub, base).
+    const double turn = std::atan2(0.0, ub - ua) - std::atan2(b.Y() - a.Y(), b.X() - a.X());
+    const double c = std::cos(turn), s = std::sin(turn);
+    auto place = [&](Point2D& p) {
+        const double x = p.X() - a.X(), y = p.Y() - a.Y();
+        p = Point2D(ua + x * c - y * s, base + x * s + y * c);
+    };
+    for (int32_t i = 0; i < half.outlet.Count(); ++i) {
+        place(half.outlet.At(i));
+        place(half.foot.At(i));
+    }
+    // The half stands on the side asked of its edge.
+    const Point2D probe = half.outlet.At(half.outlet.Count() / 2);
+    if ((probe.Y() > base) != above)
+        for (int32_t i = 0; i < half.outlet.Count(); ++i) {
+            half.outlet.At(i).Y() = 2 * base - half.outlet.At(i).Y();
+            half.foot.At(i).Y() = 2 * base - half.foot.At(i).Y();
+        }
+    return true;
+}
+
+} // namespace
+
+void CircSaddleOnStraight::DrawWrapMark()
+{
+    const int32_t mark = int32_t(GetOptionValue(10));
+    if (mark >= 0 && mark <= 2)
+        AddNotch(mark == 0 ? 0 : mark, 0);
+}
+
+bool CircSaddleOnStraight::DevelopWrapPiece(CircSaddleElement& topSaddle,
+                                            CircSaddleElement& bottomSaddle, double strip,
+                                            int32_t piece)
+{
+    WrapHalf top, bottom;
+    if (!LayHalf(topSaddle, true, 0, true, top) || !LayHalf(bottomSaddle, false, -strip, false, bottom))
+        return false;
+    const int32_t ti = top.outlet.Count() - 1, bi = bottom.outlet.Count() - 1;
+    const int32_t topSeam = 0, bottomSeam = 1;
+    (void)piece;
+    auto lineTo = [this](const Point2D& p) { DrawLineTo(p.X(), p.Y()); };
+    StartPart();
+    StartIsland(Island::Outer, 1);
+    // Along the top, the first half's outlet edge from its heel to its toe.
+    MoveTo(top.outlet.At(ti).X(), top.outlet.At(ti).Y());
+    UseConnector(3, 0, 1, 0);
+    StartConnectorSection();
+    for (int32_t i = ti - 1; i >= 0; --i)
+        lineTo(top.outlet.At(i));
+    EndSection();
+    UseSeam(1, topSeam, 1, 0);
+    StartSeamSection();
+    lineTo(top.foot.At(0));
+    EndSection();
+    // Down the far end: the first half's foot to its straight edge, the
+    // bare strip, the second half's foot from its straight edge.
+    UseConnector(2, 0, 1, 0);
+    StartConnectorSection();
+    for (int32_t i = 1; i <= top.lineFrom; ++i)
+        lineTo(top.foot.At(i));
+    DrawWrapMark();
+    if (strip > GetShortestLine()) {
+        lineTo(bottom.foot.At(bottom.lineTo));
+        DrawWrapMark();
+    }
+    for (int32_t i = bottom.lineTo + 1; i <= bi; ++i)
+        lineTo(bottom.foot.At(i));
+    EndSection();
+    UseSeam(1, bottomSeam, 1, 0);
+    StartSeamSection();
+    lineTo(bottom.outlet.At(bi));
+    EndSection();
+    // Along the bottom, the second half's outlet edge back to its heel.
+    UseConnector(3, 0, 1, 0);
+    StartConnectorSection();
+    for (int32_t i = bi - 1; i >= 0; --i)
+        lineTo(bottom.outlet.At(i));
+    EndSection();
+    UseSeam(1, bottomSeam, 1, 0);
+    StartSeamSection();
+    lineTo(bottom.foot.At(0));
+    EndSection();
+    // Up the near end.
+    UseConnector(1, 0, 1, 0);
+    StartConnectorSection();
+    for (int32_t i = 1; i <= bottom.lineFrom; ++i)
+        lineTo(bottom.foot.At(i));
+    DrawWrapMark();
+    if (strip > GetShortestLine()) {
+        lineTo(top.foot.At(top.lineTo));
+        DrawWrapMark();
+    }
+    for (int32_t i = top.lineTo + 1; i <= ti; ++i)
+        lineTo(top.foot.At(i));
+    EndSection();
+    UseSeam(1, topSeam, 1, 0);
+    StartSeamSection();
+    lineTo(top.outlet.At(ti));
+    EndSection();
+    EndIsland(1, 0, 0);
+    EndPart(0, 0, 1, -1);
+    return true;
+}
+
+void CircSaddleOnStraight::DevelopWrapped()
+{
+    CircSaddleElement* e1 = FirstSaddle();
+    CircSaddleElement* e2 = saddleElements.Count() > 1 ? saddleElements.Items()[1] : nullptr;
+    if (!e1 || (hasTwoElements && !e2))
+        return;
+    const double r = bodyDiameter / 2, toLength = MathPi * r / 180;
+    bool made;
+    if (!hasTwoElements) {
+        made = DevelopWrapPiece(*e1, *e1, (360 - (e1->footEnd - e1->footStart)) * toLength, 1);
+    } else {
+        // The mirrored saddle stands on the far side: its own angles turn by 180.
+        made = DevelopWrapPiece(*e1, *e2, (180 + e2->footStart - e1->footEnd) * toLength, 1) &&
+               DevelopWrapPiece(*e2, *e1, (180 + e1->footStart - e2->footEnd) * toLength, 2);
+    }
+    if (!made) {
+        ResetParts(1, 0);
+        return;
+    }
+    // The body's extensions and the outlet collars as the item's collars,
+    // those of this development only.
+    DeleteCollars();
+    AddRoundCollar(bodyDiameter, extension1, 1, TextHolder::GetText(1715), 0, 2);
+    AddRoundCollar(bodyDiameter, extension2, 2, TextHolder::GetText(1714), 0, 2);
+    AddRoundCollar(e1->outletDiameter, e1->collarLength, 3, TextHolder::GetText(1380), 0, 2);
+    if (hasTwoElements)
+        AddRoundCollar(e2->outletDiameter, e2->collarLength, 3, TextHolder::GetText(1380), 0, 2);
+}
+
 void CircSaddleOnStraight::Develop()
 {
     Calculate(0);
     ResetParts(1, 0);
     if (!bodyElement)
         return;
+    if (DevelopsWrapped()) {
+        DevelopWrapped();
+        return;
+    }
     const int32_t n = DevelopsWrapped() ? 0 : BodyPieces();
     const int32_t m = SaddlePieces();
     DevelopPasser bodyPasser;
@@ -442,7 +627,17 @@ double CircSaddleOnStraight::SurfaceArea()
     Calculate(0);
     if (!bodyElement)
         return 0;
-    const int32_t n = DevelopsWrapped() ? 0 : BodyPieces();
+    if (DevelopsWrapped()) {
+        // The saddles and the body their feet leave bare.
+        double area = MathPi * bodyDiameter * bodyLength;
+        for (int32_t i = 0; i < saddleElements.Count(); ++i)
+            if (CircSaddleElement* saddle = saddleElements.At(i))
+                area += saddle->OutletSurfaceArea() -
+                        bodyLength * (saddle->footEnd - saddle->footStart) * MathPi *
+                            bodyDiameter / 360;
+        return area;
+    }
+    const int32_t n = BodyPieces();
     double area = n > 0 ? MathPi * bodyDiameter * bodyLength : 0;
     for (int32_t i = 0; i < saddleElements.Count(); ++i) {
         CircSaddleElement* saddle = saddleElements.At(i);

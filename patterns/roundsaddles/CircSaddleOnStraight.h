@@ -70,6 +70,12 @@ private:
     int32_t BodyPieces();
     int32_t SaddlePieces();
     void AddAnnotations(Pattern3D& model, const Point3D& o);
+    // One wrap-round piece: the top saddle's first half, the bare strip and
+    // the bottom saddle's second half; false when a half cannot be laid.
+    bool DevelopWrapPiece(CircSaddleElement& topSaddle, CircSaddleElement& bottomSaddle,
+                          double strip, int32_t piece);
+    void DevelopWrapped();
+    void DrawWrapMark();
 };
 
 #endif

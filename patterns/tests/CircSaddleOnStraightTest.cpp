@@ -142,8 +142,12 @@ TEST(CircSaddleOnStraight, DevelopsAndBuildsOverATableOfDims)
         {"two saddles", 832, {}, 5, true},
         {"centred", 98, {}, 3, true},
         {"alone", 886, {}, 2, false},
-        {"wrapped", 81, {}, 2, false},
-        {"wrapped pair", 379, {}, 4, false},
+        {"wrapped", 81, {}, 1, false},
+        {"wrapped with its marks", 81, {{10, 1, true}}, 1, false},
+        {"wrapped tangential", 384, {}, 1, false},
+        {"wrapped pair", 379, {}, 2, false},
+        {"wrapped tangential pair", 383, {}, 2, false},
+        {"wrapped, small outlet", 81, {{4, 60, false}, {5, 30, false}, {8, 10, false}}, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
