@@ -767,7 +767,8 @@ void CircBranchOnStraight::FromAlternateDims()
         if (!(r > 0))
             continue;
         const double angle = GetDimValue(g + 6);
-        if (angle > 0) {
+        // A branch along the body has no measures of its own.
+        if (angle > 0 && angle < 180) {
             p = big / TanDeg(angle);
             q = r / SinDeg(angle);
             s = big / SinDeg(angle);
@@ -790,7 +791,8 @@ void CircBranchOnStraight::ToAlternateDims()
         if (!(r > 0))
             continue;
         const double angle = GetDimValue(g + 6);
-        if (angle > 0) {
+        // A branch along the body has no measures of its own.
+        if (angle > 0 && angle < 180) {
             p = big / TanDeg(angle);
             q = r / SinDeg(angle);
             s = big / SinDeg(angle);
@@ -813,8 +815,9 @@ void CircBranchOnStraight::AdjustSizesForThickness()
         const int32_t g = BranchDim(b);
         if (!(GetDimValue(g + 4) > tolerance))
             continue;
-        if (GetDimChoice(g + 7) >= 0)
-            GetDimValue(g + 7) = GetDimValue(1) / 2 - (GetDimValue(0) / 2) / TanDeg(GetDimValue(g + 6));
+        const double angle = GetDimValue(g + 6);
+        if (GetDimChoice(g + 7) >= 0 && angle > 0 && angle < 180)
+            GetDimValue(g + 7) = GetDimValue(1) / 2 - (GetDimValue(0) / 2) / TanDeg(angle);
         AdjustDimByDoubleThickness(g + 4, false);
     }
     AdjustDimByDoubleThickness(0, false);

@@ -409,3 +409,23 @@ TEST(CircBranchOnStraight, ValueListSetsDimsAndOptions)
     EXPECT_EQ(PatternDim::ChoiceBase, p->GetDimValue(7));
     EXPECT_EQ(PatternDim::ChoiceBase, p->GetDimValue(14));
 }
+
+// A branch angle along the body (0 or 180) divides nothing when the dims
+// change measure or are adjusted for a skin.
+TEST(CircBranchOnStraight, MeasuresOfABranchAlongTheBodyStayFinite)
+{
+    BenchDatabase database;
+    for (double angle : {0.0, 180.0}) {
+        SCOPED_TRACE(angle);
+        BenchItem item(48);
+        CircBranchOnStraight* p = CbOf(item);
+        p->GetDimValue(6) = angle;
+        p->GetDimValue(7) = PatternDim::ChoiceBase;
+        p->FromAlternateDims();
+        p->ToAlternateDims();
+        p->AdjustSizesForThickness();
+        for (int32_t i = 0; i < 21; ++i)
+            EXPECT_TRUE(std::isfinite(p->GetDimValue(i))) << "dim " << i;
+        EXPECT_EQ(6, p->CheckDims(0));
+    }
+}
