@@ -199,6 +199,23 @@ TEST(CircBranchOnStraight, DevelopsAndBuildsOverATableOfDims)
                 EXPECT_LT(best, 2e-3 * root) << "branch " << b;
             }
         }
+        if (p->hasReducer) {
+            // The joint between the straight and the reducer: the body's edge
+            // and the reducer's, each the girth of the body.
+            double bodySide = 0, reducerSide = 0;
+            for (int32_t i = 0; i < p->parts->Count(); ++i) {
+                double joint = 0;
+                bool startsRun = false;
+                for (const PartEdge& edge : OuterEdges(*p->parts->At(i))) {
+                    if (edge.kind == 1 && edge.number == 5)
+                        joint += edge.length;
+                    startsRun = startsRun || (edge.kind == 1 && edge.number == 1);
+                }
+                (startsRun ? bodySide : reducerSide) += joint;
+            }
+            EXPECT_NEAR(M_PI * p->bodyDiameter, bodySide, 1e-3 * bodySide);
+            EXPECT_NEAR(bodySide, reducerSide, 1e-3 * bodySide);
+        }
         const std::string picture = "circ-branch-" + std::to_string(&c - cases) + ".png";
         EXPECT_TRUE(WritePartsPicture(p->parts, picture.c_str()));
         Pattern3D* model = item.Build3D();
