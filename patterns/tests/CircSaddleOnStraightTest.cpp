@@ -139,6 +139,8 @@ TEST(CircSaddleOnStraight, DevelopsAndBuildsOverATableOfDims)
         {"no saddle pieces", 62, {{8, 0, true}}, 1, false},
         {"tangential", 63, {}, 3, true},
         {"foot by sizes", 311, {{9, 100, false}, {10, 80, false}}, 3, true},
+        // The hole runs from the body's seam edge round to the other side.
+        {"foot to both mid-planes", 311, {{9, 150, false}, {10, 150, false}}, 3, true},
         {"two saddles", 832, {}, 5, true},
         {"centred", 98, {}, 3, true},
         {"alone", 886, {}, 2, false},
@@ -334,4 +336,25 @@ TEST(CircSaddleOnStraight, QueriesFollowTheNumber)
     EXPECT_TRUE(p->SetSizeByRole(0, 150, 1, 2));
     EXPECT_EQ(150, p->GetDimValue(15));
     EXPECT_FALSE(p->SetSizeByRole(2, 150, 1, 2));
+}
+
+// A saddle stored before its run-end options gains them when asked for its
+// run, and keeps what it held.
+TEST(CircSaddleOnStraight, OlderItemsGainTheirRunEnds)
+{
+    BenchDatabase database;
+    int32_t known = 0;
+    std::unique_ptr<Pattern> made(CreatePatternByNumber(62, 0, known));
+    ASSERT_TRUE(made);
+    made->GetDimValue(4) = 150;
+    while (made->GetOptionCount() > 12)
+        made->RemoveOption(made->GetOptionCount() - 1, false);
+    made->paramVersion = 7;
+    BenchItem item(made.release());
+    Pattern* p = item.GetPattern();
+    EXPECT_EQ(0, p->GetFirstRunEnd());
+    EXPECT_EQ(1, p->GetSecondRunEnd());
+    EXPECT_EQ(CircSaddleOnStraight::OptionCount, p->GetOptionCount());
+    EXPECT_EQ(150, p->GetDimValue(4));
+    EXPECT_EQ(-1, p->CheckDims(0));
 }
