@@ -572,7 +572,9 @@ int32_t CircBranchOnStraight::CheckDims(int32_t)
         const int32_t g = BranchDim(b);
         if (IsDimUsed(g + 4) && !IsDimInRange(g + 4, 0, most))
             return g + 4;
-        if (b >= 2 && GetDimValue(g + 4) > 0 && !IsDimInRange(g + 6, 1, 179))
+        // The further branches take an angle of 0 as square.
+        if (b >= 2 && GetDimValue(g + 4) > 0 && GetDimValue(g + 6) != 0 &&
+            !IsDimInRange(g + 6, 1, 179))
             return g + 6;
     }
     if (hasReducer || number == 160 || number == 2160)
