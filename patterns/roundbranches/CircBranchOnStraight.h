@@ -106,6 +106,7 @@ private:
     void SetBodySeams();
     // The hole the branch cuts in the body (hole-only: a plain circle).
     Island* MakeBodyHole(int32_t i, CircBranchElement& branch, double* along = nullptr);
+    Island* MakeEllipticalHole(CircBranchElement& branch, double* along);
     Island* MakeBranchOutline(int32_t i, CircBranchElement& branch, double* along);
     void DevelopReducer(double firstSeam);
     void BuildBody3D(Pattern3D& model);

@@ -32,18 +32,8 @@ bool Finite(const Point3D& p)
 Island* CircBranchOnStraight::MakeBranchOutline(int32_t, CircBranchElement& branch, double* along)
 {
     *along = 0;
-    if (number == 80) {
-        // The hole widened across and along the body.
-        const double wide = GetOptionValue(21), longer = GetOptionValue(22);
-        const double c = branch.width;
-        CircBranchElement widened(this, bodyDiameter, c + std::fmax(wide, longer - c), branch.length,
-                                  branch.angle, branch.position, branch.offset, branch.rotation,
-                                  0, 0, 0);
-        Island* outline = widened.MakeHoleIsland(bodyElement, 0, 0);
-        if (outline && SinDeg(branch.angle) != 0)
-            *along = (std::fmax(wide, longer - c) / 2) / SinDeg(branch.angle);
-        return outline;
-    }
+    if (number == 80)
+        return MakeEllipticalHole(branch, along);
     return branch.MakeHoleIsland(bodyElement, 0, 0);
 }
 
@@ -62,6 +52,39 @@ Island* CircBranchOnStraight::MakeBodyHole(int32_t i, CircBranchElement& branch,
         outline = AddCircleIsland(branch.width / 2, 0, 1, x, y, 0, 1, 1);
     }
     return outline;
+}
+
+Island* CircBranchOnStraight::MakeEllipticalHole(CircBranchElement& branch, double* along)
+{
+    // An elliptical profile about the branch's axis, its half-axes the
+    // branch radius widened by half of option 21 (in the plane of the body
+    // axis) and of option 22 (across), pushed along the axis onto the body
+    // and unrolled. It starts at its far point along the body, which lies v
+    // beyond the branch's own.
+    const double h = branch.angle, r = branch.width / 2, R = bodyRadius;
+    const double a = r + GetOptionValue(21) / 2, b = r + GetOptionValue(22) / 2;
+    if (!(a > 0) || !(b > 0) || !(h > 0 && h < 180) || !(R > 0))
+        return nullptr;
+    *along = (GetOptionValue(21) / 2) / SinDeg(h);
+    const Point3D foot(-branch.footprint - *along, R, branch.offset);
+    const Point3D axis(CosDeg(h), SinDeg(h), 0);
+    const Point3D centre = foot.PlusX(branch.footprint).Plus(axis.Times(branch.length))
+                               .PolarXY(r, h + 90);
+    const int32_t n = GetNSCForDiameter(branch.width);
+    std::unique_ptr<DuctEnd> profile(new (std::nothrow) EllipticalEnd(centre, a, b, h + 90, n, 0, 0));
+    if (!profile)
+        return nullptr;
+    profile->ShiftStart(-(n / 4 + 2), 0);
+    DuctEnd root(n, 0, profile.get());
+    for (int32_t i = 0; i < profile->Count(); ++i) {
+        const Point3D q = profile->GetPoint(i);
+        // Wider than the body: the hole cannot be cut.
+        if (std::fabs(q.z) > R)
+            return nullptr;
+        const double lambda = (q.y - std::sqrt(R * R - q.z * q.z)) / SinDeg(h);
+        root.AppendPoint(q.Minus(axis.Times(lambda)));
+    }
+    return DevelopHoleOfEnd(root, bodyDiameter, 1, 1);
 }
 
 void CircBranchOnStraight::Develop()

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Box2D.h"
 #include "core/VokMath.h"
 #include "geometry/flat/Island.h"
 #include "item/ItemStruct.h"
@@ -446,4 +447,37 @@ TEST(CircBranchOnStraight, MeasuresOfABranchAlongTheBodyStayFinite)
             EXPECT_TRUE(std::isfinite(p->GetDimValue(i))) << "dim " << i;
         EXPECT_EQ(6, p->CheckDims(0));
     }
+}
+
+// The elliptical hole: the branch radius widened by half of option 21 along
+// the body and half of option 22 round it; the body is cut by it.
+TEST(CircBranchOnStraight, EllipticalHoleIsWidenedByItsOptions)
+{
+    BenchDatabase database;
+    BenchItem item(80);
+    CircBranchOnStraight* p = CbOf(item);
+    p->SetUpConnectors();
+    p->GetDimValue(0) = 3000;
+    p->GetDimValue(1) = 1000;
+    p->GetDimValue(6) = 90;
+    p->GetOptionValue(21) = 40;
+    p->GetOptionValue(22) = 100;
+    ASSERT_EQ(-1, p->CheckDims(0));
+    ASSERT_TRUE(item.Develop());
+    Part* body = p->parts->At(p->parts->Count() - 1);
+    Island* hole = nullptr;
+    for (int32_t i = 0; i < body->Count(); ++i)
+        if (body->IslandAt(i)->cutSide == Island::Inner)
+            hole = body->IslandAt(i);
+    ASSERT_NE(nullptr, hole);
+    std::unique_ptr<Island> copy(Island::Clone(*hole));
+    ASSERT_TRUE(copy);
+    Box2D box;
+    copy->GetBounds(box, 0);
+    EXPECT_NEAR(240, box.MaxX() - box.MinX(), 1);
+    EXPECT_NEAR(300, box.MaxY() - box.MinY(), 2);
+    // Centred where the branch stands: from the position on.
+    EXPECT_NEAR(200 - 20, box.MinX(), 1);
+    copy->ClearBoxCache(1);
+    EXPECT_NEAR(M_PI * 120 * 150, std::fabs(copy->GetArea()), 0.01 * M_PI * 120 * 150);
 }
