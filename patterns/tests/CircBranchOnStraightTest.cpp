@@ -15,6 +15,7 @@
 #include "patterns/elements/BranchOnCirc.h"
 #include "patterns/elements/CircStraightElement.h"
 #include "patterns/model/PatternDim.h"
+#include "patterns/base/PatternGuards.h"
 #include "patterns/model/PatternFactory.h"
 #include "patterns/model3d/ModelChecks.h"
 #include "patterns/model3d/Pattern3D.h"
@@ -480,4 +481,28 @@ TEST(CircBranchOnStraight, EllipticalHoleIsWidenedByItsOptions)
     EXPECT_NEAR(200 - 20, box.MinX(), 1);
     copy->ClearBoxCache(1);
     EXPECT_NEAR(M_PI * 120 * 150, std::fabs(copy->GetArea()), 0.01 * M_PI * 120 * 150);
+}
+
+// The pipework tees show their volume in dim 147 while the take-off setting
+// asks for it; otherwise the dim is fixed and the other numbers never show it.
+TEST(CircBranchOnStraight, VolumeShowsInItsDisplayDim)
+{
+    BenchDatabase database;
+    for (int32_t shown : {0, 1}) {
+        SCOPED_TRACE(shown);
+        ScopedValue<int32_t> setting(PatternShowVolumeSetting(), shown);
+        BenchItem pipe(2044), sheet(44);
+        CircBranchOnStraight* p = CbOf(pipe);
+        p->Calculate(1);
+        EXPECT_EQ(shown ? PatternDim::Display : PatternDim::Fixed, p->GetDim(147)->status);
+        // The elements are made again after the volume's.
+        EXPECT_EQ(2, p->branchElements.Count());
+        if (shown) {
+            EXPECT_GT(p->GetDimValue(147), 0);
+            EXPECT_NEAR(p->GetVolume(), p->GetDimValue(147), 1e-12);
+        }
+        CircBranchOnStraight* s = CbOf(sheet);
+        s->Calculate(1);
+        EXPECT_EQ(PatternDim::Fixed, s->GetDim(147)->status);
+    }
 }
