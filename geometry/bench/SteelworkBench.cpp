@@ -1,0 +1,16 @@
+// Benchmarks of the steel members and supports: building the 3D model of a
+// default girder and support, and developing and building the oval guards and
+// the customer's support and bracket plates. Each reports its time as a ratio
+// to a reference run in the same process (developing the bench's plain
+// rectangular straight).
+#include "geometry/bench/FittingBench.h"
+
+namespace {
+
+void BM_BuildGirder(benchmark::State& s) { FittingBenchRun(s, 910, true); }
+void BM_BuildGirderWithOpenings(benchmark::State& s) { FittingBenchRun(s, 910, true, {false, 3, 3}); }
+
+BENCHMARK(BM_BuildGirder);
+BENCHMARK(BM_BuildGirderWithOpenings);
+
+} // namespace
