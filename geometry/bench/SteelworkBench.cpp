@@ -8,9 +8,14 @@
 namespace {
 
 void BM_BuildGirder(benchmark::State& s) { FittingBenchRun(s, 910, true); }
-void BM_BuildGirderWithOpenings(benchmark::State& s) { FittingBenchRun(s, 910, true, {false, 3, 3}); }
+
+void BM_DevelopGuard(benchmark::State& s) { FittingBenchRun(s, 803, false); }
+void BM_DevelopGuardWithFixings(benchmark::State& s) { FittingBenchRun(s, 804, false); }
+void BM_BuildGuard(benchmark::State& s) { FittingBenchRun(s, 804, true); }
 
 BENCHMARK(BM_BuildGirder);
-BENCHMARK(BM_BuildGirderWithOpenings);
+BENCHMARK(BM_DevelopGuard);
+BENCHMARK(BM_DevelopGuardWithFixings);
+BENCHMARK(BM_BuildGuard);
 
 } // namespace

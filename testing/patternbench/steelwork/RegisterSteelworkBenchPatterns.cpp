@@ -1,0 +1,19 @@
+// The steelwork fittings on the bench: the guard's four parts cover its
+// plates less their holes.
+#include "patterns/model/PatternClassTable.h"
+#include "patterns/steelwork/Guard.h"
+#include "testing/patternbench/DevelopmentChecks.h"
+
+namespace {
+
+double GuardSurface(Pattern& pattern)
+{
+    return static_cast<Guard&>(pattern).DevelopedSurfaceArea();
+}
+
+} // namespace
+
+void RegisterSteelworkBenchPatterns(PatternClassTable&)
+{
+    RegisterKnownSurface(Guard::ClassIdValue, &GuardSurface);
+}
