@@ -12,8 +12,14 @@ void BM_BuildGirder(benchmark::State& s) { FittingBenchRun(s, 910, true); }
 void BM_DevelopGuard(benchmark::State& s) { FittingBenchRun(s, 803, false); }
 void BM_DevelopGuardWithFixings(benchmark::State& s) { FittingBenchRun(s, 804, false); }
 void BM_BuildGuard(benchmark::State& s) { FittingBenchRun(s, 804, true); }
+void BM_BuildSupport(benchmark::State& s) { FittingBenchRun(s, 838, true); }
+void BM_BuildSupportTrapeze(benchmark::State& s) { FittingBenchRun(s, 838, true, {true, 0, 0}); }
+void BM_BuildSupportSaddle(benchmark::State& s) { FittingBenchRun(s, 838, true, {true, 0, 19}); }
 
 BENCHMARK(BM_BuildGirder);
+BENCHMARK(BM_BuildSupport);
+BENCHMARK(BM_BuildSupportTrapeze);
+BENCHMARK(BM_BuildSupportSaddle);
 BENCHMARK(BM_DevelopGuard);
 BENCHMARK(BM_DevelopGuardWithFixings);
 BENCHMARK(BM_BuildGuard);
