@@ -15,6 +15,9 @@ void BM_BuildGuard(benchmark::State& s) { FittingBenchRun(s, 804, true); }
 void BM_BuildSupport(benchmark::State& s) { FittingBenchRun(s, 838, true); }
 void BM_BuildSupportTrapeze(benchmark::State& s) { FittingBenchRun(s, 838, true, {true, 0, 0}); }
 void BM_BuildSupportSaddle(benchmark::State& s) { FittingBenchRun(s, 838, true, {true, 0, 19}); }
+void BM_DevelopPruvoSupport(benchmark::State& s) { FittingBenchRun(s, 960, false); }
+void BM_DevelopPruvoBracket(benchmark::State& s) { FittingBenchRun(s, 961, false); }
+void BM_BuildPruvoSupport(benchmark::State& s) { FittingBenchRun(s, 960, true); }
 
 BENCHMARK(BM_BuildGirder);
 BENCHMARK(BM_BuildSupport);
@@ -23,5 +26,8 @@ BENCHMARK(BM_BuildSupportSaddle);
 BENCHMARK(BM_DevelopGuard);
 BENCHMARK(BM_DevelopGuardWithFixings);
 BENCHMARK(BM_BuildGuard);
+BENCHMARK(BM_DevelopPruvoSupport);
+BENCHMARK(BM_DevelopPruvoBracket);
+BENCHMARK(BM_BuildPruvoSupport);
 
 } // namespace
