@@ -13,7 +13,7 @@ void BM_DevelopGuard(benchmark::State& s) { FittingBenchRun(s, 803, false); }
 void BM_DevelopGuardWithFixings(benchmark::State& s) { FittingBenchRun(s, 804, false); }
 void BM_BuildGuard(benchmark::State& s) { FittingBenchRun(s, 804, true); }
 void BM_BuildSupport(benchmark::State& s) { FittingBenchRun(s, 838, true); }
-void BM_BuildSupportTrapeze(benchmark::State& s) { FittingBenchRun(s, 838, true, {true, 0, 0}); }
+void BM_BuildSupportBands(benchmark::State& s) { FittingBenchRun(s, 838, true, {true, 0, 9}); }
 void BM_BuildSupportSaddle(benchmark::State& s) { FittingBenchRun(s, 838, true, {true, 0, 19}); }
 void BM_DevelopPruvoSupport(benchmark::State& s) { FittingBenchRun(s, 960, false); }
 void BM_DevelopPruvoBracket(benchmark::State& s) { FittingBenchRun(s, 961, false); }
@@ -21,7 +21,7 @@ void BM_BuildPruvoSupport(benchmark::State& s) { FittingBenchRun(s, 960, true); 
 
 BENCHMARK(BM_BuildGirder);
 BENCHMARK(BM_BuildSupport);
-BENCHMARK(BM_BuildSupportTrapeze);
+BENCHMARK(BM_BuildSupportBands);
 BENCHMARK(BM_BuildSupportSaddle);
 BENCHMARK(BM_DevelopGuard);
 BENCHMARK(BM_DevelopGuardWithFixings);

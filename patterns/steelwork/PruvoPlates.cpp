@@ -62,6 +62,31 @@ void PvTriangulate(const std::vector<Point2D>& polygon, Pattern3D* model)
                            Point3D(p[2].X(), p[2].Y(), 0), 0);
 }
 
+// The outline with the points of its flattened arcs thinned to about the
+// step given; corners (turns above 10 degrees) are all kept.
+std::vector<Point2D> PvThinned(const std::vector<Point2D>& p, double step)
+{
+    if (p.size() < 8 || !(step > 0))
+        return p;
+    std::vector<Point2D> out;
+    const size_t n = p.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Point2D& a = p[(i + n - 1) % n];
+        const Point2D& b = p[i];
+        const Point2D& c = p[(i + 1) % n];
+        const double t1 = std::atan2(b.Y() - a.Y(), b.X() - a.X());
+        const double t2 = std::atan2(c.Y() - b.Y(), c.X() - b.X());
+        double turn = std::fabs(t2 - t1);
+        if (turn > 3.14159265358979)
+            turn = 2 * 3.14159265358979 - turn;
+        const bool corner = turn > 10 * 3.14159265358979 / 180;
+        if (out.empty() || corner ||
+            std::hypot(b.X() - out.back().X(), b.Y() - out.back().Y()) >= step)
+            out.push_back(b);
+    }
+    return out.size() >= 3 ? out : p;
+}
+
 } // namespace
 
 // ---- what both share ----------------------------------------------------------
@@ -146,7 +171,7 @@ void PruvoPlate::DrawDeveloped(Pattern3D* model)
         std::fabs(outline.front().Y() - outline.back().Y()) < 1e-6)
         outline.pop_back();
     if (HasSolidModel() && outline.size() >= 3)
-        PvTriangulate(outline, model);
+        PvTriangulate(PvThinned(outline, best / 600), model);
 }
 
 // ---- the support --------------------------------------------------------------
