@@ -10,7 +10,7 @@
 
 #include "patterns/model3d/CADEndInfo3D.h"
 #include "patterns/model3d/Pattern3D.h"
-#include "patterns/steelwork/SupportPieces.h"
+#include "patterns/elements/SupportPieces.h"
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include <new>
 #include <vector>
 
+#include "patterns/elements/BracketElement.h"
 #include "patterns/model3d/Pattern3D.h"
-#include "patterns/steelwork/SupportPieces.h"
+#include "patterns/elements/SupportPieces.h"
 
 namespace {
 
@@ -142,42 +143,34 @@ void CadSupport::BuildBrackets(Pattern3D* model)
         return;
     const double r = clipRadius, c = GetDimValue(46);
     const double reach = clip[45 - 43], depth = clip[47 - 43], width = clip[48 - 43];
-    const double cSize = clip[49 - 43], eSize = clip[50 - 43];
-    double hSize = clip[51 - 43];
     const int32_t n = Facets();
-    const bool sized = cSize > 0 && eSize > 0 && hSize > 0;
-    if (sized && hSize < 2 * c + r)
-        hSize = 2 * c + r;
-    // Rod positions are held within the bracket's size c.
-    auto clampRod = [&](double v) { return sized ? std::max(-cSize / 2, std::min(cSize / 2, v)) : 0; };
-    clip[57 - 43] = clampRod(clip[57 - 43]);
-    clip[60 - 43] = clampRod(clip[60 - 43]);
-    const double q = std::min(depth / 2, std::max(r + c, reach) - r - c);
-    // The clip round the duct in two halves with an arm to each side.
-    BuildBand(brackets.get(), r, Point3D(), 0, 180, width, c, n / 2);
-    BuildBand(brackets.get(), r, Point3D(), 180, 360, width, c, n / 2);
-    for (int32_t s = -1; s <= 1; s += 2) {
-        const double from = r + c, to = std::max(reach, from);
-        if (to > from)
-            SupBox(brackets.get(), Point3D(0, s * (from + to) / 2, 0), width, to - from, depth);
+    auto size = [&](int32_t d) { return clip[d - 43]; };
+    double q = 0;
+    {
+        // The upper bracket: for kind 17 with its own hanger rod.
+        const bool rod = K == 17;
+        std::unique_ptr<BracketElement> first(new (std::nothrow) BracketElement(
+            this, outerRadius, r, rod ? size(49) : 0, reach, rod ? size(50) : 0, c, depth,
+            rod ? size(51) : 0, rod ? size(58) : 0, rod ? size(59) : 0, rod ? size(60) : 0, -1));
+        if (first) {
+            if (rod)
+                clip[60 - 43] = first->RodPosition();
+            first->Build(brackets.get(), Point3D(), width / 2, 90);
+            q = first->Offset();
+        }
     }
-    // The hanger rods of the brackets.
-    struct Rod { bool on; double diameter, length, position, z, direction; };
-    const Rod rods[2] = {
-        {K == 17 && sized, clip[58 - 43], clip[59 - 43], clip[60 - 43], hSize, 1},
-        {sized, clip[55 - 43], clip[56 - 43], clip[57 - 43], -hSize, -1}};
-    for (const Rod& rod : rods) {
-        if (!rod.on)
-            continue;
-        const double z0 = rod.direction > 0 ? r + c : -(r + c);
-        if (std::fabs(rod.z) > std::fabs(z0))
-            SupBox(brackets.get(), Point3D(0, rod.position, (z0 + rod.z) / 2), width, c,
-                   std::fabs(rod.z - z0));
-        SupRod(brackets.get(), Point3D(0, rod.position, rod.z), Point3D(0, 0, rod.direction),
-               rod.diameter, rod.length, 3, n);
+    {
+        std::unique_ptr<BracketElement> second(new (std::nothrow) BracketElement(
+            this, outerRadius, r, size(49), reach, size(50), c, depth, size(51), size(55),
+            size(56), size(57), -1));
+        if (second) {
+            clip[57 - 43] = second->RodPosition();
+            second->SetAnnotations(2, 49, 45, 50, 46, 47, 51, 56);
+            second->Build(brackets.get(), Point3D(), width / 2, 270);
+        }
     }
-    // Bolts through the arms.
-    const double boltLen = clip[52 - 43], boltDia = clip[53 - 43], nut = clip[54 - 43];
+    // Bolts through the flanges at both sides.
+    const double boltLen = size(52), boltDia = size(53), nut = size(54);
     if (boltLen > 0 && boltDia > 0) {
         const double k = (boltLen - 2 * c - width) / 4;
         for (int32_t s = -1; s <= 1; s += 2) {
@@ -195,8 +188,10 @@ void CadSupport::BuildBrackets(Pattern3D* model)
         model->AddDimension(48, Point3D(width / 2, reach, 0), Point3D(-width / 2, reach, 0), 127,
                             1, &dy);
     }
-    P4 = Point3D(0, -clip[60 - 43], -(hSize + clip[59 - 43]));
-    P3 = Point3D(0, -clip[57 - 43], hSize + clip[56 - 43]);
+    // Where the rods meet the structure, turned as the brackets were.
+    const double h = std::max(size(51), 2 * c + r);
+    P4 = Point3D(0, -clip[60 - 43], -(h + size(59)));
+    P3 = Point3D(0, -clip[57 - 43], h + size(56));
 }
 
 bool CadSupport::MakeSaddleArcs(double& innerEnd, double& outerStart)

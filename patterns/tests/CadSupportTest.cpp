@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "item/ItemStruct.h"
+#include "patterns/elements/BracketElement.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternOption.h"
 #include "patterns/model3d/ModelChecks.h"
@@ -306,8 +307,9 @@ TEST(CadSupport, FacetCountFromAFileIsBounded)
         const int32_t n = s->Facets();
         EXPECT_GE(n, 8);
         EXPECT_LE(n, 240);
-        if (facets == 64)
+        if (facets == 64) {
             EXPECT_EQ(64, n);
+        }
         const auto start = std::chrono::steady_clock::now();
         ASSERT_NE(nullptr, item.Build3D());
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
@@ -317,4 +319,40 @@ TEST(CadSupport, FacetCountFromAFileIsBounded)
     item.GetPattern()->GetOptionValue(0) = 57;
     item.GetPattern()->Calculate(0);
     EXPECT_EQ(0, static_cast<CadSupport*>(item.GetPattern())->K);
+}
+
+TEST(CadSupport, BracketElementKeepsItsSizesOnlyWhenWhole)
+{
+    BenchDatabase database;
+    BenchItem item(838);
+    struct Case
+    {
+        const char* name;
+        double c, e, h, rodDiameter, rodLength, rodPosition, reach;
+        double wantH, wantRod, wantPosition, wantOffset;
+    };
+    // Radius 150, clip 20, outer radius 170, depth 100.
+    const Case cases[] = {
+        {"whole", 200, 100, 400, 12, 300, 30, 600, 400, 12, 30, 50},
+        {"height raised to the clip", 200, 100, 100, 12, 300, 0, 600, 190, 12, 0, 50},
+        {"rod position held within c", 200, 100, 400, 12, 300, 130, 600, 400, 12, 100, 50},
+        {"no c: no height, no rod", 0, 100, 400, 12, 300, 30, 600, 0, 0, 0, 50},
+        {"no rod length: no rod", 200, 100, 400, 12, 0, 30, 600, 400, 0, 0, 50},
+        {"short reach: small offset", 200, 100, 400, 12, 300, 0, 180, 400, 12, 0, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BracketElement e(item.GetPattern(), 170, 150, c.c, c.reach, c.e, 20, 100, c.h,
+                         c.rodDiameter, c.rodLength, c.rodPosition, -1);
+        EXPECT_NEAR(c.wantH, e.h, 1e-9);
+        EXPECT_NEAR(c.wantRod, e.rodDiameter, 1e-9);
+        EXPECT_NEAR(c.wantPosition, e.RodPosition(), 1e-9);
+        EXPECT_NEAR(c.wantOffset, e.Offset(), 1e-9);
+        Pattern3D model(item.GetPattern());
+        e.Build(&model, Point3D(), 25, 270);
+        ModelCheckResult result;
+        CheckModel(model, ModelCheckInput(), result);
+        EXPECT_EQ(0, result.nonFinite);
+        EXPECT_GT(ModelSurfaceArea(model), 0);
+    }
 }

@@ -184,8 +184,9 @@ TEST(Girder, EverySectionAndOptionBuildsAFiniteModelAndStreams)
         CheckModel(*model, input, result);
         EXPECT_EQ(0, result.nonFinite);
         EXPECT_TRUE(result.endsMatch);
-        if (item.GetPattern()->GetOptionValue(4) == 0)
+        if (item.GetPattern()->GetOptionValue(4) == 0) {
             EXPECT_GT(ModelSurfaceArea(*model), 0);
+        }
         for (int32_t i = 0; i < item.GetPattern()->pathPoints.Count(); ++i)
             EXPECT_EQ(0, item.GetPattern()->pathPoints.At(i).NaNMask());
         EXPECT_EQ("", item.RoundTrip());

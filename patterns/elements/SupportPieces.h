@@ -1,7 +1,7 @@
 // SupportPieces: the solid pieces supports are made of, added to a model:
 // boxes, bars, round rods, nut prisms and curved bands.
-#ifndef VOK_PATTERNS_STEELWORK_SUPPORTPIECES_H
-#define VOK_PATTERNS_STEELWORK_SUPPORTPIECES_H
+#ifndef VOK_PATTERNS_ELEMENTS_SUPPORTPIECES_H
+#define VOK_PATTERNS_ELEMENTS_SUPPORTPIECES_H
 
 #include <cstdint>
 

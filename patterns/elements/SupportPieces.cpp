@@ -1,5 +1,5 @@
 // The solid pieces of supports.
-#include "patterns/steelwork/SupportPieces.h"
+#include "patterns/elements/SupportPieces.h"
 
 #include <cmath>
 
