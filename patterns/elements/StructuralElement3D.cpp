@@ -6,6 +6,8 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "core/VokText.h"
 #include "patterns/model3d/CADEndInfo3D.h"
@@ -383,7 +385,8 @@ void StructuralElement::BuildWebPlate(Pattern3D* model, int32_t kind)
     case Rectangular: plateOrigin = Point3D(width, 0, length); break;
     default: plateOrigin = Point3D((width + webThickness) / 2, 0, length); break;
     }
-    // The plate between the two web faces, cut as the member's ends are.
+    // The plate between the two web faces, cut as the member's ends are:
+    // bottom and top at the start, top and bottom at the far end.
     const Point3D l0 = ProfilePoint(b), l1 = ProfilePoint(b + 1), l2 = *endProfile.At(b + 1),
                   l3 = *endProfile.At(b);
     const Point3D r0 = ProfilePoint(a), r1 = ProfilePoint(a - 1), r2 = *endProfile.At(a - 1),
@@ -393,34 +396,96 @@ void StructuralElement::BuildWebPlate(Pattern3D* model, int32_t kind)
         const Point3D c = (p + q + r + s) * 0.25;
         AddQuadFacing(model, p, q, r, s, c - mid);
     };
-    face(l0, l1, l2, l3);
-    face(r0, r1, r2, r3);
     face(l1, r1, r2, l2);
     face(l0, r0, r3, l3);
     face(l0, l1, r1, r0);
     face(l3, l2, r2, r3);
 
-    // The openings: outlines on both faces of the plate, their centres kept.
-    if (holeCount <= 0 || holeWidth <= 0 || holeLength <= 0)
-        return;
+    // The openings, each its outline turned about its centre in the plate's
+    // plane (z along the member, y up).
     DynArray<Point3D> outline;
-    OpeningOutline(holeShape, holeLength, holeWidth, GetCircleSegments(), outline);
-    const double xs[2] = {l0.x < r0.x ? l0.x : r0.x, l0.x < r0.x ? r0.x : l0.x};
+    const bool openings = holeCount > 0 && holeWidth > 0 && holeLength > 0;
+    if (openings)
+        OpeningOutline(holeShape, holeLength, holeWidth, GetCircleSegments(), outline);
     const double turn = holeAngle * kDegree;
-    for (int32_t i = 0; i < holeCount; ++i) {
+    const int32_t m = outline.Count();
+    auto at = [&](int32_t i, int32_t k, double x) {
         const Point3D c = HoleCentre(i);
-        for (double x : xs) {
-            holePoints.InsertAt(Point3D(x, c.y, c.z), -1);
-            const int32_t m = outline.Count();
+        const Point3D& u = outline.At(k);
+        const double du = u.x * std::cos(turn) - u.y * std::sin(turn);
+        const double dv = u.x * std::sin(turn) + u.y * std::cos(turn);
+        return Point3D(x, c.y + dv, c.z + du);
+    };
+    // Openings are cut only where they lie apart inside the plate; others
+    // are drawn on its faces.
+    const double yTop = std::fmin(l1.y, r1.y), yBottom = std::fmax(l0.y, r0.y);
+    const double zFirst = std::fmax(std::fmax(l0.z, l1.z), std::fmax(r0.z, r1.z));
+    const double zLast = std::fmin(std::fmin(l2.z, l3.z), std::fmin(r2.z, r3.z));
+    std::vector<double> zMin, zMax;
+    bool cut = openings;
+    for (int32_t i = 0; cut && i < holeCount; ++i) {
+        double lo = 1e300, hi = -1e300;
+        for (int32_t k = 0; k < m; ++k) {
+            const Point3D p = at(i, k, 0);
+            lo = std::fmin(lo, p.z);
+            hi = std::fmax(hi, p.z);
+            if (p.y >= yTop - 1e-6 || p.y <= yBottom + 1e-6)
+                cut = false;
+        }
+        if (lo <= zFirst + 1e-6 || hi >= zLast - 1e-6 || (i > 0 && lo <= zMax.back() + 1e-6))
+            cut = false;
+        zMin.push_back(lo);
+        zMax.push_back(hi);
+    }
+    const Point3D* sides[2][4] = {{&l0, &l1, &l2, &l3}, {&r0, &r1, &r2, &r3}};
+    for (int32_t f = 0; f < 2; ++f) {
+        const Point3D &p0 = *sides[f][0], &p1 = *sides[f][1], &p2 = *sides[f][2],
+                      &p3 = *sides[f][3];
+        const double x = p0.x;
+        const Point3D want(x < mid.x ? -1 : 1, 0, 0);
+        if (!cut) {
+            AddQuadFacing(model, p0, p1, p2, p3, want);
+            continue;
+        }
+        auto column = [&](double z) { return std::make_pair(Point3D(x, yBottom, z),
+                                                            Point3D(x, yTop, z)); };
+        const auto first = column(zMin.front()), last = column(zMax.back());
+        AddQuadFacing(model, p0, p1, first.second, first.first, want);
+        AddQuadFacing(model, last.first, last.second, p2, p3, want);
+        for (int32_t i = 0; i < holeCount; ++i) {
+            if (i > 0) {
+                const auto from = column(zMax[i - 1]), to = column(zMin[i]);
+                AddQuadFacing(model, from.first, from.second, to.second, to.first, want);
+            }
+            // Round the opening: each edge of its upper chain up to the top,
+            // of its lower chain down to the bottom.
             for (int32_t k = 0; k < m; ++k) {
-                const Point3D& p = outline.At(k);
-                const Point3D& q = outline.At((k + 1) % m);
-                auto place = [&](const Point3D& u) {
-                    const double du = u.x * std::cos(turn) - u.y * std::sin(turn);
-                    const double dv = u.x * std::sin(turn) + u.y * std::cos(turn);
-                    return Point3D(x, c.y + dv, c.z + du);
-                };
-                model->AddLine(place(p), place(q), 63, 1);
+                const Point3D p = at(i, k, x), q = at(i, (k + 1) % m, x);
+                if (std::fabs(q.z - p.z) < 1e-12)
+                    continue;
+                const bool upper = q.z < p.z;
+                const double y = upper ? yTop : yBottom;
+                AddQuadFacing(model, p, q, Point3D(x, y, q.z), Point3D(x, y, p.z), want);
+            }
+        }
+    }
+    if (openings) {
+        const double xs[2] = {l0.x, r0.x};
+        for (int32_t i = 0; i < holeCount; ++i) {
+            const Point3D c = HoleCentre(i);
+            for (double x : xs)
+                holePoints.InsertAt(Point3D(x, c.y, c.z), -1);
+            for (int32_t k = 0; k < m; ++k) {
+                const Point3D p = at(i, k, xs[0]), q = at(i, (k + 1) % m, xs[0]);
+                const Point3D p2 = at(i, k, xs[1]), q2 = at(i, (k + 1) % m, xs[1]);
+                if (cut) {
+                    const Point3D inward = Point3D(0, c.y, c.z) - Point3D(0, (p.y + q.y) / 2,
+                                                                          (p.z + q.z) / 2);
+                    AddQuadFacing(model, p, q, q2, p2, inward);
+                } else {
+                    model->AddLine(p, q, 63, 1);
+                    model->AddLine(p2, q2, 63, 1);
+                }
             }
         }
     }

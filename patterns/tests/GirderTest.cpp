@@ -287,3 +287,45 @@ TEST(Girder, SectionKindDecidesTheDimsAndEnds)
         EXPECT_EQ(2, model->EndMarkers().Count());
     }
 }
+
+TEST(Girder, OpeningsAreCutThroughTheWebPlate)
+{
+    BenchDatabase database;
+    const double W = 300, D = 600, T = 30, tw = 15, L = 3000, h = D - 2 * T;
+    const double perimeter = 2 * W + 4 * T + 2 * (W - tw) + 2 * h;
+    const double solid = perimeter * L + 2 * (2 * W * T + tw * h) + 2 * tw * L;
+    struct Case
+    {
+        const char* name;
+        double shapeOption, turn;
+        double holeArea, holePerimeter;   // of one opening
+    };
+    const double diamondSide = std::sqrt(100.0 * 100.0 + 50.0 * 50.0);
+    const Case cases[] = {
+        {"rectangles", 1, 0, 200 * 100, 2 * (200 + 100)},
+        {"diamonds", 2, 0, 200 * 100 / 2.0, 4 * diamondSide},
+        {"diamonds turned", 2, 30, 200 * 100 / 2.0, 4 * diamondSide},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BenchItem item(910);
+        item.GetItem()->RebuildEnds();
+        Pattern* p = item.GetPattern();
+        p->GetDimValue(19) = 5;
+        p->GetOptionValue(3) = c.shapeOption;
+        p->GetOptionValue(7) = c.turn;
+        Pattern3D* model = item.Build3D();
+        ASSERT_NE(nullptr, model);
+        EXPECT_NEAR(solid - 5 * 2 * c.holeArea + 5 * c.holePerimeter * tw,
+                    ModelSurfaceArea(*model), 1e-3);
+        // Two opening points a opening, one on each face of the plate.
+        EXPECT_EQ(26 + 10, p->pathPoints.Count());
+    }
+    // Openings that run into each other are drawn, not cut.
+    BenchItem item(910);
+    item.GetPattern()->GetDimValue(19) = 5;
+    item.GetPattern()->GetDimValue(18) = 150;
+    Pattern3D* model = item.Build3D();
+    ASSERT_NE(nullptr, model);
+    EXPECT_NEAR(solid, ModelSurfaceArea(*model), 1e-3);
+}
