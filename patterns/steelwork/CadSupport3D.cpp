@@ -272,16 +272,18 @@ void CadSupport::BuildCrossRod(Pattern3D* model, Point3D& point, double& span)
 
 void CadSupport::BuildCrossRodHanger(Pattern3D* model)
 {
-    // The rods at both sides of the duct, hung with nuts from the bearer.
+    // The cross rod under the duct, and a rod hung with nuts at each of its
+    // ends (kind 11, without a cross rod, at the side plates).
     double span = S + Cl;
-    Point3D rodPoint = P3 - Point3D(0, 0, S / 2 + Cl / 2 + T) - Point3D(0, span / 2 + T / 2, 0);
+    Point3D rodPoint = P3 - Point3D(0, 0, S / 2 + R2 / 2 + Cl / 2 + T) -
+                       Point3D(0, span / 2 + T / 2, 0);
     BuildCrossRod(model, rodPoint, span);
-    const double half = (S + Cl + E) / 2;
+    const double half = span / 2 + T / 2;
     Point3D top;
     for (int32_t side = 0; side < 2; ++side) {
         if ((side == 0 && !sideB) || (side == 1 && !sideA))
             continue;
-        P1 = P3 + Point3D(0, side == 0 ? half : -half, -(S / 2 + Cl / 2 + T / 2));
+        P1 = Point3D(P3.x, P3.y + (side == 0 ? half : -half), rodPoint.z);
         BuildRodWithNuts(model, nullptr, false, 0);
         if (side == 0)
             top = P4;
