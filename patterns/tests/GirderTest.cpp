@@ -134,6 +134,21 @@ TEST(Girder, ISectionOutlineAndSurface)
     EXPECT_TRUE(result.Passed());
     EXPECT_EQ(2, g->GetEndCode(1));
     EXPECT_EQ(3000, g->GetLength());
+
+    // Turned into its second orientation the member leads its model points
+    // with the turned section centre at both ends.
+    g->GetOptionValue(1) = 1;
+    ASSERT_NE(nullptr, item.Build3D());
+    ASSERT_EQ(28, g->pathPoints.Count());
+    Point3D farCentre(W / 2, -D, L), startCentre(W / 2, -D, 0);
+    for (Point3D* p : {&farCentre, &startCentre}) {
+        p->RotateY(-90);
+        p->RotateX(-90);
+    }
+    EXPECT_TRUE(g->pathPoints.At(0).IsNear(farCentre, 1e-9));
+    EXPECT_TRUE(g->pathPoints.At(1).IsNear(startCentre, 1e-9));
+    // The member now runs along -X from the origin.
+    EXPECT_NEAR(-L, g->pathPoints.At(2).x, 1e-9);
 }
 
 TEST(Girder, EverySectionAndOptionBuildsAFiniteModelAndStreams)
