@@ -350,7 +350,7 @@ int32_t CladdingCornerTool::ComputeNotch()
     // against the other flange's last line.
     const bool inDeeper = da > db;
     if (da == db)
-        return added;
+        return added + CompleteChains();
     DynArray<Point3D>& deep = inDeeper ? mIn : mOut;
     const double other = inDeeper ? db : da;
     const int32_t n = deep.Count();
@@ -378,6 +378,62 @@ int32_t CladdingCornerTool::ComputeNotch()
             }
         }
     }
+    return added + CompleteChains();
+}
+
+namespace {
+
+// How far along the chain, from the corner, the point lies; -1 when it
+// lies on none of its lines.
+double ChainPosition(DynArray<Point3D>& chain, const Point3D& corner, const Point3D& p, double tol)
+{
+    double run = 0;
+    Point3D a = corner;
+    for (int32_t i = 0; i < chain.Count(); ++i) {
+        const Point3D b = chain.At(i);
+        const double l = b.Minus(a).Length();
+        const double ap = p.Minus(a).Length(), pb = b.Minus(p).Length();
+        if (std::fabs(ap + pb - l) < tol)
+            return run + ap;
+        run += l;
+        a = b;
+    }
+    return -1;
+}
+
+void CompleteChain(DynArray<Point3D>& chain, const Point3D& corner, DynArray<Point3D>& notch,
+                   DynArray<Point3D>& fill, double tol, int32_t& added)
+{
+    double from = 0;
+    if (fill.Count()) {
+        from = ChainPosition(chain, corner, fill.At(fill.Count() - 1), tol);
+        if (from < 0)
+            return;
+    }
+    double run = 0;
+    Point3D a = corner;
+    for (int32_t i = 0; i < chain.Count(); ++i) {
+        run += chain.At(i).Minus(a).Length();
+        a = chain.At(i);
+        if (run > from + tol) {
+            notch.InsertAt(a, -1);
+            fill.InsertAt(a, -1);
+            ++added;
+        }
+    }
+}
+
+} // namespace
+
+// The depths where the flanges cross leave out the lines of a flange that
+// run at one depth (a return) and the part of a flange beyond the other's
+// depth: each outline goes on to its flange's last point, or the flat
+// blank would miss the rest of the flange.
+int32_t CladdingCornerTool::CompleteChains()
+{
+    int32_t added = 0;
+    CompleteChain(mIn, mCorner, mInNotch, mInNotchFill, tolerance, added);
+    CompleteChain(mOut, mCorner, mOutNotch, mOutNotchFill, tolerance, added);
     return added;
 }
 

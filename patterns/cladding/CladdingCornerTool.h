@@ -74,6 +74,7 @@ private:
     void SortNotchLists();
     void SortByDepth(DynArray<Point3D>& list);
     int32_t ComputeNotch();
+    int32_t CompleteChains();
     bool Crossing(DynArray<Point3D>& chain, double depth, const Point3D& planePoint,
                   const Point3D& normal, Point3D& out);
     void ComputeTab();

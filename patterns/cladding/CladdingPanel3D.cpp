@@ -15,6 +15,7 @@ void CladdingPanel::Build3D(Pattern3D* model)
     }
     const Point3D centre((cornerBottomLeft.x + cornerTopRight.x) / 2,
                          (cornerBottomLeft.y + cornerTopRight.y) / 2, 0);
-    model->AddEndInfo(centre, 0, 1);
+    if (endCodes.Count() >= 1)
+        model->AddEndInfo(centre, 0, 1);
     Add3DDimensions(model);
 }

@@ -246,25 +246,25 @@ void CladdingPanel::AddFacesAndLines(int32_t mode)
         if (!IsDimActive(d))
             continue;
         const int32_t e = (d - 2) / 6, k = ((d - 2) % 6) / 2;
-        if (mode == CladdingCornerTool::ModeTab) {
-            if (e == 2) {
-                leftProfile[k] = toolBottomLeft.GetPoint(11 + k);
-                leftProfile[3 + k] = toolTopLeft.GetPoint(7 + k);
-            } else if (e == 3) {
-                rightProfile[k] = toolTopRight.GetPoint(11 + k);
-                rightProfile[3 + k] = toolBottomRight.GetPoint(7 + k);
-            }
-        }
         static const int32_t firstCodes[4] = {1, 2, 3, 4};
         const int32_t code = k == 0 ? firstCodes[e] : 5 + 2 * e + (k - 1);
         Point3D* profile[4] = {topProfile, bottomProfile, leftProfile, rightProfile};
         const Point3D starts[4] = {cornerTopLeft, cornerBottomRight, cornerBottomLeft, cornerTopRight};
         const Point3D ends[4] = {cornerTopRight, cornerBottomLeft, cornerTopLeft, cornerBottomRight};
         Point3D* p = profile[e];
-        if (k == 0)
+        if (k == 0 && mode == CladdingCornerTool::ModeTab && (e == 2 || e == 3)) {
+            // The tabs of the top and bottom flanges lie against the side
+            // flanges, whose first segments are mitred back at both ends.
+            // Only the first segment moves: the later ones keep their
+            // profile.
+            CladdingCornerTool& startTool = e == 2 ? toolBottomLeft : toolTopRight;
+            CladdingCornerTool& endTool = e == 2 ? toolTopLeft : toolBottomRight;
+            addFace(code, starts[e], ends[e], endTool.GetPoint(7), startTool.GetPoint(11));
+        } else if (k == 0) {
             addFace(code, starts[e], ends[e], p[3], p[0]);
-        else
+        } else {
             addFace(code, p[k - 1], p[2 + k], p[3 + k], p[k]);
+        }
         addLine(p[3 + k], p[k]);
     }
     addFace(0, cornerBottomLeft, cornerBottomRight, cornerTopRight, cornerTopLeft);
