@@ -225,7 +225,7 @@ void CladdingPanel::DevelopCutouts()
     VokDatabase* db = VokDatabase::Get();
     if (c <= 0 || !db)
         return;
-    CutoutInfo* entry = dynamic_cast<CutoutInfo*>(db->cutouts.GetEntry(c));
+    CutoutInfo* entry = db->cutouts.GetCutout(c, true);
     if (!entry)
         return;
     std::unique_ptr<Island> island(entry->MakeIsland(Point2D(0, 0)));
