@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Box2D.h"
+#include "database/CutoutInfo.h"
+#include "database/VokDatabase.h"
 #include "geometry/elements/Def.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
@@ -436,4 +439,72 @@ TEST(CladdingPanel, UpgradesTheFirstStoredLayout)
     for (int32_t k = 0; k < 6; ++k)
         EXPECT_EQ(old(25 + k), p->GetDimValue(32 + k)) << k;
     EXPECT_EQ(8770, p->GetOption(15)->captionTextId);
+}
+
+// Cut-outs along the left and right edges: the positions run up from the
+// face's lower boundary, the offset in from the fold; the right-hand copies
+// are mirrored unless told otherwise, and a turn option turns every copy.
+TEST(CladdingPanel, CutoutsAlongTheEdges)
+{
+    BenchDatabase database;
+    CutoutInfo* cut = new CutoutInfo(u"notch");
+    const double steps[4][2] = {{20, 0}, {10, 90}, {20, 180}, {10, 270}};
+    for (const auto& step : steps) {
+        cut->InsertSegment(CutoutSegment::KindLine, -1);
+        CutoutSegment* s = cut->segments.Last();
+        s->size = step[0];
+        s->startAngle = s->endAngle = step[1];
+    }
+    cut->BuildOutline();
+    const int32_t entry = database.Database().cutouts.AddEntry(cut);
+    ASSERT_GT(entry, 0);
+    struct Case
+    {
+        const char* name;
+        std::vector<CpSetting> settings;
+        // Box of the first left-hand and the first right-hand copy.
+        double left[4];
+        double right[4];
+    };
+    const Case cases[] = {
+        {"automatic", {}, {77, 141, 97, 151}, {495, 141, 515, 151}},
+        {"right not mirrored", {{13, 1, true}}, {77, 141, 97, 151}, {515, 141, 535, 151}},
+        {"left turned a half", {{12, 3, true}}, {57, 131, 77, 141}, {495, 141, 515, 151}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BenchItem item(966);
+        CladdingPanel* p = dynamic_cast<CladdingPanel*>(item.GetPattern());
+        CpApply(p, {{CladdingPanel::OptionCutout, double(entry), true},
+                    {CladdingPanel::OptionCutEdges, 0, true}, {CladdingPanel::OptionCutPart, 0, true},
+                    {26, 100, false}, {27, 200, false}, {28, PatternDim::ChoiceBase, false},
+                    {29, 30, false}, {30, 30, false}});
+        CpApply(p, c.settings);
+        ASSERT_TRUE(item.Check());
+        ASSERT_TRUE(item.Develop());
+        ASSERT_EQ(4, p->placedEdges.Count());
+        EXPECT_EQ(1, p->placedEdges.At(0));
+        EXPECT_EQ(2, p->placedEdges.At(3));
+        std::vector<Box2D> boxes;
+        Part* part = p->parts->At(0);
+        for (int32_t i = 0; i < part->Count(); ++i) {
+            Island* island = part->islands.Items()[i];
+            if (island && island->cutSide == 1) {
+                Box2D box;
+                island->GetBounds(box, 0);
+                boxes.push_back(box);
+            }
+        }
+        ASSERT_EQ(4u, boxes.size());
+        const double* want[2] = {c.left, c.right};
+        const size_t at[2] = {0, 2};
+        for (int32_t s = 0; s < 2; ++s) {
+            Box2D& b = boxes[at[s]];
+            EXPECT_NEAR(want[s][0], b.Min().X(), 1e-6) << s;
+            EXPECT_NEAR(want[s][1], b.Min().Y(), 1e-6) << s;
+            EXPECT_NEAR(want[s][2], b.Max().X(), 1e-6) << s;
+            EXPECT_NEAR(want[s][3], b.Max().Y(), 1e-6) << s;
+        }
+        EXPECT_EQ("", FaultText(CheckDevelopment(*p, DevelopmentCheckInput())));
+    }
 }
