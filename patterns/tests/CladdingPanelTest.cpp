@@ -274,6 +274,10 @@ TEST(CladdingPanel, DevelopsOverATableOfPanels)
         {"notch three segments", threeNotch, false},
         {"notch splayed", {{15, 1, true}, {3, 60, false}, {15, 60, false}}, false},
         {"tab", {{15, 2, true}}, false},
+        {"tab, no top flange", {{15, 2, true}, {0, 0, true}}, false},
+        {"notch, no side flanges", {{15, 1, true}, {2, 0, true}, {3, 0, true}}, false},
+        // A count a file may hold beyond the three segments acts as one.
+        {"segment count out of range", {{0, 7, true}, {1, -2, true}}, false},
         {"tab three segments", threeTab, false},
         {"imperial", {{0, 20, false}, {1, 16, false}, {2, 1.5, false}, {4, 1, false},
                       {8, 1.5, false}, {14, 1.5, false}, {20, 1.5, false}, {31, 0.04, false}},

@@ -88,6 +88,7 @@ TEST(TeeCoupling, BuildsOverATableOfCouplings)
         {"large", {{0, 600, false}, {1, 30, false}, {2, 400, false}, {6, 500, false},
                    {9, 450, false}, {10, 200, false}}},
         {"outlet as wide as the run", {{2, 120, false}, {6, 200, false}}},
+        {"outlet wider than the run", {{2, 160, false}, {6, 200, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
