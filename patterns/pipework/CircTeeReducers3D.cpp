@@ -38,7 +38,9 @@ void CircTeeReducers::Build3D(Pattern3D* model)
     // leaves it.
     const double from = reducerA2.x, to = reducerB2.x;
     const double length = to - from;
-    const int32_t steps = length > 0 ? std::max(4, int32_t(std::ceil(length / mainRadius * 4))) : 0;
+    // Rings about a quarter of the radius apart, at most 4000 of them.
+    const double wanted = mainRadius > 0 ? std::ceil(length / mainRadius * 4) : 4;
+    const int32_t steps = length > 0 ? int32_t(std::max(4.0, std::min(4000.0, wanted))) : 0;
     const auto insideHole = [&](const Point3D& q) {
         for (int32_t k = 0; k < 2; ++k) {
             if (!branchBuilt[k] || !holes[k].meets)
@@ -53,7 +55,7 @@ void CircTeeReducers::Build3D(Pattern3D* model)
         }
         return false;
     };
-    const int32_t maxSteps = std::min(steps, 4000);
+    const int32_t maxSteps = steps;
     for (int32_t i = 0; i < maxSteps; ++i) {
         const double x0 = from + length * i / maxSteps, x1 = from + length * (i + 1) / maxSteps;
         DynArray<Point3D> a, b;
