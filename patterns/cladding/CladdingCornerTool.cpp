@@ -401,39 +401,73 @@ double ChainPosition(DynArray<Point3D>& chain, const Point3D& corner, const Poin
     return -1;
 }
 
-void CompleteChain(DynArray<Point3D>& chain, const Point3D& corner, DynArray<Point3D>& notch,
-                   DynArray<Point3D>& fill, double tol, int32_t& added)
+// The outline of one flange end in chain order: every fill point at its
+// place along the chain and every chain point present, a chain point
+// between two outline points taking the offset between theirs, one past
+// the last its own end (no offset).
+void OrderChain(DynArray<Point3D>& chain, const Point3D& corner, const Point3D& along,
+                DynArray<Point3D>& notch, DynArray<Point3D>& fill, double tol, int32_t& added)
 {
-    double from = 0;
-    if (fill.Count()) {
-        from = ChainPosition(chain, corner, fill.At(fill.Count() - 1), tol);
-        if (from < 0)
-            return;
+    struct Entry
+    {
+        double position;
+        Point3D at;
+        double offset;
+    };
+    std::vector<Entry> entries;
+    const int32_t n = notch.Count() < fill.Count() ? notch.Count() : fill.Count();
+    for (int32_t i = 0; i < n; ++i) {
+        const double position = ChainPosition(chain, corner, fill.At(i), tol);
+        if (position < 0)
+            continue;
+        entries.push_back({position, fill.At(i), ToolDot(notch.At(i).Minus(fill.At(i)), along)});
     }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.position < b.position; });
+    std::vector<Entry> merged;
     double run = 0;
     Point3D a = corner;
+    size_t next = 0;
     for (int32_t i = 0; i < chain.Count(); ++i) {
         run += chain.At(i).Minus(a).Length();
         a = chain.At(i);
-        if (run > from + tol) {
-            notch.InsertAt(a, -1);
-            fill.InsertAt(a, -1);
-            ++added;
+        while (next < entries.size() && entries[next].position < run - tol)
+            merged.push_back(entries[next++]);
+        if (next < entries.size() && std::fabs(entries[next].position - run) <= tol)
+            continue;   // an outline point stands on the chain point
+        double offset = 0;
+        if (next < entries.size()) {
+            const double p0 = merged.empty() ? 0 : merged.back().position;
+            const double o0 = merged.empty() ? 0 : merged.back().offset;
+            const double p1 = entries[next].position, o1 = entries[next].offset;
+            offset = p1 > p0 ? o0 + (o1 - o0) * (run - p0) / (p1 - p0) : o1;
         }
+        merged.push_back({run, a, offset});
+        ++added;
+    }
+    while (next < entries.size())
+        merged.push_back(entries[next++]);
+    notch.RemoveAll();
+    fill.RemoveAll();
+    for (const Entry& e : merged) {
+        fill.InsertAt(e.at, -1);
+        notch.InsertAt(e.at.Plus(along.Times(e.offset)), -1);
     }
 }
 
 } // namespace
 
-// The depths where the flanges cross leave out the lines of a flange that
-// run at one depth (a return) and the part of a flange beyond the other's
-// depth: each outline goes on to its flange's last point, or the flat
-// blank would miss the rest of the flange.
+// The depths where the flanges cross come in depth order and leave out the
+// lines of a flange that run at one depth (a return) or back towards the
+// face, and the part of a flange beyond the other's depth: each outline is
+// put in its flange's order and given every point of it, or the flat blank
+// would miss or cut across parts of the flange.
 int32_t CladdingCornerTool::CompleteChains()
 {
     int32_t added = 0;
-    CompleteChain(mIn, mCorner, mInNotch, mInNotchFill, tolerance, added);
-    CompleteChain(mOut, mCorner, mOutNotch, mOutNotchFill, tolerance, added);
+    OrderChain(mIn, mCorner, ToolUnit(mCorner.Minus(mPrev)), mInNotch, mInNotchFill, tolerance, added);
+    OrderChain(mOut, mCorner, ToolUnit(mCorner.Minus(mNext)), mOutNotch, mOutNotchFill, tolerance,
+               added);
     return added;
 }
 

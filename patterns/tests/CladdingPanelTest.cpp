@@ -90,6 +90,33 @@ double CpTabArea(CladdingPanel& p)
     return area;
 }
 
+// What notched corners add to the flanges, from the tools' 3D outline
+// points: along each fill chain, the strip between the flange's own end
+// and its notch points, signed by which way along the edge they lie.
+double CpNotchArea(CladdingPanel& p)
+{
+    double area = 0;
+    for (CladdingCornerTool* t : {&p.toolTopLeft, &p.toolTopRight, &p.toolBottomRight,
+                                  &p.toolBottomLeft}) {
+        for (int32_t side = 0; side < 2; ++side) {
+            DynArray<Point3D>& notch = side == 0 ? t->mInNotch : t->mOutNotch;
+            DynArray<Point3D>& fill = side == 0 ? t->mInNotchFill : t->mOutNotchFill;
+            Point3D along = side == 0 ? t->mCorner.Minus(t->mPrev) : t->mCorner.Minus(t->mNext);
+            along = along.Times(1 / along.Length());
+            Point3D prev = t->mCorner;
+            double yPrev = 0;
+            for (int32_t i = 0; i < notch.Count(); ++i) {
+                const Point3D d = notch.At(i).Minus(fill.At(i));
+                const double y = d.x * along.x + d.y * along.y + d.z * along.z;
+                area += fill.At(i).Minus(prev).Length() * (yPrev + y) / 2;
+                prev = fill.At(i);
+                yPrev = y;
+            }
+        }
+    }
+    return area;
+}
+
 } // namespace
 
 TEST(CladdingCornerTool, TreatsTheTopLeftCornerOfADefaultPanel)
@@ -294,18 +321,14 @@ TEST(CladdingPanel, DevelopsOverATableOfPanels)
         ASSERT_TRUE(item.Check());
         DevelopmentCheckInput input;
         const int32_t mode = int32_t(p->GetOptionValue(CladdingPanel::OptionCorner));
-        // Single square flanges of a notched corner meet without material
-        // of their own; splayed ones and returns close the corner with some.
-        const bool splayedNotch =
-            mode == 1 && (p->GetDimValue(3) != 90 || p->GetOptionValue(2) > 1);
-        if (!splayedNotch)
-            input.surfaceArea = p->FacesArea() + (mode == 2 ? CpTabArea(*p) : 0);
+        // Plain corners develop exactly the folded faces; tabs add their
+        // triangles, notches the strips that close the corner.
+        input.surfaceArea = p->FacesArea() + (mode == 2 ? CpTabArea(*p) : 0) +
+                            (mode == 1 ? CpNotchArea(*p) : 0);
         input.facetError = 1e-9;
         input.tolerance = 1e-6;
         EXPECT_EQ("", FaultText(CheckDevelopment(*p, input)));
         ASSERT_EQ(1, p->parts->Count());
-        if (splayedNotch)
-            EXPECT_GT(DevelopedArea(p->parts), p->FacesArea());
         const std::string name = "cladding-" + std::to_string(picture++) + ".png";
         EXPECT_TRUE(WritePartsPicture(p->parts, name.c_str()));
 
