@@ -8,10 +8,12 @@
 #include "geometry/flat/Part.h"
 #include "patterns/cladding/MultiWall.h"
 #include "patterns/model/PatternDim.h"
+#include "patterns/model/PatternFactory.h"
 #include "patterns/model/PatternOption.h"
 #include "patterns/model3d/ModelChecks.h"
 #include "patterns/model3d/Pattern3D.h"
 #include "testing/patternbench/DevelopmentChecks.h"
+#include "persist/StorableRegistry.h"
 #include "testing/patternbench/PartPicture.h"
 #include "testing/patternbench/PatternBench.h"
 
@@ -229,4 +231,28 @@ TEST(MultiWall, UpgradesCutoutOffsets)
     EXPECT_EQ(2400, w->GetDimValue(13));
     EXPECT_EQ(300, w->GetDimValue(14));
     EXPECT_EQ(3, w->GetOptionValue(11));
+}
+
+// Every number of the panels and the pipework tees makes its fitting, and
+// the stored class id makes the empty object a file is read into.
+TEST(MultiWall, PatternNumbersMakeTheirFittings)
+{
+    InstallPatternBench();
+    struct Case
+    {
+        int32_t number;
+        uint32_t classId;
+    };
+    const Case cases[] = {{966, 1416}, {1158, 1466}, {1186, 1466}, {1188, 1466},
+                          {1111, 1437}, {2966, 1494}, {2967, 1494}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        int32_t known = 0;
+        std::unique_ptr<Pattern> made(CreatePatternByNumber(c.number, 0, known));
+        EXPECT_EQ(1, known);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(c.classId, made->ClassId());
+        EXPECT_EQ(c.number, made->number);
+        EXPECT_TRUE(StorableRegistry::Instance()->HasClass(c.classId));
+    }
 }

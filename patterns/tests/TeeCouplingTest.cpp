@@ -161,3 +161,37 @@ TEST(TeeCoupling, BadDimsAreRefused)
     TcApply(bare.GetPattern(), {{0, 0, true}, {9, 20, false}});
     EXPECT_EQ(-1, bare.GetPattern()->CheckDims(0));
 }
+
+// A housing half is as long as its crown length at the crown and as its
+// lug length at the lugs, reaches the lug depth past its outer radius at
+// the split plane, and is turned onto the other side by a half turn.
+TEST(TeeCoupling, HousingHalfShape)
+{
+    BenchDatabase database;
+    BenchItem item(1111);
+    TeeCoupling* t = dynamic_cast<TeeCoupling*>(item.GetPattern());
+    struct Case
+    {
+        double lugs, crown, turn;
+        double xHalf, yLow, yHigh;
+    };
+    const Case cases[] = {
+        {25, 70, 0, 35, -60, 0},
+        {25, 25, 0, 12.5, -60, 0},
+        {25, 70, 180, 35, 0, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crown);
+        Pattern3D model(t);
+        t->AddHousingHalf(&model, Point3D(0, 0, 0), 50, 60, c.lugs, c.crown, 20, 2, 10, c.turn);
+        Point3D low, high, centre;
+        model.GetBounds(low, high, centre, nullptr);
+        EXPECT_NEAR(-c.xHalf, low.x, 1e-9);
+        EXPECT_NEAR(c.xHalf, high.x, 1e-9);
+        EXPECT_NEAR(c.yLow, low.y, 1e-9);
+        EXPECT_NEAR(c.yHigh, high.y, 1e-9);
+        EXPECT_NEAR(-80, low.z, 1e-9);
+        EXPECT_NEAR(80, high.z, 1e-9);
+        EXPECT_GT(ModelSurfaceArea(model), 0);
+    }
+}
