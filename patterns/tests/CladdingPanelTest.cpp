@@ -535,3 +535,34 @@ TEST(CladdingPanel, CutoutsAlongTheEdges)
         EXPECT_EQ("", FaultText(CheckDevelopment(*p, DevelopmentCheckInput())));
     }
 }
+
+// A row at its automatic distance on the right edge's second segment lies
+// half that segment's length in from the reference line.
+TEST(CladdingPanel, HoleRowAtItsAutomaticDistance)
+{
+    BenchDatabase database;
+    BenchItem item(966);
+    CladdingPanel* p = dynamic_cast<CladdingPanel*>(item.GetPattern());
+    p->EditOptions(nullptr);
+    p->GetOptionValue(18) = 2;   // segment 2
+    p->GetOptionValue(19) = 2;   // the right edge
+    ASSERT_TRUE(item.Check());
+    ASSERT_TRUE(item.Develop());
+    std::vector<double> xs, ys;
+    Part* part = p->parts->At(0);
+    for (int32_t i = 0; i < part->Count(); ++i) {
+        Island* island = part->islands.Items()[i];
+        if (island && island->cutSide == 1) {
+            Box2D box;
+            island->GetBounds(box, 0);
+            xs.push_back((box.Min().X() + box.Max().X()) / 2);
+            ys.push_back((box.Min().Y() + box.Max().Y()) / 2);
+        }
+    }
+    ASSERT_EQ(2u, xs.size());
+    // Half of dim 22 (40) from the blank's right edge; positions 50 and 150
+    // up from the face's lower boundary (41).
+    EXPECT_NEAR(592 - 20, xs[0], 1e-6);
+    EXPECT_NEAR(41 + 50, ys[0], 1e-6);
+    EXPECT_NEAR(41 + 150, ys[1], 1e-6);
+}
