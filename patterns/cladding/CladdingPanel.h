@@ -68,6 +68,8 @@ public:
     // The summed area of the flange faces and the panel face.
     double FacesArea() const;
 
+    // The tabs or notch strips that the corner tools add to the flanges.
+    void AddCornerFills(Pattern3D* model);
     void DevelopFoldLines(CladdingCornerTool& start, CladdingCornerTool& end, double edgeAngle);
     void DevelopOutline();
     void DevelopCutouts();

@@ -340,7 +340,8 @@ TEST(CladdingPanel, DevelopsOverATableOfPanels)
         CheckModel(*model, modelInput, result);
         EXPECT_EQ(0, result.nonFinite);
         EXPECT_TRUE(result.endsMatch);
-        EXPECT_NEAR(p->FacesArea(), ModelSurfaceArea(*model), 1e-6 * p->FacesArea());
+        // Folded up, the blank is the model: faces, tabs and notch strips.
+        EXPECT_NEAR(DevelopedArea(p->parts), ModelSurfaceArea(*model), 1e-6 * p->FacesArea());
         EXPECT_EQ("", item.RoundTrip());
     }
 }
