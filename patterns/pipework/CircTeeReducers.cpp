@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/VokMath.h"
+#include "item/ConnDef.h"
 #include "item/ItemStruct.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternOption.h"
@@ -198,6 +199,7 @@ double CircTeeReducers::ResolveMainDiameter(bool apply)
 {
     const PatternDim* dim = GetDim(DimMain);
     double main = dim ? dim->value : 0;
+    int32_t chosen = -1;   // the item connector of the end that gave it
     if (main == PatternDim::ChoiceBase) {
         double sizes[4] = {GetDimValueOrZero(4), GetDimValueOrZero(9), GetDimValueOrZero(1),
                            branchCount == 2 ? GetDimValueOrZero(16) : 0};
@@ -207,10 +209,18 @@ double CircTeeReducers::ResolveMainDiameter(bool apply)
             if (sizes[i] > sizes[best])   // ties stay with the earlier end
                 best = i;
         main = sizes[best];
+        const int32_t connectors[4] = {1, 2, 0, 4};
+        chosen = connectors[best];
     }
     if (!apply)
         return main;
     SetDimFixedValue(DimMainInUse, main);
+    if (chosen >= 0 && item) {
+        ConnDef* mainEnd = item->GetConnector(3, false);
+        ConnDef* from = item->GetConnector(chosen, false);
+        if (mainEnd && from)
+            mainEnd->endSize = from->endSize;
+    }
     const double adjusted = AdjustSizeForConnector(main, 1, 0, 4, 0);
     return adjusted > 0 ? adjusted : main;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "item/ConnDef.h"
+#include "item/ItemStruct.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model3d/ModelChecks.h"
 #include "patterns/model3d/Pattern3D.h"
@@ -80,6 +82,17 @@ TEST(CircTeeReducers, MainDiameterChoiceTakesTheLargestEnd)
         EXPECT_EQ(c.main, t->mainDiameter);
         EXPECT_EQ(c.main, t->GetDimValue(CircTeeReducers::DimMainInUse));
     }
+    // The main pipe's connector record takes the size the chosen end's
+    // record carries.
+    BenchItem item(2966);
+    CircTeeReducers* t = dynamic_cast<CircTeeReducers*>(item.GetPattern());
+    t->SetUpConnectors();
+    ASSERT_GE(item.GetItem()->CountConnectors(false, false), 4);
+    CtApply(t, {{4, 450, false}});
+    t->SetInputDimValue(0, PatternDim::ChoiceBase);
+    item.GetItem()->GetConnector(1, false)->endSize = 123;
+    t->ComputeGeometry();
+    EXPECT_EQ(123, item.GetItem()->GetConnector(3, false)->endSize);
 }
 
 // Over sizes, both numbers and every option that changes the
