@@ -18,6 +18,9 @@ void CladdingPanel::Develop()
 {
     Calculate(0);
     ResetParts(1, 0);
+    // Each development places its points afresh: without a cut-out the
+    // hole rows would otherwise add to the last run's entries every time.
+    placedEdges.RemoveAll();
     StartPart();
     struct FoldRow
     {

@@ -427,6 +427,10 @@ TEST(CladdingPanel, HoleRows)
         if (part->islands.Items()[i] && part->islands.Items()[i]->cutSide == 1)
             ++holes;
     EXPECT_EQ(8, holes);   // on the left and the right edge
+    // Developing again places the same points, not more.
+    EXPECT_EQ(8, p->placedEdges.Count());
+    ASSERT_TRUE(item.Develop());
+    EXPECT_EQ(8, p->placedEdges.Count());
     EXPECT_EQ("", item.RoundTrip());
 
     // A count read from a file that claims more rows than the dims hold
