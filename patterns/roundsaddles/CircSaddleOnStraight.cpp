@@ -19,12 +19,12 @@
 
 namespace {
 
-constexpr int32_t kLen = PatternDim::UnitLength;
-constexpr int32_t kAng = PatternDim::UnitNone;
-constexpr double kChoice = PatternDim::ChoiceBase;
+constexpr int32_t kCSOSLen = PatternDim::UnitLength;
+constexpr int32_t kCSOSAng = PatternDim::UnitNone;
+constexpr double kCSOSChoice = PatternDim::ChoiceBase;
 constexpr double kNotGiven = 2147483647.0;
 
-bool IsOneOf(int32_t n, std::initializer_list<int32_t> list)
+bool CSOSIsOneOf(int32_t n, std::initializer_list<int32_t> list)
 {
     for (int32_t v : list)
         if (v == n)
@@ -44,20 +44,20 @@ CircSaddleOnStraight::CircSaddleOnStraight(int32_t patternNumber) : saddleElemen
     const int32_t n = number;
     if (n == 81)
         SetDimNotUsed(1, true);
-    if (IsOneOf(n, {379, 383, 384}))
+    if (CSOSIsOneOf(n, {379, 383, 384}))
         SetDimNotUsed(3, true);
     if (n != 311)
         for (int32_t i : {6, 9, 10})
             SetDimNotUsed(i, true);
-    if (IsOneOf(n, {311, 379, 383, 384}))
+    if (CSOSIsOneOf(n, {311, 379, 383, 384}))
         SetDimNotUsed(7, true);
     if (n == 311)
         SetDimNotUsed(8, true);
-    if (IsOneOf(n, {81, 311, 379, 383, 384}))
+    if (CSOSIsOneOf(n, {81, 311, 379, 383, 384}))
         SetDimNotUsed(11, true);
-    if (IsOneOf(n, {81, 379, 886}))
+    if (CSOSIsOneOf(n, {81, 379, 886}))
         SetDimFixedValue(12, 0);
-    if (IsOneOf(n, {63, 98, 383, 384}))
+    if (CSOSIsOneOf(n, {63, 98, 383, 384}))
         SetDimNotUsed(12, true);
     if (n != 832) {
         SetDimFixedValue(13, 90);
@@ -99,24 +99,24 @@ void CircSaddleOnStraight::DeclareParameters()
             delete o;
     };
     const int32_t n = number;
-    dim(0, 300, 1087, kLen);
-    dim(1, n == 62 || n == 63 ? 800 : 500, 1089, kLen);
-    dim(2, 50, 119, kLen);
-    dim(3, 50, 77, kLen);
+    dim(0, 300, 1087, kCSOSLen);
+    dim(1, n == 62 || n == 63 ? 800 : 500, 1089, kCSOSLen);
+    dim(2, 50, 119, kCSOSLen);
+    dim(3, 50, 77, kCSOSLen);
     for (int32_t slot = 0; slot < 2; ++slot) {
         const int32_t b = slot == 0 ? 4 : 15;
-        dim(b, 200, 1088, kLen);
-        dim(b + 1, n == 311 ? 200 : 100, 1090, kLen);
-        dim(b + 2, 400, 1118, kLen);
-        dim(b + 3, 45, 3, kAng);
-        dim(b + 4, 45, 3, kAng);
-        dim(b + 5, 125, 1014, kLen);
-        dim(b + 6, 125, 1014, kLen);
+        dim(b, 200, 1088, kCSOSLen);
+        dim(b + 1, n == 311 ? 200 : 100, 1090, kCSOSLen);
+        dim(b + 2, 400, 1118, kCSOSLen);
+        dim(b + 3, 45, 3, kCSOSAng);
+        dim(b + 4, 45, 3, kCSOSAng);
+        dim(b + 5, 125, 1014, kCSOSLen);
+        dim(b + 6, 125, 1014, kCSOSLen);
         // 98 has the foot centred: at 200 it would run off its shorter body.
-        dim(b + 7, n == 832 ? 50 : n == 98 ? kChoice : 200, 1048, kLen);
-        dim(b + 8, 0, 967, kLen);
-        dim(b + 9, slot == 0 ? 90 : 270, 1091, kAng);
-        dim(b + 10, 50, 1380, kLen);
+        dim(b + 7, n == 832 ? 50 : n == 98 ? kCSOSChoice : 200, 1048, kCSOSLen);
+        dim(b + 8, 0, 967, kCSOSLen);
+        dim(b + 9, slot == 0 ? 90 : 270, 1091, kCSOSAng);
+        dim(b + 10, 50, 1380, kCSOSLen);
     }
     static const int32_t sizes[] = {113, 114, 115, -1};
     static const int32_t bodyPieces[] = {1131, 990, 991, -1};
@@ -127,17 +127,17 @@ void CircSaddleOnStraight::DeclareParameters()
     option(new (std::nothrow) PatternSelectOption(0, 0, 1506, sizes));
     option(new (std::nothrow) PatternSelectOption(1, 0, 1507, sizes));
     option(new (std::nothrow) PatternSelectOption(2, 0, 1507, sizes));
-    option(new (std::nothrow) PatternRealOption(3, 0, -100, 100, 1733, kLen));
-    option(new (std::nothrow) PatternRealOption(4, 0, 0, 100, 2307, kLen));
-    option(new (std::nothrow) PatternRealOption(5, 0, 0, 100, 2306, kLen));
-    option(new (std::nothrow) PatternRealOption(6, 0, 0, 360, 98, kAng));
+    option(new (std::nothrow) PatternRealOption(3, 0, -100, 100, 1733, kCSOSLen));
+    option(new (std::nothrow) PatternRealOption(4, 0, 0, 100, 2307, kCSOSLen));
+    option(new (std::nothrow) PatternRealOption(5, 0, 0, 100, 2306, kCSOSLen));
+    option(new (std::nothrow) PatternRealOption(6, 0, 0, 360, 98, kCSOSAng));
     option(new (std::nothrow) PatternSelectOption(7, 1, 1127, bodyPieces));
     option(new (std::nothrow) PatternSelectOption(8, 2, 1126, saddlePieces));
     option(new (std::nothrow) PatternSelectOption(9, 0, 1693, seamPlaces));
     option(new (std::nothrow) PatternSelectOption(10, 0, 3859, marks));
     option(new (std::nothrow) PatternSelectOption(11, 0, 1123, yesNo));
-    option(new (std::nothrow) PatternIntegerOption(12, 1, 1, 3, 4606, kAng));
-    option(new (std::nothrow) PatternIntegerOption(13, 2, 1, 3, 4607, kAng));
+    option(new (std::nothrow) PatternIntegerOption(12, 1, 1, 3, 4606, kCSOSAng));
+    option(new (std::nothrow) PatternIntegerOption(13, 2, 1, 3, 4607, kCSOSAng));
 }
 
 void CircSaddleOnStraight::SetUpParameters()
@@ -171,7 +171,7 @@ void CircSaddleOnStraight::SetUpParameters()
     }
     if (n == 62)
         MakeDimInput(12, false);
-    developsWrapped = IsOneOf(n, {81, 379, 383, 384}) ? 1 : 0;
+    developsWrapped = CSOSIsOneOf(n, {81, 379, 383, 384}) ? 1 : 0;
     if (n != 311 && n != 832)
         FixOption(9, true);
     if (!developsWrapped)
@@ -183,7 +183,7 @@ void CircSaddleOnStraight::SetUpParameters()
     if (!HasBody()) {
         for (int32_t i : {1, 2, 3})
             SetDimNotUsed(i, true);
-        SetDimFixedValue(11, kChoice);
+        SetDimFixedValue(11, kCSOSChoice);
         for (int32_t i : {7, 12, 13})
             FixOption(i, true);
         MakeDimInput(12, false);
@@ -203,7 +203,7 @@ void CircSaddleOnStraight::SetUpConnectors()
 
 bool CircSaddleOnStraight::CanDoubleWall()
 {
-    return IsOneOf(number, {62, 311, 379, 832, 886});
+    return CSOSIsOneOf(number, {62, 311, 379, 832, 886});
 }
 
 CircSaddleElement* CircSaddleOnStraight::FirstSaddle() const
@@ -245,7 +245,7 @@ void CircSaddleOnStraight::MakeSaddleElements()
         double h1 = IsDimUsed(b + 5) ? GetDimValue(b + 5) : kNotGiven;
         double h2 = IsDimUsed(b + 6) ? GetDimValue(b + 6) : kNotGiven;
         double d = IsDimUsed(b + 8) ? GetDimValue(b + 8) : 0;
-        if (IsOneOf(n, {63, 383, 384})) {
+        if (CSOSIsOneOf(n, {63, 383, 384})) {
             h2 = bodyDiameter / 2;
             d = -(bodyDiameter / 2 - e / 2);
         }
@@ -304,7 +304,7 @@ void CircSaddleOnStraight::Calculate(int32_t)
         bodyLength = 0;
     extension1 = HasBody() ? GetEndSize(2, 1, 0, 0) : 0;
     extension2 = HasBody() ? (IsDimUsed(3) ? GetEndSize(3, 2, 0, 0) : extension1) : 0;
-    hasTwoElements = IsOneOf(number, {379, 383, 832}) ? 1 : 0;
+    hasTwoElements = CSOSIsOneOf(number, {379, 383, 832}) ? 1 : 0;
     isMirrored = number == 379 || number == 383 ? 1 : 0;
     if (!std::isfinite(bodyDiameter) || !std::isfinite(bodyLength))
         return;
@@ -726,8 +726,8 @@ bool CircSaddleOnStraight::SetFromValueList(const double* values)
                                        14, 19, 4,  11, 12, 6,  8,  8,  19, 16, 13, 14, 7};
     for (int32_t i = 0; i < 26; ++i)
         SetDimFromList(places[i], i, values);
-    if (number == 62 && values[22] != kChoice && values[22] != 0 && IsDimInput(11))
-        GetDimValue(11) = kChoice;
+    if (number == 62 && values[22] != kCSOSChoice && values[22] != 0 && IsDimInput(11))
+        GetDimValue(11) = kCSOSChoice;
     SetOptionFromList(1, 0, values);
     SetOptionFromList(2, 1, values);
     SetOptionFromList(2, 2, values);
@@ -754,7 +754,7 @@ void CircSaddleOnStraight::FromAlternateDims()
     for (int32_t s : {5, 16}) {
         const double s0 = GetDimValue(s);
         GetDimValue(s) = s0 + big / 2;
-        if (GetDimValue(s + 6) < kChoice)
+        if (GetDimValue(s + 6) < kCSOSChoice)
             GetDimValue(s + 6) += s0 * TanDeg(GetDimValue(s + 2)) + GetDimValue(s - 1) / 2;
     }
 }
@@ -764,7 +764,7 @@ void CircSaddleOnStraight::ToAlternateDims()
     const double big = GetDimValue(0);
     for (int32_t s : {5, 16}) {
         GetDimValue(s) -= big / 2;
-        if (GetDimValue(s + 6) < kChoice)
+        if (GetDimValue(s + 6) < kCSOSChoice)
             GetDimValue(s + 6) -= GetDimValue(s) * TanDeg(GetDimValue(s + 2)) + GetDimValue(s - 1) / 2;
     }
 }
