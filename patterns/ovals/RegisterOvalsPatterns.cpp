@@ -1,0 +1,8 @@
+// The oval fittings family: binds its fittings to their pattern numbers.
+#include "patterns/model/PatternClassTable.h"
+#include "patterns/ovals/OvalStraight.h"
+
+void RegisterOvalsPatterns(PatternClassTable& table)
+{
+    table.BindClass<OvalStraight>();
+}
