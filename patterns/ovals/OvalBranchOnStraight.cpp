@@ -366,14 +366,15 @@ void OvalBranchOnStraight::PrepareBranch(int32_t i)
     b.endLength = IsDimUsed(k + 12) ? GetEndSize(k + 12, end, 0, 0) : 0;
     b.length = GetDimValue(k + 7);
     const double s = SinDeg(b.angle);
-    if (GetDimChoice(k + 9) == 0)
+    const bool centred = std::isfinite(GetDimValue(k + 9)) && GetDimChoice(k + 9) == 0;
+    if (centred)
         b.centrePos = (L - w / s) / 2;
     else
         b.centrePos = IsDimUsed(k + 9) ? GetDimValue(k + 9) : 2 * GetUnitScale();
     SetDimResolvedValue(k + 9, b.centrePos);
     if (UsesAlternateDims()) {
         b.length -= (w / 2) / TanDeg(b.angle) + (W / 2) / s;
-        if (GetDimChoice(k + 9) != 0)
+        if (!centred)
             b.centrePos += (W / 2) / TanDeg(b.angle) - (w / 2) / s;
     }
     b.made = std::isfinite(b.length + b.centrePos + b.angle + b.rotation + b.offset);
@@ -435,7 +436,7 @@ void OvalBranchOnStraight::Calculate(int32_t)
         PrepareBranch(i);
     bodyPieces = BoPieces(GetOptionValue(0));
     branchPieces = BoPieces(GetOptionValue(1));
-    if (!IsOptionUsed(4)) {
+    if (!IsOptionUsed(4) || !std::isfinite(GetOptionValue(4))) {
         seamPos = 90;
     } else {
         switch (GetOptionChoice(4)) {
@@ -485,6 +486,8 @@ int32_t OvalBranchOnStraight::CheckDims(int32_t)
             return k + 8;
         if (!IsDimInRange(k + 7, 0, m))
             return k + 7;
+        if (!IsDimInRange(k + 9, -m, m))
+            return k + 9;
     }
     if (number == 889)
         for (int32_t i : {21, 22})

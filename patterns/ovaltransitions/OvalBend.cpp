@@ -483,15 +483,20 @@ void OvalBend::Calculate(int32_t)
     for (int32_t i = 15; i <= 17; ++i)
         SetDimFixed(i, false);
     SetDimFixedValue(7, 0);
-    seamCode = GetOptionValue(2);
-    option7Value = GetOptionValue(7);
+    // Values read from a file stay within their options' ranges.
+    auto bounded = [this](int32_t option, int32_t low, int32_t high) {
+        const double v = GetOptionValue(option);
+        return std::isfinite(v) ? std::max(low, std::min(high, int32_t(v))) : low;
+    };
+    seamCode = bounded(2, 0, 3);
+    option7Value = bounded(7, 0, 90);
     const double pieces = GetOptionValue(6);
     pieceCount = std::isfinite(pieces) ? std::max(1, std::min(4, int32_t(pieces) + 1)) : 1;
     if (pieceCount == 3)
         pieceCount = 4;
     separateGores = GetOptionValue(3) == 1 ? 1 : 0;
-    groupFirst = int32_t(GetOptionValue(4));
-    groupLast = int32_t(GetOptionValue(5));
+    groupFirst = bounded(4, 0, MaxGores);
+    groupLast = bounded(5, 0, MaxGores);
 }
 
 int32_t OvalBend::CheckDims(int32_t)

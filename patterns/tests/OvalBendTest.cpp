@@ -340,3 +340,26 @@ TEST(OvalBend, OlderItemsGainTheirLaterParameters)
     EXPECT_EQ(600, item.GetPattern()->GetDimValue(1));
     EXPECT_EQ(0, item.GetPattern()->GetDim(0)->position);
 }
+
+// Values a file may hold beyond the options' ranges still make a bend.
+TEST(OvalBend, StoredOptionsBeyondTheirRanges)
+{
+    BenchDatabase database;
+    const double nan = std::nan("");
+    struct Case { int32_t option; double value; };
+    const Case cases[] = {{0, 1e9}, {0, -4}, {0, nan}, {2, 17}, {2, nan}, {4, 1e12},
+                          {5, nan}, {6, 9}, {7, nan}, {7, 1e9}, {10, 1e9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.option) + " " + std::to_string(c.value));
+        BenchItem item(107);
+        OvalBend* bend = ObBend(item);
+        ASSERT_NE(nullptr, bend);
+        bend->GetOptionValue(c.option) = c.value;
+        EXPECT_EQ(-1, bend->CheckDims(0));
+        EXPECT_GE(bend->goreCount, OvalBend::MinGores);
+        EXPECT_LE(bend->goreCount, OvalBend::MaxGores);
+        EXPECT_TRUE(item.Develop());
+        EXPECT_EQ("", FaultText(NonFiniteFaults(bend->parts)));
+        EXPECT_NE(nullptr, item.Build3D());
+    }
+}

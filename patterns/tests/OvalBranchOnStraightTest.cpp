@@ -242,6 +242,8 @@ TEST(OvalBranchOnStraight, BadDimsAreReported)
         {"second branch deeper than the body", 358, {{14, 310, false}}, 14},
         {"branch along the body", 831, {{8, 0, false}}, 8},
         {"branch length not a number", 831, {{7, nan, false}}, 7},
+        {"branch position not a number", 831, {{17, nan, false}}, 17},
+        {"seam position not a number", 831, {{4, nan, true}}, -1},
         {"reducer of no width", 889, {{21, 0, false}}, 21},
         {"no second branch", 831, {{13, 0, false}}, -1},
     };
