@@ -7,6 +7,7 @@
 #include <new>
 
 #include "item/ConnDef.h"
+#include "patterns/elements/OvalSplitter.h"
 #include "patterns/elements/SegmentBend.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternOption.h"
@@ -28,6 +29,7 @@ double ObTan(double degrees)
 
 OvalBend::OvalBend(int32_t patternNumber)
 {
+    splitters.SetOwns(true);
     if (patternNumber == 0)
         return;
     number = patternNumber;
@@ -49,6 +51,47 @@ void OvalBend::ClearElements()
 {
     delete element;
     element = nullptr;
+    splitters.DeleteAll(true);
+}
+
+bool OvalBend::IsInnerSkinPass() const
+{
+    if (!IsItemDoubleWalled())
+        return true;
+    return IsDimSideOutside() ? secondSkinPass != 0 : secondSkinPass == 0;
+}
+
+void OvalBend::MakeSplitters()
+{
+    const double m = GetOptionValue(10);
+    splitterCount = std::isfinite(m) ? std::max(0, std::min(100, int32_t(m))) : 0;
+    splitterDistance = GetOptionValue(11);
+    splitterShape = GetOptionValue(12);
+    splitterShapeKind = GetOptionValue(13) == 1;
+    segmentedSplitters = GetOptionValue(14) == 1;
+    if (!HasSplitterOptions() || !IsInnerSkinPass() || !element || splitterCount == 0)
+        return;
+    // The segmented splitters follow the gores; none are made here.
+    if (segmentedSplitters)
+        return;
+    double s = splitterDistance;
+    if (s == kObChoice || !std::isfinite(s))
+        s = width / 4;
+    // Beyond half the width from the middle joint a vane leaves the bend
+    // (the throat radius and the width would allow far more).
+    if (s > width / 2)
+        s = width / 2;
+    splitterDistance = s;
+    if (!(s > 0))
+        return;
+    for (int32_t j = 0; j < splitterCount; ++j) {
+        splitters.InsertAt(new (std::nothrow) OvalSplitter(this, width / 2, depth / 2, s, 90,
+                                                           angle / 2 + 90, angle, 0),
+                           -1);
+        splitters.InsertAt(new (std::nothrow) OvalSplitter(this, width / 2, depth / 2, s,
+                                                           90 - angle / 2, 90, angle, 0),
+                           -1);
+    }
 }
 
 Pattern* OvalBend::GetMainElement()
@@ -461,6 +504,7 @@ void OvalBend::Calculate(int32_t)
             element->keepJoints = 1;
     }
     SetUpSplitterOptions();
+    MakeSplitters();
 
     // The heel branch place (the three-gore bend).
     branchWidth = GetDimValue(6);
@@ -548,5 +592,10 @@ double OvalBend::SurfaceArea()
     const double r = element->sideRadius1, g =
         2 * kObPi * r + 2 * (width - 2 * r) + 2 * (depth - 2 * r);
     const double step = element->centreRadius * ObTan(element->halfGoreAngle);
-    return g * (2 * (element->Gores() - 1) * step + extension2 + extension3);
+    double area = g * (2 * (element->Gores() - 1) * step + extension2 + extension3);
+    PlaceSplitters(nullptr);
+    for (int32_t i = 0; i < splitters.Count(); ++i)
+        if (OvalSplitter* splitter = splitters.At(i))
+            area += splitter->SurfaceArea();
+    return area;
 }

@@ -8,10 +8,12 @@
 
 #include <cstdint>
 
+#include "core/DynPtrArray.h"
 #include "geometry/kernel/Point3D.h"
 #include "patterns/base/Pattern.h"
 
 class OvalSegmentBend;
+class OvalSplitter;
 
 class OvalBend : public Pattern
 {
@@ -76,6 +78,12 @@ public:
     int32_t separateGores = 0;
     int32_t groupFirst = 0, groupLast = 0;
     int32_t splitState = 0;
+    // Splitters: the count of pairs, their distance and shape settings, and
+    // the plain pairs (first half, second half) in order.
+    int32_t splitterCount = 0;
+    double splitterDistance = 0, splitterShape = 0;
+    bool splitterShapeKind = false, segmentedSplitters = false;
+    DynPtrArray<OvalSplitter> splitters;   // owning
     // The heel branch place of the three-gore bend.
     double branchWidth = 0, branchDepth = 0, branchAlong = 0, branchAcross = 0;
     double heelTerm = 0, branchBase = 0, branchHeight = 0;
@@ -85,6 +93,12 @@ private:
     bool HasParameters() { return GetDimCount() >= 18 && GetOptionCount() >= 18; }
     void ClearElements();
     void SetUpSplitterOptions();
+    void MakeSplitters();
+    // The plain pairs placed at the middle joint: into the model, or with
+    // none only their arc offsets set.
+    void PlaceSplitters(Pattern3D* model);
+    void DevelopSplitters();
+    bool IsInnerSkinPass() const;
     // Parts beyond the sheet of the item's material and gauge.
     bool HasOversizedParts();
     // The next split group to try; false when the search is over.

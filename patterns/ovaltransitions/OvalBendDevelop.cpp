@@ -10,6 +10,7 @@
 #include "database/VokDatabase.h"
 #include "geometry/flat/Part.h"
 #include "patterns/ductend/DevelopPasser.h"
+#include "patterns/elements/OvalSplitter.h"
 #include "patterns/elements/SegmentBend.h"
 #include "patterns/model3d/Pattern3D.h"
 
@@ -99,7 +100,63 @@ void OvalBend::Develop()
         element->Develop(args);
         element->OutputParts(-1, nullptr, 0, 0);
         if (!NextSplitGroup())
-            return;
+            break;
+    }
+    DevelopSplitters();
+}
+
+void OvalBend::PlaceSplitters(Pattern3D* model)
+{
+    const int32_t q = splitters.Count() / 2;
+    if (q == 0 || !element)
+        return;
+    // The centre of the middle joint: joint j lies at Rc / cos h from the
+    // bend centre, at 180 - (2j - 1) h.
+    const double h = element->halfGoreAngle, rc = element->centreRadius;
+    const Point3D cn = origin + Point3D(rc, 0, 0);
+    auto joint = [&](int32_t j) {
+        return cn.PolarXY(rc / std::cos(h * kObdPi / 180), 180 - (2 * j - 1) * h);
+    };
+    const int32_t n = element->Gores();
+    Point3D m = joint(n / 2);
+    if (n % 2 == 1) {
+        const Point3D a = joint(n / 2 + 1), b = joint(n / 2);
+        m = Point3D((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2);
+    }
+    const double s = splitterDistance;
+    const double d = q > 1 ? width / 2 : s, e = q > 1 ? (width - s) / (q - 1) : 0;
+    for (int32_t j = 0; j < q; ++j) {
+        const Point3D at(m.x + d - j * e, m.y - d + j * e, m.z);
+        const double v = (m.y - d + j * e) - (width / 2 + radius);
+        OvalSplitter* first = splitters.At(2 * j);
+        OvalSplitter* second = splitters.At(2 * j + 1);
+        if (first)
+            first->offset = v;
+        if (second)
+            second->offset = v;
+        if (!model)
+            continue;
+        if (first)
+            first->Build3D(model, at, v, 0, 0, 90 - element->angle, 1, 0, 0);
+        if (second)
+            second->Build3D(model, at, v, 0, 0, 90, 0, 1, 0);
+    }
+}
+
+void OvalBend::DevelopSplitters()
+{
+    PlaceSplitters(nullptr);
+    DevelopPasser passer;
+    passer.AddReal(splitterShape);
+    for (int32_t j = 0; 2 * j + 1 < splitters.Count(); ++j) {
+        OvalSplitter* first = splitters.At(2 * j);
+        OvalSplitter* second = splitters.At(2 * j + 1);
+        if (!first || !second)
+            continue;
+        VokText name;
+        name.Format(u"Splitter %i", j + 1);
+        first->DevelopJoined(second, &passer, 0);
+        first->OutputParts(-1, &name, 0, 0);
     }
 }
 
@@ -122,6 +179,7 @@ void OvalBend::Build3D(Pattern3D* model)
         args.endCode = 3;
     }
     element->BuildInto(target, args);
+    PlaceSplitters(target);
     if (!WantsDimAnnotations())
         return;
     const double w = width, d = depth, r = radius, a = angle;

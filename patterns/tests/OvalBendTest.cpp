@@ -8,6 +8,7 @@
 #include "geometry/flat/Part.h"
 #include "item/ConnDef.h"
 #include "item/ItemStruct.h"
+#include "patterns/elements/OvalSplitter.h"
 #include "patterns/elements/SegmentBend.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternFactory.h"
@@ -362,4 +363,87 @@ TEST(OvalBend, StoredOptionsBeyondTheirRanges)
         EXPECT_EQ("", FaultText(NonFiniteFaults(bend->parts)));
         EXPECT_NE(nullptr, item.Build3D());
     }
+}
+
+// Plain splitter pairs of a two-gore right-angle bend: each pair one part
+// named by its number, inside the bend, developed to its own area.
+TEST(OvalBend, PlainSplitterPairsStandInTheBend)
+{
+    BenchDatabase database;
+    struct Case { int32_t number; double pairs, distance; int32_t made; };
+    const Case cases[] = {
+        {106, 1, PatternDim::ChoiceBase, 1},   // at a quarter of the width
+        {107, 3, 100, 3},
+        {107, 1, 99999, 1},                    // cut to half the width
+        {107, 1, -5, 0},                       // a file's distance below nothing
+        {108, 2, PatternDim::ChoiceBase, 0},   // no splitters on 108
+        {109, 2, PatternDim::ChoiceBase, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.number) + " " + std::to_string(c.pairs));
+        BenchItem item(c.number);
+        OvalBend* bend = ObBend(item);
+        ASSERT_NE(nullptr, bend);
+        bend->GetOptionValue(0) = 2;
+        bend->GetOptionValue(10) = c.pairs;
+        bend->GetOptionValue(11) = c.distance;
+        bend->GetOptionValue(14) = 0;
+        ASSERT_EQ(-1, bend->CheckDims(0));
+        EXPECT_EQ(2 * c.made, bend->splitters.Count());
+        if (c.made == 0) {
+            EXPECT_TRUE(item.Develop());
+            continue;
+        }
+        const std::string picture = "oval-bend-splitters-" + std::to_string(&c - cases) + ".png";
+        EXPECT_FALSE(bend->GetOption(14)->hidden);
+        EXPECT_LE(bend->splitterDistance, bend->width / 2);
+        if (c.distance == PatternDim::ChoiceBase && c.made == 1) {
+            EXPECT_EQ(bend->width / 4, bend->splitterDistance);
+        }
+        DevelopmentCheckInput input;
+        input.surfaceArea = bend->SurfaceArea();
+        EXPECT_EQ("", FaultText(CheckDevelopment(*bend, input)));
+        EXPECT_TRUE(WritePartsPicture(bend->parts, picture.c_str()));
+        int32_t named = 0;
+        for (int32_t i = 0; i < bend->GetPartCount(); ++i) {
+            const VokText caption = bend->parts->At(i)->GetCaption(false);
+            for (int32_t j = 1; j <= c.made; ++j) {
+                VokText expected;
+                expected.Format(u"Splitter %i", j);
+                if (caption == expected)
+                    ++named;
+            }
+        }
+        EXPECT_EQ(c.made, named);
+        Pattern3D* model = item.Build3D();
+        ASSERT_NE(nullptr, model);
+        ModelCheckResult result;
+        CheckModel(*model, ModelCheckInput(), result);
+        EXPECT_EQ(0, result.nonFinite);
+        // Every vane point lies within the bend's box.
+        const double w = bend->width, d = bend->depth, rc = bend->element->centreRadius;
+        for (int32_t i = 0; i < bend->splitters.Count(); ++i) {
+            OvalSplitter* vane = bend->splitters.At(i);
+            ASSERT_NE(nullptr, vane);
+            ASSERT_GT(vane->edgeA.Count(), 1);
+            for (int32_t k = 0; k < vane->edgeA.Count(); ++k) {
+                for (const Point3D& p : {vane->edgeA.At(k), vane->edgeB.At(k)}) {
+                    EXPECT_GE(p.x, -w / 2 - 1e-6);
+                    EXPECT_LE(p.x, rc + bend->extension3 + 1e-6);
+                    EXPECT_GE(p.y, -bend->extension2 - 1e-6);
+                    EXPECT_LE(p.y, rc + w / 2 + 1e-6);
+                    EXPECT_LE(std::fabs(p.z), d / 2 + 1e-6);
+                }
+            }
+        }
+    }
+    // With more than two gores the splitters are the segmented ones.
+    BenchItem gores(106);
+    OvalBend* bend = ObBend(gores);
+    ASSERT_NE(nullptr, bend);
+    bend->GetOptionValue(10) = 2;
+    bend->Calculate(0);
+    EXPECT_TRUE(bend->GetOption(14)->hidden);
+    EXPECT_EQ(1, bend->GetOptionValue(14));
+    EXPECT_FALSE(bend->GetOption(13)->hidden);
 }
