@@ -8,6 +8,7 @@
 
 #include "item/ConnDef.h"
 #include "patterns/elements/OvalSplitter.h"
+#include "patterns/elements/SegBendSplitters.h"
 #include "patterns/elements/SegmentBend.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternOption.h"
@@ -52,6 +53,8 @@ void OvalBend::ClearElements()
     delete element;
     element = nullptr;
     splitters.DeleteAll(true);
+    delete segmented;
+    segmented = nullptr;
 }
 
 bool OvalBend::IsInnerSkinPass() const
@@ -71,9 +74,11 @@ void OvalBend::MakeSplitters()
     segmentedSplitters = GetOptionValue(14) == 1;
     if (!HasSplitterOptions() || !IsInnerSkinPass() || !element || splitterCount == 0)
         return;
-    // The segmented splitters follow the gores; none are made here.
-    if (segmentedSplitters)
+    if (segmentedSplitters) {
+        segmented = new (std::nothrow)
+            SegBendSplitters(this, element, splitterCount, splitterShape, splitterShapeKind);
         return;
+    }
     double s = splitterDistance;
     if (s == kObChoice || !std::isfinite(s))
         s = width / 4;
@@ -594,6 +599,10 @@ double OvalBend::SurfaceArea()
     const double step = element->centreRadius * ObTan(element->halfGoreAngle);
     double area = g * (2 * (element->Gores() - 1) * step + extension2 + extension3);
     PlaceSplitters(nullptr);
+    if (segmented) {
+        BuildJointsForSplitters();
+        area += segmented->SurfaceArea();
+    }
     for (int32_t i = 0; i < splitters.Count(); ++i)
         if (OvalSplitter* splitter = splitters.At(i))
             area += splitter->SurfaceArea();

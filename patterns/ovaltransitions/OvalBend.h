@@ -14,6 +14,7 @@
 
 class OvalSegmentBend;
 class OvalSplitter;
+class SegBendSplitters;
 
 class OvalBend : public Pattern
 {
@@ -84,6 +85,7 @@ public:
     double splitterDistance = 0, splitterShape = 0;
     bool splitterShapeKind = false, segmentedSplitters = false;
     DynPtrArray<OvalSplitter> splitters;   // owning
+    SegBendSplitters* segmented = nullptr;  // owned
     // The heel branch place of the three-gore bend.
     double branchWidth = 0, branchDepth = 0, branchAlong = 0, branchAcross = 0;
     double heelTerm = 0, branchBase = 0, branchHeight = 0;
@@ -98,6 +100,8 @@ private:
     // none only their arc offsets set.
     void PlaceSplitters(Pattern3D* model);
     void DevelopSplitters();
+    // The bend's joint profiles for the segmented splitters, without a model.
+    void BuildJointsForSplitters();
     bool IsInnerSkinPass() const;
     // Parts beyond the sheet of the item's material and gauge.
     bool HasOversizedParts();

@@ -11,6 +11,7 @@
 #include "geometry/flat/Part.h"
 #include "patterns/ductend/DevelopPasser.h"
 #include "patterns/elements/OvalSplitter.h"
+#include "patterns/elements/SegBendSplitters.h"
 #include "patterns/elements/SegmentBend.h"
 #include "patterns/model3d/Pattern3D.h"
 
@@ -143,8 +144,23 @@ void OvalBend::PlaceSplitters(Pattern3D* model)
     }
 }
 
+void OvalBend::BuildJointsForSplitters()
+{
+    if (!element)
+        return;
+    BendModelArgs args;
+    args.origin = origin;
+    args.intoOwner = 0;
+    args.facetCount = GetDefaultNSC();
+    element->BuildBendModel(args);
+}
+
 void OvalBend::DevelopSplitters()
 {
+    if (segmented) {
+        BuildJointsForSplitters();
+        segmented->DevelopAll();
+    }
     PlaceSplitters(nullptr);
     DevelopPasser passer;
     passer.AddReal(splitterShape);
@@ -179,6 +195,8 @@ void OvalBend::Build3D(Pattern3D* model)
         args.endCode = 3;
     }
     element->BuildInto(target, args);
+    if (segmented)
+        segmented->AddAll3D(target);
     PlaceSplitters(target);
     if (!WantsDimAnnotations())
         return;

@@ -9,6 +9,7 @@
 #include "item/ConnDef.h"
 #include "item/ItemStruct.h"
 #include "patterns/elements/OvalSplitter.h"
+#include "patterns/elements/SegBendSplitters.h"
 #include "patterns/elements/SegmentBend.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternFactory.h"
@@ -446,4 +447,59 @@ TEST(OvalBend, PlainSplitterPairsStandInTheBend)
     EXPECT_TRUE(bend->GetOption(14)->hidden);
     EXPECT_EQ(1, bend->GetOptionValue(14));
     EXPECT_FALSE(bend->GetOption(13)->hidden);
+}
+
+// Splitters that follow the gores, folded at the joints or rolled: one part
+// each, covering the strip between the joints' sections, inside the bend.
+TEST(OvalBend, SegmentedSplittersFollowTheGores)
+{
+    BenchDatabase database;
+    struct Case { int32_t number; double gores, splitters, kind; };
+    const Case cases[] = {{106, 4, 3, 0}, {107, 5, 1, 0}, {107, 3, 2, 1}, {106, 6, 4, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.number) + " " + std::to_string(c.gores) + " " +
+                     std::to_string(c.kind));
+        BenchItem item(c.number);
+        OvalBend* bend = ObBend(item);
+        ASSERT_NE(nullptr, bend);
+        bend->GetOptionValue(0) = c.gores;
+        bend->GetOptionValue(10) = c.splitters;
+        bend->GetOptionValue(13) = c.kind;
+        ASSERT_EQ(-1, bend->CheckDims(0));
+        ASSERT_NE(nullptr, bend->segmented);
+        EXPECT_EQ(0, bend->splitters.Count());
+        DevelopmentCheckInput input;
+        input.surfaceArea = bend->SurfaceArea();
+        EXPECT_EQ("", FaultText(CheckDevelopment(*bend, input)));
+        int32_t named = 0;
+        for (int32_t i = 0; i < bend->GetPartCount(); ++i) {
+            const VokText caption = bend->parts->At(i)->GetCaption(false);
+            for (int32_t j = 1; j <= int32_t(c.splitters); ++j) {
+                VokText expected;
+                expected.Format(u"Splitter %i", j);
+                if (caption == expected)
+                    ++named;
+            }
+        }
+        EXPECT_EQ(int32_t(c.splitters), named);
+        const std::string picture = "oval-bend-segmented-" + std::to_string(&c - cases) + ".png";
+        EXPECT_TRUE(WritePartsPicture(bend->parts, picture.c_str()));
+        Pattern3D* model = item.Build3D();
+        ASSERT_NE(nullptr, model);
+        ModelCheckResult result;
+        CheckModel(*model, ModelCheckInput(), result);
+        EXPECT_EQ(0, result.nonFinite);
+        // Each splitter within the section's depth and between throat and
+        // heel, at its fraction of the width.
+        const double rc = bend->element->centreRadius, w = bend->width;
+        for (int32_t i = 1; i <= int32_t(c.splitters); ++i) {
+            DynArray<Point3D> outline;
+            const double f = SegBendSplitters::Fraction(i, int32_t(c.splitters));
+            ASSERT_TRUE(bend->segmented->CollectOutline(f, outline, 0));
+            const Point3D p = outline.At(0);
+            EXPECT_NEAR(rc + f * w / 2, bend->element->bendCentre.x - p.x, 1e-6);
+            for (int32_t k = 0; k < outline.Count(); ++k)
+                EXPECT_LE(std::fabs(outline.At(k).z), bend->depth / 2 + 1e-6);
+        }
+    }
 }
