@@ -162,8 +162,9 @@ void OvalReducerElement::Develop(const DevelopPasser* passer, int32_t pieces, do
     developer.SetPieceNames(pieceNames);
     developer.Develop(0, nullptr);
     developer.OutputParts(-1, nullptr, 0, 0);
-    AddCollars(collarEnds, passer ? passer->GetEndNumber(0) : 1,
-               passer ? passer->GetEndNumber(1) : 2);
+    // The collars carry the ends' connectors even where the body's edge
+    // carries none (an extension lies between).
+    AddCollars(collarEnds, 1, 2);
 }
 
 void OvalReducerElement::AddCollars(int32_t collarEnds, int32_t endNumberA, int32_t endNumberB)

@@ -256,3 +256,25 @@ TEST(FlatOval, OlderItemsGainTheirLaterParameters)
     EXPECT_TRUE(item.Develop());
     EXPECT_EQ("", item.RoundTrip());
 }
+
+// Collar halves developed with the body carry their end's connector on
+// their free edge, whatever the body's edge carries.
+TEST(FlatOval, CollarHalvesCarryTheirEndsConnector)
+{
+    BenchDatabase database;
+    BenchItem item(132);
+    FlatOval* reducer = FoReducer(item);
+    ASSERT_NE(nullptr, reducer);
+    ASSERT_EQ(-1, reducer->CheckDims(0));
+    reducer->Develop();
+    ASSERT_EQ(6, reducer->GetPartCount());
+    int32_t ends[3] = {0, 0, 0};
+    for (int32_t i = 0; i < reducer->GetPartCount(); ++i)
+        for (const PartEdge& edge : OuterEdges(*reducer->parts->At(i)))
+            if (edge.kind == 1 && edge.number >= 0 && edge.number <= 2)
+                ++ends[edge.number];
+    // Both extensions are positive: the body's edges carry no connector,
+    // the four collar halves one each.
+    EXPECT_EQ(2, ends[1]);
+    EXPECT_EQ(2, ends[2]);
+}
