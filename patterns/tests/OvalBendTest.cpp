@@ -503,3 +503,26 @@ TEST(OvalBend, SegmentedSplittersFollowTheGores)
         }
     }
 }
+
+// The heel-branch bend of equal width and depth has round ends; otherwise
+// flat oval ones.
+TEST(OvalBend, EqualSizesMakeTheHeelBranchBendsEndsRound)
+{
+    BenchDatabase database;
+    struct Case { double width, depth; int32_t shape; };
+    const Case cases[] = {{500, 500, 2}, {400, 600, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        BenchItem item(365);
+        OvalBend* bend = ObBend(item);
+        ASSERT_NE(nullptr, bend);
+        bend->SetInputDimValue(0, c.width);
+        bend->SetInputDimValue(1, c.depth);
+        bend->Calculate(0);
+        for (int32_t end = 0; end < 3; ++end) {
+            ConnDef* connector = bend->GetItemConnector(end, 0);
+            ASSERT_NE(nullptr, connector);
+            EXPECT_EQ(c.shape, connector->GetEndShape());
+        }
+    }
+}

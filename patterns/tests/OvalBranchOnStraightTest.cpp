@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/flat/Part.h"
+#include "item/ConnDef.h"
 #include "item/ItemStruct.h"
 #include "patterns/elements/OvalReducerElement.h"
 #include "patterns/elements/StraightElement.h"
@@ -287,5 +288,30 @@ TEST(OvalBranchOnStraight, OlderItemsGainTheirLaterParameters)
         EXPECT_EQ(-1, f->CheckDims(0));
         EXPECT_TRUE(item.Develop());
         EXPECT_EQ("", item.RoundTrip());
+    }
+}
+
+// On a free number an end of equal width and depth is round, else flat oval;
+// a round branch end stays round.
+TEST(OvalBranchOnStraight, EqualSizesMakeRoundEnds)
+{
+    BenchDatabase database;
+    struct Case { int32_t number; double width, depth; int32_t end, shape; };
+    const Case cases[] = {
+        {831, 400, 400, 0, 2}, {831, 400, 300, 0, 3}, {831, 400, 300, 1, 3},
+        {357, 400, 300, 2, 2},   // branch 1 round
+        {358, 400, 300, 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.number) + " " + std::to_string(c.end));
+        BenchItem item(c.number);
+        OvalBranchOnStraight* f = BsFitting(item);
+        ASSERT_NE(nullptr, f);
+        f->SetInputDimValue(0, c.width);
+        f->SetInputDimValue(1, c.depth);
+        f->Calculate(0);
+        ConnDef* connector = f->GetItemConnector(c.end, 0);
+        ASSERT_NE(nullptr, connector);
+        EXPECT_EQ(c.shape, connector->GetEndShape());
     }
 }
