@@ -1,0 +1,9 @@
+// The round multi-way fittings family: binds its fittings to their pattern
+// numbers.
+#include "patterns/model/PatternClassTable.h"
+#include "patterns/roundmultiways/Circ3Way.h"
+
+void RegisterRoundmultiwaysPatterns(PatternClassTable& table)
+{
+    table.BindClass<Circ3Way>();
+}

@@ -1,0 +1,19 @@
+// The round multi-way fittings on the bench: their surfaces, for the area
+// checks.
+#include "patterns/model/PatternClassTable.h"
+#include "patterns/roundmultiways/Circ3Way.h"
+#include "testing/patternbench/DevelopmentChecks.h"
+
+namespace {
+
+double Circ3WaySurface(Pattern& pattern)
+{
+    return static_cast<Circ3Way&>(pattern).SurfaceArea();
+}
+
+} // namespace
+
+void RegisterRoundmultiwaysBenchPatterns(PatternClassTable&)
+{
+    RegisterKnownSurface(Circ3Way::ClassIdValue, &Circ3WaySurface);
+}
