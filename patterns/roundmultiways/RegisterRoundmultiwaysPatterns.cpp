@@ -2,8 +2,10 @@
 // numbers.
 #include "patterns/model/PatternClassTable.h"
 #include "patterns/roundmultiways/Circ3Way.h"
+#include "patterns/roundmultiways/CircBreeches.h"
 
 void RegisterRoundmultiwaysPatterns(PatternClassTable& table)
 {
     table.BindClass<Circ3Way>();
+    table.BindClass<CircBreeches>();
 }

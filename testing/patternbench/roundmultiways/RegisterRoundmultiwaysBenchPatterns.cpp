@@ -2,6 +2,7 @@
 // checks.
 #include "patterns/model/PatternClassTable.h"
 #include "patterns/roundmultiways/Circ3Way.h"
+#include "patterns/roundmultiways/CircBreeches.h"
 #include "testing/patternbench/DevelopmentChecks.h"
 
 namespace {
@@ -11,9 +12,15 @@ double Circ3WaySurface(Pattern& pattern)
     return static_cast<Circ3Way&>(pattern).SurfaceArea();
 }
 
+double CircBreechesSurface(Pattern& pattern)
+{
+    return static_cast<CircBreeches&>(pattern).SurfaceArea();
+}
+
 } // namespace
 
 void RegisterRoundmultiwaysBenchPatterns(PatternClassTable&)
 {
     RegisterKnownSurface(Circ3Way::ClassIdValue, &Circ3WaySurface);
+    RegisterKnownSurface(CircBreeches::ClassIdValue, &CircBreechesSurface);
 }
