@@ -3,9 +3,11 @@
 #include "patterns/model/PatternClassTable.h"
 #include "patterns/roundmultiways/Circ3Way.h"
 #include "patterns/roundmultiways/CircBreeches.h"
+#include "patterns/roundmultiways/CircMitred3Way.h"
 
 void RegisterRoundmultiwaysPatterns(PatternClassTable& table)
 {
     table.BindClass<Circ3Way>();
     table.BindClass<CircBreeches>();
+    table.BindClass<CircMitred3Way>();
 }

@@ -3,6 +3,7 @@
 #include "patterns/model/PatternClassTable.h"
 #include "patterns/roundmultiways/Circ3Way.h"
 #include "patterns/roundmultiways/CircBreeches.h"
+#include "patterns/roundmultiways/CircMitred3Way.h"
 #include "testing/patternbench/DevelopmentChecks.h"
 
 namespace {
@@ -17,10 +18,16 @@ double CircBreechesSurface(Pattern& pattern)
     return static_cast<CircBreeches&>(pattern).SurfaceArea();
 }
 
+double CircMitred3WaySurface(Pattern& pattern)
+{
+    return static_cast<CircMitred3Way&>(pattern).SurfaceArea();
+}
+
 } // namespace
 
 void RegisterRoundmultiwaysBenchPatterns(PatternClassTable&)
 {
     RegisterKnownSurface(Circ3Way::ClassIdValue, &Circ3WaySurface);
     RegisterKnownSurface(CircBreeches::ClassIdValue, &CircBreechesSurface);
+    RegisterKnownSurface(CircMitred3Way::ClassIdValue, &CircMitred3WaySurface);
 }
