@@ -2,6 +2,7 @@
 // checks.
 #include "patterns/model/PatternClassTable.h"
 #include "patterns/roundmultiways/Circ3Way.h"
+#include "patterns/roundmultiways/CircBranchOnReducer.h"
 #include "patterns/roundmultiways/CircBreeches.h"
 #include "patterns/roundmultiways/CircMitred3Way.h"
 #include "testing/patternbench/DevelopmentChecks.h"
@@ -23,6 +24,11 @@ double CircMitred3WaySurface(Pattern& pattern)
     return static_cast<CircMitred3Way&>(pattern).SurfaceArea();
 }
 
+double CircBranchOnReducerSurface(Pattern& pattern)
+{
+    return static_cast<CircBranchOnReducer&>(pattern).SurfaceArea();
+}
+
 } // namespace
 
 void RegisterRoundmultiwaysBenchPatterns(PatternClassTable&)
@@ -30,4 +36,5 @@ void RegisterRoundmultiwaysBenchPatterns(PatternClassTable&)
     RegisterKnownSurface(Circ3Way::ClassIdValue, &Circ3WaySurface);
     RegisterKnownSurface(CircBreeches::ClassIdValue, &CircBreechesSurface);
     RegisterKnownSurface(CircMitred3Way::ClassIdValue, &CircMitred3WaySurface);
+    RegisterKnownSurface(CircBranchOnReducer::ClassIdValue, &CircBranchOnReducerSurface);
 }
