@@ -409,14 +409,16 @@ int32_t CircBranchOnReducer::CheckDims(int32_t)
     Calculate(0);
     if (!reducerElement || branchElements.Count() == 0)
         return -2;
-    for (int32_t i = 0; i < branchElements.Count(); ++i)
-        if (!branchElements.Items()[i]->FitsOn())
-            return -2;
+    // A length worked out to the small end's plane needs a branch that
+    // leans towards it.
     for (int32_t i = 0; i < branchElements.Count(); ++i) {
         const int32_t b = branchDims.At(i);
         if (GetDimChoice(b + 1) >= 0 && GetDimValue(b + 2) > 89)
             return b + 2;
     }
+    for (int32_t i = 0; i < branchElements.Count(); ++i)
+        if (!branchElements.Items()[i]->FitsOn())
+            return -2;
     return -1;
 }
 
