@@ -543,9 +543,9 @@ bool CircBranchOnReducer::HoleOutline(int32_t branch, int32_t nsc, DynArray<Poin
 
 void CircBranchOnReducer::Develop()
 {
-    Calculate(0);
     ResetParts(1, 0);
-    if (!reducerElement || CheckDims(0) != -1)
+    // The check calculates; bad sizes develop nothing.
+    if (CheckDims(0) != -1 || !reducerElement)
         return;
     DevelopBranches();
     if (bodyPieces > 0)

@@ -8,13 +8,6 @@
 #include "core/VokMath.h"
 #include "patterns/ductend/DuctEnd.h"
 
-namespace {
-
-constexpr int32_t kCbrSteps = 400;
-constexpr int32_t kCbrHalvings = 60;
-
-} // namespace
-
 ConeBranchAngles::ConeBranchAngles(double d1, double d2, double l, double r, double beta)
 {
     alpha = AngleOf((d1 - d2) / 2, l, false, 0.01);
@@ -48,59 +41,59 @@ double CircBranchReducerElement::SurfaceY(double x) const
     return r * r - offset * offset >= 0 ? std::sqrt(r * r - offset * offset) : -1;
 }
 
+bool CircBranchReducerElement::FirstConeHit(const Point3D& p, const Point3D& v, bool upper,
+                                            double reach, Point3D& out) const
+{
+    // (py + t vy)^2 + (pz + t vz)^2 = (r1 - k (px + t vx))^2, on the nappe
+    // whose radius is not negative.
+    const double k = (r1 - r2) / length, q = r1 - k * p.x;
+    const double a = v.y * v.y + v.z * v.z - k * k * v.x * v.x;
+    const double b = 2 * (p.y * v.y + p.z * v.z + k * v.x * q);
+    const double c = p.y * p.y + p.z * p.z - q * q;
+    double roots[2];
+    int32_t count = 0;
+    if (std::fabs(a) < 1e-12) {
+        if (b != 0)
+            roots[count++] = -c / b;
+    } else {
+        const double d = b * b - 4 * a * c;
+        if (d < 0)
+            return false;
+        const double e = std::sqrt(d);
+        roots[count++] = (-b - e) / (2 * a);
+        roots[count++] = (-b + e) / (2 * a);
+        if (roots[0] > roots[1])
+            std::swap(roots[0], roots[1]);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const double t = roots[i];
+        if (!(t >= 0) || t > reach)
+            continue;
+        const Point3D at = p + v.Times(t);
+        if (RadiusAt(at.x) < 0 || (upper && at.y < 0))
+            continue;
+        out = at;
+        return true;
+    }
+    return false;
+}
+
 bool CircBranchReducerElement::LineMeetsSection(const Point3D& p, const Point3D& dir,
                                                 double reach, Point3D& out) const
 {
-    // Below the section curve at p; the first step above it brackets the
-    // crossing.
-    auto below = [this](const Point3D& q) { return q.y < SurfaceY(q.x); };
-    if (!below(p))
+    // From below the section curve in the plane z = offset up through it.
+    if (!(p.y < SurfaceY(p.x)))
         return false;
-    double lo = 0, hi = -1;
-    for (int32_t i = 1; i <= kCbrSteps; ++i) {
-        const double t = reach * i / kCbrSteps;
-        if (!below(p + dir.Times(t))) {
-            hi = t;
-            break;
-        }
-        lo = t;
-    }
-    if (hi < 0)
-        return false;
-    for (int32_t i = 0; i < kCbrHalvings; ++i) {
-        const double mid = (lo + hi) / 2;
-        (below(p + dir.Times(mid)) ? lo : hi) = mid;
-    }
-    out = p + dir.Times(hi);
-    return true;
+    return FirstConeHit(p, dir, true, reach, out);
 }
 
 bool CircBranchReducerElement::RayMeetsCone(const Point3D& from, const Point3D& back,
                                             double reach, Point3D& out) const
 {
-    auto inside = [this](const Point3D& q) {
-        const double r = RadiusAt(q.x);
-        return r > 0 && q.y * q.y + q.z * q.z <= r * r;
-    };
-    if (inside(from))
+    const double r = RadiusAt(from.x);
+    if (r > 0 && from.y * from.y + from.z * from.z <= r * r)
         return false;
-    double lo = 0, hi = -1;
-    for (int32_t i = 1; i <= kCbrSteps; ++i) {
-        const double t = reach * i / kCbrSteps;
-        if (inside(from + back.Times(t))) {
-            hi = t;
-            break;
-        }
-        lo = t;
-    }
-    if (hi < 0)
-        return false;
-    for (int32_t i = 0; i < kCbrHalvings; ++i) {
-        const double mid = (lo + hi) / 2;
-        (inside(from + back.Times(mid)) ? hi : lo) = mid;
-    }
-    out = from + back.Times(hi);
-    return true;
+    return FirstConeHit(from, back, false, reach, out);
 }
 
 void CircBranchReducerElement::Work(double branchLength, double position)

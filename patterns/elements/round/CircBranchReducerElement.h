@@ -62,6 +62,10 @@ private:
     // Where the line from p along dir (in the plane z = offset) meets the
     // cone's section curve; false when it does not within reach.
     bool LineMeetsSection(const Point3D& p, const Point3D& dir, double reach, Point3D& out) const;
+    // The first point from p along v (0 to reach) on the cone's surface;
+    // with upper only where y is not negative.
+    bool FirstConeHit(const Point3D& p, const Point3D& v, bool upper, double reach,
+                      Point3D& out) const;
     bool RayMeetsCone(const Point3D& from, const Point3D& back, double reach, Point3D& out) const;
     bool valid = false;
     bool fits = false;
