@@ -618,6 +618,7 @@ void CircBranchOnReducer::DevelopBody()
         holes.push_back(hole);
     }
     const double steps = 2;   // points per degree of girth along the arcs
+    const double clearance = -GetOptionValue(12) / 2;
     for (size_t k = 0; k + 1 < cuts.size(); ++k) {
         const double u0 = cuts[k], u1 = cuts[k + 1];
         if (!(u1 - u0 > 1e-9))
@@ -700,6 +701,8 @@ void CircBranchOnReducer::DevelopBody()
                 DrawLineTo(at.X(), at.Y());
                 EndSection();
                 StartSection();
+                if (clearance != 0)
+                    SetSectionAllowance(clearance);
                 for (size_t j = 1; j < notch.path.size(); ++j) {
                     const Point2D q = flat(notch.path[j].X(), notch.path[j].Y());
                     DrawLineTo(q.X(), q.Y());
@@ -750,7 +753,9 @@ void CircBranchOnReducer::DevelopBody()
                 DrawLineTo(points[j].X(), points[j].Y());
             DrawLineTo(points.front().X(), points.front().Y());
             EndSection();
-            EndIsland(1, 0, 0);
+            // The hole's clearance: half of it off each side of the cut.
+            if (Island* done = EndIsland(1, 0, 0))
+                done->SetSectionValue(clearance, 0);
         }
         EndPart(0, 0, 1, -1);
     }

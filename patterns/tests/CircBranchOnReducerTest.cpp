@@ -7,6 +7,7 @@
 
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
+#include "geometry/flat/Section.h"
 #include "item/ItemStruct.h"
 #include "patterns/model/PatternFactory.h"
 #include "patterns/model3d/ModelChecks.h"
@@ -226,6 +227,24 @@ TEST(CircBranchOnReducer, SeamsConventionsAndValueList)
     p->GetOptionValue(5) = 1000001;
     p->Calculate(0);
     EXPECT_NEAR(270, p->bodySeams.At(0), 1e-9);
+
+    // A clearance of 10 takes 5 off each hole's cut.
+    BenchItem cleared(92);
+    CircBranchOnReducer* c = CboMade(cleared, {{12, 10, true}});
+    c->Develop();
+    ASSERT_NE(nullptr, c->parts);
+    int32_t holes = 0;
+    Part* body = c->parts->At(c->parts->Count() - 1);
+    for (int32_t k = 0; k < body->Count(); ++k) {
+        Island* island = body->IslandAt(k);
+        if (!island || island->cutSide != Island::Inner)
+            continue;
+        ++holes;
+        for (int32_t s = 0; s < island->Count(); ++s)
+            for (int32_t a = 0; a < island->SectionAt(s)->allowances.Count(); ++a)
+                EXPECT_EQ(-5, island->SectionAt(s)->allowances.At(a));
+    }
+    EXPECT_EQ(4, holes);
 
     // The conversions come back to where they started.
     BenchItem item(811);
