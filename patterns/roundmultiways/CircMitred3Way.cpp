@@ -230,7 +230,15 @@ void CircMitred3Way::DevelopPiece(DuctEnd* a, DuctEnd* b, int32_t name,
     EndDeveloper developer(this, endA.get(), endB.get(), &split, &passer);
     developer.PieceNames.InsertAt(name, -1);
     developer.SplitHalvesB = halves ? 1 : 0;
+    // Notch marks at the two sides of the fitting's plane, none otherwise.
     developer.NotchesOnA = developer.NotchesOnB = notchMarks ? 1 : 0;
+    if (notchMarks) {
+        // The quadrant points come twice: the first of each pair ends a line.
+        const int32_t closing = endA->Count() - 1;
+        developer.NotchPositions.InsertAt(closing / 4 - 1, -1);
+        developer.NotchPositions.InsertAt(3 * closing / 4 - 1, -1);
+        developer.ZeroDepthNotches = 1;
+    }
     developer.Develop(mirror, nullptr);
     developer.OutputParts(-1, nullptr, 0, 0);
 }
@@ -302,19 +310,32 @@ void CircMitred3Way::DevelopHalf(int32_t side)
     StartIsland(2, 1);
     MoveToPoint(top.At(0));
     DrawSeamEdgeBetween(top.At(0), base.At(0), 1, 0);
-    UseConnector(side ? 4 : 3, 0, 1, 0);
-    StartConnectorSection();
-    if (outletExtension != 0)
-        SetSectionAllowance(outletExtension);
-    for (int32_t i = 1; i <= d; ++i)
-        DrawLineTo(base.At(i).X(), base.At(i).Y());
-    EndSection();
+    // With notch marks: a mark on each edge at the two sides of the
+    // fitting's plane (a quarter and three quarters round the girth).
+    const int32_t quarter = closing / 4, threeQuarters = 3 * closing / 4;
+    auto edge = [&](DynArray<Point2D>& row, int32_t connector, double allowance,
+                    bool forward) {
+        auto open = [&]() {
+            UseConnector(connector, 0, 1, 0);
+            StartConnectorSection();
+            if (allowance != 0)
+                SetSectionAllowance(allowance);
+        };
+        open();
+        for (int32_t k = 1; k <= d; ++k) {
+            const int32_t i = forward ? k : d - k;
+            DrawLineTo(row.At(i).X(), row.At(i).Y());
+            if (notchMarks && (i == quarter || i == threeQuarters)) {
+                EndSection();
+                AddNotch(2, 0);
+                open();
+            }
+        }
+        EndSection();
+    };
+    edge(base, side ? 4 : 3, outletExtension, true);
     DrawSeamEdgeBetween(base.At(d), top.At(d), 1, 1);
-    UseConnector(5, 0, 1, 0);
-    StartConnectorSection();
-    for (int32_t i = d - 1; i >= 0; --i)
-        DrawLineTo(top.At(i).X(), top.At(i).Y());
-    EndSection();
+    edge(top, 5, 0, false);
     EndIsland(1, 0, 0);
     // The elbow joint: where the sheet is cut into its outlet and its
     // diagonal leg.

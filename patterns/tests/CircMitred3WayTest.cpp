@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "geometry/elements/Def.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
+#include "geometry/flat/Section.h"
 #include "patterns/ductend/DuctEnd.h"
 #include "patterns/model3d/ModelChecks.h"
 #include "patterns/model3d/Pattern3D.h"
@@ -164,6 +166,39 @@ TEST(CircMitred3Way, DevelopsAndBuildsOverATableOfLayouts)
     EXPECT_NEAR(Cm3Edges(f->parts, 5), Cm3Edges(h->parts, 5), 1e-6 * Cm3Edges(f->parts, 5));
     EXPECT_NEAR(Cm3Edges(f->parts, 1), 2 * Cm3Edges(h->parts, 1, true),
                 1e-6 * Cm3Edges(f->parts, 1));
+}
+
+// Notch marks only when option 2 is exactly 1, in both developments.
+TEST(CircMitred3Way, NotchMarksByOption)
+{
+    BenchDatabase database;
+    auto notches = [](DynPtrArray<Part>* parts) {
+        int32_t count = 0;
+        for (int32_t p = 0; parts && p < parts->Count(); ++p)
+            for (int32_t i = 0; i < parts->At(p)->Count(); ++i) {
+                Island* island = parts->At(p)->IslandAt(i);
+                for (int32_t s = 0; island && s < island->Count(); ++s)
+                    for (int32_t e = 0; e < island->SectionAt(s)->Count(); ++e)
+                        if (island->SectionAt(s)->ElementAt(e)->kind == Def::KindVNotch)
+                            ++count;
+            }
+        return count;
+    };
+    for (int32_t pieces : {0, 1}) {
+        SCOPED_TRACE(pieces);
+        int32_t marked = 0;
+        for (double option : {0.0, 2.0, 1.0}) {
+            BenchItem item(344);
+            CircMitred3Way* w = Cm3Made(item, {{1, double(pieces), true}, {2, option, true}});
+            w->Develop();
+            EXPECT_EQ("", FaultText(CheckParts(w->parts, DevelopmentCheckInput())));
+            marked = notches(w->parts);
+            if (option != 1) {
+                EXPECT_EQ(0, marked);
+            }
+        }
+        EXPECT_GT(marked, 0);
+    }
 }
 
 TEST(CircMitred3Way, BadDimsAreReportedAndMakeNothingUnsound)
