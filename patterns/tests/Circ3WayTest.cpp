@@ -7,6 +7,7 @@
 
 #include "geometry/flat/Part.h"
 #include "item/ItemStruct.h"
+#include "patterns/ductend/DuctEnd.h"
 #include "patterns/model/PatternFactory.h"
 #include "patterns/model3d/CADEndInfo3D.h"
 #include "patterns/model3d/ModelChecks.h"
@@ -253,6 +254,48 @@ TEST(Circ3Way, ConventionsAndValueList)
     EXPECT_EQ(2, w->GetOptionValue(0));
     EXPECT_EQ(6, w->GetEndCode(1));
     EXPECT_EQ(-1, w->GetEndCode(3));
+}
+
+// A profile joined from two halves: the first end's points up to the
+// bottom middle, the second's after it; ends of unlike layouts join to
+// nothing.
+TEST(Circ3Way, ProfilesJoinFromTwoHalves)
+{
+    const Point3D o(0, 0, 0);
+    EllipticalEnd crotch(o, 150, 100, 90, 16, 0, 0);
+    EllipticalEnd mitre(o, 120, 100, 160, 16, 0, 0);
+    std::unique_ptr<DuctEnd> joined(DuctEnd::JoinHalves(crotch, mitre));
+    ASSERT_NE(nullptr, joined);
+    ASSERT_EQ(crotch.Count(), joined->Count());
+    const int32_t half = 16 / 2 + 4;
+    for (int32_t i = 0; i < joined->Count(); ++i) {
+        const Point3D want = i <= half ? crotch.GetPoint(i) : mitre.GetPoint(i);
+        EXPECT_EQ(0, want.DistanceTo(joined->GetPoint(i))) << i;
+    }
+    // Both halves meet where the two ends share their top and bottom.
+    EXPECT_NEAR(0, crotch.GetPoint(half).DistanceTo(mitre.GetPoint(half)), 1e-9);
+    CircEnd coarse(o, 200, 0, 8);
+    EXPECT_EQ(nullptr, DuctEnd::JoinHalves(crotch, coarse));
+    DuctEnd empty(16, 0);
+    EXPECT_EQ(nullptr, DuctEnd::JoinHalves(empty, crotch));
+}
+
+// A three-way stored before its options were added gains them at their
+// defaults and is made as a new one.
+TEST(Circ3Way, OlderItemsGainTheirOptions)
+{
+    BenchDatabase database;
+    int32_t known = 0;
+    std::unique_ptr<Pattern> made(CreatePatternByNumber(72, 0, known));
+    ASSERT_TRUE(made);
+    ASSERT_EQ(0, made->GetOptionCount());
+    made->paramVersion = 1;
+    BenchItem item(made.release());
+    Circ3Way* w = C3Made(item);
+    EXPECT_EQ(2, w->GetOptionCount());
+    EXPECT_EQ(Circ3Way::CurrentVersion, w->paramVersion);
+    EXPECT_EQ(-1, w->CheckDims(0));
+    EXPECT_TRUE(item.Develop());
 }
 
 } // namespace

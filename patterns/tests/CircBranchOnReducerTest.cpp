@@ -299,4 +299,29 @@ TEST(CircBranchOnReducer, SeamsConventionsAndValueList)
     EXPECT_EQ(800, b->GetDimValue(7));
 }
 
+// A reducer with branches stored before its later options gains them at
+// their defaults; a piece count beyond the choices is held to four.
+TEST(CircBranchOnReducer, OlderItemsGainTheirOptions)
+{
+    BenchDatabase database;
+    int32_t known = 0;
+    std::unique_ptr<Pattern> made(CreatePatternByNumber(811, 0, known));
+    ASSERT_TRUE(made);
+    while (made->GetOptionCount() > 12)
+        made->RemoveOption(made->GetOptionCount() - 1, false);
+    made->paramVersion = 1;
+    BenchItem item(made.release());
+    CircBranchOnReducer* r = CboMade(item);
+    EXPECT_EQ(20, r->GetOptionCount());
+    EXPECT_EQ(30, r->GetOptionValue(19));
+    EXPECT_EQ(1000000, r->GetOptionValue(16));
+    EXPECT_EQ(-1, r->CheckDims(0));
+    EXPECT_TRUE(item.Develop());
+    r->GetOptionValue(0) = 5000;
+    r->GetOptionValue(1) = -3;
+    r->Calculate(0);
+    EXPECT_EQ(4, r->bodyPieces);
+    EXPECT_EQ(1, r->branchPieces);
+}
+
 } // namespace

@@ -291,4 +291,27 @@ TEST(CircBreeches, CentreLineConventionGivesTheSameFitting)
     EXPECT_FALSE(b->IsDimUsed(3));
 }
 
+// Breeches stored before the notch option and the width and depth dims
+// gain them at their defaults and are made as new ones.
+TEST(CircBreeches, OlderItemsGainTheirLaterParameters)
+{
+    BenchDatabase database;
+    for (int32_t number : {73, 869}) {
+        SCOPED_TRACE(number);
+        int32_t known = 0;
+        std::unique_ptr<Pattern> made(CreatePatternByNumber(number, 0, known));
+        ASSERT_TRUE(made);
+        ASSERT_EQ(15, made->GetDimCount());
+        ASSERT_EQ(4, made->GetOptionCount());
+        BenchItem item(made.release());
+        CircBreeches* b = CbMade(item);
+        EXPECT_EQ(18, b->GetDimCount());
+        EXPECT_EQ(5, b->GetOptionCount());
+        EXPECT_EQ(CircBreeches::CurrentVersion, b->paramVersion);
+        EXPECT_EQ(number == 869, b->IsDimUsed(15));
+        EXPECT_EQ(-1, b->CheckDims(0));
+        EXPECT_TRUE(item.Develop());
+    }
+}
+
 } // namespace
