@@ -276,7 +276,8 @@ void CircBranchOnReducer::Calculate(int32_t)
     origin = Point3D(0, 0, 0);
     const double share = GetOptionValue(16);
     const bool shared = share < PatternOption::ChoiceBase && std::isfinite(share);
-    if (shared && IsDimInput(1) && !IsDimLocked(1))
+    // Sizes as a share of the large end follow it every time.
+    if (shared && IsDimUsed(1) && !IsDimLocked(1))
         SetDimFixedValue(1, share / 100 * GetDimValue(0));
     largeDiameter = AdjustSizeForConnector(GetDimValue(0), 1, 6, 1, 0);
     smallDiameter = AdjustSizeForConnector(GetDimValue(1), 2, 7, 2, 0);
@@ -293,7 +294,7 @@ void CircBranchOnReducer::Calculate(int32_t)
         const int32_t b = 5 + 7 * k;
         if (!IsDimUsed(b))
             continue;
-        if (shared && IsDimInput(b) && !IsDimLocked(b))
+        if (shared && !IsDimLocked(b))
             SetDimFixedValue(b, share / 100 * GetDimValue(0));
         const double d = AdjustSizeForConnector(GetDimValue(b), 0, 8 + k, k + 3, 0);
         if (!(d > 0) || !std::isfinite(d))

@@ -228,6 +228,17 @@ TEST(CircBranchOnReducer, SeamsConventionsAndValueList)
     p->Calculate(0);
     EXPECT_NEAR(270, p->bodySeams.At(0), 1e-9);
 
+    // Sizes as a share of the large end follow it.
+    BenchItem share(54);
+    CircBranchOnReducer* sh = CboMade(share, {{16, 50, true}});
+    sh->Calculate(0);
+    EXPECT_EQ(200, sh->GetDimValue(1));
+    EXPECT_EQ(200, sh->GetDimValue(12));
+    sh->GetDimValue(0) = 600;
+    sh->Calculate(0);
+    EXPECT_EQ(300, sh->GetDimValue(1));
+    EXPECT_EQ(300, sh->GetDimValue(5));
+
     // A clearance of 10 takes 5 off each hole's cut.
     BenchItem cleared(92);
     CircBranchOnReducer* c = CboMade(cleared, {{12, 10, true}});
