@@ -12,6 +12,7 @@
 #include "patterns/model3d/ModelChecks.h"
 #include "patterns/model3d/Pattern3D.h"
 #include "patterns/roundmultiways/CircBreeches.h"
+#include "patterns/roundmultiways/MultiwayProfiles.h"
 #include "testing/patternbench/DevelopmentChecks.h"
 #include "testing/patternbench/PartPicture.h"
 #include "testing/patternbench/PatternBench.h"
@@ -197,6 +198,37 @@ TEST(CircBreeches, DevelopsAndBuildsOverATableOfSizes)
         EXPECT_TRUE(result.endsMatch);
         EXPECT_GE(ModelSurfaceArea(*model), 0.99 * input.surfaceArea);
         EXPECT_EQ("", item.RoundTrip());
+    }
+}
+
+// The seam option opens each leg on its generator at a quarter, three
+// quarters, the start or half of the girth: the right leg's seam edge is
+// that generator.
+TEST(CircBreeches, SeamOptionChoosesTheGenerator)
+{
+    BenchDatabase database;
+    for (int32_t choice = 0; choice < 4; ++choice) {
+        SCOPED_TRACE(choice);
+        BenchItem item(73);
+        CircBreeches* b = CbMade(item);
+        b->SetInputDimValue(10, 300);
+        b->GetOptionValue(3) = choice;
+        b->Develop();
+        ASSERT_NE(nullptr, b->parts);
+        const int32_t n = MultiwayNSC(b->GetNSCForDiameter(b->mainDiameter));
+        const int32_t at[4] = {(n + 8) / 4, (3 * n + 24) / 4, 0, (n + 8) / 2};
+        CircEnd leg(b->rightCentre, b->rightDiameter, 180 - b->rightAngle, n);
+        CircEnd main(Point3D(0, 0, 0), b->mainDiameter, 180, n);
+        std::unique_ptr<DuctEnd> crotch(b->MakeCrotchProfile(n));
+        ASSERT_NE(nullptr, crotch);
+        std::unique_ptr<DuctEnd> foot(DuctEnd::JoinHalves(*crotch, main));
+        ASSERT_NE(nullptr, foot);
+        const double want = leg.GetPoint(at[choice]).DistanceTo(foot->GetPoint(at[choice]));
+        double seam = -1;
+        for (const PartEdge& e : OuterEdges(*b->parts->At(0)))
+            if (e.kind == 2 && e.side == 0)
+                seam = e.length;
+        EXPECT_NEAR(want, seam, 1e-6 * want);
     }
 }
 
