@@ -19,16 +19,16 @@
 
 namespace {
 
-struct CbSetting
+struct BrSetting
 {
     int32_t index;
     double value;
     bool option;
 };
 
-void CbApply(Pattern* p, const std::vector<CbSetting>& settings)
+void BrApply(Pattern* p, const std::vector<BrSetting>& settings)
 {
-    for (const CbSetting& s : settings) {
+    for (const BrSetting& s : settings) {
         if (s.option)
             p->GetOptionValue(s.index) = s.value;
         else
@@ -36,7 +36,7 @@ void CbApply(Pattern* p, const std::vector<CbSetting>& settings)
     }
 }
 
-CircBreeches* CbMade(BenchItem& item)
+CircBreeches* BrMade(BenchItem& item)
 {
     CircBreeches* b = dynamic_cast<CircBreeches*>(item.GetPattern());
     if (b)
@@ -45,7 +45,7 @@ CircBreeches* CbMade(BenchItem& item)
 }
 
 // The connector edges of one number on one part.
-double CbConnectorEdge(Part& part, int32_t number)
+double BrConnectorEdge(Part& part, int32_t number)
 {
     double total = 0;
     for (const PartEdge& e : OuterEdges(part))
@@ -58,7 +58,7 @@ TEST(CircBreeches, CrotchAndLegsOfEachVariant)
 {
     BenchDatabase database;
     BenchItem item(73);
-    CircBreeches* b = CbMade(item);
+    CircBreeches* b = BrMade(item);
     ASSERT_NE(nullptr, b);
     b->Calculate(0);
     EXPECT_NEAR(148.9041676, b->crotchHeight, 1e-6);
@@ -82,7 +82,7 @@ TEST(CircBreeches, CrotchAndLegsOfEachVariant)
 
     // Angles only: lengths, rises and offsets change nothing.
     BenchItem angles(99);
-    CircBreeches* a = CbMade(angles);
+    CircBreeches* a = BrMade(angles);
     a->Calculate(0);
     const double height = a->crotchHeight, rise = a->leftRise;
     for (int32_t i : {3, 4, 5, 8, 9, 10})
@@ -94,7 +94,7 @@ TEST(CircBreeches, CrotchAndLegsOfEachVariant)
 
     // One leg mirrored to both sides, no length dims by end.
     BenchItem mirrored(863);
-    CircBreeches* m = CbMade(mirrored);
+    CircBreeches* m = BrMade(mirrored);
     m->Calculate(0);
     EXPECT_EQ(m->leftRise, m->rightRise);
     EXPECT_EQ(m->leftOffset, m->rightOffset);
@@ -104,7 +104,7 @@ TEST(CircBreeches, CrotchAndLegsOfEachVariant)
 
     // Upright legs stay upright whatever the value list holds.
     BenchItem upright(869);
-    CircBreeches* u = CbMade(upright);
+    CircBreeches* u = BrMade(upright);
     std::vector<double> list(Pattern::ValueListSize, Pattern::ValueListAbsent);
     list[4] = 30;
     list[14] = 20;
@@ -135,7 +135,7 @@ TEST(CircBreeches, DevelopsAndBuildsOverATableOfSizes)
     {
         const char* name;
         int32_t number;
-        std::vector<CbSetting> settings;
+        std::vector<BrSetting> settings;
         int32_t parts;
     };
     const Case cases[] = {
@@ -160,9 +160,9 @@ TEST(CircBreeches, DevelopsAndBuildsOverATableOfSizes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BenchItem item(c.number);
-        CircBreeches* b = CbMade(item);
+        CircBreeches* b = BrMade(item);
         ASSERT_NE(nullptr, b);
-        CbApply(b, c.settings);
+        BrApply(b, c.settings);
         ASSERT_EQ(-1, b->CheckDims(0));
         DevelopmentCheckInput input;
         input.surfaceArea = b->SurfaceArea();
@@ -175,10 +175,10 @@ TEST(CircBreeches, DevelopsAndBuildsOverATableOfSizes)
         Part& right = *b->parts->At(0);
         Part& left = *b->parts->At(1);
         const double tolerance = 1e-6 * (1 + b->mainDiameter);
-        const double crotch = CbConnectorEdge(right, 4);
+        const double crotch = BrConnectorEdge(right, 4);
         EXPECT_GT(crotch, 0);
-        EXPECT_NEAR(crotch, CbConnectorEdge(left, 4), tolerance);
-        const double girth = CbConnectorEdge(right, 1) + CbConnectorEdge(left, 1);
+        EXPECT_NEAR(crotch, BrConnectorEdge(left, 4), tolerance);
+        const double girth = BrConnectorEdge(right, 1) + BrConnectorEdge(left, 1);
         EXPECT_NEAR(M_PI * b->mainDiameter, girth, 0.005 * M_PI * b->mainDiameter);
         double sides[2] = {0, 0};
         for (int32_t i = 0; i < b->parts->Count(); ++i)
@@ -210,7 +210,7 @@ TEST(CircBreeches, SeamOptionChoosesTheGenerator)
     for (int32_t choice = 0; choice < 4; ++choice) {
         SCOPED_TRACE(choice);
         BenchItem item(73);
-        CircBreeches* b = CbMade(item);
+        CircBreeches* b = BrMade(item);
         b->SetInputDimValue(10, 300);
         b->GetOptionValue(3) = choice;
         b->Develop();
@@ -240,7 +240,7 @@ TEST(CircBreeches, ExtensionsAreCollarsOrPieces)
     struct Case
     {
         int32_t number;
-        std::vector<CbSetting> settings;
+        std::vector<BrSetting> settings;
         int32_t collars;
     };
     const Case cases[] = {
@@ -252,8 +252,8 @@ TEST(CircBreeches, ExtensionsAreCollarsOrPieces)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number * 100 + c.collars);
         BenchItem item(c.number);
-        CircBreeches* b = CbMade(item);
-        CbApply(b, c.settings);
+        CircBreeches* b = BrMade(item);
+        BrApply(b, c.settings);
         b->Develop();
         EXPECT_EQ(c.collars, b->GetItemCollarCount());
     }
@@ -266,7 +266,7 @@ TEST(CircBreeches, BadDimsAreReportedAndMakeNothingUnsound)
     {
         const char* name;
         int32_t number;
-        std::vector<CbSetting> settings;
+        std::vector<BrSetting> settings;
         int32_t failing;
     };
     const Case cases[] = {
@@ -283,8 +283,8 @@ TEST(CircBreeches, BadDimsAreReportedAndMakeNothingUnsound)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BenchItem item(c.number);
-        CbMade(item);
-        CbApply(item.GetPattern(), c.settings);
+        BrMade(item);
+        BrApply(item.GetPattern(), c.settings);
         EXPECT_EQ(c.failing, item.GetPattern()->CheckDims(0));
         item.Develop();
         EXPECT_EQ("", FaultText(NonFiniteFaults(item.GetPattern()->parts)));
@@ -300,7 +300,7 @@ TEST(CircBreeches, CentreLineConventionGivesTheSameFitting)
 {
     BenchDatabase database;
     BenchItem item(73);
-    CircBreeches* b = CbMade(item);
+    CircBreeches* b = BrMade(item);
     b->SetInputDimValue(7, 30);
     b->SetInputDimValue(10, 250);
     b->Calculate(0);
@@ -336,7 +336,7 @@ TEST(CircBreeches, OlderItemsGainTheirLaterParameters)
         ASSERT_EQ(15, made->GetDimCount());
         ASSERT_EQ(4, made->GetOptionCount());
         BenchItem item(made.release());
-        CircBreeches* b = CbMade(item);
+        CircBreeches* b = BrMade(item);
         EXPECT_EQ(18, b->GetDimCount());
         EXPECT_EQ(5, b->GetOptionCount());
         EXPECT_EQ(CircBreeches::CurrentVersion, b->paramVersion);
