@@ -159,5 +159,7 @@ function(vok_link_resources target)
     get_property(_res GLOBAL PROPERTY VOK_RES_${_name})
     add_dependencies(${target} ${_name})
     target_link_options(${target} PRIVATE ${_res})
+    # A changed resource file links the program again.
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${_res})
   endforeach()
 endfunction()

@@ -32,7 +32,7 @@ void VNotchCutPass::Run(MachineInfo* machine, int32_t, int32_t)
     // itself into it; the leads are stamped again either way.
     if (!machine)
         machine = VokDatabase::Get()->GetMachine(0, true);
-    ToolInfo* tool = machine ? machine->GetCuttingTool() : nullptr;
+    ToolInfo* tool = machine ? machine->FirstCuttingTool() : nullptr;
     for (int32_t i = 0; i < part->Count(); ++i) {
         Island* island = part->IslandAt(i);
         if (!island)

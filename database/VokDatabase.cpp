@@ -126,6 +126,7 @@ void VokDatabase::RegisterStoredClasses()
     MachineGroupInfo::RegisterStoredClasses();
     MaterialList::RegisterStoredClasses();
     ToolInfo::RegisterStoredClasses();
+    MachineInfo::RegisterStoredClasses();
     ToolDefaultInfo::RegisterStoredClasses();
     if (!registry->HasClass(DecoilerMachine::ClassIdValue))
         RegisterStorableClass(registry, &DecoilerMachine::Create, DecoilerMachine::ClassIdValue,
@@ -181,19 +182,13 @@ void VokDatabase::EnsureDefaults()
             machineGroups.AddGroup(group);
     }
     if (machines.Count() == 0) {
-        MachineInfo* machine = new (std::nothrow) MachineInfo();
+        MachineInfo* machine = new (std::nothrow) MachineInfo(MachineInfo::KindProfile);
         if (machine) {
-            VokText name;
-            for (int32_t n = 1; n < 100000; ++n) {
-                name.Format(u"%s%i", UiText(136), n);
-                if (FindMachineByName(name.CStr(), -1) < 0)
-                    break;
-            }
-            machine->name = name;
+            machine->MakeUniqueName(false);
             machines.InsertAt(machine, -1);
             if (MachineGroup* first = machineGroups.GetGroup(0))
-                first->AddMachine(name.CStr());
-            machine->AddTool(u"NULL TOOL", u"NT0");
+                first->AddMachine(machine->name.CStr());
+            machine->Validate();
         }
     }
     for (int32_t kind : kCurrentMachineKinds)

@@ -151,6 +151,9 @@ public:
     int32_t LoadDecoilers();
     // One machine per file of "FILTERS/"; returns their number.
     int32_t LoadFilters();
+    // One machine per "*.mch" folder of the database folder that holds a
+    // machine file; returns their number.
+    int32_t LoadMachines();
 
     // ---- whole-database stream (VokDatabaseStream.cpp) ----------------------
     // The database as one object; reading warns once when a section had a

@@ -22,6 +22,7 @@
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/TimesTableDatabase.h"
 #include "manufacture/machines/DecoilerMachine.h"
+#include "manufacture/machines/MachineInfo.h"
 #include "persist/VokFile.h"
 #include "views/opengl/OpenGLInfo.h"
 #include "views/settings/ViewerInfo.h"
@@ -144,6 +145,25 @@ int32_t SaveJobSections(VokDatabase& db, int32_t, void*, bool)
     return db.jobSections && db.jobSections->Save() ? 1 : 0;
 }
 
+int32_t SaveMachines(VokDatabase& db, int32_t, void*, bool)
+{
+    int32_t saved = 1;
+    for (int32_t i = 0; i < db.machines.Count(); ++i) {
+        if (MachineInfo* machine = db.machines.At(i))
+            saved = machine->Save(true) ? saved : 0;
+    }
+    return saved;
+}
+
+int32_t SaveFilters(VokDatabase& db, int32_t, void*, bool)
+{
+    for (int32_t i = 0; i < db.filters.Count(); ++i) {
+        if (MachineInfo* filter = db.filters.At(i))
+            SaveFilter(*filter);
+    }
+    return 1;
+}
+
 int32_t SaveDecoilers(VokDatabase& db, int32_t, void*, bool)
 {
     for (int32_t i = 0; i < db.decoilers.Count(); ++i) {
@@ -201,12 +221,12 @@ const SectionSave kSaves[] = {
     {1, Counted, SaveSpecs},         // specifications (kind 0): own file
     {36, Counted, SaveHangerSpecs},  // hanger specifications (kind 8): own file
     {37, Counted, SaveInsulationSpecs}, // insulation specifications (kind 9): own file
-    {29, Ignored, nullptr},          // every machine, then the machine groups
+    {29, Ignored, SaveMachines},     // every machine, then the machine groups
     {5, Counted, SaveServices},      // services: own file
     {35, Counted, SaveJobSections},  // job sections: own file
     {30, Counted, SaveResistance},   // fitting resistance: own file
     {34, Counted, nullptr},          // resistance links
-    {31, Ignored, nullptr},          // every filter record
+    {31, Ignored, SaveFilters},      // every filter record
     {32, Ignored, SaveDecoilers},    // every decoiler
     {33, Counted, nullptr},          // bar-code options
     {39, Counted, nullptr},          // cutting leads
@@ -350,6 +370,7 @@ bool VokDatabase::LoadAll(void* owner)
     if (idRepository)
         idRepository->Load();
 
+    LoadMachines();
     PostLoadFixup(true);
     EnsureDefaults();
     return true;

@@ -184,15 +184,32 @@ int32_t VokDatabase::LoadFilters()
         MachineInfo* machine = new (std::nothrow) MachineInfo();
         if (!machine)
             break;
-        {
-            // A file that does not read still gives an entry.
-            StoreArchive archive((folder + fileName).CStr(), StoreArchive::Reading, 0,
-                                 0xFFFFFFFFu, nullptr, false, StoreArchive::TextModeDefault);
-            if (archive.ErrorBits() == 0)
-                archive.TransferObject(machine);
-        }
-        machine->name = fileName;
+        // A file that does not read still gives an entry (never saved over).
+        machine->LoadFromFile(folder + fileName);
         filters.InsertAt(machine, -1);
     }
     return filters.Count();
+}
+
+int32_t VokDatabase::LoadMachines()
+{
+    machines.DeleteAll();
+    machines.Clear();
+    const VokText folder = MachineFolder(u"");
+    DynPtrArray<WIN32_FIND_DATAW> found(true);
+    ListFolder(found, folder.CStr(), u"*.mch", 0, ListFolderFolders, true, false);
+    for (int32_t i = 0; i < found.Count(); ++i) {
+        VokText machineFolder = folder;
+        machineFolder += reinterpret_cast<const char16_t*>(found.At(i)->cFileName);
+        machineFolder += u"/";
+        if (!FileExists((machineFolder + u"MACHINE.VOK").CStr()) &&
+            !FileExists((machineFolder + u"MACHINE.INF").CStr()))
+            continue;
+        MachineInfo* machine = new (std::nothrow) MachineInfo();
+        if (!machine)
+            break;
+        machine->Load(machineFolder);
+        machines.InsertAt(machine, -1);
+    }
+    return machines.Count();
 }

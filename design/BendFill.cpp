@@ -170,6 +170,7 @@ int32_t FillBend(DesignInterface& di, DesignObj* object, LineNode* node, const S
         }
         RebuildItem(item.get());
         NodeFitMatcher matcher(&di);
+        matcher.sizeEnds = 0;
         if (matcher.TryItem(item.get(), node)) {
             item.release();
             return i;

@@ -196,8 +196,14 @@ void DesignInterface::PruneDesignObjectExpansions(DesignObj* object)
     if (!object || !GetJob())
         return;
     for (int32_t i = 0; i < object->nodes.Count(); ++i)
-        if (LineNode* node = object->nodes.Items()[i])
+        if (LineNode* node = object->nodes.Items()[i]) {
+            const int32_t before = node->Expansion.ItemCount();
             PruneExpansion(node->Expansion);
+            if (before > 0 && node->Expansion.ItemCount() == 0) {
+                node->InletPoints.RemoveAll();
+                node->OutletPoints.RemoveAll();
+            }
+        }
     for (int32_t i = 0; i < object->fittings.Count(); ++i)
         if (LineNode* node = object->fittings.Items()[i])
             PruneExpansion(node->Expansion);

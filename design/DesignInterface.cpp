@@ -73,10 +73,17 @@ void DesignInterface::NameExpansionItems(DesignObj* object, int32_t node, int32_
 
 void DesignInterface::PruneExpansion(NodeExpansion& expansion)
 {
+    const int32_t before = expansion.ItemCount();
     for (int32_t i = expansion.ItemCount() - 1; i >= 0; --i) {
         const int64_t id = expansion.GetItemId(i);
         if (!FindJobItem(id))
             expansion.ClearItemAt(i);
     }
     expansion.Compact();
+    // Every item gone: the fill is gone, its messages stay for the report.
+    if (before > 0 && expansion.ItemCount() == 0) {
+        const VokText messages = expansion.Message;
+        expansion.Clear();
+        expansion.Message = messages;
+    }
 }

@@ -220,6 +220,9 @@ public:
                         DynPtrArray<LineNode>& nodes, bool eachNodeAlone);
     // The design line pass: straights on every run and the follow-up passes.
     void FillMainPass(DesignObj* object, const SystemDef* systemDef);
+    // Lays the straights of the runs through in-line fittings again with the
+    // fittings' run straights among them (mode 0 balances, 1 merges).
+    void ArrangeInlineStraights(DesignObj* object, int32_t mode);
     // Takes out the line straights below the minimum straight length; a
     // line's last one gives its place to the end fitting, stretched back.
     int32_t RemoveShortStraights(DesignObj* object);

@@ -10,6 +10,7 @@
 #include "design/DesignInterface.h"
 #include "design/DesignObj.h"
 #include "design/FillGeometry.h"
+#include "design/FittingKind.h"
 #include "design/LineNode.h"
 #include "design/LineSection.h"
 #include "design/LineStraight.h"
@@ -17,6 +18,7 @@
 #include "design/StraightRun.h"
 #include "item/ItemStruct.h"
 #include "patterns/base/Pattern.h"
+#include "patterns/base/PatternGuards.h"
 
 namespace {
 
@@ -86,6 +88,7 @@ void DesignInterface::FillMainPass(DesignObj* object, const SystemDef* systemDef
 {
     if (!object || !systemDef)
         return;
+    LocalSettingGuard endSizes(7, 1);
     const double tol = DesignLengthTolerance();
     const double minimum = MinStraightLength();
     StraightFiller filler(systemDef, this);
@@ -135,12 +138,150 @@ void DesignInterface::FillMainPass(DesignObj* object, const SystemDef* systemDef
             line->Expansion.Compact();
         }
     }
+    ArrangeInlineStraights(object, 0);
+    ArrangeInlineStraights(object, 1);
     RemoveShortStraights(object);
     // The transient suppression of a layout tool ends with the pass.
     for (int32_t i = 0; i < object->sections.Count(); ++i)
         if (LineSection* line = object->sections.Items()[i])
             if (line->Suppression == 4)
                 line->Suppression = 0;
+}
+
+namespace {
+
+bool IsInlineKind(int32_t kind)
+{
+    switch (kind) {
+    case FittingRedILTee:
+    case FittingRedEOLTee:
+    case FittingRed4Way:
+    case FittingInline:
+    case FittingOffsetTee:
+    case FittingOffsetEOLTee:
+    case FittingOffset4Way:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The straights of the line's expansion that run along dir, by their
+// place along it from p.
+void CollectRunStraights(NodeExpansion& e, const Point3D& p, const Point3D& dir,
+                         DynPtrArray<ItemStruct>& items, DynPtrArray<NodeExpansion>& owners)
+{
+    DynPtrArray<ItemStruct> found(false);
+    for (int32_t i = 0; i < e.ItemCount(); ++i) {
+        ItemStruct* item = e.GetItem(i);
+        if (!IsLineStraight(item))
+            continue;
+        int32_t s = 0, f = 1;
+        item->GetMainEnds(s, f);
+        if (std::fabs(ItemEndFacing(item, f).Dot(dir)) < 1 - FillDirectionTolerance)
+            continue;
+        found.InsertAt(item, -1);
+    }
+    // Few items: an insertion by place.
+    for (int32_t i = 0; i < found.Count(); ++i) {
+        ItemStruct* item = found.Items()[i];
+        const double at = item->GetEndPoint(0).Plus(item->GetEndPoint(1)).Times(0.5).Minus(p).Dot(dir);
+        int32_t k = items.Count();
+        while (k > 0 && owners.Items()[k - 1] == &e) {
+            ItemStruct* before = items.Items()[k - 1];
+            const double there =
+                before->GetEndPoint(0).Plus(before->GetEndPoint(1)).Times(0.5).Minus(p).Dot(dir);
+            if (there <= at)
+                break;
+            --k;
+        }
+        items.InsertAt(item, k);
+        owners.InsertAt(&e, k);
+    }
+}
+
+} // namespace
+
+void DesignInterface::ArrangeInlineStraights(DesignObj* object, int32_t mode)
+{
+    if (!object)
+        return;
+    for (int32_t n = 0; n < object->nodes.Count(); ++n) {
+        LineNode* node = object->nodes.Items()[n];
+        if (!node || !IsInlineKind(node->FittingType) || node->Expansion.ItemCount() == 0)
+            continue;
+        // The fitting's run straight: the item that serves the inlet.
+        int64_t id;
+        int32_t inEnd = -1, outEnd = -1;
+        ItemStruct* body = nullptr;
+        ItemStruct* onRun = nullptr;
+        node->Expansion.GetInletItem(0, id, inEnd, body);
+        node->Expansion.GetOutletItem(0, id, outEnd, onRun);
+        LineSection* inlet = node->GetInlet(0);
+        LineSection* run = node->GetOutlet(0);
+        if (!body || !inlet || !IsLineStraight(body))
+            continue;
+        const Point3D dir = node->GetInletDirection(0).Unit();
+        const Point3D p = body->GetEndPoint(inEnd);
+
+        DynPtrArray<ItemStruct> items(false);
+        DynPtrArray<NodeExpansion> owners(false);
+        CollectRunStraights(inlet->Expansion, p, dir, items, owners);
+        const int32_t bodyAt = items.Count();
+        items.InsertAt(body, -1);
+        owners.InsertAt(&node->Expansion, -1);
+        const bool bodyServesRun = onRun == body && run;
+        if (bodyServesRun)
+            CollectRunStraights(run->Expansion, p, dir, items, owners);
+
+        // The standard: the longest straight of the chain.
+        double standard = 0, standardDim = -1;
+        for (int32_t i = 0; i < items.Count(); ++i) {
+            ItemStruct* item = items.Items()[i];
+            const double length = item->GetLength();
+            if (length > standard) {
+                standard = length;
+                const int32_t dim = item->pattern->GetEndCode(0);
+                standardDim = dim >= 0 ? item->pattern->GetDimValue(dim) : -1;
+            }
+        }
+        DynPtrArray<LineStraight> straights(true);
+        for (int32_t i = 0; i < items.Count(); ++i) {
+            if (i == bodyAt) {
+                NodeStraight* held = new NodeStraight(items.Items()[i], owners.Items()[i], dir, p,
+                                                      standard, standardDim);
+                // The branch opening: where the branch fitting starts, its size wide.
+                ItemStruct* branch = nullptr;
+                int32_t branchEnd = -1;
+                node->Expansion.GetOutletItem(1, id, branchEnd, branch);
+                if (branch && branch != body && node->GetOutlet(1)) {
+                    double w, d, r;
+                    int32_t shape;
+                    LineFillSize(node->GetOutlet(1), w, d, r, shape);
+                    const double half = (shape == LineSection::ShapeRound ? r : w) / 2;
+                    int32_t s = 0, f = 1;
+                    branch->GetMainEnds(s, f);
+                    const Point3D at = branch->GetEndPoint(s == branchEnd ? f : s);
+                    held->SetBranchEdges(at.Minus(dir.Times(half)), at.Plus(dir.Times(half)));
+                }
+                straights.InsertAt(held, -1);
+            } else {
+                straights.InsertAt(new LineStraight(items.Items()[i], owners.Items()[i], dir, p,
+                                                    standard, standardDim),
+                                   -1);
+            }
+        }
+        StraightRun arranger(this, straights);
+        arranger.Optimise(mode);
+        inlet->Expansion.Compact();
+        if (bodyServesRun)
+            run->Expansion.Compact();
+        // The node's connection points follow the run straight.
+        if (node->InletPoints.Count() > 0)
+            node->InletPoints.At(0) = body->GetEndPoint(inEnd);
+        if (bodyServesRun && node->OutletPoints.Count() > 0)
+            node->OutletPoints.At(0) = body->GetEndPoint(outEnd);
+    }
 }
 
 int32_t DesignInterface::RemoveShortStraights(DesignObj* object)

@@ -11,6 +11,7 @@
 #include "design/LineNode.h"
 #include "design/NodeFillers.h"
 #include "item/ItemStruct.h"
+#include "patterns/base/PatternGuards.h"
 
 namespace {
 
@@ -62,8 +63,11 @@ bool DesignInterface::ExpandButtonName(const char16_t* name, const SystemDef* sy
         DynPtrArray<VokText> next(true);
         for (int32_t i = 0; i < level.Count(); ++i) {
             const VokText& code = *level.Items()[i];
-            ButtonName* entry = new ButtonName(code.CStr());
-            if (entry->CollectButtons(systemDef) > 0)
+            bool known = false;
+            for (int32_t k = 0; k < buttonNames.Count() && !known; ++k)
+                known = buttonNames.Items()[k] && buttonNames.Items()[k]->name.EqualsNoCase(code.CStr());
+            ButtonName* entry = known ? nullptr : new ButtonName(code.CStr());
+            if (entry && entry->CollectButtons(systemDef) > 0)
                 buttonNames.InsertAt(entry, -1);
             else
                 delete entry;
@@ -154,6 +158,7 @@ int32_t DesignInterface::FillMarkedNodes(DesignObj* object)
     if (!object || !SetServiceFromDesignObject(object))
         return 0;
     const SystemDef* systemDef = CurrentServiceTemplate();
+    LocalSettingGuard endSizes(7, 1);
     int32_t filled = 0;
     for (int32_t i = 0; i < object->nodes.Count(); ++i) {
         LineNode* node = object->nodes.Items()[i];
@@ -178,6 +183,9 @@ int32_t DesignInterface::FillNodeAt(DesignObj* object, int32_t index, int32_t& s
     const SystemDef* systemDef = CurrentServiceTemplate();
     if (!node || !systemDef)
         return 0;
+    LocalSettingGuard endSizes(7, 1);
+    LocalSettingGuard setting3(3, 0);
+    LocalSettingGuard setting1(1, 0);
     if (!ExpandButtonName(node->GetName().CStr(), systemDef))
         return 0;
     // The first skip choices are passed over.

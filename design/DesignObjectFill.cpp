@@ -1,12 +1,14 @@
 // The whole-object fill: the entries that fill a design object in the job,
 // the pre-pass that settles its nodes in groups, and the removal of the
 // items an earlier fill placed.
+#include "database/VokDatabase.h"
 #include "design/DesignInterface.h"
 #include "design/DesignObj.h"
 #include "design/FittingKind.h"
 #include "design/LineNode.h"
 #include "design/LineSection.h"
 #include "item/ItemStruct.h"
+#include "patterns/base/PatternGuards.h"
 
 void DesignInterface::FillDesignObjectAll(DesignObj* object)
 {
@@ -17,6 +19,9 @@ void DesignInterface::FillDesignObjectAll(DesignObj* object)
         return;
     FillPrePass(object, systemDef);
     FillMainPass(object, systemDef);
+    // The expansions own their new items only until the job takes them.
+    AddNodeItemsToJob(object);
+    AddSectionItemsToJob(object);
 }
 
 int32_t DesignInterface::FillDesignObjectInJob(DesignObj* object, ManualNestJob* job,
@@ -25,6 +30,13 @@ int32_t DesignInterface::FillDesignObjectInJob(DesignObj* object, ManualNestJob*
     if (!object || !job)
         return 0;
     jobOverride = job;
+    // The fill of another job leaves these set.
+    if (VokDatabase* database = VokDatabase::Get()) {
+        if (int32_t* endSizes = database->localSettings.GetValuePtr(7, 0))
+            *endSizes = 1;
+        if (int32_t* setting3 = database->localSettings.GetValuePtr(3, 0))
+            *setting3 = 0;
+    }
     batchFill = 1;
     if (SetServiceFromDesignObject(object)) {
         const SystemDef* systemDef = CurrentServiceTemplate();
@@ -49,6 +61,8 @@ int32_t DesignInterface::FillIfItemsMissing(DesignObj* object)
     for (int32_t i = 0; i < ids.Count(); ++i)
         if (FindJobItem(ids.At(i)))
             return 0;
+    // The references to items gone from the job go first.
+    PruneDesignObjectExpansions(object);
     FillDesignObjectAll(object);
     return 1;
 }
@@ -57,6 +71,10 @@ void DesignInterface::FillPrePass(DesignObj* object, const SystemDef* systemDef)
 {
     if (!object || !systemDef)
         return;
+    // End sizes read into the working size while the nodes are filled.
+    LocalSettingGuard endSizes(7, 1);
+    LocalSettingGuard setting3(3, 0);
+    LocalSettingGuard setting1(1, 0);
     prePassObject = object;
     object->ClassifyChangedNodes();
     // Nodes of every kind but open ends first, each with its own expansion;

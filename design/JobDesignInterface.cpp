@@ -9,6 +9,7 @@
 #include "item/ItemStruct.h"
 #include "job/document/JobObjects.h"
 #include "job/document/ManualNestJob.h"
+#include "patterns/base/PatternGuards.h"
 
 JobDesignInterface::JobDesignInterface(ManualNestJob* job, int32_t key)
     : DesignInterface(key), m_job(job)
@@ -178,6 +179,7 @@ void JobDesignInterface::FillDesignObject(DesignObj* object)
 {
     if (!object)
         return;
+    LocalSettingGuard setting3(3, 0);
     PruneDesignObjectExpansions(object);
     RemoveNodeItems(object, nullptr);
     RemoveSectionItems(object, nullptr);

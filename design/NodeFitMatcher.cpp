@@ -349,9 +349,18 @@ bool NodeFitMatcher::Commit()
 {
     if (!node || !item || mapping.Count() < nodeConnections.Count())
         return false;
-    for (int32_t p = 0; p < nodeConnections.Count(); ++p)
-        if (!EndMeetsConnection(item, mapping.At(p), node, nodeConnections.At(p)))
+    for (int32_t p = 0; p < nodeConnections.Count(); ++p) {
+        const int32_t c = nodeConnections.At(p);
+        const int32_t end = mapping.At(p);
+        if (!EndMeetsConnection(item, end, node, c))
             return false;
+        // The fitting stays short of the line's far node.
+        const LineSection* line = NodeConnectionLine(node, c);
+        const double reach =
+            item->GetEndPoint(end).Minus(node->GetPosition()).Dot(NodeConnectionDirection(node, c));
+        if (line && reach > line->Length() + FillPositionTolerance)
+            return false;
+    }
     NodeExpansion& e = node->Expansion;
     e.AddItem(int64_t(item->handle), item);
     const bool hasInlet = node->GetInletCount() > 0;
@@ -391,7 +400,7 @@ bool NodeFitMatcher::TryItem(ItemStruct* candidate, LineNode* atNode)
             ok = MatchEnds(skip);
         if (!ok)
             continue;
-        if (!SizeAllEnds())
+        if (sizeEnds && !SizeAllEnds())
             continue;
         Analyse();
         MatchEnds(skip);

@@ -52,6 +52,9 @@ public:
     int32_t ConnectionCount() const { return nodeConnections.Count(); }
 
     DesignInterface* designInterface;
+    // Clear when the filler sized the ends itself (a bend turning on the
+    // depth of its duct takes the sizes the other way round).
+    int32_t sizeEnds = 1;
     int32_t reversed = 0;
     int32_t rotation = 0;
     int32_t triesMade = 0;

@@ -118,14 +118,19 @@ void StraightFiller::PlanLengths(double x)
     const double tol = DesignLengthTolerance();
     // Each pass takes at least one full piece or ends the plan.
     for (int32_t guard = 0; x >= tol && catalogueLengths.Count() > 0 && guard < 100000; ++guard) {
-        int32_t largest = 0, above = -1;
+        // A length of nothing is no piece.
+        int32_t largest = -1, above = -1;
         for (int32_t i = 0; i < catalogueLengths.Count(); ++i) {
             const double l = catalogueLengths.At(i);
-            if (l > catalogueLengths.At(largest))
+            if (l <= tol)
+                continue;
+            if (largest < 0 || l > catalogueLengths.At(largest))
                 largest = i;
             if (l > x && (above < 0 || l < catalogueLengths.At(above)))
                 above = i;
         }
+        if (largest < 0)
+            return;
         if (above >= 0) {
             plannedLengths.InsertAt(x, -1);
             plannedSources.InsertAt(above, -1);

@@ -158,7 +158,7 @@ int32_t StraightRun::MergeToStandard(DynPtrArray<LineStraight>* given)
     int32_t c = 0;
     while (c < count - 1) {
         LineStraight* p = list.Items()[c];
-        if (!p || (p->item && IsFixedInlineItem(p->item))) {
+        if (!p || p->IsNodeStraight() || (p->item && IsFixedInlineItem(p->item))) {
             ++c;
             continue;
         }
@@ -183,6 +183,17 @@ int32_t StraightRun::MergeToStandard(DynPtrArray<LineStraight>* given)
             reached.InsertAt(k, -1);
             i = k;
         }
+        // A fixed-length item never closes a merge; a straight carrying a
+        // branch opening is never emptied into another.
+        for (int32_t k = 0; k < reached.Count(); ++k)
+            if (list.Items()[reached.At(k)]->IsNodeStraight()) {
+                while (reached.Count() > k) {
+                    reach.RemoveAt(reach.Count() - 1);
+                    reached.RemoveAt(reached.Count() - 1);
+                }
+                i = reached.Count() > 0 ? reached.At(reached.Count() - 1) : c;
+                break;
+            }
         while (i > c && list.Items()[i] && list.Items()[i]->item &&
                IsFixedInlineItem(list.Items()[i]->item)) {
             reach.RemoveAt(reach.Count() - 1);

@@ -168,7 +168,8 @@ TEST(VokDatabaseMachinesTest, DefaultsMadeOnceForAnEmptyDatabase)
     EXPECT_EQ(IdText(1664), Text(db.machineGroups.GetGroup(0)->Name()));
     ASSERT_EQ(1, db.machines.Count());
     EXPECT_EQ(0, db.machines.At(0)->kind);
-    EXPECT_EQ(IdText(136) + u"1", Text(db.machines.At(0)->name));
+    // The first free default name: text 136 alone while no folder has it.
+    EXPECT_EQ(IdText(136), Text(db.machines.At(0)->name));
     EXPECT_EQ(db.machines.At(0), db.machineGroups.GetGroup(0)->GetMachine(0));
     EXPECT_EQ(1, db.machineGroups.GetGroup(0)->MachineCount());
     EXPECT_EQ(0, db.setup.GetMachineIndex(0));

@@ -9,6 +9,7 @@
 #include "database/services/ServiceType.h"
 #include "design/DesignObj.h"
 #include "design/FillGeometry.h"
+#include "design/FillGeometry.h"
 #include "design/FittingKind.h"
 #include "design/LineNode.h"
 #include "design/LineSection.h"
@@ -16,108 +17,17 @@
 #include "item/ItemStruct.h"
 #include "testing/VokTest.h"
 
-namespace {
-
-// The supply ductwork: straights, a bend, the tee's parts and a grille.
-struct SupplyService : FillService
-{
-    SupplyService()
-    {
-        AddButton(u"RSTRAIGHT", 1, 1, 3, {{2, StraightLength}});
-        AddButton(u"CSTRAIGHT", 40, 1, 4, {{1, StraightLength}});
-        AddButton(u"RBEND", 3, 2, 3);
-        ScriptCmds* tee = AddButton(u"TEE", 1, 0, 3);
-        AddEntry(tee, 40, 0, 4);
-        AddButton(u"GRILLE", 19, 0, 0);
-        Map(u"Bend", u"RBEND");
-        Map(u"RedILTee", u"TEE");
-        Map(u"Terminal", u"GRILLE");
-    }
-};
-
-std::string Where(const Point3D& p)
-{
-    char text[80];
-    std::snprintf(text, sizeof(text), "(%.2f %.2f %.2f)", p.x, p.y, p.z);
-    return text;
-}
-
-// The line's items lead from the start node's fitting to the end node's,
-// each end meeting the next: points within the position tolerance, facings
-// opposed.
-void ExpectLineJoined(const LineSection* line, int32_t index)
-{
-    SCOPED_TRACE(index);
-    const NodeExpansion& e = line->Expansion;
-    ASSERT_GT(e.ItemCount(), 0);
-    Point3D at = line->StartNode->GetPosition();
-    Point3D facing;
-    const int32_t out = line->StartNode->IndexOfOutlet(line);
-    if (out >= 0 && out < line->StartNode->OutletPoints.Count() &&
-        line->StartNode->Expansion.ItemCount() > 0) {
-        int64_t id;
-        int32_t end = -1;
-        ItemStruct* item = nullptr;
-        line->StartNode->Expansion.GetOutletItem(out, id, end, item);
-        ASSERT_NE(nullptr, item);
-        at = item->GetEndPoint(end);
-        facing = ItemEndFacing(item, end);
-    }
-    for (int32_t i = 0; i < e.ItemCount(); ++i) {
-        ItemStruct* s = e.GetItem(i);
-        int32_t a = 0, b = 1;
-        s->GetMainEnds(a, b);
-        if (s->GetEndPoint(b).DistanceTo(at) < s->GetEndPoint(a).DistanceTo(at))
-            std::swap(a, b);
-        EXPECT_TRUE(s->GetEndPoint(a).IsNear(at, FillPositionTolerance))
-            << i << " " << Where(s->GetEndPoint(a)) << " " << Where(at);
-        if (facing.Length() > 0)
-            EXPECT_LT(ItemEndFacing(s, a).Dot(facing), -1 + FillDirectionTolerance) << i;
-        at = s->GetEndPoint(b);
-        facing = ItemEndFacing(s, b);
-    }
-    LineNode* endNode = line->EndNode;
-    const int32_t in = endNode->IndexOfInlet(line);
-    if (endNode->Expansion.ItemCount() > 0) {
-        int64_t id;
-        int32_t end = -1;
-        ItemStruct* item = nullptr;
-        endNode->Expansion.GetInletItem(in, id, end, item);
-        ASSERT_NE(nullptr, item);
-        EXPECT_TRUE(item->GetEndPoint(end).IsNear(at, FillPositionTolerance))
-            << Where(item->GetEndPoint(end)) << " " << Where(at);
-        EXPECT_LT(ItemEndFacing(item, end).Dot(facing), -1 + FillDirectionTolerance);
-    } else {
-        EXPECT_TRUE(endNode->GetPosition().IsNear(at, FillPositionTolerance));
-    }
-}
-
-struct Snapshot
-{
-    int32_t pattern;
-    Point3D start;
-    Point3D finish;
-};
-
-std::vector<Snapshot> JobItems(ManualNestJob& job)
-{
-    std::vector<Snapshot> out;
-    for (int32_t i = 0; i < job.items.Count(); ++i) {
-        ItemStruct* item = job.items.Items()[i];
-        int32_t a = 0, b = 1;
-        item->GetMainEnds(a, b);
-        out.push_back({item->GetPatternNumber(), item->GetEndPoint(a), item->GetEndPoint(b)});
-    }
-    return out;
-}
-
-} // namespace
 
 TEST(DesignFill, TheSupplyMainIsFilledEndToEnd)
 {
-    SupplyService supply;
+    DuctworkService supply;
     FillJob fill(MakeSupplyMain(supply.service->id));
     DesignObj& design = *fill.design;
+    // An item of the job's own, before any fill.
+    BenchItem own(1);
+    ItemStruct* mine = ItemStruct::Clone(own.GetItem(), false, true);
+    fill.job.AddItem(mine, false, 1, nullptr);
+    const int64_t mineId = int64_t(mine->handle);
     fill.di.FillDesignObject(&design);
 
     // The fitting each kind calls for: (kind, items, pattern of the first).
@@ -169,10 +79,15 @@ TEST(DesignFill, TheSupplyMainIsFilledEndToEnd)
     last->GetMainEnds(a, b);
     EXPECT_NEAR(972.5, last->GetEndPoint(a).DistanceTo(last->GetEndPoint(b)), 0.01);
 
-    // Filling again gives the same items; removing the fill empties the job.
-    const std::vector<Snapshot> once = JobItems(fill.job);
+    // The fitting's items are named after its button.
+    const NodeExpansion& tee = design.nodes.Items()[1]->Expansion;
+    EXPECT_EQ(0, tee.GetItem(0)->number.Find(u"TEE [", 1) - 1);
+    EXPECT_TRUE(tee.GetItem(0)->number.Equals(tee.GetItem(1)->number));
+
+    // Filling again gives the same items; removing the fill leaves the job's own.
+    const std::vector<FillSnapshot> once = JobItems(fill.job);
     fill.di.FillDesignObject(&design);
-    const std::vector<Snapshot> twice = JobItems(fill.job);
+    const std::vector<FillSnapshot> twice = JobItems(fill.job);
     ASSERT_EQ(once.size(), twice.size());
     for (size_t i = 0; i < once.size(); ++i) {
         EXPECT_EQ(once[i].pattern, twice[i].pattern) << i;
@@ -181,7 +96,57 @@ TEST(DesignFill, TheSupplyMainIsFilledEndToEnd)
     }
     int64_t id = 0;
     fill.di.RemoveFillItems(design.GetId(id));
-    EXPECT_EQ(0, fill.job.items.Count());
+    ASSERT_EQ(1, fill.job.items.Count());
+    EXPECT_EQ(mine, fill.job.FindItemById(mineId, -1));
     for (int32_t i = 0; i < design.nodes.Count(); ++i)
         EXPECT_EQ(0, design.nodes.Items()[i]->Expansion.ItemCount());
+}
+
+TEST(DesignFill, AFillIntoAnotherJobAndAFillOfMissingItems)
+{
+    DuctworkService supply;
+    FillJob fill(MakeSupplyMain(supply.service->id));
+    DesignObj& design = *fill.design;
+    ManualNestJob other;
+    EXPECT_EQ(0, fill.di.FillDesignObjectInJob(&design, &other, nullptr));
+    EXPECT_EQ(nullptr, fill.di.GetJobOverride());
+    EXPECT_EQ(0, fill.di.batchFill);
+    EXPECT_EQ(0, fill.job.items.Count());
+    const int32_t made = other.items.Count();
+    EXPECT_GT(made, 20);
+    // Every item the expansions hold is in that job.
+    DynArray<int64_t> ids;
+    design.CollectExpansionItemIds(ids);
+    EXPECT_EQ(made, ids.Count());
+    for (int32_t i = 0; i < ids.Count(); ++i)
+        EXPECT_NE(nullptr, other.FindItemById(ids.At(i), -1)) << i;
+
+    // The design's own job misses them: it is filled there.
+    EXPECT_EQ(1, fill.di.FillIfItemsMissing(&design));
+    EXPECT_EQ(made, fill.job.items.Count());
+    EXPECT_EQ(0, fill.di.FillIfItemsMissing(&design));
+    EXPECT_EQ(made, fill.job.items.Count());
+    // The items the first fill left in the other job are that job's now.
+    EXPECT_EQ(made, other.items.Count());
+}
+
+TEST(DesignFill, ARunThroughATeeIsCutWithTheTeesRunStraight)
+{
+    DuctworkService supply;
+    DesignObj* made = MakeSupplyMain(supply.service->id);
+    // The first run to the tee's 455 body: four straights and 1170.
+    made->nodes.Items()[0]->Position.x = 6000 - 227.5 - 4 * FillService::StraightLength - 1170;
+    FillJob fill(made);
+    fill.di.FillDesignObject(made);
+    const NodeExpansion& first = made->sections.Items()[0]->Expansion;
+    ASSERT_EQ(5, first.ItemCount());
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_NEAR(FillService::StraightLength, first.GetItem(i)->GetLength(), 0.01) << i;
+    // The body gave the last straight its 30, keeping clear of the branch.
+    LineNode* tee = made->nodes.Items()[1];
+    ItemStruct* body = tee->Expansion.GetItem(0);
+    EXPECT_NEAR(425, body->GetLength(), 0.01);
+    EXPECT_NEAR(6000 - 227.5 + 30, tee->InletPoints.At(0).x, FillPositionTolerance);
+    for (int32_t i = 0; i < made->sections.Count(); ++i)
+        ExpectLineJoined(made->sections.Items()[i], i);
 }

@@ -1,5 +1,8 @@
 #include "design/tests/FillTestSupport.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "database/services/CacheItem.h"
 #include "database/services/ScriptCmds.h"
 #include "database/services/ServiceList.h"
@@ -11,6 +14,7 @@
 #include "design/DesignConstraints.h"
 #include "design/DesignFitting.h"
 #include "design/DesignObj.h"
+#include "design/FillGeometry.h"
 #include "item/ItemStruct.h"
 #include "job/document/JobClasses.h"
 #include "patterns/base/Pattern.h"
@@ -23,11 +27,84 @@ const double kNone = REALRange::Unset;
 
 } // namespace
 
+static std::string Where(const Point3D& p)
+{
+    char text[80];
+    std::snprintf(text, sizeof(text), "(%.2f %.2f %.2f)", p.x, p.y, p.z);
+    return text;
+}
+
+// The line's items lead from the start node's fitting to the end node's,
+// each end meeting the next: points within the position tolerance, facings
+// opposed.
+void ExpectLineJoined(const LineSection* line, int32_t index)
+{
+    SCOPED_TRACE(index);
+    const NodeExpansion& e = line->Expansion;
+    ASSERT_GT(e.ItemCount(), 0);
+    Point3D at = line->StartNode->GetPosition();
+    Point3D facing;
+    const int32_t out = line->StartNode->IndexOfOutlet(line);
+    if (out >= 0 && out < line->StartNode->OutletPoints.Count() &&
+        line->StartNode->Expansion.ItemCount() > 0) {
+        int64_t id;
+        int32_t end = -1;
+        ItemStruct* item = nullptr;
+        line->StartNode->Expansion.GetOutletItem(out, id, end, item);
+        ASSERT_NE(nullptr, item);
+        at = item->GetEndPoint(end);
+        facing = ItemEndFacing(item, end);
+    }
+    for (int32_t i = 0; i < e.ItemCount(); ++i) {
+        ItemStruct* s = e.GetItem(i);
+        int32_t a = 0, b = 1;
+        s->GetMainEnds(a, b);
+        if (s->GetEndPoint(b).DistanceTo(at) < s->GetEndPoint(a).DistanceTo(at))
+            std::swap(a, b);
+        EXPECT_TRUE(s->GetEndPoint(a).IsNear(at, FillPositionTolerance))
+            << i << " " << Where(s->GetEndPoint(a)) << " " << Where(at);
+        if (facing.Length() > 0)
+            EXPECT_LT(ItemEndFacing(s, a).Dot(facing), -1 + FillDirectionTolerance) << i;
+        at = s->GetEndPoint(b);
+        facing = ItemEndFacing(s, b);
+    }
+    LineNode* endNode = line->EndNode;
+    const int32_t in = endNode->IndexOfInlet(line);
+    if (endNode->Expansion.ItemCount() > 0) {
+        int64_t id;
+        int32_t end = -1;
+        ItemStruct* item = nullptr;
+        endNode->Expansion.GetInletItem(in, id, end, item);
+        ASSERT_NE(nullptr, item);
+        EXPECT_TRUE(item->GetEndPoint(end).IsNear(at, FillPositionTolerance))
+            << Where(item->GetEndPoint(end)) << " " << Where(at);
+        EXPECT_LT(ItemEndFacing(item, end).Dot(facing), -1 + FillDirectionTolerance);
+    } else {
+        EXPECT_TRUE(endNode->GetPosition().IsNear(at, FillPositionTolerance));
+    }
+}
+
+std::vector<FillSnapshot> JobItems(ManualNestJob& job)
+{
+    std::vector<FillSnapshot> out;
+    for (int32_t i = 0; i < job.items.Count(); ++i) {
+        ItemStruct* item = job.items.Items()[i];
+        int32_t a = 0, b = 1;
+        item->GetMainEnds(a, b);
+        out.push_back({item->GetPatternNumber(), item->GetEndPoint(a), item->GetEndPoint(b)});
+    }
+    return out;
+}
+
 FillService::FillService() : previousTexts(SetUiTextSource(DatabaseTestTexts))
 {
     RegisterDatabaseClasses();
     RegisterDesignClasses();
     RegisterJobClasses();
+    // End sizes are read into the working size by a workstation setting.
+    const bool local[LocalSettings::SettingCount] = {false, false, false, false,
+                                                     false, false, false, true};
+    bench.Database().localSettings.SetLocalIds(local);
     ServicingInfo* services = VokDatabase::Get()->services;
     ServiceList& list = services->services;
     service = list.FindService(list.AddNew());
@@ -148,4 +225,45 @@ DesignObj* MakeSupplyMain(int32_t serviceId)
 FillJob::FillJob(DesignObj* object) : design(object)
 {
     EXPECT_EQ(1, di.AddDesignObjectToJob(object));
+}
+
+DesignObj* MakeBendRun(int32_t serviceId, double angle, bool upwards)
+{
+    DesignObj* design = new DesignObj();
+    design->serviceId = serviceId;
+    const double a = angle * M_PI / 180.0;
+    const Point3D points[] = {Point3D(0, 0, 2700), Point3D(6000, 0, 2700),
+                              upwards ? Point3D(6000 + 4000 * std::cos(a), 0, 2700 + 4000 * std::sin(a))
+                                      : Point3D(6000 + 4000 * std::cos(a), 4000 * std::sin(a), 2700)};
+    for (const Point3D& p : points) {
+        LineNode* n = new LineNode();
+        n->Position = p;
+        n->Number = design->nodes.Count();
+        design->nodes.InsertAt(n, -1);
+    }
+    for (int32_t i = 0; i < 2; ++i) {
+        LineSection* s = new LineSection();
+        s->StartNodeNumber = i;
+        s->EndNodeNumber = i + 1;
+        s->SetShape(LineSection::ShapeRectangular);
+        s->SetWidth(600, 0xF0000);
+        s->SetDepth(400, 0xF0000);
+        design->sections.InsertAt(s, -1);
+    }
+    design->PrepareNetwork();
+    design->ClassifyChangedNodes();
+    return design;
+}
+
+DuctworkService::DuctworkService()
+{
+    AddButton(u"RSTRAIGHT", 1, 1, 3, {{2, StraightLength}});
+    AddButton(u"CSTRAIGHT", 40, 1, 4, {{1, StraightLength}});
+    AddButton(u"RBEND", 3, 2, 3);
+    ScriptCmds* tee = AddButton(u"TEE", 1, 0, 3);
+    AddEntry(tee, 40, 0, 4);
+    AddButton(u"GRILLE", 19, 0, 0);
+    Map(u"Bend", u"RBEND");
+    Map(u"RedILTee", u"TEE");
+    Map(u"Terminal", u"GRILLE");
 }

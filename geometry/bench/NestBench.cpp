@@ -75,10 +75,10 @@ struct BenchSheet {
 MachineInfo& BenchMachine()
 {
     static MachineInfo machine;
-    machine.startPointRule = 1;
-    machine.axisChoice = 1;
-    machine.tableX = 3000;
-    machine.tableY = 1500;
+    machine.cutOrderMethod = 1;
+    machine.nestPageChoice = 1;
+    machine.tableWidth = 3000;
+    machine.tableHeight = 1500;
     return machine;
 }
 

@@ -27,6 +27,8 @@ void BM_BuildInnerDuctStraight(benchmark::State& state) { FittingBenchRun(state,
 void BM_DevelopSquareThroatBend(benchmark::State& state) { FittingBenchRun(state, 3, false); }
 void BM_DevelopRadiusBend(benchmark::State& state) { FittingBenchRun(state, 23, false); }
 void BM_DevelopMitredBend(benchmark::State& state) { FittingBenchRun(state, 354, false); }
+void BM_DevelopKnockDownRadiusBend(benchmark::State& state) { FittingBenchRun(state, 943, false); }
+void BM_DevelopKnockDownSquareBend(benchmark::State& state) { FittingBenchRun(state, 952, false); }
 void BM_BuildSquareThroatBend(benchmark::State& state) { FittingBenchRun(state, 3, true); }
 void BM_BuildRadiusBend(benchmark::State& state) { FittingBenchRun(state, 23, true); }
 void BM_BuildMitredBend(benchmark::State& state) { FittingBenchRun(state, 354, true); }
@@ -54,6 +56,8 @@ BENCHMARK(BM_BuildBranchOnRound);
 BENCHMARK(BM_DevelopSquareThroatBend);
 BENCHMARK(BM_DevelopRadiusBend);
 BENCHMARK(BM_DevelopMitredBend);
+BENCHMARK(BM_DevelopKnockDownRadiusBend);
+BENCHMARK(BM_DevelopKnockDownSquareBend);
 BENCHMARK(BM_BuildSquareThroatBend);
 BENCHMARK(BM_BuildRadiusBend);
 BENCHMARK(BM_BuildMitredBend);

@@ -40,8 +40,8 @@ struct PassRecord
 // Index of the name in the machine's tool sequence (case ignored), or -1.
 int32_t SequenceIndex(const MachineInfo& machine, const VokText& name)
 {
-    for (int32_t i = 0; i < machine.toolSequence.Count(); ++i) {
-        const VokText* entry = machine.toolSequence.Items()[i];
+    for (int32_t i = 0; i < machine.toolOrder.Count(); ++i) {
+        const VokText* entry = machine.toolOrder.Items()[i];
         if (entry && entry->EqualsNoCase(name.CStr()))
             return i;
     }
@@ -167,7 +167,7 @@ int32_t Island::SplitByToolPasses(MachineInfo* machine, DynPtrArray<Island>& out
     }
 
     if (machine) {
-        const int32_t tail = machine->toolSequence.Count();
+        const int32_t tail = machine->toolOrder.Count();
         for (int32_t i = 0; i < passes.Count(); ++i) {
             PassRecord* record = passes.Items()[i];
             record->order = SequenceIndex(*machine, record->name);

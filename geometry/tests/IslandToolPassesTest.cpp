@@ -111,8 +111,8 @@ TEST(IslandToolPassesTest, SplitFollowsTheMachineSequence)
 {
     MachineInfo machine;
     machine.sequenceOn = 1;
-    machine.toolSequence.InsertAt(new VokText(u"CT2"), -1);
-    machine.toolSequence.InsertAt(new VokText(u"CT1"), -1);
+    machine.toolOrder.InsertAt(new VokText(u"CT2"), -1);
+    machine.toolOrder.InsertAt(new VokText(u"CT1"), -1);
     Island island(Island::Central);
     island.InsertSection(Piece(0, {u"CT1", u"CT2"}));
     island.InsertSection(Piece(10, {u"CT2"}));

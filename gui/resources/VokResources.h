@@ -165,4 +165,20 @@
 #define IDC_PREVIEW_PAGE 1264
 #define IDC_PREVIEW_NEXT 1265
 
+/* Tool defaults (EditToolDefaults): the four default tools, the edited code,
+   its three leads styles and two section kinds, with their labels. */
+#define IDD_TOOL_DEFAULTS 2067
+#define IDC_TOOLDEF_DEFAULT1 2672
+#define IDC_TOOLDEF_DEFAULT2 2666
+#define IDC_TOOLDEF_DEFAULT3 2667
+#define IDC_TOOLDEF_DEFAULT4 2669
+#define IDC_TOOLDEF_CODE 2663
+#define IDC_TOOLDEF_STYLE1 3023
+#define IDC_TOOLDEF_STYLE2 3114
+#define IDC_TOOLDEF_STYLE3 3116
+#define IDC_TOOLDEF_KIND 2974
+#define IDC_TOOLDEF_SPAREKIND 2976
+#define IDC_TOOLDEF_LABEL_FIRST 2680
+#define IDC_TOOLDEF_GROUP_FIRST 2690
+
 #endif

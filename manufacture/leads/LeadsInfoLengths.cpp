@@ -16,7 +16,7 @@ ToolInfo* CurrentCuttingTool()
 {
     VokDatabase* db = VokDatabase::Get();
     MachineInfo* machine = db ? db->GetMachine(0, true) : nullptr;
-    return machine ? machine->GetCuttingTool() : nullptr;
+    return machine ? machine->FirstCuttingTool() : nullptr;
 }
 
 double ToolItem(ToolInfo* tool, const char16_t* item)

@@ -7,14 +7,13 @@
 #include "core/ByteBuffer.h"
 #include "core/RelativePath.h"
 #include "core/VokPath.h"
+#include "database/DatabaseIds.h"
 #include "database/ProfileManager.h"
 #include "database/VokDatabase.h"
 #include "persist/StoreArchive.h"
 #include "persist/VokFile.h"
 
 namespace {
-
-const uint32_t kRightEditDatabase = 2;
 
 void TransferIntList(StoreArchive& archive, DynArray<int32_t>& list)
 {

@@ -404,9 +404,9 @@ int32_t NCWriter::WriteFlatSheet(int32_t* stop, const VokText& fileName, const V
         machine->decimalPlaces = imperial ? 2 : 1;
 
     plugin->PPLSuppressRemarks(machine->suppressRemarks);
-    plugin->PPLInitialise(machine->originCorner, machine->tableX, machine->tableY, unitFactor, machine->outputScale,
+    plugin->PPLInitialise(machine->originCorner, machine->tableWidth, machine->tableHeight, unitFactor, machine->outputScale,
                           machine->originX, machine->originY);
-    plugin->PPLActiveFeatures(machine->ncFeatures.CStr());
+    plugin->PPLActiveFeatures(machine->activeFeatures.CStr());
     if (machine->autoReload && !(materialChanges && machine->noReloadOnMaterialChange) &&
         !(gaugeChanges && machine->noReloadOnGaugeChange))
         plugin->PPLAutoReload(lastSheet ? 0 : NcfLeadingNumber(fileName) + 1, firstSheet);
@@ -447,7 +447,7 @@ int32_t NCWriter::WriteFlatSheet(int32_t* stop, const VokText& fileName, const V
         plugin->PPLInchUnits();
     else
         plugin->PPLMetricUnits();
-    if (machine->relativeOutput == 1)
+    if (machine->relativeMotion == 1)
         plugin->PPLRelativeMotion();
     else
         plugin->PPLAbsoluteMotion();

@@ -61,8 +61,8 @@ Point2D NCWriter::OriginOffset()
         return Point2D(0, 0);
     Box2D b;
     sheet->sheetPart->GetBounds(b, kWalkFilter);
-    const double w = machine->tableX;
-    const double h = machine->tableY;
+    const double w = machine->tableWidth;
+    const double h = machine->tableHeight;
     switch (machine->originCorner) {
     case 1: return Point2D(-b.MinX(), h - b.MaxY());
     case 2: return Point2D(w - b.MaxX(), -b.MinY());

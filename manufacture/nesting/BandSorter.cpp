@@ -92,12 +92,12 @@ void BandSorter::CollectPoints()
         CutOrderPos* step = steps.Items()[i];
         Island* island = step ? step->AttachedIsle : nullptr;
         if (island) {
-            if (machine->startPointRule != 0) {
+            if (machine->cutOrderMethod != 0) {
                 entry.point = nestisland::StartPoint(*island, nestisland::FilterProfile);
             } else {
                 Box2D box;
                 island->GetBounds(box, nestisland::FilterNoNotches);
-                switch (machine->startCorner) {
+                switch (machine->cutOrderCorner) {
                 case 1: entry.point.Set(box.MinX(), box.MaxY()); break;
                 case 2: entry.point.Set(box.MaxX(), box.MinY()); break;
                 case 3: entry.point.Set(box.MaxX(), box.MaxY()); break;
@@ -163,7 +163,7 @@ void BandSorter::OrderBands()
                 const double toFirst = points.At(i).point.DistanceTo(before);
                 const double toLast = points.At(last).point.DistanceTo(before);
                 bool reverse = toLast < toFirst;
-                if (machine->startPointRule == 1)
+                if (machine->cutOrderMethod == 1)
                     reverse = toFirst < toLast;
                 if (reverse) {
                     for (int32_t a = i, b = last; a < b; ++a, --b) {

@@ -19,10 +19,10 @@ namespace {
 
 Point2D StartCornerPoint(const MachineInfo& machine)
 {
-    switch (machine.startCorner) {
-    case 1: return Point2D(0, machine.tableY);
-    case 2: return Point2D(machine.tableX, 0);
-    case 3: return Point2D(machine.tableX, machine.tableY);
+    switch (machine.cutOrderCorner) {
+    case 1: return Point2D(0, machine.tableHeight);
+    case 2: return Point2D(machine.tableWidth, 0);
+    case 3: return Point2D(machine.tableWidth, machine.tableHeight);
     default: return Point2D(0, 0);
     }
 }
@@ -127,10 +127,10 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
         VokDatabase* db = VokDatabase::Get();
         machine = db ? db->GetMachine(0, true) : nullptr;
     }
-    if (!machine || machine->noAutoCutOrder)
+    if (!machine || machine->keepCutOrder)
         return 0;
 
-    switch (machine->startPointRule) {
+    switch (machine->cutOrderMethod) {
     case 0:
     case 3:
         PierceAtStart(*this);
@@ -146,7 +146,7 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
     case 5:
     case 6:
     case 7:
-        PierceAtExtreme(*this, machine->startPointRule);
+        PierceAtExtreme(*this, machine->cutOrderMethod);
         break;
     default:
         break;
@@ -157,7 +157,7 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
         DeleteGroups(groups);
         return 0;
     }
-    if (machine->cutInToolOrder)
+    if (machine->multiTorch)
         GroupByTool(*this, machine, groups);
     int32_t result = GroupByCopies(*this, machine, groups, group) ? 1 : 0;
     if (!HasLinks())
@@ -174,7 +174,7 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
         indexes.InsertAt(at, -1);
         if (!EndsToolRun(*this, machine, groups, i) && !EndsCopiesRun(*this, machine, groups, i))
             continue;
-        if (machine->startPointRule == 2)
+        if (machine->cutOrderMethod == 2)
             RelocatePierces(*this, representatives, machine);
         if (representatives.Count() > 1)
             BandSorter bands(machine, representatives, nullptr);
@@ -186,7 +186,7 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
             StepGroup* ordered = groups.Items()[s + k];
             if (!ordered)
                 continue;
-            if (machine->cutInToolOrder)
+            if (machine->multiTorch)
                 cutorder::OrderByNearest(machine, *ordered, running, true, false);
             CutInnerFirst(*this, machine, *ordered);
         }
@@ -201,7 +201,7 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
             for (int32_t k = 0; k < current->Count(); ++k)
                 flat.InsertAt(current->Items()[k], -1);
     DeleteGroups(groups);
-    if (machine->cutInToolOrder || HasLinks())
+    if (machine->multiTorch || HasLinks())
         CutInnerFirst(*this, machine, flat);
 
     // Steps left out of every group keep no stale rank: they follow the

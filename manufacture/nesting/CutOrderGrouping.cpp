@@ -239,8 +239,8 @@ bool GroupByTool(CutOrderList& list, MachineInfo* machine, StepGroups& groups)
     }
     if (noTool)
         groups.InsertAt(noTool, -1);
-    for (int32_t e = 0; machine && e < machine->toolSequence.Count(); ++e) {
-        const VokText* entryText = machine->toolSequence.Items()[e];
+    for (int32_t e = 0; machine && e < machine->toolOrder.Count(); ++e) {
+        const VokText* entryText = machine->toolOrder.Items()[e];
         if (!entryText)
             continue;
         const VokText entry(*entryText);
@@ -332,7 +332,7 @@ bool EndsToolRun(CutOrderList&, MachineInfo* machine, StepGroups& groups, int32_
 {
     if (i >= groups.Count() - 1)
         return true;
-    if (!machine || !machine->cutInToolOrder)
+    if (!machine || !machine->multiTorch)
         return false;
     StepGroup* a = groups.Items()[i];
     StepGroup* b = groups.Items()[i + 1];

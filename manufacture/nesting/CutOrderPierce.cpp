@@ -64,11 +64,11 @@ void PierceAtCorner(CutOrderList& list, MachineInfo* machine)
         Point2D target(box.MaxX(), box.MaxY());
         if (!machine)
             target.Set(box.MinX(), box.MinY());
-        else if (machine->startCorner == 1)
+        else if (machine->cutOrderCorner == 1)
             target.Set(box.MaxX(), box.MinY());
-        else if (machine->startCorner == 2)
+        else if (machine->cutOrderCorner == 2)
             target.Set(box.MinX(), box.MaxY());
-        else if (machine->startCorner == 3)
+        else if (machine->cutOrderCorner == 3)
             target.Set(box.MinX(), box.MinY());
         StartNearest(*step, target, target);
     }

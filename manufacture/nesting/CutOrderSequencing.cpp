@@ -92,8 +92,8 @@ bool cutorder::PointInOrder(const Point2D& a, const Point2D& b, int32_t code)
 
 void cutorder::SetSortDirections(const MachineInfo& machine)
 {
-    const bool rows = machine.axisChoice == 1;
-    switch (machine.startCorner) {
+    const bool rows = machine.nestPageChoice == 1;
+    switch (machine.cutOrderCorner) {
     case 1:
         g_primaryDirection = rows ? 1 : 2;
         g_secondaryDirection = rows ? 2 : 1;

@@ -72,7 +72,7 @@ Box2D& SheetArchive::TorchStripBox(Box2D& out, int32_t strip) const
     const double d = nestingoptions::Current().PartSpacing;
     const double f = 50 * Def::LengthTolerance();
     MachineInfo* machine = SheetMachine();
-    if (machine && (machine->sheetCorner == 1 || machine->sheetCorner == 3)) {
+    if (machine && (machine->nestCorner == 1 || machine->nestCorner == 3)) {
         out.MaxY() = out.MaxY() - (n - strip - 1) * w;
         out.MinY() = out.MaxY() - w - d - f;
     } else {
@@ -127,7 +127,7 @@ int32_t SheetArchive::PlaceAtSheetCorner(MachineInfo* machine)
     }
     const double w = sheet.Width();
     Point2D shift(-r.MinX(), -r.MinY());
-    switch (machine->sheetCorner) {
+    switch (machine->nestCorner) {
     case 1: shift.Set(-r.MinX(), y - r.MaxY()); break;
     case 2: shift.Set(w - r.MaxX(), -r.MinY()); break;
     case 3: shift.Set(w - r.MaxX(), y - r.MaxY()); break;

@@ -155,7 +155,7 @@ int32_t SheetArchive::AddSection(const Box2D& box)
 int32_t SheetArchive::BuildSections(MachineInfo* machine)
 {
     DeleteSections();
-    if (machine && machine->sectionalProcessing) {
+    if (machine && machine->sectionProcessing) {
         Part* outline = nestGroup.CutOrder.GetSheetPiece();
         if (!outline && sheetPart)
             outline = sheetPart->Clone(0);
@@ -180,7 +180,7 @@ int32_t SheetArchive::BuildSections(MachineInfo* machine)
 void SheetArchive::DivideIntoSections(MachineInfo* machine, const Box2D& box)
 {
     const double tol = Def::LengthTolerance();
-    const bool fromHigh = machine->sectionsFromHighX != 0;
+    const bool fromHigh = machine->sectionReverse != 0;
     CutOrderList& order = nestGroup.CutOrder;
     if (fromHigh)
         order.SortByRight();
@@ -197,7 +197,7 @@ void SheetArchive::DivideIntoSections(MachineInfo* machine, const Box2D& box)
     }
     // Pieces made by the splits are owned here until a section takes them.
     DynPtrArray<Island> madePieces(false);
-    const double w = machine->sectionWidth > tol ? machine->sectionWidth : tol;
+    const double w = machine->sectionLength > tol ? machine->sectionLength : tol;
     const double width = box.Width();
     if (!fromHigh) {
         for (double low = 0;; low += w) {
@@ -296,7 +296,7 @@ void SheetArchive::SortSections(MachineInfo* machine)
     DynPtrArray<SheetSection>& sections = CurrentNestGroup().CutOrder.Sections;
     if (sections.Count() < 2 || !machine)
         return;
-    sections.SetCondition(machine->sectionsFromHighX ? &SectionByHighXDescending : &SectionByLowX);
+    sections.SetCondition(machine->sectionReverse ? &SectionByHighXDescending : &SectionByLowX);
     sections.SortAll();
 }
 

@@ -99,7 +99,7 @@ int32_t SheetArchive::AddSheetCut(SheetCut* cut)
 
 void SheetArchive::BuildGridCuts(MachineInfo* machine)
 {
-    if (machine && machine->crossCutsOn) {
+    if (machine && machine->webCuts) {
         Part* outline = nestGroup.CutOrder.GetSheetPiece();
         if (!outline && sheetPart)
             outline = sheetPart->Clone(0);
@@ -113,17 +113,17 @@ void SheetArchive::BuildGridCuts(MachineInfo* machine)
                 continue;
             Box2D box;
             island->GetBounds(box, ElementCursor::CutProfile);
-            const double b = machine->crossCutsByCount
-                                 ? (machine->crossCutCountY ? box.Height() / machine->crossCutCountY : 0)
-                                 : machine->crossCutPitchY;
-            const double c = machine->crossCutsByCount
-                                 ? (machine->crossCutCountX ? box.Width() / machine->crossCutCountX : 0)
-                                 : machine->crossCutPitchX;
+            const double b = machine->webByCount
+                                 ? (machine->webCountY ? box.Height() / machine->webCountY : 0)
+                                 : machine->webPitchY;
+            const double c = machine->webByCount
+                                 ? (machine->webCountX ? box.Width() / machine->webCountX : 0)
+                                 : machine->webPitchX;
             auto grid = [&](double start, double end, double pitch, DynArray<double>& accepted,
                             int32_t direction) {
                 if (!(std::fabs(pitch) > 0))
                     return;
-                const double limit = end - machine->crossCutEndMargin;
+                const double limit = end - machine->webEndClearance;
                 for (double at = start + pitch; at < limit; at += pitch) {
                     bool blocked = false;
                     for (int32_t k = 0; k < accepted.Count() && !blocked; ++k)

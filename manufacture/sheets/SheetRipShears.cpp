@@ -60,9 +60,9 @@ Island* TrimIsland(const Point2D& from, const Point2D& to, const Point2D* closin
 // The trim runs from the end nearer the machine's sheet corner.
 void OrientTrim(Island& island, MachineInfo& machine)
 {
-    const Point2D corner = machine.sheetCorner == 1   ? Point2D(0, machine.tableY)
-                           : machine.sheetCorner == 2 ? Point2D(machine.tableX, 0)
-                           : machine.sheetCorner == 3 ? Point2D(machine.tableX, machine.tableY)
+    const Point2D corner = machine.nestCorner == 1   ? Point2D(0, machine.tableHeight)
+                           : machine.nestCorner == 2 ? Point2D(machine.tableWidth, 0)
+                           : machine.nestCorner == 3 ? Point2D(machine.tableWidth, machine.tableHeight)
                                                       : Point2D(0, 0);
     Section* first = island.SectionAt(0);
     if (!first || first->Count() == 0)
@@ -102,16 +102,16 @@ int32_t SheetArchive::BuildRipShears(MachineInfo* machine)
     used.Inflate(nestingoptions::Current().PartSpacing);
     Box2D sheet = SheetBounds();
     const double c = VokDatabase::Get() && VokDatabase::Get()->setup.IsImperial() ? 0.02 : 0.5;
-    if (machine->horizontalTrimOn && machine->horizontalTrimClearance) {
-        if (machine->horizontalTrimAtLowEdge) {
+    if (machine->remnantCutY && machine->remnantClearY) {
+        if (machine->remnantYAtLowSide) {
             if (used.MinY() < sheet.MinY() + c)
                 used.MinY() = sheet.MinY() + c;
         } else if (used.MaxY() > sheet.MaxY() - c) {
             used.MaxY() = sheet.MaxY() - c;
         }
     }
-    if (machine->verticalTrimOn && machine->verticalTrimClearance) {
-        if (machine->verticalTrimAtHighEdge) {
+    if (machine->remnantCutX && machine->remnantClearX) {
+        if (machine->remnantXAtHighSide) {
             if (used.MaxX() > sheet.MaxX() - c)
                 used.MaxX() = sheet.MaxX() - c;
         } else if (used.MinX() < sheet.MinX() + c) {
@@ -122,8 +122,8 @@ int32_t SheetArchive::BuildRipShears(MachineInfo* machine)
     const int32_t before = BuildBeforeRipShears(machine, sheet, used);
     Box2D usedAfter(usedBefore.Min(), usedBefore.Max());
     const int32_t after = AddRipShears(
-        machine, sheet, usedAfter, machine->horizontalTrimOn && machine->horizontalTrimAfterParts,
-        machine->verticalTrimOn && machine->verticalTrimAfterParts, before);
+        machine, sheet, usedAfter, machine->remnantCutY && machine->remnantYLate,
+        machine->remnantCutX && machine->remnantXLate, before);
     return before || after ? 1 : 0;
 }
 
@@ -133,8 +133,8 @@ int32_t SheetArchive::BuildBeforeRipShears(MachineInfo* machine, Box2D& sheetBox
     Box2D copy(sheetBox.Min(), sheetBox.Max());
     Box2D used(usedBox.Min(), usedBox.Max());
     const int32_t made =
-        AddRipShears(machine, copy, used, machine->horizontalTrimOn && !machine->horizontalTrimAfterParts,
-                     machine->verticalTrimOn && !machine->verticalTrimAfterParts, 0);
+        AddRipShears(machine, copy, used, machine->remnantCutY && !machine->remnantYLate,
+                     machine->remnantCutX && !machine->remnantXLate, 0);
     if (!made)
         return 0;
     Part* part = nestGroup.CutOrder.SheetPart;
@@ -151,14 +151,14 @@ int32_t SheetArchive::AddRipShears(MachineInfo* machine, Box2D& p, Box2D& q, boo
 {
     if (!machine || (!horizontal && !vertical))
         return 0;
-    const bool low = machine->horizontalTrimAtLowEdge != 0;
-    const bool high = machine->verticalTrimAtHighEdge != 0;
+    const bool low = machine->remnantYAtLowSide != 0;
+    const bool high = machine->remnantXAtHighSide != 0;
     const double fh = low ? q.MinY() : p.MaxY() - q.MaxY();
     const double y = low ? q.MinY() : q.MaxY();
     const double fv = high ? p.MaxX() - q.MaxX() : q.MinX();
     const double x = high ? q.MaxX() : q.MinX();
-    const bool needH = horizontal && fh > machine->horizontalTrimMinimum;
-    const bool needV = vertical && fv > machine->verticalTrimMinimum;
+    const bool needH = horizontal && fh > machine->minRemnantY;
+    const bool needV = vertical && fv > machine->minRemnantX;
     if (!needH && !needV)
         return 0;
     const double e = EdgeApproach(*machine);

@@ -52,8 +52,8 @@ TEST(CutOrderSequencingTest, SweepDirectionsFollowTheStartCorner)
                  {2, 1, 0, 3}, {2, 0, 3, 0}, {3, 1, 1, 3}, {3, 0, 3, 1}, {7, 1, 0, 2}};
     for (const auto& c : cases) {
         MachineInfo machine;
-        machine.startCorner = c.corner;
-        machine.axisChoice = c.rows;
+        machine.cutOrderCorner = c.corner;
+        machine.nestPageChoice = c.rows;
         cutorder::SetSortDirections(machine);
         EXPECT_EQ(c.primary, cutorder::g_primaryDirection) << c.corner << " " << c.rows;
         EXPECT_EQ(c.secondary, cutorder::g_secondaryDirection) << c.corner << " " << c.rows;
@@ -109,8 +109,8 @@ TEST(BandSorterTest, RowsRunAsASerpentine)
         for (const auto& p : at)
             islands.Step(list, Box(Island::Outer, p[0], p[1], p[0] + 2, p[1] + 2));
         MachineInfo machine;
-        machine.axisChoice = 1;
-        machine.startPointRule = rule;
+        machine.nestPageChoice = 1;
+        machine.cutOrderMethod = rule;
         BandSorter sorter(&machine, list.Positions, nullptr);
         EXPECT_NEAR(10.0 / 3, sorter.Tolerance(), 1e-12);
         const double expect[2][4][2] = {{{0, 0}, {10, 0}, {10, 10}, {0, 10}},
@@ -221,7 +221,7 @@ TEST(PierceTest, CornerModeStartsOppositeTheStartCorner)
         CutOrderList list;
         CutOrderPos* step = islands.Step(list, Box(Island::Outer, 0, 0, 40, 20));
         MachineInfo machine;
-        machine.startCorner = c.corner;
+        machine.cutOrderCorner = c.corner;
         PierceAtCorner(list, &machine);
         const Point2D start = nestisland::StartPoint(*step->AttachedIsle, 751);
         EXPECT_DOUBLE_EQ(c.x, start.X()) << c.corner;
@@ -321,7 +321,7 @@ TEST(CutOrderBuilderTest, NothingIsDoneWithoutAMachineOrWithAManualOrder)
     MachineInfo machine;
     EXPECT_EQ(0, list.BuildCutOrder(&machine, nullptr));
     islands.Step(list, Box(Island::Outer, 20, 0, 30, 10));
-    machine.noAutoCutOrder = 1;
+    machine.keepCutOrder = 1;
     list.GetPos(0)->OrderKey = 5;
     EXPECT_EQ(0, list.BuildCutOrder(&machine, nullptr));
     EXPECT_EQ(5, list.GetPos(0)->OrderKey);
@@ -341,8 +341,8 @@ TEST(CutOrderBuilderTest, PartsAreCutInBandsWithHolesFirst)
         outer->PartIndex = hole->PartIndex = p;
     }
     MachineInfo machine;
-    machine.axisChoice = 1;
-    machine.startPointRule = 9;     // pierce points stay
+    machine.nestPageChoice = 1;
+    machine.cutOrderMethod = 9;     // pierce points stay
     EXPECT_EQ(1, group.CutOrder.BuildCutOrder(&machine, &group));
     CutOrderList& order = group.CutOrder;
     const double expectY[3] = {0, 100, 200};
@@ -371,8 +371,8 @@ TEST(CutOrderBuilderTest, AHoleLeftOutOfTheToolGroupsIsStillCutFirst)
     MachineInfo machine;
     machine.AddTool(u"Plasma", u"CT1");
     machine.AddTool(u"Groove", u"GT1");
-    machine.cutInToolOrder = 1;
-    machine.toolSequence.InsertAt(new VokText(u"CT1"), -1);
+    machine.multiTorch = 1;
+    machine.toolOrder.InsertAt(new VokText(u"CT1"), -1);
     list.BuildCutOrder(&machine, nullptr);
     EXPECT_LT(IndexOfIsland(list, hole->AttachedIsle), IndexOfIsland(list, outer->AttachedIsle));
     for (int32_t i = 0; i < list.GetCount(); ++i)

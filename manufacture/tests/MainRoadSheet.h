@@ -63,11 +63,11 @@ struct MainRoad {
         machine = new MachineInfo();
         machine->name = u"Plasma";
         machine->AddTool(u"Plasma torch", u"CT1")->SetItem(u"TI04", 2);
-        machine->startPointRule = 1;
-        machine->startCorner = 0;
-        machine->axisChoice = 1;
-        machine->tableX = 3000;
-        machine->tableY = 1500;
+        machine->cutOrderMethod = 1;
+        machine->cutOrderCorner = 0;
+        machine->nestPageChoice = 1;
+        machine->tableWidth = 3000;
+        machine->tableHeight = 1500;
         machine->traverseRate = 20000;
         db.database.machines.InsertAt(machine, -1);
         db.database.SetCurrentMachine(db.database.machines.Count() - 1, 0);

@@ -253,7 +253,7 @@ TEST(NCWriter, TheEssiPluginWritesTheSameSheet)
 TEST(NCWriter, RelativeEssiReadsBackOnTheSheetsPoints)
 {
     WriterRoad w(u"VokEssi.dll", u"esi");
-    w.road.machine->relativeOutput = 1;
+    w.road.machine->relativeMotion = 1;
     NCWriter writer(&w.job, w.list, &w.settings, 0);
     w.Run(writer);
     ASSERT_EQ(1, writer.lastProgramWritten);
@@ -646,7 +646,7 @@ TEST(NCWriter, RepeatedPartsCallTheFirstCopysSubroutine)
         VokTestFolder traceFolder{"NCWriterRepeat"};
         std::string trace = AnsiText(traceFolder.Path(u"trace.txt").c_str()).CStr();
         SetEnvironmentVariableA("VOK_PPL_TRACE", trace.c_str());
-        w.road.machine->ncFeatures = c.features;
+        w.road.machine->activeFeatures = c.features;
         NCWriter writer(&w.job, w.list, &w.settings, 0);
         w.Run(writer);
         SetEnvironmentVariableA("VOK_PPL_TRACE", nullptr);
@@ -1024,7 +1024,7 @@ TEST(NCWriterMoves, TextsAreMarkedAloneOrInPairs)
     for (const Case& c : cases) {
         MoveTrace t;
         SetEnvironmentVariableA("VOK_PPL_TRACE_MODE", c.mode);
-        t.w.machine.ncFeatures = c.features;
+        t.w.machine.activeFeatures = c.features;
         t.w.writer.feature19 = t.w.machine.IsFeatureActive(19);
         TextDef first(VokText(u"A12"), 10, 10, 5, TextDef::JustifyLeft, 0, 1, 0);
         TextDef second(VokText(u"B3"), 10, 30, 5, TextDef::JustifyLeft, 0, 1, 0);

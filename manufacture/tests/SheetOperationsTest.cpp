@@ -199,10 +199,10 @@ TEST(RipShearsTest, TrimsCutTheUnusedStripsOff)
     FlatSheet flat(2000, 1000);
     flat.Outline(20, 20, 500, 300);
     MachineInfo machine;
-    machine.horizontalTrimOn = 1;
-    machine.horizontalTrimAfterParts = 0;
-    machine.horizontalTrimMinimum = 100;
-    machine.verticalTrimMinimum = 100;
+    machine.remnantCutY = 1;
+    machine.remnantYLate = 0;
+    machine.minRemnantY = 100;
+    machine.minRemnantX = 100;
     machine.AddTool(u"Plasma", u"CT1")->SetItem(u"TI02", 5);
     ASSERT_EQ(1, flat.sheet.BuildRipShears(&machine));
     Part* trims = flat.sheet.nestGroup.CutOrder.SheetPart;
@@ -219,9 +219,9 @@ TEST(RipShearsTest, TrimsCutTheUnusedStripsOff)
     EXPECT_DOUBLE_EQ(0, std::fmin(line->StartPoint().X(), line->EndPoint().X()));
 
     // Both trims after the parts: nothing is cut before them.
-    machine.verticalTrimOn = 1;
-    machine.horizontalTrimAfterParts = 1;
-    machine.verticalTrimAfterParts = 1;
+    machine.remnantCutX = 1;
+    machine.remnantYLate = 1;
+    machine.remnantXLate = 1;
     ASSERT_EQ(1, flat.sheet.BuildRipShears(&machine));
     EXPECT_EQ(0, flat.sheet.nestGroup.CutOrder.SheetSplit);
 
@@ -259,16 +259,16 @@ TEST(RipShearsTest, TorchCopiesClearancesAndEdgesPlaceTheTrimLine)
         position->CopySpacing = c.pitch;
         MachineInfo machine;
         machine.AddTool(u"Plasma", u"CT1")->SetItem(u"TI02", 5);
-        machine.horizontalTrimOn = c.vertical ? 0 : 1;
-        machine.verticalTrimOn = c.vertical ? 1 : 0;
-        machine.horizontalTrimAfterParts = 0;
-        machine.verticalTrimAfterParts = 0;
-        machine.horizontalTrimAtLowEdge = !c.vertical && c.lowOrHighEdge ? 1 : 0;
-        machine.verticalTrimAtHighEdge = c.vertical && c.lowOrHighEdge ? 1 : 0;
-        machine.horizontalTrimClearance = 1;
-        machine.verticalTrimClearance = 1;
-        machine.horizontalTrimMinimum = 0.1;
-        machine.verticalTrimMinimum = 0.1;
+        machine.remnantCutY = c.vertical ? 0 : 1;
+        machine.remnantCutX = c.vertical ? 1 : 0;
+        machine.remnantYLate = 0;
+        machine.remnantXLate = 0;
+        machine.remnantYAtLowSide = !c.vertical && c.lowOrHighEdge ? 1 : 0;
+        machine.remnantXAtHighSide = c.vertical && c.lowOrHighEdge ? 1 : 0;
+        machine.remnantClearY = 1;
+        machine.remnantClearX = 1;
+        machine.minRemnantY = 0.1;
+        machine.minRemnantX = 0.1;
         ASSERT_EQ(1, flat.sheet.BuildRipShears(&machine)) << c.what;
         Part* trims = flat.sheet.nestGroup.CutOrder.SheetPart;
         ASSERT_NE(nullptr, trims) << c.what;
@@ -298,10 +298,10 @@ TEST(CrossCutsTest, GridCutsAreMergedAndCutBetweenTheParts)
     flat.Outline(100, 100, 300, 300);
     flat.Outline(600, 110, 800, 310);
     MachineInfo machine;
-    machine.crossCutsOn = 1;
-    machine.crossCutsByCount = 0;
-    machine.crossCutPitchY = 100;
-    machine.crossCutPitchX = 0;
+    machine.webCuts = 1;
+    machine.webByCount = 0;
+    machine.webPitchY = 100;
+    machine.webPitchX = 0;
     flat.sheet.BuildGridCuts(&machine);
     DynPtrArray<SheetCut>& cuts = flat.sheet.nestGroup.CutOrder.SheetCuts;
     // Without an outline part the grid is the sheet's own: 100 .. 400.
@@ -316,7 +316,7 @@ TEST(CrossCutsTest, GridCutsAreMergedAndCutBetweenTheParts)
     EXPECT_DOUBLE_EQ(1000, cuts.Items()[3]->pieces.Items()[0]->EndPoint().X());
 
     // Without cross cuts the cuts there are kept and computed again.
-    machine.crossCutsOn = 0;
+    machine.webCuts = 0;
     flat.sheet.BuildGridCuts(&machine);
     EXPECT_EQ(4, cuts.Count());
     EXPECT_EQ(1, cuts.Items()[0]->piecesDone);
@@ -334,11 +334,11 @@ TEST(CrossCutsTest, APositionExactlyAtTheEndMarginIsNotCut)
         FlatSheet flat(1000, 1000);
         flat.Outline(100, 400, 300, 600);
         MachineInfo machine;
-        machine.crossCutsOn = 1;
-        machine.crossCutsByCount = 1;
-        machine.crossCutCountY = 2;
-        machine.crossCutCountX = 0;
-        machine.crossCutEndMargin = c.margin;
+        machine.webCuts = 1;
+        machine.webByCount = 1;
+        machine.webCountY = 2;
+        machine.webCountX = 0;
+        machine.webEndClearance = c.margin;
         flat.sheet.BuildGridCuts(&machine);
         DynPtrArray<SheetCut>& cuts = flat.sheet.nestGroup.CutOrder.SheetCuts;
         ASSERT_EQ(c.cuts, cuts.Count()) << c.margin;
@@ -447,9 +447,9 @@ TEST(SheetPreparationTest, ToolWorkStaysWithItsMachineAndOptionsAskForTheCutPlan
     MachineInfo* plasma = new MachineInfo();
     plasma->kind = 0;
     plasma->name = u"Plasma";
-    plasma->horizontalTrimOn = 1;
-    plasma->horizontalTrimAfterParts = 0;
-    plasma->horizontalTrimMinimum = 100;
+    plasma->remnantCutY = 1;
+    plasma->remnantYLate = 0;
+    plasma->minRemnantY = 100;
     MachineInfo* laser = new MachineInfo();
     laser->kind = 0;
     laser->name = u"Laser";
@@ -513,8 +513,8 @@ TEST(SheetSectionsTest, FixedWidthSectionsAlongX)
     flat.Outline(1000, 300, 2000, 400);    // exactly the second section
     flat.Outline(1900, 100, 2300, 200);    // across the second boundary
     MachineInfo machine;
-    machine.sectionalProcessing = 1;
-    machine.sectionWidth = 1000;
+    machine.sectionProcessing = 1;
+    machine.sectionLength = 1000;
     flat.sheet.BuildSections(&machine);
     ASSERT_EQ(3, flat.sheet.SectionCount());
     SheetSection* first = flat.sheet.SectionAt(0);

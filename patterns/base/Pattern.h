@@ -399,6 +399,7 @@ public:
         int32_t directionLockRound = 0;
         int32_t radialFoldFixedCount = 0;  // radialFoldValue is the count, else the pitch
         double radialFoldValue = 0;
+        double maxHeelLength = 0;          // 0: a heel is never split for its length
     };
     static DevelopSwitches developSwitches;
 
@@ -566,6 +567,9 @@ public:
     int32_t SeamHasAllowance(int32_t n, int32_t side) const;
     double GetSeamThicknessMultiple(int32_t n) const;
     double GetSeamThicknessAllowance(int32_t index) const;
+    // The allowance of a duct-board edge: the thickness plus the larger
+    // allowance of the item's seam index n (from 0).
+    double GetBoardEdgeAllowance(int32_t n) const { return GetSeamThicknessAllowance(n); }
     double GetInsulatedConnectorAllowance(int32_t n, int32_t face) const;
     // Equal connector values of the ends listed up to 0: the first end, or 0
     // with the maths-error flag raised when two differ.
@@ -1451,6 +1455,12 @@ public:
     void SetCurrentIslandStitch(double length, int32_t count, int32_t kind);
     void MoveCurrentPart(Point2D offset);
     void DeletePart(int32_t i);
+    // The indexes of the developed Parts that do not fit on a sheet of the
+    // item's material and gauge (turned or not); true when any.
+    bool FindOversizeParts(DynArray<int32_t>& out);
+    // The number of developed Parts whose bounds do not fit in the sheet,
+    // their indexes appended to out when given; 0 for an empty sheet.
+    int32_t CountPartsOutsideSheet(const Size2D& sheet, DynArray<int32_t>* out);
     void SetCurrentIslandValue(double v);
     // Bends a band a wide and b high onto a camber of chord a and rise c;
     // nothing for a zero width, height or camber.

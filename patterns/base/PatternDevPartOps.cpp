@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Point2D.h"
+#include "core/Size2D.h"
 #include "core/VokMath.h"
 #include "geometry/elements/ArcDef.h"
 #include "geometry/elements/CircleDef.h"
@@ -11,6 +12,7 @@
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/Section.h"
+#include "database/VokDatabase.h"
 #include "patterns/base/Pattern.h"
 
 namespace {
@@ -98,6 +100,37 @@ void Pattern::DeletePart(int32_t i)
         currentPart = nullptr;
     parts->RemoveAt(i, false);
     delete part;
+}
+
+int32_t Pattern::CountPartsOutsideSheet(const Size2D& sheet, DynArray<int32_t>* out)
+{
+    if (!parts || !(sheet.Width() > 0) || !(sheet.Height() > 0))
+        return 0;
+    int32_t count = 0;
+    for (int32_t i = 0; i < parts->Count(); ++i) {
+        Part* part = parts->At(i);
+        if (!part)
+            continue;
+        Box2D box;
+        part->GetBounds(box, 0);
+        const Size2D size(box.MaxX() - box.MinX(), box.MaxY() - box.MinY());
+        if (size.FitsIn(sheet, true))
+            continue;
+        ++count;
+        if (out)
+            out->InsertAt(i, -1);
+    }
+    return count;
+}
+
+bool Pattern::FindOversizeParts(DynArray<int32_t>& out)
+{
+    const VokDatabase* db = VokDatabase::Get();
+    if (!db)
+        return false;
+    const Size2D sheet = db->materials.GetSheetSize(GetItemMaterialIndex(), GetItemGaugeIndex(), 0,
+                                                    nullptr, false, nullptr);
+    return CountPartsOutsideSheet(sheet, &out) > 0;
 }
 
 void Pattern::SetCurrentIslandValue(double v)

@@ -278,6 +278,7 @@ double Pattern::DevelopStrip(const StripDevelopArgs& args)
         if (w == 0)
             continue;
         DuctBoardInfo* fold = StripFindFold(*worker, k);
+        AddRadialFoldPoints(fold, k, w, 0, Point2D(penX, penY));
         DrawLinePolar(w, 0);
         if (StripIsPointFold(fold))
             StripAddFoldPoint(*worker, k, Point2D(penX, penY), tolerance);
@@ -295,6 +296,7 @@ double Pattern::DevelopStrip(const StripDevelopArgs& args)
         if (w == 0)
             continue;
         DuctBoardInfo* fold = StripFindFold(*worker, k);
+        AddRadialFoldPoints(fold, k, w, 180, Point2D(penX, penY));
         if (fold && fold->kind == DuctBoardInfo::AngledFold)
             StripAddFoldPoint(*worker, k, Point2D(penX, penY), tolerance);
         DrawLinePolar(w, 180);
@@ -405,6 +407,8 @@ void Pattern::DevelopTaperedStrip(const TaperedSideArgs& args)
         const double w = list.At(i);
         if (!(w > 0) || !(cosTop > 0))
             continue;
+        AddRadialFoldPoints(StripFindFold(*worker, i), i, w / cosTop, 360 - top,
+                            Point2D(penX, penY));
         DrawLinePolar(w / cosTop, 360 - top);
         if (StripIsPointFold(StripFindFold(*worker, i)))
             StripAddFoldPoint(*worker, i, Point2D(penX, penY), tolerance);
@@ -433,6 +437,7 @@ void Pattern::DevelopTaperedStrip(const TaperedSideArgs& args)
         if (!(w > 0) || !(cosBottom > 0))
             continue;
         DuctBoardInfo* fold = StripFindFold(*worker, i);
+        AddRadialFoldPoints(fold, i, w / cosBottom, bottom + 180, Point2D(penX, penY));
         if (fold && fold->kind == DuctBoardInfo::AngledFold)
             StripAddFoldPoint(*worker, i, Point2D(penX, penY), tolerance);
         DrawLinePolar(w / cosBottom, bottom + 180);

@@ -86,7 +86,7 @@ double Pattern::DevelopThroatWrapper(double radius, double angle, int32_t chordF
     double middle = chordForm ? 2 * radius * std::sin(DegToRad(angle) / 2)
                               : radius * kThroatPi * NormaliseAngle(angle) / 180.0;
     if (middle > 0) {
-        middle = middle - GetSeamThicknessMultiple(seam) * GetItemMaterialThickness() + extra;
+        middle = middle - GetSeamThicknessMultiple(seam) + extra;
     } else {
         middle = 0;
         leadIn += extra / 2;

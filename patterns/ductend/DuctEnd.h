@@ -143,6 +143,10 @@ public:
     void CopyTagsTo(DuctEnd& other) const;
     // Development mark and values read by the end developer.
     void SetDevelopValues(int32_t mark, double value, double extra);
+    // A new end of first's sizes: first's points up to the bottom middle
+    // (index NSC / 2 + 4), then second's from there on. Null when either
+    // end lacks the standard layout or the counts differ. Caller owns.
+    static DuctEnd* JoinHalves(const DuctEnd& first, const DuctEnd& second);
 
     Point3DArray Points;     // owning
     Point3D Centre;

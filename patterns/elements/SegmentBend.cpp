@@ -365,6 +365,20 @@ void OvalSegmentBend::SetSeamPositions(int32_t, int32_t facets, int32_t mirror, 
     default:
         break;
     }
+    // Cheeks and strips: the pieces change at the ends of the two flats
+    // (two outline steps each), not at quarters of the outline.
+    if (flatCheeks && pieceCount == 4 && static_cast<int32_t>(seamAngle) == 3 &&
+        (flatWidth1 > 0 || flatDepth1 > 0)) {
+        const int32_t cuts[4] = {0, deeperThanWide ? 2 : c / 2 - 2, c / 2,
+                                 deeperThanWide ? c / 2 + 2 : c - 2};
+        for (int32_t cut : cuts) {
+            int32_t p = seamStartPoint + cut;
+            if (p > c)
+                p -= c;
+            seamPositions.InsertAt(p, -1);
+        }
+        return;
+    }
     const int32_t step = pieceCount > 0 ? c / pieceCount : c;
     for (int32_t i = 0; i < pieceCount; ++i) {
         int32_t p = seamStartPoint + i * step;
@@ -422,6 +436,7 @@ void OvalSegmentBend::DevelopCheeks()
 {
     const int32_t n = Gores();
     const double h = halfGoreAngle;
+    // Both edges of a cheek take the side that meets a strip's edge.
     for (int32_t i = 1; i <= 2; ++i) {
         const int32_t partsBefore = GetPartCount();
         StartPart();
@@ -442,7 +457,7 @@ void OvalSegmentBend::DevelopCheeks()
             StartConnectorSection(1, 0);
             DrawLinePolar(flatDepth2, 0);
             EndSection();
-            UseSeam(seam, 1, 1, 0);
+            UseSeam(seam, 0, 1, 0);
             StartSeamSection(1, 0, -1);
             DrawLinePolar(half + endExtension, 270);
             AddNotch(0, 0);
@@ -470,7 +485,7 @@ void OvalSegmentBend::DevelopCheeks()
             StartConnectorSection(1, 0);
             DrawLinePolar(flatWidth2, 360 - angle);
             EndSection();
-            UseSeam(seam, 1, 1, 0);
+            UseSeam(seam, 0, 1, 0);
             StartSeamSection(1, 0, -1);
             DrawLinePolar(inner + endExtension, 270 - angle);
             for (int32_t k = n - 1; k >= 2; --k)

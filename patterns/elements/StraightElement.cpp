@@ -120,7 +120,10 @@ void StraightElement::AddWrappedIsland(Island* island, double x, double y, bool 
     Box2D box;
     island->ClearBoxCache(1);
     island->GetBounds(box, 172);
-    const bool crossesGirth = y + box.MaxY() >= girth || y + box.MinY() <= 0;
+    // A hole that only touches the seam edge lies within the piece: a copy
+    // of it one girth away would be cut outside the piece.
+    const double touch = GetShortestLine();
+    const bool crossesGirth = y + box.MaxY() > girth + touch || y + box.MinY() < -touch;
     const bool crossesEnd =
         checkEnds && (local + box.MinX() < 0 || local + box.MaxX() > pieceLength);
     if (crossesGirth || crossesEnd)

@@ -17,6 +17,10 @@
 #include "patterns/ductend/DevelopPasser.h"
 #include "patterns/tests/ProbePattern.h"
 #include "testing/patternbench/DevelopmentChecks.h"
+#include "database/SeamInfo.h"
+#include "database/VokDatabase.h"
+#include "item/ItemStruct.h"
+#include "item/SeamDef.h"
 #include "testing/patternbench/PatternBench.h"
 
 namespace {
@@ -90,7 +94,7 @@ TEST_F(ThroatTest, RadiusThroatHasAnArcPanelAndARadiusBend)
     DevelopPasser passer;
     FillPasser(passer);
     const double arc = 100 * 3.14159265358979323846 / 2;
-    const double trimmed = arc - p->GetSeamThicknessMultiple(1) * p->GetItemMaterialThickness();
+    const double trimmed = arc - p->GetSeamThicknessMultiple(1);
     const double total =
         p->DevelopThroatWrapper(100, 90, 0, 200, 300, 400, &passer, 0, -1, nullptr, nullptr, 0);
     EXPECT_NEAR(500 + trimmed, total, 1e-9);
@@ -109,6 +113,31 @@ TEST_F(ThroatTest, RadiusThroatHasAnArcPanelAndARadiusBend)
     const double chordLength = 200 * std::sin(3.14159265358979323846 / 4);
     EXPECT_NEAR(500 + chordLength - (arc - trimmed), chordTotal, 1e-9);
     EXPECT_EQ(nullptr, p->GetWorkPart(-1) ? p->GetWorkPart(-1)->bendingInfo : nullptr);
+}
+
+TEST_F(ThroatTest, ArcPanelLosesTheSeamThicknessOnce)
+{
+    // The seam's thickness factor times the material thickness comes off
+    // the arc panel (it came off times the thickness once more).
+    ItemStruct* item = held->GetItem();
+    if (item->seams.Count() == 0)
+        item->seams.InsertAt(new SeamDef(), -1);
+    item->seams.At(0)->seam = bench.lockSeam;
+    item->material = bench.material;
+    item->gauge = 0;
+    SeamInfo* seam = bench.Database().seams.GetSeam(bench.lockSeam, true);
+    ASSERT_NE(nullptr, seam);
+    seam->thicknessFactor = 2;
+    ASSERT_EQ(seam, p->GetSeamInfo(1));
+    const double t = p->GetItemMaterialThickness();
+    ASSERT_GT(t, 0);
+    ASSERT_NE(1, t);
+    DevelopPasser passer;
+    FillPasser(passer);
+    const double arc = 100 * 3.14159265358979323846 / 2;
+    const double total =
+        p->DevelopThroatWrapper(100, 90, 0, 200, 300, 400, &passer, 0, -1, nullptr, nullptr, 0);
+    EXPECT_NEAR(500 + arc - 2 * t, total, 1e-9);
 }
 
 std::u16string thrShownText;

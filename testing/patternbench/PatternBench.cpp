@@ -113,6 +113,8 @@ BenchItem::BenchItem(Pattern* adopted) : m_item(nullptr), m_pattern(adopted)
 {
     InstallPatternBench();
     m_item = new ItemStruct();
+    // Outlet dims in the surface measure: the item's dim-convention switch off.
+    m_item->storedOption1 = 0;
     if (!m_pattern)
         return;
     m_pattern->SetItem(m_item);

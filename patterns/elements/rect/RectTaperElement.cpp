@@ -470,20 +470,7 @@ Size2D RectTaperElement::ItemSheet(Pattern* pattern)
 
 int32_t RectTaperElement::CountOversizePieces(Pattern* pattern, const Size2D& sheet)
 {
-    if (!pattern || !pattern->parts || !(sheet.Width() > 0) || !(sheet.Height() > 0))
-        return 0;
-    int32_t count = 0;
-    for (int32_t i = 0; i < pattern->parts->Count(); ++i) {
-        Part* part = pattern->parts->At(i);
-        if (!part)
-            continue;
-        Box2D box;
-        part->GetBounds(box, 0);
-        const Size2D size(box.MaxX() - box.MinX(), box.MaxY() - box.MinY());
-        if (!size.FitsIn(sheet, true))
-            ++count;
-    }
-    return count;
+    return pattern ? pattern->CountPartsOutsideSheet(sheet, nullptr) : 0;
 }
 
 bool RectTaperElement::RetryDevelop(Pattern* pattern, int32_t& pass, int32_t& one, int32_t& two,
