@@ -195,6 +195,9 @@ void CALLBACK FrameFixture::AutoPlaceTick(HWND, UINT, UINT_PTR, DWORD)
     if (!self || !self->m_frame)
         return;
     HWND dialog = ModalSteps::FindDialogWithItem(TakeOffDialog::IdOk);
+    // A later dialog may come with the handle of one gone.
+    if (!dialog)
+        self->m_okedDialog = nullptr;
     if (dialog && dialog != self->m_okedDialog) {
         self->m_okedDialog = dialog;
         ModalSteps::Click(dialog, TakeOffDialog::IdOk);
