@@ -116,6 +116,20 @@ LRESULT JobOpenGL3DView::OnMessage(const WinMessage& message)
                         (message.wParam & MK_SHIFT) != 0);
             return 1;
         }
+        if (mode == ModePickPoint) {
+            // The waiting prompt reads the point from the click.
+            inputClick[0] = int16_t(LOWORD(message.lParam));
+            inputClick[1] = int16_t(HIWORD(message.lParam));
+            NotifyContainer(3, 1);
+            return 1;
+        }
+        return 0;
+    case WM_KEYDOWN:
+        // Enter finishes a point prompt without a point, Escape cancels it.
+        if (mode == ModePickPoint && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE)) {
+            NotifyContainer(3, message.wParam == VK_RETURN ? 2 : 3);
+            return 1;
+        }
         return 0;
     default:
         return 0;

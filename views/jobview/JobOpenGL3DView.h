@@ -266,6 +266,8 @@ public:
     VokText typedInput;
     double lastFrameMs;
     int64_t framesDrawn;
+    // The window point of the last click that answered a point prompt.
+    int32_t inputClick[2] = {0, 0};
 };
 
 #endif
