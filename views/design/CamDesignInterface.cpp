@@ -137,8 +137,9 @@ void CamDesignInterface::Redraw(int64_t id, int32_t flags)
     drawing->pendingRun.RemoveAll();
     if (id == pickedFor)
         drawing->pendingRun = picked;
+    // The extents stay while drawing, so that the view does not move under
+    // the cursor; a refresh of the view takes the design in.
     drawing->Build(viewContainer->View(), 0);
-    viewContainer->View()->UpdateExtents(0, 1);
     viewContainer->View()->Repaint();
 }
 
