@@ -121,6 +121,9 @@ public:
     void SetStandardView(int32_t index, int32_t animate, int32_t fit, int32_t redraw);
     int32_t ZoomToFit();
     JobOpenGL3DView* View() const { return view; }
+    // Docks the pane at the right of the view (null: none); the view keeps
+    // the rest of the container, now and on every resize.
+    void SetRightDock(HWND pane, int32_t width);
     const VokText& RunningWord() const { return runningWord; }
 
     // ---- fields, in order ------------------------------------------------------------------
@@ -140,6 +143,8 @@ public:
     // Unknown typed words show a warning box unless this is clear.
     int32_t warnUnknownWords;
     int32_t cameraAnimation;
+    HWND rightDock = nullptr;
+    int32_t rightDockWidth = 0;
 };
 
 #endif
