@@ -79,8 +79,10 @@ DesignEditStep* CamDesignInterface::BeginStep(int32_t captionText, int64_t id)
 
 void CamDesignInterface::CommitStep(DesignEditStep* step)
 {
-    if (step && viewContainer && viewContainer->View() && step->HasChanges())
+    if (step && viewContainer && viewContainer->View() && step->HasChanges()) {
+        step->Seal();
         viewContainer->PushUndo(step);
+    }
     else
         delete step;
 }
@@ -109,6 +111,7 @@ int64_t CamDesignInterface::NewDesignObject(int64_t templateId)
         DesignEditStep* step = new DesignEditStep(VokText(UiText(6134)), target, viewContainer,
                                                   nullptr, id);
         step->edited = true;
+        step->Seal();
         viewContainer->PushUndo(step);
         Redraw(id, -1);
     }

@@ -98,14 +98,27 @@ bool DesignEditStep::HasChanges() const
     return false;
 }
 
+void DesignEditStep::Seal()
+{
+    addedIds.RemoveAll();
+    for (int32_t i = 0; job && i < job->items.Count(); ++i) {
+        ItemStruct* item = job->items.Items()[i];
+        if (item && !HasId(itemIds, int64_t(item->handle)))
+            addedIds.InsertAt(int64_t(item->handle), -1);
+    }
+}
+
 int32_t DesignEditStep::Undo(JobOpenGL3DView* view, ProgressBar* progress)
 {
-    if (!job)
+    // A step whose design object is no longer in the job (another job was
+    // opened since) leaves the job alone.
+    const int32_t slot = DesignSlot(job, designId);
+    if (slot < 0)
         return 0;
     // Items the edit added go; the design object's earlier fill comes back.
     for (int32_t i = job->items.Count() - 1; i >= 0; --i) {
         ItemStruct* item = job->items.Items()[i];
-        if (item && !HasId(itemIds, int64_t(item->handle)))
+        if (item && HasId(addedIds, int64_t(item->handle)))
             job->RemoveFromList(ListItems, i);
     }
     for (int32_t i = 0; i < fillItems.Count(); ++i) {
@@ -115,9 +128,8 @@ int32_t DesignEditStep::Undo(JobOpenGL3DView* view, ProgressBar* progress)
             job->AddItem(item, false, 1, nullptr);
         }
     }
-    const int32_t slot = DesignSlot(job, designId);
     JobOpenGL3DView* shown = container ? container->View() : view;
-    if (slot >= 0) {
+    {
         DesignObj* current = static_cast<DesignObj*>(job->designObjects.Items()[slot]);
         oglDrawable* drawing = shown ? shown->FindDrawableForObject(current, 0, -1) : nullptr;
         if (drawing)

@@ -28,6 +28,9 @@ public:
     // False when the edit changed neither the design object nor the job's
     // items.
     bool HasChanges() const;
+    // Notes the items the edit added, the ones undoing removes; called once
+    // the edit is done.
+    void Seal();
 
     VokText name;
     ManualNestJob* job;
@@ -38,6 +41,7 @@ public:
     // the design object then.
     DynArray<int64_t> itemIds;
     DynPtrArray<ItemStruct> fillItems{true};
+    DynArray<int64_t> addedIds;
     // Set by the edit when it changed the design object itself.
     bool edited = false;
 };

@@ -87,6 +87,7 @@ bool DesignModePane::CreatePane(HWND parentHandle, const RECT& rect)
         y += 28;
     }
     FillServices();
+    m_size = ReadSize();
     return true;
 }
 
@@ -143,6 +144,11 @@ void DesignModePane::WriteNumber(int32_t id, double value)
 
 DesignWorkingSize DesignModePane::GetWorkingSize() const
 {
+    return m_size;
+}
+
+DesignWorkingSize DesignModePane::ReadSize() const
+{
     DesignWorkingSize size;
     HWND shape = m_handle ? GetDlgItem(m_handle, IdShape) : nullptr;
     const LRESULT pick = shape ? SendMessageW(shape, CB_GETCURSEL, 0, 0) : 0;
@@ -164,6 +170,7 @@ void DesignModePane::SetWorkingSize(const DesignWorkingSize& size)
     WriteNumber(IdWidth, size.width);
     WriteNumber(IdDepth, size.depth);
     WriteNumber(IdDiameter, size.diameter);
+    m_size = ReadSize();
 }
 
 double DesignModePane::GetLevel() const
@@ -196,6 +203,7 @@ bool DesignModePane::EnterDesignMode()
             SetServiceNumber(services->GetAt(0)->id);
     }
     m_mode = ModeDesignLines;
+    m_interface->RedrawAll(-1);
     if (!m_interface->FindDesignObject(m_current))
         m_current = m_interface->NewDesignObject(0);
     Show(SW_SHOW);
@@ -286,6 +294,19 @@ LRESULT DesignModePane::OnCommand(const WinMessage& message)
                 m_interface->SelectService(m_service);
         }
         return 1;
+    }
+    // A new working size while a run is drawn: the points so far become
+    // lines of the old size, and the run goes on from the last one.
+    const bool sizeField = id == IdWidth || id == IdDepth || id == IdDiameter || id == IdShape;
+    const int32_t code = HIWORD(message.wParam);
+    if (sizeField && (code == EN_CHANGE || code == CBN_SELCHANGE)) {
+        DynArray<Point3D> points;
+        if (m_interface && m_running)
+            m_interface->GetPickedPoints(points);
+        if (points.Count() >= 2)
+            m_interface->AddLineThroughPoints(m_current, 1);
+        m_size = ReadSize();
+        return 0;
     }
     if (id >= CmdDraw && id <= CmdNewLine && HIWORD(message.wParam) == BN_CLICKED) {
         RunCommand(id);

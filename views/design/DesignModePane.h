@@ -69,7 +69,7 @@ public:
     // ---- service and working values ------------------------------------------------------
     int32_t GetServiceNumber() const { return m_service; }
     void SetServiceNumber(int32_t service);
-    // The working size from the size controls; the level of new points.
+    // The working size of new lines; the level of new points.
     DesignWorkingSize GetWorkingSize() const;
     void SetWorkingSize(const DesignWorkingSize& size);
     double GetLevel() const;
@@ -84,6 +84,7 @@ public:
 
 private:
     void FillServices();
+    DesignWorkingSize ReadSize() const;
     double ReadNumber(int32_t id, double fallback) const;
     void WriteNumber(int32_t id, double value);
 
@@ -92,6 +93,8 @@ private:
     int32_t m_service = -1;
     int64_t m_current = 0;
     int32_t m_running = 0;
+    // The size new lines take: the size fields as they were when last taken.
+    DesignWorkingSize m_size;
 };
 
 #endif

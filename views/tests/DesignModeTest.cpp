@@ -20,10 +20,12 @@
 #include "geometry/kernel/Matrix3D.h"
 #include "gui/draw/ImageCodecs.h"
 #include "item/ItemStruct.h"
+#include "job/document/JobObjects.h"
 #include "patterns/base/Pattern.h"
 #include "patterns/model3d/Pattern3D.h"
 #include "views/container/JobOpenGL3DViewContainer.h"
 #include "views/design/CamDesignInterface.h"
+#include "views/design/DesignEditStep.h"
 #include "views/design/DesignModePane.h"
 #include "views/design/DesignObjSizing.h"
 #include "views/design/oglDesignObj.h"
@@ -306,6 +308,60 @@ TEST_F(DesignModeFixture, RefusedEditsLeaveNoUndoStep)
     const int64_t id = pane->CurrentDesignId();
     EXPECT_EQ(1, container->Undo());
     EXPECT_EQ(nullptr, di->FindDesignObject(id));
+}
+
+TEST_F(DesignModeFixture, ANewWorkingSizeWhileDrawingEndsTheLinesOfTheOldOne)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 2000, 2700));
+    Click(Point3D(4000, 2000, 2700));
+    // The user types a new width over the old one.
+    HWND width = GetDlgItem(pane->Handle(), DesignModePane::IdWidth);
+    PostMessageW(width, EM_SETSEL, 0, -1);
+    for (char16_t c : {u'8', u'0', u'0'})
+        PostMessageW(width, WM_CHAR, c, 1);
+    Click(Point3D(8000, 2000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    DesignObj* design = Current();
+    ASSERT_EQ(2, design->sections.Count());
+    ASSERT_EQ(3, design->nodes.Count());
+    EXPECT_EQ(600.0, design->sections.Items()[0]->GetWidth(0xF0000));
+    EXPECT_EQ(800.0, design->sections.Items()[1]->GetWidth(0xF0000));
+    // The second run starts where the first ended.
+    EXPECT_EQ(design->sections.Items()[0]->EndNodeNumber, design->sections.Items()[1]->StartNodeNumber);
+}
+
+TEST_F(DesignModeFixture, UndoingAStepRemovesOnlyTheItemsItAdded)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    const int64_t id = pane->CurrentDesignId();
+    DesignEditStep* step = di->BeginStep(6211, id);
+    job.AddItem(Slab(50), false, 1, nullptr);
+    step->edited = true;
+    di->CommitStep(step);
+    // An item added later by someone else stays.
+    job.AddItem(Slab(51), false, 1, nullptr);
+    container->Undo();
+    ASSERT_EQ(2, job.items.Count());
+    EXPECT_EQ(51u, job.items.At(1)->handle);
+
+    // A step whose design object left the job changes nothing.
+    step = di->BeginStep(6211, id);
+    job.AddItem(Slab(52), false, 1, nullptr);
+    step->edited = true;
+    di->CommitStep(step);
+    DesignObj* gone = di->FindDesignObject(id);
+    const int32_t at = job.ListIndexOf(ListDesignObjects, gone);
+    ASSERT_GE(at, 0);
+    view->RemoveDrawable(di->DrawingOf(gone, false), 1);
+    job.designObjects.RemoveAt(at, true);
+    container->Undo();
+    EXPECT_EQ(3, job.items.Count());
 }
 
 }  // namespace
