@@ -8,6 +8,7 @@
 #include "database/services/ServicingInfo.h"
 #include "design/DesignObj.h"
 #include "design/DesignRunBuilder.h"
+#include "design/DesignSupport.h"
 #include "job/document/JobObjects.h"
 #include "job/document/ManualNestJob.h"
 #include "views/container/JobOpenGL3DViewContainer.h"
@@ -418,4 +419,35 @@ void CamDesignInterface::RemoveFillItems(int64_t id)
     CommitStep(step);
     if (viewContainer)
         RefreshView();
+}
+
+// ---- support operations --------------------------------------------------------------------------
+
+bool CamDesignInterface::CopyCarryOver(DesignObj* object, LineSection* section)
+{
+    return ::CopyCarryOver(carryOver, object, section);
+}
+
+bool CamDesignInterface::CopyCarryOverFromNode(DesignObj* object, LineNode* node)
+{
+    return ::CopyCarryOverFromNode(carryOver, object, node);
+}
+
+void CamDesignInterface::ResetCarryOver()
+{
+    ::ResetCarryOver(carryOver);
+}
+
+double CamDesignInterface::StraightLength(const ItemStruct* item)
+{
+    VokDatabase* database = VokDatabase::Get();
+    SetupInfo fallback;
+    fallback.unitSystem = SetupInfo::UnitsMetric;
+    return DesignStraightLength(item, database ? database->setup : fallback);
+}
+
+void CamDesignInterface::SetWorkingSize(double width, double depth)
+{
+    if (VokDatabase* database = VokDatabase::Get())
+        SetDesignWorkingSize(*database, width, depth);
 }

@@ -69,6 +69,14 @@ public:
     DesignEditStep* BeginStep(int32_t captionText, int64_t id);
     void CommitStep(DesignEditStep* step);
 
+    // Support operations for the design code (carry-over values of the
+    // interface, straight lengths, the database's working size).
+    bool CopyCarryOver(DesignObj* object, LineSection* section);
+    bool CopyCarryOverFromNode(DesignObj* object, LineNode* node);
+    void ResetCarryOver();
+    double StraightLength(const ItemStruct* item);
+    void SetWorkingSize(double width, double depth);
+
     JobOpenGL3DViewContainer* Container() const { return viewContainer; }
     DesignModePane* Pane() const { return designPane; }
     // The drawing of the design object in the view, made when missing.
