@@ -119,6 +119,23 @@ int64_t CamDesignInterface::NewDesignObject(int64_t templateId)
     return id;
 }
 
+bool CamDesignInterface::RemoveIfEmpty(int64_t id)
+{
+    ManualNestJob* target = GetJob();
+    DesignObj* object = FindDesignObject(id);
+    if (!target || !object || !object->IsEmpty() || target->designObjects.Count() < 2)
+        return false;
+    const int32_t at = target->ListIndexOf(ListDesignObjects, object);
+    if (at < 0)
+        return false;
+    if (oglDesignObj* drawing = DrawingOf(object, false))
+        viewContainer->View()->RemoveDrawable(drawing, 1);
+    if (sizingDialog && static_cast<DesignObjSizing*>(sizingDialog)->DesignId() == id)
+        static_cast<DesignObjSizing*>(sizingDialog)->SetDesignObject(0);
+    target->designObjects.RemoveAt(at, true);
+    return true;
+}
+
 oglDesignObj* CamDesignInterface::DrawingOf(DesignObj* object, bool make)
 {
     JobOpenGL3DView* view = viewContainer ? viewContainer->View() : nullptr;

@@ -58,6 +58,9 @@ public:
     int32_t PickPoint(Point3D& point, const char16_t* prompt, int32_t snapFlags,
                       const Point3D* basePoint) override;
 
+    // Takes an empty design object out of the job, unless it is the job's
+    // only one; true when it was removed.
+    bool RemoveIfEmpty(int64_t id);
     // The sizing that the sizing dialog runs: terminal flows summed into the
     // lines and the lines sized, as one undo step. False when the network is
     // not a tree reached from its source.

@@ -217,6 +217,8 @@ void DesignModePane::LeaveDesignMode()
         m_interface->CancelPendingInput(1);
         if (m_interface->sizingDialog)
             m_interface->sizingDialog->Show(SW_HIDE);
+        if (m_interface->RemoveIfEmpty(m_current))
+            m_current = 0;
     }
     m_mode = ModeIdle;
     Show(SW_HIDE);

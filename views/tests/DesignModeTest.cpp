@@ -335,6 +335,26 @@ TEST_F(DesignModeFixture, ANewWorkingSizeWhileDrawingEndsTheLinesOfTheOldOne)
     EXPECT_EQ(design->sections.Items()[0]->EndNodeNumber, design->sections.Items()[1]->StartNodeNumber);
 }
 
+TEST_F(DesignModeFixture, LeavingDesignModeDropsAnEmptyLineButNeverTheOnlyOne)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    const int64_t first = pane->CurrentDesignId();
+    pane->LeaveDesignMode();
+    EXPECT_NE(nullptr, di->FindDesignObject(first));
+    EXPECT_EQ(first, pane->CurrentDesignId());
+
+    ASSERT_TRUE(pane->EnterDesignMode());
+    ASSERT_TRUE(pane->RunCommand(DesignModePane::CmdNewLine));
+    const int64_t second = pane->CurrentDesignId();
+    ASSERT_NE(first, second);
+    EXPECT_EQ(2, job.designObjects.Count());
+    pane->LeaveDesignMode();
+    EXPECT_EQ(nullptr, di->FindDesignObject(second));
+    EXPECT_EQ(1, job.designObjects.Count());
+    EXPECT_EQ(nullptr, view->FindDrawableById(second, 1));
+}
+
 TEST_F(DesignModeFixture, UndoingAStepRemovesOnlyTheItemsItAdded)
 {
     ASSERT_TRUE(ok);
