@@ -243,6 +243,51 @@ int32_t CamDesignInterface::PickPoint(Point3D& point, const char16_t* prompt, in
     return code;
 }
 
+int32_t CamDesignInterface::NodeAtWindowPoint(DesignObj* object, int32_t x, int32_t y)
+{
+    JobOpenGL3DView* view = viewContainer ? viewContainer->View() : nullptr;
+    if (!view || !object)
+        return -1;
+    int32_t best = -1;
+    double bestGap = double(PickPixels) * PickPixels;
+    for (int32_t i = 0; i < object->nodes.Count(); ++i) {
+        const LineNode* node = object->nodes.Items()[i];
+        double sx = 0, sy = 0;
+        if (!node || !view->WorldToScreen(node->Position, sx, sy))
+            continue;
+        const double gap = (sx - x) * (sx - x) + (sy - y) * (sy - y);
+        if (gap <= bestGap) {
+            bestGap = gap;
+            best = i;
+        }
+    }
+    return best;
+}
+
+void CamDesignInterface::SelectNodes(int64_t id)
+{
+    DesignObj* object = FindDesignObject(id);
+    JobOpenGL3DView* view = viewContainer ? viewContainer->View() : nullptr;
+    if (!object || !view)
+        return;
+    Point3D point;
+    while (PickPoint(point, UiText(6497), int32_t(snapFlags), nullptr) == InputPoint) {
+        object = FindDesignObject(id);
+        const int32_t node = NodeAtWindowPoint(object, view->inputClick[0], view->inputClick[1]);
+        if (node < 0)
+            continue;
+        LineNode* picked = object->nodes.Items()[node];
+        picked->Selected = picked->Selected ? 0 : 1;
+        object->selectedNodes.RemoveAll();
+        for (int32_t i = 0; i < object->nodes.Count(); ++i)
+            if (object->nodes.Items()[i] && object->nodes.Items()[i]->Selected)
+                object->selectedNodes.InsertAt(i, -1);
+        Redraw(id, -1);
+        if (sizingDialog)
+            static_cast<DesignObjSizing*>(sizingDialog)->OnSelectionChanged();
+    }
+}
+
 // ---- drawing lines -------------------------------------------------------------------------------
 
 void CamDesignInterface::ShowPending(int64_t id)

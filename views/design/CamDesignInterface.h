@@ -57,6 +57,13 @@ public:
     int32_t CancelPendingInput(int32_t allLevels) override;
     int32_t PickPoint(Point3D& point, const char16_t* prompt, int32_t snapFlags,
                       const Point3D* basePoint) override;
+    // Clicks on nodes of the design object toggle their selection until the
+    // finish key; the sizing dialog's rows follow.
+    void SelectNodes(int64_t id) override;
+    // The node whose drawing is nearest the window point, within the pick
+    // distance; -1 for none.
+    int32_t NodeAtWindowPoint(DesignObj* object, int32_t x, int32_t y);
+    static constexpr int32_t PickPixels = 8;
 
     // Takes an empty design object out of the job, unless it is the job's
     // only one; true when it was removed.

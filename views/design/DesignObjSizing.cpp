@@ -57,6 +57,8 @@ bool DesignObjSizing::OpenWindow(HWND owner)
         SendMessageW(m_list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
     }
     m_flow = SizingControl(handle, u"EDIT", u"0.2", WS_BORDER | ES_AUTOHSCROLL, 6, 306, 90, 22, IdFlow);
+    SizingControl(handle, u"BUTTON", u"Pick terminals", BS_PUSHBUTTON, 202, 305, 120, 24,
+                  IdPickTerminals);
     SizingControl(handle, u"BUTTON", u"Set flow", BS_PUSHBUTTON, 104, 305, 90, 24, IdSetFlow);
     SizingControl(handle, u"BUTTON", UiText(47), BS_DEFPUSHBUTTON, 396, 305, 90, 24, IdSize);
     SizingControl(handle, u"BUTTON", UiText(48), BS_PUSHBUTTON, 494, 305, 90, 24, IdClose);
@@ -70,8 +72,83 @@ DesignObj* DesignObjSizing::Design() const
 
 void DesignObjSizing::SetDesignObject(int64_t id)
 {
+    if (DesignObj* shown = Design()) {
+        shown->selectedNodes.RemoveAll();
+        for (int32_t i = 0; i < shown->nodes.Count(); ++i)
+            if (shown->nodes.Items()[i])
+                shown->nodes.Items()[i]->Selected = 0;
+        m_interface->Redraw(m_design, -1);
+    }
     m_design = id;
     Refill();
+}
+
+bool DesignObjSizing::IsRowSelected(int32_t row) const
+{
+    return m_list && (SendMessageW(m_list, LVM_GETITEMSTATE, row, LVIS_SELECTED) & LVIS_SELECTED);
+}
+
+void DesignObjSizing::SelectRow(int32_t row, bool on)
+{
+    if (!m_list)
+        return;
+    LVITEMW item = {};
+    item.stateMask = LVIS_SELECTED;
+    item.state = on ? LVIS_SELECTED : 0;
+    SendMessageW(m_list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+}
+
+void DesignObjSizing::OnSelectionChanged()
+{
+    DesignObj* design = Design();
+    if (!design || !m_list)
+        return;
+    m_syncing = 1;
+    for (int32_t row = 0; row < m_rows.Count(); ++row) {
+        const LineNode* node = design->GetNode(RowNode(row), 0);
+        SelectRow(row, node && node->Selected != 0);
+    }
+    m_syncing = 0;
+}
+
+void DesignObjSizing::SelectionsChanged()
+{
+    DesignObj* design = Design();
+    if (!design)
+        return;
+    design->selectedNodes.RemoveAll();
+    for (int32_t i = 0; i < design->nodes.Count(); ++i)
+        if (design->nodes.Items()[i])
+            design->nodes.Items()[i]->Selected = 0;
+    for (int32_t row = 0; row < m_rows.Count(); ++row)
+        if (IsRowSelected(row))
+            if (LineNode* node = design->GetNode(RowNode(row), 0)) {
+                node->Selected = 1;
+                design->selectedNodes.InsertAt(RowNode(row), -1);
+            }
+    m_interface->Redraw(m_design, -1);
+}
+
+LRESULT DesignObjSizing::OnNotify(const WinMessage& message)
+{
+    const NMHDR* header = reinterpret_cast<const NMHDR*>(message.lParam);
+    if (!header || header->hwndFrom != m_list || header->code != LVN_ITEMCHANGED || m_syncing)
+        return 0;
+    const NMLISTVIEW* change = reinterpret_cast<const NMLISTVIEW*>(message.lParam);
+    if ((change->uChanged & LVIF_STATE) &&
+        ((change->uNewState ^ change->uOldState) & LVIS_SELECTED))
+        SetTimer(m_handle, SelectionTimer, SelectionDelayMs, nullptr);
+    return 0;
+}
+
+LRESULT DesignObjSizing::OnMessage(const WinMessage& message)
+{
+    if (message.message == WM_TIMER && message.wParam == SelectionTimer) {
+        KillTimer(m_handle, SelectionTimer);
+        SelectionsChanged();
+        return 1;
+    }
+    return 0;
 }
 
 int32_t DesignObjSizing::RowNode(int32_t row) const
@@ -121,6 +198,7 @@ void DesignObjSizing::Refill()
         CollectOpenEnds(*design, m_rows);
     if (!m_list)
         return;
+    m_syncing = 1;
     SendMessageW(m_list, LVM_DELETEALLITEMS, 0, 0);
     for (int32_t row = 0; row < m_rows.Count(); ++row)
         for (int32_t column = 0; column < 4; ++column) {
@@ -133,6 +211,8 @@ void DesignObjSizing::Refill()
             SendMessageW(m_list, column == 0 ? LVM_INSERTITEMW : LVM_SETITEMW, 0,
                          reinterpret_cast<LPARAM>(&item));
         }
+    m_syncing = 0;
+    OnSelectionChanged();
 }
 
 bool DesignObjSizing::ApplyFlow(double flow)
@@ -175,6 +255,10 @@ LRESULT DesignObjSizing::OnCommand(const WinMessage& message)
     case IdSize:
         if (!SizeNow())
             MessageBeep(MB_ICONHAND);
+        return 1;
+    case IdPickTerminals:
+        if (m_interface && Design())
+            m_interface->SelectNodes(m_design);
         return 1;
     case IdClose:
         Show(SW_HIDE);

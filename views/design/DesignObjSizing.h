@@ -22,6 +22,7 @@ class DesignObjSizing : public Window
 public:
     enum : int32_t {
         IdList = 7776,
+        IdPickTerminals = 8786,
         IdFlow = 7777,
         IdSetFlow = 7778,
         IdSize = 1,
@@ -45,9 +46,20 @@ public:
     bool ApplyFlow(double flow);
     bool SizeNow();
     void Refill();
+    // The rows follow the design object's node selection.
+    void OnSelectionChanged();
+    // The design object's node selection takes the selected rows' nodes (the
+    // list's changes are gathered for half a second first).
+    void SelectionsChanged();
+    bool IsRowSelected(int32_t row) const;
+    void SelectRow(int32_t row, bool on);
+    static constexpr UINT_PTR SelectionTimer = 1;
+    static constexpr UINT SelectionDelayMs = 500;
 
     LRESULT OnCommand(const WinMessage& message) override;
     LRESULT OnClose(const WinMessage& message) override;
+    LRESULT OnNotify(const WinMessage& message) override;
+    LRESULT OnMessage(const WinMessage& message) override;
 
 private:
     DesignObj* Design() const;
@@ -57,6 +69,7 @@ private:
     DynArray<int32_t> m_rows;
     HWND m_list = nullptr;
     HWND m_flow = nullptr;
+    int32_t m_syncing = 0;
 };
 
 #endif

@@ -87,7 +87,9 @@ int32_t oglDesignObj::Draw(JobOpenGL3DView* view, int32_t pass, int32_t drawStyl
     gl.WRAP_glBegin(0 /* GL_POINTS */);
     for (int32_t i = 0; i < design->nodes.Count(); ++i)
         if (const LineNode* node = design->nodes.Items()[i]) {
-            if (node->IsTerminal())
+            if (node->Selected)
+                gl.WRAP_glColor3d(1.0, 0.85, 0.0);
+            else if (node->IsTerminal())
                 gl.WRAP_glColor3d(0.2, 1.0, 0.2);
             else
                 gl.WRAP_glColor3d(1.0, 1.0, 1.0);

@@ -141,6 +141,20 @@ protected:
             }
         }
     }
+    // Runs messages for the time given.
+    void PumpFor(DWORD ms)
+    {
+        MSG msg;
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < ms) {
+            if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            } else {
+                Sleep(1);
+            }
+        }
+    }
     void Tool(int32_t command)
     {
         PostMessageW(pane->Handle(), WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
@@ -353,6 +367,57 @@ TEST_F(DesignModeFixture, LeavingDesignModeDropsAnEmptyLineButNeverTheOnlyOne)
     EXPECT_EQ(nullptr, di->FindDesignObject(second));
     EXPECT_EQ(1, job.designObjects.Count());
     EXPECT_EQ(nullptr, view->FindDrawableById(second, 1));
+}
+
+TEST_F(DesignModeFixture, TheSizingListAndTheNodesPickedInTheViewFollowEachOther)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    // A main with a branch: open ends 2 and 3.
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 2000, 2700));
+    Click(Point3D(5000, 2000, 2700));
+    Click(Point3D(10000, 2000, 2700));
+    Key(VK_RETURN);
+    Click(Point3D(5000, 2000, 2700));
+    Click(Point3D(5000, 5000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    DesignObj* design = Current();
+    ASSERT_EQ(4, design->nodes.Count());
+    ASSERT_EQ(3, design->sections.Count());
+    Tool(DesignModePane::CmdSize);
+    Pump();
+    DesignObjSizing* sizing = static_cast<DesignObjSizing*>(di->sizingDialog);
+    ASSERT_NE(nullptr, sizing);
+    ASSERT_EQ(2, sizing->RowCount());
+    ASSERT_EQ(3, sizing->RowNode(1));
+
+    // Picking the branch end in the view selects its row.
+    PostMessageW(sizing->Handle(), WM_COMMAND,
+                 MAKEWPARAM(DesignObjSizing::IdPickTerminals, BN_CLICKED), 0);
+    Click(design->nodes.Items()[3]->Position);
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(sizing->IsRowSelected(0));
+    EXPECT_TRUE(sizing->IsRowSelected(1));
+    EXPECT_EQ(1, design->nodes.Items()[3]->Selected);
+
+    // Rows chosen in the list become the node selection half a second later.
+    sizing->SelectRow(1, false);
+    sizing->SelectRow(0, true);
+    EXPECT_EQ(1, design->nodes.Items()[3]->Selected);
+    PumpFor(800);
+    EXPECT_EQ(1, design->nodes.Items()[2]->Selected);
+    EXPECT_EQ(0, design->nodes.Items()[3]->Selected);
+    // The flow goes to the selected row only.
+    ASSERT_TRUE(sizing->ApplyFlow(0.25));
+    design = Current();
+    EXPECT_TRUE(design->nodes.Items()[2]->IsTerminal());
+    EXPECT_NEAR(0.25, design->nodes.Items()[2]->GetTerminalFlow(), 1e-9);
+    EXPECT_FALSE(design->nodes.Items()[3]->IsTerminal());
+    EXPECT_FALSE(sizing->ApplyFlow(0));
 }
 
 TEST_F(DesignModeFixture, UndoingAStepRemovesOnlyTheItemsItAdded)
