@@ -130,8 +130,11 @@ bool CamDesignInterface::RemoveIfEmpty(int64_t id)
         return false;
     if (oglDesignObj* drawing = DrawingOf(object, false))
         viewContainer->View()->RemoveDrawable(drawing, 1);
-    if (sizingDialog && static_cast<DesignObjSizing*>(sizingDialog)->DesignId() == id)
+    // A sizing dialog showing it is left empty and hidden.
+    if (sizingDialog && static_cast<DesignObjSizing*>(sizingDialog)->DesignId() == id) {
         static_cast<DesignObjSizing*>(sizingDialog)->SetDesignObject(0);
+        sizingDialog->Show(SW_HIDE);
+    }
     target->designObjects.RemoveAt(at, true);
     return true;
 }
