@@ -192,3 +192,44 @@ bool SumTerminalFlows(DesignObj& object)
     object.PrepareNetwork();
     return true;
 }
+
+int32_t DeleteDesignLines(DesignObj& object, const DynArray<int32_t>& sections)
+{
+    DynArray<int32_t>& chosen = const_cast<DynArray<int32_t>&>(sections);
+    int32_t removed = 0;
+    for (int32_t i = object.sections.Count() - 1; i >= 0; --i) {
+        bool listed = false;
+        for (int32_t k = 0; k < chosen.Count() && !listed; ++k)
+            listed = chosen.At(k) == i;
+        if (!listed || !object.sections.Items()[i])
+            continue;
+        object.removedSections.InsertAt(object.sections.RemoveAt(i, false), -1);
+        ++removed;
+    }
+    if (removed == 0)
+        return 0;
+    // Nodes no line reaches go too; the rest are numbered in order again.
+    DynArray<int32_t> newIndex;
+    int32_t next = 0;
+    for (int32_t i = 0; i < object.nodes.Count(); ++i)
+        newIndex.InsertAt(LinesAt(object, i) > 0 ? next++ : -1, -1);
+    for (int32_t i = object.nodes.Count() - 1; i >= 0; --i)
+        if (newIndex.At(i) < 0)
+            object.removedNodes.InsertAt(object.nodes.RemoveAt(i, false), -1);
+    for (int32_t i = 0; i < object.nodes.Count(); ++i)
+        if (LineNode* node = object.nodes.Items()[i]) {
+            node->Number = i;
+            node->SetNeedsUpdate(1);
+        }
+    for (int32_t i = 0; i < object.sections.Count(); ++i) {
+        LineSection* s = object.sections.Items()[i];
+        s->StartNodeNumber = newIndex.At(s->StartNodeNumber);
+        s->EndNodeNumber = newIndex.At(s->EndNodeNumber);
+    }
+    if (object.sourceNode >= 0)
+        object.sourceNode = object.sourceNode < newIndex.Count() ? newIndex.At(object.sourceNode) : -1;
+    object.selectedSections.RemoveAll();
+    object.PrepareNetwork();
+    object.ClassifyChangedNodes();
+    return removed;
+}

@@ -49,4 +49,10 @@ LineNode* SetTerminalFlow(DesignObj& object, int32_t nodeIndex, double flow);
 // network is not a tree or a line is not reached from the source.
 bool SumTerminalFlows(DesignObj& object);
 
+// Takes the listed lines (section indexes) out of the network, with the
+// nodes no line reaches any more; the nodes are numbered again. The removed
+// lines and nodes go to the object's removed lists, whose fill items the
+// caller deletes. The number of lines removed.
+int32_t DeleteDesignLines(DesignObj& object, const DynArray<int32_t>& sections);
+
 #endif

@@ -121,3 +121,39 @@ TEST(DesignRunBuilder, TerminalFlowsAreSummedIntoTheLinesTowardsTheSource)
     EXPECT_FALSE(SumTerminalFlows(design));
     EXPECT_NEAR(0.8, design.sections.Items()[0]->Flow, 1e-9);
 }
+
+TEST(DesignRunBuilder, DeletedLinesTakeTheNodesNoLineReachesWithThem)
+{
+    DesignObj design;
+    AddDesignRun(design,
+                 Points({Point3D(0, 0, 0), Point3D(1000, 0, 0), Point3D(2000, 0, 0), Point3D(3000, 0, 0)}),
+                 DesignWorkingSize());
+    DynArray<int32_t> lines;
+    lines.InsertAt(0, -1);
+    // The first line goes with node 0; the others are numbered from 0 again.
+    ASSERT_EQ(1, DeleteDesignLines(design, lines));
+    ASSERT_EQ(3, design.nodes.Count());
+    ASSERT_EQ(2, design.sections.Count());
+    EXPECT_EQ(1, design.removedSections.Count());
+    EXPECT_EQ(1, design.removedNodes.Count());
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(i, design.nodes.Items()[i]->Number);
+        EXPECT_EQ(1000.0 * (i + 1), design.nodes.Items()[i]->Position.x);
+    }
+    EXPECT_EQ(0, design.sections.Items()[0]->StartNodeNumber);
+    EXPECT_EQ(1, design.sections.Items()[0]->EndNodeNumber);
+    EXPECT_EQ(2, design.sections.Items()[1]->EndNodeNumber);
+    // A line in the middle leaves both its nodes, each still on a line.
+    DynArray<int32_t> none;
+    EXPECT_EQ(0, DeleteDesignLines(design, none));
+    DesignObj chain;
+    AddDesignRun(chain,
+                 Points({Point3D(0, 0, 0), Point3D(1000, 0, 0), Point3D(2000, 0, 0), Point3D(3000, 0, 0)}),
+                 DesignWorkingSize());
+    DynArray<int32_t> middle;
+    middle.InsertAt(1, -1);
+    ASSERT_EQ(1, DeleteDesignLines(chain, middle));
+    EXPECT_EQ(4, chain.nodes.Count());
+    EXPECT_EQ(2, chain.sections.Count());
+    EXPECT_EQ(2, chain.sections.Items()[1]->StartNodeNumber);
+}

@@ -291,6 +291,83 @@ void CamDesignInterface::SelectNodes(int64_t id)
     }
 }
 
+int32_t CamDesignInterface::SectionAtWindowPoint(DesignObj* object, int32_t x, int32_t y)
+{
+    JobOpenGL3DView* view = viewContainer ? viewContainer->View() : nullptr;
+    if (!view || !object)
+        return -1;
+    int32_t best = -1;
+    double bestGap = double(PickPixels) * PickPixels;
+    for (int32_t i = 0; i < object->sections.Count(); ++i) {
+        const LineSection* s = object->sections.Items()[i];
+        const LineNode* a = s ? object->GetNode(s->StartNodeNumber, 0) : nullptr;
+        const LineNode* b = s ? object->GetNode(s->EndNodeNumber, 0) : nullptr;
+        double ax = 0, ay = 0, bx = 0, by = 0;
+        if (!a || !b || !view->WorldToScreen(a->Position, ax, ay) ||
+            !view->WorldToScreen(b->Position, bx, by))
+            continue;
+        const double dx = bx - ax, dy = by - ay, length = dx * dx + dy * dy;
+        double t = length > 0 ? ((x - ax) * dx + (y - ay) * dy) / length : 0;
+        t = t < 0 ? 0 : (t > 1 ? 1 : t);
+        const double px = ax + t * dx - x, py = ay + t * dy - y;
+        const double gap = px * px + py * py;
+        if (gap <= bestGap) {
+            bestGap = gap;
+            best = i;
+        }
+    }
+    return best;
+}
+
+int32_t CamDesignInterface::DeleteSelectedLines(int64_t id)
+{
+    JobOpenGL3DView* view = viewContainer ? viewContainer->View() : nullptr;
+    DesignObj* object = FindDesignObject(id);
+    if (!view || !object)
+        return 1;
+    object->selectedSections.RemoveAll();
+    Point3D point;
+    int32_t code = 0;
+    while ((code = PickPoint(point, UiText(5846), int32_t(snapFlags), nullptr)) == InputPoint) {
+        object = FindDesignObject(id);
+        const int32_t line = SectionAtWindowPoint(object, view->inputClick[0], view->inputClick[1]);
+        if (line < 0)
+            continue;
+        bool was = false;
+        for (int32_t k = object->selectedSections.Count() - 1; k >= 0; --k)
+            if (object->selectedSections.At(k) == line) {
+                object->selectedSections.RemoveAt(k);
+                was = true;
+            }
+        if (!was)
+            object->selectedSections.InsertAt(line, -1);
+        Redraw(id, 1);
+    }
+    object = FindDesignObject(id);
+    if (code == InputFinished && object && object->selectedSections.Count() > 0) {
+        DesignEditStep* step = BeginStep(6133, id);
+        DynArray<int32_t> chosen(object->selectedSections);
+        step->edited = DeleteDesignLines(*object, chosen) > 0;
+        // The fill of the lines and nodes taken out leaves the job with them.
+        for (int32_t i = 0; i < object->removedSections.Count(); ++i)
+            if (LineSection* line = object->removedSections.Items()[i])
+                DeleteExpansionItems(line->Expansion);
+        for (int32_t i = 0; i < object->removedNodes.Count(); ++i)
+            if (LineNode* node = object->removedNodes.Items()[i])
+                DeleteExpansionItems(node->Expansion);
+        object->removedSections.DeleteAll();
+        object->removedSections.Clear();
+        object->removedNodes.DeleteAll();
+        object->removedNodes.Clear();
+        CommitStep(step);
+        RefreshView();
+    }
+    if (object)
+        object->selectedSections.RemoveAll();
+    Redraw(id, 1);
+    return 1;
+}
+
 // ---- drawing lines -------------------------------------------------------------------------------
 
 void CamDesignInterface::ShowPending(int64_t id)

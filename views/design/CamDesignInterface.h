@@ -64,6 +64,10 @@ public:
     // distance; -1 for none.
     int32_t NodeAtWindowPoint(DesignObj* object, int32_t x, int32_t y);
     static constexpr int32_t PickPixels = 8;
+    // Clicks on lines toggle their selection; the finish key deletes the
+    // selected lines (and their fill) as one undo step, Escape keeps them.
+    int32_t DeleteSelectedLines(int64_t id) override;
+    int32_t SectionAtWindowPoint(DesignObj* object, int32_t x, int32_t y);
 
     // Takes an empty design object out of the job, unless it is the job's
     // only one; true when it was removed.

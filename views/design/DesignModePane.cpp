@@ -81,6 +81,7 @@ bool DesignModePane::CreatePane(HWND parentHandle, const RECT& rect)
         const char16_t* text;
     } tools[] = {{CmdNewLine, u"New line (N)"}, {CmdDraw, u"Draw (D)"}, {CmdRise, u"Rise (R)"},
                  {CmdDrop, u"Drop (P)"},        {CmdSize, u"Size (S)"}, {CmdFill, u"Fill (F)"},
+                 {CmdDeleteLines, u"Delete lines (X)"},
                  {CmdUndo, u"Undo (U)"},        {CmdLeave, u"Leave (Esc)"}};
     for (const auto& tool : tools) {
         MakeControl(handle, u"BUTTON", tool.text, BS_PUSHBUTTON, y, 24, tool.id);
@@ -262,6 +263,9 @@ bool DesignModePane::RunCommand(int32_t command)
     case CmdFill:
         m_interface->RefreshAndFill(m_current, 1);
         break;
+    case CmdDeleteLines:
+        m_interface->DeleteSelectedLines(m_current);
+        break;
     case CmdUndo:
         done = m_interface->Container() && m_interface->Container()->Undo() != 0;
         if (done)
@@ -310,7 +314,7 @@ LRESULT DesignModePane::OnCommand(const WinMessage& message)
         m_size = ReadSize();
         return 0;
     }
-    if (id >= CmdDraw && id <= CmdNewLine && HIWORD(message.wParam) == BN_CLICKED) {
+    if (id >= CmdDraw && id <= CmdDeleteLines && HIWORD(message.wParam) == BN_CLICKED) {
         RunCommand(id);
         return 1;
     }
@@ -330,6 +334,7 @@ LRESULT DesignModePane::OnMessage(const WinMessage& message)
     case 'S': return RunCommand(CmdSize) ? 1 : 1;
     case 'F': return RunCommand(CmdFill) ? 1 : 1;
     case 'U': return RunCommand(CmdUndo) ? 1 : 1;
+    case 'X': return RunCommand(CmdDeleteLines) ? 1 : 1;
     case VK_ESCAPE: return RunCommand(CmdLeave) ? 1 : 1;
     default: return 0;
     }

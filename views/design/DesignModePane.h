@@ -31,7 +31,8 @@ public:
         CmdFill = 7205,
         CmdUndo = 7206,
         CmdLeave = 7207,
-        CmdNewLine = 7208
+        CmdNewLine = 7208,
+        CmdDeleteLines = 7209
     };
     // Control ids.
     enum : int32_t {

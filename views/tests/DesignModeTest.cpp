@@ -420,6 +420,49 @@ TEST_F(DesignModeFixture, TheSizingListAndTheNodesPickedInTheViewFollowEachOther
     EXPECT_FALSE(sizing->ApplyFlow(0));
 }
 
+TEST_F(DesignModeFixture, ALinePickedInTheViewIsDeletedWithItsFillAndComesBackOnUndo)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 2000, 2700));
+    Click(Point3D(4000, 2000, 2700));
+    Click(Point3D(4000, 5000, 2700));
+    Click(Point3D(9000, 5000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Tool(DesignModePane::CmdFill);
+    Pump();
+    DesignObj* design = Current();
+    ASSERT_EQ(3, design->sections.Count());
+    const int32_t filled = job.items.Count();
+    const int32_t middleItems = design->sections.Items()[1]->Expansion.ItemCount();
+    ASSERT_GT(middleItems, 0);
+
+    // Escape keeps the picked line.
+    Tool(DesignModePane::CmdDeleteLines);
+    Click(Point3D(4000, 3500, 2700));
+    Key(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(3, Current()->sections.Count());
+    EXPECT_EQ(0, Current()->selectedSections.Count());
+
+    Tool(DesignModePane::CmdDeleteLines);
+    Click(Point3D(4000, 3500, 2700));
+    Key(VK_RETURN);
+    Pump();
+    design = Current();
+    ASSERT_EQ(2, design->sections.Count());
+    EXPECT_EQ(4, design->nodes.Count());
+    EXPECT_EQ(filled - middleItems, job.items.Count());
+
+    Tool(DesignModePane::CmdUndo);
+    Pump();
+    EXPECT_EQ(3, Current()->sections.Count());
+    EXPECT_EQ(filled, job.items.Count());
+    EXPECT_EQ(middleItems, Current()->sections.Items()[1]->Expansion.ItemCount());
+}
+
 TEST_F(DesignModeFixture, UndoingAStepRemovesOnlyTheItemsItAdded)
 {
     ASSERT_TRUE(ok);
