@@ -319,6 +319,26 @@ int32_t CamDesignInterface::SectionAtWindowPoint(DesignObj* object, int32_t x, i
     return best;
 }
 
+int64_t CamDesignInterface::PickDesignObject(int32_t mode, const char16_t* prompt)
+{
+    JobOpenGL3DView* view = viewContainer ? viewContainer->View() : nullptr;
+    ManualNestJob* target = GetJob();
+    Point3D point;
+    while (view && target &&
+           PickPoint(point, prompt ? prompt : UiText(6506), int32_t(snapFlags), nullptr) == InputPoint) {
+        for (int32_t i = 0; i < target->designObjects.Count(); ++i) {
+            DesignObj* object = dynamic_cast<DesignObj*>(target->designObjects.Items()[i]);
+            const int32_t x = view->inputClick[0], y = view->inputClick[1];
+            if (object && (SectionAtWindowPoint(object, x, y) >= 0 ||
+                           NodeAtWindowPoint(object, x, y) >= 0)) {
+                int64_t id = 0;
+                return object->GetId(id);
+            }
+        }
+    }
+    return 0;
+}
+
 int32_t CamDesignInterface::DeleteSelectedLines(int64_t id)
 {
     JobOpenGL3DView* view = viewContainer ? viewContainer->View() : nullptr;

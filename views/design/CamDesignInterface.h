@@ -68,6 +68,9 @@ public:
     // selected lines (and their fill) as one undo step, Escape keeps them.
     int32_t DeleteSelectedLines(int64_t id) override;
     int32_t SectionAtWindowPoint(DesignObj* object, int32_t x, int32_t y);
+    // The design object whose line or node is clicked (0 when the prompt
+    // ends without one on a design object).
+    int64_t PickDesignObject(int32_t mode, const char16_t* prompt) override;
 
     // Takes an empty design object out of the job, unless it is the job's
     // only one; true when it was removed.

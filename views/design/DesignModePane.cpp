@@ -8,6 +8,7 @@
 #include "database/services/ServiceList.h"
 #include "database/services/ServiceType.h"
 #include "database/services/ServicingInfo.h"
+#include "design/DesignObj.h"
 #include "design/LineSection.h"
 #include "views/container/JobOpenGL3DViewContainer.h"
 #include "views/design/CamDesignInterface.h"
@@ -81,7 +82,7 @@ bool DesignModePane::CreatePane(HWND parentHandle, const RECT& rect)
         const char16_t* text;
     } tools[] = {{CmdNewLine, u"New line (N)"}, {CmdDraw, u"Draw (D)"}, {CmdRise, u"Rise (R)"},
                  {CmdDrop, u"Drop (P)"},        {CmdSize, u"Size (S)"}, {CmdFill, u"Fill (F)"},
-                 {CmdDeleteLines, u"Delete lines (X)"},
+                 {CmdDeleteLines, u"Delete lines (X)"}, {CmdPickLine, u"Pick line (L)"},
                  {CmdUndo, u"Undo (U)"},        {CmdLeave, u"Leave (Esc)"}};
     for (const auto& tool : tools) {
         MakeControl(handle, u"BUTTON", tool.text, BS_PUSHBUTTON, y, 24, tool.id);
@@ -225,6 +226,23 @@ void DesignModePane::LeaveDesignMode()
     Show(SW_HIDE);
 }
 
+void DesignModePane::SetCurrentDesign(int64_t id)
+{
+    if (id == m_current)
+        return;
+    const int64_t previous = m_current;
+    m_current = id;
+    if (!m_interface)
+        return;
+    m_interface->RemoveIfEmpty(previous);
+    if (DesignObj* object = m_interface->FindDesignObject(id))
+        if (object->serviceId >= 0)
+            SetServiceNumber(object->serviceId);
+    m_interface->Redraw(id, -1);
+    if (m_interface->sizingDialog && IsWindowVisible(m_interface->sizingDialog->Handle()))
+        static_cast<DesignObjSizing*>(m_interface->sizingDialog)->SetDesignObject(id);
+}
+
 bool DesignModePane::RunCommand(int32_t command)
 {
     if (!m_interface || m_mode == ModeIdle)
@@ -250,10 +268,13 @@ bool DesignModePane::RunCommand(int32_t command)
     m_running = 1;
     bool done = true;
     switch (command) {
-    case CmdNewLine:
-        m_current = m_interface->NewDesignObject(m_current);
-        done = m_current != 0;
+    case CmdNewLine: {
+        const int64_t made = m_interface->NewDesignObject(m_current);
+        done = made != 0;
+        if (done)
+            SetCurrentDesign(made);
         break;
+    }
     case CmdDraw:
         m_interface->DrawDesignLine(m_current);
         break;
@@ -266,6 +287,13 @@ bool DesignModePane::RunCommand(int32_t command)
     case CmdDeleteLines:
         m_interface->DeleteSelectedLines(m_current);
         break;
+    case CmdPickLine: {
+        const int64_t picked = m_interface->PickDesignObject(0, nullptr);
+        done = picked != 0;
+        if (done)
+            SetCurrentDesign(picked);
+        break;
+    }
     case CmdUndo:
         done = m_interface->Container() && m_interface->Container()->Undo() != 0;
         if (done)
@@ -314,7 +342,7 @@ LRESULT DesignModePane::OnCommand(const WinMessage& message)
         m_size = ReadSize();
         return 0;
     }
-    if (id >= CmdDraw && id <= CmdDeleteLines && HIWORD(message.wParam) == BN_CLICKED) {
+    if (id >= CmdDraw && id <= CmdPickLine && HIWORD(message.wParam) == BN_CLICKED) {
         RunCommand(id);
         return 1;
     }
@@ -335,6 +363,7 @@ LRESULT DesignModePane::OnMessage(const WinMessage& message)
     case 'F': return RunCommand(CmdFill) ? 1 : 1;
     case 'U': return RunCommand(CmdUndo) ? 1 : 1;
     case 'X': return RunCommand(CmdDeleteLines) ? 1 : 1;
+    case 'L': return RunCommand(CmdPickLine) ? 1 : 1;
     case VK_ESCAPE: return RunCommand(CmdLeave) ? 1 : 1;
     default: return 0;
     }

@@ -32,7 +32,8 @@ public:
         CmdUndo = 7206,
         CmdLeave = 7207,
         CmdNewLine = 7208,
-        CmdDeleteLines = 7209
+        CmdDeleteLines = 7209,
+        CmdPickLine = 7210
     };
     // Control ids.
     enum : int32_t {
@@ -61,7 +62,9 @@ public:
     void LeaveDesignMode();
     int32_t GetMode() const { return m_mode; }
     int64_t CurrentDesignId() const { return m_current; }
-    void SetCurrentDesign(int64_t id) { m_current = id; }
+    // The design line becomes current and the pane takes its service; the
+    // previous line is dropped when it is empty.
+    void SetCurrentDesign(int64_t id);
     // Runs a design command; false when it is refused (mode off, another
     // command running, unknown command).
     bool RunCommand(int32_t command);

@@ -359,14 +359,26 @@ TEST_F(DesignModeFixture, LeavingDesignModeDropsAnEmptyLineButNeverTheOnlyOne)
     EXPECT_EQ(first, pane->CurrentDesignId());
 
     ASSERT_TRUE(pane->EnterDesignMode());
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 1000, 2700));
+    Click(Point3D(8000, 1000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
     ASSERT_TRUE(pane->RunCommand(DesignModePane::CmdNewLine));
     const int64_t second = pane->CurrentDesignId();
     ASSERT_NE(first, second);
     EXPECT_EQ(2, job.designObjects.Count());
-    pane->LeaveDesignMode();
+    // A new line made from an empty one takes the empty one's place.
+    ASSERT_TRUE(pane->RunCommand(DesignModePane::CmdNewLine));
+    const int64_t third = pane->CurrentDesignId();
     EXPECT_EQ(nullptr, di->FindDesignObject(second));
+    EXPECT_EQ(2, job.designObjects.Count());
+    pane->LeaveDesignMode();
+    EXPECT_EQ(nullptr, di->FindDesignObject(third));
+    EXPECT_NE(nullptr, di->FindDesignObject(first));
     EXPECT_EQ(1, job.designObjects.Count());
-    EXPECT_EQ(nullptr, view->FindDrawableById(second, 1));
+    EXPECT_EQ(nullptr, view->FindDrawableById(third, 1));
 }
 
 TEST_F(DesignModeFixture, TheSizingListAndTheNodesPickedInTheViewFollowEachOther)
@@ -461,6 +473,42 @@ TEST_F(DesignModeFixture, ALinePickedInTheViewIsDeletedWithItsFillAndComesBackOn
     EXPECT_EQ(3, Current()->sections.Count());
     EXPECT_EQ(filled, job.items.Count());
     EXPECT_EQ(middleItems, Current()->sections.Items()[1]->Expansion.ItemCount());
+}
+
+TEST_F(DesignModeFixture, APickedLineBecomesCurrentAndAMissLeavesTheCurrentOne)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    const int64_t first = pane->CurrentDesignId();
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 1000, 2700));
+    Click(Point3D(8000, 1000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Tool(DesignModePane::CmdNewLine);
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 5000, 2700));
+    Click(Point3D(8000, 5000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    const int64_t second = pane->CurrentDesignId();
+    ASSERT_NE(first, second);
+    ASSERT_EQ(1, di->FindDesignObject(second)->sections.Count());
+
+    // A click away from every line, then the finish key: nothing is picked.
+    Tool(DesignModePane::CmdPickLine);
+    Click(Point3D(4000, 3000, 2700));
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(second, pane->CurrentDesignId());
+
+    Tool(DesignModePane::CmdPickLine);
+    Click(Point3D(3000, 1000, 2700));
+    Pump();
+    EXPECT_EQ(first, pane->CurrentDesignId());
+    // The second line has lines, so it stays in the job.
+    EXPECT_NE(nullptr, di->FindDesignObject(second));
 }
 
 TEST_F(DesignModeFixture, UndoingAStepRemovesOnlyTheItemsItAdded)
