@@ -446,6 +446,7 @@ void LuneskFrame::SaveState()
     if (!m_closeWithoutSaving)
         SaveFrameState();
     ShowWindow(Handle(), SW_HIDE);
+    CloseDesignMode();
     delete m_viewContainer;
     m_viewContainer = nullptr;
     m_viewSlot = nullptr;

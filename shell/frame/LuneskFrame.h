@@ -24,6 +24,8 @@ class JobDeleteItems;
 class JobItemView;
 class JobReplaceItem;
 class JobSyncEvent;
+class CamDesignInterface;
+class DesignModePane;
 class JobViewPage;
 class ProgressBar;
 class TabBar;
@@ -167,6 +169,14 @@ public:
     SystemTabs* ServiceTabs() const { return m_serviceTabs; }
     FrameDesignInterface* Design() const { return m_design; }
 
+    // Design mode (LuneskFrameDesign.cpp): the menu command that turns it on
+    // and off, the pane beside the 3D view and the design interface bound to
+    // the view. Null until design mode is first entered.
+    static constexpr int32_t DesignModeCommand = 7200;
+    bool ToggleDesignMode();
+    DesignModePane* DesignPane() const { return m_designPane; }
+    CamDesignInterface* DesignTools() const { return m_designInterface; }
+
     // The frame's position and size from APPSTARTPOS and APPSTARTSIZE;
     // false when the frame keeps its default placement (maximised).
     // maximised tells how it opens; the default size is used for a zero
@@ -189,6 +199,7 @@ private:
     LRESULT OnCloseCommand(const WinMessage& message);
     LRESULT OnDropFiles(const WinMessage& message);
     LRESULT OnServiceButtonPressed(const WinMessage& message);
+    void CloseDesignMode();
 
     VokText m_helpFile;
     ManualNestJob m_job;
@@ -241,6 +252,8 @@ private:
     int32_t m_installNow = 0;
     VokText m_contentUser;
     VokText m_contentPassword;
+    DesignModePane* m_designPane = nullptr;
+    CamDesignInterface* m_designInterface = nullptr;
 };
 
 #endif

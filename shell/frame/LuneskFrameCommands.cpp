@@ -98,6 +98,10 @@ LRESULT LuneskFrame::OnCommand(const WinMessage& message)
     if (m_viewContainer)
         m_viewContainer->OnPageCommand(message);
     const int32_t id = LOWORD(message.wParam);
+    if (id == DesignModeCommand) {
+        ToggleDesignMode();
+        return 1;
+    }
     switch (id) {
     case 847:
     case 848: {

@@ -122,11 +122,23 @@ LRESULT oglBaseContainer::OnMessage(const WinMessage& message)
 
 LRESULT oglBaseContainer::OnSize(const WinMessage&)
 {
-    // The view fills the container.
+    // The view fills the container beside a docked pane.
     RECT client;
-    if (view && view->Handle() && Handle() && ::GetClientRect(Handle(), &client))
-        MoveWindow(view->Handle(), 0, 0, client.right, client.bottom, TRUE);
+    if (!Handle() || !::GetClientRect(Handle(), &client))
+        return 0;
+    const int32_t dock = rightDock && IsWindow(rightDock) ? rightDockWidth : 0;
+    if (view && view->Handle())
+        MoveWindow(view->Handle(), 0, 0, client.right - dock, client.bottom, TRUE);
+    if (dock > 0)
+        MoveWindow(rightDock, client.right - dock, 0, dock, client.bottom, TRUE);
     return 0;
+}
+
+void oglBaseContainer::SetRightDock(HWND pane, int32_t width)
+{
+    rightDock = pane;
+    rightDockWidth = pane && width > 0 ? width : 0;
+    OnSize(WinMessage::MakeMessage(0));
 }
 
 // ---- command words ------------------------------------------------------------------

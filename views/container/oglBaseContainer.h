@@ -135,6 +135,9 @@ public:
     void SetStandardView(int32_t index, int32_t animate, int32_t fit, int32_t redraw);
     int32_t ZoomToFit();
     JobOpenGL3DView* View() const { return view; }
+    // Docks the pane at the right of the view (null: none); the view keeps
+    // the rest of the container, now and on every resize.
+    void SetRightDock(HWND pane, int32_t width);
     const VokText& RunningWord() const { return runningWord; }
 
     // ---- fields, in order ------------------------------------------------------------------
@@ -155,6 +158,8 @@ public:
     int32_t warnUnknownWords;
     int32_t cameraAnimation;
     VokText typedLine;
+    HWND rightDock = nullptr;
+    int32_t rightDockWidth = 0;
 };
 
 #endif

@@ -113,6 +113,10 @@ LRESULT JobOpenGL3DView::OnMessage(const WinMessage& message)
     case WM_LBUTTONDOWN:
         SetFocus(message.window);
         if (mode == ModePickPoint) {
+            // The waiting prompt reads the point from the click: the view's
+            // point at level 0, or the design prompt's at its own level.
+            inputClick[0] = int16_t(LOWORD(message.lParam));
+            inputClick[1] = int16_t(HIWORD(message.lParam));
             commandPoint = LevelPoint(int16_t(LOWORD(message.lParam)),
                                       int16_t(HIWORD(message.lParam)), 0.0);
             for (int32_t i = currentCommands.Count() - 1; i >= 0; --i)
@@ -123,6 +127,14 @@ LRESULT JobOpenGL3DView::OnMessage(const WinMessage& message)
         if (mode == ModeSelect) {
             ClickSelect(int16_t(LOWORD(message.lParam)), int16_t(HIWORD(message.lParam)),
                         (message.wParam & MK_SHIFT) != 0);
+            return 1;
+        }
+        return 0;
+    case WM_KEYDOWN:
+        // Enter finishes a point prompt without a point, Escape cancels it.
+        if (mode == ModePickPoint && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE)) {
+            swallowedChar = message.wParam == VK_RETURN ? u'\r' : char16_t(27);
+            NotifyContainer(3, message.wParam == VK_RETURN ? 2 : 3);
             return 1;
         }
         return 0;
@@ -139,6 +151,13 @@ LRESULT JobOpenGL3DView::OnMessage(const WinMessage& message)
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_WANTARROWS;
     case WM_CHAR:
+        // The character of an Enter or Escape that a point prompt took at
+        // its key-down would run or cancel the typed line as well.
+        if (swallowedChar && message.wParam == WPARAM(swallowedChar)) {
+            swallowedChar = 0;
+            return 1;
+        }
+        swallowedChar = 0;
         NotifyContainer(RequestTypedChar, LPARAM(message.wParam));
         return 1;
     default:

@@ -271,6 +271,10 @@ public:
     VokText typedInput;
     double lastFrameMs;
     int64_t framesDrawn;
+    // The window point of the last click that answered a point prompt.
+    int32_t inputClick[2] = {0, 0};
+    // The character of a key a point prompt took at its key-down; 0 none.
+    char16_t swallowedChar = 0;
 };
 
 #endif

@@ -1,0 +1,118 @@
+// CamDesignInterface: the design interface bound to the job's 3D view: the
+// design tools prompt for points in the view, see their design objects
+// drawn there, and every edit of a design object or its fill becomes one
+// undo step of the view. It also serves the design-mode pane's tools.
+#ifndef VOK_VIEWS_DESIGN_CAMDESIGNINTERFACE_H
+#define VOK_VIEWS_DESIGN_CAMDESIGNINTERFACE_H
+
+#include <cstdint>
+
+#include "core/DynArray.h"
+#include "core/VokText.h"
+#include "design/JobDesignInterface.h"
+
+class DesignEditStep;
+class DesignModePane;
+class JobOpenGL3DViewContainer;
+class Window;
+class oglDesignObj;
+
+class CamDesignInterface : public JobDesignInterface
+{
+public:
+    // The snap flags design drawing keeps inside this mask.
+    static constexpr uint32_t SnapMask = 0x837;
+    // Prompt results.
+    static constexpr int32_t InputPoint = 1;
+    static constexpr int32_t InputFinished = 2;
+
+    CamDesignInterface(int32_t ownerKey, ManualNestJob* job, JobOpenGL3DViewContainer* container,
+                       DesignModePane* pane, Window* eventWindow);
+    ~CamDesignInterface() override;
+
+    using JobDesignInterface::GetDesignModeGui;
+
+    int32_t IsImplemented() override { return 1; }
+    int32_t SupportsMode(int32_t mode) override { return mode == 1 ? 1 : 0; }
+    int32_t IsCommandAvailable(int32_t type) override;
+    DesignModeGui* GetDesignModeGui() override;
+    void* GetParentWindow() override;
+    ServiceType* GetSelectedService() override;
+    void SelectService(int32_t serviceId) override;
+
+    int64_t NewDesignObject(int64_t templateId) override;
+    int32_t DrawDesignLine(int64_t id) override;
+    int32_t AddLineThroughPoints(int64_t id, int32_t keep) override;
+    int32_t RiseOrDrop(int64_t id, double level, double angle) override;
+    int32_t MoveCurrentPoint(int64_t id, const Point3D& point) override;
+    int32_t GetPickedPointCount() override { return picked.Count(); }
+    void GetPickedPoints(DynArray<Point3D>& points) override;
+    int32_t OpenSizingDialog(int64_t id) override;
+    int32_t RefreshAndFill(int64_t id, int32_t noReport) override;
+    void FillDesignObject(DesignObj* object) override;
+    void RemoveFillItems(int64_t id) override;
+    void Redraw(int64_t id, int32_t flags) override;
+    int64_t RedrawAll(int32_t flags) override;
+    void RefreshView() override;
+    int32_t CancelPendingInput(int32_t allLevels) override;
+    int32_t PickPoint(Point3D& point, const char16_t* prompt, int32_t snapFlags,
+                      const Point3D* basePoint) override;
+    // Clicks on nodes of the design object toggle their selection until the
+    // finish key; the sizing dialog's rows follow.
+    void SelectNodes(int64_t id) override;
+    // The node whose drawing is nearest the window point, within the pick
+    // distance; -1 for none.
+    int32_t NodeAtWindowPoint(DesignObj* object, int32_t x, int32_t y);
+    static constexpr int32_t PickPixels = 8;
+    // Clicks on lines toggle their selection; the finish key deletes the
+    // selected lines (and their fill) as one undo step, Escape keeps them.
+    int32_t DeleteSelectedLines(int64_t id) override;
+    int32_t SectionAtWindowPoint(DesignObj* object, int32_t x, int32_t y);
+    // The design object whose line or node is clicked (0 when the prompt
+    // ends without one on a design object).
+    int64_t PickDesignObject(int32_t mode, const char16_t* prompt) override;
+
+    // Takes an empty design object out of the job, unless it is the job's
+    // only one; true when it was removed.
+    bool RemoveIfEmpty(int64_t id);
+    // The sizing that the sizing dialog runs: terminal flows summed into the
+    // lines and the lines sized, as one undo step. False when the network is
+    // not a tree reached from its source.
+    bool SizeFromTerminals(int64_t id);
+    // Sets a terminal's flow (making an open end a terminal), one undo step.
+    bool SetTerminalFlowAt(int64_t id, int32_t node, double flow);
+    // An undo step holding the design object (and its fill) as it is now;
+    // CommitStep pushes it unless nothing changed.
+    DesignEditStep* BeginStep(int32_t captionText, int64_t id);
+    void CommitStep(DesignEditStep* step);
+
+    // Support operations for the design code (carry-over values of the
+    // interface, straight lengths, the database's working size).
+    bool CopyCarryOver(DesignObj* object, LineSection* section);
+    bool CopyCarryOverFromNode(DesignObj* object, LineNode* node);
+    void ResetCarryOver();
+    double StraightLength(const ItemStruct* item);
+    void SetWorkingSize(double width, double depth);
+
+    JobOpenGL3DViewContainer* Container() const { return viewContainer; }
+    DesignModePane* Pane() const { return designPane; }
+    // The drawing of the design object in the view, made when missing.
+    oglDesignObj* DrawingOf(DesignObj* object, bool make);
+
+    uint32_t snapFlags = 0x817;
+    JobOpenGL3DViewContainer* viewContainer;
+    DesignModePane* designPane;
+    Window* eventWindow;
+    ManualNestJob* job;
+    Window* sizingDialog = nullptr;
+
+private:
+    // The point the last click of a prompt gave, on the working level.
+    bool ClickPoint(Point3D& point, double level);
+    void ShowPending(int64_t id);
+
+    DynArray<Point3D> picked;
+    int64_t pickedFor = 0;
+};
+
+#endif

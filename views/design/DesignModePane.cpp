@@ -1,0 +1,370 @@
+#include "views/design/DesignModePane.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/UiText.h"
+#include "database/VokDatabase.h"
+#include "database/services/ServiceList.h"
+#include "database/services/ServiceType.h"
+#include "database/services/ServicingInfo.h"
+#include "design/DesignObj.h"
+#include "design/LineSection.h"
+#include "views/container/JobOpenGL3DViewContainer.h"
+#include "views/design/CamDesignInterface.h"
+#include "views/design/DesignObjSizing.h"
+
+namespace {
+
+HWND MakeControl(HWND parent, const char16_t* cls, const char16_t* text, uint32_t style, int y, int h,
+           int32_t id, int x = 6, int w = DesignModePane::PaneWidth - 12)
+{
+    return CreateWindowExW(0, reinterpret_cast<LPCWSTR>(cls), reinterpret_cast<LPCWSTR>(text),
+                           WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
+                           reinterpret_cast<HMENU>(intptr_t(id)), GetModuleHandleW(nullptr),
+                           nullptr);
+}
+
+ServiceList* PaneServices()
+{
+    VokDatabase* database = VokDatabase::Get();
+    return database && database->services ? &database->services->services : nullptr;
+}
+
+}  // namespace
+
+DesignModePane::DesignModePane(Window* parent) : Window(parent) {}
+
+DesignModePane::~DesignModePane()
+{
+    if (m_handle)
+        DestroyWindow(m_handle);
+}
+
+bool DesignModePane::CreatePane(HWND parentHandle, const RECT& rect)
+{
+    if (!RegisterOwnClass(4, 0, COLOR_BTNFACE))
+        return false;
+    HWND handle = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(m_className.CStr()),
+                                  reinterpret_cast<LPCWSTR>(u"Design"),
+                                  WS_CHILD | WS_CLIPSIBLINGS | WS_BORDER, rect.left, rect.top,
+                                  rect.right - rect.left, rect.bottom - rect.top, parentHandle,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!handle)
+        return false;
+    SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_handle = handle;
+    int y = 6;
+    MakeControl(handle, u"STATIC", u"Service", 0, y, 18, -1);
+    y += 20;
+    MakeControl(handle, u"COMBOBOX", u"", CBS_DROPDOWNLIST | WS_VSCROLL, y, 200, IdService);
+    y += 30;
+    const int half = (PaneWidth - 18) / 2;
+    MakeControl(handle, u"STATIC", u"Level", 0, y, 18, -1, 6, half);
+    MakeControl(handle, u"EDIT", u"2700", WS_BORDER | ES_AUTOHSCROLL, y, 20, IdLevel, 12 + half, half);
+    y += 26;
+    MakeControl(handle, u"STATIC", u"Step", 0, y, 18, -1, 6, half);
+    MakeControl(handle, u"EDIT", u"1000", WS_BORDER | ES_AUTOHSCROLL, y, 20, IdStep, 12 + half, half);
+    y += 26;
+    HWND shape = MakeControl(handle, u"COMBOBOX", u"", CBS_DROPDOWNLIST, y, 100, IdShape);
+    SendMessageW(shape, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Rectangular"));
+    SendMessageW(shape, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Round"));
+    SendMessageW(shape, CB_SETCURSEL, 0, 0);
+    y += 30;
+    MakeControl(handle, u"EDIT", u"600", WS_BORDER | ES_AUTOHSCROLL, y, 20, IdWidth, 6, half);
+    MakeControl(handle, u"EDIT", u"400", WS_BORDER | ES_AUTOHSCROLL, y, 20, IdDepth, 12 + half, half);
+    y += 26;
+    MakeControl(handle, u"EDIT", u"355", WS_BORDER | ES_AUTOHSCROLL, y, 20, IdDiameter, 6, half);
+    y += 32;
+    const struct
+    {
+        int32_t id;
+        const char16_t* text;
+    } tools[] = {{CmdNewLine, u"New line (N)"}, {CmdDraw, u"Draw (D)"}, {CmdRise, u"Rise (R)"},
+                 {CmdDrop, u"Drop (P)"},        {CmdSize, u"Size (S)"}, {CmdFill, u"Fill (F)"},
+                 {CmdDeleteLines, u"Delete lines (X)"}, {CmdPickLine, u"Pick line (L)"},
+                 {CmdUndo, u"Undo (U)"},        {CmdLeave, u"Leave (Esc)"}};
+    for (const auto& tool : tools) {
+        MakeControl(handle, u"BUTTON", tool.text, BS_PUSHBUTTON, y, 24, tool.id);
+        y += 28;
+    }
+    FillServices();
+    m_size = ReadSize();
+    return true;
+}
+
+void DesignModePane::FillServices()
+{
+    HWND combo = GetDlgItem(m_handle, IdService);
+    ServiceList* services = PaneServices();
+    if (!combo || !services)
+        return;
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    for (int32_t i = 0; i < services->GetCount(); ++i) {
+        ServiceType* service = services->GetAt(i);
+        if (!service)
+            continue;
+        const LRESULT row = SendMessageW(combo, CB_ADDSTRING, 0,
+                                         reinterpret_cast<LPARAM>(service->name.CStr()));
+        SendMessageW(combo, CB_SETITEMDATA, row, service->id);
+        if (service->id == m_service)
+            SendMessageW(combo, CB_SETCURSEL, row, 0);
+    }
+}
+
+void DesignModePane::SetServiceNumber(int32_t service)
+{
+    m_service = service;
+    if (m_handle)
+        FillServices();
+}
+
+double DesignModePane::ReadNumber(int32_t id, double fallback) const
+{
+    HWND control = m_handle ? GetDlgItem(m_handle, id) : nullptr;
+    if (!control)
+        return fallback;
+    char16_t buffer[64] = {};
+    GetWindowTextW(control, reinterpret_cast<LPWSTR>(buffer), 63);
+    char ascii[64] = {};
+    for (int32_t i = 0; i < 63 && buffer[i]; ++i)
+        ascii[i] = buffer[i] < 128 ? char(buffer[i]) : '?';
+    char* end = nullptr;
+    const double value = std::strtod(ascii, &end);
+    return end && end != ascii ? value : fallback;
+}
+
+void DesignModePane::WriteNumber(int32_t id, double value)
+{
+    HWND control = m_handle ? GetDlgItem(m_handle, id) : nullptr;
+    if (!control)
+        return;
+    VokText text;
+    text.Format(u"%g", value);
+    SetWindowTextW(control, reinterpret_cast<LPCWSTR>(text.CStr()));
+}
+
+DesignWorkingSize DesignModePane::GetWorkingSize() const
+{
+    return m_size;
+}
+
+DesignWorkingSize DesignModePane::ReadSize() const
+{
+    DesignWorkingSize size;
+    HWND shape = m_handle ? GetDlgItem(m_handle, IdShape) : nullptr;
+    const LRESULT pick = shape ? SendMessageW(shape, CB_GETCURSEL, 0, 0) : 0;
+    size.shape = pick == 1 ? LineSection::ShapeRound : LineSection::ShapeRectangular;
+    size.width = ReadNumber(IdWidth, 600);
+    size.depth = ReadNumber(IdDepth, 400);
+    size.diameter = ReadNumber(IdDiameter, 355);
+    // A size that is not positive leaves the line to the sizing.
+    if ((size.shape == LineSection::ShapeRectangular && (size.width <= 0 || size.depth <= 0)) ||
+        (size.shape == LineSection::ShapeRound && size.diameter <= 0))
+        size.shape = 0;
+    return size;
+}
+
+void DesignModePane::SetWorkingSize(const DesignWorkingSize& size)
+{
+    if (HWND shape = m_handle ? GetDlgItem(m_handle, IdShape) : nullptr)
+        SendMessageW(shape, CB_SETCURSEL, size.shape == LineSection::ShapeRound ? 1 : 0, 0);
+    WriteNumber(IdWidth, size.width);
+    WriteNumber(IdDepth, size.depth);
+    WriteNumber(IdDiameter, size.diameter);
+    m_size = ReadSize();
+}
+
+double DesignModePane::GetLevel() const
+{
+    return ReadNumber(IdLevel, 0);
+}
+
+void DesignModePane::SetLevel(double level)
+{
+    WriteNumber(IdLevel, level);
+}
+
+double DesignModePane::GetStep() const
+{
+    return ReadNumber(IdStep, 0);
+}
+
+void DesignModePane::SetStep(double step)
+{
+    WriteNumber(IdStep, step);
+}
+
+bool DesignModePane::EnterDesignMode()
+{
+    if (!m_interface || !m_handle)
+        return false;
+    if (m_service < 0) {
+        ServiceList* services = PaneServices();
+        if (services && services->GetCount() > 0 && services->GetAt(0))
+            SetServiceNumber(services->GetAt(0)->id);
+    }
+    m_mode = ModeDesignLines;
+    m_interface->RedrawAll(-1);
+    if (!m_interface->FindDesignObject(m_current))
+        m_current = m_interface->NewDesignObject(0);
+    Show(SW_SHOW);
+    SetWindowPos(m_handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return true;
+}
+
+void DesignModePane::LeaveDesignMode()
+{
+    if (m_interface) {
+        m_interface->CancelPendingInput(1);
+        if (m_interface->sizingDialog)
+            m_interface->sizingDialog->Show(SW_HIDE);
+        if (m_interface->RemoveIfEmpty(m_current))
+            m_current = 0;
+    }
+    m_mode = ModeIdle;
+    Show(SW_HIDE);
+}
+
+void DesignModePane::SetCurrentDesign(int64_t id)
+{
+    if (id == m_current)
+        return;
+    const int64_t previous = m_current;
+    m_current = id;
+    if (!m_interface)
+        return;
+    m_interface->RemoveIfEmpty(previous);
+    if (DesignObj* object = m_interface->FindDesignObject(id))
+        if (object->serviceId >= 0)
+            SetServiceNumber(object->serviceId);
+    m_interface->Redraw(id, -1);
+    if (m_interface->sizingDialog && IsWindowVisible(m_interface->sizingDialog->Handle()))
+        static_cast<DesignObjSizing*>(m_interface->sizingDialog)->SetDesignObject(id);
+}
+
+bool DesignModePane::RunCommand(int32_t command)
+{
+    if (!m_interface || m_mode == ModeIdle)
+        return false;
+    // Rise and drop work on the run being drawn; everything else waits for
+    // the running command to end.
+    if (command == CmdRise || command == CmdDrop) {
+        DynArray<Point3D> points;
+        m_interface->GetPickedPoints(points);
+        if (!m_running || points.Count() == 0) {
+            MessageBeep(MB_ICONHAND);
+            return false;
+        }
+        const double step = GetStep();
+        const double last = points.At(points.Count() - 1).z;
+        return m_interface->RiseOrDrop(m_current, command == CmdRise ? last + step : last - step,
+                                       90) != 0;
+    }
+    if (m_running)
+        return false;
+    if (command != CmdLeave && command != CmdNewLine && !m_interface->FindDesignObject(m_current))
+        m_current = m_interface->NewDesignObject(0);
+    m_running = 1;
+    bool done = true;
+    switch (command) {
+    case CmdNewLine: {
+        const int64_t made = m_interface->NewDesignObject(m_current);
+        done = made != 0;
+        if (done)
+            SetCurrentDesign(made);
+        break;
+    }
+    case CmdDraw:
+        m_interface->DrawDesignLine(m_current);
+        break;
+    case CmdSize:
+        m_interface->OpenSizingDialog(m_current);
+        break;
+    case CmdFill:
+        m_interface->RefreshAndFill(m_current, 1);
+        break;
+    case CmdDeleteLines:
+        m_interface->DeleteSelectedLines(m_current);
+        break;
+    case CmdPickLine: {
+        const int64_t picked = m_interface->PickDesignObject(0, nullptr);
+        done = picked != 0;
+        if (done)
+            SetCurrentDesign(picked);
+        break;
+    }
+    case CmdUndo:
+        done = m_interface->Container() && m_interface->Container()->Undo() != 0;
+        if (done)
+            m_interface->RedrawAll(-1);
+        break;
+    case CmdLeave:
+        m_running = 0;
+        LeaveDesignMode();
+        return true;
+    default:
+        done = false;
+        break;
+    }
+    m_running = 0;
+    return done;
+}
+
+bool DesignModePane::SendCommand(int32_t commandId, ScriptCmds*)
+{
+    return RunCommand(commandId);
+}
+
+LRESULT DesignModePane::OnCommand(const WinMessage& message)
+{
+    const int32_t id = LOWORD(message.wParam);
+    if (id == IdService && HIWORD(message.wParam) == CBN_SELCHANGE) {
+        HWND combo = GetDlgItem(m_handle, IdService);
+        const LRESULT row = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+        if (row >= 0) {
+            m_service = int32_t(SendMessageW(combo, CB_GETITEMDATA, row, 0));
+            if (m_interface)
+                m_interface->SelectService(m_service);
+        }
+        return 1;
+    }
+    // A new working size while a run is drawn: the points so far become
+    // lines of the old size, and the run goes on from the last one.
+    const bool sizeField = id == IdWidth || id == IdDepth || id == IdDiameter || id == IdShape;
+    const int32_t code = HIWORD(message.wParam);
+    if (sizeField && (code == EN_CHANGE || code == CBN_SELCHANGE)) {
+        DynArray<Point3D> points;
+        if (m_interface && m_running)
+            m_interface->GetPickedPoints(points);
+        if (points.Count() >= 2)
+            m_interface->AddLineThroughPoints(m_current, 1);
+        m_size = ReadSize();
+        return 0;
+    }
+    if (id >= CmdDraw && id <= CmdPickLine && HIWORD(message.wParam) == BN_CLICKED) {
+        RunCommand(id);
+        return 1;
+    }
+    return 0;
+}
+
+LRESULT DesignModePane::OnMessage(const WinMessage& message)
+{
+    if (message.message != WM_KEYDOWN)
+        return 0;
+    // The pane's hot keys.
+    switch (message.wParam) {
+    case 'N': return RunCommand(CmdNewLine) ? 1 : 1;
+    case 'D': return RunCommand(CmdDraw) ? 1 : 1;
+    case 'R': return RunCommand(CmdRise) ? 1 : 1;
+    case 'P': return RunCommand(CmdDrop) ? 1 : 1;
+    case 'S': return RunCommand(CmdSize) ? 1 : 1;
+    case 'F': return RunCommand(CmdFill) ? 1 : 1;
+    case 'U': return RunCommand(CmdUndo) ? 1 : 1;
+    case 'X': return RunCommand(CmdDeleteLines) ? 1 : 1;
+    case 'L': return RunCommand(CmdPickLine) ? 1 : 1;
+    case VK_ESCAPE: return RunCommand(CmdLeave) ? 1 : 1;
+    default: return 0;
+    }
+}

@@ -1,0 +1,104 @@
+// DesignModePane: the designer's pane beside the job's 3D view while design
+// mode is on: the service the lines are drawn for, the working level and
+// size, and the design tools (draw, rise, drop, size, fill, undo) with their
+// hot keys. It holds the design-mode state: the mode, the current design
+// object and whether a design command is running.
+#ifndef VOK_VIEWS_DESIGN_DESIGNMODEPANE_H
+#define VOK_VIEWS_DESIGN_DESIGNMODEPANE_H
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "design/DesignInterface.h"
+#include "design/DesignRunBuilder.h"
+#include "gui/window/Window.h"
+
+class CamDesignInterface;
+
+class DesignModePane : public Window, public DesignModeGui
+{
+public:
+    // Modes.
+    static constexpr int32_t ModeIdle = 0;
+    static constexpr int32_t ModeDesignLines = 1;
+    // Commands, also the ids of the tool buttons.
+    enum : int32_t {
+        CmdDraw = 7201,
+        CmdRise = 7202,
+        CmdDrop = 7203,
+        CmdSize = 7204,
+        CmdFill = 7205,
+        CmdUndo = 7206,
+        CmdLeave = 7207,
+        CmdNewLine = 7208,
+        CmdDeleteLines = 7209,
+        CmdPickLine = 7210
+    };
+    // Control ids.
+    enum : int32_t {
+        IdService = 7101,
+        IdLevel = 7102,
+        IdShape = 7103,
+        IdWidth = 7104,
+        IdDepth = 7105,
+        IdDiameter = 7106,
+        IdStep = 7107
+    };
+    static constexpr int32_t PaneWidth = 180;
+
+    explicit DesignModePane(Window* parent);
+    ~DesignModePane() override;
+
+    // Creates the pane's window (hidden) as a child of the parent.
+    bool CreatePane(HWND parentHandle, const RECT& rect);
+    void SetInterface(CamDesignInterface* di) { m_interface = di; }
+
+    // ---- design-mode state ---------------------------------------------------------
+    // Enters design mode: the pane shows, a design line for the pane's service
+    // becomes current when there is none. False when the mode cannot start.
+    bool EnterDesignMode();
+    // Leaves design mode: a waiting prompt is cancelled and the pane hides.
+    void LeaveDesignMode();
+    int32_t GetMode() const { return m_mode; }
+    int64_t CurrentDesignId() const { return m_current; }
+    // The design line becomes current and the pane takes its service; the
+    // previous line is dropped when it is empty.
+    void SetCurrentDesign(int64_t id);
+    // Runs a design command; false when it is refused (mode off, another
+    // command running, unknown command).
+    bool RunCommand(int32_t command);
+    bool IsCommandRunning() const { return m_running != 0; }
+
+    // ---- service and working values ------------------------------------------------------
+    int32_t GetServiceNumber() const { return m_service; }
+    void SetServiceNumber(int32_t service);
+    // The working size of new lines; the level of new points.
+    DesignWorkingSize GetWorkingSize() const;
+    void SetWorkingSize(const DesignWorkingSize& size);
+    double GetLevel() const;
+    void SetLevel(double level);
+    // The rise or drop step of the rise and drop tools.
+    double GetStep() const;
+    void SetStep(double step);
+
+    bool SendCommand(int32_t commandId, ScriptCmds* button) override;
+    LRESULT OnCommand(const WinMessage& message) override;
+    LRESULT OnMessage(const WinMessage& message) override;
+
+private:
+    void FillServices();
+    DesignWorkingSize ReadSize() const;
+    double ReadNumber(int32_t id, double fallback) const;
+    void WriteNumber(int32_t id, double value);
+
+    CamDesignInterface* m_interface = nullptr;
+    int32_t m_mode = ModeIdle;
+    int32_t m_service = -1;
+    int64_t m_current = 0;
+    int32_t m_running = 0;
+    // The size new lines take: the size fields as they were when last taken.
+    DesignWorkingSize m_size;
+};
+
+#endif

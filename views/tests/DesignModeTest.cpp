@@ -1,0 +1,543 @@
+// Design mode in the job's 3D view, driven as a user drives it: clicks and
+// keys posted to the view, the pane's tools and the sizing dialog's buttons
+// pressed by posted commands. A supply line is drawn, risen and dropped,
+// sized from its terminal, filled and the fill undone.
+#include "testing/VokTest.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/Application.h"
+#include "core/ByteBuffer.h"
+#include "database/services/ServiceType.h"
+#include "design/DesignConstraints.h"
+#include "design/DesignObj.h"
+#include "design/tests/FillTestSupport.h"
+#include "geometry/kernel/Facet3D.h"
+#include "geometry/kernel/Matrix3D.h"
+#include "gui/draw/ImageCodecs.h"
+#include "item/ItemStruct.h"
+#include "job/document/JobObjects.h"
+#include "patterns/base/Pattern.h"
+#include "patterns/model3d/Pattern3D.h"
+#include "views/container/JobOpenGL3DViewContainer.h"
+#include "views/design/CamDesignInterface.h"
+#include "views/design/DesignEditStep.h"
+#include "views/design/DesignModePane.h"
+#include "views/design/DesignObjSizing.h"
+#include "views/design/oglDesignObj.h"
+#include "views/jobview/JobOpenGL3DView.h"
+#include "views/opengl/OpenGLLibrary.h"
+
+namespace {
+
+// A flat slab under the drawing area, so that the view frames it.
+ItemStruct* Slab(uint64_t handle)
+{
+    ItemStruct* item = new ItemStruct();
+    item->handle = handle;
+    item->pattern = new Pattern(item);
+    Pattern3D* model = new Pattern3D(item->pattern);
+    item->pattern->model3D = model;
+    const Point3D c[4] = {Point3D(-1000, -1000, 0), Point3D(11000, -1000, 0),
+                          Point3D(11000, 6000, 0), Point3D(-1000, 6000, 0)};
+    Facet3D* face = new Facet3D();
+    face->SetCorners(&c[0], &c[1], &c[2], &c[3]);
+    model->Faces().InsertAt(face, -1);
+    Matrix3D placement;
+    item->SetTransform(placement);
+    return item;
+}
+
+bool WritePicture(const JobOpenGL3DView& view, const char* fileName)
+{
+    int32_t w = 0, h = 0, stride = 0;
+    const uint8_t* bits = view.FramePixels(w, h, stride);
+    if (!bits || w <= 0 || h <= 0)
+        return false;
+    uint8_t* rows = new uint8_t[size_t(w) * 3 * size_t(h)];
+    for (int32_t y = 0; y < h; ++y)
+        memcpy(rows + size_t(y) * 3 * size_t(w), bits + size_t(h - 1 - y) * size_t(stride),
+               size_t(w) * 3);
+    ByteBuffer png;
+    const bool encoded = EncodePngImage(rows, nullptr, nullptr, 0, w, h, png);
+    delete[] rows;
+    FILE* f = encoded ? fopen(fileName, "wb") : nullptr;
+    if (!f)
+        return false;
+    const bool written = fwrite(png.At(0), 1, png.Size(), f) == png.Size();
+    return fclose(f) == 0 && written;
+}
+
+class DesignModeFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Sections are sized by one constraint set of the service.
+        DesignConstraints* set = new DesignConstraints();
+        set->name = u"Main";
+        set->shape = 3;
+        set->SetVelocityRange(REALRange(6, 2, REALRange::Unset));
+        set->SetPressureGradientRange(REALRange(1, REALRange::Unset, REALRange::Unset));
+        ducts.service->constraints.InsertAt(set, -1);
+
+        ok = OpenGLLib.IsLoaded() || OpenGLLib.LoadOpenGL();
+        if (!*Application::Instance()) {
+            app = new Application(GetModuleHandleW(nullptr), nullptr);
+            *Application::Instance() = app;
+        }
+        host = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(u"STATIC"),
+                               reinterpret_cast<LPCWSTR>(u"design"), WS_POPUP | WS_VISIBLE, 0, 0,
+                               kWidth + DesignModePane::PaneWidth, kHeight, nullptr, nullptr,
+                               nullptr, nullptr);
+        job.items.InsertAt(Slab(1), -1);
+        container = new JobOpenGL3DViewContainer(nullptr, nullptr, &job, 0xFFFFFFFFu);
+        RECT rect = {0, 0, kWidth, kHeight};
+        ok = ok && host && container->CreatePage(host, rect) && container->View()->HasContext();
+        if (!ok)
+            return;
+        container->AddViewCommands();
+        view = container->View();
+        pane = new DesignModePane(nullptr);
+        RECT paneRect = {kWidth, 0, kWidth + DesignModePane::PaneWidth, kHeight};
+        ok = pane->CreatePane(host, paneRect);
+        di = new CamDesignInterface(2128541349, &job, container, pane, nullptr);
+        pane->SetInterface(di);
+        pane->SetServiceNumber(ducts.service->id);
+        container->SetStandardView(7, 0, 1, 1);
+        view->RenderFrame(1, 1);
+    }
+    void TearDown() override
+    {
+        delete di;
+        delete pane;
+        delete container;
+        if (host)
+            DestroyWindow(host);
+        if (app) {
+            *Application::Instance() = nullptr;
+            delete app;
+        }
+    }
+
+    // Runs the posted messages until the queue stays empty.
+    void Pump()
+    {
+        MSG msg;
+        const DWORD start = GetTickCount();
+        int32_t idle = 0;
+        while (idle < 20 && GetTickCount() - start < 10000) {
+            if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+                idle = 0;
+            } else {
+                Sleep(1);
+                ++idle;
+            }
+        }
+    }
+    // Runs messages for the time given.
+    void PumpFor(DWORD ms)
+    {
+        MSG msg;
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < ms) {
+            if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            } else {
+                Sleep(1);
+            }
+        }
+    }
+    void Tool(int32_t command)
+    {
+        PostMessageW(pane->Handle(), WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
+    }
+    // A left click in the view where the job point shows.
+    void Click(const Point3D& at)
+    {
+        double x = 0, y = 0;
+        ASSERT_TRUE(view->WorldToScreen(at, x, y));
+        ASSERT_TRUE(x > 0 && x < kWidth && y > 0 && y < kHeight) << x << "," << y;
+        const LPARAM where = MAKELPARAM(int(x + 0.5), int(y + 0.5));
+        PostMessageW(view->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, where);
+        PostMessageW(view->Handle(), WM_LBUTTONUP, 0, where);
+    }
+    void Key(WPARAM key)
+    {
+        PostMessageW(view->Handle(), WM_KEYDOWN, key, 1);
+        PostMessageW(view->Handle(), WM_KEYUP, key, 0xC0000001);
+    }
+    DesignObj* Current() { return di->FindDesignObject(pane->CurrentDesignId()); }
+    int32_t ItemsOfPattern(int32_t number)
+    {
+        int32_t n = 0;
+        for (const FillSnapshot& item : JobItems(job))
+            n += item.pattern == number ? 1 : 0;
+        return n;
+    }
+
+    static constexpr int32_t kWidth = 560;
+    static constexpr int32_t kHeight = 420;
+    DuctworkService ducts;
+    bool ok = false;
+    Application* app = nullptr;
+    HWND host = nullptr;
+    ManualNestJob job;
+    JobOpenGL3DViewContainer* container = nullptr;
+    JobOpenGL3DView* view = nullptr;
+    DesignModePane* pane = nullptr;
+    CamDesignInterface* di = nullptr;
+};
+
+TEST_F(DesignModeFixture, ALineIsDrawnRisenDroppedSizedFilledAndTheFillUndone)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    EXPECT_TRUE(IsWindowVisible(pane->Handle()));
+    ASSERT_NE(nullptr, Current());
+    EXPECT_EQ(1, di->IsCommandAvailable(8));
+    EXPECT_EQ(0, di->IsCommandAvailable(2));
+
+    // Draw: two clicks, rise, a click at the new level, drop, a last click.
+    pane->SetLevel(2700);
+    pane->SetStep(1000);
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 2000, 2700));
+    Click(Point3D(4000, 2000, 2700));
+    Tool(DesignModePane::CmdRise);
+    Click(Point3D(7000, 2000, 3700));
+    Tool(DesignModePane::CmdDrop);
+    Click(Point3D(10000, 2000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(pane->IsCommandRunning());
+    DesignObj* design = Current();
+    ASSERT_NE(nullptr, design);
+    ASSERT_EQ(6, design->nodes.Count());
+    ASSERT_EQ(5, design->sections.Count());
+    const Point3D want[6] = {Point3D(0, 2000, 2700),    Point3D(4000, 2000, 2700),
+                             Point3D(4000, 2000, 3700), Point3D(7000, 2000, 3700),
+                             Point3D(7000, 2000, 2700), Point3D(10000, 2000, 2700)};
+    for (int32_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        // A click lands within a few pixels of the point.
+        EXPECT_NEAR(want[i].x, design->nodes.Items()[i]->Position.x, 60);
+        EXPECT_NEAR(want[i].y, design->nodes.Items()[i]->Position.y, 60);
+        EXPECT_NEAR(want[i].z, design->nodes.Items()[i]->Position.z, 1e-6);
+    }
+    // Rise and drop are straight up and down from the point before.
+    EXPECT_NEAR(design->nodes.Items()[1]->Position.x, design->nodes.Items()[2]->Position.x, 1e-6);
+    EXPECT_NEAR(design->nodes.Items()[3]->Position.x, design->nodes.Items()[4]->Position.x, 1e-6);
+    EXPECT_EQ(600.0, design->sections.Items()[0]->GetWidth(0xF0000));
+
+    // Size from the terminal at the open end.
+    Tool(DesignModePane::CmdSize);
+    Pump();
+    DesignObjSizing* sizing = static_cast<DesignObjSizing*>(di->sizingDialog);
+    ASSERT_NE(nullptr, sizing);
+    EXPECT_TRUE(IsWindowVisible(sizing->Handle()));
+    ASSERT_EQ(1, sizing->RowCount());
+    EXPECT_EQ(5, sizing->RowNode(0));
+    SetWindowTextW(GetDlgItem(sizing->Handle(), DesignObjSizing::IdFlow),
+                   reinterpret_cast<LPCWSTR>(u"0.6"));
+    PostMessageW(sizing->Handle(), WM_COMMAND, MAKEWPARAM(DesignObjSizing::IdSetFlow, BN_CLICKED), 0);
+    PostMessageW(sizing->Handle(), WM_COMMAND, MAKEWPARAM(DesignObjSizing::IdSize, BN_CLICKED), 0);
+    Pump();
+    design = Current();
+    ASSERT_TRUE(design->nodes.Items()[5]->IsTerminal());
+    EXPECT_NEAR(0.6, design->nodes.Items()[5]->GetTerminalFlow(), 1e-9);
+    for (int32_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(0.6, design->sections.Items()[i]->Flow, 1e-9);
+        // 0.6 m3/s at up to 6 m/s needs more than the 600 x 400 drawn.
+        double width = 0, depth = 0;
+        int32_t rect = 0;
+        design->sections.Items()[i]->GetRectangularSize(rect, width, depth);
+        EXPECT_GT(width * depth, 0.0);
+    }
+    EXPECT_EQ(std::u16string(u"0.600"), std::u16string(sizing->CellText(0, 1).CStr()));
+
+    // Fill: straights, bends and the grille join the job.
+    const int32_t before = job.items.Count();
+    Tool(DesignModePane::CmdFill);
+    Pump();
+    EXPECT_GT(ItemsOfPattern(1), 4);
+    // Each bend node holds its bend; the line's straights and its grille are in the job.
+    int32_t bends = 0;
+    for (int32_t i = 0; i < design->nodes.Count(); ++i)
+        if (design->nodes.Items()[i]->FittingType == 1) {
+            ++bends;
+            EXPECT_EQ(1, design->nodes.Items()[i]->Expansion.ItemCount()) << i;
+        }
+    EXPECT_GE(bends, 2);
+    EXPECT_EQ(bends, ItemsOfPattern(3));
+    EXPECT_EQ(1, ItemsOfPattern(19));
+    EXPECT_GT(job.items.Count(), before + 8);
+    view->RenderFrame(1, 1);
+    EXPECT_TRUE(WritePicture(*view, "views-design-mode.png"));
+
+    // Undo takes the fill back; the line stays, sized.
+    Tool(DesignModePane::CmdUndo);
+    Pump();
+    EXPECT_EQ(before, job.items.Count());
+    design = Current();
+    ASSERT_NE(nullptr, design);
+    EXPECT_EQ(5, design->sections.Count());
+    EXPECT_NEAR(0.6, design->sections.Items()[0]->Flow, 1e-9);
+    EXPECT_NE(nullptr, di->DrawingOf(design, false));
+
+    pane->LeaveDesignMode();
+    EXPECT_FALSE(IsWindowVisible(pane->Handle()));
+    EXPECT_EQ(0, di->IsCommandAvailable(8));
+}
+
+TEST_F(DesignModeFixture, RefusedEditsLeaveNoUndoStep)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    const int32_t steps = view->UndoCount();
+    // Rise without a run being drawn is refused.
+    EXPECT_FALSE(pane->RunCommand(DesignModePane::CmdRise));
+    EXPECT_EQ(0, di->RiseOrDrop(pane->CurrentDesignId(), 3000, 90));
+    // A run of one point and the finish key adds no lines.
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 0, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(0, Current()->sections.Count());
+    // Filling and emptying a design object with nothing to fill.
+    di->RefreshAndFill(pane->CurrentDesignId(), 1);
+    di->RemoveFillItems(pane->CurrentDesignId());
+    EXPECT_EQ(steps, view->UndoCount());
+    // Undoing the new design object takes it out of the job.
+    const int64_t id = pane->CurrentDesignId();
+    EXPECT_EQ(1, container->Undo());
+    EXPECT_EQ(nullptr, di->FindDesignObject(id));
+}
+
+TEST_F(DesignModeFixture, ANewWorkingSizeWhileDrawingEndsTheLinesOfTheOldOne)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 2000, 2700));
+    Click(Point3D(4000, 2000, 2700));
+    // The user types a new width over the old one.
+    HWND width = GetDlgItem(pane->Handle(), DesignModePane::IdWidth);
+    PostMessageW(width, EM_SETSEL, 0, -1);
+    for (char16_t c : {u'8', u'0', u'0'})
+        PostMessageW(width, WM_CHAR, c, 1);
+    Click(Point3D(8000, 2000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    DesignObj* design = Current();
+    ASSERT_EQ(2, design->sections.Count());
+    ASSERT_EQ(3, design->nodes.Count());
+    EXPECT_EQ(600.0, design->sections.Items()[0]->GetWidth(0xF0000));
+    EXPECT_EQ(800.0, design->sections.Items()[1]->GetWidth(0xF0000));
+    // The second run starts where the first ended.
+    EXPECT_EQ(design->sections.Items()[0]->EndNodeNumber, design->sections.Items()[1]->StartNodeNumber);
+}
+
+TEST_F(DesignModeFixture, LeavingDesignModeDropsAnEmptyLineButNeverTheOnlyOne)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    const int64_t first = pane->CurrentDesignId();
+    pane->LeaveDesignMode();
+    EXPECT_NE(nullptr, di->FindDesignObject(first));
+    EXPECT_EQ(first, pane->CurrentDesignId());
+
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 1000, 2700));
+    Click(Point3D(8000, 1000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    ASSERT_TRUE(pane->RunCommand(DesignModePane::CmdNewLine));
+    const int64_t second = pane->CurrentDesignId();
+    ASSERT_NE(first, second);
+    EXPECT_EQ(2, job.designObjects.Count());
+    // A new line made from an empty one takes the empty one's place.
+    ASSERT_TRUE(pane->RunCommand(DesignModePane::CmdNewLine));
+    const int64_t third = pane->CurrentDesignId();
+    EXPECT_EQ(nullptr, di->FindDesignObject(second));
+    EXPECT_EQ(2, job.designObjects.Count());
+    pane->LeaveDesignMode();
+    EXPECT_EQ(nullptr, di->FindDesignObject(third));
+    EXPECT_NE(nullptr, di->FindDesignObject(first));
+    EXPECT_EQ(1, job.designObjects.Count());
+    EXPECT_EQ(nullptr, view->FindDrawableById(third, 1));
+}
+
+TEST_F(DesignModeFixture, TheSizingListAndTheNodesPickedInTheViewFollowEachOther)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    // A main with a branch: open ends 2 and 3.
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 2000, 2700));
+    Click(Point3D(5000, 2000, 2700));
+    Click(Point3D(10000, 2000, 2700));
+    Key(VK_RETURN);
+    Click(Point3D(5000, 2000, 2700));
+    Click(Point3D(5000, 5000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    DesignObj* design = Current();
+    ASSERT_EQ(4, design->nodes.Count());
+    ASSERT_EQ(3, design->sections.Count());
+    Tool(DesignModePane::CmdSize);
+    Pump();
+    DesignObjSizing* sizing = static_cast<DesignObjSizing*>(di->sizingDialog);
+    ASSERT_NE(nullptr, sizing);
+    ASSERT_EQ(2, sizing->RowCount());
+    ASSERT_EQ(3, sizing->RowNode(1));
+
+    // Picking the branch end in the view selects its row.
+    PostMessageW(sizing->Handle(), WM_COMMAND,
+                 MAKEWPARAM(DesignObjSizing::IdPickTerminals, BN_CLICKED), 0);
+    Click(design->nodes.Items()[3]->Position);
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(sizing->IsRowSelected(0));
+    EXPECT_TRUE(sizing->IsRowSelected(1));
+    EXPECT_EQ(1, design->nodes.Items()[3]->Selected);
+
+    // Rows chosen in the list become the node selection half a second later.
+    sizing->SelectRow(1, false);
+    sizing->SelectRow(0, true);
+    EXPECT_EQ(1, design->nodes.Items()[3]->Selected);
+    PumpFor(800);
+    EXPECT_EQ(1, design->nodes.Items()[2]->Selected);
+    EXPECT_EQ(0, design->nodes.Items()[3]->Selected);
+    // The flow goes to the selected row only.
+    ASSERT_TRUE(sizing->ApplyFlow(0.25));
+    design = Current();
+    EXPECT_TRUE(design->nodes.Items()[2]->IsTerminal());
+    EXPECT_NEAR(0.25, design->nodes.Items()[2]->GetTerminalFlow(), 1e-9);
+    EXPECT_FALSE(design->nodes.Items()[3]->IsTerminal());
+    EXPECT_FALSE(sizing->ApplyFlow(0));
+}
+
+TEST_F(DesignModeFixture, ALinePickedInTheViewIsDeletedWithItsFillAndComesBackOnUndo)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 2000, 2700));
+    Click(Point3D(4000, 2000, 2700));
+    Click(Point3D(4000, 5000, 2700));
+    Click(Point3D(9000, 5000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Tool(DesignModePane::CmdFill);
+    Pump();
+    DesignObj* design = Current();
+    ASSERT_EQ(3, design->sections.Count());
+    const int32_t filled = job.items.Count();
+    const int32_t middleItems = design->sections.Items()[1]->Expansion.ItemCount();
+    ASSERT_GT(middleItems, 0);
+
+    // Escape keeps the picked line.
+    Tool(DesignModePane::CmdDeleteLines);
+    Click(Point3D(4000, 3500, 2700));
+    Key(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(3, Current()->sections.Count());
+    EXPECT_EQ(0, Current()->selectedSections.Count());
+
+    Tool(DesignModePane::CmdDeleteLines);
+    Click(Point3D(4000, 3500, 2700));
+    Key(VK_RETURN);
+    Pump();
+    design = Current();
+    ASSERT_EQ(2, design->sections.Count());
+    EXPECT_EQ(4, design->nodes.Count());
+    EXPECT_EQ(filled - middleItems, job.items.Count());
+
+    Tool(DesignModePane::CmdUndo);
+    Pump();
+    EXPECT_EQ(3, Current()->sections.Count());
+    EXPECT_EQ(filled, job.items.Count());
+    EXPECT_EQ(middleItems, Current()->sections.Items()[1]->Expansion.ItemCount());
+}
+
+TEST_F(DesignModeFixture, APickedLineBecomesCurrentAndAMissLeavesTheCurrentOne)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    const int64_t first = pane->CurrentDesignId();
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 1000, 2700));
+    Click(Point3D(8000, 1000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Tool(DesignModePane::CmdNewLine);
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 5000, 2700));
+    Click(Point3D(8000, 5000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    const int64_t second = pane->CurrentDesignId();
+    ASSERT_NE(first, second);
+    ASSERT_EQ(1, di->FindDesignObject(second)->sections.Count());
+
+    // A click away from every line, then the finish key: nothing is picked.
+    Tool(DesignModePane::CmdPickLine);
+    Click(Point3D(4000, 3000, 2700));
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(second, pane->CurrentDesignId());
+
+    Tool(DesignModePane::CmdPickLine);
+    Click(Point3D(3000, 1000, 2700));
+    Pump();
+    EXPECT_EQ(first, pane->CurrentDesignId());
+    // The second line has lines, so it stays in the job.
+    EXPECT_NE(nullptr, di->FindDesignObject(second));
+}
+
+TEST_F(DesignModeFixture, UndoingAStepRemovesOnlyTheItemsItAdded)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    const int64_t id = pane->CurrentDesignId();
+    DesignEditStep* step = di->BeginStep(6211, id);
+    job.AddItem(Slab(50), false, 1, nullptr);
+    step->edited = true;
+    di->CommitStep(step);
+    // An item added later by someone else stays.
+    job.AddItem(Slab(51), false, 1, nullptr);
+    container->Undo();
+    ASSERT_EQ(2, job.items.Count());
+    EXPECT_EQ(51u, job.items.At(1)->handle);
+
+    // A step whose design object left the job changes nothing.
+    step = di->BeginStep(6211, id);
+    job.AddItem(Slab(52), false, 1, nullptr);
+    step->edited = true;
+    di->CommitStep(step);
+    DesignObj* gone = di->FindDesignObject(id);
+    const int32_t at = job.ListIndexOf(ListDesignObjects, gone);
+    ASSERT_GE(at, 0);
+    view->RemoveDrawable(di->DrawingOf(gone, false), 1);
+    job.designObjects.RemoveAt(at, true);
+    container->Undo();
+    EXPECT_EQ(3, job.items.Count());
+}
+
+}  // namespace
