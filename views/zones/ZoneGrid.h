@@ -106,6 +106,9 @@ public:
     int32_t SnapCandidates(const Point2D& point, int32_t kinds, DynArray<GridSnapHit>& out,
                            bool referenceOnly) const;
 
+    // Cells for the line counts, each marked from every clipped grid line.
+    void MarkCells(const Point2D& farCorner);
+
     // ---- tiles -------------------------------------------------------------
     // Sorts the marked cells into full, cut and dropped ones and collects
     // the trim pieces of the cut ones.
