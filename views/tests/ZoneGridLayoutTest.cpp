@@ -14,6 +14,7 @@
 #include "geometry/flat/Section.h"
 #include "gui/draw/ImageCodecs.h"
 #include "views/zones/CutTile.h"
+#include "views/zones/GridRun.h"
 #include "views/zones/ZoneGrid.h"
 #include "views/zones/ZoneGridInfo.h"
 #include "views/zones/ZoneShape.h"
@@ -397,6 +398,105 @@ TEST(ZoneGridTilesTest, MarkedCellsWithNoZoneInThemAreDropped)
     // the row and column of lines along the far edges mark no cells beyond
     EXPECT_EQ(0, grid.CellFlags(3, 0));
     EXPECT_EQ(0, grid.CellFlags(0, 3));
+}
+
+std::string Slots(const GridRun& run)
+{
+    std::string out;
+    for (int32_t k = 0; k < run.slots.Count(); ++k)
+        out += char('0' + const_cast<GridRun&>(run).slots.At(k));
+    return out;
+}
+
+TEST(ZoneGridRunsTest, PiecesOfOneLineMakeOneRunWithASlotPerModule)
+{
+    // a U: both legs cross the line at zone y 1300, the gap between them not
+    Ceiling u({{0, 0}, {0, 2000}, {1000, 2000}, {1000, 700}, {2000, 700}, {2000, 2000},
+               {3000, 2000}, {3000, 0}},
+              {}, 600, 400);
+    u.grid.BuildGridLines(u.outline.get(), false);
+    u.grid.BuildRuns(*u.outline);
+    ZoneGrid& grid = u.grid;
+    // grid x = zone x + 500; grid y = zone y + 300, lines every 400
+    ASSERT_EQ(5, grid.horizontalRuns.Count());
+    ASSERT_EQ(5, grid.verticalRuns.Count());
+    struct Case
+    {
+        bool vertical;
+        int32_t index;
+        double offset;
+        const char* slots;
+        int32_t pieces;
+    };
+    const Case cases[] = {
+        {false, 0, 400, "111111", 1}, {false, 1, 800, "111111", 1},
+        {false, 2, 1200, "111011", 2}, {false, 4, 2000, "111011", 2},
+        {true, 0, 600, "111111", 1}, {true, 1, 1200, "111111", 1},
+        {true, 2, 1800, "111", 1}, {true, 3, 2400, "111", 1}, {true, 4, 3000, "111111", 1},
+    };
+    for (const Case& c : cases) {
+        GridRun* run = (c.vertical ? grid.verticalRuns : grid.horizontalRuns).At(c.index);
+        ASSERT_NE(nullptr, run);
+        EXPECT_EQ(c.vertical ? 1 : 0, run->direction);
+        EXPECT_NEAR(c.offset, c.vertical ? run->origin.X() : run->origin.Y(), 1e-9);
+        EXPECT_EQ(c.slots, Slots(*run)) << c.vertical << " " << c.index;
+        EXPECT_EQ(c.pieces, run->pieces.Count()) << c.vertical << " " << c.index;
+        EXPECT_EQ(run->slots.Count(), run->moduleLines.Count());
+        EXPECT_TRUE(run->segments.Count() == 0);
+    }
+    // dashes stop 25 short of each module end, spaced by the run's module
+    GridRun* across = grid.horizontalRuns.At(3);
+    LineDef* dash = across->moduleLines.At(4);
+    EXPECT_TRUE(dash->StartPoint().Equals(Point2D(4 * 600 + 25, 1600)));
+    EXPECT_TRUE(dash->EndPoint().Equals(Point2D(5 * 600 - 25, 1600)));
+    dash = grid.verticalRuns.At(0)->moduleLines.At(2);
+    EXPECT_TRUE(dash->StartPoint().Equals(Point2D(600, 2 * 400 + 25)));
+    EXPECT_TRUE(dash->EndPoint().Equals(Point2D(600, 3 * 400 - 25)));
+    int32_t dashes = 0;
+    for (int32_t i = 0; i < grid.horizontalRuns.Count(); ++i)
+        dashes += grid.horizontalRuns.At(i)->slots.Count();
+    for (int32_t i = 0; i < grid.verticalRuns.Count(); ++i)
+        dashes += grid.verticalRuns.At(i)->slots.Count();
+    EXPECT_EQ(dashes, grid.moduleLines.Count());
+}
+
+TEST(ZoneGridRunsTest, SlotsAlongOutlineEdgesAreCleared)
+{
+    struct Case
+    {
+        const char* what;
+        Polygon outline;
+        double lineY;
+        const char* slots;
+    };
+    const Case cases[] = {
+        {"edge over whole modules", {{0, 0}, {0, 600}, {1800, 600}, {1800, 0}}, 600, "000"},
+        {"bottom edge", {{0, 0}, {0, 600}, {1800, 600}, {1800, 0}}, 0, "000"},
+        // a line ending on a module boundary sets no slot after it
+        {"line inside", {{0, 0}, {0, 600}, {1800, 600}, {1800, 0}}, 300, "111"},
+        // the edges end inside modules whose far part lies in the zone
+        {"edges beside a wider part",
+         {{0, 0}, {0, 600}, {300, 600}, {300, 1200}, {1500, 1200}, {1500, 600}, {1800, 600},
+          {1800, 0}},
+         600, "111"},
+        // the module beyond the edge's end lies outside: cleared all the same
+        {"edge ending short", {{0, 0}, {0, 600}, {1500, 600}, {1500, 0}}, 600, "000"},
+        {"slanted edge", {{0, 0}, {0, 600}, {1800, 700}, {1800, 0}}, 600, "111"},
+    };
+    for (const Case& c : cases) {
+        ZoneGridInfo info;
+        info.moduleSize = Point2D(600, 600);
+        ZoneGrid grid(&info);
+        std::unique_ptr<Part> outline(Outline(c.outline, {}));
+        LineDef line(0, c.lineY, 1800, c.lineY, 0);
+        line.userData = 0;
+        grid.gridLines.InsertAt(&line, -1);
+        grid.BuildRuns(*outline);
+        ASSERT_EQ(1, grid.horizontalRuns.Count()) << c.what;
+        EXPECT_EQ(c.slots, Slots(*grid.horizontalRuns.At(0))) << c.what;
+        EXPECT_EQ(0, grid.verticalRuns.Count()) << c.what;
+        grid.gridLines.Clear();
+    }
 }
 
 // A plan of the laid-out ceiling: full tiles grey, cut tiles blue within

@@ -106,6 +106,10 @@ public:
     int32_t SnapCandidates(const Point2D& point, int32_t kinds, DynArray<GridSnapHit>& out,
                            bool referenceOnly) const;
 
+    // Runs along grid x and y from the clipped grid lines, one slot per
+    // module, with the slots along outline edges cleared.
+    void BuildRuns(Part& outline);
+
     // Cells for the line counts, each marked from every clipped grid line.
     void MarkCells(const Point2D& farCorner);
 
