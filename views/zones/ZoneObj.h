@@ -13,6 +13,7 @@
 #include "persist/Storable.h"
 
 class Def;
+class Part;
 class ZoneDefinition;
 class ZoneGrid;
 class ZoneGridComponents;
@@ -60,6 +61,18 @@ public:
     void TransformBy(const Matrix3D& transform);
     Matrix3D& Placement() { return placement; }
     void ClearUpdateFlags(uint32_t mask) { updateFlags &= ~mask; }
+
+    // ---- ceiling-grid layout ----------------------------------------------
+    // The outline the layout works on: the shape's own, or with rebuild a
+    // fresh copy whose arcs are chains of lines; null without a shape.
+    Part* LayoutOutline(bool rebuild);
+    // Redoes the layout steps whose update flags are clear.
+    void UpdateLayout(int32_t quick);
+    // Grid lines, cells, runs and components afresh; quick: the lines only.
+    void LayoutGrid(int32_t quick);
+    // Snaps the outline's points that lie within the tolerance of a grid
+    // corner coordinate onto it.
+    void GridizeOutline(double tolerance);
 
     uint64_t id = 0;
     Matrix3D placement;
