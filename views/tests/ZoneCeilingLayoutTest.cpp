@@ -258,10 +258,10 @@ TEST(ZoneCeilingLayoutTest, PaintedTilesTakeFullCellsOnly)
     auto modules = [&](int32_t c, int32_t r) {
         return grid.GridToModule(Point2D((c + 0.5) * 600, (r + 0.5) * 600));
     };
-    zone->components->PaintTile(modules(1, 1), 5);
-    zone->components->PaintTile(modules(0, 2), 5);
-    zone->components->PaintTile(modules(2, 1), 5);
-    zone->components->PaintTile(modules(2, 1), 4);   // painted back to standard
+    zone->components->PaintTile(5, modules(1, 1));
+    zone->components->PaintTile(5, modules(0, 2));
+    zone->components->PaintTile(5, modules(2, 1));
+    zone->components->PaintTile(4, modules(2, 1));   // painted back to standard
     EXPECT_EQ(2, system.placements.Count());
     const int32_t full = grid.fullTileCount;
     zone->ClearUpdateFlags(ZoneObj::TilesPlaced);
@@ -306,6 +306,32 @@ TEST(ZoneCeilingLayoutTest, AZoneWithoutACeilingIsNotLaidOutAndStoredLayoutIsReb
     EXPECT_EQ(zone->grid->cutTileCount, back->grid->cutTileCount);
     for (int32_t id = 0; id < 5; ++id)
         EXPECT_EQ(zone->components->PlacementCount(id), back->components->PlacementCount(id)) << id;
+}
+
+TEST(ZoneCeilingLayoutTest, SummaryHoldsVolumesAndForCeilingsTheGridCounts)
+{
+    std::unique_ptr<ZoneObj> zone = CeilingZone(600, 600);
+    zone->definition->height1 = 2500;
+    zone->definition->height2 = 500;
+    zone->definition->kind = 0;
+    const std::u16string plain(zone->SummaryText().CStr());
+    size_t lines = 0;
+    for (char16_t ch : plain)
+        lines += ch == u'\n';
+    EXPECT_EQ(3u, lines);
+    EXPECT_EQ(u'\n', plain[0]);
+    EXPECT_EQ(std::u16string::npos, plain.find(u'-')) << std::string(plain.begin(), plain.end());
+
+    zone->definition->kind = 1;
+    zone->UpdateLayout(0);
+    const VokText text = zone->SummaryText();
+    const std::u16string full(text.CStr());
+    // outline 12600 and exclusion 2600 long, shown in thousands
+    EXPECT_NE(std::u16string::npos, full.find(u"\nTrim Length = 15.2"))
+        << std::string(full.begin(), full.end());
+    EXPECT_EQ(zone->grid->fullTileCount + zone->grid->cutTileCount,
+              CountLineValue(text, u"Standard Tile"));
+    EXPECT_NE(std::u16string::npos, full.find(u" Tiles = "));
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ VokText ZoneGridComponents::CountText() const
     return text;
 }
 
-void ZoneGridComponents::PaintTile(const Point2D& position, int32_t componentId)
+void ZoneGridComponents::PaintTile(int32_t componentId, const Point2D& position)
 {
     if (!gridSystem)
         return;

@@ -45,7 +45,7 @@ public:
     int32_t PlacementCount(int32_t id) const;
     // Paints a cell (position in module units) with a tile mapping; the
     // standard tile only removes what was painted there.
-    void PaintTile(const Point2D& position, int32_t componentId);
+    void PaintTile(int32_t componentId, const Point2D& position);
 
     ZoneGrid* grid;                  // not owned
     ZoneGridSystemInfo* gridSystem;  // not owned

@@ -9,6 +9,7 @@
 #include "core/DynArray.h"
 #include "core/DynPtrArray.h"
 #include "core/Point2D.h"
+#include "core/VokText.h"
 #include "geometry/kernel/Matrix3D.h"
 #include "persist/Storable.h"
 
@@ -73,6 +74,12 @@ public:
     // Snaps the outline's points that lie within the tolerance of a grid
     // corner coordinate onto it.
     void GridizeOutline(double tolerance);
+    // The grid's marker points in 3D at height 0; how many were appended.
+    int32_t MarkerPoints3D(DynArray<Point3D>& first, DynArray<Point3D>& second) const;
+    DynArray<Point3D> PlanePointsTo3D(DynArray<Point2D>& points, double height) const;
+    // Volumes, and for ceilings the area, heights, grid, component counts
+    // and trim length; each line begins with a line break.
+    VokText SummaryText() const;
 
     uint64_t id = 0;
     Matrix3D placement;
