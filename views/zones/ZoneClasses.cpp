@@ -8,6 +8,7 @@
 #include "persist/StorableRegistry.h"
 #include "views/zones/ComponentMapping.h"
 #include "views/zones/ComponentPlacement.h"
+#include "views/zones/LineSegment.h"
 #include "views/zones/SurfaceItem.h"
 #include "views/zones/SurfaceTag.h"
 #include "views/zones/ZoneGridInfo.h"
@@ -30,6 +31,7 @@ void RegisterZoneClasses()
         {ComponentMapping::ClassIdValue, u"ComponentMapping", &ComponentMapping::Create},
         {ZoneGridSystemInfo::ClassIdValue, u"ZoneGridSystemInfo", &ZoneGridSystemInfo::Create},
         {ZoneObj::ClassIdValue, u"ZoneObj", &ZoneObj::Create},
+        {LineSegment::ClassIdValue, u"LineSegment", &LineSegment::Create},
     };
     StorableRegistry* registry = StorableRegistry::Instance();
     for (const Entry& e : entries) {
