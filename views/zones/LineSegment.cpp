@@ -8,6 +8,7 @@
 #include "database/services/ServicingInfo.h"
 #include "design/DesignConstraints.h"
 #include "persist/StoreArchive.h"
+#include "views/zones/SegmentService.h"
 #include "views/framelayout/ConstraintPatch.h"
 #include "views/framelayout/FrameLayoutObj.h"
 #include "views/framelayout/Surface.h"
@@ -76,10 +77,11 @@ Point2D DatumPoint(Surface& surface)
 
 }  // namespace
 
-LineSegment::LineSegment() : patches(true), endLinks(false), startLinks(false) {}
+LineSegment::LineSegment() : patches(true), endLinks(false), startLinks(false), services(true) {}
 
 LineSegment::LineSegment(const Point3D& from, const Point3D& to)
-    : start(from), end(to), patches(true), id(-1), endLinks(false), startLinks(false)
+    : start(from), end(to), patches(true), id(-1), endLinks(false), startLinks(false),
+      services(true)
 {
 }
 
@@ -90,15 +92,20 @@ LineSegment::LineSegment(const LineSegment& other)
       endPointIndex(other.endPointIndex), endLinks(false), startLinks(false),
       endMoved(other.endMoved), startMoved(other.startMoved), frameDrawing(other.frameDrawing),
       rotationStep(other.rotationStep), layoutId(other.layoutId), dirty(other.dirty),
-      elevation(other.elevation)
+      elevation(other.elevation), services(true)
 {
     CopyPatches(other.patches, patches);
+    DynPtrArray<SegmentService>& entries = const_cast<DynPtrArray<SegmentService>&>(other.services);
+    for (int32_t i = 0; i < entries.Count(); ++i)
+        if (entries.At(i))
+            services.InsertAt(new SegmentService(*entries.At(i)), -1);
     CopyLinks(other.endLinks, endLinks);
     CopyLinks(other.startLinks, startLinks);
 }
 
 LineSegment::~LineSegment()
 {
+    services.DeleteAll(true);
     endLinks.Clear();
     startLinks.Clear();
     patches.DeleteAll(true);

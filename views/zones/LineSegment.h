@@ -18,6 +18,9 @@
 
 class ConstraintPatch;
 class DesignConstraints;
+class DesignObj;
+class LineSection;
+class SegmentService;
 class FrameLayoutObj;
 class Surface;
 class SurfaceObject;
@@ -81,6 +84,29 @@ public:
     int32_t GetServiceConstraints(int32_t serviceId, const VokText* name,
                                   DesignConstraints& out) const;
 
+    // ---- service entries --------------------------------------------------
+    // The last entry of the id and name (letters compared without case).
+    SegmentService* FindService(int32_t serviceId, const VokText& name) const;
+    void EnsureService(DesignObj* design, int32_t serviceId, const VokText& name);
+    void ClearServices();
+    void SetServices(DynPtrArray<DesignObj>& designs, DynArray<int32_t>& serviceIds,
+                     DynArray<VokText>& names);
+    void BeginFillAll();
+    void EndFillAll();
+
+    // ---- design lines -------------------------------------------------------
+    // The section carrying the service along the segment: the old one when
+    // it still lies on the line from start to end, else a new one in its
+    // slot; null for a segment shorter than the tolerance.
+    LineSection* PlaceServiceSection(int32_t serviceId, const VokText& name, const Point3D& from,
+                                     const Point3D& to, const Point3D& side,
+                                     const DesignConstraints& constraints);
+    // Extends the service lines of the segments at this one's start to meet
+    // its own, bridging lines that pass each other at a distance.
+    void JoinAtStart();
+    // The bridge angle: 45 degrees while Control is held, else 90.
+    static double BridgeAngle();
+
     Point3D start;
     Point3D end;
     DynArray<int32_t> storedEndLinks;
@@ -99,6 +125,7 @@ public:
     int32_t layoutId = -1;
     int32_t dirty = 1;
     double elevation = 0;
+    DynPtrArray<SegmentService> services;   // owned; made while filling, not stored
 };
 
 #endif
