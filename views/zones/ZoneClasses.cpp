@@ -9,6 +9,7 @@
 #include "views/zones/ComponentMapping.h"
 #include "views/zones/ComponentPlacement.h"
 #include "views/zones/LineSegment.h"
+#include "views/zones/MultipleServiceLineObj.h"
 #include "views/zones/SurfaceItem.h"
 #include "views/zones/SurfaceTag.h"
 #include "views/zones/ZoneGridInfo.h"
@@ -32,6 +33,8 @@ void RegisterZoneClasses()
         {ZoneGridSystemInfo::ClassIdValue, u"ZoneGridSystemInfo", &ZoneGridSystemInfo::Create},
         {ZoneObj::ClassIdValue, u"ZoneObj", &ZoneObj::Create},
         {LineSegment::ClassIdValue, u"LineSegment", &LineSegment::Create},
+        {MultipleServiceLineObj::ClassIdValue, u"MultipleServiceLineObj",
+         &MultipleServiceLineObj::Create},
     };
     StorableRegistry* registry = StorableRegistry::Instance();
     for (const Entry& e : entries) {
