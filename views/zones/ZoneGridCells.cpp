@@ -17,6 +17,7 @@
 namespace {
 
 constexpr double kCellFar = 2147483647.0;
+constexpr int64_t kMaxCells = 4000000;
 
 double ModuleX(const ZoneGridInfo* info) { return info ? info->moduleSize.X() : 1.0; }
 double ModuleY(const ZoneGridInfo* info) { return info ? info->moduleSize.Y() : 1.0; }
@@ -43,8 +44,9 @@ void ZoneGrid::AllocateCells(int32_t columns, int32_t rows)
     FreeCells();
     if (columns <= 0 || rows <= 0)
         return;
+    // More cells than a ceiling of any real size has: a broken module size.
     const int64_t n = int64_t(columns) * rows;
-    if (n > 0x7FFFFFF)
+    if (n > kMaxCells)
         return;
     cellFlags = new GridCell[n]();
     cutTiles = new CutTile*[n]();
