@@ -103,6 +103,10 @@ TEST(ZoneGridCellsTest, CellKindsFollowTheEdgeFlags)
     EXPECT_EQ(nullptr, empty.CutTileAt(0, 0, true));
     empty.AllocateCells(0, 5);
     EXPECT_EQ(nullptr, empty.cellFlags);
+    // a module size far too small for the outline asks for millions of cells
+    empty.AllocateCells(3000, 3000);
+    EXPECT_EQ(nullptr, empty.cellFlags);
+    EXPECT_EQ(0, empty.CellCount());
 }
 
 TEST(ZoneGridCellsTest, ZoneGridAndModuleSpacesConvertBothWays)
