@@ -1,9 +1,13 @@
 #include "views/underlay/SchematicObj.h"
 
+#include <cmath>
 #include <new>
 
 #include "database/LayerInfo.h"
+#include "geometry/elements/Def.h"
+#include "geometry/elements/MultiPolylineDef.h"
 #include "geometry/flat/Island.h"
+#include "geometry/flat/Section.h"
 #include "geometry/flat/Part.h"
 #include "geometry/elements/DrawAttrib.h"
 #include "gui/draw/wBitmap.h"
@@ -236,4 +240,124 @@ void SchematicObj::Serialise(StoreArchive& archive)
     archive.EndObject();
     if (reading)
         BindLayers(part);
+}
+
+// ---- image data, copies, centring and size ------------------------------------
+
+namespace {
+
+constexpr int32_t kImageDeflateLevel = 6;
+constexpr int32_t kUnderlayBoundsFlags = 0x8AC;
+constexpr double kUnderlayRadToDeg = 57.29577951308232;
+
+}  // namespace
+
+bool RasterObj::SetImageData(const ByteBuffer& payload)
+{
+    ByteBuffer packed;
+    packed.Assign(payload);
+    if (!packed.Pack(kImageDeflateLevel))
+        return false;
+    imageData.Assign(packed);
+    return true;
+}
+
+bool RasterObj::InflateImage(ByteBuffer& out) const
+{
+    out.Clear();
+    if (imageData.Size() == 0)
+        return false;
+    ByteBuffer copy;
+    copy.Assign(imageData);
+    if (!copy.Unpack() || copy.Size() == 0)
+        return false;
+    out.Assign(copy);
+    return true;
+}
+
+SchematicObj* SchematicObj::Clone() const
+{
+    SchematicObj* copy = new (std::nothrow) SchematicObj();
+    if (!copy)
+        return nullptr;
+    copy->part = part ? part->Clone(0) : nullptr;
+    copy->transform = transform;
+    copy->id = id;
+    copy->reference = reference;
+    copy->data.Assign(data);
+    copy->bitmap = bitmap ? bitmap->Copy() : nullptr;
+    DynPtrArray<LayerInfo>& ownLayers = const_cast<DynPtrArray<LayerInfo>&>(layers);
+    for (int32_t i = 0; i < ownLayers.Count(); ++i)
+        copy->layers.InsertAt(ownLayers.At(i) ? ownLayers.At(i)->Clone() : nullptr, -1);
+    DynPtrArray<RasterObj>& ownRasters = const_cast<DynPtrArray<RasterObj>&>(rasters);
+    for (int32_t i = 0; i < ownRasters.Count(); ++i)
+        copy->rasters.InsertAt(ownRasters.At(i) ? ownRasters.At(i)->Clone() : nullptr, -1);
+    copy->name = name;
+    copy->description = description;
+    copy->origin = origin;
+    copy->BindLayers(copy->part);
+    return copy;
+}
+
+void SchematicObj::CentreOnOrigin()
+{
+    Box2D box(0, 0, 0, 0);
+    if (part) {
+        part->Invalidate(true, true, true);
+        part->GetBounds(box, kUnderlayBoundsFlags);
+    }
+    for (int32_t i = 0; i < rasters.Count(); ++i) {
+        RasterObj* raster = rasters.At(i);
+        if (!raster || raster->imageData.Size() == 0)
+            continue;
+        Point3D half(std::fabs(raster->width / 2), std::fabs(raster->height / 2), 0);
+        half.RotateZ(raster->angle * kUnderlayRadToDeg);
+        const double rx = half.x, ry = half.y;
+        const Box2D own(raster->x + rx - std::fabs(rx), raster->y + ry - std::fabs(ry),
+                        raster->x + rx + std::fabs(rx), raster->y + ry + std::fabs(ry));
+        box = box.Union(own);
+    }
+    const Point2D c = box.Centre();
+    for (int32_t i = 0; i < rasters.Count(); ++i) {
+        RasterObj* raster = rasters.At(i);
+        if (!raster || raster->imageData.Size() == 0)
+            continue;
+        raster->x -= c.X();
+        raster->y -= c.Y();
+    }
+    if (part) {
+        part->Move(Point2D(-c.X(), -c.Y()));
+        part->Invalidate(true, true, true);
+    }
+}
+
+uint64_t SchematicObj::GetMemorySize() const
+{
+    uint64_t size = 400;
+    if (part) {
+        size = 1064;
+        for (int32_t i = 0; i < part->Count(); ++i) {
+            Island* island = part->IslandAt(i);
+            if (!island)
+                continue;
+            size += 896;
+            for (int32_t s = 0; s < island->Count(); ++s) {
+                Section* section = island->SectionAt(s);
+                for (int32_t e = 0; section && e < section->Count(); ++e) {
+                    Def* element = section->ElementAt(e);
+                    if (element && element->kind == Def::KindMultiPolyline)
+                        size += 128 + uint64_t(static_cast<MultiPolylineDef*>(element)->PointCount()) *
+                                          sizeof(Point2D);
+                    else
+                        size += 128;
+                }
+            }
+        }
+    }
+    size += data.Size() + 32;
+    DynPtrArray<RasterObj>& own = const_cast<DynPtrArray<RasterObj>&>(rasters);
+    for (int32_t i = 0; i < own.Count(); ++i)
+        if (own.At(i))
+            size += own.At(i)->imageData.Size();
+    return size;
 }

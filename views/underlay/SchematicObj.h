@@ -31,6 +31,11 @@ public:
     RasterObj* Clone() const;
     int64_t GetReference() const { return reference; }
     void SetReference(int64_t value) { reference = value; }
+    // Keeps the pixel rows (or an encoded image) deflated at level 6.
+    bool SetImageData(const ByteBuffer& payload);
+    // The inflated payload; false (out empty) when the block lacks its
+    // marker or inflating fails or yields nothing.
+    bool InflateImage(ByteBuffer& out) const;
 
     int32_t kind;
     int64_t reference;
@@ -61,6 +66,13 @@ public:
     void SetId(int64_t value) { id = value; }
     // Tells each layer i the first island of layer index i.
     void BindLayers(Part* bound);
+    // A deep copy; the owner is not copied.
+    SchematicObj* Clone() const;
+    // Moves the drawing and the rasters so that the middle of everything
+    // lies at the plane's origin.
+    void CentreOnOrigin();
+    // Bytes, for the view's memory budget, without inflating any image.
+    uint64_t GetMemorySize() const;
 
     VokText name;
     ByteBuffer data;

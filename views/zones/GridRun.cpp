@@ -20,4 +20,21 @@ void GridRun::Clear()
     moduleLines.DeleteAll(true);
     pieces.Clear();
     slots.RemoveAll();
+    segments.RemoveAll();
+}
+
+void GridRun::SetSlots(int32_t first, int32_t last, int32_t value)
+{
+    if (first < 0 || first > last)
+        return;
+    if (slots.Count() < last + 1)
+        slots.AppendCopies(last + 1 - slots.Count(), 0);
+    for (int32_t k = first; k <= last; ++k)
+        slots.At(k) = value;
+}
+
+Point2D GridRun::SlotPoint(double position) const
+{
+    const double d = position * moduleLength;
+    return direction == 0 ? Point2D(origin.X() + d, origin.Y()) : Point2D(origin.X(), origin.Y() + d);
 }

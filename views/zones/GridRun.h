@@ -12,6 +12,15 @@
 class Def;
 class LineDef;
 
+// A stretch of a run that the component layout gives one component: start
+// and end along the run and the mapping id.
+struct RunSegment
+{
+    double start = 0;
+    double end = 0;
+    int32_t mappingId = 0;
+};
+
 class GridRun
 {
 public:
@@ -21,6 +30,10 @@ public:
     GridRun& operator=(const GridRun&) = delete;
     ~GridRun();
 
+    // Slot k, appending 0-slots first when the run is shorter.
+    void SetSlots(int32_t first, int32_t last, int32_t value);
+    // origin + position modules along the run.
+    Point2D SlotPoint(double position) const;
     // Empties the lists and deletes the module lines.
     void Clear();
 
@@ -30,6 +43,7 @@ public:
     double moduleLength = 0;
     DynPtrArray<LineDef> moduleLines; // owned; the dash of slot k
     DynPtrArray<Def> pieces;          // grid-line pieces on the run, not owned
+    DynArray<RunSegment> segments;    // filled by the component layout
 };
 
 #endif

@@ -8,6 +8,8 @@
 #include "persist/StorableRegistry.h"
 #include "views/zones/ComponentMapping.h"
 #include "views/zones/ComponentPlacement.h"
+#include "views/zones/LineSegment.h"
+#include "views/zones/MultipleServiceLineObj.h"
 #include "views/zones/SurfaceItem.h"
 #include "views/zones/SurfaceTag.h"
 #include "views/zones/ZoneGridInfo.h"
@@ -30,6 +32,9 @@ void RegisterZoneClasses()
         {ComponentMapping::ClassIdValue, u"ComponentMapping", &ComponentMapping::Create},
         {ZoneGridSystemInfo::ClassIdValue, u"ZoneGridSystemInfo", &ZoneGridSystemInfo::Create},
         {ZoneObj::ClassIdValue, u"ZoneObj", &ZoneObj::Create},
+        {LineSegment::ClassIdValue, u"LineSegment", &LineSegment::Create},
+        {MultipleServiceLineObj::ClassIdValue, u"MultipleServiceLineObj",
+         &MultipleServiceLineObj::Create},
     };
     StorableRegistry* registry = StorableRegistry::Instance();
     for (const Entry& e : entries) {

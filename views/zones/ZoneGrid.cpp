@@ -35,4 +35,6 @@ void ZoneGrid::FreeCells()
     }
     delete[] cellFlags;
     cellFlags = nullptr;
+    columnCount = 0;
+    rowCount = 0;
 }

@@ -9,10 +9,12 @@
 #include "core/DynArray.h"
 #include "core/DynPtrArray.h"
 #include "core/Point2D.h"
+#include "core/VokText.h"
 #include "geometry/kernel/Matrix3D.h"
 #include "persist/Storable.h"
 
 class Def;
+class Part;
 class ZoneDefinition;
 class ZoneGrid;
 class ZoneGridComponents;
@@ -60,6 +62,24 @@ public:
     void TransformBy(const Matrix3D& transform);
     Matrix3D& Placement() { return placement; }
     void ClearUpdateFlags(uint32_t mask) { updateFlags &= ~mask; }
+
+    // ---- ceiling-grid layout ----------------------------------------------
+    // The outline the layout works on: the shape's own, or with rebuild a
+    // fresh copy whose arcs are chains of lines; null without a shape.
+    Part* LayoutOutline(bool rebuild);
+    // Redoes the layout steps whose update flags are clear.
+    void UpdateLayout(int32_t quick);
+    // Grid lines, cells, runs and components afresh; quick: the lines only.
+    void LayoutGrid(int32_t quick);
+    // Snaps the outline's points that lie within the tolerance of a grid
+    // corner coordinate onto it.
+    void GridizeOutline(double tolerance);
+    // The grid's marker points in 3D at height 0; how many were appended.
+    int32_t MarkerPoints3D(DynArray<Point3D>& first, DynArray<Point3D>& second) const;
+    DynArray<Point3D> PlanePointsTo3D(DynArray<Point2D>& points, double height) const;
+    // Volumes, and for ceilings the area, heights, grid, component counts
+    // and trim length; each line begins with a line break.
+    VokText SummaryText() const;
 
     uint64_t id = 0;
     Matrix3D placement;
