@@ -76,8 +76,10 @@ bool ReadTables(const VokText& folder, VokDatabase& database, VokText& errors,
 // that price their codes and to times tables;
 // services to templates and specifications; the take-off options to the
 // default specifications and connectors; templates to specifications and
-// product groups; every button to a pattern number of the pattern class
-// table. Every material has gauges and every gauge a sheet size. False with
+// product groups; every button, by a code of its own, to a pattern number of
+// the pattern class table; every machine to a plug-in that loads (see
+// StarterShop::Check) and every times table to labour rates. Every material
+// has gauges and every gauge a sheet size. False with
 // one line per fault in errors.
 bool Check(VokDatabase& database, VokText& errors);
 

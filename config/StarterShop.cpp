@@ -192,12 +192,12 @@ bool ReadMachines(const StarterTable& table, VokDatabase& database, VokText& err
                 kind = k.kind;
         }
         double width = 0, height = 0, feed = 0, traverse = 0;
-        int32_t decimals = -1;
+        int32_t decimals = 0;
         if (!table.Number(row, u"tablewidth", 0, width, errors) ||
             !table.Number(row, u"tableheight", 0, height, errors) ||
             !table.Number(row, u"feedrate", 0, feed, errors) ||
             !table.Number(row, u"traverserate", 0, traverse, errors) ||
-            !table.Integer(row, u"decimals", -1, decimals, errors)) {
+            !table.Integer(row, u"decimals", 0, decimals, errors)) {
             ok = false;
             continue;
         }
@@ -219,8 +219,12 @@ bool ReadMachines(const StarterTable& table, VokDatabase& database, VokText& err
                           u"the post-processor is a file name of the program folder", errors);
             continue;
         }
-        if (width <= 0 || height <= 0 || decimals > 6) {
+        if (width <= 0 || height <= 0) {
             ok = ShopFail(table, row, u"a table of a width and height above 0", errors);
+            continue;
+        }
+        if (decimals < 0 || decimals > 7 || feed < 0 || traverse < 0) {
+            ok = ShopFail(table, row, u"rates of 0 or above and 1 to 7 decimals", errors);
             continue;
         }
         MachineInfo* machine = new (std::nothrow) MachineInfo(kind);
@@ -236,8 +240,9 @@ bool ReadMachines(const StarterTable& table, VokDatabase& database, VokText& err
         machine->tableHeight = height;
         machine->feedRate = feed;
         machine->traverseRate = traverse;
-        machine->decimalPlaces = decimals;
-        // Cut order by rows from the home corner.
+        // Stored as the places less one; none given leaves the default.
+        machine->decimalPlaces = decimals - 1;
+        // The cut order is made for each sheet, band by band in rows.
         machine->cutOrderMethod = 1;
         machine->nestPageChoice = 1;
         database.machines.InsertAt(machine, -1);
