@@ -69,6 +69,30 @@ std::string StarterRead(const VokText& path)
     return bytes;
 }
 
+Part* StarterSheetOutline(const Size2D& size)
+{
+    Part* outline = new Part();
+    outline->InsertIsland(flattest::Rectangle(Island::Outer, 0, 0, size.Width(), size.Height()));
+    outline->name = u"S1";
+    return outline;
+}
+
+// The bounds of what the machine cuts of the stored part placed at the
+// origin of a sheet of its own.
+Box2D StarterCutBounds(StoredPart& stored, const Size2D& size, MachineInfo& machine)
+{
+    Box2D bounds;
+    SheetArchive probe(stored.material, stored.gauge, StarterSheetOutline(size), nullptr, nullptr);
+    if (probe.nestGroup.AddPosition(&stored, Point2D(0, 0), 0, 0, 1, 0, 1) != 1 ||
+        probe.BuildNest(5, &machine, nullptr) != 1 || !probe.builtNest ||
+        probe.builtNest->GetCount() != 1)
+        return bounds;
+    probe.builtNest->PartAt(0)->GetBounds(bounds, 0);
+    while (probe.ReleaseBuiltNest()) {
+    }
+    return bounds;
+}
+
 } // namespace
 
 TEST(StarterRoad, AButtonFittingDevelopsNestsCutsThroughTheMachineAndPrices)
@@ -106,13 +130,14 @@ TEST(StarterRoad, AButtonFittingDevelopsNestsCutsThroughTheMachineAndPrices)
     GaugeDef* sheetGauge = database.materials.GetGauge(material, gauge);
     ASSERT_NE(nullptr, sheetGauge);
 
-    // Nested on the gauge's stock sheet, the parts in rows 10 mm apart.
+    // Nested on the gauge's stock sheet, in rows 10 mm apart, each part by
+    // the outline the machine cuts (its seam and end allowances added).
+    MachineInfo* machine = StarterShop::FindMachine(database, VokText(u"Plasma Cutter"));
+    ASSERT_NE(nullptr, machine);
+    EXPECT_FALSE(machine->loadFailed);
     const Size2D size = sheetGauge->GetSelectedSize(0);
     ASSERT_GT(size.Width(), 0);
-    Part* outline = new Part();
-    outline->InsertIsland(flattest::Rectangle(Island::Outer, 0, 0, size.Width(), size.Height()));
-    outline->name = u"S1";
-    SheetArchive sheet(material, gauge, outline, nullptr, nullptr);
+    SheetArchive sheet(material, gauge, StarterSheetOutline(size), nullptr, nullptr);
     double x = 10, y = 10, rowHeight = 0;
     int32_t placed = 0;
     for (int32_t i = 0; i < item.storedParts.Count(); ++i) {
@@ -121,10 +146,10 @@ TEST(StarterRoad, AButtonFittingDevelopsNestsCutsThroughTheMachineAndPrices)
         ASSERT_NE(nullptr, stored->part);
         EXPECT_EQ(material, stored->material);
         EXPECT_EQ(gauge, stored->gauge);
-        Box2D bounds;
-        stored->part->GetBounds(bounds, 0);
+        const Box2D bounds = StarterCutBounds(*stored, size, *machine);
         const double width = bounds.Max().X() - bounds.Min().X();
         const double height = bounds.Max().Y() - bounds.Min().Y();
+        ASSERT_GT(width, 0) << "part " << i;
         for (int32_t copy = 0; copy < stored->quantity; ++copy) {
             if (x + width + 10 > size.Width()) {
                 x = 10;
@@ -141,11 +166,29 @@ TEST(StarterRoad, AButtonFittingDevelopsNestsCutsThroughTheMachineAndPrices)
             rowHeight = height > rowHeight ? height : rowHeight;
         }
     }
+    // What the machine cuts lies on the sheet, no part over another.
+    ASSERT_EQ(1, sheet.BuildNest(5, machine, nullptr));
+    ASSERT_NE(nullptr, sheet.builtNest);
+    ASSERT_EQ(placed, sheet.builtNest->GetCount());
+    for (int32_t p = 0; p < placed; ++p) {
+        Box2D a;
+        sheet.builtNest->PartAt(p)->GetBounds(a, 0);
+        EXPECT_GE(a.Min().X(), 0) << p;
+        EXPECT_GE(a.Min().Y(), 0) << p;
+        EXPECT_LE(a.Max().X(), size.Width()) << p;
+        EXPECT_LE(a.Max().Y(), size.Height()) << p;
+        for (int32_t q = 0; q < p; ++q) {
+            Box2D b;
+            sheet.builtNest->PartAt(q)->GetBounds(b, 0);
+            EXPECT_TRUE(a.Min().X() >= b.Max().X() || b.Min().X() >= a.Max().X() ||
+                        a.Min().Y() >= b.Max().Y() || b.Min().Y() >= a.Max().Y())
+                << "parts " << q << " and " << p << " overlap";
+        }
+    }
+    while (sheet.ReleaseBuiltNest()) {
+    }
 
     // Cut through the shop's plasma cutter and its plug-in into its NC folder.
-    MachineInfo* machine = StarterShop::FindMachine(database, VokText(u"Plasma Cutter"));
-    ASSERT_NE(nullptr, machine);
-    EXPECT_FALSE(machine->loadFailed);
     for (int32_t i = 0; i < database.machines.Count(); ++i) {
         if (database.machines.At(i) == machine)
             database.SetCurrentMachine(i, 0);
@@ -182,6 +225,11 @@ TEST(StarterRoad, AButtonFittingDevelopsNestsCutsThroughTheMachineAndPrices)
     }
     EXPECT_GE(rapids, placed) << program.substr(0, 600);
     EXPECT_GT(cuts, rapids) << program.substr(0, 600);
+    // For the G-code interpreter of the platform (test config_rs274).
+    VokText copy(StarterWide(VOK_STARTER_PROGRAM_COPY).c_str());
+    DeleteFileW(reinterpret_cast<LPCWSTR>(copy.CStr()));
+    EXPECT_TRUE(CopyFileW(reinterpret_cast<LPCWSTR>(path.CStr()),
+                          reinterpret_cast<LPCWSTR>(copy.CStr()), FALSE));
     while (sheet.ReleaseBuiltNest()) {
     }
 
