@@ -149,7 +149,9 @@ TEST(StarterConfig, TheShippedConfigurationReadsBackWholeAndEveryReferenceResolv
     ASSERT_GT(services.services.GetCount(), 0);
     SystemDef* used = services.GetServiceTemplate(services.GetFirstServiceId());
     ASSERT_NE(nullptr, used);
-    ASSERT_GE(used->tabs.Count(), 2);
+    // The template's specification, kept by name in the services file.
+    EXPECT_EQ(1, used->specNumber);
+    ASSERT_GE(used->tabs.Count(), 3);
     EXPECT_EQ(u"Rectangular", std::u16string(used->tabs.At(0)->name.CStr()));
     EXPECT_EQ(u"Round", std::u16string(used->tabs.At(1)->name.CStr()));
     ScriptCmds* straight = used->tabs.At(0)->buttons.At(0);
