@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/ProgramPaths.h"
+#include "config/StarterShop.h"
 #include "config/StarterTable.h"
 #include "core/Size2D.h"
 #include "database/CNotchInfo.h"
@@ -21,11 +22,14 @@
 #include "database/services/ServiceType.h"
 #include "database/services/ServicingInfo.h"
 #include "database/services/SystemDef.h"
+#include "estimating/EstimatingInfo.h"
+#include "estimating/LabourRateInfo.h"
 #include "estimating/PriceList.h"
 #include "estimating/ProductEntry.h"
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/TimesTable.h"
 #include "estimating/TimesTableDatabase.h"
+#include "manufacture/machines/MachineInfo.h"
 #include "patterns/model/PatternClassTable.h"
 
 namespace {
@@ -667,6 +671,9 @@ bool ReadTemplates(const StarterTable& table, VokDatabase& database, VokText& er
     return ok;
 }
 
+// Where ReadButtons puts the item file settings; null when not asked.
+DynPtrArray<StarterItemFile>* g_starterItemFiles = nullptr;
+
 bool ReadButtons(const StarterTable& table, VokDatabase& database, VokText& errors)
 {
     ServicingInfo& services = *database.services;
@@ -688,8 +695,32 @@ bool ReadButtons(const StarterTable& table, VokDatabase& database, VokText& erro
             ok = false;
             continue;
         }
-        if (table.Text(row, u"title").IsEmpty() || table.Text(row, u"item").IsEmpty()) {
-            table.Fail(row, VokText(u"a button needs a title and an item file"), errors);
+        const VokText& code = table.Text(row, u"code");
+        if (table.Text(row, u"title").IsEmpty() || table.Text(row, u"item").IsEmpty() ||
+            code.IsEmpty()) {
+            table.Fail(row, VokText(u"a button needs a title, a code and an item file"), errors);
+            ok = false;
+            continue;
+        }
+        if (owner->NextButtonWithCode(code.CStr(), nullptr)) {
+            table.Fail(row, VokText(u"a second button of this code in the template"), errors);
+            ok = false;
+            continue;
+        }
+        const VokText& dims = table.Text(row, u"dims");
+        if (!dims.IsEmpty() && !dims.EqualsNoCase(u"surface") &&
+            !dims.EqualsNoCase(u"centre line")) {
+            table.Fail(row, VokText(u"dims are measured on the surface or the centre line"),
+                       errors);
+            ok = false;
+            continue;
+        }
+        const VokText& fabName = table.Text(row, u"fabtable");
+        const VokText& installName = table.Text(row, u"installtable");
+        if ((!fabName.IsEmpty() && database.fabricationTimes->FindByName(fabName, nullptr) <= 0) ||
+            (!installName.IsEmpty() &&
+             database.installationTimes->FindByName(installName, nullptr) <= 0)) {
+            table.Fail(row, VokText(u"no times table of that name"), errors);
             ok = false;
             continue;
         }
@@ -709,6 +740,7 @@ bool ReadButtons(const StarterTable& table, VokDatabase& database, VokText& erro
             return false;
         button->templateId = owner->templateId;
         button->tabIndex = tabIndex;
+        button->code = code;
         VokText path(items);
         path += table.Text(row, u"item");
         path.ReplaceChar(u'\\', u'/');
@@ -717,6 +749,17 @@ bool ReadButtons(const StarterTable& table, VokDatabase& database, VokText& erro
         if (CacheItem* item = at >= 0 ? button->items.At(at) : nullptr)
             item->patternNumber = pattern;
         owner->tabs.At(tabIndex)->buttons.InsertAt(button, -1);
+        if (g_starterItemFiles) {
+            StarterItemFile* settings = new (std::nothrow) StarterItemFile();
+            if (!settings)
+                return false;
+            settings->path = path;
+            settings->code = table.Text(row, u"product");
+            settings->fabTable = fabName;
+            settings->installTable = installName;
+            settings->surfaceDims = dims.EqualsNoCase(u"surface");
+            g_starterItemFiles->InsertAt(settings, -1);
+        }
     }
     return ok;
 }
@@ -808,6 +851,8 @@ struct StarterTableFile
 const StarterTableFile kStarterTables[] = {
     {u"PriceLists.tsv", ReadPriceLists, {u"supplier", u"list", u"code", u"price"}},
     {u"LabourTimes.tsv", ReadLabourTimes, {u"kind", u"table", u"code", u"time"}},
+    {u"LabourRates.tsv", StarterShop::ReadLabourRates, {u"list", u"place", u"name", u"rate"}},
+    {u"Estimating.tsv", StarterShop::ReadEstimating, {u"option", u"value"}},
     {u"Ancillaries.tsv", ReadAncillaries, {u"name", u"class", u"code"}},
     {u"Materials.tsv", ReadMaterials, {u"name", u"group", u"density"}},
     {u"Gauges.tsv", ReadGauges, {u"material", u"thickness", u"number", u"price"}},
@@ -820,9 +865,12 @@ const StarterTableFile kStarterTables[] = {
     {u"SpecRules.tsv", ReadSpecRules,
      {u"specification", u"material", u"upto", u"thickness", u"connector", u"seam"}},
     {u"Templates.tsv", ReadTemplates, {u"name", u"specification"}},
-    {u"Buttons.tsv", ReadButtons, {u"template", u"tab", u"title", u"pattern", u"item"}},
+    {u"Buttons.tsv", ReadButtons, {u"template", u"tab", u"title", u"code", u"pattern", u"item"}},
     {u"Services.tsv", ReadServices, {u"name", u"template", u"specification"}},
     {u"TakeOff.tsv", ReadTakeOff, {u"option", u"value"}},
+    {u"Machines.tsv", StarterShop::ReadMachines,
+     {u"name", u"kind", u"postprocessor", u"extension", u"tablewidth", u"tableheight"}},
+    {u"MachineTools.tsv", StarterShop::ReadMachineTools, {u"machine", u"code", u"name"}},
 };
 
 void ClearStarterSections(VokDatabase& database)
@@ -838,6 +886,7 @@ void ClearStarterSections(VokDatabase& database)
     database.ancillaries->Clear();
     database.fabricationTimes->Clear();
     database.installationTimes->Clear();
+    StarterShop::Clear(database);
 }
 
 // ---- the checks ---------------------------------------------------------------------------
@@ -1008,6 +1057,11 @@ void CheckTemplates(VokDatabase& database, VokText& errors)
                     continue;
                 if (button->items.Count() == 0)
                     errors.AppendFormat(u"button \"%s\" places no item\n", button->title.CStr());
+                // The program finds the button that makes an item by its code.
+                if (button->code.IsEmpty() ||
+                    made->NextButtonWithCode(button->code.CStr(), nullptr) != button)
+                    errors.AppendFormat(u"button \"%s\" has no code of its own\n",
+                                        button->title.CStr());
                 for (int32_t k = 0; k < button->items.Count(); ++k) {
                     CacheItem* item = button->items.At(k);
                     if (!item)
@@ -1075,13 +1129,16 @@ const int32_t kSections[] = {VokDatabase::SectionMaterials,
                              VokDatabase::SectionFabricationTimes,
                              VokDatabase::SectionInstallationTimes,
                              VokDatabase::SectionAncillaries,
-                             VokDatabase::SectionTakeOff};
+                             VokDatabase::SectionTakeOff,
+                             VokDatabase::SectionEstimating,
+                             VokDatabase::SectionMachines};
 const int32_t kSectionCount = int32_t(sizeof kSections / sizeof kSections[0]);
 
-bool ReadTables(const VokText& folder, VokDatabase& database, VokText& errors)
+bool ReadTables(const VokText& folder, VokDatabase& database, VokText& errors,
+                DynPtrArray<StarterItemFile>* items)
 {
     if (!database.services || !database.suppliers || !database.fabricationTimes ||
-        !database.installationTimes || !database.ancillaries) {
+        !database.installationTimes || !database.ancillaries || !database.estimating) {
         errors += u"the database lacks a section the tables fill\n";
         return false;
     }
@@ -1090,6 +1147,7 @@ bool ReadTables(const VokText& folder, VokDatabase& database, VokText& errors)
     base.ReplaceChar(u'\\', u'/');
     base.EnsureLast(u'/', false);
     bool ok = true;
+    g_starterItemFiles = items;
     for (const StarterTableFile& file : kStarterTables) {
         StarterTable table(file.file);
         VokText path(base);
@@ -1103,6 +1161,7 @@ bool ReadTables(const VokText& folder, VokDatabase& database, VokText& errors)
         }
         ok = file.read(table, database, errors) && ok;
     }
+    g_starterItemFiles = nullptr;
     return ok;
 }
 
@@ -1110,7 +1169,7 @@ bool Check(VokDatabase& database, VokText& errors)
 {
     const int32_t before = errors.Length();
     if (!database.services || !database.suppliers || !database.fabricationTimes ||
-        !database.installationTimes || !database.ancillaries) {
+        !database.installationTimes || !database.ancillaries || !database.estimating) {
         errors += u"the database lacks a section the tables fill\n";
         return false;
     }
@@ -1121,6 +1180,7 @@ bool Check(VokDatabase& database, VokText& errors)
     CheckTemplates(database, errors);
     CheckServices(database, errors);
     CheckTakeOff(database, errors);
+    StarterShop::Check(database, errors);
     return errors.Length() == before;
 }
 
@@ -1166,6 +1226,19 @@ StarterCounts StarterCounts::Of(VokDatabase& database)
     }
     for (int32_t n = 1; database.ancillaries && n <= database.ancillaries->SlotCount(); ++n)
         counts.ancillaries += database.ancillaries->GetAncillary(n, true) ? 1 : 0;
+    for (int32_t i = 0; i < database.machines.Count(); ++i) {
+        if (MachineInfo* machine = database.machines.At(i)) {
+            ++counts.machines;
+            counts.tools += machine->tools.Count();
+        }
+    }
+    if (EstimatingInfo* setup = database.estimating) {
+        for (DynPtrArray<LabourRateInfo>* list : {&setup->fabricationRates,
+                                                  &setup->installationRates}) {
+            for (int32_t place = 0; place < list->Count(); ++place)
+                counts.labourRates += list->At(place) ? 1 : 0;
+        }
+    }
     if (ServicingInfo* services = database.services) {
         counts.services = services->services.GetCount();
         for (int32_t i = 0; i < services->scripts.templates.Count(); ++i) {
@@ -1201,6 +1274,9 @@ VokText StarterCounts::Differences(const StarterCounts& other) const
         {u"times tables", timesTables, other.timesTables},
         {u"times", times, other.times},
         {u"ancillaries", ancillaries, other.ancillaries},
+        {u"machines", machines, other.machines},
+        {u"machine tools", tools, other.tools},
+        {u"labour rates", labourRates, other.labourRates},
     };
     VokText out;
     for (const auto& row : rows) {

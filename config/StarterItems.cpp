@@ -5,16 +5,20 @@
 #include <new>
 
 #include "core/VokPath.h"
+#include "database/SpecInfo.h"
 #include "database/VokDatabase.h"
 #include "database/services/CacheItem.h"
 #include "database/services/ScriptCmds.h"
 #include "database/services/ServicingInfo.h"
 #include "database/services/SystemDef.h"
+#include "estimating/TimesTable.h"
+#include "estimating/TimesTableDatabase.h"
 #include "geometry/flat/Part.h"
 #include "geometry/kernel/Matrix3D.h"
 #include "item/ItemClasses.h"
 #include "item/ItemStruct.h"
 #include "patterns/base/Pattern.h"
+#include "patterns/base/PatternArgs.h"
 #include "patterns/model/PatternClassTable.h"
 #include "patterns/model/PatternFactory.h"
 #include "persist/VokFile.h"
@@ -52,9 +56,60 @@ int32_t BuiltPatternRow(int32_t patternNumber)
 }
 
 struct ItemWriting {
+    VokDatabase* database;
+    const DynPtrArray<StarterItemFile>* items;
     VokText* notes;
     VokText* errors;
 };
+
+const StarterItemFile* ItemSettings(const DynPtrArray<StarterItemFile>& items,
+                                    const VokText& path)
+{
+    for (int32_t i = 0; i < items.Count(); ++i) {
+        const StarterItemFile* settings = items.Items()[i];
+        if (settings && settings->path.ComparePath(path.CStr()) == 0)
+            return settings;
+    }
+    return nullptr;
+}
+
+// The item takes the specification of the button's template (which gives it
+// its material when placed) and the settings of its row.
+bool SetUpButtonItem(ItemStruct& item, VokDatabase& database, const ScriptCmds& button,
+                     const StarterItemFile* settings, VokText& errors)
+{
+    SystemDef* owner = database.services ? database.services->GetTemplate(button.templateId)
+                                         : nullptr;
+    const SpecInfo* spec = owner ? database.specs.GetSpec(owner->specNumber, true) : nullptr;
+    if (spec)
+        item.specification = owner->specNumber;
+    if (!settings)
+        return true;
+    item.databaseId = settings->code;
+    item.storedOption1 = settings->surfaceDims ? 0 : 1;
+    if (!settings->fabTable.IsEmpty())
+        item.fabTable = database.fabricationTimes->FindByName(settings->fabTable, nullptr);
+    if (!settings->installTable.IsEmpty())
+        item.installTable = database.installationTimes->FindByName(settings->installTable, nullptr);
+    if ((!settings->fabTable.IsEmpty() && item.fabTable <= 0) ||
+        (!settings->installTable.IsEmpty() && item.installTable <= 0)) {
+        errors.AppendFormat(u"button \"%s\": a times table of its item is missing\n",
+                            button.title.CStr());
+        return false;
+    }
+    return true;
+}
+
+// The code is a row of the product times table; a table by size needs none.
+bool TimesFound(TimesTableDatabase* times, int32_t number, const VokText& code)
+{
+    if (number == 0)
+        return true;
+    TimesTable* table = times ? times->Get(number, true) : nullptr;
+    if (!table)
+        return false;
+    return table->kind != TimesTable::KindProduct || table->FindRow(code) >= 0;
+}
 
 void WriteButtonItem(void* context, ScriptCmds& button, CacheItem& entry)
 {
@@ -80,6 +135,9 @@ void WriteButtonItem(void* context, ScriptCmds& button, CacheItem& entry)
     }
     item.pattern->SetItem(&item);
     item.categoryFlags = item.pattern->GetCategory();
+    if (!SetUpButtonItem(item, *writing.database, button,
+                         ItemSettings(*writing.items, entry.path), *writing.errors))
+        return;
     // The levels of the path that are missing; the file name is not one.
     VokFile levels(entry.path.CStr());
     levels.CreateFolder(false);
@@ -97,13 +155,37 @@ void CheckButtonItem(void* context, ScriptCmds& button, CacheItem& entry)
     VokText& errors = *static_cast<VokText*>(context);
     if (BuiltPatternRow(entry.patternNumber) < 0)
         return;
+    const char16_t* title = button.title.CStr();
     ItemStruct item;
-    if (!item.ReadFile(entry.path.CStr(), ~0u, 0))
-        errors.AppendFormat(u"button \"%s\": item file %s does not read\n", button.title.CStr(),
+    // As the program places it: the references mapped into the database.
+    if (!item.LoadFile(entry.path.CStr(), ~0u, 0, false, nullptr)) {
+        errors.AppendFormat(u"button \"%s\": item file %s does not read\n", title,
                             entry.path.CStr());
-    else if (!item.pattern || item.pattern->number != entry.patternNumber)
+        return;
+    }
+    if (!item.pattern || item.pattern->number != entry.patternNumber) {
         errors.AppendFormat(u"button \"%s\": item file %s holds another fitting than pattern %i\n",
-                            button.title.CStr(), entry.path.CStr(), int(entry.patternNumber));
+                            title, entry.path.CStr(), int(entry.patternNumber));
+        return;
+    }
+    VokDatabase& database = *VokDatabase::Get();
+    if (!TimesFound(database.fabricationTimes, item.fabTable, item.databaseId) ||
+        !TimesFound(database.installationTimes, item.installTable, item.databaseId))
+        errors.AppendFormat(u"button \"%s\": its item's times tables do not time code \"%s\"\n",
+                            title, item.databaseId.CStr());
+    // What a user gets on pressing the button: parts to cut, or a model.
+    const bool developed = item.UpdateItem(false, 0) && item.storedParts.Count() > 0;
+    bool modelled = false;
+    if (!developed && item.pattern) {
+        MakeModelArgs args;
+        args.privateModel = 1;
+        args.useCache = 0;
+        item.pattern->MakeModel3D(args);
+        modelled = item.pattern->model3D != nullptr;
+    }
+    if (!developed && !modelled)
+        errors.AppendFormat(u"button \"%s\": its fitting neither develops nor builds a model\n",
+                            title);
 }
 
 } // namespace
@@ -124,10 +206,11 @@ void RegisterItemWriting()
     RegisterPatternClasses();
 }
 
-bool WriteItemFiles(VokDatabase& database, VokText& notes, VokText& errors)
+bool WriteItemFiles(VokDatabase& database, const DynPtrArray<StarterItemFile>& items,
+                    VokText& notes, VokText& errors)
 {
     const int32_t before = errors.Length();
-    ItemWriting writing = {&notes, &errors};
+    ItemWriting writing = {&database, &items, &notes, &errors};
     ForEachButtonItem(database, &WriteButtonItem, &writing);
     return errors.Length() == before;
 }

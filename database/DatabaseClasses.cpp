@@ -141,6 +141,9 @@ void RegisterDatabaseClasses()
         if (!registry->HasClass(c.id))
             RegisterStorableClass(registry, c.make, c.id, c.name);
     }
+    // The set-up, the profiles, and the machines with their tools, which the
+    // database reads from their own folders.
+    VokDatabase::RegisterStoredClasses();
     // Cut-out outlines are stored as flat-part sections of profile elements.
     Section::RegisterStoredClass();
     Def::RegisterStoredClasses();

@@ -136,7 +136,11 @@ int32_t SaveDampers(VokDatabase& db, int32_t, void*, bool)
 // Services.
 int32_t SaveServices(VokDatabase& db, int32_t f, void* w, bool c)
 {
-    return db.services ? SaveOwnFile(*db.services, f, w, c) : 0;
+    if (!db.services)
+        return 0;
+    // Templates keep their specification by name in the file.
+    db.services->scripts.SyncSpecificationNames(1, &db);
+    return SaveOwnFile(*db.services, f, w, c);
 }
 
 // Job sections.
@@ -357,9 +361,11 @@ bool VokDatabase::LoadAll(void* owner)
         estimating->Load(messages ? 1 : 0);
     if (ancillaries)
         ancillaries->Load(owner, true);
-    // Services.
-    if (services)
+    // Services; the templates' specifications are found by name.
+    if (services) {
         services->Load(owner, true);
+        services->scripts.SyncSpecificationNames(2, this);
+    }
     // Job sections.
     if (jobSections)
         jobSections->Load(messages);
@@ -381,8 +387,10 @@ bool VokDatabase::ReloadChangedSections(void* owner)
     // The address book, drawings and job sections are the further shared
     // sections reloaded here once the database holds them.
     bool ok = true;
-    if (services && services->FileChangedOnDisk())
+    if (services && services->FileChangedOnDisk()) {
         ok = services->Load(owner, false) && ok;
+        services->scripts.SyncSpecificationNames(2, this);
+    }
     return ok;
 }
 

@@ -40,6 +40,10 @@ int32_t ItemSpecItem::Apply(ItemStruct* item, const SpecInfo* spec)
     if (!item || !spec)
         return 0;
     ItemSpecItem view(*item);
+    // An item that has no material yet, as one placed from an item file,
+    // takes the specification's before its gauge is looked up.
+    if (item->material < 0 && spec->kind == SpecInfo::KindItem)
+        spec->CheckItemMaterial(&view);
     return spec->ApplyToItem(&view) ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 #include "testing/VokTest.h"
 #include "testing/VokTestFolder.h"
 #include "testing/patternbench/PatternBench.h"
+#include "config/tests/StarterTestSupport.h"
 
 #include <windows.h>
 
@@ -32,62 +33,12 @@
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/TimesTable.h"
 #include "estimating/TimesTableDatabase.h"
+#include "estimating/EstimatingInfo.h"
+#include "estimating/LabourRateInfo.h"
+#include "manufacture/machines/MachineInfo.h"
+#include "manufacture/machines/ToolInfo.h"
 
 namespace {
-
-std::u16string StarterWide(const char* s)
-{
-    std::u16string out;
-    for (; *s; ++s)
-        out += char16_t(static_cast<unsigned char>(*s));
-    if (!out.empty() && out[0] == u'/')
-        out = u"Z:" + out;
-    return out;
-}
-
-std::string StarterNarrow(const VokText& text)
-{
-    return VokTestNarrow(text.CStr());
-}
-
-// The program's database and items folders pointed into a configuration
-// folder, and a database installed as the one in use; all restored after.
-class StarterInstall
-{
-public:
-    explicit StarterInstall(const std::u16string& configFolder)
-    {
-        SetUiQuiet(true);
-        RegisterDatabaseClasses();
-        // Overrides last only once the table is loaded (a load resets it).
-        if (!ProgramPaths::Instance()->IsLoaded())
-            ProgramPaths::Instance()->ReadPaths();
-        GetProgramPath(m_previousDatabase, kDatabase);
-        GetProgramPath(m_previousItems, kItems);
-        ProgramPaths::Instance()->Override(kDatabase, (configFolder + u"/DATABASE").c_str(), false);
-        ProgramPaths::Instance()->Override(kItems, (configFolder + u"/ITEMS").c_str(), false);
-        m_previous = VokDatabase::GetCurrentOverride();
-        VokDatabase::SetCurrent(&database);
-    }
-    ~StarterInstall()
-    {
-        if (m_previous)
-            VokDatabase::SetCurrent(m_previous);
-        else
-            VokDatabase::ClearCurrent();
-        ProgramPaths::Instance()->Override(kDatabase, m_previousDatabase.CStr(), false);
-        ProgramPaths::Instance()->Override(kItems, m_previousItems.CStr(), false);
-    }
-
-    VokDatabase database;
-
-private:
-    static constexpr int kDatabase = 9;
-    static constexpr int kItems = 36;
-    VokText m_previousDatabase;
-    VokText m_previousItems;
-    VokDatabase* m_previous = nullptr;
-};
 
 const VokText kTables(StarterWide(VOK_STARTER_TABLES).c_str());
 
@@ -180,11 +131,27 @@ TEST(StarterConfig, TheShippedConfigurationReadsBackWholeAndEveryReferenceResolv
         ASSERT_NE(nullptr, first);
         EXPECT_GT(first->TimeForRow(VokText(u"RECT-DUCT"), nullptr, 1), 0);
     }
+    // The estimator's labour rates, and the shop's plasma cutter with its
+    // plug-in in the program folder.
+    EXPECT_GT(database.estimating->GetRateValueA(0), 0);
+    EXPECT_GT(database.estimating->GetRateValueB(0), 0);
+    ASSERT_EQ(1, database.machines.Count());
+    MachineInfo* plasma = database.machines.At(0);
+    EXPECT_EQ(u"Plasma Cutter", std::u16string(plasma->name.CStr()));
+    EXPECT_EQ(0, plasma->postProcessor.ComparePath(
+                     (ProgramPaths::Instance()->ExecutableFolder() + u"VokWordAddress64.dll")
+                         .CStr()))
+        << StarterNarrow(plasma->postProcessor);
+    double half = 0;
+    EXPECT_TRUE(plasma->CutHalfWidth(half));
+    EXPECT_DOUBLE_EQ(0.9, half);
     ServicingInfo& services = *database.services;
     ASSERT_GT(services.services.GetCount(), 0);
     SystemDef* used = services.GetServiceTemplate(services.GetFirstServiceId());
     ASSERT_NE(nullptr, used);
-    ASSERT_GE(used->tabs.Count(), 2);
+    // The template's specification, kept by name in the services file.
+    EXPECT_EQ(1, used->specNumber);
+    ASSERT_GE(used->tabs.Count(), 3);
     EXPECT_EQ(u"Rectangular", std::u16string(used->tabs.At(0)->name.CStr()));
     EXPECT_EQ(u"Round", std::u16string(used->tabs.At(1)->name.CStr()));
     ScriptCmds* straight = used->tabs.At(0)->buttons.At(0);
@@ -260,6 +227,35 @@ TEST(StarterConfig, TheCheckNamesEveryBrokenReference)
              db.services->scripts.templates.At(0)->tabs.At(0)->buttons.At(0)->items.At(0)
                  ->patternNumber = 99999;
          }},
+        {"button \"Bend\" has no code of its own",
+         [](VokDatabase& db) {
+             ButtonTab* tab = db.services->scripts.templates.At(0)->tabs.At(0);
+             tab->buttons.At(1)->code = tab->buttons.At(0)->code;
+         }},
+        {"machine \"Plasma Cutter\" has no cutting tool with a kerf width",
+         [](VokDatabase& db) { db.machines.At(0)->FirstCuttingTool()->SetItem(u"TI04", 0); }},
+        {"machine \"Plasma Cutter\" has no marker with a text height",
+         [](VokDatabase& db) { db.machines.At(0)->FirstPenOrMarker()->SetItem(u"TI22", 0); }},
+        {"machine \"Plasma Cutter\" names no program extension",
+         [](VokDatabase& db) { db.machines.At(0)->fileExtension.Clear(); }},
+        {"is not in the program folder",
+         [](VokDatabase& db) {
+             db.machines.At(0)->postProcessor = u"C:/windows/VokWordAddress64.dll";
+         }},
+        {"does not load",
+         [](VokDatabase& db) {
+             // A plug-in the build did not make.
+             db.machines.At(0)->postProcessor =
+                 ProgramPaths::Instance()->ExecutableFolder() + u"VokMissing64.dll";
+         }},
+        {"the first fabrication or installation rate is not above 0",
+         [](VokDatabase& db) { db.estimating->GetRateB(0)->rate = 0; }},
+        {"times table \"Duct Fabrication\": column 1 prices at rate 3",
+         [](VokDatabase& db) {
+             TimesTable* table = db.fabricationTimes->Get(1, true);
+             table->labourRates.RemoveAll();
+             table->labourRates.InsertAt(3, -1);
+         }},
     };
     for (const Case& c : cases) {
         StarterInstall install(StarterWide(VOK_STARTER_CONFIG));
@@ -286,6 +282,23 @@ TEST(StarterConfig, TablesWithFaultsNameTheFileAndLine)
               "Low Pressure Galvanised\t\tGalvanised Steel\t300\t0.7\tSlip and Drive\t\n"
               "Low Pressure Galvanised\t\tGalvanised Steel\t300\t0.6\tWelded\t\n");
     WriteTableFile(folder.Path(u"Seams.tsv"), "allowance1\tallowance2\n8\t8\n");
+    WriteTableFile(folder.Path(u"Machines.tsv"),
+                   "name\tkind\tpostprocessor\textension\ttablewidth\ttableheight\n"
+                   "Laser\tlaser\tVokWordAddress64.dll\tngc\t3000\t1500\n"
+                   "Plasma\tprofile\tC:\\post\\VokWordAddress64.dll\tngc\t3000\t1500\n"
+                   "Cutter\tprofile\tVokWordAddress64.dll\tngc\t3000\t0\n"
+                   "Router\tprofile\tVokWordAddress64.dll\tngc\t3000\t1500\n");
+    WriteTableFile(folder.Path(u"MachineTools.tsv"),
+                   "machine\tcode\tname\tkerf\n"
+                   "Saw\tCT1\tBlade\t2\n"
+                   "Router\tXX1\tSpindle\t2\n"
+                   "Router\tCT1\tSpindle\t2\n"
+                   "Router\tCT1\tSpindle\t3\n");
+    WriteTableFile(folder.Path(u"LabourRates.tsv"),
+                   "list\tplace\tname\trate\n"
+                   "site\t0\tFitter\t30\n"
+                   "fabrication\t7\tShop\t30\n"
+                   "installation\t\t\t30\n");
 
     StarterInstall install(folder.Folder());
     VokText errors;
@@ -296,7 +309,16 @@ TEST(StarterConfig, TablesWithFaultsNameTheFileAndLine)
                                  "SpecRules.tsv:4: \"wide\" is not a number",
                                  "SpecRules.tsv:5: \"Galvanised Steel\" has no gauge of 0.7 mm",
                                  "SpecRules.tsv:6: no connector named \"Welded\"",
-                                 "Seams.tsv: no column \"name\""})
+                                 "Seams.tsv: no column \"name\"",
+                                 "Machines.tsv:2: kind is profile, rotary or shear",
+                                 "Machines.tsv:3: the post-processor is a file name",
+                                 "Machines.tsv:4: a table of a width and height above 0",
+                                 "MachineTools.tsv:2: no machine named \"Saw\"",
+                                 "MachineTools.tsv:3: a tool code is a cut type",
+                                 "MachineTools.tsv:5: a second tool of this code",
+                                 "LabourRates.tsv:2: list is fabrication or installation",
+                                 "LabourRates.tsv:3: a rate needs an amount above 0 and a place",
+                                 "LabourRates.tsv:4: a rate of its own needs a name"})
         EXPECT_NE(std::string::npos, text.find(expected)) << expected << " in:\n" << text;
 }
 
@@ -312,7 +334,8 @@ TEST(StarterConfig, ButtonsOfBuiltFittingsGetItemFilesThatReadBack)
         CreateDirectoryW(reinterpret_cast<LPCWSTR>(folder.Path(u"ITEMS").c_str()), nullptr));
     StarterInstall install(folder.Folder().substr(0, folder.Folder().size() - 1));
     VokText errors;
-    ASSERT_TRUE(StarterConfig::ReadTables(kTables, install.database, errors))
+    DynPtrArray<StarterItemFile> settings(true);
+    ASSERT_TRUE(StarterConfig::ReadTables(kTables, install.database, errors, &settings))
         << StarterNarrow(errors);
     ScriptCmds* probe =
         install.database.services->scripts.templates.At(0)->tabs.At(0)->buttons.At(0);
@@ -320,18 +343,27 @@ TEST(StarterConfig, ButtonsOfBuiltFittingsGetItemFilesThatReadBack)
     entry->patternNumber = 90001;
 
     VokText notes;
-    EXPECT_TRUE(StarterConfig::WriteItemFiles(install.database, notes, errors))
+    EXPECT_TRUE(StarterConfig::WriteItemFiles(install.database, settings, notes, errors))
         << StarterNarrow(errors);
     EXPECT_EQ("", StarterNarrow(errors));
+    // The file carries the template's specification and its row's labour.
     ItemStruct written;
-    ASSERT_TRUE(written.ReadFile(entry->path.CStr(), ~0u, 0)) << StarterNarrow(entry->path);
+    ASSERT_TRUE(written.LoadFile(entry->path.CStr(), ~0u, 0, false, nullptr))
+        << StarterNarrow(entry->path);
     ASSERT_NE(nullptr, written.pattern);
     EXPECT_EQ(90001, written.pattern->number);
+    EXPECT_EQ(1, written.specification);
+    EXPECT_EQ(u"RECT-DUCT", std::u16string(written.databaseId.CStr()));
+    EXPECT_EQ(install.database.fabricationTimes->FindByName(VokText(u"Duct Fabrication"), nullptr),
+              written.fabTable);
+    EXPECT_EQ(install.database.installationTimes->FindByName(VokText(u"Duct Installation"),
+                                                             nullptr),
+              written.installTable);
     EXPECT_TRUE(StarterConfig::CheckItemFiles(install.database, errors)) << StarterNarrow(errors);
 
     // A file that is there is not written over; a missing one is a fault.
     entry->patternNumber = 90002;
-    EXPECT_TRUE(StarterConfig::WriteItemFiles(install.database, notes, errors));
+    EXPECT_TRUE(StarterConfig::WriteItemFiles(install.database, settings, notes, errors));
     EXPECT_FALSE(StarterConfig::CheckItemFiles(install.database, errors));
     EXPECT_NE(std::string::npos,
               StarterNarrow(errors).find("holds another fitting than pattern 90002"))
@@ -340,6 +372,20 @@ TEST(StarterConfig, ButtonsOfBuiltFittingsGetItemFilesThatReadBack)
     errors.Clear();
     EXPECT_FALSE(StarterConfig::CheckItemFiles(install.database, errors));
     EXPECT_NE(std::string::npos, StarterNarrow(errors).find("does not read"))
+        << StarterNarrow(errors);
+
+    // A product code its times tables do not time.
+    for (int32_t i = 0; i < settings.Count(); ++i) {
+        if (settings.At(i)->path.ComparePath(entry->path.CStr()) == 0)
+            settings.At(i)->code = u"NO-SUCH-CODE";
+    }
+    entry->patternNumber = 90001;
+    errors.Clear();
+    EXPECT_TRUE(StarterConfig::WriteItemFiles(install.database, settings, notes, errors))
+        << StarterNarrow(errors);
+    EXPECT_FALSE(StarterConfig::CheckItemFiles(install.database, errors));
+    EXPECT_NE(std::string::npos,
+              StarterNarrow(errors).find("times tables do not time code \"NO-SUCH-CODE\""))
         << StarterNarrow(errors);
 }
 

@@ -61,13 +61,14 @@ int main(int argc, char** argv)
         VokDatabase::SetCurrent(&database);
         database.SetArchived(false);
         database.InitDefaults();
-        if (!StarterConfig::ReadTables(tables, database, errors)) {
+        DynPtrArray<StarterItemFile> items(true);
+        if (!StarterConfig::ReadTables(tables, database, errors, &items)) {
             VokDatabase::ClearCurrent();
             PrintErrors("the tables do not make a database", errors);
             return 1;
         }
         VokText notes;
-        StarterConfig::WriteItemFiles(database, notes, errors);
+        StarterConfig::WriteItemFiles(database, items, notes, errors);
         if (!notes.IsEmpty())
             PrintErrors("buttons left without item files:", notes);
         for (int32_t i = 0; i < StarterConfig::kSectionCount; ++i) {

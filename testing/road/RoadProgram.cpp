@@ -121,7 +121,9 @@ std::string RoadProgram::Install()
     if (!m_install.Made())
         return "no installation folder could be made";
     const std::u16string build = FromAscii(VOK_PROGRAM_FOLDER) + u'/';
-    const char16_t* files[] = { u"KestromX64.exe.so", u"VOKDLL32.exe.so", u"diction.ary" };
+    // The machines' post-processor plug-in lies in the program folder.
+    const char16_t* files[] = { u"KestromX64.exe.so", u"VOKDLL32.exe.so", u"diction.ary",
+                                u"VokWordAddress64.dll.so" };
     for (const char16_t* file : files) {
         if (!CopyFileW(Wide(build + file), Wide(Folder() + file), FALSE))
             return "the build has no " + ToAscii(build + file);
