@@ -228,6 +228,9 @@ LRESULT LuneskFrame::OnJobEvent(const WinMessage& message)
     case JobEventSync:
         SyncViews(*static_cast<JobSyncEvent*>(event));
         break;
+    case JobEventBatchProcess:
+        result = RunBatchProcess(*static_cast<JobBatchProcess*>(event));
+        break;
     case JobEventExecuteCommand: {
         JobExecuteCommand* command = static_cast<JobExecuteCommand*>(event);
         result = ExecuteCommand(command->command, command->argument);
