@@ -1,6 +1,9 @@
 #include "job/jobviews/JobItemView.h"
 
+#include "app/ProgramPaths.h"
 #include "core/UiText.h"
+#include "core/VokPath.h"
+#include "gui/dialogs/CommonFileDlg.h"
 #include "estimating/ItemCostVariation.h"
 #include "gui/menus/Menu.h"
 #include "gui/window/StdSize.h"
@@ -582,6 +585,69 @@ void JobItemView::RunBatchProcess(int32_t index)
     PostEvent(event);
 }
 
+namespace {
+
+constexpr int32_t kScriptsFolder = 37;
+
+VokText ScriptsFolderPath()
+{
+    VokText folder;
+    GetProgramPath(folder, kScriptsFolder);
+    return folder;
+}
+
+} // namespace
+
+void JobItemView::RememberScript(const VokText& path)
+{
+    const VokText scripts = ScriptsFolderPath();
+    const VokText full = ResolvePath(path.CStr(), scripts.CStr(), scripts.CStr());
+    DynPtrArray<VokText>& recent = m_details.recentScripts;
+    for (int32_t i = 0; i < recent.Count(); ++i) {
+        VokText* entry = recent.Items()[i];
+        const VokText other =
+            entry ? ResolvePath(entry->CStr(), scripts.CStr(), scripts.CStr()) : VokText();
+        if (entry && full.ComparePath(other.CStr()) == 0) {
+            recent.RemoveAt(i, true);
+            break;
+        }
+    }
+    VokText stored = RelativeToFolder(scripts.CStr(), full.CStr());
+    recent.InsertAt(new VokText(stored.IsEmpty() ? full : stored), 0);
+    while (recent.Count() > JobViewDetails::MaxRecentScripts)
+        recent.RemoveAt(recent.Count() - 1, true);
+}
+
+void JobItemView::RunScript(int32_t n)
+{
+    const VokText scripts = ScriptsFolderPath();
+    DynPtrArray<VokText>& recent = m_details.recentScripts;
+    VokText script;
+    if (n > 0) {
+        if (n > recent.Count() || !recent.Items()[n - 1])
+            return;
+        script = ResolvePath(recent.Items()[n - 1]->CStr(), scripts.CStr(), scripts.CStr());
+    } else {
+        VokText start = recent.Count() > 0 && recent.Items()[0]
+                            ? ResolvePath(recent.Items()[0]->CStr(), scripts.CStr(), scripts.CStr())
+                            : scripts;
+        const char16_t* const filters[] = { UiText(5314) ? UiText(5314) : u"Scripts", u"*.COD",
+                                            nullptr };
+        FileOpenForm form(this, UiText(5315), start.CStr(), filters, 0, false);
+        if (form.result != 1)
+            return;
+        script = form.GetFileName();
+        if (script.IsEmpty())
+            return;
+    }
+    JobExeScript* event = new JobExeScript(script);
+    CollectSelectedItems(event->items);
+    if (GetKeyState(VK_SHIFT) & 0x8000)
+        event->edit = 1;
+    PostEvent(event);
+    RememberScript(script);
+}
+
 // ---- menus ------------------------------------------------------------------
 
 int32_t JobItemView::FillBackgroundMenu(Menu* menu)
@@ -774,6 +840,8 @@ LRESULT JobItemView::OnCommand(const WinMessage& message)
     if (id >= CmdScriptFirst && id <= CmdNcLast) {
         if (haveItem && id >= CmdProcessFirst && id <= CmdProcessLast)
             RunBatchProcess(id - CmdProcessFirst);
+        else if (haveItem && id <= CmdScriptLast)
+            RunScript(id - CmdScriptFirst);
         return 1;
     }
     switch (id) {

@@ -76,6 +76,12 @@ public:
     void Expand();
     void Collapse();
     void RunBatchProcess(int32_t index);
+    // n above 0: the n-th recent script; 0: a script chosen in the file
+    // dialog. The script is posted with the selection (for editing while
+    // Shift is down) and moves to the front of the recent scripts.
+    void RunScript(int32_t n);
+    // The script's stored name goes in front of the recent scripts, once.
+    void RememberScript(const VokText& path);
     void SetProcessList(BatchList* processes) { m_processes = processes; }
     BatchList* ProcessList() const { return m_processes; }
     // The owner's answer to the user-context question (0 without an owner).

@@ -17,6 +17,7 @@
 #include "job/document/ManualNestJob.h"
 #include "job/events/JobEvents.h"
 #include "job/jobviews/JobItemView.h"
+#include "core/VokPath.h"
 #include "testing/VokTestPicture.h"
 
 namespace {
@@ -310,4 +311,33 @@ TEST_F(JobItemViewTest, TheMenuGreysWhatTheOwnerHandlesAndListsFiftyProcesses)
         ASSERT_NE(nullptr, entry) << id;
         EXPECT_FALSE(entry->IsEnabled()) << id;
     }
+}
+
+// A recent script runs with the selection and moves to the front; the list
+// keeps each script once and its ten newest.
+TEST_F(JobItemViewTest, RecentScriptsRunWithTheSelectionAndStayTen)
+{
+    MakeView();
+    DynPtrArray<VokText>& recent = view->Details().recentScripts;
+    for (int32_t i = 1; i <= 10; ++i) {
+        VokText name;
+        name.Format(u"s%i.COD", i);
+        recent.InsertAt(new VokText(name), -1);
+    }
+    view->Select(1, false);
+    Command(JobItemView::CmdScriptFirst + 3);
+    JobExeScript* script = owner->Last<JobExeScript>(JobEventExeScript);
+    ASSERT_NE(nullptr, script);
+    EXPECT_EQ(0, script->edit);
+    EXPECT_EQ(1, script->items.Count());
+    VokText name = FileNameOf(script->script.CStr(), false);
+    EXPECT_TRUE(name.EqualsNoCase(u"s3.COD"));
+    ASSERT_EQ(10, recent.Count());
+    EXPECT_EQ(VokText(u"s3.COD"), *recent.At(0));
+    EXPECT_EQ(VokText(u"s4.COD"), *recent.At(3));
+
+    view->RememberScript(VokText(u"new.COD"));
+    ASSERT_EQ(10, recent.Count());
+    EXPECT_EQ(VokText(u"new.COD"), *recent.At(0));
+    EXPECT_EQ(VokText(u"s9.COD"), *recent.At(9));
 }
