@@ -4,6 +4,9 @@
 #include "core/UiText.h"
 #include "core/VokPath.h"
 #include "gui/dialogs/CommonFileDlg.h"
+#include "estimating/CostBreakdownLine.h"
+#include "estimating/CostVariation.h"
+#include "estimating/ItemCost.h"
 #include "estimating/ItemCostVariation.h"
 #include "gui/menus/Menu.h"
 #include "gui/window/StdSize.h"
@@ -13,6 +16,7 @@
 #include "job/batch/BatchProcess.h"
 #include "job/document/ManualNestJob.h"
 #include "job/events/JobEvents.h"
+#include "job/jobviews/CostBreakdownDialog.h"
 #include "job/jobviews/JobItemViewColumns.h"
 #include "job/jobviews/TagDialog.h"
 #include "reports/designers/ReportColumn.h"
@@ -648,6 +652,72 @@ void JobItemView::RunScript(int32_t n)
     RememberScript(script);
 }
 
+void JobItemView::ShowCostBreakdown()
+{
+    if (!Has(0x4))
+        return;
+    DynPtrArray<ItemStruct> selected(false);
+    CollectSelectedItems(selected);
+    DynPtrArray<ItemStruct> items(false);
+    for (int32_t i = 0; i < selected.Count(); ++i)
+        if (IsJobItem(selected.Items()[i]))
+            items.InsertAt(selected.Items()[i], -1);
+    if (items.Count() == 0)
+        return;
+    HCURSOR before = ::SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    CostBreakdownLine lines;
+    const int32_t flags = ItemCost::PriceMask;
+    for (int32_t i = 0; i < items.Count(); ++i) {
+        ItemStruct* item = items.Items()[i];
+        CostBreakdownLine* root = lines.AddChild(item->GetDisplayName(), UnitCode::None,
+                                                 UnitCode::None, 0);
+        double total = 0;
+        const struct { int32_t text; const char16_t* fallback; int32_t kind; } parts[] = {
+            { 2267, u"Material", 0 }, { 2268, u"Fabrication", 1 },
+            { 2269, u"Installation", 2 }, { 2270, u"Insulation", 3 } };
+        for (const auto& part : parts) {
+            const char16_t* caption = UiText(part.text);
+            CostBreakdownLine* line = new CostBreakdownLine(
+                VokText(caption && *caption ? caption : part.fallback), UnitCode::None,
+                UnitCode::None, 0);
+            const ItemCost& cost = item->cost;
+            line->value = part.kind == 0   ? cost.MaterialCost(flags, line)
+                          : part.kind == 1 ? cost.FabricationLabour(flags, line)
+                          : part.kind == 2 ? cost.InstallationLabour(flags, line)
+                                           : cost.InsulationCost(flags, line);
+            total += line->value;
+            root->AddChild(line);
+        }
+        root->value = total;
+        if (Has(0x8) && item->costVariation && item->costVariation->entries.Count() > 0) {
+            const int32_t none = 0xf0000;
+            root->AddChild(VokText(), none, 0x40000, 0);
+            VokText heading;
+            heading.Format(u"%s:", ItemViewCaption(3053).CStr());
+            root->AddChild(heading, none, 0x40000, 0);
+            DynPtrArray<ItemVariationEntry>& entries = item->costVariation->entries;
+            for (int32_t k = 0; k < entries.Count(); ++k) {
+                ItemVariationEntry* entry = entries.Items()[k];
+                if (!entry)
+                    continue;
+                VokText text =
+                    ItemViewCaption(entry->kind == 1 ? 3042 : entry->kind == 2 ? 3043 : 333);
+                CostVariation* variation = nullptr;
+                if (m_job && entry->variation >= 1 && entry->variation <= m_job->costVariations.Count())
+                    variation = m_job->costVariations.Items()[entry->variation - 1];
+                if (variation)
+                    text.AppendFormat(u" %s (%s)", variation->name.CStr(),
+                                      variation->description.CStr());
+                root->AddChild(text, none, 0x40000, 0);
+            }
+        }
+        lines.AddChild(VokText(), UnitCode::None, UnitCode::None, 0);
+    }
+    ::SetCursor(before);
+    CostBreakdownDialog dialog(this, &lines);
+    dialog.Run(true);
+}
+
 // ---- menus ------------------------------------------------------------------
 
 int32_t JobItemView::FillBackgroundMenu(Menu* menu)
@@ -925,6 +995,9 @@ LRESULT JobItemView::OnCommand(const WinMessage& message)
         return 1;
     case CmdToggleExpand:
         ToggleExpanded();
+        return 1;
+    case CmdCostBreakdown:
+        ShowCostBreakdown();
         return 1;
     case CmdLockInfo:
         return 1;

@@ -76,6 +76,8 @@ public:
     void Expand();
     void Collapse();
     void RunBatchProcess(int32_t index);
+    // The cost breakdown of the selected job items, shown modally.
+    void ShowCostBreakdown();
     // n above 0: the n-th recent script; 0: a script chosen in the file
     // dialog. The script is posted with the selection (for editing while
     // Shift is down) and moves to the front of the recent scripts.

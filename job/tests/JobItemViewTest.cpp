@@ -2,6 +2,8 @@
 // follow the job, sub-assemblies open and close, and its commands reach the
 // owner as job events.
 #include "gui/tests/ControlFixture.h"
+#include "gui/tests/ModalSteps.h"
+#include "job/jobviews/CostBreakdownDialog.h"
 
 #include <commctrl.h>
 
@@ -340,4 +342,33 @@ TEST_F(JobItemViewTest, RecentScriptsRunWithTheSelectionAndStayTen)
     ASSERT_EQ(10, recent.Count());
     EXPECT_EQ(VokText(u"new.COD"), *recent.At(0));
     EXPECT_EQ(VokText(u"s9.COD"), *recent.At(9));
+}
+
+// The breakdown lists each selected item with its cost lines and a blank
+// line after it; items that left the job are left out.
+TEST_F(JobItemViewTest, TheCostBreakdownListsTheSelectedItems)
+{
+    MakeView();
+    view->Select(0, false);
+    view->Select(2, false);
+    int32_t rows = 0;
+    std::u16string first;
+    ModalSteps steps({ [&] {
+        HWND dialog = ModalSteps::FindDialogWithItem(CostBreakdownDialog::IdLines);
+        HWND list = GetDlgItem(dialog, CostBreakdownDialog::IdLines);
+        rows = static_cast<int32_t>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+        WCHAR text[128] = {};
+        LVITEMW item = {};
+        item.pszText = text;
+        item.cchTextMax = 128;
+        SendMessageW(list, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item));
+        first = reinterpret_cast<const char16_t*>(text);
+        ModalSteps::Click(dialog, IDOK);
+    } });
+    steps.WaitFor([] { return ModalSteps::FindDialogWithItem(CostBreakdownDialog::IdLines) != nullptr; });
+    PostMessageW(view->Handle(), WM_COMMAND, JobItemView::CmdCostBreakdown, 0);
+    Pump();
+    EXPECT_TRUE(steps.AllDone());
+    EXPECT_EQ(12, rows);
+    EXPECT_EQ(std::u16string(job.items.At(0)->GetDisplayName().CStr()), first);
 }
