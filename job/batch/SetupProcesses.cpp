@@ -11,6 +11,7 @@
 #include "gui/controls/ComboBox.h"
 #include "gui/dialogs/CommonFileDlg.h"
 #include "gui/dialogs/DialogTemplate.h"
+#include "job/batch/ProcessCombo.h"
 #include "job/batch/SetupBatchNC.h"
 
 namespace {
@@ -36,7 +37,7 @@ const DialogTemplate* SetupProcessesTemplate()
         const uint32_t push = BS_PUSHBUTTON | WS_TABSTOP;
         t.Begin(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 230, 196, u"^3434");
         t.Item(DialogTemplate::StaticClass, SS_LEFT, 7, 9, 50, 8, -1, u"^3426");
-        t.Item(u"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 60, 7, 100, 120,
+        t.Item(u"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 60, 7, 100, 120,
                SetupProcesses::IdProcess, u"");
         t.Item(DialogTemplate::ButtonClass, push, 164, 6, 28, 14, SetupProcesses::IdNew, u"^3433");
         t.Item(DialogTemplate::ButtonClass, push, 195, 6, 28, 14, SetupProcesses::IdDelete,
@@ -90,8 +91,10 @@ bool SetupProcesses::MayEdit() const
 
 LRESULT SetupProcesses::SetUpControls(const WinMessage&)
 {
-    m_combo = new ComboBox(this, IdProcess, &m_selected);
-    m_combo->SetItemDataBinding(1);
+    m_combo = new ProcessCombo(this, IdProcess, &m_selected, &m_processes, false);
+    // Renaming in place is for users who may edit.
+    if (MayEdit())
+        m_combo->SetEditableItems(1);
     for (int32_t i = 0; i < 4; ++i)
         m_steps[i] = new CheckBox(this, kStepIds[i], nullptr, 1);
     m_scripts[0] = new CheckBox(this, IdFirstScript, nullptr, 1);
@@ -120,10 +123,7 @@ void SetupProcesses::Refill()
     if (!m_combo)
         return;
     m_filling = 1;
-    m_combo->ResetContent();
-    for (int32_t i = 0; i < m_processes.Count(); ++i)
-        m_combo->AddItem(m_processes.At(i) ? m_processes.At(i)->name.CStr() : u"", i);
-    m_combo->Load();
+    m_combo->Fill(&m_processes, false);
     m_filling = 0;
 }
 

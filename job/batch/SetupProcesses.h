@@ -10,7 +10,7 @@
 #include "job/batch/BatchProcess.h"
 
 class CheckBox;
-class ComboBox;
+class ProcessCombo;
 
 class SetupProcesses : public FormDialog
 {
@@ -58,7 +58,7 @@ private:
     int32_t m_acceptedFlag;
     int32_t m_chosen;
     int32_t m_runRequested;
-    ComboBox* m_combo;
+    ProcessCombo* m_combo;
     CheckBox* m_steps[4];
     CheckBox* m_scripts[2];
 };

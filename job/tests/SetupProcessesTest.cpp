@@ -10,6 +10,7 @@
 #include "core/UiMessage.h"
 #include "gui/tests/ModalSteps.h"
 #include "job/batch/BatchProcess.h"
+#include "job/batch/ProcessCombo.h"
 #include "job/batch/SetupProcesses.h"
 #include "testing/VokTestFolder.h"
 
@@ -157,4 +158,41 @@ TEST_F(SetupProcessesTest, DeletingTheOnlyProcessLeavesNoSelection)
     EXPECT_EQ(-1, selected);
     EXPECT_FALSE(exportsEnabled);
     EXPECT_EQ(0, list.Count());
+}
+
+// The combo's entries carry process indexes; the bound value picks by index.
+TEST_F(SetupProcessesTest, TheProcessComboChoosesByProcessIndex)
+{
+    list.processes.InsertAt(new BatchConfig(u"Cut"), -1);
+    list.processes.InsertAt(new BatchConfig(u"Weld"), -1);
+    const struct { int32_t bound; int32_t selection; } cases[] = { { -1, 0 }, { 1, 2 }, { 5, -1 } };
+    for (const auto& c : cases) {
+        int32_t bound = c.bound;
+        ProcessCombo* combo = new ProcessCombo(m_dialog, nullptr, WS_CHILD | CBS_DROPDOWNLIST, 900,
+                                               &bound, &list, true);
+        EXPECT_EQ(3, combo->GetCount());
+        EXPECT_EQ(c.selection, combo->GetCurSel()) << c.bound;
+        EXPECT_EQ(-1, static_cast<int32_t>(combo->GetItemData(0)));
+        DestroyWindow(combo->Handle());
+    }
+    ProcessCombo combo(m_dialog, nullptr, WS_CHILD | CBS_DROPDOWNLIST, 901, nullptr, &list, false);
+    EXPECT_EQ(&list.At(1)->name, combo.ItemTextOf(1));
+    EXPECT_EQ(nullptr, combo.ItemTextOf(-1));
+    EXPECT_EQ(nullptr, combo.ItemTextOf(2));
+}
+
+// A name typed into the combo renames the selected process before a button
+// acts; an empty field renames nothing.
+TEST_F(SetupProcessesTest, ATypedNameRenamesTheProcessBeforeTheButtonActs)
+{
+    list.processes.InsertAt(new BatchConfig(u"Cut"), -1);
+    EXPECT_TRUE(RunWith({ [&](HWND dialog) {
+        SetDlgItemTextW(dialog, SetupProcesses::IdProcess, u"Cut and weld");
+        g_setupAnswers = { IDNO };
+        ModalSteps::Click(dialog, SetupProcesses::IdDelete);
+        SetDlgItemTextW(dialog, SetupProcesses::IdProcess, u"");
+        ModalSteps::Click(dialog, IDOK);
+    } }));
+    ASSERT_EQ(1, list.Count());
+    EXPECT_EQ(VokText(u"Cut and weld"), list.At(0)->name);
 }
