@@ -12,6 +12,7 @@
 #include "gui/dialogs/CommonFileDlg.h"
 #include "gui/dialogs/DialogTemplate.h"
 #include "job/batch/ProcessCombo.h"
+#include "job/batch/SetupBatchExports.h"
 #include "job/batch/SetupBatchNC.h"
 
 namespace {
@@ -206,8 +207,7 @@ void SetupProcesses::StepCheck(bool notified)
     EnableWindow(GetDlgItem(Handle(), IdNcSetup),
                  on && p->ncOn && m_context && m_context->ncSettings ? TRUE : FALSE);
     EnableWindow(GetDlgItem(Handle(), IdPrintSetup), FALSE);
-    // The export templates have no set-up dialog in this build.
-    EnableWindow(GetDlgItem(Handle(), IdExportSetup), FALSE);
+    EnableWindow(GetDlgItem(Handle(), IdExportSetup), on && p->exportsOn ? TRUE : FALSE);
 }
 
 void SetupProcesses::Browse(bool first)
@@ -321,6 +321,13 @@ LRESULT SetupProcesses::OnCommand(const WinMessage& message)
         if (BatchConfig* p = Current()) {
             SetupBatchNC nc(this, p, m_context ? m_context->database : nullptr);
             nc.Run(true);
+        }
+        return 1;
+    case IdExportSetup:
+        Commit();
+        if (BatchConfig* p = Current()) {
+            SetupBatchExports exports(this, p, m_jobKindFlags);
+            exports.Run(true);
         }
         return 1;
     case IdRun:
