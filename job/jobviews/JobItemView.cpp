@@ -3,6 +3,8 @@
 #include "app/ProgramPaths.h"
 #include "core/UiText.h"
 #include "core/VokPath.h"
+#include "core/UiMessage.h"
+#include "gui/controls/EditTextPrompt.h"
 #include "gui/dialogs/CommonFileDlg.h"
 #include "estimating/CostBreakdownLine.h"
 #include "estimating/CostVariation.h"
@@ -652,6 +654,39 @@ void JobItemView::RunScript(int32_t n)
     RememberScript(script);
 }
 
+void JobItemView::ChangeQuantity()
+{
+    ItemStruct* item = SingleSelected();
+    if (!item || !IsJobItem(item))
+        return;
+    const VokText caption = ItemViewCaption(4794);
+    const VokText failed = ItemViewCaption(4811);
+    const VokText error = ItemViewCaption(251);
+    if (item->IsCostedByLength()) {
+        // A length-costed item changes by its length, which this build cannot
+        // make a new item of: say so rather than change its count.
+        UiMessageBox(failed.CStr(), error.CStr(), MB_OK | MB_ICONERROR, 0, Handle());
+        return;
+    }
+    int32_t quantity = item->quantity;
+    EditTextPrompt prompt(this, caption.CStr(), ItemViewCaption(4796).CStr(), &quantity, 0,
+                          2147483647, 0);
+    if (!prompt.Run(true) || !prompt.IsAccepted() || quantity == item->quantity)
+        return;
+    ItemStruct* replacement = nullptr;
+    if (quantity > 0) {
+        replacement = ItemStruct::Clone(item, false, true);
+        if (!replacement || !replacement->ChangeQuantity(quantity - item->quantity, this)) {
+            delete replacement;
+            UiMessageBox(failed.CStr(), error.CStr(), MB_OK | MB_ICONERROR, 0, Handle());
+            return;
+        }
+        delete replacement->costVariation;
+        replacement->costVariation = nullptr;
+    }
+    PostEvent(new JobReplaceItem(item, replacement, 1));
+}
+
 void JobItemView::ShowCostBreakdown()
 {
     if (!Has(0x4))
@@ -995,6 +1030,9 @@ LRESULT JobItemView::OnCommand(const WinMessage& message)
         return 1;
     case CmdToggleExpand:
         ToggleExpanded();
+        return 1;
+    case CmdChangeQuantity:
+        ChangeQuantity();
         return 1;
     case CmdCostBreakdown:
         ShowCostBreakdown();

@@ -76,6 +76,9 @@ public:
     void Expand();
     void Collapse();
     void RunBatchProcess(int32_t index);
+    // A new quantity for the one selected item: the owner replaces the item
+    // by a copy with that quantity, or by nothing for 0.
+    void ChangeQuantity();
     // The cost breakdown of the selected job items, shown modally.
     void ShowCostBreakdown();
     // n above 0: the n-th recent script; 0: a script chosen in the file

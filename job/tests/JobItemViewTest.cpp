@@ -372,3 +372,35 @@ TEST_F(JobItemViewTest, TheCostBreakdownListsTheSelectedItems)
     EXPECT_EQ(12, rows);
     EXPECT_EQ(std::u16string(job.items.At(0)->GetDisplayName().CStr()), first);
 }
+
+// A new quantity reaches the owner as a replacement by a copy; Cancel and an
+// unchanged number send nothing.
+TEST_F(JobItemViewTest, ChangingTheQuantityReplacesTheItemByACopy)
+{
+    MakeView();
+    view->SelectOnly(1, false);
+    ItemStruct* item = RowItem(1);
+    auto answer = [](const char16_t* text, int32_t button) {
+        return [text, button] {
+            HWND dialog = ModalSteps::FindDialogWithItem(IDCANCEL);
+            HWND edit = FindWindowExW(dialog, nullptr, u"Edit", nullptr);
+            if (edit && text)
+                SetWindowTextW(edit, text);
+            ModalSteps::Click(dialog, button);
+        };
+    };
+    for (const auto& step : { answer(u"7", IDCANCEL), answer(u"1", IDOK), answer(u"4", IDOK) }) {
+        ModalSteps steps({ step });
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(IDCANCEL) != nullptr; });
+        Command(JobItemView::CmdChangeQuantity);
+        EXPECT_TRUE(steps.AllDone());
+    }
+    ASSERT_EQ(1u, owner->events.size());
+    JobReplaceItem* replace = owner->Last<JobReplaceItem>(JobEventReplaceItem);
+    ASSERT_NE(nullptr, replace);
+    EXPECT_EQ(item, replace->oldItem);
+    ASSERT_NE(nullptr, replace->newItem);
+    EXPECT_EQ(4, replace->newItem->quantity);
+    EXPECT_EQ(1, item->quantity);
+    delete replace->newItem;
+}
