@@ -1,6 +1,7 @@
 #include "job/jobviews/JobItemView.h"
 
 #include "app/ProgramPaths.h"
+#include "app/Timer.h"
 #include "core/UiText.h"
 #include "core/VokPath.h"
 #include "core/UiMessage.h"
@@ -70,8 +71,12 @@ JobItemView::JobItemView(Window* parent, int32_t controlId, uint32_t style, Wind
                          ManualNestJob* job, uint32_t options, BatchList* processes)
     : JobListView(parent, new SizeWithParent(0), style | LVS_OWNERDATA, controlId, owner, job,
                   options),
-      m_processes(processes), m_lastAnswer(0)
+      m_processes(processes), m_lastAnswer(0), m_restartTimer(nullptr), m_passGeneration(0),
+      m_passRows(0), m_passesStarted(0)
 {
+    AddHandler(Bind(this, &JobItemView::OnRowPicture), MsgRowPicture);
+    m_restartTimer = new OneShotTimer(this, &JobItemView::DoPostedRefresh, RestartDelay,
+                                      u"JobItemView::DoPostedRefresh", false);
     SetText(UiText(3186));
     AddItemViewFields(DataDictionary::Instance());
     if (IsSimpleView())
@@ -82,7 +87,69 @@ JobItemView::JobItemView(Window* parent, int32_t controlId, uint32_t style, Wind
     SetUpColumns();
 }
 
-JobItemView::~JobItemView() = default;
+JobItemView::~JobItemView()
+{
+    StopPictures();
+    delete m_restartTimer;
+    m_restartTimer = nullptr;
+}
+
+// ---- pictures ------------------------------------------------------------------
+
+void JobItemView::StopPictures()
+{
+    // Messages of a stopped pass are recognised by their generation.
+    ++m_passGeneration;
+    m_passRows = 0;
+    if (m_restartTimer)
+        m_restartTimer->Stop();
+}
+
+void JobItemView::StartPictures()
+{
+    StopPictures();
+    if (!Handle() || GetItemCount() == 0)
+        return;
+    ++m_passesStarted;
+    m_passRows = GetItemCount();
+    for (int32_t row = 0; row < GetItemCount(); ++row)
+        PostMessageW(Handle(), MsgRowPicture, static_cast<WPARAM>(row),
+                     static_cast<LPARAM>(m_passGeneration));
+}
+
+LRESULT JobItemView::OnRowPicture(const WinMessage& message)
+{
+    if (static_cast<int32_t>(message.lParam) != m_passGeneration || m_passRows <= 0)
+        return 0;
+    UpdateRowPicture(static_cast<int32_t>(message.wParam));
+    --m_passRows;
+    return 1;
+}
+
+void JobItemView::UpdateRowPicture(int32_t row)
+{
+    ItemListViewItem* line = Row(row);
+    ItemStruct* item = line ? line->Item() : nullptr;
+    if (!IsJobItem(item))
+        return;
+    // The picture the row was last given; the kind icon stays meanwhile.
+    const VokText name = item->bitmap.IsEmpty() ? item->fileName : item->bitmap;
+    if (line->pictureKey == name)
+        return;
+    line->pictureKey = name;
+    RedrawItem(row);
+}
+
+int32_t JobItemView::DoPostedRefresh(void* data)
+{
+    JobItemView* view = static_cast<JobItemView*>(data);
+    if (!view)
+        return 0;
+    if (view->Handle())
+        InvalidateRect(view->Handle(), nullptr, TRUE);
+    view->StartPictures();
+    return 1;
+}
 
 int32_t JobItemView::ResetColumnsToDefaults()
 {
@@ -198,6 +265,7 @@ void JobItemView::SortRows()
 
 void JobItemView::FillRows()
 {
+    StopPictures();
     DeleteAllItems(false);
     if (m_job && m_job->isOpen) {
         HCURSOR before = ::SetCursor(LoadCursorW(nullptr, IDC_WAIT));
@@ -207,6 +275,7 @@ void JobItemView::FillRows()
                 InsertRow(item, -1);
         }
         SortRows();
+        StartPictures();
         ::SetCursor(before);
         if (GetItemCount() > 0)
             EnsureVisible(GetItemCount() - 1, false);
@@ -220,6 +289,7 @@ void JobItemView::UpdateItems(const DynPtrArray<ItemStruct>* items, bool resort)
         FillRows();
         return;
     }
+    StopPictures();
     if (!m_job || !m_job->isOpen) {
         Rebuild(false);
         return;
@@ -263,6 +333,7 @@ void JobItemView::UpdateItems(const DynPtrArray<ItemStruct>* items, bool resort)
         }
         if (!InsertRow(item, at))
             continue;
+        UpdateRowPicture(at);
         if (added == 0) {
             DynArray<int32_t> selected;
             GetSelectedRows(selected, false);
@@ -290,11 +361,23 @@ void JobItemView::AppendItem(ItemStruct* item)
 {
     if (!m_filled)
         return;
+    const bool stopped = PicturesRunning();
+    const bool waiting = m_restartTimer && m_restartTimer->IsRunning();
+    if (stopped)
+        StopPictures();
     if (IsItemShown(item) && RowOfItem(item) < 0 && InsertRow(item, -1)) {
         SelectOnly(GetItemCount() - 1, true);
+        UpdateRowPicture(GetItemCount() - 1);
     }
     if (Handle())
         UpdateWindow(Handle());
+    // A run of appends restarts the pass once, a while after the last.
+    if ((stopped || waiting) && m_restartTimer) {
+        if (m_restartTimer->IsRunning())
+            m_restartTimer->ResetTick();
+        else
+            m_restartTimer->Start(false);
+    }
 }
 
 int32_t JobItemView::SelectItems(const DynPtrArray<ItemStruct>& items)
@@ -365,6 +448,7 @@ void JobItemView::Rebuild(bool takeWidthsFirst)
 {
     if (Handle())
         SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
+    StopPictures();
     JobListView::Rebuild(takeWidthsFirst);
     if (Handle()) {
         SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);

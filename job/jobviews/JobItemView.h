@@ -11,6 +11,7 @@
 #include "job/jobviews/JobListView.h"
 
 class BatchList;
+class OneShotTimer;
 class ItemStruct;
 class ManualNestJob;
 
@@ -70,6 +71,18 @@ public:
     int32_t GetItemImage(const ItemStruct* item) const;
     ItemListViewItem* Row(int32_t row) { return static_cast<ItemListViewItem*>(GetItem(row)); }
 
+    // The picture pass: one posted message a row, so the view stays
+    // responsive; filling and the restart timer start one, the other
+    // changes stop it.
+    static constexpr uint32_t MsgRowPicture = 0x8000 + 30;
+    static constexpr uint32_t RestartDelay = 2000;
+    void StopPictures();
+    void StartPictures();
+    void UpdateRowPicture(int32_t row);
+    bool PicturesRunning() const { return m_passRows > 0; }
+    int32_t PicturePassesStarted() const { return m_passesStarted; }
+    OneShotTimer* RestartTimer() const { return m_restartTimer; }
+
     void EditSelected();
     int32_t DeleteSelected(bool omit);
     void ToggleExpanded();
@@ -122,8 +135,15 @@ private:
     void PostEvent(JobEventInfo* event);
     bool InsertRow(ItemStruct* item, int32_t index);
 
+    LRESULT OnRowPicture(const WinMessage& message);
+    static int32_t DoPostedRefresh(void* view);
+
     BatchList* m_processes;
     int32_t m_lastAnswer;
+    OneShotTimer* m_restartTimer;
+    int32_t m_passGeneration;
+    int32_t m_passRows;
+    int32_t m_passesStarted;
 };
 
 #endif

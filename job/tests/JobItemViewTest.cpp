@@ -19,6 +19,7 @@
 #include "job/document/ManualNestJob.h"
 #include "job/events/JobEvents.h"
 #include "job/jobviews/JobItemView.h"
+#include "app/Timer.h"
 #include "core/VokPath.h"
 #include "testing/VokTestPicture.h"
 
@@ -403,4 +404,47 @@ TEST_F(JobItemViewTest, ChangingTheQuantityReplacesTheItemByACopy)
     EXPECT_EQ(4, replace->newItem->quantity);
     EXPECT_EQ(1, item->quantity);
     delete replace->newItem;
+}
+
+namespace {
+
+void PumpFor(DWORD milliseconds)
+{
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < milliseconds) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    }
+}
+
+} // namespace
+
+// A run of appended items stops the picture pass and starts it again once,
+// a while after the last of them.
+TEST_F(JobItemViewTest, ARunOfAppendsRestartsThePicturesOnce)
+{
+    MakeView();
+    ASSERT_EQ(1, view->PicturePassesStarted());
+    ASSERT_TRUE(view->PicturesRunning());
+    for (int32_t i = 0; i < 10; ++i) {
+        VokText number;
+        number.Format(u"%i", 20 + i);
+        ItemStruct* item = NewItem(number.CStr(), u"Tee");
+        job.items.InsertAt(item, -1);
+        view->AppendItem(item);
+        EXPECT_FALSE(view->PicturesRunning());
+    }
+    EXPECT_EQ(13, view->GetItemCount());
+    EXPECT_EQ(1, view->GetSelectedCount());
+    PumpFor(1000);
+    EXPECT_EQ(1, view->PicturePassesStarted());
+    PumpFor(1600);
+    EXPECT_EQ(2, view->PicturePassesStarted());
+    EXPECT_FALSE(view->RestartTimer()->IsRunning());
+    Pump();
+    EXPECT_FALSE(view->PicturesRunning());
 }
