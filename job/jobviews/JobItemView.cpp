@@ -757,8 +757,17 @@ void JobItemView::ChangeQuantity()
                           2147483647, 0);
     if (!prompt.Run(true) || !prompt.IsAccepted() || quantity == item->quantity)
         return;
+    if (quantity <= 0) {
+        // No count left: the item goes, through the owner's deletion, which
+        // asks first and knows the items it must keep.
+        JobDeleteItems* deletion = new JobDeleteItems();
+        deletion->items.InsertAt(JobIndexOf(item), -1);
+        deletion->outright = 1;
+        PostEvent(deletion);
+        return;
+    }
     ItemStruct* replacement = nullptr;
-    if (quantity > 0) {
+    {
         replacement = ItemStruct::Clone(item, false, true);
         if (!replacement || !replacement->ChangeQuantity(quantity - item->quantity, this)) {
             delete replacement;

@@ -90,7 +90,7 @@ public:
     void Collapse();
     void RunBatchProcess(int32_t index);
     // A new quantity for the one selected item: the owner replaces the item
-    // by a copy with that quantity, or by nothing for 0.
+    // by a copy with that quantity, or deletes it for 0.
     void ChangeQuantity();
     // The cost breakdown of the selected job items, shown modally.
     void ShowCostBreakdown();

@@ -404,6 +404,16 @@ TEST_F(JobItemViewTest, ChangingTheQuantityReplacesTheItemByACopy)
     EXPECT_EQ(4, replace->newItem->quantity);
     EXPECT_EQ(1, item->quantity);
     delete replace->newItem;
+
+    // None left: the owner is asked to delete the item.
+    ModalSteps none({ answer(u"0", IDOK) });
+    none.WaitFor([] { return ModalSteps::FindDialogWithItem(IDCANCEL) != nullptr; });
+    Command(JobItemView::CmdChangeQuantity);
+    JobDeleteItems* deletion = owner->Last<JobDeleteItems>(JobEventDeleteItems);
+    ASSERT_NE(nullptr, deletion);
+    ASSERT_EQ(1, deletion->items.Count());
+    EXPECT_EQ(job.items.At(deletion->items.At(0)), item);
+    EXPECT_EQ(1, deletion->confirm);
 }
 
 namespace {
