@@ -33,6 +33,7 @@
 #include "gui/window/WinMessage.h"
 #include "job/itemlib/ItemDirectories.h"
 #include "job/itemlib/ItemFolderGui.h"
+#include "job/batch/BatchRunner.h"
 #include "job/jobviews/JobItemView.h"
 #include "persist/IniFile.h"
 #include "persist/iniStruct.h"
@@ -359,7 +360,7 @@ void LuneskFrame::BuildPages()
 
     m_itemList = new JobItemView(m_tabs, JobItemViewId,
                                  WS_CHILD | WS_CLIPSIBLINGS | LVS_OWNERDATA | LVS_REPORT, this,
-                                 &m_job, JobOptions);
+                                 &m_job, JobOptions, &ProgramBatchList());
     m_itemFolders = new ItemFolderGui(m_tabs, WS_CHILD, this, m_itemDirectories, &m_job,
                                       JobOptions);
 

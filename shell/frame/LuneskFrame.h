@@ -26,6 +26,7 @@ class JobReplaceItem;
 class JobSyncEvent;
 class CamDesignInterface;
 class DesignModePane;
+class JobBatchProcess;
 class JobViewPage;
 class ProgressBar;
 class TabBar;
@@ -138,6 +139,9 @@ public:
     int32_t DeleteJobObjects(JobDeleteItems& request);
     int32_t ReplaceJobItem(JobReplaceItem& request);
     void SyncViews(JobSyncEvent& request);
+    // Runs the chosen batch process on the job and tells the user how it went;
+    // 1 when every step of the process was done.
+    int32_t RunBatchProcess(const JobBatchProcess& request);
 
     // --- Changes ---
     // A view that changed the job in place says so; adding objects the

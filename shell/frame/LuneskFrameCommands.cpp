@@ -276,6 +276,9 @@ LRESULT LuneskFrame::RunJobEvent(int32_t code, JobEventInfo* event)
     case JobEventSync:
         SyncViews(*static_cast<JobSyncEvent*>(event));
         break;
+    case JobEventBatchProcess:
+        result = RunBatchProcess(*static_cast<JobBatchProcess*>(event));
+        break;
     case JobEventExecuteCommand: {
         JobExecuteCommand* command = static_cast<JobExecuteCommand*>(event);
         result = ExecuteCommand(command->command, command->argument);

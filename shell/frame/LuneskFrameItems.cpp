@@ -406,13 +406,8 @@ void LuneskFrame::SyncViews(JobSyncEvent& request)
     for (int32_t i = 0; i < request.requests.Count(); ++i) {
         switch (request.requests.At(i)) {
         case JobSyncSelectItems:
-            if (m_tab == TabItemList && m_itemList) {
-                for (int32_t k = 0; k < request.items.Count(); ++k) {
-                    const int32_t row = m_itemList->FindItemByData(request.items.Items()[k]);
-                    if (row >= 0)
-                        m_itemList->Select(row, k == 0);
-                }
-            }
+            if (m_tab == TabItemList && m_itemList)
+                m_itemList->SelectItems(request.items);
             break;
         case JobSyncShowItemList:
             if (m_itemList && m_tab != TabItemList)

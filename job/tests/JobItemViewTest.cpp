@@ -1,0 +1,460 @@
+// The job item view on a job of plain items under the X server: its rows
+// follow the job, sub-assemblies open and close, and its commands reach the
+// owner as job events.
+#include "gui/tests/ControlFixture.h"
+#include "gui/tests/ModalSteps.h"
+#include "job/jobviews/CostBreakdownDialog.h"
+
+#include <commctrl.h>
+
+#include <memory>
+#include <vector>
+
+#include "gui/menus/Menu.h"
+#include "gui/menus/MenuItem.h"
+#include "gui/window/VokMessages.h"
+#include "item/ItemStruct.h"
+#include "item/SubAssemblyInfo.h"
+#include "job/batch/BatchProcess.h"
+#include "job/document/ManualNestJob.h"
+#include "job/events/JobEvents.h"
+#include "job/jobviews/JobItemView.h"
+#include "app/Timer.h"
+#include "core/VokPath.h"
+#include "testing/VokTestPicture.h"
+
+namespace {
+
+// Keeps every job event it receives and answers the user-context question.
+class ItemViewOwner : public DialogFrame
+{
+public:
+    explicit ItemViewOwner(const DialogTemplate* dialogTemplate)
+        : DialogFrame(nullptr, dialogTemplate, false, false)
+    {
+        AddHandler(Bind(this, &ItemViewOwner::OnJobEvent), VokMsgJobEvent);
+    }
+    LRESULT OnJobEvent(const WinMessage& message)
+    {
+        JobEventInfo* event = reinterpret_cast<JobEventInfo*>(message.lParam);
+        if (!event)
+            return 0;
+        if (event->code == JobEventUserContext) {
+            delete event;
+            return answer;
+        }
+        events.emplace_back(event);
+        return 1;
+    }
+    template <class T> T* Last(int32_t code)
+    {
+        return !events.empty() && events.back()->code == code ? static_cast<T*>(events.back().get())
+                                                               : nullptr;
+    }
+
+    std::vector<std::unique_ptr<JobEventInfo>> events;
+    LRESULT answer = 0x40000004;
+};
+
+ItemStruct* NewItem(const char16_t* number, const char16_t* description)
+{
+    ItemStruct* item = new ItemStruct();
+    item->number = number;
+    item->description = description;
+    item->quantity = 1;
+    return item;
+}
+
+// The menu (or submenu) that holds the entry.
+Menu* MenuOf(Menu* menu, int32_t id)
+{
+    for (int32_t i = 0; i < menu->GetPartCount(); ++i) {
+        MenuBarPart* part = menu->GetPart(i);
+        if (part->SubMenu()) {
+            if (Menu* found = MenuOf(part->SubMenu(), id))
+                return found;
+        } else if (part->CommandId() == id) {
+            return menu;
+        }
+    }
+    return nullptr;
+}
+
+MenuBarPart* FindEntry(Menu* menu, int32_t id)
+{
+    for (int32_t i = 0; i < menu->GetPartCount(); ++i) {
+        MenuBarPart* part = menu->GetPart(i);
+        if (part->SubMenu()) {
+            if (MenuBarPart* found = FindEntry(part->SubMenu(), id))
+                return found;
+        } else if (part->CommandId() == id) {
+            return part;
+        }
+    }
+    return nullptr;
+}
+
+class JobItemViewTest : public ControlFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControlFixture::SetUp();
+        m_template.Begin(WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 400, 220, u"Items");
+        Open();
+        MoveWindow(m_dialog->Handle(), 0, 0, 820, 420, TRUE);
+        owner.reset(new ItemViewOwner(&m_template));
+        owner->Run(false);
+        ShowWindow(owner->Handle(), SW_HIDE);
+        job.isOpen = 1;
+        for (const char16_t* n : { u"1", u"2", u"3" })
+            job.items.InsertAt(NewItem(n, u"Straight duct"), -1);
+        for (int32_t i = 0; i < job.items.Count(); ++i)
+            job.items.At(i)->notes = u"Riser";
+    }
+    void TearDown() override
+    {
+        delete view;
+        view = nullptr;
+        owner.reset();
+        ControlFixture::TearDown();
+    }
+    // Every feature but variation mode.
+    JobItemView* MakeView(uint32_t features = 0xFFFFFFF7u)
+    {
+        view = new JobItemView(m_dialog, 7211, WS_CHILD | WS_VISIBLE | LVS_REPORT, owner.get(), &job,
+                               features, &processes);
+        MoveWindow(view->Handle(), 0, 0, 800, 380, TRUE);
+        view->Refresh();
+        return view;
+    }
+    void Command(int32_t id)
+    {
+        PostMessageW(view->Handle(), WM_COMMAND, static_cast<WPARAM>(id), 0);
+        Pump();
+    }
+    ItemStruct* RowItem(int32_t row) { return view->Row(row) ? view->Row(row)->Item() : nullptr; }
+
+    ManualNestJob job;
+    BatchList processes;
+    std::unique_ptr<ItemViewOwner> owner;
+    JobItemView* view = nullptr;
+};
+
+} // namespace
+
+// The rows are the job's items with the default columns, and they follow
+// items added to and deleted from the job.
+TEST_F(JobItemViewTest, ListsTheJobsItemsAndFollowsAddingAndDeleting)
+{
+    MakeView();
+    ASSERT_EQ(3, view->GetItemCount());
+    ASSERT_GE(view->GetColumnCount(), 3);
+    EXPECT_EQ(VokText(u"2"), view->GetItemText(1, 0));
+    EXPECT_EQ(VokText(u"Riser"), view->GetItemText(1, view->GetColumnCount() - 1));
+
+    ItemStruct* added = NewItem(u"4", u"Bend");
+    job.items.InsertAt(added, -1);
+    view->Refresh();
+    ASSERT_EQ(4, view->GetItemCount());
+    EXPECT_EQ(added, RowItem(3));
+    ASSERT_EQ(1, view->GetSelectedCount());
+    EXPECT_EQ(3, view->GetSelectedIndex(0));
+
+    job.items.RemoveAt(0, true);
+    view->Refresh();
+    ASSERT_EQ(3, view->GetItemCount());
+    EXPECT_EQ(VokText(u"2"), view->GetItemText(0, 0));
+
+    // An item that left the job without a refresh shows empty cells.
+    ItemStruct* gone = job.items.RemoveAt(0, false);
+    EXPECT_TRUE(view->GetItemText(0, 0).IsEmpty());
+    view->Refresh();
+    EXPECT_EQ(2, view->GetItemCount());
+    delete gone;
+
+    // An explicit list of listed items adds and selects nothing.
+    view->SelectItems(job.items);
+    DynPtrArray<ItemStruct> listed(false);
+    listed.InsertAt(job.items.At(0), -1);
+    view->UpdateItems(&listed, true);
+    EXPECT_EQ(2, view->GetItemCount());
+    EXPECT_EQ(2, view->GetSelectedCount());
+
+    UpdateWindow(m_dialog->Handle());
+    Pump();
+    EXPECT_TRUE(VokTestWritePicture(m_dialog->Handle(), "job-item-view.png"));
+}
+
+// Sub-items show only below their open sub-assembly, directly after it.
+TEST_F(JobItemViewTest, ASubAssemblyOpensAndClosesBelowItself)
+{
+    ItemStruct* assembly = NewItem(u"10", u"Assembly");
+    assembly->MakeSubAssembly(true);
+    assembly->subAssembly->ownsSubItems = 0;
+    ItemStruct* part = NewItem(u"11", u"Member");
+    job.items.InsertAt(assembly, 1);
+    job.items.InsertAt(part, -1);
+    assembly->subAssembly->AddSubItem(part);
+    ASSERT_TRUE(assembly->LinkSubItem(part));
+
+    MakeView();
+    ASSERT_EQ(4, view->GetItemCount());
+    EXPECT_LT(view->FindItemByData(part), 0);
+    EXPECT_EQ(6, view->GetItemImage(assembly));
+
+    const int32_t row = view->FindItemByData(assembly);
+    view->SelectOnly(row, false);
+    Command(JobItemView::CmdToggleExpand);
+    ASSERT_EQ(5, view->GetItemCount());
+    EXPECT_EQ(part, RowItem(row + 1));
+    // Activating the open sub-assembly closes it.
+    view->SelectOnly(row, false);
+    view->OnActivate();
+    EXPECT_EQ(4, view->GetItemCount());
+    EXPECT_LT(view->FindItemByData(part), 0);
+    EXPECT_TRUE(owner->events.empty());
+}
+
+// Each command hands the selection to the owner as its job event.
+TEST_F(JobItemViewTest, CommandsPostTheirEventsWithTheSelection)
+{
+    processes.processes.InsertAt(new BatchConfig(u"NC only"), -1);
+    MakeView();
+    view->Select(0, false);
+    view->Select(2, false);
+
+    Command(JobItemView::CmdAutoNest);
+    JobAutoNest* nest = owner->Last<JobAutoNest>(JobEventAutoNest);
+    ASSERT_NE(nullptr, nest);
+    ASSERT_EQ(2, nest->items.Count());
+    EXPECT_EQ(job.items.At(2), nest->items.At(1));
+
+    for (int32_t id : { (int32_t)JobItemView::CmdPrint, (int32_t)JobItemView::CmdPrintDirect }) {
+        Command(id);
+        JobPrintEvent* print = owner->Last<JobPrintEvent>(JobEventPrint);
+        ASSERT_NE(nullptr, print);
+        EXPECT_EQ(id == JobItemView::CmdPrintDirect ? 1 : 0, print->direct);
+        EXPECT_EQ(1, print->printKind);
+        ASSERT_EQ(2, print->indexes.Count());
+        EXPECT_EQ(2, print->indexes.At(1));
+    }
+
+    Command(JobItemView::CmdProcessFirst);
+    JobBatchProcess* batch = owner->Last<JobBatchProcess>(JobEventBatchProcess);
+    ASSERT_NE(nullptr, batch);
+    EXPECT_EQ(0, batch->process);
+    EXPECT_EQ(2, batch->items.Count());
+
+    // Without variation mode, omitting removes outright.
+    Command(JobItemView::CmdOmit);
+    JobDeleteItems* deletion = owner->Last<JobDeleteItems>(JobEventDeleteItems);
+    ASSERT_NE(nullptr, deletion);
+    EXPECT_EQ(1, deletion->outright);
+    ASSERT_EQ(2, deletion->items.Count());
+    EXPECT_EQ(0, deletion->items.At(0));
+
+    // Editing needs one row.
+    const size_t before = owner->events.size();
+    Command(JobItemView::CmdEdit);
+    EXPECT_EQ(before, owner->events.size());
+    view->SelectOnly(1, false);
+    Command(JobItemView::CmdEdit);
+    JobEditItemStruct* edit = owner->Last<JobEditItemStruct>(JobEventEditItemStruct);
+    ASSERT_NE(nullptr, edit);
+    EXPECT_EQ(job.items.At(1), edit->item);
+    EXPECT_EQ(0, edit->mode);
+
+    // An owner that handles the user's context itself gets no edit or delete.
+    owner->answer = 1;
+    const size_t handled = owner->events.size();
+    Command(JobItemView::CmdEdit);
+    Command(JobItemView::CmdDelete);
+    EXPECT_EQ(handled, owner->events.size());
+}
+
+// Commands whose feature the view lacks do nothing, even when sent by id.
+TEST_F(JobItemViewTest, CommandsWithoutTheirFeatureDoNothing)
+{
+    MakeView(0);
+    view->Select(0, false);
+    for (int32_t id : { (int32_t)JobItemView::CmdAutoNest, (int32_t)JobItemView::CmdExportData,
+                        (int32_t)JobItemView::CmdDxfExport, (int32_t)JobItemView::CmdCreateItemFiles })
+        Command(id);
+    EXPECT_TRUE(owner->events.empty());
+}
+
+TEST_F(JobItemViewTest, TheMenuGreysWhatTheOwnerHandlesAndListsFiftyProcesses)
+{
+    for (int32_t i = 60; i >= 1; --i) {
+        VokText name;
+        name.Format(u"Proc %i", i);
+        processes.processes.InsertAt(new BatchConfig(name.CStr()), -1);
+    }
+    MakeView();
+    view->SelectOnly(0, false);
+
+    Menu menu(nullptr);
+    EXPECT_EQ(6, view->FillItemMenu(&menu));
+    Menu* submenu = MenuOf(&menu, JobItemView::CmdProcessFirst);
+    ASSERT_NE(nullptr, submenu);
+    EXPECT_EQ(50, submenu->GetPartCount());
+    EXPECT_EQ(VokText(u"Proc 1"), processes.At(0)->name);
+    EXPECT_EQ(VokText(u"Proc 2"), processes.At(1)->name);
+    ASSERT_NE(nullptr, FindEntry(&menu, JobItemView::CmdDelete));
+    EXPECT_TRUE(FindEntry(&menu, JobItemView::CmdDelete)->IsEnabled());
+
+    owner->answer = 1;
+    Menu handled(nullptr);
+    view->FillItemMenu(&handled);
+    for (int32_t id : { (int32_t)JobItemView::CmdDelete, (int32_t)JobItemView::CmdView,
+                        (int32_t)JobItemView::CmdExportData, (int32_t)JobItemView::CmdOversize,
+                        (int32_t)JobItemView::CmdAutoNest }) {
+        MenuBarPart* entry = FindEntry(&handled, id);
+        ASSERT_NE(nullptr, entry) << id;
+        EXPECT_FALSE(entry->IsEnabled()) << id;
+    }
+}
+
+// A recent script runs with the selection and moves to the front; the list
+// keeps each script once and its ten newest.
+TEST_F(JobItemViewTest, RecentScriptsRunWithTheSelectionAndStayTen)
+{
+    MakeView();
+    DynPtrArray<VokText>& recent = view->Details().recentScripts;
+    for (int32_t i = 1; i <= 10; ++i) {
+        VokText name;
+        name.Format(u"s%i.COD", i);
+        recent.InsertAt(new VokText(name), -1);
+    }
+    view->Select(1, false);
+    Command(JobItemView::CmdScriptFirst + 3);
+    JobExeScript* script = owner->Last<JobExeScript>(JobEventExeScript);
+    ASSERT_NE(nullptr, script);
+    EXPECT_EQ(0, script->edit);
+    EXPECT_EQ(1, script->items.Count());
+    VokText name = FileNameOf(script->script.CStr(), false);
+    EXPECT_TRUE(name.EqualsNoCase(u"s3.COD"));
+    ASSERT_EQ(10, recent.Count());
+    EXPECT_EQ(VokText(u"s3.COD"), *recent.At(0));
+    EXPECT_EQ(VokText(u"s4.COD"), *recent.At(3));
+
+    view->RememberScript(VokText(u"new.COD"));
+    ASSERT_EQ(10, recent.Count());
+    EXPECT_EQ(VokText(u"new.COD"), *recent.At(0));
+    EXPECT_EQ(VokText(u"s9.COD"), *recent.At(9));
+}
+
+// The breakdown lists each selected item with its cost lines and a blank
+// line after it; items that left the job are left out.
+TEST_F(JobItemViewTest, TheCostBreakdownListsTheSelectedItems)
+{
+    MakeView();
+    view->Select(0, false);
+    view->Select(2, false);
+    int32_t rows = 0;
+    std::u16string first;
+    ModalSteps steps({ [&] {
+        HWND dialog = ModalSteps::FindDialogWithItem(CostBreakdownDialog::IdLines);
+        HWND list = GetDlgItem(dialog, CostBreakdownDialog::IdLines);
+        rows = static_cast<int32_t>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+        WCHAR text[128] = {};
+        LVITEMW item = {};
+        item.pszText = text;
+        item.cchTextMax = 128;
+        SendMessageW(list, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item));
+        first = reinterpret_cast<const char16_t*>(text);
+        ModalSteps::Click(dialog, IDOK);
+    } });
+    steps.WaitFor([] { return ModalSteps::FindDialogWithItem(CostBreakdownDialog::IdLines) != nullptr; });
+    PostMessageW(view->Handle(), WM_COMMAND, JobItemView::CmdCostBreakdown, 0);
+    Pump();
+    EXPECT_TRUE(steps.AllDone());
+    EXPECT_EQ(12, rows);
+    EXPECT_EQ(std::u16string(job.items.At(0)->GetDisplayName().CStr()), first);
+}
+
+// A new quantity reaches the owner as a replacement by a copy; Cancel and an
+// unchanged number send nothing.
+TEST_F(JobItemViewTest, ChangingTheQuantityReplacesTheItemByACopy)
+{
+    MakeView();
+    view->SelectOnly(1, false);
+    ItemStruct* item = RowItem(1);
+    auto answer = [](const char16_t* text, int32_t button) {
+        return [text, button] {
+            HWND dialog = ModalSteps::FindDialogWithItem(IDCANCEL);
+            HWND edit = FindWindowExW(dialog, nullptr, u"Edit", nullptr);
+            if (edit && text)
+                SetWindowTextW(edit, text);
+            ModalSteps::Click(dialog, button);
+        };
+    };
+    for (const auto& step : { answer(u"7", IDCANCEL), answer(u"1", IDOK), answer(u"4", IDOK) }) {
+        ModalSteps steps({ step });
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(IDCANCEL) != nullptr; });
+        Command(JobItemView::CmdChangeQuantity);
+        EXPECT_TRUE(steps.AllDone());
+    }
+    ASSERT_EQ(1u, owner->events.size());
+    JobReplaceItem* replace = owner->Last<JobReplaceItem>(JobEventReplaceItem);
+    ASSERT_NE(nullptr, replace);
+    EXPECT_EQ(item, replace->oldItem);
+    ASSERT_NE(nullptr, replace->newItem);
+    EXPECT_EQ(4, replace->newItem->quantity);
+    EXPECT_EQ(1, item->quantity);
+    delete replace->newItem;
+
+    // None left: the owner is asked to delete the item.
+    ModalSteps none({ answer(u"0", IDOK) });
+    none.WaitFor([] { return ModalSteps::FindDialogWithItem(IDCANCEL) != nullptr; });
+    Command(JobItemView::CmdChangeQuantity);
+    JobDeleteItems* deletion = owner->Last<JobDeleteItems>(JobEventDeleteItems);
+    ASSERT_NE(nullptr, deletion);
+    ASSERT_EQ(1, deletion->items.Count());
+    EXPECT_EQ(job.items.At(deletion->items.At(0)), item);
+    EXPECT_EQ(1, deletion->confirm);
+}
+
+namespace {
+
+void PumpFor(DWORD milliseconds)
+{
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < milliseconds) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    }
+}
+
+} // namespace
+
+// A run of appended items stops the picture pass and starts it again once,
+// a while after the last of them.
+TEST_F(JobItemViewTest, ARunOfAppendsRestartsThePicturesOnce)
+{
+    MakeView();
+    ASSERT_EQ(1, view->PicturePassesStarted());
+    ASSERT_TRUE(view->PicturesRunning());
+    for (int32_t i = 0; i < 10; ++i) {
+        VokText number;
+        number.Format(u"%i", 20 + i);
+        ItemStruct* item = NewItem(number.CStr(), u"Tee");
+        job.items.InsertAt(item, -1);
+        view->AppendItem(item);
+        EXPECT_FALSE(view->PicturesRunning());
+    }
+    EXPECT_EQ(13, view->GetItemCount());
+    EXPECT_EQ(1, view->GetSelectedCount());
+    PumpFor(1000);
+    EXPECT_EQ(1, view->PicturePassesStarted());
+    PumpFor(1600);
+    EXPECT_EQ(2, view->PicturePassesStarted());
+    EXPECT_FALSE(view->RestartTimer()->IsRunning());
+    Pump();
+    EXPECT_FALSE(view->PicturesRunning());
+}
