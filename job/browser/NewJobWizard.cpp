@@ -126,10 +126,38 @@ int32_t NewJobWizard::OnWizardFinish()
     return 0;
 }
 
+VokText NewJobWizard::MakeJobFolder()
+{
+    if (!IsSafeSubPath(subFolder.CStr()) || projectsFolder.IsEmpty())
+        return VokText();
+    // Sub-folders typed by the user are made below the jobs folder only.
+    std::u16string made(projectsFolder.CStr());
+    for (const char16_t* p = subFolder.CStr(); *p; ++p) {
+        if (*p == u'/' || *p == u'\\') {
+            CreateDirectoryW(reinterpret_cast<const WCHAR*>(made.c_str()), nullptr);
+            if (!made.empty() && made.back() != u'/')
+                made += u'/';
+        } else {
+            made += *p;
+        }
+    }
+    if (!made.empty() && made.back() != u'/') {
+        CreateDirectoryW(reinterpret_cast<const WCHAR*>(made.c_str()), nullptr);
+        made += u'/';
+    }
+    return VokText(made.c_str());
+}
+
 bool NewJobWizard::CreateJobFile(VokText* path)
 {
     if (!job || !IsSafeJobName(jobName.CStr()) || !IsSafeSubPath(subFolder.CStr()))
         return false;
+    int32_t kind = JobKindJob;
+    if ((flags & 0x418000) == JobFlagLean)
+        kind = JobKindLean;
+    else if ((flags & 0x418000) == JobFlagLeanArchived)
+        kind = JobKindLeanArchived;
+    const bool archived = kind == JobKindJob && (typeCode & ArchiveBit) != 0;
     VokText folder = projectsFolder;
     if (!subFolder.IsEmpty()) {
         VokText sub = subFolder;
@@ -137,27 +165,12 @@ bool NewJobWizard::CreateJobFile(VokText* path)
         folder += sub;
         folder.EnsureLast(u'/', false);
     }
-    int32_t kind = JobKindJob;
-    if ((flags & 0x418000) == JobFlagLean)
-        kind = JobKindLean;
-    else if ((flags & 0x418000) == JobFlagLeanArchived)
-        kind = JobKindLeanArchived;
-    const bool archived = kind == JobKindJob && (typeCode & ArchiveBit) != 0;
     const VokText target =
         JobInfo::MakeJobPath(folder.CStr(), nullptr, jobName.CStr(), archived, kind);
     if (!PathInsideFolder(projectsFolder.CStr(), target.CStr()) || FileExists(target.CStr()))
         return false;
-    // Sub-folders typed by the user are made below the jobs folder only.
-    std::u16string made(projectsFolder.CStr());
-    for (const char16_t* p = subFolder.CStr(); *p; ++p) {
-        if (*p == u'/' || *p == u'\\') {
-            CreateDirectoryW(reinterpret_cast<const WCHAR*>(made.c_str()), nullptr);
-            made += u'/';
-        } else {
-            made += *p;
-        }
-    }
-    CreateDirectoryW(reinterpret_cast<const WCHAR*>(made.c_str()), nullptr);
+    if (MakeJobFolder().IsEmpty())
+        return false;
     job->SetFileName(target.CStr());
     job->info.name = jobName;
     if (!job->Save(nullptr, target.CStr(), 0, -1))

@@ -57,6 +57,9 @@ public:
     // archive bit give. False, writing nothing, for a name or folder that
     // would leave the jobs folder or a file that exists already.
     bool CreateJobFile(VokText* path);
+    // The new job's folder, the typed sub-folders made below the jobs
+    // folder; empty when the typed folder would leave it.
+    VokText MakeJobFolder();
 
     SelectJobTypeSheet* TypePage() const { return m_typePage; }
     SelectJobExisting* ExistingPage() const { return m_existingPage; }
