@@ -9,6 +9,7 @@
 #include "gui/controls/IntEdit.h"
 #include "gui/controls/TextEdit.h"
 #include "gui/dialogs/DialogTemplate.h"
+#include "job/browser/EditAddressBook.h"
 #include "job/browser/JobFileMove.h"
 #include "job/browser/JobKinds.h"
 #include "job/document/ManualNestJob.h"
@@ -38,29 +39,6 @@ const DialogTemplate* JobInfoTemplate()
         }
         t.Item(DialogTemplate::ButtonClass, BS_AUTOCHECKBOX | WS_TABSTOP, 78, y, 194, 12,
                JobInfoDlg::IdArchive, UiText(2954));
-    }
-    return &t;
-}
-
-const DialogTemplate* AddressTemplate()
-{
-    static DialogTemplate t;
-    if (t.ItemCount() == 0) {
-        t.Begin(WS_CHILD | DS_CONTROL | WS_CAPTION, 0, 276, 150, UiText(866));
-        static const int32_t labels[EditAddressBook::FieldsShown] = {1538, 1539, 1540, 1541, 1542,
-                                                                      1543};
-        int16_t y = 4;
-        for (int32_t i = 0; i < EditAddressBook::FieldsShown; ++i) {
-            t.Item(DialogTemplate::StaticClass, SS_LEFT, 4, int16_t(y + 2), 70, 8, 0xFFFF,
-                   UiText(labels[i]));
-            const int16_t height = i == AddressBookInfo::FieldAddress ? 36 : 12;
-            t.Item(DialogTemplate::EditClass,
-                   (i == AddressBookInfo::FieldAddress ? (ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL)
-                                                      : ES_AUTOHSCROLL) |
-                       WS_BORDER | WS_TABSTOP,
-                   78, y, 194, height, uint16_t(EditAddressBook::IdFirstField + i), u"");
-            y = int16_t(y + height + 4);
-        }
     }
     return &t;
 }
@@ -245,30 +223,6 @@ int32_t JobInfoDlg::Accept()
     return 0;
 }
 
-// ---- one address block ------------------------------------------------------------
-
-EditAddressBook::EditAddressBook(PropertyDialog* dialog, AddressBookInfo* address,
-                                 const char16_t* caption, bool readOnly)
-    : PropertyPage(dialog, AddressTemplate(), caption, nullptr), m_address(address),
-      m_readOnly(readOnly)
-{
-}
-
-EditAddressBook::~EditAddressBook() = default;
-
-LRESULT EditAddressBook::SetUpControls(const WinMessage&)
-{
-    if (!m_address)
-        return 0;
-    for (int32_t i = 0; i < FieldsShown; ++i) {
-        TextEdit* edit = new TextEdit(this, IdFirstField + i, m_address->TextAt(i));
-        if (m_readOnly)
-            edit->SetReadOnly(true);
-    }
-    LoadControls();
-    return 0;
-}
-
 // ---- the dialog ---------------------------------------------------------------------
 
 JobProperties::JobProperties(Window* owner, ManualNestJob* job, bool withSummary,
@@ -283,9 +237,9 @@ JobProperties::JobProperties(Window* owner, ManualNestJob* job, bool withSummary
     m_infoPage = new JobInfoDlg(this, job, optionBits, readOnly, renameAllowed);
     AddPage(m_infoPage, 1);
     if (job) {
-        AddPage(new EditAddressBook(this, &job->info.companyAddress, UiText(865), readOnly), 2);
-        AddPage(new EditAddressBook(this, &job->info.customerAddress, UiText(866), readOnly), 3);
-        AddPage(new EditAddressBook(this, &job->info.otherAddress, UiText(4421), readOnly), 4);
+        AddPage(new EditAddressBook(this, &job->info.companyAddress, UiText(865), readOnly, 0), 2);
+        AddPage(new EditAddressBook(this, &job->info.customerAddress, UiText(866), readOnly, 0), 3);
+        AddPage(new EditAddressBook(this, &job->info.otherAddress, UiText(4421), readOnly, 0), 4);
     }
 }
 

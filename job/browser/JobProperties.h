@@ -2,7 +2,7 @@
 // name, estimate number, reference, user fields and archive flag, and its
 // three address blocks. JobInfoDlg renames, moves or archives the job file
 // on OK, and leaves the job where it was when that fails. EditAddressBook
-// (mode 1) edits one address block of the job.
+// (mode 1) edits each address block of the job.
 #ifndef VOK_JOB_BROWSER_JOBPROPERTIES_H
 #define VOK_JOB_BROWSER_JOBPROPERTIES_H
 
@@ -47,24 +47,6 @@ private:
     int32_t m_optionBits;
     bool m_readOnly;
     bool m_renameAllowed;
-};
-
-class EditAddressBook : public PropertyPage
-{
-public:
-    enum : int32_t { IdFirstField = 5400 };
-    // The fields the page edits, by index of the address record.
-    static constexpr int32_t FieldsShown = 6;
-
-    EditAddressBook(PropertyDialog* dialog, AddressBookInfo* address, const char16_t* caption,
-                    bool readOnly);
-    ~EditAddressBook() override;
-
-    LRESULT SetUpControls(const WinMessage& message) override;
-
-private:
-    AddressBookInfo* m_address;
-    bool m_readOnly;
 };
 
 class JobProperties : public StandardPropertyDialog
