@@ -91,6 +91,18 @@ VokText* AddressBookInfo::TextAt(int32_t index)
     return &texts[index];
 }
 
+int32_t AddressBookInfo::FindText(const char16_t* search, bool nameOnly) const
+{
+    static const int32_t order[] = {0, 10, 1, 2, 3, 4, 5, 9, 12, 6, 7, 8, 13, 14};
+    VokText words(search ? search : u"");
+    words.ReplaceChar(u'\t', u' ');
+    const int32_t tried = nameOnly ? 1 : int32_t(sizeof(order) / sizeof(order[0]));
+    for (int32_t i = 0; i < tried; ++i)
+        if (texts[order[i]].ContainsAllWords(words.CStr()))
+            return order[i];
+    return -1;
+}
+
 bool AddressBookInfo::Equals(const AddressBookInfo& other) const
 {
     if (id != other.id || std::fabs(number - other.number) > 0.001)

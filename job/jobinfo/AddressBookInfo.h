@@ -4,6 +4,10 @@
 #ifndef VOK_JOB_JOBINFO_ADDRESSBOOKINFO_H
 #define VOK_JOB_JOBINFO_ADDRESSBOOKINFO_H
 
+// FindText is a macro of the dialog headers: included here, one name everywhere.
+#include <windows.h>
+#include <commdlg.h>
+
 #include <cstdint>
 
 #include "core/VokText.h"
@@ -33,6 +37,10 @@ public:
     VokText GetText(int32_t index) const;
     // The text member of an index other than 11; null otherwise.
     VokText* TextAt(int32_t index);
+    // The first field that holds every word of the search text, tried in the
+    // order 0, 10, 1-5, 9, 12, 6-8, 13, 14; -1 when none. With nameOnly just
+    // the name is tried (0 or -1).
+    int32_t FindText(const char16_t* search, bool nameOnly) const;
     bool Equals(const AddressBookInfo& other) const;
     bool Differs(const AddressBookInfo& other) const { return !Equals(other); }
     // Id 0, every text empty, number 0.

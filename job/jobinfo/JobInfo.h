@@ -79,6 +79,33 @@ public:
     VokText GetProjectLevel(int32_t index) const;
     bool IsSpecAllowed(const char16_t* specName) const;
 
+    // ---- project file and estimate numbers (JobInfoFiles.cpp) ------------------
+    // The project information file "Project.vok" of projectFolder, locked by
+    // "PROJECT.LOK" beside it. Locks nest; the count rises even when the
+    // first level fails.
+    void SetProjectFolder(const char16_t* folder);
+    bool LockProjectFile(void* window);
+    void UnlockProjectFile();
+    bool HoldsProjectLock() const { return projectLock != nullptr; }
+    // Written only under the project lock, through a temporary file.
+    bool SaveProjectFile();
+    // A file that does not read clears the record.
+    bool LoadProjectFile(bool reportErrors);
+    VokText ProjectFilePath() const;
+    // Estimate numbers come from "ESTIMATE.INI" of the database folder under
+    // its ".LOK" lock: a reservation holds the lock until it is committed
+    // (written back or, without write, abandoned). 1 success, 0 failure.
+    int32_t ReserveEstimateNumber(void* window);
+    int32_t CommitEstimateNumber(bool write, void* window);
+    int32_t TakeNextEstimateNumber(void* window);
+    bool HoldsEstimateLock() const { return estimateLock != nullptr; }
+    static VokText EstimateFilePath();
+    // The folder of the counter file in place of the database folder (empty:
+    // back to the database folder).
+    static void SetEstimateFolder(const char16_t* folder);
+    // Local setting 4 of the database in use.
+    static bool EstimateNumberingOn();
+
     // ---- contents -------------------------------------------------------------
     // Empties the identity, texts, project part, two address blocks and the
     // statuses; every other field keeps its value.

@@ -103,6 +103,12 @@ public:
     // --- Opening jobs ---
     bool OpenJob(int32_t mode, const char16_t* path, int32_t style);
     int32_t OpenJobFileDialog();
+    // The job browser (style 2) or the new job wizard picks the job to open
+    // or describes the new job; mode, file (or the new job's folder) and the
+    // new job's information are set for OpenJob. False when the user
+    // cancelled. (LuneskFrameChooser.cpp)
+    bool ChooseJobToOpen(int32_t style, int32_t& mode, VokText& file, VokText& folder,
+                         JobInfo& newInfo);
     bool OfferBackupJobs();
     int32_t ExecuteCommand(int32_t command, int32_t argument);
     // Makes the profile (-1: the default one) active and starts a new job;

@@ -55,19 +55,20 @@ bool LuneskFrame::OpenJob(int32_t mode, const char16_t* path, int32_t style)
         FileExists(m_lastJobFolder.CStr()))
         folder = m_lastJobFolder;
 
+    JobInfo newInfo;
     if (mode == OpenAsk) {
-        // This build has neither the job browser nor the new-job wizard: the
-        // browser style chooses a job file (at start-up it shows nothing),
-        // every other style takes the prepared new job as the wizard hands
-        // it back.
-        if (style == 2) {
-            if (m_startingUp)
+        // Style 0 starts a new job straight away; at start-up the browser
+        // style shows nothing.
+        if (style == 0) {
+            mode = OpenNew;
+        } else {
+            if (style == 2 && m_startingUp)
                 return false;
-            OpenJobFileDialog();
-            OnMenuOpening(WinMessage::MakeMessage(0));
-            return m_job.isOpen != 0;
+            if (!ChooseJobToOpen(style, mode, file, folder, newInfo)) {
+                OnMenuOpening(WinMessage::MakeMessage(0));
+                return false;
+            }
         }
-        mode = OpenNew;
     }
 
     if (m_job.isOpen && !CloseJob(true, false))
@@ -77,7 +78,14 @@ bool LuneskFrame::OpenJob(int32_t mode, const char16_t* path, int32_t style)
     switch (mode) {
     case OpenNew:
     case OpenNewFromInfo: {
-        m_job.CreateNamed(folder.CStr(), nullptr, 0, 0);
+        if (mode == OpenNewFromInfo) {
+            m_job.CreateNamed(folder.CStr(), newInfo.name.CStr(), newInfo.archive, newInfo.fileKind);
+            m_job.info.reference = newInfo.reference;
+            m_job.info.notes = newInfo.notes;
+            m_job.info.customerAddress = newInfo.customerAddress;
+        } else {
+            m_job.CreateNamed(folder.CStr(), nullptr, 0, 0);
+        }
         m_job.isOpen = 1;
         // A name other than the default one was given in the wizard.
         const VokText defaultName(UiText(136));

@@ -3,12 +3,14 @@
 #include "testing/VokTest.h"
 
 #include <windows.h>
+#include <commctrl.h>
 #include <dlgs.h>
 
 #include <string>
 
 #include "core/VokPath.h"
 #include "gui/tests/CommonDialogDriver.h"
+#include "gui/tests/ModalSteps.h"
 #include "geometry/flat/StoredPart.h"
 #include "item/ItemStruct.h"
 #include "job/events/JobEvents.h"
@@ -64,6 +66,27 @@ protected:
         FrameFixture::SetUp();
         AutoPlace(true);
     }
+    // File New runs the new job wizard: Next, Next and Finish take the new
+    // job as the wizard offers it.
+    void NewJobThroughWizard()
+    {
+        HWND wizard = nullptr;
+        auto press = [&](int id) {
+            return [&, id] {
+                wizard = ModalSteps::FindDialogWithItem(0x3024);
+                if (wizard)
+                    PostMessageW(wizard, PSM_PRESSBUTTON, id, 0);
+            };
+        };
+        ModalSteps steps({press(PSBTN_NEXT), press(PSBTN_NEXT), press(PSBTN_FINISH), [] {}}, 150);
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(0x3024) != nullptr; });
+        PostCommand(802);
+        ASSERT_TRUE(PumpUntil([&] {
+            return steps.Done() >= 3 && !ModalSteps::FindDialogWithItem(0x3024);
+        }));
+        EXPECT_TRUE(m_frame->Job().isOpen != 0);
+        EXPECT_FALSE(steps.Rescued());
+    }
     void AddFiles(std::initializer_list<std::u16string> files)
     {
         JobAddItemFiles* event = new JobAddItemFiles();
@@ -93,8 +116,7 @@ TEST_F(FrameJobTest, ANewJobTakesItemsIsSavedClosedAndOpenedAgain)
     ASSERT_FALSE(a.empty());
     ASSERT_TRUE(StartFrame());
 
-    PostCommand(802);
-    ASSERT_TRUE(PumpUntil([&] { return m_frame->Job().isOpen != 0; }));
+    NewJobThroughWizard();
     // One file is placed on its own, two are added at once; in posting order.
     AddFiles({ a });
     AddFiles({ a, b });
@@ -258,8 +280,7 @@ TEST_F(FrameJobTest, DeleteReplaceAndSyncEventsActOnTheJobAndItsList)
     const std::u16string a = WriteItemFile(u"first.ITM");
     const std::u16string b = WriteItemFile(u"second.ITM");
     ASSERT_TRUE(StartFrame());
-    PostCommand(802);
-    ASSERT_TRUE(PumpUntil([&] { return m_frame->Job().isOpen != 0; }));
+    NewJobThroughWizard();
     AddFiles({ a, b, a });
     ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 3; }));
     m_frame->ShowTab(LuneskFrame::Tab3DView);
