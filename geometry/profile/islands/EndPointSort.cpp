@@ -40,6 +40,8 @@ struct SortCell
     int64_t cx;
     int64_t cy;
     int32_t id;
+    double x;
+    double y;
 };
 
 bool CellBefore(const SortCell& a, const SortCell& b)
@@ -84,7 +86,7 @@ public:
                 f = 0;
             if (l > count - 1)
                 l = count - 1;
-            if (l <= f)
+            if (l <= f || StandsStill(f, l))
                 return;
             const int32_t pivot = ids[l];
             int32_t i = f - 1;
@@ -109,6 +111,24 @@ public:
 
 private:
     const EndPoint* At(int32_t k) const { return items[ids[k]]; }
+
+    // A span of one x with no two ends ordered by y: every scan runs through
+    // it, every pivot stays where it is, and the span comes out unchanged.
+    bool StandsStill(int32_t f, int32_t l) const
+    {
+        const double x = At(l)->point.X();
+        if (FirstAbove(1, 0, leaves - 1, f, l, x) >= 0 || LastBelow(1, 0, leaves - 1, f, l, x) >= 0)
+            return false;
+        for (int32_t k = f; k <= l; ++k) {
+            const int32_t id = ids[k];
+            for (int32_t n = nearFirst[id]; n < nearFirst[id + 1]; ++n) {
+                const int32_t at = pos[nearList[n]];
+                if (at >= f && at <= l)
+                    return false;
+            }
+        }
+        return true;
+    }
 
     void Place(int32_t k, int32_t id)
     {
@@ -209,7 +229,9 @@ private:
 
 // For each end, the ends within twice the range in x and in y and off its y:
 // every end whose order against it the condition takes from y is among them.
-// False when they are too many or cannot be gridded.
+// The cells are walked in order with one cursor per column of neighbours, so
+// the listing is linear after the cells' sort. False when the ends crowd too
+// closely or cannot be gridded.
 bool ListNearEnds(EndPoint* const* items, int32_t n, double range, int32_t* first, int32_t*& list,
                   SortBlock<int32_t>*& listBlock)
 {
@@ -219,54 +241,57 @@ bool ListNearEnds(EndPoint* const* items, int32_t n, double range, int32_t* firs
         return true;   // nothing is ever within range
     const double reach = 2 * range, cellSize = 4 * range;
     SortBlock<SortCell> cells(n);
-    if (!cells.data)
+    SortBlock<int32_t> fill(n);
+    if (!cells.data || !fill.data)
         return false;
     for (int32_t i = 0; i < n; ++i) {
-        const double fx = std::floor(items[i]->point.X() / cellSize);
-        const double fy = std::floor(items[i]->point.Y() / cellSize);
+        const Point2D& p = items[i]->point;
+        const double fx = std::floor(p.X() / cellSize);
+        const double fy = std::floor(p.Y() / cellSize);
         if (!(std::fabs(fx) < SortCellLimit) || !(std::fabs(fy) < SortCellLimit))
             return false;
-        cells.data[i] = {static_cast<int64_t>(fx), static_cast<int64_t>(fy), i};
+        cells.data[i] = {static_cast<int64_t>(fx), static_cast<int64_t>(fy), i, p.X(), p.Y()};
     }
-    SortBlock<int64_t> cellOf(2 * static_cast<int64_t>(n));
-    if (!cellOf.data)
-        return false;
-    for (int32_t i = 0; i < n; ++i) {
-        cellOf.data[2 * i] = cells.data[i].cx;
-        cellOf.data[2 * i + 1] = cells.data[i].cy;
-    }
-    std::sort(cells.data, cells.data + n, CellBefore);
+    SortCell* const begin = cells.data;
+    SortCell* const end = cells.data + n;
+    std::sort(begin, end, CellBefore);
     // Counted first, then listed into a block of the exact size.
     for (int pass = 0; pass < 2; ++pass) {
-        int64_t used = 0;
-        for (int32_t id = 0; id < n; ++id) {
-            const Point2D& p = items[id]->point;
-            int32_t nearCount = 0;
-            for (int64_t dx = -1; dx <= 1; ++dx) {
-                for (int64_t dy = -1; dy <= 1; ++dy) {
-                    const SortCell key = {cellOf.data[2 * id] + dx, cellOf.data[2 * id + 1] + dy, -1};
-                    for (const SortCell* c = std::lower_bound(cells.data, cells.data + n, key, CellBefore);
-                         c < cells.data + n && c->cx == key.cx && c->cy == key.cy; ++c) {
-                        const Point2D& q = items[c->id]->point;
-                        if (c->id == id || q.Y() == p.Y() || !(std::fabs(q.X() - p.X()) <= reach) ||
-                            !(std::fabs(q.Y() - p.Y()) <= reach))
+        const SortCell* column[3] = {begin, begin, begin};
+        for (const SortCell* group = begin; group < end;) {
+            const SortCell* groupEnd = group;
+            while (groupEnd < end && groupEnd->cx == group->cx && groupEnd->cy == group->cy)
+                ++groupEnd;
+            for (int dx = 0; dx < 3; ++dx) {
+                const SortCell low = {group->cx + dx - 1, group->cy - 1, -1, 0, 0};
+                const SortCell*& c0 = column[dx];
+                while (c0 < end && CellBefore(*c0, low))
+                    ++c0;
+                for (const SortCell* c = c0; c < end && c->cx == low.cx && c->cy <= group->cy + 1; ++c) {
+                    for (const SortCell* g = group; g < groupEnd; ++g) {
+                        if (c->id == g->id || c->y == g->y || !(std::fabs(c->x - g->x) <= reach) ||
+                            !(std::fabs(c->y - g->y) <= reach))
                             continue;
-                        if (++nearCount > NearPerEnd)
-                            return false;
-                        if (pass == 1)
-                            list[used] = c->id;
-                        ++used;
+                        if (pass == 0) {
+                            if (++first[g->id + 1] > NearPerEnd)
+                                return false;
+                        } else {
+                            list[fill.data[g->id]++] = c->id;
+                        }
                     }
                 }
             }
-            if (pass == 1)
-                first[id + 1] = static_cast<int32_t>(used);
+            group = groupEnd;
         }
         if (pass == 0) {
-            listBlock = new (std::nothrow) SortBlock<int32_t>(used);
+            for (int32_t i = 0; i < n; ++i)
+                first[i + 1] += first[i];
+            listBlock = new (std::nothrow) SortBlock<int32_t>(first[n]);
             if (!listBlock || !listBlock->data)
                 return false;
             list = listBlock->data;
+            for (int32_t i = 0; i < n; ++i)
+                fill.data[i] = first[i];
         }
     }
     return true;
