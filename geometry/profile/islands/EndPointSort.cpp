@@ -61,17 +61,22 @@ class SortWalk
 {
 public:
     SortWalk(const EndPointIndex& sortIndex, EndPoint* const* ends, int32_t n, int32_t* idAt, int32_t* posOf,
-             double* lo, double* hi, int32_t leafCount, const int32_t* first, const int32_t* list)
+             double* lo, double* hi, int32_t leafCount, const int32_t* first, const int32_t* list, double* x,
+             double* y)
         : index(sortIndex), items(ends), count(n), ids(idAt), pos(posOf), minX(lo), maxX(hi), leaves(leafCount),
-          nearFirst(first), nearList(list)
+          nearFirst(first), nearList(list), reach(2 * sortIndex.maximumDistance), xs(x), ys(y)
     {
+        for (int32_t k = 0; k < count; ++k) {
+            xs[k] = items[k]->point.X();
+            ys[k] = items[k]->point.Y();
+        }
         for (int32_t k = 0; k < leaves; ++k) {
             const bool used = k < count;
             ids[k] = used ? k : 0;
             if (used)
                 pos[k] = k;
-            minX[leaves + k] = used ? items[k]->point.X() : HUGE_VAL;
-            maxX[leaves + k] = used ? items[k]->point.X() : -HUGE_VAL;
+            minX[leaves + k] = used ? xs[k] : HUGE_VAL;
+            maxX[leaves + k] = used ? xs[k] : -HUGE_VAL;
         }
         for (int32_t node = leaves - 1; node >= 1; --node) {
             minX[node] = std::min(minX[2 * node], minX[2 * node + 1]);
@@ -110,13 +115,23 @@ public:
     }
 
 private:
-    const EndPoint* At(int32_t k) const { return items[ids[k]]; }
+    int32_t At(int32_t k) const { return ids[k]; }
+
+    // The index's sort condition on two ids; ends on one y or far apart in x
+    // or y are ordered by x without measuring their distance.
+    bool Before(int32_t a, int32_t b) const
+    {
+        const double ax = xs[a], ay = ys[a], bx = xs[b], by = ys[b];
+        if (ay == by || !(std::fabs(ax - bx) <= reach) || !(std::fabs(ay - by) <= reach))
+            return bx >= ax;
+        return index.SortsBefore(items[a], items[b]);
+    }
 
     // A span of one x with no two ends ordered by y: every scan runs through
     // it, every pivot stays where it is, and the span comes out unchanged.
     bool StandsStill(int32_t f, int32_t l) const
     {
-        const double x = At(l)->point.X();
+        const double x = xs[ids[l]];
         if (FirstAbove(1, 0, leaves - 1, f, l, x) >= 0 || LastBelow(1, 0, leaves - 1, f, l, x) >= 0)
             return false;
         for (int32_t k = f; k <= l; ++k) {
@@ -135,7 +150,7 @@ private:
         ids[k] = id;
         pos[id] = k;
         int32_t node = leaves + k;
-        minX[node] = maxX[node] = items[id]->point.X();
+        minX[node] = maxX[node] = xs[id];
         for (node /= 2; node >= 1; node /= 2) {
             minX[node] = std::min(minX[2 * node], minX[2 * node + 1]);
             maxX[node] = std::max(maxX[2 * node], maxX[2 * node + 1]);
@@ -180,17 +195,17 @@ private:
     {
         if (i >= l)
             return i;
-        const EndPoint* p = items[pivot];
+        const int32_t p = pivot;
         const int32_t from = i + 1, to = l - 1;   // slot l holds the pivot, which stands
         if (from > to)
             return l;
-        const double px = p->point.X();
+        const double px = xs[p];
         int32_t best = FirstAbove(1, 0, leaves - 1, from, to, px);
-        while (best >= 0 && index.SortsBefore(At(best), p))
+        while (best >= 0 && Before(At(best), p))
             best = best < to ? FirstAbove(1, 0, leaves - 1, best + 1, to, px) : -1;
         for (int32_t n = nearFirst[pivot]; n < nearFirst[pivot + 1]; ++n) {
             const int32_t k = pos[nearList[n]];
-            if (k >= from && k <= to && (best < 0 || k < best) && !index.SortsBefore(At(k), p))
+            if (k >= from && k <= to && (best < 0 || k < best) && !Before(At(k), p))
                 best = k;
         }
         return best >= 0 ? best : l;
@@ -201,15 +216,15 @@ private:
     {
         if (j <= f)
             return j;
-        const EndPoint* p = items[pivot];
+        const int32_t p = pivot;
         const int32_t from = f, to = j - 1;
-        const double px = p->point.X();
+        const double px = xs[p];
         int32_t best = LastBelow(1, 0, leaves - 1, from, to, px);
-        while (best >= 0 && index.SortsBefore(p, At(best)))
+        while (best >= 0 && Before(p, At(best)))
             best = best > from ? LastBelow(1, 0, leaves - 1, from, best - 1, px) : -1;
         for (int32_t n = nearFirst[pivot]; n < nearFirst[pivot + 1]; ++n) {
             const int32_t k = pos[nearList[n]];
-            if (k >= from && k <= to && k > best && !index.SortsBefore(p, At(k)))
+            if (k >= from && k <= to && k > best && !Before(p, At(k)))
                 best = k;
         }
         return best >= 0 ? best : f;
@@ -225,6 +240,9 @@ private:
     int32_t leaves;
     const int32_t* nearFirst;   // count + 1
     const int32_t* nearList;
+    double reach;   // no end farther off in x or y is within range
+    double* xs;     // count, by id
+    double* ys;
 };
 
 // For each end, the ends within twice the range in x and in y and off its y:
@@ -317,7 +335,9 @@ bool EndPointSort::Sort(EndPoint** items, int32_t count, const EndPointIndex& in
     SortBlock<EndPoint*> before(count);
     SortBlock<int32_t> ids(leaves), pos(count), nearFirst(static_cast<int64_t>(count) + 1);
     SortBlock<double> minX(2 * static_cast<int64_t>(leaves)), maxX(2 * static_cast<int64_t>(leaves));
-    if (!before.data || !ids.data || !pos.data || !nearFirst.data || !minX.data || !maxX.data)
+    SortBlock<double> xs(count), ys(count);
+    if (!before.data || !ids.data || !pos.data || !nearFirst.data || !minX.data || !maxX.data || !xs.data ||
+        !ys.data)
         return false;
     int32_t* nearList = nullptr;
     SortBlock<int32_t>* listBlock = nullptr;
@@ -328,7 +348,7 @@ bool EndPointSort::Sort(EndPoint** items, int32_t count, const EndPointIndex& in
     }
     std::copy(items, items + count, before.data);
     SortWalk walk(index, before.data, count, ids.data, pos.data, minX.data, maxX.data, leaves, nearFirst.data,
-                  nearList);
+                  nearList, xs.data, ys.data);
     walk.SortSpan(0, count - 1);
     for (int32_t k = 0; k < count; ++k)
         items[k] = before.data[ids.data[k]];
