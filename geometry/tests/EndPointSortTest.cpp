@@ -206,14 +206,16 @@ TEST(EndPointSortTest, GivesTheQuicksortsOrderOnEveryInput)
 TEST(EndPointSortTest, LeavesCrowdsAndOddPointsToTheQuicksort)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (int variant = 0; variant < 2; ++variant) {
+    for (int variant = 0; variant < 3; ++variant) {
         SCOPED_TRACE(variant);
         EndPointIndex plain(0, 1), fast(0, 1);
         plain.searchMode = EndPointIndex::SearchPlain;
         std::mt19937 random(21);
-        for (int i = 0; i < 300; ++i) {
-            const Point2D p = variant == 0 ? Point2D((random() % 100) * 0.001, (random() % 1000) * 0.0001)
-                                           : Point2D(i == 150 ? nan : (random() % 9) * 3.0, (random() % 9) * 3.0);
+        for (int i = 0; i < 400; ++i) {
+            // Crowded off one another's y, stacked on one y, or one not finite.
+            const Point2D p = variant == 0   ? Point2D((random() % 100) * 0.001, (random() % 1000) * 0.0001)
+                              : variant == 1 ? Point2D((random() % 100) * 0.001, 0)
+                                             : Point2D(i == 150 ? nan : (random() % 9) * 3.0, (random() % 9) * 3.0);
             plain.Add(p, true, EndPoint::CodeEnd, nullptr);
             fast.Add(p, true, EndPoint::CodeEnd, nullptr);
         }

@@ -274,6 +274,10 @@ bool ListNearEnds(EndPoint* const* items, int32_t n, double range, int32_t* firs
     SortCell* const end = cells.data + n;
     std::sort(begin, end, CellBefore);
     // Counted first, then listed into a block of the exact size.
+    // Pairs met are budgeted too: ends stacked on one y in a cell are skipped
+    // without being counted against either end.
+    const int64_t budget = static_cast<int64_t>(n) * 4 * NearPerEnd + 4096;
+    int64_t met = 0;
     for (int pass = 0; pass < 2; ++pass) {
         const SortCell* column[3] = {begin, begin, begin};
         for (const SortCell* group = begin; group < end;) {
@@ -286,6 +290,9 @@ bool ListNearEnds(EndPoint* const* items, int32_t n, double range, int32_t* firs
                 while (c0 < end && CellBefore(*c0, low))
                     ++c0;
                 for (const SortCell* c = c0; c < end && c->cx == low.cx && c->cy <= group->cy + 1; ++c) {
+                    met += groupEnd - group;
+                    if (pass == 0 && met > budget)
+                        return false;
                     for (const SortCell* g = group; g < groupEnd; ++g) {
                         if (c->id == g->id || c->y == g->y || !(std::fabs(c->x - g->x) <= reach) ||
                             !(std::fabs(c->y - g->y) <= reach))
