@@ -327,7 +327,7 @@ bool EndPointSort::Sort(EndPoint** items, int32_t count, const EndPointIndex& in
 {
     if (count <= 1)
         return true;
-    if (!items)
+    if (!items || count > (1 << 29))   // the trees' leaves must stay countable
         return false;
     const double range = index.maximumDistance;
     if (!std::isfinite(range) || (range > 0 && range < SmallestRange))
