@@ -10,6 +10,7 @@
 #include "geometry/elements/Def.h"
 #include "geometry/elements/ElementCursor.h"
 #include "geometry/profile/islands/EndPointSearch.h"
+#include "geometry/profile/islands/EndPointSort.h"
 
 namespace {
 // The index whose range the sort condition reads while it sorts.
@@ -136,17 +137,26 @@ void EndPointIndex::Add(const Point2D& point, bool track, uint32_t endCode, Elem
         AppendUsedFlag(FlagFree);
 }
 
+bool EndPointIndex::SortsBefore(const EndPoint* a, const EndPoint* b) const
+{
+    if (InRange(a->point, b->point) && a->point.Y() != b->point.Y())
+        return b->point.Y() > a->point.Y();
+    return b->point.X() >= a->point.X();
+}
+
 int EndPointIndex::SortCondition(const EndPoint* a, const EndPoint* b)
 {
     const EndPointIndex* index = g_sortingIndex;
-    if (index && index->InRange(a->point, b->point) && a->point.Y() != b->point.Y())
-        return b->point.Y() > a->point.Y();
+    if (index)
+        return index->SortsBefore(a, b);
     return b->point.X() >= a->point.X();
 }
 
 void EndPointIndex::Sort()
 {
     DropSearch();
+    if (searchMode != SearchPlain && EndPointSort::Sort(entries.Items(), entries.Count(), *this))
+        return;
     entries.SetCondition(&EndPointIndex::SortCondition);
     EndPointIndex* kept = g_sortingIndex;
     g_sortingIndex = this;

@@ -36,8 +36,9 @@ class EndPointIndex
 public:
     enum : int32_t { FlagFree = 0, FlagUsed = 1, FlagDiscarded = -1 };
     // Auto searches through the grid from a few dozen entries on; Plain
-    // always scans; Fast always uses the grid where it can be built. Both
-    // give the same matches in the same order.
+    // always scans (and sorts, and a builder chaining through it removes its
+    // source islands, the straightforward way); Fast always uses the grid
+    // where it can be built. Both give the same matches in the same order.
     enum SearchMode : int32_t { SearchAuto = 0, SearchPlain = 1, SearchFast = 2 };
 
     EndPointIndex(double minimum, double maximum);
@@ -55,7 +56,12 @@ public:
 
     // The entry owns the cursor; track appends a free used flag.
     void Add(const Point2D& point, bool track, uint32_t endCode, ElementCursor* cursor);
+    // Orders the entries by x, ends within range of each other by y. Plain
+    // mode runs the container's quicksort; the others reach the same order
+    // through EndPointSort.
     void Sort();
+    // The sort condition: whether a may stand before b.
+    bool SortsBefore(const EndPoint* a, const EndPoint* b) const;
 
     int32_t FindFirst(const Point2D& point) const;
     int32_t CollectFree(const Point2D& point);

@@ -1,7 +1,10 @@
 // Chaining loose elements into islands by walking their matching ends.
 #include "geometry/profile/islands/IslandBuilder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "app/TextHolder.h"
 #include "core/VokText.h"
@@ -38,6 +41,41 @@ bool RemoveByIdentity(DynPtrArray<Island>& islands, const Island* island)
         --hi;
     }
     return false;
+}
+
+// Takes every island of gone out of islands in one pass, the rest keeping
+// their order: what removing them one by one gives when no island stands
+// twice in either list. False, and nothing changed, otherwise.
+bool RemoveAllByIdentity(DynPtrArray<Island>& islands, const DynPtrArray<Island>& gone)
+{
+    const int32_t n = gone.Count();
+    std::vector<const Island*> sorted;
+    sorted.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        if (const Island* island = gone.Items()[i])
+            sorted.push_back(island);
+    }
+    std::sort(sorted.begin(), sorted.end(), std::less<const Island*>());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+        return false;
+    std::vector<uint8_t> met(sorted.size(), 0);
+    auto find = [&sorted](const Island* island) {
+        auto at = std::lower_bound(sorted.begin(), sorted.end(), island, std::less<const Island*>());
+        return at != sorted.end() && *at == island ? at - sorted.begin() : -1;
+    };
+    for (int32_t i = 0; i < islands.Count(); ++i) {
+        const auto at = find(islands.Items()[i]);
+        if (at >= 0 && met[static_cast<size_t>(at)]++)
+            return false;
+    }
+    int32_t kept = 0;
+    for (int32_t i = 0; i < islands.Count(); ++i) {
+        Island* island = islands.Items()[i];
+        if (find(island) < 0)
+            islands.Items()[kept++] = island;
+    }
+    islands.SetSize(kept);
+    return true;
 }
 }
 
@@ -178,9 +216,12 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
         ClearStatus();
     }
 
-    for (int32_t i = 0; i < islands.Count(); ++i) {
-        if (Island* island = islands.Items()[i])
-            RemoveByIdentity(part->islands, island);
+    const bool plain = index.searchMode == EndPointIndex::SearchPlain;
+    if (plain || !RemoveAllByIdentity(part->islands, islands)) {
+        for (int32_t i = 0; i < islands.Count(); ++i) {
+            if (Island* island = islands.Items()[i])
+                RemoveByIdentity(part->islands, island);
+        }
     }
     islands.SetOwns(true);
     part->Invalidate(true, true, false);

@@ -1,0 +1,364 @@
+// The quicksort of element ends, walked with trees of x extremes.
+#include "geometry/profile/islands/EndPointSort.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "core/VokHeap.h"
+#include "geometry/profile/islands/EndPointIndex.h"
+
+namespace {
+// Cell coordinates stay well inside what a double holds exactly.
+const double SortCellLimit = 1e15;
+// Ends within range of one end and off its y, beyond which the plain sort is
+// as quick.
+const int32_t NearPerEnd = 64;
+// Below this range the distance can underflow to zero for ends farther apart.
+const double SmallestRange = 1e-100;
+
+template <typename T>
+class SortBlock
+{
+public:
+    explicit SortBlock(int64_t n)
+        : data(static_cast<T*>(VokHeap::Instance()->Alloc(static_cast<uint64_t>(n > 0 ? n : 1) * sizeof(T))))
+    {
+    }
+    ~SortBlock()
+    {
+        if (data)
+            VokHeap::Instance()->Free(data);
+    }
+    SortBlock(const SortBlock&) = delete;
+    SortBlock& operator=(const SortBlock&) = delete;
+    T* data;
+};
+
+struct SortCell
+{
+    int64_t cx;
+    int64_t cy;
+    int32_t id;
+    double x;
+    double y;
+};
+
+bool CellBefore(const SortCell& a, const SortCell& b)
+{
+    if (a.cx != b.cx)
+        return a.cx < b.cx;
+    if (a.cy != b.cy)
+        return a.cy < b.cy;
+    return a.id < b.id;
+}
+
+// The partition loop of the container's quicksort over end ids. Scans that
+// the condition decides by x alone jump through the trees; only the ends
+// within range of the pivot and off its y, whose order the condition takes
+// from y, are tested one by one.
+class SortWalk
+{
+public:
+    SortWalk(const EndPointIndex& sortIndex, EndPoint* const* ends, int32_t n, int32_t* idAt, int32_t* posOf,
+             double* lo, double* hi, int32_t leafCount, const int32_t* first, const int32_t* list, double* x,
+             double* y)
+        : index(sortIndex), items(ends), count(n), ids(idAt), pos(posOf), minX(lo), maxX(hi), leaves(leafCount),
+          nearFirst(first), nearList(list), reach(2 * sortIndex.maximumDistance), xs(x), ys(y)
+    {
+        for (int32_t k = 0; k < count; ++k) {
+            xs[k] = items[k]->point.X();
+            ys[k] = items[k]->point.Y();
+        }
+        for (int32_t k = 0; k < leaves; ++k) {
+            const bool used = k < count;
+            ids[k] = used ? k : 0;
+            if (used)
+                pos[k] = k;
+            minX[leaves + k] = used ? xs[k] : HUGE_VAL;
+            maxX[leaves + k] = used ? xs[k] : -HUGE_VAL;
+        }
+        for (int32_t node = leaves - 1; node >= 1; --node) {
+            minX[node] = std::min(minX[2 * node], minX[2 * node + 1]);
+            maxX[node] = std::max(maxX[2 * node], maxX[2 * node + 1]);
+        }
+    }
+
+    void SortSpan(int32_t f, int32_t l)
+    {
+        for (;;) {
+            if (f < 0)
+                f = 0;
+            if (l > count - 1)
+                l = count - 1;
+            if (l <= f || StandsStill(f, l))
+                return;
+            const int32_t pivot = ids[l];
+            int32_t i = f - 1;
+            int32_t j = l;
+            for (;;) {
+                i = ScanUp(i, l, pivot);
+                j = ScanDown(j, f, pivot);
+                if (i >= j)
+                    break;
+                Swap(i, j);
+            }
+            Swap(i, l);
+            if (i - f < l - i) {
+                SortSpan(f, i - 1);
+                f = i + 1;
+            } else {
+                SortSpan(i + 1, l);
+                l = i - 1;
+            }
+        }
+    }
+
+private:
+    int32_t At(int32_t k) const { return ids[k]; }
+
+    // The index's sort condition on two ids; ends on one y or far apart in x
+    // or y are ordered by x without measuring their distance.
+    bool Before(int32_t a, int32_t b) const
+    {
+        const double ax = xs[a], ay = ys[a], bx = xs[b], by = ys[b];
+        if (ay == by || !(std::fabs(ax - bx) <= reach) || !(std::fabs(ay - by) <= reach))
+            return bx >= ax;
+        return index.SortsBefore(items[a], items[b]);
+    }
+
+    // A span of one x with no two ends ordered by y: every scan runs through
+    // it, every pivot stays where it is, and the span comes out unchanged.
+    bool StandsStill(int32_t f, int32_t l) const
+    {
+        const double x = xs[ids[l]];
+        if (FirstAbove(1, 0, leaves - 1, f, l, x) >= 0 || LastBelow(1, 0, leaves - 1, f, l, x) >= 0)
+            return false;
+        for (int32_t k = f; k <= l; ++k) {
+            const int32_t id = ids[k];
+            for (int32_t n = nearFirst[id]; n < nearFirst[id + 1]; ++n) {
+                const int32_t at = pos[nearList[n]];
+                if (at >= f && at <= l)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    void Place(int32_t k, int32_t id)
+    {
+        ids[k] = id;
+        pos[id] = k;
+        int32_t node = leaves + k;
+        minX[node] = maxX[node] = xs[id];
+        for (node /= 2; node >= 1; node /= 2) {
+            minX[node] = std::min(minX[2 * node], minX[2 * node + 1]);
+            maxX[node] = std::max(maxX[2 * node], maxX[2 * node + 1]);
+        }
+    }
+
+    void Swap(int32_t a, int32_t b)
+    {
+        if (a == b)
+            return;
+        const int32_t idA = ids[a], idB = ids[b];
+        Place(a, idB);
+        Place(b, idA);
+    }
+
+    // First position in from..to whose x exceeds px, or -1.
+    int32_t FirstAbove(int32_t node, int32_t lo, int32_t hi, int32_t from, int32_t to, double px) const
+    {
+        if (hi < from || lo > to || !(maxX[node] > px))
+            return -1;
+        if (lo == hi)
+            return lo;
+        const int32_t mid = lo + (hi - lo) / 2;
+        const int32_t left = FirstAbove(2 * node, lo, mid, from, to, px);
+        return left >= 0 ? left : FirstAbove(2 * node + 1, mid + 1, hi, from, to, px);
+    }
+
+    // Last position in from..to whose x is below px, or -1.
+    int32_t LastBelow(int32_t node, int32_t lo, int32_t hi, int32_t from, int32_t to, double px) const
+    {
+        if (hi < from || lo > to || !(minX[node] < px))
+            return -1;
+        if (lo == hi)
+            return lo;
+        const int32_t mid = lo + (hi - lo) / 2;
+        const int32_t right = LastBelow(2 * node + 1, mid + 1, hi, from, to, px);
+        return right >= 0 ? right : LastBelow(2 * node, lo, mid, from, to, px);
+    }
+
+    // while (i < l) { ++i; if (!condition(item i, pivot)) break; }
+    int32_t ScanUp(int32_t i, int32_t l, int32_t pivot) const
+    {
+        if (i >= l)
+            return i;
+        const int32_t p = pivot;
+        const int32_t from = i + 1, to = l - 1;   // slot l holds the pivot, which stands
+        if (from > to)
+            return l;
+        const double px = xs[p];
+        int32_t best = FirstAbove(1, 0, leaves - 1, from, to, px);
+        while (best >= 0 && Before(At(best), p))
+            best = best < to ? FirstAbove(1, 0, leaves - 1, best + 1, to, px) : -1;
+        for (int32_t n = nearFirst[pivot]; n < nearFirst[pivot + 1]; ++n) {
+            const int32_t k = pos[nearList[n]];
+            if (k >= from && k <= to && (best < 0 || k < best) && !Before(At(k), p))
+                best = k;
+        }
+        return best >= 0 ? best : l;
+    }
+
+    // while (j > f) { --j; if (!condition(pivot, item j)) break; }
+    int32_t ScanDown(int32_t j, int32_t f, int32_t pivot) const
+    {
+        if (j <= f)
+            return j;
+        const int32_t p = pivot;
+        const int32_t from = f, to = j - 1;
+        const double px = xs[p];
+        int32_t best = LastBelow(1, 0, leaves - 1, from, to, px);
+        while (best >= 0 && Before(p, At(best)))
+            best = best > from ? LastBelow(1, 0, leaves - 1, from, best - 1, px) : -1;
+        for (int32_t n = nearFirst[pivot]; n < nearFirst[pivot + 1]; ++n) {
+            const int32_t k = pos[nearList[n]];
+            if (k >= from && k <= to && k > best && !Before(p, At(k)))
+                best = k;
+        }
+        return best >= 0 ? best : f;
+    }
+
+    const EndPointIndex& index;
+    EndPoint* const* items;   // by id: the order before the sort
+    int32_t count;
+    int32_t* ids;             // id at each position
+    int32_t* pos;             // position of each id
+    double* minX;             // 2 * leaves, node 1 the root
+    double* maxX;
+    int32_t leaves;
+    const int32_t* nearFirst;   // count + 1
+    const int32_t* nearList;
+    double reach;   // no end farther off in x or y is within range
+    double* xs;     // count, by id
+    double* ys;
+};
+
+// For each end, the ends within twice the range in x and in y and off its y:
+// every end whose order against it the condition takes from y is among them.
+// The cells are walked in order with one cursor per column of neighbours, so
+// the listing is linear after the cells' sort. False when the ends crowd too
+// closely or cannot be gridded.
+bool ListNearEnds(EndPoint* const* items, int32_t n, double range, int32_t* first, int32_t*& list,
+                  SortBlock<int32_t>*& listBlock)
+{
+    for (int32_t i = 0; i <= n; ++i)
+        first[i] = 0;
+    if (!(range > 0))
+        return true;   // nothing is ever within range
+    const double reach = 2 * range, cellSize = 4 * range;
+    SortBlock<SortCell> cells(n);
+    SortBlock<int32_t> fill(n);
+    if (!cells.data || !fill.data)
+        return false;
+    for (int32_t i = 0; i < n; ++i) {
+        const Point2D& p = items[i]->point;
+        const double fx = std::floor(p.X() / cellSize);
+        const double fy = std::floor(p.Y() / cellSize);
+        if (!(std::fabs(fx) < SortCellLimit) || !(std::fabs(fy) < SortCellLimit))
+            return false;
+        cells.data[i] = {static_cast<int64_t>(fx), static_cast<int64_t>(fy), i, p.X(), p.Y()};
+    }
+    SortCell* const begin = cells.data;
+    SortCell* const end = cells.data + n;
+    std::sort(begin, end, CellBefore);
+    // Counted first, then listed into a block of the exact size.
+    // Pairs met are budgeted too: ends stacked on one y in a cell are skipped
+    // without being counted against either end.
+    const int64_t budget = static_cast<int64_t>(n) * 4 * NearPerEnd + 4096;
+    int64_t met = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const SortCell* column[3] = {begin, begin, begin};
+        for (const SortCell* group = begin; group < end;) {
+            const SortCell* groupEnd = group;
+            while (groupEnd < end && groupEnd->cx == group->cx && groupEnd->cy == group->cy)
+                ++groupEnd;
+            for (int dx = 0; dx < 3; ++dx) {
+                const SortCell low = {group->cx + dx - 1, group->cy - 1, -1, 0, 0};
+                const SortCell*& c0 = column[dx];
+                while (c0 < end && CellBefore(*c0, low))
+                    ++c0;
+                for (const SortCell* c = c0; c < end && c->cx == low.cx && c->cy <= group->cy + 1; ++c) {
+                    met += groupEnd - group;
+                    if (pass == 0 && met > budget)
+                        return false;
+                    for (const SortCell* g = group; g < groupEnd; ++g) {
+                        if (c->id == g->id || c->y == g->y || !(std::fabs(c->x - g->x) <= reach) ||
+                            !(std::fabs(c->y - g->y) <= reach))
+                            continue;
+                        if (pass == 0) {
+                            if (++first[g->id + 1] > NearPerEnd)
+                                return false;
+                        } else {
+                            list[fill.data[g->id]++] = c->id;
+                        }
+                    }
+                }
+            }
+            group = groupEnd;
+        }
+        if (pass == 0) {
+            for (int32_t i = 0; i < n; ++i)
+                first[i + 1] += first[i];
+            listBlock = new (std::nothrow) SortBlock<int32_t>(first[n]);
+            if (!listBlock || !listBlock->data)
+                return false;
+            list = listBlock->data;
+            for (int32_t i = 0; i < n; ++i)
+                fill.data[i] = first[i];
+        }
+    }
+    return true;
+}
+}
+
+bool EndPointSort::Sort(EndPoint** items, int32_t count, const EndPointIndex& index)
+{
+    if (count <= 1)
+        return true;
+    if (!items || count > (1 << 29))   // the trees' leaves must stay countable
+        return false;
+    const double range = index.maximumDistance;
+    if (!std::isfinite(range) || (range > 0 && range < SmallestRange))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!items[i] || !std::isfinite(items[i]->point.X()) || !std::isfinite(items[i]->point.Y()))
+            return false;
+    }
+    int32_t leaves = 1;
+    while (leaves < count)
+        leaves *= 2;
+    SortBlock<EndPoint*> before(count);
+    SortBlock<int32_t> ids(leaves), pos(count), nearFirst(static_cast<int64_t>(count) + 1);
+    SortBlock<double> minX(2 * static_cast<int64_t>(leaves)), maxX(2 * static_cast<int64_t>(leaves));
+    SortBlock<double> xs(count), ys(count);
+    if (!before.data || !ids.data || !pos.data || !nearFirst.data || !minX.data || !maxX.data || !xs.data ||
+        !ys.data)
+        return false;
+    int32_t* nearList = nullptr;
+    SortBlock<int32_t>* listBlock = nullptr;
+    const bool listed = ListNearEnds(items, count, range, nearFirst.data, nearList, listBlock);
+    if (!listed) {
+        delete listBlock;
+        return false;
+    }
+    std::copy(items, items + count, before.data);
+    SortWalk walk(index, before.data, count, ids.data, pos.data, minX.data, maxX.data, leaves, nearFirst.data,
+                  nearList, xs.data, ys.data);
+    walk.SortSpan(0, count - 1);
+    for (int32_t k = 0; k < count; ++k)
+        items[k] = before.data[ids.data[k]];
+    delete listBlock;
+    return true;
+}
