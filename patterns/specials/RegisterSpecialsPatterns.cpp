@@ -1,0 +1,8 @@
+// The special patterns family: binds its fittings to their pattern numbers.
+#include "patterns/model/PatternClassTable.h"
+#include "patterns/specials/HosePipe.h"
+
+void RegisterSpecialsPatterns(PatternClassTable& table)
+{
+    table.BindClass<HosePipe>();
+}
