@@ -1,8 +1,10 @@
 // The special patterns family: binds its fittings to their pattern numbers.
 #include "patterns/model/PatternClassTable.h"
+#include "patterns/specials/EmptyPattern.h"
 #include "patterns/specials/HosePipe.h"
 
 void RegisterSpecialsPatterns(PatternClassTable& table)
 {
+    table.BindClass<EmptyPattern>();
     table.BindClass<HosePipe>();
 }

@@ -1,5 +1,7 @@
-// The special patterns on the bench: the hose has no flat parts.
+// The special patterns on the bench: the hose and the placeholder have no
+// flat parts, and the placeholder's model is a symbol of lines.
 #include "patterns/model/PatternClassTable.h"
+#include "patterns/specials/EmptyPattern.h"
 #include "patterns/specials/HosePipe.h"
 #include "testing/patternbench/DevelopmentChecks.h"
 
@@ -14,5 +16,7 @@ bool SpecialDevelopsNothing(Pattern&)
 
 void RegisterSpecialsBenchPatterns(PatternClassTable&)
 {
+    RegisterDevelopsNothing(EmptyPattern::ClassIdValue, &SpecialDevelopsNothing);
+    RegisterModelWithoutFaces(EmptyPattern::ClassIdValue, &SpecialDevelopsNothing);
     RegisterDevelopsNothing(HosePipe::ClassIdValue, &SpecialDevelopsNothing);
 }
