@@ -2,9 +2,11 @@
 #include "patterns/model/PatternClassTable.h"
 #include "patterns/specials/EmptyPattern.h"
 #include "patterns/specials/HosePipe.h"
+#include "patterns/specials/SubAssemblyPattern.h"
 
 void RegisterSpecialsPatterns(PatternClassTable& table)
 {
     table.BindClass<EmptyPattern>();
     table.BindClass<HosePipe>();
+    table.BindClass<SubAssemblyPattern>();
 }
