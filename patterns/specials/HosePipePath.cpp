@@ -181,8 +181,94 @@ void HosePipe::FitBend(int32_t a)
     bends.At(2 * a - 1) = arc;
 }
 
-void HosePipe::JoinOverlappingBends(BendArc& first, BendArc& second, Point3D)
+namespace {
+
+bool HoseSameWithin(const Point3D& a, const Point3D& b, double t)
 {
+    return std::fabs(a.x - b.x) <= t && std::fabs(a.y - b.y) <= t && std::fabs(a.z - b.z) <= t;
+}
+
+double HoseAngleAt(const Point3D& at, const Point3D& a, const Point3D& b)
+{
+    double c = a.Minus(at).Unit().Dot(b.Minus(at).Unit());
+    c = c > 1 ? 1 : (c < -1 ? -1 : c);
+    return std::acos(c) * 180.0 / kHosePathPi;
+}
+
+// The two tangent points on the circle about c (the Thales circle over c
+// and g) of the lines through g, turning in the plane of dir and radial.
+void HoseTangentCandidates(Point3D c, Point3D g, Point3D dir, Point3D radial, double p,
+                           Point3D out[2])
+{
+    const Point3D mid = Point3D::Point3DMidpoint(c, g);
+    const double r = c.DistanceTo(g) / 2;
+    Point3D side = radial.Minus(dir.Times(radial.Dot(dir)));
+    side = side.Length() > 1e-12 ? side.Unit() : Point3D();
+    for (int32_t k = 0; k < 2; ++k) {
+        const double a = k == 0 ? p : -p;
+        out[k] = mid.Plus(dir.Times(r * std::cos(a))).Plus(side.Times(r * std::sin(a)));
+    }
+}
+
+} // namespace
+
+// The inner common tangent of two bends turning to opposite sides; false
+// when there is none to take.
+static bool HoseSJoin(BendArc& first, BendArc& second, Point3D s, Point3D& t1, Point3D& t2)
+{
+    const double t = HosePathTolerance();
+    const Point3D e1 = first.end;
+    const Point3D s2 = second.start;
+    const Point3D gap = s2.Minus(e1);
+    if (!(gap.Length() > t) || !(s.Length() > 0))
+        return false;
+    const Point3D su = s.Unit();
+    if (HoseSameWithin(gap.Unit(), su, 0.1))
+        return false;
+    if (HoseSameWithin(first.centre.Minus(e1).Unit(), second.centre.Minus(s2).Unit(), 0.01))
+        return false;
+    if (!(HoseAngleAt(e1, s2, first.centre) > t) || !(HoseAngleAt(s2, e1, second.centre) > t))
+        return false;
+    const Point3D c1 = first.centre;
+    const Point3D c2 = second.centre;
+    const double r1 = first.radius, r2 = second.radius;
+    const double d = c1.DistanceTo(c2);
+    if (!(d > 0) || !(r1 + r2 > 0))
+        return false;
+    const Point3D g = c1.Plus(c2.Minus(c1).Times(r1 / (r1 + r2)));
+    const double p = r1 + r2 > d ? 0 : 2 * std::acos((r1 + r2) / d);
+    const Point3D dir = c2.Minus(c1).Unit();
+    Point3D a[2], b[2];
+    HoseTangentCandidates(c1, g, dir, first.radial, p, a);
+    const Point3D endRadial = second.end.Minus(c2).Unit();
+    HoseTangentCandidates(c2, g, dir.Negated(), endRadial, p, b);
+    double best = -2;
+    bool found = false;
+    for (const Point3D& x : a)
+        for (const Point3D& y : b) {
+            if (!(g.DistanceTo(x) > 0) || !(y.DistanceTo(g) > 0))
+                continue;
+            if (!HoseSameWithin(g.Minus(x).Unit(), y.Minus(g).Unit(), 0.001))
+                continue;
+            const double score = y.Minus(x).Unit().Dot(su);
+            if (score > best) {
+                best = score;
+                t1 = x;
+                t2 = y;
+                found = true;
+            }
+        }
+    return found;
+}
+
+void HosePipe::JoinOverlappingBends(BendArc& first, BendArc& second, Point3D direction)
+{
+    Point3D t1, t2;
+    if (HoseSJoin(first, second, direction, t1, t2)) {
+        first.SetEnd(t1);
+        second.SetStart(t2);
+        return;
+    }
     const Point3D start = HoseOntoCircle(first.end, second.centre, second.axis, second.radius);
     const Point3D end = HoseOntoCircle(start, first.centre, first.axis, first.radius);
     second.SetStart(start);

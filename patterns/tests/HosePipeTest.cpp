@@ -444,3 +444,49 @@ TEST(HosePipe, DefaultHoseCalculatesQuickly)
     RecordProperty("build3d_us", std::to_string(buildUs));
     EXPECT_LT(developUs, 1000.0);
 }
+
+// Neighbouring bends that overlap: turning to opposite sides they are
+// joined by their inner common tangent, the straight between them touching
+// both arcs; the path stays continuous either way.
+TEST(HosePipe, OverlappingBendsAreJoined)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        const char* name;
+        std::vector<Point3D> route;
+        bool sJoin;
+    };
+    const Case cases[] = {
+        {"opposite sides",
+         {Point3D(0, 0, 0), Point3D(1000, 0, 0), Point3D(1000, 300, 0), Point3D(2000, 300, 0)},
+         true},
+        {"same side",
+         {Point3D(0, 0, 0), Point3D(1000, 0, 0), Point3D(1000, 300, 0), Point3D(0, 300, 0)},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BenchItem item(1108);
+        HosePipe* h = HpOf(item);
+        HpRoute(h, c.route);
+        h->Calculate(0);
+        EXPECT_EQ("", HpPathFaults(h));
+        BendArc* first = h->BendAt(1);
+        BendArc* second = h->BendAt(3);
+        ASSERT_NE(nullptr, first);
+        ASSERT_NE(nullptr, second);
+        if (c.sJoin) {
+            const Point3D run = second->start.Minus(first->end).Unit();
+            EXPECT_NEAR(0, run.Dot(first->end.Minus(first->centre).Unit()), 1e-9);
+            EXPECT_NEAR(0, run.Dot(second->start.Minus(second->centre).Unit()), 1e-9);
+            EXPECT_GT(run.y, 0);
+            EXPECT_NEAR(400, first->end.DistanceTo(first->centre), 1e-9);
+        }
+        Pattern3D* model = item.Build3D();
+        ASSERT_NE(nullptr, model);
+        ModelCheckResult result;
+        CheckModel(*model, ModelCheckInput(), result);
+        EXPECT_EQ(0, result.nonFinite);
+    }
+}
