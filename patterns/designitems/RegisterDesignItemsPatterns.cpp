@@ -2,6 +2,7 @@
 // and the design grille to their pattern numbers.
 #include "patterns/designitems/CADCStraight.h"
 #include "patterns/designitems/CADDamper.h"
+#include "patterns/designitems/CADFlex.h"
 #include "patterns/designitems/CADGrille.h"
 #include "patterns/designitems/CADStraight.h"
 #include "patterns/model/PatternClassTable.h"
@@ -12,4 +13,5 @@ void RegisterDesignItemsPatterns(PatternClassTable& table)
     table.BindClass<CADDamper>();
     table.BindClass<CADGrille>();
     table.BindClass<CADCStraight>();
+    table.BindClass<CADFlex>();
 }

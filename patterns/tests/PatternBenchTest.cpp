@@ -146,7 +146,8 @@ TEST(PatternBenchChecks, EveryBoundPatternDevelopsBuildsAndStreams)
             CheckModel(*model, input, result);
             EXPECT_EQ(0, result.nonFinite);
             EXPECT_TRUE(result.endsMatch);
-            EXPECT_GT(ModelSurfaceArea(*model), 0);
+            if (!ModelHasNoFaces(*item.GetPattern()))
+                EXPECT_GT(ModelSurfaceArea(*model), 0);
 
             EXPECT_EQ("", item.RoundTrip());
         }

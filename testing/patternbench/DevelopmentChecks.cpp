@@ -230,6 +230,31 @@ bool DevelopsNothing(Pattern& pattern)
     return false;
 }
 
+std::vector<std::pair<uint32_t, DevelopsNothingFunction>>& BenchFaceless()
+{
+    static std::vector<std::pair<uint32_t, DevelopsNothingFunction>> faceless;
+    return faceless;
+}
+
+void RegisterModelWithoutFaces(uint32_t classId, DevelopsNothingFunction test)
+{
+    for (auto& entry : BenchFaceless()) {
+        if (entry.first == classId) {
+            entry.second = test;
+            return;
+        }
+    }
+    BenchFaceless().emplace_back(classId, test);
+}
+
+bool ModelHasNoFaces(Pattern& pattern)
+{
+    for (const auto& entry : BenchFaceless())
+        if (entry.first == pattern.ClassId())
+            return entry.second && entry.second(pattern);
+    return false;
+}
+
 double KnownSurfaceArea(Pattern& pattern)
 {
     for (const auto& entry : BenchSurfaces()) {

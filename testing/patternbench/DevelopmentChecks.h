@@ -46,6 +46,10 @@ double KnownSurfaceArea(Pattern& pattern);
 typedef bool (*DevelopsNothingFunction)(Pattern& pattern);
 void RegisterDevelopsNothing(uint32_t classId, DevelopsNothingFunction test);
 bool DevelopsNothing(Pattern& pattern);
+// Where a class's model has no faces by design (symbols, an empty
+// placeholder): true for those.
+void RegisterModelWithoutFaces(uint32_t classId, DevelopsNothingFunction test);
+bool ModelHasNoFaces(Pattern& pattern);
 
 // One edge of a part's outer contour: a run of Sections of one kind.
 struct PartEdge

@@ -3,6 +3,7 @@
 // and the grille never.
 #include "patterns/designitems/CADCStraight.h"
 #include "patterns/designitems/CADDamper.h"
+#include "patterns/designitems/CADFlex.h"
 #include "patterns/designitems/CADGrille.h"
 #include "patterns/designitems/CADStraight.h"
 #include "patterns/model/PatternClassTable.h"
@@ -33,4 +34,5 @@ void RegisterDesignItemsBenchPatterns(PatternClassTable&)
     RegisterDevelopsNothing(CADDamper::ClassIdValue, &DevelopsNeverAnything);
     RegisterDevelopsNothing(CADGrille::ClassIdValue, &DevelopsNeverAnything);
     RegisterDevelopsNothing(CADCStraight::ClassIdValue, &RoundItemDevelopsNothing);
+    RegisterDevelopsNothing(CADFlex::ClassIdValue, &DevelopsNeverAnything);
 }

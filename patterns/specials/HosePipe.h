@@ -1,0 +1,79 @@
+// HosePipe: a round flexible hose along a route of points, straight
+// between its nodes and turning through a circular bend at each inner node.
+// It has no flat parts; its length is given or follows from the route.
+#ifndef VOK_PATTERNS_SPECIALS_HOSEPIPE_H
+#define VOK_PATTERNS_SPECIALS_HOSEPIPE_H
+
+#include <cstdint>
+
+#include "core/DynArray.h"
+#include "core/DynPtrArray.h"
+#include "geometry/kernel/Point3D.h"
+#include "patterns/base/Pattern.h"
+#include "patterns/elements/BendArc.h"
+
+class Line3D;
+
+class HosePipe : public Pattern
+{
+public:
+    static constexpr uint32_t ClassIdValue = 1434;
+    static constexpr int32_t CurrentVersion = 6;
+    static constexpr double SideChoiceBase = 1000000.0;
+
+    explicit HosePipe(int32_t patternNumber = 0);
+    ~HosePipe() override;
+
+    uint32_t ClassId() const override { return ClassIdValue; }
+    int32_t GetCategory() override;
+    int32_t GetItemKind() override { return 9; }
+    int32_t GetCategory2() override;
+    void Calculate(int32_t mode) override;
+    void Develop() override;
+    int32_t CheckDims(int32_t mode) override;
+    // The centre line of the straights and bends with its two end markers.
+    void Build3D(Pattern3D* model) override;
+    void SetUpParameters() override;
+    void SetUpConnectors() override;
+    double GetLength() override { return GetDimValue(1); }
+    double GetCentreLineLength() override;
+    int32_t GetEndCode(int32_t) override { return 1; }
+    bool SetSizeByRole(int32_t role, double value, int32_t flag, int32_t mode) override;
+
+    void RebuildNodes();
+    void BuildPath();
+    double GetPathLength();
+    void TrimFromEnd(double amount);
+    // Option 7 or 8 as an offset scaled by the diameter and its side 0-5; a
+    // stored value that names no side is reset to side 0.
+    void GetSideOffset(int32_t option, Point3D& offset, int32_t& side);
+    // The n-th present bend or straight in slot order, with its slot; null
+    // when there are fewer.
+    BendArc* GetNthBend(int32_t n, int32_t* slot = nullptr);
+    Line3D* GetNthStraight(int32_t n, int32_t* slot = nullptr);
+    int32_t GetSlotCount() const { return straights.Count(); }
+    Line3D* StraightAt(int32_t slot);
+    BendArc* BendAt(int32_t slot);
+
+    DynPtrArray<Line3D> straights{true};
+    DynPtrArray<BendArc> bends{true};
+    double diameter = 0;
+    double length = 0;
+    double radiusValue = 0;
+    int32_t straightHose = 0;
+    DynArray<Point3D> nodes;
+    DynArray<double> nodeRadii;
+    Point3D straightDimOffset;
+    int32_t straightDimSide = 0;
+    Point3D centreDimOffset;
+    int32_t centreDimSide = 0;
+
+private:
+    void ClearPath();
+    void FitBend(int32_t node);
+    void JoinOverlappingBends(BendArc& first, BendArc& second, Point3D direction);
+    void TrimFromStart(double amount);
+    void ControlLength();
+};
+
+#endif
