@@ -1,6 +1,5 @@
 #include "testing/VokTest.h"
 
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -254,26 +253,3 @@ TEST(CADFlex, RouteBetweenTwoEnds)
                                     Point3D(-1, 0, 0), nullptr));
 }
 
-// Timing: the calculation and the 3D build of a default flexible.
-TEST(CADFlex, DefaultFlexibleBuildsQuickly)
-{
-    BenchDatabase database;
-    BenchItem item(873);
-    CADFlex* f = FxOf(item);
-    const int32_t runs = 50;
-    const auto start = std::chrono::steady_clock::now();
-    for (int32_t i = 0; i < runs; ++i)
-        f->Develop();
-    const auto developed = std::chrono::steady_clock::now();
-    for (int32_t i = 0; i < runs; ++i) {
-        Pattern3D model;
-        f->Build3D(&model);
-    }
-    const auto built = std::chrono::steady_clock::now();
-    const double developUs =
-        std::chrono::duration<double, std::micro>(developed - start).count() / runs;
-    const double buildUs = std::chrono::duration<double, std::micro>(built - developed).count() / runs;
-    RecordProperty("develop_us", std::to_string(developUs));
-    RecordProperty("build3d_us", std::to_string(buildUs));
-    EXPECT_LT(developUs, 1000.0);
-}

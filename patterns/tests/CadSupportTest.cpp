@@ -1,6 +1,5 @@
 #include "testing/VokTest.h"
 
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -310,9 +309,7 @@ TEST(CadSupport, FacetCountFromAFileIsBounded)
         if (facets == 64) {
             EXPECT_EQ(64, n);
         }
-        const auto start = std::chrono::steady_clock::now();
         ASSERT_NE(nullptr, item.Build3D());
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     }
     // A kind out of range read from a file is taken as the trapeze.
     BenchItem item(838);

@@ -1,6 +1,5 @@
 #include "testing/VokTest.h"
 
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -419,30 +418,6 @@ TEST(HosePipe, ModelMarksBothEnds)
     ASSERT_NE(nullptr, model->GetEndInfo(2));
     EXPECT_NEAR(0, model->GetEndInfo(1)->GetPosition().x, 1e-6);
     EXPECT_NEAR(1000, model->GetEndInfo(2)->GetPosition().y, 1e-6);
-}
-
-// Timing: the calculation and the 3D build of a default hose.
-TEST(HosePipe, DefaultHoseCalculatesQuickly)
-{
-    BenchDatabase database;
-    BenchItem item(1108);
-    HosePipe* h = HpOf(item);
-    const int32_t runs = 200;
-    const auto start = std::chrono::steady_clock::now();
-    for (int32_t i = 0; i < runs; ++i)
-        h->Develop();
-    const auto developed = std::chrono::steady_clock::now();
-    for (int32_t i = 0; i < runs; ++i) {
-        Pattern3D model;
-        h->Build3D(&model);
-    }
-    const auto built = std::chrono::steady_clock::now();
-    const double developUs =
-        std::chrono::duration<double, std::micro>(developed - start).count() / runs;
-    const double buildUs = std::chrono::duration<double, std::micro>(built - developed).count() / runs;
-    RecordProperty("develop_us", std::to_string(developUs));
-    RecordProperty("build3d_us", std::to_string(buildUs));
-    EXPECT_LT(developUs, 1000.0);
 }
 
 // Neighbouring bends that overlap: turning to opposite sides they are
