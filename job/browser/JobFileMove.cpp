@@ -91,7 +91,7 @@ JobMoveResult RelocateJobFile(const char16_t* jobPath, const char16_t* target,
     JobMoveResult result = JobMoved;
     if (!folder.empty() && !JobMoveMakeFolders(folder)) {
         result = JobMoveFailed;
-    } else if (!MoveFileExW(JobMoveW(from), JobMoveW(to), MOVEFILE_COPY_ALLOWED)) {
+    } else if (!MoveFileW(JobMoveW(from), JobMoveW(to))) {
         // A copy across drives that broke off may have left a part behind.
         if (GetFileAttributesW(JobMoveW(from)) != INVALID_FILE_ATTRIBUTES && !sameFile)
             DeleteFileW(JobMoveW(to));
