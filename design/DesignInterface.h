@@ -215,6 +215,9 @@ public:
     int32_t FillDesignObjectInJob(DesignObj* object, ManualNestJob* job, const Point3D* direction);
     // 1 when none of the object's items was in the job and it was filled.
     int32_t FillIfItemsMissing(DesignObj* object);
+    // The passes under the object's service (none without one), then its
+    // new items into the job and the node items named.
+    void FillAndHandOverItems(DesignObj* object);
     void FillPrePass(DesignObj* object, const SystemDef* systemDef);
     void FillNodeGroups(DesignObj* object, const SystemDef* systemDef,
                         DynPtrArray<LineNode>& nodes, bool eachNodeAlone);

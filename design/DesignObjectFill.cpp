@@ -24,6 +24,19 @@ void DesignInterface::FillDesignObjectAll(DesignObj* object)
     AddSectionItemsToJob(object);
 }
 
+void DesignInterface::FillAndHandOverItems(DesignObj* object)
+{
+    if (SetServiceFromDesignObject(object)) {
+        const SystemDef* systemDef = CurrentServiceTemplate();
+        FillPrePass(object, systemDef);
+        FillMainPass(object, systemDef);
+    }
+    AddNodeItemsToJob(object);
+    AddSectionItemsToJob(object);
+    for (int32_t i = 0; i < object->nodes.Count(); ++i)
+        NameExpansionItems(object, i, NodeList);
+}
+
 int32_t DesignInterface::FillDesignObjectInJob(DesignObj* object, ManualNestJob* job,
                                                const Point3D* direction)
 {
@@ -38,15 +51,7 @@ int32_t DesignInterface::FillDesignObjectInJob(DesignObj* object, ManualNestJob*
             *setting3 = 0;
     }
     batchFill = 1;
-    if (SetServiceFromDesignObject(object)) {
-        const SystemDef* systemDef = CurrentServiceTemplate();
-        FillPrePass(object, systemDef);
-        FillMainPass(object, systemDef);
-    }
-    AddNodeItemsToJob(object);
-    AddSectionItemsToJob(object);
-    for (int32_t i = 0; i < object->nodes.Count(); ++i)
-        NameExpansionItems(object, i, NodeList);
+    FillAndHandOverItems(object);
     jobOverride = nullptr;
     batchFill = 0;
     return 0;

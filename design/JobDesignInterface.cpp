@@ -183,13 +183,5 @@ void JobDesignInterface::FillDesignObject(DesignObj* object)
     PruneDesignObjectExpansions(object);
     RemoveNodeItems(object, nullptr);
     RemoveSectionItems(object, nullptr);
-    if (SetServiceFromDesignObject(object)) {
-        const SystemDef* systemDef = CurrentServiceTemplate();
-        FillPrePass(object, systemDef);
-        FillMainPass(object, systemDef);
-    }
-    AddNodeItemsToJob(object);
-    AddSectionItemsToJob(object);
-    for (int32_t i = 0; i < object->nodes.Count(); ++i)
-        NameExpansionItems(object, i, NodeList);
+    FillAndHandOverItems(object);
 }

@@ -86,9 +86,8 @@ DatabaseFolder::~DatabaseFolder()
     VokFile::DeleteTree(m_folder.c_str(), false);
 }
 
-std::string DatabaseFolder::Read(const char16_t* name) const
+std::string ReadFileText(const std::u16string& path)
 {
-    std::u16string path = Path(name);
     HANDLE h = CreateFileW(reinterpret_cast<const WCHAR*>(path.c_str()), GENERIC_READ,
                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
@@ -100,6 +99,11 @@ std::string DatabaseFolder::Read(const char16_t* name) const
         bytes.append(buffer, n);
     CloseHandle(h);
     return bytes;
+}
+
+std::string DatabaseFolder::Read(const char16_t* name) const
+{
+    return ReadFileText(Path(name));
 }
 
 void DatabaseFolder::Write(const char16_t* name, const std::string& bytes) const

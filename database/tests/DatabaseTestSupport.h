@@ -97,4 +97,7 @@ std::u16string IdText(int32_t id);
 // write failed.
 uint32_t StoreRoundTrip(Storable& source, Storable& target, int32_t version = 1);
 
+// A file's bytes, "<missing>" when it cannot be opened.
+std::string ReadFileText(const std::u16string& path);
+
 #endif

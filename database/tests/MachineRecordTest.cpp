@@ -6,13 +6,11 @@
 #include <windows.h>
 
 #include "core/Box2D.h"
-#include "core/ByteBuffer.h"
 #include "database/VokDatabase.h"
 #include "database/tests/DatabaseTestSupport.h"
 #include "database/tests/SettingsSandbox.h"
 #include "manufacture/machines/MachineInfo.h"
 #include "manufacture/machines/ToolInfo.h"
-#include "persist/StoreArchive.h"
 
 namespace {
 
@@ -22,29 +20,6 @@ std::vector<std::u16string> Texts(const DynPtrArray<VokText>& list)
     for (int32_t i = 0; i < list.Count(); ++i)
         out.push_back(list.Items()[i] ? Text(*list.Items()[i]) : u"<null>");
     return out;
-}
-
-std::string FileBytes(const VokText& path)
-{
-    HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(path.CStr()), GENERIC_READ, FILE_SHARE_READ,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return "<missing>";
-    std::string out;
-    char buffer[4096];
-    DWORD n = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &n, nullptr) && n > 0)
-        out.append(buffer, n);
-    CloseHandle(file);
-    return out;
-}
-
-bool CopyThroughStream(MachineInfo& from, MachineInfo& to)
-{
-    ByteBuffer bytes;
-    StoreArchive out(StoreArchive::Writing, 0, 0xFFFFFFFFu, nullptr, StoreArchive::TextModeDefault);
-    StoreArchive in(StoreArchive::Reading, 0, 0xFFFFFFFFu, nullptr, StoreArchive::TextModeDefault);
-    return out.WriteObjectToBuffer(&from, bytes) && in.ReadIntoObjectFromBuffer(&to, bytes);
 }
 
 } // namespace
@@ -82,7 +57,7 @@ TEST(MachineRecordTest, StoredFormKeepsTheMembers)
     machine.toolOrder.InsertAt(new VokText(u"CT1"), -1);
 
     MachineInfo read;
-    ASSERT_TRUE(CopyThroughStream(machine, read));
+    ASSERT_EQ(0u, StoreRoundTrip(machine, read));
     EXPECT_EQ(u"Guillotine", Text(read.name));
     EXPECT_EQ(MachineInfo::KindShear, read.kind);
     EXPECT_EQ(3000, read.tableWidth);
@@ -113,7 +88,7 @@ TEST(MachineRecordTest, StoredFormKeepsTheMembers)
 
     machine.kind = 7;
     MachineInfo odd;
-    ASSERT_TRUE(CopyThroughStream(machine, odd));
+    ASSERT_EQ(0u, StoreRoundTrip(machine, odd));
     EXPECT_EQ(MachineInfo::KindProfile, odd.kind);
 }
 
@@ -294,7 +269,7 @@ TEST(MachineRecordTest, FolderSaveLoadAndDamagedFiles)
     EXPECT_EQ(0, damaged->tableWidth);
     EXPECT_EQ(u"Laser", Text(damaged->name));
     EXPECT_FALSE(damaged->Save(false));
-    EXPECT_EQ(std::string("not a machine"), FileBytes(renamed + u"MACHINE.VOK"));
+    EXPECT_EQ(std::string("not a machine"), ReadFileText(Text(renamed + u"MACHINE.VOK")));
 }
 
 // Without the right to edit the database nothing is written.

@@ -34,31 +34,16 @@ VokText* EtdSetupCode(SetupInfo& setup, int32_t k)
 // The selected entry's text of a list; empty when none.
 VokText EtdSelectedText(ComboBox* box)
 {
-    VokText text;
-    if (!box || !box->Handle())
-        return text;
-    const int32_t selected = box->GetCurSel();
-    if (selected < 0)
-        return text;
-    WCHAR buffer[512] = {};
-    if (SendMessageW(box->Handle(), CB_GETLBTEXTLEN, selected, 0) < 511)
-        SendMessageW(box->Handle(), CB_GETLBTEXT, selected, reinterpret_cast<LPARAM>(buffer));
-    text.AssignStr(reinterpret_cast<const char16_t*>(buffer));
-    return text;
+    return box && box->Handle() ? box->GetItemText(-1) : VokText();
 }
 
 // The entry of the list whose text is the name, case ignored, else -1.
 int32_t EtdFindName(ComboBox* box, const VokText& name)
 {
     const int32_t n = box && box->Handle() ? box->GetCount() : 0;
-    for (int32_t i = 0; i < n; ++i) {
-        WCHAR buffer[512] = {};
-        if (SendMessageW(box->Handle(), CB_GETLBTEXTLEN, i, 0) >= 511)
-            continue;
-        SendMessageW(box->Handle(), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(buffer));
-        if (name.EqualsNoCase(reinterpret_cast<const char16_t*>(buffer)))
+    for (int32_t i = 0; i < n; ++i)
+        if (box->GetItemText(i).EqualsNoCase(name.CStr()))
             return i;
-    }
     return -1;
 }
 

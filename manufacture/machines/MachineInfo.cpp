@@ -78,21 +78,6 @@ void TransferColumns(StoreArchive& archive, DynPtrArray<CustomTakeOffInfo>& list
     }
 }
 
-void CopyColumns(DynPtrArray<CustomTakeOffInfo>& list, const DynPtrArray<CustomTakeOffInfo>& from)
-{
-    list.DeleteAll();
-    for (int32_t i = 0; i < from.Count(); ++i) {
-        const CustomTakeOffInfo* column = from.Items()[i];
-        if (!column)
-            continue;
-        CustomTakeOffInfo* copy = new (std::nothrow) CustomTakeOffInfo();
-        if (!copy)
-            break;
-        copy->Assign(*column);
-        list.InsertAt(copy, -1);
-    }
-}
-
 // "MACHINE.INF" and the tools' ".INF" files of old folders become ".VOK";
 // the path to read (the old name when the rename fails).
 VokText MigratedPath(const VokText& vokPath)
@@ -919,7 +904,8 @@ void MachineInfo::Assign(const MachineInfo& other)
                                     remnantXLate, remnantKeepY, remnantKeepX};
     const int32_t keptCircles[3] = {noTransitionLines, fullCircles, blockAtEnd};
 
-    // Everything stored, through the stored form; then the tools.
+    // Everything stored (columns, materials and stream-line settings among
+    // it), through the stored form; then the tools.
     ByteBuffer copy;
     StoreArchive out(StoreArchive::Writing, 0, 0xFFFFFFFFu, nullptr, StoreArchive::TextModeDefault);
     StoreArchive in(StoreArchive::Reading, 0, 0xFFFFFFFFu, nullptr, StoreArchive::TextModeDefault);
@@ -934,10 +920,6 @@ void MachineInfo::Assign(const MachineInfo& other)
     if (out.WriteObjectToBuffer(const_cast<MachineInfo*>(&other), copy))
         in.ReadIntoObjectFromBuffer(this, copy);
     postProcessor = keptPostProcessor;
-    CopyColumns(customOrder1, other.customOrder1);
-    CopyColumns(customOrder2, other.customOrder2);
-    materials.Assign(other.materials);
-    streamLine.Assign(other.streamLine);
     tools.DeleteAll();
     for (int32_t i = 0; i < other.tools.Count(); ++i) {
         const ToolInfo* tool = other.tools.Items()[i];

@@ -106,7 +106,8 @@ void RectBendKD::AddFaceHoles(int32_t face, double dx, double dy, int32_t mode)
             continue;
         const double x = hole->posX, y = hole->posY;
         // Mode 1: outside the end-2 heel extension; 2: inside it, turned
-        // back; 3: inside it, across the folded heel face.
+        // back; 3: inside it, across the folded heel face; 4: along a cheek
+        // drawn turned.
         if (mode == 1 && !(std::fabs(x) > heelExt2))
             continue;
         if ((mode == 2 || mode == 3) && !(std::fabs(x) < heelExt2))
@@ -121,6 +122,8 @@ void RectBendKD::AddFaceHoles(int32_t face, double dx, double dy, int32_t mode)
         } else if (mode == 3) {
             hx = dx + y;
             hy = dy - x;
+        } else if (mode == 4) {
+            hx = dx - x;
         }
         AddIslandToPart(island, hx, hy, 1);
         delete island;
@@ -279,16 +282,7 @@ void RectBendKD::DevelopFoldedCheeks()
 
     const double yc = (q4.Y() + q1.Y()) / 2;
     AddFaceHoles(0, (q4.X() + q3.X()) / 2, yc, 0);
-    // The second cheek is drawn turned: its holes run the other way.
-    for (int32_t k = 0; k < branches.Count(); ++k) {
-        HoleOnFlat* hole = branches.At(k);
-        if (!hole || hole->side != 2)
-            continue;
-        if (Island* island = hole->BuildIsland(0)) {
-            AddIslandToPart(island, (q2.X() + q1.X()) / 2 - hole->posX, hole->posY + yc, 1);
-            delete island;
-        }
-    }
+    AddFaceHoles(2, (q2.X() + q1.X()) / 2, yc, 4);
     AddFaceHoles(3, (q3.X() + q2.X()) / 2, yc, 3);
 
     // The two fold lines between the cheeks and the heel face.
