@@ -1,5 +1,6 @@
-// The item library's pieces: the folder layout record in its file and the
-// library entries (reading, pictures, renaming).
+// The item library's page view and its pieces: the folder layout record in
+// its file, the library entries (reading, pictures, renaming) and the view
+// of a folder driven under the X server.
 #include "job/tests/JobTestSupport.h"
 
 #include <windows.h>
@@ -10,16 +11,25 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/ShellTools.h"
 #include "core/UiText.h"
+#include "gui/dialogs/DialogFrame.h"
+#include "gui/dialogs/DialogTemplate.h"
 #include "gui/draw/BitmapDisplay.h"
 #include "gui/draw/wBitmap.h"
+#include "gui/window/StdSize.h"
+#include "gui/window/VokMessages.h"
 #include "item/ItemStruct.h"
 #include "job/document/JobClasses.h"
+#include "job/events/JobEvents.h"
+#include "job/itemlib/ItemFolder.h"
+#include "job/itemlib/PageView.h"
 #include "job/itemlib/PageViewInfo.h"
 #include "job/itemlib/PageViewItem.h"
 #include "persist/StoreArchive.h"
 #include "persist/VokFile.h"
 #include "reports/designers/ReportColumn.h"
+#include "testing/VokTestPicture.h"
 #include "testing/patternbench/PatternBench.h"
 
 namespace {
@@ -39,6 +49,35 @@ const char16_t* ItemLibraryTestText(int32_t id)
 POINT NoPlace()
 {
     return POINT{PageViewInfo::NoPosition, PageViewInfo::NoPosition};
+}
+
+void PumpFor(DWORD ms)
+{
+    const DWORD end = GetTickCount() + ms;
+    MSG msg;
+    do {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(5);
+    } while (GetTickCount() < end);
+}
+
+template <class Done> bool PumpUntil(Done done, DWORD ms)
+{
+    const DWORD end = GetTickCount() + ms;
+    MSG msg;
+    while (!done()) {
+        if (GetTickCount() > end)
+            return false;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(5);
+    }
+    return true;
 }
 
 // A picture file: a 64 x 64 square of one colour.
@@ -391,3 +430,332 @@ TEST_F(ItemLibraryTest, RenameOverALeftOverPictureReplacesIt)
     EXPECT_EQ(0, entry.picturePath.ComparePath(VokText((m_library + u"End.png").c_str()).CStr()));
 }
 
+TEST_F(ItemLibraryTest, ShortcutFollowsItsTargetAndKeepsTheLastRecordWhenItGoes)
+{
+    const std::u16string target = WriteItem(m_folder + u"Elsewhere.ITM", 77, u"");
+    const std::u16string link = m_library + u"Far.LNK";
+    {
+        ShellTools shell;
+        ASSERT_TRUE(shell.CreateShortcut(nullptr, VokText(target.c_str()).CStr(), u"",
+                                         VokText(link.c_str()).CStr()));
+    }
+    PageViewItem entry(nullptr, VokText(link.c_str()), 5, PageViewItem::KindShortcut,
+                       EntryRecord(u"Far.LNK"));
+    EXPECT_EQ(1, entry.Refresh());
+    EXPECT_EQ(0, entry.GetTargetPath().ComparePath(VokText(target.c_str()).CStr()));
+    ASSERT_NE(nullptr, entry.GetItem());
+    EXPECT_EQ(77, entry.GetItem()->cid);
+    EXPECT_EQ(VokText(u"Far"), entry.GetDisplayName());
+    // Not an item file: nothing to open for editing.
+    EXPECT_EQ(nullptr, entry.OpenForEdit(3));
+
+    DeleteFileW(reinterpret_cast<LPCWSTR>(target.c_str()));
+    EXPECT_EQ(1, entry.Refresh());
+    EXPECT_TRUE(entry.targetTime.IsNull());
+    ASSERT_NE(nullptr, entry.GetItem());
+    EXPECT_EQ(77, entry.GetItem()->cid);
+    Messages().clear();
+    EXPECT_EQ(0, entry.Edit(0, 0));
+    ASSERT_EQ(1u, Messages().size());
+    EXPECT_EQ(u'!', Messages()[0].back());
+}
+
+TEST_F(ItemLibraryTest, AnItemFileOpenedForEditIsLockedUntilSavedBack)
+{
+    const std::u16string file = WriteItem(m_library + u"Damper.ITM", 5, u"");
+    PageViewItem entry(nullptr, VokText(file.c_str()), 5, PageViewItem::KindItemFile,
+                       EntryRecord(u"Damper.ITM"));
+    entry.Refresh();
+    ItemStruct* record = entry.OpenForEdit(3);
+    ASSERT_NE(nullptr, record);
+    EXPECT_TRUE(Exists(m_library + u"Damper.LOK"));
+    record->cid = 6;
+    EXPECT_EQ(1, entry.SaveAndUnlock(record));
+    delete record;
+    EXPECT_FALSE(Exists(m_library + u"Damper.LOK"));
+    StampLater(file, 5);
+    entry.Refresh();
+    EXPECT_EQ(6, entry.GetItem()->cid);
+}
+
+// ---- the page view ---------------------------------------------------------------
+
+namespace {
+
+// The frame of the view: keeps the selection notices and adds an activated
+// item file to the job, as the main frame's item page does.
+class LibraryFrame : public DialogFrame
+{
+public:
+    explicit LibraryFrame(const DialogTemplate* dialogTemplate)
+        : DialogFrame(nullptr, dialogTemplate, false, false)
+    {
+        AddHandler(Bind(this, &LibraryFrame::OnNotice), PageView::MsgSelectionNotice);
+        AddHandler(Bind(this, &LibraryFrame::OnJobEvent), VokMsgJobEvent);
+    }
+    LRESULT OnNotice(const WinMessage& message)
+    {
+        notices.push_back(int(message.wParam));
+        return 1;
+    }
+    LRESULT OnJobEvent(const WinMessage& message)
+    {
+        JobEventInfo* event = reinterpret_cast<JobEventInfo*>(message.lParam);
+        if (event)
+            events.emplace_back(event);
+        return 1;
+    }
+    LRESULT OnActivated(const WinMessage&)
+    {
+        PageViewItem* entry = view ? view->GetSelectedEntry() : nullptr;
+        if (!entry || !entry->IsItemFile())
+            return 0;
+        JobAddItemFiles* event = new JobAddItemFiles();
+        event->paths.InsertAt(new VokText(entry->GetTargetPath()), -1);
+        PostJobEvent(this, event);
+        return 1;
+    }
+
+    PageView* view = nullptr;
+    std::vector<int> notices;
+    std::vector<std::unique_ptr<JobEventInfo>> events;
+};
+
+} // namespace
+
+class PageViewTest : public ItemLibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        ItemLibraryTest::SetUp();
+        m_template.Begin(WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 400, 240, u"Item library");
+        frame.reset(new LibraryFrame(&m_template));
+        frame->Run(false);
+        MoveWindow(frame->Handle(), 0, 0, 700, 420, TRUE);
+        folder.reset(new ItemFolder(u"Ducts", VokText(m_library.c_str()).CStr(), 1, nullptr));
+    }
+    void TearDown() override
+    {
+        delete view;
+        view = nullptr;
+        frame.reset();
+        ItemLibraryTest::TearDown();
+    }
+    PageView* MakeView(int32_t freePositions, int32_t showLocks)
+    {
+        view = new PageView(frame.get(), new SizeWithParent(0), WS_CHILD | WS_VISIBLE | LVS_ICON,
+                            7301, nullptr, 0, freePositions, 0, showLocks);
+        MoveWindow(view->Handle(), 0, 0, 680, 380, TRUE);
+        frame->view = view;
+        view->AddActivateHandler(Bind(frame.get(), &LibraryFrame::OnActivated));
+        return view;
+    }
+    bool WaitForPictures()
+    {
+        return PumpUntil([&] { return !view->IsPassRunning(); }, 10000);
+    }
+    int32_t RowOf(const char16_t* label)
+    {
+        for (int32_t row = 0; row < view->GetItemCount(); ++row)
+            if (view->Entry(row) && view->Entry(row)->text.EqualsExact(VokText(label)))
+                return row;
+        return -1;
+    }
+    POINT CentreOf(int32_t row)
+    {
+        RECT r = view->GetItemRect(row, LVIR_ICON);
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    void Click(int32_t row, bool twice)
+    {
+        const POINT at = CentreOf(row);
+        const LPARAM where = MAKELPARAM(at.x, at.y);
+        PostMessageW(view->Handle(), WM_MOUSEMOVE, 0, where);
+        PostMessageW(view->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, where);
+        PostMessageW(view->Handle(), WM_LBUTTONUP, 0, where);
+        if (twice) {
+            PostMessageW(view->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, where);
+            PostMessageW(view->Handle(), WM_LBUTTONUP, 0, where);
+        }
+        PumpFor(100);
+    }
+
+    DialogTemplate m_template;
+    std::unique_ptr<LibraryFrame> frame;
+    std::unique_ptr<ItemFolder> folder;
+    PageView* view = nullptr;
+};
+
+// The folder's entries come kind by kind with their pictures; clicking one
+// selects it, double-clicking an item file adds it to the job, and a file
+// put into the folder shows up by itself.
+TEST_F(PageViewTest, ListsTheFolderWithPicturesSelectsOpensAndFollowsTheFolder)
+{
+    WriteItem(m_library + u"A.ITM", 11, u"first");
+    ASSERT_TRUE(WritePicture(m_library + u"A.png", RGB(30, 90, 200)));
+    WriteItem(m_library + u"Target.ITM", 12, u"");
+    MakeFolder(m_library + u"C.COL");
+    MakeFolder(m_library + u"D.CAL");
+    WriteFile(m_library + u"X.COL", "a file, not a collection");
+    MakeFolder(m_library + u"Y.ITM");
+    WriteItem(m_library + u"H.ITM", 13, u"");
+    SetFileAttributesW(reinterpret_cast<LPCWSTR>((m_library + u"H.ITM").c_str()),
+                       FILE_ATTRIBUTE_HIDDEN);
+    {
+        ShellTools shell;
+        const VokText target((m_library + u"Target.ITM").c_str());
+        ASSERT_TRUE(shell.CreateShortcut(nullptr, target.CStr(), u"",
+                                         VokText((m_library + u"B.LNK").c_str()).CStr()));
+    }
+
+    MakeView(1, 1);
+    view->SetFolder(folder.get(), 1);
+    ASSERT_EQ(5, view->GetItemCount());
+    const char16_t* order[] = {u"C", u"A", u"Target", u"B", u"D"};
+    const int32_t kinds[] = {0, 1, 1, 2, 3};
+    for (int32_t row = 0; row < 5; ++row) {
+        EXPECT_EQ(VokText(order[row]), view->Entry(row)->text) << row;
+        EXPECT_EQ(kinds[row], view->Entry(row)->kind) << row;
+    }
+    ASSERT_TRUE(WaitForPictures());
+    EXPECT_GE(view->GetItemImage(RowOf(u"A")), view->FixedImageCount() + 1);
+    EXPECT_EQ(1, view->GetItemImage(RowOf(u"Target")));
+    EXPECT_EQ(0, view->GetItemImage(RowOf(u"C")));
+    EXPECT_EQ(3, view->GetItemImage(RowOf(u"D")));
+    PageViewItem* shortcut = view->Entry(RowOf(u"B"));
+    EXPECT_EQ(0, shortcut->GetTargetPath().ComparePath(
+                     VokText((m_library + u"Target.ITM").c_str()).CStr()));
+    ASSERT_NE(nullptr, shortcut->GetItem());
+    EXPECT_EQ(12, shortcut->GetItem()->cid);
+
+    Click(RowOf(u"A"), false);
+    ASSERT_EQ(1, view->GetSelectedCount());
+    EXPECT_EQ(RowOf(u"A"), view->GetSelectedIndex(0));
+    ASSERT_FALSE(frame->notices.empty());
+    EXPECT_EQ(1, frame->notices.back());
+
+    Click(RowOf(u"A"), true);
+    ASSERT_TRUE(PumpUntil([&] { return !frame->events.empty(); }, 3000));
+    JobAddItemFiles* added = static_cast<JobAddItemFiles*>(frame->events.back().get());
+    ASSERT_EQ(JobEventAddItemFiles, added->code);
+    ASSERT_EQ(1, added->paths.Count());
+    EXPECT_EQ(0, added->paths.At(0)->ComparePath(VokText((m_library + u"A.ITM").c_str()).CStr()));
+
+    UpdateWindow(frame->Handle());
+    PumpFor(100);
+    EXPECT_TRUE(VokTestWritePicture(frame->Handle(), "item-page-view.png"));
+
+    // A file saved into the folder from outside joins the list, selected.
+    WriteItem(m_library + u"E.ITM", 14, u"");
+    ASSERT_TRUE(PumpUntil([&] { return view->GetItemCount() == 6; }, 8000));
+    EXPECT_EQ(VokText(u"E"), view->Entry(5)->text);
+    ASSERT_EQ(1, view->GetSelectedCount());
+    EXPECT_EQ(5, view->GetSelectedIndex(0));
+
+    // Double-clicking a collection opens it.
+    Click(RowOf(u"C"), true);
+    const VokText opened((m_library + u"C.COL/").c_str());
+    EXPECT_EQ(0, view->GetFolderPath().ComparePath(opened.CStr()));
+    EXPECT_EQ(0, view->GetItemCount());
+    EXPECT_EQ(0, view->GoHome(0));
+    EXPECT_EQ(0, view->GoHome(1));
+    EXPECT_EQ(1, view->GoHome(0));
+    EXPECT_EQ(6, view->GetItemCount());
+}
+
+TEST_F(PageViewTest, SelectionSurvivesARefillAndVanishedEntriesAndLocksShow)
+{
+    WriteItem(m_library + u"P.ITM", 1, u"");
+    WriteItem(m_library + u"Q.ITM", 2, u"");
+    WriteItem(m_library + u"R.ITM", 3, u"");
+    MakeView(1, 1);
+    view->SetFolder(folder.get(), 1);
+    ASSERT_TRUE(WaitForPictures());
+    EXPECT_EQ(-1, view->GetLockMark(RowOf(u"P")));
+
+    view->SelectOnly(RowOf(u"Q"), false);
+    view->Refill(1);
+    ASSERT_EQ(1, view->GetSelectedCount());
+    EXPECT_EQ(RowOf(u"Q"), view->GetSelectedIndex(0));
+
+    WriteFile(m_library + u"P.LOK", "someone");
+    view->StartThumbnailPass(0);
+    ASSERT_TRUE(WaitForPictures());
+    EXPECT_EQ(0, view->GetLockMark(RowOf(u"P")));
+    EXPECT_EQ(0, view->GetTick(RowOf(u"P")));
+    DeleteFileW(reinterpret_cast<LPCWSTR>((m_library + u"P.LOK").c_str()));
+    view->StartThumbnailPass(0);
+    ASSERT_TRUE(WaitForPictures());
+    EXPECT_EQ(-1, view->GetLockMark(RowOf(u"P")));
+
+    // Selecting an entry deleted outside the program drops its row.
+    DeleteFileW(reinterpret_cast<LPCWSTR>((m_library + u"R.ITM").c_str()));
+    Click(RowOf(u"R"), false);
+    EXPECT_EQ(-1, RowOf(u"R"));
+    EXPECT_EQ(2, view->GetItemCount());
+
+    VokText name;
+    WriteItem(m_library + u"New Item.ITM", 4, u"");
+    WriteItem(m_library + u"New Item2.ITM", 5, u"");
+    view->MakeUniqueName(name, u".ITM");
+    EXPECT_EQ(VokText(u"New Item3"), name);
+
+    EXPECT_EQ(RowOf(u"Q"), view->FindEntry(u"q", 3, 0, -1));
+    EXPECT_EQ(RowOf(u"Q"), view->FindEntry(u"2", 39, 0, -1));
+    EXPECT_EQ(-1, view->FindEntry(u"2", 39, 0, RowOf(u"Q")));
+}
+
+// Leaving a folder writes its layout; coming back restores it. A layout
+// file that does not read is reported and left as it is.
+TEST_F(PageViewTest, LayoutIsKeptPerFolderAndADamagedFileIsNeverWrittenOver)
+{
+    WriteItem(m_library + u"P.ITM", 1, u"");
+    WriteItem(m_library + u"Q.ITM", 2, u"");
+    ItemFolder other(u"Other", VokText((m_folder + u"Other/").c_str()).CStr(), 1, nullptr);
+    MakeFolder(m_folder + u"Other/");
+
+    MakeView(1, 0);
+    view->SetFolder(folder.get(), 1);
+    WaitForPictures();
+    PostMessageW(view->Handle(), WM_COMMAND, PageView::CmdAutoArrange, 0);
+    PumpFor(50);
+    view->SetItemPosition(RowOf(u"Q"), POINT{300, 40});
+    PostMessageW(view->Handle(), WM_COMMAND, PageView::CmdReport, 0);
+    PumpFor(50);
+    view->SetFolder(&other, 1);
+    const std::u16string layoutFile = m_library + u"position.dat";
+    ASSERT_TRUE(Exists(layoutFile));
+    PageViewInfo stored;
+    ASSERT_EQ(PageViewInfo::ReadWhole, stored.ReadFile(VokText(layoutFile.c_str()).CStr()));
+    EXPECT_EQ(3, stored.viewMode);
+    EXPECT_EQ(0, stored.autoArrange);
+    ASSERT_EQ(2, stored.EntryCount());
+    EXPECT_GT(stored.columns.Count(), 0);
+
+    // Back in the folder: report view and the stored entries.
+    view->SetFolder(folder.get(), 1);
+    EXPECT_EQ(3, view->GetViewMode());
+    EXPECT_TRUE(view->Layout().Equals(stored));
+    view->SetFolder(&other, 1);
+
+    // Damaged: reported once, and the bytes stay as they were.
+    std::string bytes = ReadFile(layoutFile);
+    bytes.resize(bytes.size() - 12);
+    WriteFile(layoutFile, bytes);
+    Messages().clear();
+    view->SetFolder(folder.get(), 1);
+    EXPECT_EQ(1u, Messages().size());
+    EXPECT_TRUE(view->LayoutIsDamaged());
+    EXPECT_EQ(2, view->GetItemCount());
+    view->SetFolder(&other, 1);
+    EXPECT_EQ(bytes, ReadFile(layoutFile));
+
+    // Ordered mode too keeps its hands off it.
+    delete view;
+    view = nullptr;
+    MakeView(0, 0);
+    view->SetFolder(folder.get(), 1);
+    view->SetFolder(&other, 1);
+    EXPECT_EQ(bytes, ReadFile(layoutFile));
+}
