@@ -15,6 +15,7 @@
 #include "core/UiText.h"
 #include "gui/dialogs/DialogFrame.h"
 #include "gui/dialogs/DialogTemplate.h"
+#include "gui/tests/ModalSteps.h"
 #include "gui/draw/BitmapDisplay.h"
 #include "gui/draw/wBitmap.h"
 #include "gui/window/StdSize.h"
@@ -758,4 +759,35 @@ TEST_F(PageViewTest, LayoutIsKeptPerFolderAndADamagedFileIsNeverWrittenOver)
     view->SetFolder(folder.get(), 1);
     view->SetFolder(&other, 1);
     EXPECT_EQ(bytes, ReadFile(layoutFile));
+}
+
+// The properties of the selected item file open on its record under its
+// lock; Cancel leaves the file as it was and gives the lock back.
+TEST_F(PageViewTest, PropertiesOfTheSelectedItemLockItsFileAndCancelLeavesIt)
+{
+    const std::u16string file = WriteItem(m_library + u"Shoe.ITM", 21, u"S");
+    MakeView(1, 1);
+    view->SetFolder(folder.get(), 1);
+    ASSERT_TRUE(WaitForPictures());
+    const std::string before = ReadFile(file);
+    Click(RowOf(u"Shoe"), false);
+    ASSERT_EQ(1, view->GetSelectedCount());
+
+    bool lockedMeanwhile = false;
+    bool found = false;
+    ModalSteps steps({[&] {
+        HWND dialog = ModalSteps::FindDialogWithItem(IDCANCEL);
+        found = dialog && dialog != frame->Handle();
+        lockedMeanwhile = Exists(m_library + u"Shoe.LOK");
+        if (found)
+            ModalSteps::Click(dialog, IDCANCEL);
+    }});
+    SendMessageW(view->Handle(), WM_COMMAND, PageView::CmdProperties, 0);
+    EXPECT_FALSE(steps.Rescued());
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(lockedMeanwhile);
+    EXPECT_FALSE(Exists(m_library + u"Shoe.LOK"));
+    EXPECT_EQ(before, ReadFile(file));
+    // The pass runs again afterwards.
+    EXPECT_TRUE(WaitForPictures());
 }
