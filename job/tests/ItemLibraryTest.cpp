@@ -791,3 +791,25 @@ TEST_F(PageViewTest, PropertiesOfTheSelectedItemLockItsFileAndCancelLeavesIt)
     // The pass runs again afterwards.
     EXPECT_TRUE(WaitForPictures());
 }
+
+// The view commands switch the style; sorting by a column orders numbers
+// in names as numbers.
+TEST_F(PageViewTest, ViewCommandsSwitchTheStyleAndSortingIsNatural)
+{
+    for (const char16_t* name : {u"Bend1", u"Bend10", u"Bend2"})
+        WriteItem(m_library + name + u".ITM", 1, u"");
+    MakeView(1, 0);
+    view->SetFolder(folder.get(), 1);
+    ASSERT_TRUE(WaitForPictures());
+    const struct { int32_t command; int32_t mode; } cases[] = {
+        {PageView::CmdSmallIcons, 1}, {PageView::CmdList, 2}, {PageView::CmdReport, 3},
+        {PageView::CmdLargeIcons, 0}};
+    for (const auto& c : cases) {
+        SendMessageW(view->Handle(), WM_COMMAND, c.command, 0);
+        EXPECT_EQ(c.mode, view->GetViewMode()) << c.command;
+    }
+    SendMessageW(view->Handle(), WM_COMMAND, PageView::CmdSortFirst, 0);
+    const char16_t* sorted[] = {u"Bend1", u"Bend2", u"Bend10"};
+    for (int32_t row = 0; row < 3; ++row)
+        EXPECT_EQ(VokText(sorted[row]), view->Entry(row)->text) << row;
+}
