@@ -27,6 +27,8 @@
 #include "job/itemlib/PageView.h"
 #include "job/itemlib/PageViewInfo.h"
 #include "job/itemlib/PageViewItem.h"
+#include "app/ProductKey.h"
+#include "persist/RegistryKey.h"
 #include "persist/StoreArchive.h"
 #include "persist/VokFile.h"
 #include "reports/designers/ReportColumn.h"
@@ -812,4 +814,31 @@ TEST_F(PageViewTest, ViewCommandsSwitchTheStyleAndSortingIsNatural)
     const char16_t* sorted[] = {u"Bend1", u"Bend2", u"Bend10"};
     for (int32_t row = 0; row < 3; ++row)
         EXPECT_EQ(VokText(sorted[row]), view->Entry(row)->text) << row;
+}
+
+// With the per-user switch the control holds only the row count; the rows
+// and their pictures come just the same.
+TEST_F(PageViewTest, VirtualFoldersKeepTheRowsInTheView)
+{
+    {
+        RegistryKey key(GetProductRegistryKey(u"COMMON", true).CStr(), RegistryKey::ForWriting);
+        ASSERT_TRUE(key.SetDword(u"VirtualItemFolders", 1));
+    }
+    WriteItem(m_library + u"A.ITM", 1, u"");
+    ASSERT_TRUE(WritePicture(m_library + u"A.png", RGB(30, 90, 200)));
+    WriteItem(m_library + u"B.ITM", 2, u"");
+    MakeView(1, 0);
+    ASSERT_TRUE(view->IsVirtual());
+    view->SetFolder(folder.get(), 1);
+    ASSERT_EQ(2, view->GetItemCount());
+    EXPECT_EQ(2, ListView_GetItemCount(view->Handle()));
+    ASSERT_TRUE(WaitForPictures());
+    EXPECT_GE(view->GetItemImage(RowOf(u"A")), view->FixedImageCount() + 1);
+    EXPECT_EQ(1, view->GetItemImage(RowOf(u"B")));
+    EXPECT_EQ(VokText(u"B"), view->GetItemText(RowOf(u"B"), 0));
+
+    WriteItem(m_library + u"C.ITM", 3, u"");
+    view->Refill(0);
+    EXPECT_EQ(3, view->GetItemCount());
+    EXPECT_EQ(3, ListView_GetItemCount(view->Handle()));
 }
