@@ -72,9 +72,9 @@ void DefZoomPane::BindCommands(Window* window, bool bind)
 {
     for (int32_t id : kCommands) {
         if (bind)
-            window->AddCommandHandler(Bind(this, &DefZoomPane::OnZoomCommand), id, -1);
+            window->AddCommandHandler(Bind(this, &DefZoomPane::OnZoomCommand), id, 0);
         else
-            window->RemoveCommandHandler(Bind(this, &DefZoomPane::OnZoomCommand), id, -1);
+            window->RemoveCommandHandler(Bind(this, &DefZoomPane::OnZoomCommand), id, 0);
     }
 }
 
@@ -93,6 +93,8 @@ void DefZoomPane::SetContent(const Box2D& content, bool keepView, int32_t mx, in
     marginY = my;
     Refit();
     UpdateScrollBars(true);
+    // Bars that came or went changed the client area.
+    Refit();
     Invalidate(nullptr, true);
 }
 
@@ -144,9 +146,9 @@ bool DefZoomPane::ZoomToBox(const Box2D& requested)
     const IntRect content = mapping.BoxToDevice(contentBox, true);
     if (content.Width() > 2 && content.Height() > 2)
         viewBox = box;
-    else
-        Refit();
     UpdateScrollBars(true);
+    // Bars that came or went changed the client area.
+    Refit();
     if (display)
         display->EndPaint();
     Invalidate(nullptr, true);

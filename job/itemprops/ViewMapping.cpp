@@ -270,9 +270,11 @@ int32_t ViewMapping::BuildSectionLabels(Part* part, ItemStruct*, const Annotatio
             if (!section)
                 continue;
             AnnotationLabel* label = new AnnotationLabel(section);
-            if (section->HasSeam() && options.seamNumbers)
+            // An unnumbered edge (-1) shows no number.
+            const bool numbered = section->joinNumber >= 0;
+            if (section->HasSeam() && options.seamNumbers && numbered)
                 label->AddLineFormat(AnnotationLine::KindText, u"S%i", section->joinNumber);
-            if (section->HasConnector() && options.connectorNumbers)
+            if (section->HasConnector() && options.connectorNumbers && numbered)
                 label->AddLineFormat(AnnotationLine::KindText, u"C%i", section->joinNumber);
             if (options.sectionLengths && label->owner) {
                 double length = 0;

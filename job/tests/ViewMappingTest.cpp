@@ -7,6 +7,7 @@
 #include "core/ByteBuffer.h"
 #include "geometry/elements/LineDef.h"
 #include "geometry/flat/Island.h"
+#include "geometry/flat/Part.h"
 #include "geometry/flat/Section.h"
 #include "gui/draw/BitmapDisplay.h"
 #include "gui/draw/Display.h"
@@ -404,4 +405,45 @@ TEST(AnnotationOptionsTest, StoredValuesComeBackAndOlderStreamsKeepTheDefaults)
     EXPECT_EQ(5, copy.value18);
     std::unique_ptr<AnnotationOptions> clone(AnnotationOptions::Clone(written));
     EXPECT_EQ(7, clone->value17);
+}
+
+TEST(ViewMappingTest, SectionLabelsNameNumberedEdgesAndMergeEqualNeighbours)
+{
+    Part part;
+    Island* island = new Island(Island::Outer);
+    struct Edge {
+        int32_t kind, number;
+        double x1, y1, x2, y2;
+    };
+    const Edge edges[] = {
+        {Section::LongSeam, 1, 0, 0, 100, 0},       // two halves of seam 1: one label
+        {Section::LongSeam, 1, 100, 0, 200, 0},
+        {Section::EdgeConnector, 2, 200, 0, 200, 100},
+        {Section::LongSeam, -1, 200, 100, 0, 100},  // unnumbered: no label
+        {Section::Standard, 4, 0, 100, 0, 0},       // plain edge: no label
+    };
+    for (const Edge& e : edges) {
+        Section* s = LineSection(e.kind, e.x1, e.y1, e.x2, e.y2);
+        s->joinNumber = e.number;
+        island->sections.InsertAt(s, -1);
+    }
+    part.InsertIsland(island);
+    AnnotationOptions options;
+    ViewMapping m;
+    EXPECT_EQ(2, m.BuildSectionLabels(&part, nullptr, options, true));
+    ASSERT_EQ(2, m.LabelCount());
+    EXPECT_EQ(VokText(u"S1"), m.LabelAt(0)->LineAt(0)->text);
+    EXPECT_DOUBLE_EQ(100, m.LabelAt(0)->point.X());
+    EXPECT_EQ(VokText(u"C2"), m.LabelAt(1)->LineAt(0)->text);
+    // With lengths every edge has a label; unmerged, each half keeps its own.
+    m.ClearLabels();
+    options.sectionLengths = 1;
+    EXPECT_EQ(5, m.BuildSectionLabels(&part, nullptr, options, false));
+    EXPECT_EQ(2, m.LabelAt(0)->LineCount());
+    m.ClearLabels();
+    // Merged: the seam's halves add their lengths; the unnumbered seam and
+    // the plain edge keep a length line of their own.
+    EXPECT_EQ(4, m.BuildSectionLabels(&part, nullptr, options, true));
+    VokText merged(m.LabelAt(0)->LineAt(1)->text);
+    EXPECT_DOUBLE_EQ(200, merged.ParseLength(false, false, false));
 }

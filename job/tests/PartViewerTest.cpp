@@ -1,0 +1,363 @@
+#include "testing/VokTest.h"
+
+#include <windows.h>
+
+#include <cmath>
+
+#include "app/Application.h"
+#include "core/Box2D.h"
+#include "geometry/flat/Part.h"
+#include "gui/window/Pane.h"
+#include "gui/window/StdSize.h"
+#include "job/itemprops/DefinitionZoomPane.h"
+#include "job/itemprops/EdgeRuler.h"
+#include "job/itemprops/PartViewer.h"
+#include "patterns/base/Pattern.h"
+#include "testing/VokTestPicture.h"
+#include "testing/patternbench/PatternBench.h"
+
+namespace {
+
+void Pump(int32_t milliseconds = 30)
+{
+    const DWORD end = GetTickCount() + DWORD(milliseconds);
+    MSG msg;
+    do {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(1);
+    } while (GetTickCount() < end);
+}
+
+void Post(HWND window, UINT message, WPARAM wParam, int32_t x, int32_t y)
+{
+    PostMessageW(window, message, wParam, MAKELPARAM(x, y));
+    Pump();
+}
+
+void Click(HWND window, bool left, int32_t x, int32_t y)
+{
+    Post(window, left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, left ? MK_LBUTTON : MK_RBUTTON, x, y);
+    Post(window, left ? WM_LBUTTONUP : WM_RBUTTONUP, 0, x, y);
+}
+
+void Drag(HWND window, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    Post(window, WM_LBUTTONDOWN, MK_LBUTTON, x0, y0);
+    Post(window, WM_MOUSEMOVE, MK_LBUTTON, (x0 + x1) / 2, (y0 + y1) / 2);
+    Post(window, WM_MOUSEMOVE, MK_LBUTTON, x1, y1);
+    Post(window, WM_LBUTTONUP, 0, x1, y1);
+}
+
+class ZoomPaneFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!*Application::Instance()) {
+            app = new Application(GetModuleHandleW(nullptr), nullptr);
+            *Application::Instance() = app;
+        }
+        InstallPatternBench();
+        database = new BenchDatabase(false);
+        root = new Pane(nullptr, StdSize::FromRect({40, 40, 540, 440}), WS_POPUP | WS_VISIBLE, 0);
+        Pump();
+    }
+    void TearDown() override
+    {
+        delete root;
+        delete database;
+        if (app) {
+            *Application::Instance() = nullptr;
+            delete app;
+        }
+    }
+
+    Application* app = nullptr;
+    BenchDatabase* database = nullptr;
+    Pane* root = nullptr;
+};
+
+// A plain pane over a 1000 x 500 content box in a 400 x 300 client area.
+class BoxPaneFixture : public ZoomPaneFixture
+{
+protected:
+    void SetUp() override
+    {
+        ZoomPaneFixture::SetUp();
+        pane = new DefZoomPane(root, StdSize::FromRect({0, 0, 400, 300}), WS_CHILD | WS_VISIBLE, 0);
+        pane->SetContent(Box2D(0, 0, 1000, 500), false);
+        Pump();
+    }
+    DefZoomPane* pane = nullptr;
+};
+
+} // namespace
+
+TEST_F(BoxPaneFixture, ZoomBoxesAreOrderedAndRefusedWhenTheyMissTheContent)
+{
+    struct Case {
+        Box2D box;
+        bool taken;
+        Box2D view;   // the view box afterwards
+    };
+    const Box2D all(0, 0, 1000, 500);
+    const Case cases[] = {
+        {Box2D(1100, 0, 1200, 100), false, all},                  // wholly outside
+        {Box2D(1000, 0, 1100, 100), true, Box2D(1000, 0, 1100, 100)},  // edge to edge
+        {Box2D(300, 200, 100, 50), true, Box2D(100, 50, 300, 200)},    // corners swapped
+        {Box2D(-1e6, -1e6, 1e6, 1e6), true, all},                 // content would be 2 pixels: refused
+    };
+    for (const Case& c : cases) {
+        pane->ZoomToFit();
+        EXPECT_EQ(c.taken, pane->ZoomToBox(c.box)) << c.box.MinX();
+        const Box2D& v = pane->GetViewBox();
+        EXPECT_DOUBLE_EQ(c.view.MinX(), v.MinX()) << c.box.MinX();
+        EXPECT_DOUBLE_EQ(c.view.MaxY(), v.MaxY()) << c.box.MinX();
+    }
+    // A box shorter than the length tolerance grows by the tolerance.
+    pane->ZoomToBox(Box2D(500, 250, 500.0003, 250.0004));
+    EXPECT_NEAR(0.0015, std::hypot(pane->GetViewBox().Width(), pane->GetViewBox().Height()), 1e-9);
+    EXPECT_NEAR(500.00015, pane->GetViewBox().Centre().X(), 1e-9);
+}
+
+TEST_F(BoxPaneFixture, FactorZoomsAndCentringMoveTheViewByWholePixels)
+{
+    pane->ZoomIn(nullptr, 0.25);
+    EXPECT_DOUBLE_EQ(500, pane->GetViewBox().Width());
+    pane->ZoomOut(nullptr, 0.25);
+    EXPECT_DOUBLE_EQ(750, pane->GetViewBox().Width());
+    Pump();
+    const Point2D centre = pane->GetViewBox().Centre();
+    EXPECT_FALSE(pane->CentreOn(centre));
+    EXPECT_FALSE(pane->CentreOn(Point2D(1e7, 1e7)));
+    const double pixel = pane->Mapping().DeviceToLengthX(1);
+    EXPECT_TRUE(pane->CentreOn(Point2D(centre.X() + 10.3 * pixel, centre.Y())));
+    EXPECT_NEAR(centre.X() + 10 * pixel, pane->GetViewBox().Centre().X(), 1e-9);
+    // Less than half a pixel does not scroll.
+    EXPECT_EQ(0, pane->ScrollX(0.4 * pixel));
+    EXPECT_NEAR(-2 * pixel, pane->ScrollX(-2.2 * pixel), 1e-9);
+}
+
+TEST_F(BoxPaneFixture, RulersAndMarginsNarrowTheDrawRectangle)
+{
+    EXPECT_EQ(IntRect(0, 0, 400, 300), pane->GetDrawRect());
+    EXPECT_FALSE(pane->ShowRuler(0, 20));
+    EXPECT_FALSE(pane->ShowRuler(5, 20));
+    EXPECT_TRUE(pane->ShowRuler(2, -1));
+    EXPECT_EQ(32, pane->GetRuler(2)->GetThickness());
+    EXPECT_TRUE(pane->ShowRuler(2, 20));   // replaces the first
+    EXPECT_TRUE(pane->ShowRuler(1, 24));
+    EXPECT_EQ(IntRect(24, 20, 400, 300), pane->GetDrawRect());
+    pane->SetContent(Box2D(0, 0, 1000, 500), true, 300, 10);
+    // Margins wider than the room collapse to the midpoint line.
+    const IntRect r = pane->GetDrawRect();
+    const RECT client = pane->GetClientArea();
+    EXPECT_EQ(r.left, r.right);
+    EXPECT_EQ((24 + 300 + client.right - 300) / 2, r.left);
+    EXPECT_EQ(20 + 10, r.top);
+    EXPECT_EQ(2, pane->HideAllRulers());
+    EXPECT_FALSE(pane->HasRuler(2));
+}
+
+TEST_F(BoxPaneFixture, TickStepsSuitTheVisibleRange)
+{
+    struct Case {
+        double width;
+        double step;
+    };
+    const Case cases[] = {{250, 50}, {80, 10}, {15, 2}, {1000, 100}};
+    for (const Case& c : cases) {
+        // All of the content in view, no scroll bars: the client area spans the width.
+        pane->SetContent(Box2D(0, 0, c.width, c.width * 300 / 400), false);
+        Pump();
+        RulerScale& s = pane->HorizontalScale();
+        const double visible = s.VisibleEnd(*pane, 2) - s.VisibleStart(*pane, 2);
+        s.ComputeTicks(*pane, 2);
+        EXPECT_NEAR(c.width, visible, c.width * 0.02);
+        EXPECT_DOUBLE_EQ(c.step, s.step) << c.width;
+        EXPECT_LT(s.firstTick, s.lastTick);
+    }
+    // Snapping goes to the nearest tick; a scale without step has none.
+    RulerScale& s = pane->HorizontalScale();
+    EXPECT_DOUBLE_EQ(900, s.SnapToTick(940, *pane, 2));
+    RulerScale none;
+    EXPECT_EQ(RulerScale::NoValue, none.SnapToTick(10, *pane, 2));
+    pane->SetRulerKinds(RulerScale::KindPercent);
+    EXPECT_DOUBLE_EQ(100, pane->HorizontalScale().end);
+}
+
+TEST_F(BoxPaneFixture, HotKeysAreRegisteredOnceAndZoomFromTheKeyboard)
+{
+    const int32_t before = app ? app->HotKeyCount() : (*Application::Instance())->HotKeyCount();
+    pane->AttachCommands(root);
+    pane->AttachCommands(root);
+    Application* a = *Application::Instance();
+    EXPECT_EQ(before + 4, a->HotKeyCount());
+    pane->ZoomIn(nullptr, 0.25);
+    SetFocus(pane->Handle());
+    Post(pane->Handle(), WM_KEYDOWN, VK_F5, 0, 0);
+    Post(pane->Handle(), WM_KEYUP, VK_F5, 0, 0);
+    EXPECT_DOUBLE_EQ(1000, pane->GetViewBox().Width());
+    Post(pane->Handle(), WM_KEYDOWN, VK_F3, 0, 0);
+    Post(pane->Handle(), WM_KEYUP, VK_F3, 0, 0);
+    EXPECT_DOUBLE_EQ(500, pane->GetViewBox().Width());
+    pane->DetachCommands();
+    EXPECT_EQ(before, a->HotKeyCount());
+}
+
+// ---- the part viewer ----------------------------------------------------------------------
+
+namespace {
+
+class PartViewerFixture : public ZoomPaneFixture
+{
+protected:
+    void SetUp() override
+    {
+        ZoomPaneFixture::SetUp();
+        bend = new BenchItem(23);
+        ASSERT_TRUE(bend->IsMade());
+        bend->Check();
+        ASSERT_TRUE(bend->Develop());
+        Part* developed = bend->GetPattern()->parts->Items()[0];
+        ASSERT_NE(nullptr, developed);
+        viewer = new PartViewer(root, StdSize::FromRect({0, 0, 500, 400}), WS_CHILD | WS_VISIBLE,
+                                0, true, developed->Clone(0), true, true);
+        viewer->ShowRuler(2, 24);
+        viewer->ShowRuler(1, 24);
+        viewer->AttachCommands(root);
+        Pump(100);
+    }
+    void TearDown() override
+    {
+        if (viewer)
+            viewer->DetachCommands();
+        delete bend;
+        ZoomPaneFixture::TearDown();
+    }
+    HWND View() const { return viewer->Handle(); }
+    // The client point of a world point.
+    IntPoint At(const Point2D& p) { return viewer->Mapping().ToDevice(p); }
+
+    BenchItem* bend = nullptr;
+    PartViewer* viewer = nullptr;
+};
+
+} // namespace
+
+TEST_F(PartViewerFixture, ClicksBandsAndWheelZoomAsTheUserAsks)
+{
+    const Box2D whole = viewer->GetViewBox();
+    ASSERT_GT(whole.Width(), 0);
+    const Point2D centre = whole.Centre();
+    const IntPoint c = At(centre);
+
+    // A left click halves the view around the release point.
+    Click(View(), true, c.x, c.y);
+    EXPECT_NEAR(whole.Width() / 2, viewer->GetViewBox().Width(), 1e-6);
+    // A right click makes it half as large again.
+    Click(View(), false, c.x, c.y);
+    EXPECT_NEAR(whole.Width() * 0.75, viewer->GetViewBox().Width(), 1e-6);
+    // A drag of 8 pixels is still a click; 9 pixels zoom to the band.
+    Post(View(), WM_KEYDOWN, VK_F5, 0, 0);
+    Post(View(), WM_KEYUP, VK_F5, 0, 0);
+    EXPECT_NEAR(whole.Width(), viewer->GetViewBox().Width(), 1e-6);
+    Drag(View(), c.x, c.y, c.x + 8, c.y + 8);
+    EXPECT_NEAR(whole.Width() / 2, viewer->GetViewBox().Width(), 1e-6);
+    viewer->ZoomToFit();
+    Pump();
+    const IntPoint d = At(centre);
+    Drag(View(), d.x - 40, d.y - 30, d.x + 40, d.y + 30);
+    const Box2D banded = viewer->GetViewBox();
+    EXPECT_LT(banded.Width(), whole.Width() / 2);
+    EXPECT_NEAR(centre.X(), banded.Centre().X(), banded.Width() * 0.05);
+    EXPECT_FALSE(viewer->IsTracking());
+
+    // A right button while a left band is tracked is ignored.
+    viewer->ZoomToFit();
+    Pump();
+    const IntPoint e = At(centre);
+    Post(View(), WM_LBUTTONDOWN, MK_LBUTTON, e.x, e.y);
+    Post(View(), WM_RBUTTONDOWN, MK_RBUTTON | MK_LBUTTON, e.x, e.y);
+    Post(View(), WM_RBUTTONUP, MK_LBUTTON, e.x, e.y);
+    EXPECT_TRUE(viewer->IsTracking());
+    EXPECT_NEAR(whole.Width(), viewer->GetViewBox().Width(), 1e-6);
+    Post(View(), WM_LBUTTONUP, 0, e.x, e.y);
+    EXPECT_NEAR(whole.Width() / 2, viewer->GetViewBox().Width(), 1e-6);
+
+    // Ctrl and the wheel towards the user zoom in by a twentieth on each side.
+    const double before = viewer->GetViewBox().Width();
+    PostMessageW(View(), WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, WORD(-120)), MAKELPARAM(e.x, e.y));
+    Pump();
+    EXPECT_NEAR(before * 0.9, viewer->GetViewBox().Width(), 1e-6);
+}
+
+TEST_F(PartViewerFixture, ScrollBarsPanTheViewAndTheRulersFollow)
+{
+    const Box2D whole = viewer->GetContentBox();
+    viewer->ZoomIn(nullptr, 0.25);
+    Pump();
+    EdgeRuler* top = viewer->GetRuler(2);
+    ASSERT_NE(nullptr, top);
+    EXPECT_GT(top->MajorTickCount(), 0);
+    const double minX = viewer->GetViewBox().MinX();
+    const double firstTickBefore = viewer->HorizontalScale().firstTick;
+    // A page to the right moves the view right by whole pixels.
+    Post(View(), WM_HSCROLL, SB_PAGEDOWN, 0, 0);
+    Pump(60);
+    const double moved = viewer->GetViewBox().MinX() - minX;
+    EXPECT_GT(moved, viewer->GetViewBox().Width() * 0.4);
+    const double pixel = viewer->Mapping().DeviceToLengthX(1);
+    EXPECT_NEAR(0, std::remainder(moved / pixel, 1.0), 1e-6);
+    EXPECT_LE(viewer->GetViewBox().MaxX(), whole.MaxX() + pixel * 2);
+    // The top ruler was drawn again for the new view.
+    EXPECT_NE(firstTickBefore, viewer->HorizontalScale().firstTick);
+    // Down on the vertical bar shows lower values.
+    const double maxY = viewer->GetViewBox().MaxY();
+    Post(View(), WM_VSCROLL, SB_PAGEDOWN, 0, 0);
+    Pump(60);
+    EXPECT_LT(viewer->GetViewBox().MaxY(), maxY);
+    EXPECT_TRUE(VokTestWritePicture(root->Handle(), "part-viewer-scrolled.png"));
+}
+
+TEST_F(PartViewerFixture, ShowsTheDevelopedPartWithItsAngleLinesAndLabels)
+{
+    struct Case {
+        double direction, spread, alt;
+        int32_t lines;
+    };
+    const Case cases[] = {{0, 360, 360, 0}, {0, 0, 360, 1}, {30, 10, 360, 3}, {0, 360, 45, 1}};
+    for (const Case& c : cases) {
+        viewer->SetAngles(c.direction, c.spread, false);
+        viewer->SetAltAngle(c.alt, true);
+        UpdateWindow(View());
+        Pump();
+        EXPECT_EQ(c.lines, viewer->AngleLinesDrawn()) << c.spread << " " << c.alt;
+    }
+    // A line that misses the box is not drawn.
+    Point2D a, b;
+    const Box2D box(0, 0, 10, 10);
+    EXPECT_FALSE(viewer->AngleLine(45, Point2D(100, 0), box, a, b));
+    EXPECT_FALSE(viewer->AngleLine(90, Point2D(20, 5), box, a, b));
+    ASSERT_TRUE(viewer->AngleLine(45, Point2D(5, 5), box, a, b));
+    EXPECT_NEAR(0, a.X(), 1e-9);
+    EXPECT_NEAR(10, b.Y(), 1e-9);
+
+    // The part fills the draw rectangle: the picture is not empty.
+    const IntRect shown = viewer->Mapping().BoxToDevice(viewer->GetContentBox(), true);
+    const IntRect room = viewer->GetDrawRect();
+    EXPECT_TRUE(shown.Width() >= room.Width() - 2 || shown.Height() >= room.Height() - 2);
+    viewer->SetAngles(20, 15, true);
+    UpdateWindow(View());
+    Pump();
+    EXPECT_TRUE(VokTestWritePicture(root->Handle(), "part-viewer.png"));
+
+    // Handing over a part the viewer did not own gives it back.
+    Part* mine = bend->GetPattern()->parts->Items()[0]->Clone(0);
+    EXPECT_EQ(nullptr, viewer->SetPart(mine, false, nullptr, false, false));
+    EXPECT_EQ(mine, viewer->SetPart(nullptr, false, nullptr, false, false));
+    delete mine;
+}
