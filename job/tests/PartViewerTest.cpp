@@ -6,7 +6,10 @@
 
 #include "app/Application.h"
 #include "core/Box2D.h"
+#include "geometry/elements/LineDef.h"
+#include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
+#include "geometry/flat/Section.h"
 #include "gui/window/Pane.h"
 #include "gui/window/StdSize.h"
 #include "job/itemprops/DefinitionZoomPane.h"
@@ -208,6 +211,45 @@ TEST_F(BoxPaneFixture, HotKeysAreRegisteredOnceAndZoomFromTheKeyboard)
     EXPECT_EQ(before, a->HotKeyCount());
 }
 
+TEST_F(BoxPaneFixture, RulerMinorTicksFollowTheSpacingOfTheMajorOnes)
+{
+    struct Case {
+        int32_t paneWidth;
+        double contentWidth;
+        int32_t minorPerMajor;
+    };
+    const Case cases[] = {
+        {400, 1000, 4},   // ten steps of 100: 40 pixels apart
+        {400, 250, 9},    // five steps of 50: 80 pixels apart, with the half mark
+        {250, 1000, 0},   // 25 pixels apart: no minor ticks
+    };
+    pane->ShowRuler(2, 24);
+    for (const Case& c : cases) {
+        SetWindowPos(pane->Handle(), nullptr, 0, 0, c.paneWidth, 300, SWP_NOMOVE | SWP_NOZORDER);
+        pane->SetContent(Box2D(0, 0, c.contentWidth, 10), false);
+        Pump();
+        EdgeRuler* top = pane->GetRuler(2);
+        top->Invalidate(nullptr, true);
+        UpdateWindow(top->Handle());
+        ASSERT_GT(top->MajorTickCount(), 0) << c.contentWidth;
+        EXPECT_EQ(top->MajorTickCount() * c.minorPerMajor, top->MinorTickCount())
+            << c.paneWidth << " " << c.contentWidth;
+        // The top ruler's values never start above it.
+        EXPECT_GE(top->LastTextY(), 0);
+    }
+    // No scale: no ticks and no grid lines.
+    pane->SetGrid(true);
+    EXPECT_GT(pane->DrawGrid(), 0);
+    pane->SetRulerKinds(RulerScale::KindNone);
+    EdgeRuler* top = pane->GetRuler(2);
+    UpdateWindow(top->Handle());
+    EXPECT_EQ(0, top->MajorTickCount());
+    EXPECT_EQ(0, pane->DrawGrid());
+    pane->SetRulerKinds(RulerScale::KindCoordinates);
+    pane->SetGrid(false);
+    EXPECT_EQ(0, pane->DrawGrid());
+}
+
 // ---- the part viewer ----------------------------------------------------------------------
 
 namespace {
@@ -360,4 +402,61 @@ TEST_F(PartViewerFixture, ShowsTheDevelopedPartWithItsAngleLinesAndLabels)
     EXPECT_EQ(nullptr, viewer->SetPart(mine, false, nullptr, false, false));
     EXPECT_EQ(mine, viewer->SetPart(nullptr, false, nullptr, false, false));
     delete mine;
+}
+
+namespace {
+
+// A 200 x 100 rectangle whose bottom edge is seam 1.
+Part* SeamedRectangle()
+{
+    Part* part = new Part();
+    Island* island = new Island(Island::Outer);
+    const double corners[5][2] = {{0, 0}, {200, 0}, {200, 100}, {0, 100}, {0, 0}};
+    for (int32_t i = 0; i < 4; ++i) {
+        Section* s = new Section(u"", 0);
+        if (i == 0) {
+            s->joinKind = Section::LongSeam;
+            s->joinNumber = 1;
+        }
+        s->InsertElement(new LineDef(corners[i][0], corners[i][1], corners[i + 1][0],
+                                     corners[i + 1][1], 0));
+        island->sections.InsertAt(s, -1);
+    }
+    part->InsertIsland(island);
+    return part;
+}
+
+} // namespace
+
+TEST_F(ZoomPaneFixture, LabelsWidenTheViewersMarginsWhenThereIsRoom)
+{
+    struct Case {
+        int32_t width, height;
+        bool names;
+        bool inset;
+    };
+    const Case cases[] = {{400, 300, false, true}, {400, 300, true, true}, {30, 20, true, false}};
+    int32_t widths[2] = {0, 0};
+    for (const Case& c : cases) {
+        PartViewer* viewer = new PartViewer(root, StdSize::FromRect({0, 0, c.width, c.height}),
+                                            WS_CHILD | WS_VISIBLE, 0, false, nullptr, false, false);
+        viewer->Options().seamNames = c.names ? 1 : 0;
+        viewer->SetPart(SeamedRectangle(), true, nullptr, false, false);
+        Pump();
+        EXPECT_EQ(1, viewer->Mapping().LabelCount());
+        EXPECT_GT(viewer->LabelMarginX(), 8);
+        widths[c.names ? 1 : 0] = viewer->LabelMarginX();
+        const RECT client = viewer->GetClientArea();
+        const IntRect r = viewer->GetDrawRect();
+        EXPECT_EQ(c.inset ? viewer->LabelMarginX() : 0, r.left - client.left) << c.width;
+        EXPECT_EQ(c.inset ? viewer->LabelMarginY() : 0, r.top - client.top) << c.width;
+        // Without labels the margins go back to the defaults.
+        viewer->SetAnnotate(false);
+        viewer->SetPart(SeamedRectangle(), true, nullptr, false, false);
+        EXPECT_EQ(8, viewer->LabelMarginX());
+        EXPECT_EQ(0, viewer->Mapping().LabelCount());
+        delete viewer;
+    }
+    // Names need room for "XXXXXXXX", values for "XXX.X".
+    EXPECT_GT(widths[1], widths[0]);
 }
