@@ -7,6 +7,7 @@
 #include "core/VokMath.h"
 #include "database/ColourInfo.h"
 #include "database/VokDatabase.h"
+#include "geometry/elements/Def.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/StoredPart.h"
@@ -483,4 +484,72 @@ LRESULT PartViewer::OnButtonUp(const WinMessage& message)
             ZoomOut(&p, ClickZoom);
     }
     return 1;
+}
+
+// ---- PartViewerWithOversize ---------------------------------------------------------------
+
+PartViewerWithOversize::PartViewerWithOversize(Window* parent, StdSize* sizer, uint32_t style,
+                                               uint32_t extendedStyle,
+                                               const DynPtrArray<Part>& list, ItemStruct* itemIn,
+                                               int32_t startIndex, bool showLines)
+    : PartViewer(parent, sizer, style, extendedStyle, true, nullptr, false, false),
+      item(itemIn), showSplitLines(showLines ? 1 : 0)
+{
+    parts.Assign(list);
+    ShowPart(startIndex, false);
+}
+
+PartViewerWithOversize::~PartViewerWithOversize()
+{
+    splitLines.DeleteAll();
+    parts.Clear();
+}
+
+void PartViewerWithOversize::ShowPart(int32_t at, bool keepView)
+{
+    index = at;
+    splitLines.DeleteAll();
+    if (parts.Count() == 0)
+        return;
+    Part* entry = at >= 0 && at < parts.Count() ? parts.Items()[at] : nullptr;
+    Part* copyOf = entry ? entry->Clone(0) : nullptr;
+    SetPart(copyOf, copyOf != nullptr, copyOf ? item : nullptr, keepView, true);
+}
+
+void PartViewerWithOversize::NextPart(bool keepView)
+{
+    const int32_t n = parts.Count();
+    if (n > 0)
+        ShowPart(index + 1 >= n || index < 0 ? 0 : index + 1, keepView);
+}
+
+void PartViewerWithOversize::PrevPart(bool keepView)
+{
+    const int32_t n = parts.Count();
+    if (n > 0)
+        ShowPart(index <= 0 || index >= n ? n - 1 : index - 1, keepView);
+}
+
+LRESULT PartViewerWithOversize::OnPaint(const WinMessage& message)
+{
+    Display* display = GetDisplay();
+    if (display) {
+        display->BeginPaint();
+        display->SetBkColour(ViewerColour(u"NC_SH"));
+        if (splitLines.Count() > 0) {
+            wPen dotted(ViewerColour(u"PC_SL"), PS_DOT, 1);
+            display->PushPen(&dotted);
+            for (int32_t i = 0; i < splitLines.Count(); ++i)
+                mapping.DrawObject(splitLines.Items()[i]);
+            display->PopPen();
+        }
+        if (HasGrid()) {
+            wPen grid(ViewerColour(u"PC_GR"));
+            display->PushPen(&grid);
+            DrawGrid();
+            display->PopPen();
+        }
+        display->EndPaint();
+    }
+    return PartViewer::OnPaint(message);
 }

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 
+#include "core/DynPtrArray.h"
 #include "core/RGBColour.h"
 #include "job/itemprops/AnnotationLabels.h"
 #include "job/itemprops/DefinitionZoomPane.h"
 
+class Def;
 class ItemStruct;
 class Part;
 class StoredPart;
@@ -108,6 +110,34 @@ private:
     AnnotationOptions options;
     int32_t annotate = 1;
     int32_t angleLinesDrawn = 0;
+};
+
+// PartViewerWithOversize: a part viewer that steps through a list of parts
+// (the caller's), showing a copy of one at a time.
+class PartViewerWithOversize : public PartViewer
+{
+public:
+    PartViewerWithOversize(Window* parent, StdSize* sizer, uint32_t style,
+                           uint32_t extendedStyle, const DynPtrArray<Part>& parts,
+                           ItemStruct* item, int32_t startIndex, bool showSplitLines);
+    ~PartViewerWithOversize() override;
+
+    // An index outside the list shows no part.
+    void ShowPart(int32_t index, bool keepView);
+    // Round the list: after the last comes the first, before the first the last.
+    void NextPart(bool keepView);
+    void PrevPart(bool keepView);
+    int32_t GetIndex() const { return index; }
+    int32_t GetCount() const { return parts.Count(); }
+
+    LRESULT OnPaint(const WinMessage& message) override;
+
+private:
+    int32_t index = -1;
+    DynPtrArray<Def> splitLines{true};
+    DynPtrArray<Part> parts;
+    ItemStruct* item = nullptr;
+    int32_t showSplitLines = 0;
 };
 
 #endif

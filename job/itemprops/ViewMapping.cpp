@@ -9,6 +9,7 @@
 #include "geometry/elements/ElementCursor.h"
 #include "geometry/flat/BendingInfo.h"
 #include "geometry/flat/Island.h"
+#include "geometry/flat/Nest.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/Section.h"
 #include "gui/draw/Display.h"
@@ -234,6 +235,17 @@ void ViewMapping::DrawDirectionArrow(Island* island, double distance, double siz
         }
         along -= l;
     } while (!walk.Next());
+}
+
+void ViewMapping::DrawNestArrows(Nest* nest, double distance, double size)
+{
+    if (!display || !nest)
+        return;
+    for (int32_t p = 0; p < nest->GetCount(); ++p) {
+        Part* part = nest->PartAt(p);
+        for (int32_t i = 0; part && i < part->Count(); ++i)
+            DrawDirectionArrow(part->IslandAt(i), distance, size);
+    }
 }
 
 void ViewMapping::DrawPart(Part* part)

@@ -19,6 +19,7 @@ class Def;
 class Display;
 class Island;
 class ItemStruct;
+class Nest;
 class Part;
 
 class ViewMapping : public DefDrawContext
@@ -58,6 +59,8 @@ public:
     // False when the element gives no piece at the distance.
     bool DrawArrowHead(Def* element, double distance, bool reverse, double sizeMm);
     void DrawDirectionArrow(Island* island, double distanceMm, double sizeMm);
+    // A direction arrow on every island of every part of the nest.
+    void DrawNestArrows(Nest* nest, double distanceMm, double sizeMm);
     void DrawPart(Part* part);
     void DrawObject(Def* element);
 

@@ -460,3 +460,42 @@ TEST_F(ZoomPaneFixture, LabelsWidenTheViewersMarginsWhenThereIsRoom)
     // Names need room for "XXXXXXXX", values for "XXX.X".
     EXPECT_GT(widths[1], widths[0]);
 }
+
+TEST_F(ZoomPaneFixture, OversizeViewerStepsRoundItsListOfParts)
+{
+    DynPtrArray<Part> list(true);
+    for (int32_t i = 0; i < 3; ++i) {
+        Part* p = SeamedRectangle();
+        p->Scale(1 + i, 1, false);   // 200, 400 and 600 wide
+        list.InsertAt(p, -1);
+    }
+    PartViewerWithOversize* viewer = new PartViewerWithOversize(
+        root, StdSize::FromRect({0, 0, 400, 300}), WS_CHILD | WS_VISIBLE, 0, list, nullptr, 2,
+        false);
+    auto width = [&] {
+        return viewer->GetPart() ? viewer->GetContentBox().Width() : 0.0;
+    };
+    EXPECT_EQ(2, viewer->GetIndex());
+    EXPECT_DOUBLE_EQ(600, width());
+    // A copy is shown, not the caller's part.
+    EXPECT_NE(list.Items()[2], viewer->GetPart());
+    viewer->NextPart(false);
+    EXPECT_EQ(0, viewer->GetIndex());
+    EXPECT_DOUBLE_EQ(200, width());
+    viewer->PrevPart(false);
+    EXPECT_EQ(2, viewer->GetIndex());
+    viewer->PrevPart(false);
+    EXPECT_EQ(1, viewer->GetIndex());
+    EXPECT_DOUBLE_EQ(400, width());
+    // An index outside the list shows no part; Next from there starts again.
+    viewer->ShowPart(7, false);
+    EXPECT_EQ(nullptr, viewer->GetPart());
+    viewer->NextPart(false);
+    EXPECT_EQ(0, viewer->GetIndex());
+    UpdateWindow(viewer->Handle());
+    delete viewer;
+    // The list's parts stay the caller's.
+    EXPECT_EQ(3, list.Count());
+    Box2D b;
+    EXPECT_DOUBLE_EQ(600, list.Items()[2]->GetBounds(b, 751).Width());
+}

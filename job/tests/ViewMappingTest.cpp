@@ -7,6 +7,7 @@
 #include "core/ByteBuffer.h"
 #include "geometry/elements/LineDef.h"
 #include "geometry/flat/Island.h"
+#include "geometry/flat/Nest.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/Section.h"
 #include "gui/draw/BitmapDisplay.h"
@@ -230,6 +231,31 @@ TEST(ViewMappingTest, DirectionArrowsSkipNoToolIslandsAndDistancesPastTheEnd)
             EXPECT_GT(s.DarkNear(10 + 30, 20, 2), 0);
         }
     }
+}
+
+TEST(ViewMappingTest, NestArrowsGoOnEveryIslandThatHasATool)
+{
+    Surface s(120, 60);
+    ViewMapping m;
+    m.Fit(s.bitmap, IntRect(10, 0, 110, 60), Box2D(0, -10, 100, 50));
+    Nest nest;
+    Part* part = new Part();
+    const struct {
+        const char16_t* tool;
+        double y;
+    } islands[] = {{u"PLASMA", 0}, {u"NT0", 40}};
+    for (const auto& i : islands) {
+        Island* island = new Island(Island::Outer);
+        Section* section = LineSection(Section::Standard, 0, i.y, 100, i.y);
+        section->ToolName(0) = i.tool;
+        island->sections.InsertAt(section, -1);
+        part->InsertIsland(island);
+    }
+    nest.AddPart(part);
+    m.DrawNestArrows(&nest, 30, 5);
+    const IntPoint cut = m.ToDevice(30, 0), none = m.ToDevice(30, 40);
+    EXPECT_GT(s.DarkNear(cut.x, cut.y, 3), 0);
+    EXPECT_EQ(0, s.DarkNear(none.x, none.y, 6));
 }
 
 TEST(ViewMappingTest, TextAlignmentsPlaceTheTextAroundThePoint)
