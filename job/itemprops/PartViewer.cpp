@@ -11,6 +11,7 @@
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/StoredPart.h"
+#include "item/ItemStruct.h"
 #include "gui/draw/Display.h"
 #include "gui/draw/ResourceRef.h"
 #include "gui/draw/wBitmap.h"
@@ -171,7 +172,8 @@ bool PartViewer::SetStoredPart(StoredPart* stored, bool keepView, bool prepare)
         (void)previous;
         return false;
     }
-    makeCopy = 1;
+    // Items of category bit 0 show their part without a processed copy.
+    makeCopy = stored->item ? (stored->item->categoryFlags & 1) == 0 : 1;
     direction = stored->fixedAngle;
     spread = stored->angleFreedom;
     altAngle = stored->nestAngle;
