@@ -207,8 +207,51 @@ TEST_F(BoxPaneFixture, HotKeysAreRegisteredOnceAndZoomFromTheKeyboard)
     Post(pane->Handle(), WM_KEYDOWN, VK_F3, 0, 0);
     Post(pane->Handle(), WM_KEYUP, VK_F3, 0, 0);
     EXPECT_DOUBLE_EQ(500, pane->GetViewBox().Width());
+    // F2 centres the view on the world point under the mouse.
+    const IntPoint target(300, 100);
+    const Point2D aimed = pane->Mapping().ToWorld(target);
+    const POINT screen = pane->ClientToScreen(POINT{target.x, target.y});
+    SetCursorPos(screen.x, screen.y);
+    Post(pane->Handle(), WM_KEYDOWN, VK_F2, 0, 0);
+    Post(pane->Handle(), WM_KEYUP, VK_F2, 0, 0);
+    const double pixel = std::fabs(pane->Mapping().DeviceToLengthX(1));
+    EXPECT_NEAR(aimed.X(), pane->GetViewBox().Centre().X(), pixel);
+    EXPECT_NEAR(aimed.Y(), pane->GetViewBox().Centre().Y(), pixel);
     pane->DetachCommands();
     EXPECT_EQ(before, a->HotKeyCount());
+    // Detached: the keys do nothing more.
+    const double width = pane->GetViewBox().Width();
+    Post(pane->Handle(), WM_KEYDOWN, VK_F3, 0, 0);
+    Post(pane->Handle(), WM_KEYUP, VK_F3, 0, 0);
+    EXPECT_DOUBLE_EQ(width, pane->GetViewBox().Width());
+}
+
+TEST_F(BoxPaneFixture, ScrollBarLinesCarryWhatWholePixelsDidNotDeliver)
+{
+    pane->ZoomIn(nullptr, 0.25);
+    Pump();
+    const double start = pane->GetViewBox().MinX();
+    const double pixel = std::fabs(pane->Mapping().DeviceToLengthX(1));
+    // One line of the bar is one 64000th of the content's width per unit
+    // of the bar: 1000 / 64000 * 64 = 1 world unit, less than two pixels.
+    ASSERT_LT(1.0, 2 * pixel);
+    for (int32_t i = 0; i < 10; ++i)
+        Post(pane->Handle(), WM_HSCROLL, SB_LINEDOWN, 0, 0);
+    // Whole pixels only, and no more than a pixel from the ten units asked.
+    const double moved = pane->GetViewBox().MinX() - start;
+    EXPECT_NEAR(10, moved, pixel);
+    EXPECT_NEAR(0, std::remainder(moved / pixel, 1.0), 1e-6);
+}
+
+TEST_F(BoxPaneFixture, ThePictureFollowsTheSizeOfThePane)
+{
+    const IntRect before = pane->Mapping().BoxToDevice(pane->GetViewBox(), false);
+    EXPECT_NEAR(400, before.Width(), 1);
+    SetWindowPos(pane->Handle(), nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER);
+    Pump(60);
+    const IntRect after = pane->Mapping().BoxToDevice(pane->GetViewBox(), false);
+    EXPECT_NEAR(200, after.Width(), 1);
+    EXPECT_NEAR(0, after.left, 1);
 }
 
 TEST_F(BoxPaneFixture, RulerMinorTicksFollowTheSpacingOfTheMajorOnes)
