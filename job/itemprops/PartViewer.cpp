@@ -99,6 +99,8 @@ PartViewer::~PartViewer()
     part = nullptr;
     delete copy;
     copy = nullptr;
+    delete insulation;
+    insulation = nullptr;
     if (ownsBitmap)
         delete bitmap;
     bitmap = nullptr;
@@ -115,6 +117,9 @@ Part* PartViewer::SetPart(Part* partIn, bool owns, ItemStruct* item, bool keepVi
         previous = part;
     delete copy;
     copy = nullptr;
+    delete insulation;
+    insulation = nullptr;
+    hasInsulation = 0;
     part = partIn;
     ownsPart = partIn && owns ? 1 : 0;
     if (makeCopy && part) {
@@ -128,9 +133,20 @@ Part* PartViewer::SetPart(Part* partIn, bool owns, ItemStruct* item, bool keepVi
                 copy->ResetLeads();
         }
     }
+    if (item && part && makeCopy && !part->IsInsulationPart() && item->insulation.IsSet()) {
+        // The insulation routine itself decides whether the part is of the
+        // insulated skin.
+        insulation = part->Clone(0);
+        if (insulation && item->insulation.MakeInsulationPart(*item, *insulation, true)) {
+            hasInsulation = 1;
+        } else {
+            delete insulation;
+            insulation = nullptr;
+        }
+    }
     Box2D content;
     bool any = false;
-    for (Part* p : {part, copy}) {
+    for (Part* p : {part, copy, insulation}) {
         if (!p)
             continue;
         Box2D b;
@@ -258,6 +274,9 @@ void PartViewer::ClearParts()
     ownsPart = 0;
     delete copy;
     copy = nullptr;
+    delete insulation;
+    insulation = nullptr;
+    hasInsulation = 0;
 }
 
 IntRect PartViewer::GetDrawRect()
@@ -320,6 +339,12 @@ void PartViewer::DrawContent(const Box2D& clip)
         } else {
             copy->DrawWith(mapping, &clip, table, 1, 1, 1025);
         }
+    }
+    if (insulation) {
+        wPen pen(ViewerColour(u"PSK_INSUL"));
+        display->PushPen(&pen);
+        insulation->DrawWith(mapping, &clip, nullptr, 1, 1, 1025);
+        display->PopPen();
     }
     if (showAngleLines && (part || copy)) {
         if (spread != 360) {

@@ -52,6 +52,9 @@ public:
     void ClearParts();
     Part* GetPart() const { return part; }
     Part* GetShownPart() const { return copy ? copy : part; }
+    // The insulation developed from the item for the part, or null.
+    Part* GetInsulationPart() const { return insulation; }
+    bool HasInsulation() const { return hasInsulation != 0; }
     AnnotationOptions& Options() { return options; }
     void SetAnnotate(bool on) { annotate = on ? 1 : 0; }
 
@@ -101,6 +104,8 @@ private:
     int32_t ownsPart = 0;
     Part* copy = nullptr;
     int32_t makeCopy = 0;
+    Part* insulation = nullptr;
+    int32_t hasInsulation = 0;
     wFont* labelFont = nullptr;
     int32_t ownsLabelFont = 0;
     double direction = 0;

@@ -10,7 +10,10 @@
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/Section.h"
+#include "database/TakeOffInfo.h"
 #include "gui/window/Pane.h"
+#include "item/InsulationInfo.h"
+#include "item/ItemStruct.h"
 #include "gui/window/StdSize.h"
 #include "job/itemprops/DefinitionZoomPane.h"
 #include "job/itemprops/EdgeRuler.h"
@@ -541,4 +544,43 @@ TEST_F(ZoomPaneFixture, OversizeViewerStepsRoundItsListOfParts)
     EXPECT_EQ(3, list.Count());
     Box2D b;
     EXPECT_DOUBLE_EQ(600, list.Items()[2]->GetBounds(b, 751).Width());
+}
+
+TEST_F(ZoomPaneFixture, AnInsulatedItemsPartShowsWithItsInsulation)
+{
+    TakeOffInfo& options = database->Database().takeOff;
+    options.insulation114Kind1 = options.insulation114Kind2 = 0;
+    options.insulation114Value1 = options.insulation114Value2 = 25;
+    ItemStruct item;
+    item.insulation.material = 0;
+    item.insulation.gauge = 0;
+    struct Case {
+        int32_t status;
+        bool insulationPart;
+        bool insulated;
+        double width;
+    };
+    const Case cases[] = {
+        {InsulationInfo::StatusOutside, false, true, 225},
+        {InsulationInfo::StatusOff, false, false, 200},
+        {InsulationInfo::StatusOutside, true, false, 200},   // already an insulation part
+    };
+    PartViewer* viewer = new PartViewer(root, StdSize::FromRect({0, 0, 400, 300}),
+                                        WS_CHILD | WS_VISIBLE, 0, true, nullptr, false, false);
+    for (const Case& c : cases) {
+        item.insulation.status = c.status;
+        Part* part = SeamedRectangle();
+        if (c.insulationPart)
+            part->skinFlags |= Part::SkinInsulation;
+        viewer->SetPart(part, true, &item, false, false);
+        EXPECT_EQ(c.insulated, viewer->HasInsulation()) << c.status;
+        EXPECT_EQ(c.insulated, viewer->GetInsulationPart() != nullptr);
+        EXPECT_NEAR(c.width, viewer->GetContentBox().Width(), 1e-6) << c.status;
+        UpdateWindow(viewer->Handle());
+    }
+    // Without an item there is nothing to insulate.
+    item.insulation.status = InsulationInfo::StatusOutside;
+    viewer->SetPart(SeamedRectangle(), true, nullptr, false, false);
+    EXPECT_FALSE(viewer->HasInsulation());
+    delete viewer;
 }
