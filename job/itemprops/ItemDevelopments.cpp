@@ -48,9 +48,11 @@ const DialogTemplate* ItemDevelopmentsTemplate()
     VokText materialLabel(UiText(134));
     materialLabel.Append(u":");
     DevelopmentsText(t, SS_LEFT, 6, 102, 40, 4941, materialLabel.CStr());
-    t.Item(DialogTemplate::ComboBoxClass, list, 48, 102, 90, 120, ItemDevelopments::IdMaterial,
+    t.Item(DialogTemplate::ComboBoxClass, list, 48, 102, 72, 120, ItemDevelopments::IdMaterial,
            u"");
-    t.Item(DialogTemplate::ComboBoxClass, list, 142, 102, 64, 120, ItemDevelopments::IdGauge, u"");
+    t.Item(DialogTemplate::ComboBoxClass, list, 122, 102, 44, 120, ItemDevelopments::IdGauge, u"");
+    DevelopmentsText(t, SS_CENTER, 166, 102, 8, 0xFFFF, u"+");
+    t.Item(DialogTemplate::EditClass, edit, 174, 102, 32, 12, ItemDevelopments::IdAddedValue, u"");
     VokText quantityLabel(UiText(1913));
     quantityLabel.Append(u":");
     DevelopmentsText(t, SS_LEFT, 6, 116, 40, 4942, quantityLabel.CStr());
@@ -146,16 +148,25 @@ LRESULT ItemDevelopments::SetUpControls(const WinMessage&)
     nestingCombo->AddItem(UiText(4868), StoredPart::KindMarginFit);
     nestingCombo->AddItem(UiText(4121), StoredPart::KindLathe);
     nestingCombo->AddItem(UiText(8108), StoredPart::KindRotary);
+    {
+        int32_t places = 2, most = 4;
+        bool imperial = false;
+        if (const VokDatabase* db = VokDatabase::Get()) {
+            db->setup.GetDecimalPlaces(places, most);
+            imperial = db->setup.IsImperial();
+        }
+        new RealEdit(this, IdAddedValue, &addedValue, places, most, 0, 1000.0, imperial ? 1 : 0);
+    }
     new RealEdit(this, IdDirection, &direction, 0, 4, 0, 360.0, 0);
     new RealEdit(this, IdSpread, &spread, 0, 4, 0, 360.0, 0);
     new RealEdit(this, IdAltAngle, &altAngle, 0, 4, 0, 360.0, 0);
     edits.RemoveAll();
     for (int32_t i = 0; i < item->storedParts.Count(); ++i) {
         const StoredPart* part = item->storedParts.Items()[i];
-        PartValues values = {-1, -1, 0, 0, 0, 0, 0};
+        PartValues values = {-1, -1, 0, 0, 0, 0, 0, 0};
         if (part)
             values = {part->material, part->gauge, part->partKind, part->fixedAngle,
-                      part->angleFreedom, part->nestAngle, 0};
+                      part->angleFreedom, part->nestAngle, part->gaugeRange, 0};
         edits.InsertAt(values, -1);
     }
     ShowPart();
@@ -207,6 +218,7 @@ void ItemDevelopments::ShowPart()
         direction = values.direction;
         spread = values.spread;
         altAngle = values.altAngle;
+        addedValue = values.addedValue;
         const int32_t cuts = part->CountCuts();
         materialsOn = materialsEditable && cuts == 0 && !part->IsMaterialLocked();
         nestingOn = cuts == 0;
@@ -245,7 +257,7 @@ void ItemDevelopments::ShowPart()
         materialsOn = false;
         nestingOn = false;
     }
-    for (int32_t id : {IdMaterial, IdGauge})
+    for (int32_t id : {IdMaterial, IdGauge, IdAddedValue})
         EnableWindow(GetDlgItem(Handle(), id), materialsOn);
     for (int32_t id : {IdNesting, IdDirection, IdSpread, IdAltAngle})
         EnableWindow(GetDlgItem(Handle(), id), nestingOn);
@@ -268,6 +280,10 @@ void ItemDevelopments::StorePart()
         gaugeCombo->GetCurSel() >= 0) {
         values.material = material;
         values.gauge = gauge;
+        values.changed = 1;
+    }
+    if (IsWindowEnabled(GetDlgItem(Handle(), IdAddedValue))) {
+        values.addedValue = addedValue;
         values.changed = 1;
     }
     if (IsWindowEnabled(GetDlgItem(Handle(), IdNesting))) {
@@ -293,6 +309,7 @@ void ItemDevelopments::WriteParts()
         part->fixedAngle = values.direction;
         part->angleFreedom = values.spread;
         part->nestAngle = values.altAngle;
+        part->gaugeRange = values.addedValue;
     }
 }
 

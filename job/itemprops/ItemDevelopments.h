@@ -1,6 +1,6 @@
 // ItemDevelopments: the item property page that steps through the item's
 // stored parts, shows each in a part viewer and edits its material, gauge,
-// nesting kind and angles, as far as no copy of it is cut yet. The parts are
+// added value, nesting kind and angles, as far as no copy of it is cut yet. The parts are
 // the item's own: the edits are kept aside and reach them only when the page
 // is accepted.
 #ifndef VOK_JOB_ITEMPROPS_ITEMDEVELOPMENTS_H
@@ -25,7 +25,7 @@ public:
         IdNext = 4940, IdGauge = 4943, IdSize = 4945, IdState = 4947, IdDirection = 4948,
         IdSpread = 4949, IdDirectionLabel = 4950, IdSpreadLabel = 4951, IdAltAngle = 5437,
         IdNesting = 5653, IdNestPriority = 5715, IdNestingLabel = 6115, IdAltLabel = 6116,
-        IdPriorityLabel = 6117, IdViewerFrame = 4935
+        IdPriorityLabel = 6117, IdViewerFrame = 4935, IdAddedValue = 5499
     };
     static constexpr int32_t ModeNesting = 0x1000000;
 
@@ -62,6 +62,7 @@ private:
         double direction;
         double spread;
         double altAngle;
+        double addedValue;
         int32_t changed;
     };
 
@@ -86,6 +87,7 @@ private:
     double direction = 0;
     double spread = 0;
     double altAngle = 0;
+    double addedValue = 0;
     PartViewer* viewer = nullptr;
     ComboBox* materialCombo = nullptr;
     ComboBox* gaugeCombo = nullptr;

@@ -145,3 +145,41 @@ TEST_F(ItemDevelopmentsPageTest, ThePageShowsEachPartInItsViewerAndFollowsTheAng
     // Cancel: the typed angle never reached the part.
     EXPECT_NE(30, item->storedParts.Items()[count - 1]->fixedAngle);
 }
+
+TEST_F(ItemDevelopmentsPageTest, TheAddedValueIsEditableWithTheMaterialsAndReachesThePartOnOk)
+{
+    ItemStruct* item = bend->GetItem();
+    StoredPart* first = item->storedParts.Items()[0];
+    struct Case {
+        int32_t flags;
+        bool ok;
+        bool enabled;
+        double after;
+    };
+    const Case cases[] = {
+        {ItemPropertyPages::DefaultCatalogueFlags, false, true, 0},   // Cancel keeps it
+        {ItemPropertyPages::DefaultCatalogueFlags & ~ItemPropertyPages::FlagPartMaterials, true,
+         false, 0},                                                  // materials fixed
+        {ItemPropertyPages::DefaultCatalogueFlags, true, true, 2.5},
+    };
+    for (const Case& c : cases) {
+        ItemPropertyPages dialog(nullptr, item, nullptr, c.flags, u"", 0, 0, 0);
+        ItemDevelopments* page = dialog.DevelopmentsPage();
+        ASSERT_NE(nullptr, page);
+        bool enabled = false;
+        ModalSteps steps({[&] {
+            dialog.SelectPage(dialog.IndexOfPage(page), true);
+            HWND edit = GetDlgItem(page->Handle(), ItemDevelopments::IdAddedValue);
+            enabled = IsWindowEnabled(edit) != FALSE;
+            SetWindowTextW(edit, reinterpret_cast<LPCWSTR>(u"2.5"));
+            ModalSteps::Click(dialog.Handle(), c.ok ? IDOK : IDCANCEL);
+        }});
+        steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
+        dialog.Run(true);
+        EXPECT_FALSE(steps.Rescued());
+        if (c.ok && dialog.AllPagesAccepted())
+            dialog.ApplyToItems(nullptr);
+        EXPECT_EQ(c.enabled, enabled) << c.flags;
+        EXPECT_DOUBLE_EQ(c.after, first->gaugeRange) << c.flags << " " << c.ok;
+    }
+}
