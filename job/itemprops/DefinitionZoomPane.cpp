@@ -44,7 +44,7 @@ const int32_t kCommands[4] = {DefZoomPane::CmdZoomFit, DefZoomPane::CmdZoomIn,
 } // namespace
 
 DefZoomPane::DefZoomPane(Window* parent, StdSize* sizer, uint32_t style, uint32_t extendedStyle)
-    : Pane(parent, sizer, style | WS_HSCROLL | WS_VSCROLL, extendedStyle)
+    : Pane(parent, sizer, style | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN, extendedStyle)
 {
     hScale.Clear();
     vScale.Clear();
@@ -121,6 +121,35 @@ IntRect DefZoomPane::GetDrawRect()
     if (r.bottom < r.top)
         r.top = r.bottom = (r.top + r.bottom) / 2;
     return r;
+}
+
+RECT DefZoomPane::ScrolledArea() const
+{
+    // The rulers keep their place: only what lies between them moves.
+    RECT r = GetClientArea();
+    if (rulers[0])
+        r.left += rulers[0]->GetThickness();
+    if (rulers[1])
+        r.top += rulers[1]->GetThickness();
+    if (rulers[2])
+        r.right -= rulers[2]->GetThickness();
+    if (rulers[3])
+        r.bottom -= rulers[3]->GetThickness();
+    if (r.right < r.left)
+        r.right = r.left;
+    if (r.bottom < r.top)
+        r.bottom = r.top;
+    return r;
+}
+
+void DefZoomPane::ScrollPixels(int32_t dx, int32_t dy)
+{
+    if (!Handle())
+        return;
+    // Bits neither come from the rulers nor land on them; the strip left
+    // uncovered is erased (which refits the mapping) and painted.
+    const RECT area = ScrolledArea();
+    ScrollWindowEx(Handle(), dx, dy, &area, &area, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
 }
 
 Box2D DefZoomPane::GetVisibleBox()
@@ -213,8 +242,7 @@ double DefZoomPane::ScrollX(double dx)
         return 0;
     const int32_t p = RoundHalfUpToDevice(mapping.LengthToDeviceX(r));
     viewBox = ZoomMoved(viewBox, r, 0);
-    RECT area = GetClientArea();
-    ScrollContent(area, -p, 0);
+    ScrollPixels(-p, 0);
     Update();
     InvalidateRulers(1);
     return r;
@@ -227,8 +255,7 @@ double DefZoomPane::ScrollY(double dy)
         return 0;
     const int32_t p = RoundHalfUpToDevice(mapping.LengthToDeviceY(r));
     viewBox = ZoomMoved(viewBox, 0, r);
-    RECT area = GetClientArea();
-    ScrollContent(area, 0, -p);
+    ScrollPixels(0, -p);
     Update();
     InvalidateRulers(2);
     return r;
@@ -242,8 +269,7 @@ Point2D DefZoomPane::ScrollBy(const Point2D& v)
     const int32_t px = RoundHalfUpToDevice(mapping.LengthToDeviceX(rx));
     const int32_t py = RoundHalfUpToDevice(mapping.LengthToDeviceY(ry));
     viewBox = ZoomMoved(viewBox, rx, ry);
-    RECT area = GetClientArea();
-    ScrollContent(area, -px, -py);
+    ScrollPixels(-px, -py);
     Update();
     InvalidateRulers((rx != 0 ? 1 : 0) | (ry != 0 ? 2 : 0));
     UpdateScrollBars(false);

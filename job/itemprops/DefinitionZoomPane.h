@@ -95,6 +95,8 @@ protected:
 
 private:
     double ScrollAxis(double d, bool horizontal);
+    RECT ScrolledArea() const;
+    void ScrollPixels(int32_t dx, int32_t dy);
     void BindCommands(Window* window, bool bind);
 };
 

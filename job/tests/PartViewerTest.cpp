@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "app/Application.h"
 #include "core/Box2D.h"
@@ -55,6 +57,37 @@ void Drag(HWND window, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     Post(window, WM_MOUSEMOVE, MK_LBUTTON, (x0 + x1) / 2, (y0 + y1) / 2);
     Post(window, WM_MOUSEMOVE, MK_LBUTTON, x1, y1);
     Post(window, WM_LBUTTONUP, 0, x1, y1);
+}
+
+// The window's pixels as the screen shows them, 32 bits each.
+std::vector<uint32_t> ScreenPixels(HWND window)
+{
+    RECT r;
+    GetClientRect(window, &r);
+    const int32_t w = r.right, h = r.bottom;
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h), 0);
+    HDC screen = GetDC(window);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap && bits) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+        GdiFlush();
+        memcpy(pixels.data(), bits, pixels.size() * 4);
+        SelectObject(memory, old);
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+    return pixels;
 }
 
 class ZoomPaneFixture : public testing::Test
@@ -386,6 +419,9 @@ TEST_F(PartViewerFixture, ClicksBandsAndWheelZoomAsTheUserAsks)
 TEST_F(PartViewerFixture, ScrollBarsPanTheViewAndTheRulersFollow)
 {
     const Box2D whole = viewer->GetContentBox();
+    // Rulers on all four edges.
+    viewer->ShowRuler(3, 24);
+    viewer->ShowRuler(4, 24);
     viewer->ZoomIn(nullptr, 0.25);
     Pump();
     EdgeRuler* top = viewer->GetRuler(2);
@@ -409,6 +445,18 @@ TEST_F(PartViewerFixture, ScrollBarsPanTheViewAndTheRulersFollow)
     Pump(60);
     EXPECT_LT(viewer->GetViewBox().MaxY(), maxY);
     EXPECT_TRUE(VokTestWritePicture(root->Handle(), "part-viewer-scrolled.png"));
+    // What the scrolls left on the screen is what a fresh painting shows:
+    // no stale bits, no ruler pixels dragged into the drawing.
+    const std::vector<uint32_t> scrolled = ScreenPixels(View());
+    RedrawWindow(View(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    const std::vector<uint32_t> fresh = ScreenPixels(View());
+    ASSERT_EQ(fresh.size(), scrolled.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < fresh.size(); ++i)
+        differing += (fresh[i] & 0xFFFFFF) != (scrolled[i] & 0xFFFFFF) ? 1 : 0;
+    EXPECT_EQ(0u, differing);
 }
 
 TEST_F(PartViewerFixture, ShowsTheDevelopedPartWithItsAngleLinesAndLabels)
