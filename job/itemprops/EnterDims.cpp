@@ -11,6 +11,7 @@
 #include "item/ItemStruct.h"
 #include "patterns/base/Pattern.h"
 #include "patterns/model/PatternDim.h"
+#include "patterns/model/PatternDimPropertiesDlg.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ const int32_t kDimsOwnSystem = 1604;
 const int32_t kDimsMetric = 348;
 const int32_t kDimsImperial = 349;
 const double kDimsLimit = 2147483647.0;
+const int32_t kDimsPropertiesTitle = 2620;
 
 void DimsNumberFormat(int32_t& minDecimals, int32_t& maxDecimals)
 {
@@ -427,10 +429,11 @@ void EnterDims::OnCellChanged(int32_t column, int32_t row)
     }
 }
 
-bool EnterDims::EditDimProperties(PatternDim*)
+bool EnterDims::EditDimProperties(PatternDim* dim)
 {
-    // The dimension properties editor is not part of this program yet.
-    return false;
+    PatternDimPropertiesDlg dialog(this, UiText(kDimsPropertiesTitle), u"", dim, pattern);
+    dialog.Run(true);
+    return dialog.IsAccepted();
 }
 
 void EnterDims::OnButtonPressed(int32_t column, int32_t row)

@@ -19,7 +19,9 @@
 #include "item/ItemClasses.h"
 #include "item/ItemStruct.h"
 #include "job/itemprops/EnterDims.h"
+#include "gui/tests/ModalSteps.h"
 #include "patterns/model/PatternDim.h"
+#include "patterns/model/PatternDimPropertiesDlg.h"
 #include "patterns/tests/ProbePattern.h"
 
 namespace {
@@ -277,4 +279,111 @@ TEST_F(EnterDimsTest, ItemValuesAreAddedAndDeletedWithTheButtons)
     EXPECT_EQ(2, grid->ColumnCount());
     EXPECT_EQ(1, grid->RowCount());
     EXPECT_FALSE(IsWindowEnabled(Control(grid, EnterDims::ColItemValue, 0)));
+}
+
+namespace {
+
+// Answers the delete question with Yes and remembers the key it showed.
+class DimsAnsweringDialog : public PatternDimPropertiesDlg
+{
+public:
+    using PatternDimPropertiesDlg::PatternDimPropertiesDlg;
+    VokText asked;
+
+protected:
+    int32_t AskDelete(const VokText& text, const VokText&) override
+    {
+        asked = text;
+        return IDYES;
+    }
+};
+
+} // namespace
+
+TEST_F(EnterDimsTest, LetterButtonOpensTheDimPropertiesAndAcceptedTablesOfferTheirChoice)
+{
+    EnterDims* grid = PatternGrid(true);
+    PatternDim* width = probe->GetDim(0);
+    ASSERT_EQ(nullptr, width->properties);
+    ModalSteps steps({[&] {
+        HWND dialog = ModalSteps::FindDialogWithItem(PatternDimPropertiesDlg::IdAddRow);
+        ASSERT_NE(nullptr, dialog);
+        ModalSteps::Click(dialog, PatternDimPropertiesDlg::IdAddRow);
+        HWND link = GetDlgItem(dialog, PatternDimPropertiesDlg::IdLink);
+        SendMessageW(link, CB_SETCURSEL, 2, 0);  // after "none": the first dim, then Depth
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(PatternDimPropertiesDlg::IdLink, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(link));
+        ModalSteps::Click(dialog, IDOK);
+    }});
+    SendMessageW(Control(grid, EnterDims::ColLetter, 1), BM_CLICK, 0, 0);
+    DimsPump();
+    EXPECT_FALSE(steps.Rescued());
+    ASSERT_NE(nullptr, width->properties);
+    EXPECT_EQ(probe->GetDim(1)->id, width->properties->linkedDimId);
+    EXPECT_EQ(1, width->properties->entries.Count());
+    // Rebuilt: the dim's value may now come from its table.
+    OptionRealCell* cell = dynamic_cast<OptionRealCell*>(grid->GetCell(EnterDims::ColValue, 1));
+    ASSERT_NE(nullptr, cell);
+    EXPECT_EQ(EnterDims::TableChoice, cell->ChoiceValue(cell->ChoiceCount() - 1));
+}
+
+TEST_F(EnterDimsTest, DimPropertiesKeepViewsAndTableRowsAndDropWhatIsLeftEmpty)
+{
+    PatternDim* dim = probe->GetDim(2);
+    dim->flags = 0x100;
+    dim->name.Clear();
+    dim->properties = new PatternDimProperties;
+    for (double key : {10.0, 20.0, 30.0})
+        dim->properties->entries.InsertAt(new PatternDimDependentEntry(key, key * 2), -1);
+    dim->properties->linkedDimId = 0;
+    dim->value = EnterDims::TableChoice;
+    dim->hasChoices = 1;
+    {
+        // Cancel leaves the dim as it was.
+        PatternDimPropertiesDlg dialog(host, u"", u"", dim, probe);
+        ModalSteps steps({[&] {
+            ModalSteps::Click(dialog.Handle(), PatternDimPropertiesDlg::IdAddRow);
+            ModalSteps::Click(dialog.Handle(), IDCANCEL);
+        }});
+        dialog.Run(true);
+        EXPECT_EQ(3, dim->properties->entries.Count());
+        EXPECT_EQ(0x100, dim->flags);
+    }
+    DimsAnsweringDialog dialog(host, u"", u"", dim, probe);
+    bool viewsEnabled = true, isometric = false;
+    ModalSteps steps({[&] {
+        viewsEnabled = IsWindowEnabled(GetDlgItem(dialog.Handle(), 3414)) != 0;
+        isometric = IsDlgButtonChecked(dialog.Handle(), 3420) == BST_CHECKED;
+        ASSERT_EQ(3, dialog.Table()->RowCount());
+        // The second row shown is the second entry from the end.
+        SendMessageW(dynamic_cast<BoundCell*>(dialog.Table()->GetCell(2, 1))->Control(), BM_CLICK,
+                     0, 0);
+        DimsPump();
+        VokTestWritePicture(dialog.Handle(), "dim-properties.png");
+        ModalSteps::Click(dialog.Handle(), IDOK);
+    }});
+    dialog.Run(true);
+    EXPECT_FALSE(viewsEnabled);
+    EXPECT_TRUE(isometric);
+    EXPECT_EQ("20.000", VokTestNarrow(dialog.asked.CStr()));
+    ASSERT_NE(nullptr, dim->properties);
+    ASSERT_EQ(2, dim->properties->entries.Count());
+    EXPECT_EQ(10, dim->properties->entries.Items()[0]->key);
+    EXPECT_EQ(30, dim->properties->entries.Items()[1]->key);
+    EXPECT_EQ(0x1C0, dim->flags);
+
+    // Without link, formula and name the properties go, and so does the
+    // table's code in the value.
+    dim->properties->linkedDimId = -1;
+    dim->properties->entries.DeleteAll();
+    PatternDimPropertiesDlg plain(host, u"", u"", dim, probe);
+    ModalSteps clear({[&] {
+        HWND link = GetDlgItem(plain.Handle(), PatternDimPropertiesDlg::IdLink);
+        SendMessageW(link, CB_SETCURSEL, 0, 0);
+        ModalSteps::Click(plain.Handle(), IDOK);
+    }});
+    plain.Run(true);
+    EXPECT_EQ(nullptr, dim->properties);
+    EXPECT_EQ(0, dim->hasChoices);
+    EXPECT_EQ(0, dim->value);
 }
