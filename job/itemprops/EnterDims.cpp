@@ -102,6 +102,7 @@ bool EnterDims::SetPattern(Pattern* patternIn, bool captionsIn, bool readOnlyIn)
     Clear();
     rowDims.RemoveAll();
     workingValues.RemoveAll();
+    shownValues.RemoveAll();
     item = nullptr;
     pattern = patternIn;
     captions = captionsIn ? 1 : 0;
@@ -123,6 +124,7 @@ bool EnterDims::SetItem(ItemStruct* itemIn, bool captionsIn, bool readOnlyIn)
     Clear();
     rowDims.RemoveAll();
     workingValues.RemoveAll();
+    shownValues.RemoveAll();
     pattern = nullptr;
     item = itemIn;
     captions = captionsIn ? 1 : 0;
@@ -199,8 +201,10 @@ void EnterDims::FillRows()
         if (PatternDim* dim = pattern->GetLetteredDim(c))
             rowDims.InsertAt(dim, -1);
     // The cells keep the addresses of the values: the list is complete first.
-    for (int32_t i = 0; i < rowDims.Count(); ++i)
+    for (int32_t i = 0; i < rowDims.Count(); ++i) {
         workingValues.InsertAt(0.0, -1);
+        shownValues.InsertAt(0.0, -1);
+    }
 
     int32_t minDecimals = 0, maxDecimals = 3;
     DimsNumberFormat(minDecimals, maxDecimals);
@@ -342,6 +346,7 @@ int32_t EnterDims::Load()
             if (BoundCell* cell = dynamic_cast<BoundCell*>(GetCell(ColValue, i + 1)))
                 cell->SetImperial((units.display & ImperialLength) && feetInches ? 1 : 0);
             workingValues.At(i) = value;
+            shownValues.At(i) = value;
         }
     } else {
         unitChoice = 0;
@@ -359,6 +364,9 @@ int32_t EnterDims::Save()
         for (int32_t i = 0; i < rowDims.Count(); ++i) {
             PatternDim* dim = rowDims.At(i);
             double value = workingValues.At(i);
+            // A value left as it was shown keeps the dim's own, unconverted.
+            if (value == shownValues.At(i))
+                continue;
             const Units units = GetDimUnits(dim, remembered);
             if (db && units.storage && units.display && units.storage != units.display &&
                 value < ChoiceBase)

@@ -109,6 +109,8 @@ private:
     int32_t unitChoice = 0;
     DynPtrArray<VokText> unitTexts{true};
     DynArray<double> workingValues;
+    // The working values as Load left them.
+    DynArray<double> shownValues;
     DynArray<PatternDim*> rowDims;
     int32_t captions = 0;
     int32_t readOnly = 0;

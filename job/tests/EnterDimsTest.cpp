@@ -170,6 +170,10 @@ TEST_F(EnterDimsTest, RowsShowTheLetteredDimsWithChoicesAndReadOnlyRules)
     EXPECT_TRUE(IsWindowEnabled(Control(grid, EnterDims::ColValue, 1)));
     EXPECT_FALSE(IsWindowEnabled(Control(grid, EnterDims::ColValue, 2)));  // Display
     EXPECT_EQ("500", DimsText(Control(grid, EnterDims::ColValue, 1)));
+    // The first editable value at or below a row: the Display dim is passed.
+    ASSERT_TRUE(grid->FocusFirstEditable(2));
+    EXPECT_EQ(3, grid->SelectedRow());
+    EXPECT_EQ(EnterDims::ColValue, grid->SelectedColumn());
 
     // The dim's own choices, then the table and the formula entries.
     OptionRealCell* choices = dynamic_cast<OptionRealCell*>(grid->GetCell(EnterDims::ColValue, 3));
@@ -226,7 +230,7 @@ TEST_F(EnterDimsTest, TypedMillimetresAndInchesReachThePatternOnlyOnSave)
     Type(grid, EnterDims::ColValue, 1, u"10");
     grid->Save();
     EXPECT_NEAR(254, Dim(0), 1e-9);
-    EXPECT_NEAR(1200, Dim(2), 1e-9);  // shown rounded, left alone: unchanged
+    EXPECT_EQ(1200, Dim(2));  // shown rounded, left alone: unchanged
     EXPECT_EQ(EnterDims::ChoiceBase, Dim(1));
     VokTestWritePicture(host->Handle(), "enter-dims-inches.png");
 
