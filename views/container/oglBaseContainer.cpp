@@ -64,6 +64,18 @@ int32_t HandleSelection(void* target, int32_t kind)
     return view->SelectNone(1);
 }
 
+// SELECT, ORBIT and PAN: the view's interaction mode.
+int32_t HandleMode(void* target, int32_t mode)
+{
+    oglBaseContainer* c = Container(target);
+    if (!c->View())
+        return 0;
+    c->View()->SetMode(mode);
+    c->View()->defaultMode = mode;
+    Window::RequestCommandUpdate(c);
+    return 1;
+}
+
 const char16_t* const kStyleWords[7] = {u"WIREFRAME", u"WIREFRAME2D", u"WIREFRAMEHLR", u"SOLID",
                                         u"SHADED",    u"SOLIDLINES",  u"SHADEDLINES"};
 const int32_t kViewHelp[10] = {1352, 1353, 1709, 1710, 1189, 1191, 7165, 7166, 7167, 7168};
@@ -82,6 +94,14 @@ oglBaseContainer::oglBaseContainer(Window* parent, uint32_t features, int32_t vi
 oglBaseContainer::~oglBaseContainer()
 {
     DestroyLiveWindow();
+    DestroyBars();
+}
+
+void oglBaseContainer::OnDestroy()
+{
+    // The bars' windows go with the container's; their objects go with it.
+    colouringCombo = nullptr;
+    Window::OnDestroy();
 }
 
 bool oglBaseContainer::CreateContainerWindow(HWND parentHandle, const RECT& rect, uint32_t style)
@@ -127,8 +147,10 @@ LRESULT oglBaseContainer::OnSize(const WinMessage&)
     if (!Handle() || !::GetClientRect(Handle(), &client))
         return 0;
     const int32_t dock = rightDock && IsWindow(rightDock) ? rightDockWidth : 0;
+    // Bars the container made go along the top.
+    const int32_t top = BarCount() > 0 ? PlaceBarsAtTop(client.right - dock) : 0;
     if (view && view->Handle())
-        MoveWindow(view->Handle(), 0, 0, client.right - dock, client.bottom, TRUE);
+        MoveWindow(view->Handle(), 0, top, client.right - dock, client.bottom - top, TRUE);
     if (dock > 0)
         MoveWindow(rightDock, client.right - dock, 0, dock, client.bottom, TRUE);
     return 0;
@@ -237,6 +259,9 @@ void oglBaseContainer::AddViewCommands()
             AddCommandWord(kStyleWords[style], nullptr, kStyleWords[style], this,
                            &HandleDrawingStyle, 16, style);
     AddCommandWord(u"ZOOMTOFIT", u"ZF", UiText(6037), this, &HandleZoomToFit, 0);
+    AddCommandWord(u"SELECT", nullptr, UiText(2124), this, &HandleMode, 0, 1);
+    AddCommandWord(u"ORBIT", nullptr, UiText(5838), this, &HandleMode, 0, 4);
+    AddCommandWord(u"PAN", nullptr, UiText(7687), this, &HandleMode, 0, 5);
     AddCommandWord(u"ZOOMIN", u"ZI", nullptr, this, &HandleZoomStep, 0, 1);
     AddCommandWord(u"ZOOMOUT", u"ZO", nullptr, this, &HandleZoomStep, 0, 0);
 }

@@ -17,8 +17,10 @@
 #include "geometry/kernel/Point3D.h"
 #include "views/glshell/Camera3D.h"
 
+class ImageList;
 class JobOpenGL3DView;
 class ManualNestJob;
+class ToolBar;
 class Storable;
 class oglCommand;
 class oglDrawable;
@@ -56,10 +58,15 @@ public:
     static constexpr uint32_t FeatureSelection = 0x1;
     static constexpr uint32_t FeatureEditing = 0x2;
     static constexpr uint32_t FeatureClipboard = 0x4;
+    static constexpr uint32_t FeatureExport = 0x8;
     static constexpr uint32_t FeatureDimensions = 0x20;
     static constexpr uint32_t FeatureCameras = 0x80;
+    static constexpr uint32_t FeatureFlyModes = 0x200;
     static constexpr uint32_t FeatureStandardViews = 0x8000;
     static constexpr uint32_t FeatureDrawingStyles = 0x10000;
+    static constexpr uint32_t FeatureRunExport = 0x40000;
+    // The snap rows offered on the snap bar unless a container says otherwise.
+    static constexpr uint32_t DefaultSnapButtons = 36947;
     // Request kinds of the view.
     static constexpr int32_t RequestRunWord = 1;
     static constexpr int32_t RequestExecute = 2;
@@ -75,6 +82,7 @@ public:
     bool CreateContainerWindow(HWND parentHandle, const RECT& rect, uint32_t style);
     LRESULT OnMessage(const WinMessage& message) override;
     LRESULT OnSize(const WinMessage& message) override;
+    void OnDestroy() override;
 
     // ---- command words -------------------------------------------------------------
     int32_t FindCommandWord(const VokText& text) const;
@@ -140,6 +148,51 @@ public:
     void SetRightDock(HWND pane, int32_t width);
     const VokText& RunningWord() const { return runningWord; }
 
+    // ---- tool bars and menu commands (oglBaseContainerBars.cpp) ------------------------
+    // Buttons and menu items: most ids become command words, so that a
+    // button, a menu item and a typed word do the same; the rest switch view
+    // settings at once. Unknown ids are ignored.
+    LRESULT OnCommand(const WinMessage& message) override;
+    int32_t RunCommandId(int32_t id);
+    // Pressed and enabled states of the buttons of the bars that exist.
+    LRESULT OnUpdateCommands(const WinMessage& message) override;
+    void UpdateBarStates();
+    // Each bar is built once, when its feature flags allow it; the derived
+    // container places the bars.
+    void CreateEditBar();
+    void CreateViewBars(int32_t withViewOptions, int32_t withWidgetButton);
+    void CreateSnapBar();
+    void CreateSelectionBar(int32_t withViv);
+    void CreateDisplayStyleBar();
+    void CreateDimensionBar();
+    void CreateClipboardBar();
+    void DestroyBars();
+    void SetColouringMode(int32_t mode);
+    // The bars that exist, in the order they were built.
+    int32_t BarCount() const { return bars.Count(); }
+    ToolBar* BarAt(int32_t i) const { return i >= 0 && i < bars.Count() ? bars.Items()[i] : nullptr; }
+    // Lays the bars out in a row along the top from x 0; the height used.
+    int32_t PlaceBarsAtTop(int32_t width);
+
+    ToolBar* editBar = nullptr;
+    ToolBar* viewBar = nullptr;
+    ToolBar* viewSwitchDrop = nullptr;
+    ToolBar* standardViewsDrop = nullptr;
+    ToolBar* flyModeDrop = nullptr;
+    ToolBar* snapBar = nullptr;
+    ToolBar* selectionBar = nullptr;
+    ToolBar* displayStyleBar = nullptr;
+    ToolBar* displayVariantDrop = nullptr;
+    ToolBar* dimensionBar = nullptr;
+    ToolBar* clipboardBar = nullptr;
+    HWND colouringCombo = nullptr;
+    int32_t colouringMode = 0;
+    uint32_t snapButtonMask = DefaultSnapButtons;
+    // Set while the container navigates on its own (ends a wait on 6027).
+    int32_t navigating = 0;
+    // The setup switch behind button 6204; the button shows pressed when off.
+    int32_t setupSnapSwitch = 1;
+
     // ---- fields, in order ------------------------------------------------------------------
     uint32_t featureFlags;
     int32_t viewOption;
@@ -160,6 +213,12 @@ public:
     VokText typedLine;
     HWND rightDock = nullptr;
     int32_t rightDockWidth = 0;
+
+private:
+    ToolBar* NewBar(int32_t captionText, ImageList* images, bool owned, bool dropDown);
+    DynPtrArray<ToolBar> bars{false};
+    ImageList* mainImages = nullptr;
+    ImageList* dimensionImages = nullptr;
 };
 
 #endif

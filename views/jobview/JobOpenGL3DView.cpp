@@ -125,8 +125,17 @@ LRESULT JobOpenGL3DView::OnMessage(const WinMessage& message)
             return 1;
         }
         if (mode == ModeSelect) {
+            DynPtrArray<oglDrawable> before(false), after(false);
+            CollectSelected(before);
             ClickSelect(int16_t(LOWORD(message.lParam)), int16_t(HIWORD(message.lParam)),
                         (message.wParam & MK_SHIFT) != 0);
+            CollectSelected(after);
+            bool changed = before.Count() != after.Count();
+            for (int32_t i = 0; !changed && i < after.Count(); ++i)
+                changed = before.Items()[i] != after.Items()[i];
+            // A selection that waits is given its input.
+            if (changed)
+                NotifyContainer(3, 1);
             return 1;
         }
         return 0;
@@ -135,6 +144,13 @@ LRESULT JobOpenGL3DView::OnMessage(const WinMessage& message)
         if (mode == ModePickPoint && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE)) {
             swallowedChar = message.wParam == VK_RETURN ? u'\r' : char16_t(27);
             NotifyContainer(3, message.wParam == VK_RETURN ? 2 : 3);
+            return 1;
+        }
+        // Enter finishes a waiting selection, Escape cancels it.
+        if (mode == ModeSelect && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE) &&
+            NotifyContainer(4, 0)) {
+            swallowedChar = message.wParam == VK_RETURN ? u'\r' : char16_t(27);
+            NotifyContainer(3, message.wParam == VK_RETURN ? 2 : 0);
             return 1;
         }
         return 0;

@@ -197,6 +197,45 @@ public:
     // toggles), or clears the selection over empty space.
     oglDrawable* ClickSelect(int32_t x, int32_t y, int32_t shift);
 
+    // ---- interaction mode, snapping and display switches ---------------------------------
+    int32_t GetMode() const { return mode; }
+    // The previous mode.
+    int32_t SetMode(int32_t newMode)
+    {
+        const int32_t old = mode;
+        mode = newMode;
+        return old;
+    }
+    uint32_t GetSnapFlags() const { return snapFlags; }
+    uint32_t SetSnapFlags(uint32_t flags)
+    {
+        const uint32_t old = snapFlags;
+        snapFlags = flags;
+        return old;
+    }
+    void AddSnapFlags(uint32_t bits) { snapFlags |= bits; }
+    void RemoveSnapFlags(uint32_t bits) { snapFlags &= ~bits; }
+    void SetSnapFlagsOnOff(uint32_t bits, int32_t on)
+    {
+        if (on)
+            AddSnapFlags(bits);
+        else
+            RemoveSnapFlags(bits);
+    }
+    int32_t TestViewFlag(uint32_t flag) const { return (viewFlags & flag) != 0 ? 1 : 0; }
+    void SetViewFlag(uint32_t flag, int32_t on)
+    {
+        viewFlags = on ? (viewFlags | flag) : (viewFlags & ~flag);
+    }
+    // The switches behind the buttons 6008, 6013 and 6040; 0 for another id.
+    int32_t GetViewSwitch(int32_t button) const;
+    void SetViewSwitch(int32_t button, int32_t on);
+    // Transparency and hidden-line drawing of the active viewport.
+    int32_t GetTransparency() const;
+    void SetTransparency(int32_t on);
+    int32_t GetHiddenLines() const;
+    void SetHiddenLines(int32_t on);
+
     // ---- owner and requests ------------------------------------------------------------------
     LRESULT NotifyContainer(WPARAM kind, LPARAM argument);
     int64_t CurrentLayoutId() const { return 0; }
@@ -271,6 +310,13 @@ public:
     VokText typedInput;
     double lastFrameMs;
     int64_t framesDrawn;
+    uint32_t snapFlags = 0;
+    uint32_t viewFlags = 0;
+    int32_t viewSwitches[3] = {0, 0, 0};
+    int32_t hiddenLineAllowed = 1;
+    int32_t displayVariant = 0;
+    int32_t flyMode = 0;
+    int32_t colouringMode = 0;
     // The window point of the last click that answered a point prompt.
     int32_t inputClick[2] = {0, 0};
     // The character of a key a point prompt took at its key-down; 0 none.
