@@ -18,7 +18,10 @@ public:
     ~JobViewContainerPage() override { delete m_container; }
 
     Window* PageWindow() override { return m_container; }
-    LRESULT OnPageCommand(const WinMessage&) override { return 0; }
+    LRESULT OnPageCommand(const WinMessage& message) override
+    {
+        return m_container->RunCommandId(LOWORD(message.wParam));
+    }
     bool IsBusy() override { return m_container->IsBusy(); }
     void EndInteraction() override
     {
@@ -59,6 +62,12 @@ private:
 };
 
 } // namespace
+
+bool IsViewContainerCommand(int32_t id)
+{
+    return (id >= 6003 && id <= 6007) || id == 6028 || (id >= 6014 && id <= 6027) ||
+           (id >= 6031 && id <= 6037) || (id >= 6047 && id <= 6051);
+}
 
 JobViewPage* CreateJobViewPage(const JobViewPageSetup& setup)
 {

@@ -384,35 +384,6 @@ LRESULT oglBaseContainer::HandleViewRequest(int32_t kind, LPARAM argument)
 
 // ---- input waits -------------------------------------------------------------------------
 
-int32_t oglBaseContainer::RunCommandLoop()
-{
-    inputWaits.InsertAt(-1, -1);
-    const int32_t depth = inputWaits.Count();
-    MSG msg;
-    while (inputWaits.Count() >= depth && inputWaits.At(depth - 1) == -1) {
-        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        // A quit request ends the wait as stopped and still reaches the
-        // main loop; so does Ctrl+Pause, which ends only this wait.
-        if (got <= 0) {
-            if (got == 0)
-                PostQuitMessage(int(msg.wParam));
-            inputWaits.At(depth - 1) = 3;
-            break;
-        }
-        if (msg.message == WM_KEYDOWN && msg.wParam == VK_PAUSE &&
-            (GetKeyState(VK_CONTROL) & 0x8000)) {
-            inputWaits.At(depth - 1) = 3;
-            break;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    const int32_t code = inputWaits.At(depth - 1);
-    while (inputWaits.Count() >= depth)
-        inputWaits.RemoveAt(inputWaits.Count() - 1);
-    return code;
-}
-
 void oglBaseContainer::EndInputWait(int32_t code)
 {
     if (inputWaits.Count() > 0)
@@ -550,20 +521,6 @@ void oglBaseContainer::PushCameraStep(const VokText& caption)
     oglUndoCommand* step = new oglUndoCommand(caption, oglCommand::KindPlainUndo);
     step->KeepCamera(view->CurrentCamera());
     PushUndo(step);
-}
-
-int32_t oglBaseContainer::Undo()
-{
-    if (!view)
-        return 0;
-    oglCommand* top = view->TopUndo();
-    if (!top)
-        return 0;
-    top->Undo(view, nullptr);
-    if (top->RestoreCamera(view->CurrentCamera()))
-        view->Rebuild();
-    view->DropTopUndo();
-    return 1;
 }
 
 void oglBaseContainer::SetStandardView(int32_t index, int32_t animate, int32_t fit,

@@ -18,6 +18,7 @@
 #include "views/glshell/Camera3D.h"
 
 class ImageList;
+class ItemStruct;
 class JobOpenGL3DView;
 class ManualNestJob;
 class ToolBar;
@@ -111,8 +112,28 @@ public:
     // Waits in a nested message loop until the innermost wait is ended; its
     // end code (0 cancelled, 1 input given, 2 finished, 3 stopped by
     // Ctrl+Pause or a quit request, 4 a word typed for the waiting command).
-    int32_t RunCommandLoop();
+    // With frames per second, the view draws its animation frames while the
+    // loop waits; without, the main frame's idle processing runs.
+    int32_t RunCommandLoop(int32_t framesPerSecond = 0);
+    // The frame interval of a loop in milliseconds; 0 for none.
+    static int32_t FrameIntervalMs(int32_t framesPerSecond);
     void EndInputWait(int32_t code);
+    void EndInput(int32_t code) { EndInputWait(code); }
+    // Every wait ends with the code; the default command is not run after.
+    void CancelAllInput(int32_t code);
+    // Waits while the user selects objects of the kinds in the view: 1 when
+    // objects that count are selected, 0 cancelled (the selection cleared),
+    // 3 when nothing that counts is selected or the wait was stopped.
+    int32_t GetSelection(const char16_t* prompt, int32_t kindMask, int32_t keep,
+                         int32_t includeLocked);
+    // Carries a new object with the cursor until a point is picked, then
+    // adds it to the view's job; 1 when it was added.
+    int32_t PlaceObject(Storable* object);
+    // The weighted centre of the items among the drawables; 1 with the
+    // point, 0 (after an error box) when none has a weight.
+    int32_t CentreOfGravity(HWND window, const DynPtrArray<oglDrawable>& objects, Point3D& point);
+    // An item's weight from its material.
+    virtual double ItemWeight(ItemStruct* item);
     // Asks for a point in the view with the prompt: the view picks it on the
     // level plane and the running commands are told of it. The loop's end
     // code (1: a point was given, in point).
@@ -192,6 +213,8 @@ public:
     int32_t navigating = 0;
     // The setup switch behind button 6204; the button shows pressed when off.
     int32_t setupSnapSwitch = 1;
+    // Animation frames the command loops have drawn.
+    int64_t animationFrames = 0;
 
     // ---- fields, in order ------------------------------------------------------------------
     uint32_t featureFlags;
