@@ -26,7 +26,41 @@ class Storable;
 class oglCommand;
 class oglDrawable;
 
+class Def;
+class Matrix3D;
+
 typedef int32_t (*CommandWordHandler)(void* target, int32_t value);
+
+// What the view knew of a point the user gave: its snap and snapped object.
+struct PickedPointRecord
+{
+    int32_t snapKind = 0;
+    uint32_t snapFlags = 0;
+    oglDrawable* snapped = nullptr;
+    void* object = nullptr;
+};
+
+// The caller's side of a polyline input; every pointer is optional.
+struct PolylineRequest
+{
+    // Switched on while the input runs.
+    uint32_t snapBits = 0;
+    DynPtrArray<PickedPointRecord>* pickedPoints = nullptr;
+    // Shown while the input runs and told of each point.
+    oglCommand* command = nullptr;
+    // Receives copies of the segments, all but the open last one.
+    DynPtrArray<Def>* segmentsOut = nullptr;
+    int32_t arcsAllowed = 0;
+    // The working plane; null follows the view.
+    Matrix3D* plane = nullptr;
+    Matrix3D* planeOut = nullptr;
+    // 1 while points are being given, else 0.
+    int32_t* inputState = nullptr;
+    VokText* extraPrompt = nullptr;
+    int32_t threeDimensional = 0;
+    int32_t showAxes = 0;
+    int32_t singleSegment = 0;
+};
 
 // One registered command word.
 class CommandWordRecord
@@ -132,6 +166,11 @@ public:
     // The weighted centre of the items among the drawables; 1 with the
     // point, 0 (after an error box) when none has a weight.
     int32_t CentreOfGravity(HWND window, const DynPtrArray<oglDrawable>& objects, Point3D& point);
+    // A polyline of lines (and, in a plane, tangent arcs) point by point:
+    // U takes the last point back, C closes, L and A switch between lines
+    // and arcs. 2 when finished or closed, 4 for another typed word, 0 or 3
+    // when stopped or no first point was given.
+    int32_t PolylineInput(PolylineRequest& request);
     // An item's weight from its material.
     virtual double ItemWeight(ItemStruct* item);
     // Asks for a point in the view with the prompt: the view picks it on the
@@ -189,6 +228,11 @@ public:
     void CreateClipboardBar();
     void DestroyBars();
     void SetColouringMode(int32_t mode);
+    // Gives the window the view keys (F2 re-centre, F3 and F4 zoom, F5 fit,
+    // F8 grid, F9 ortho) and sends their ids, and zoom to window, to the
+    // container; with a filter only the keys it lists.
+    static void BindViewKeys(oglBaseContainer* container, Window* window,
+                             const DynArray<int32_t>* keyFilter);
     // The bars that exist, in the order they were built.
     int32_t BarCount() const { return bars.Count(); }
     ToolBar* BarAt(int32_t i) const { return i >= 0 && i < bars.Count() ? bars.Items()[i] : nullptr; }

@@ -464,6 +464,24 @@ void oglBaseContainer::SetColouringMode(int32_t mode)
     SendMessageW(colouringCombo, CB_SETCURSEL, WPARAM(chosen), 0);
 }
 
+void oglBaseContainer::BindViewKeys(oglBaseContainer* container, Window* window,
+                                    const DynArray<int32_t>* keyFilter)
+{
+    if (!window || !container)
+        return;
+    const int32_t keys[][2] = {{6130, VK_F2}, {6131, VK_F3}, {6132, VK_F4}, {6048, VK_F5},
+                               {6049, 0},     {6039, VK_F8}, {6041, VK_F9}};
+    for (const auto& row : keys) {
+        if (row[1]) {
+            if (keyFilter &&
+                const_cast<DynArray<int32_t>*>(keyFilter)->Find(row[1]) < 0)
+                continue;
+            window->AddHotKey(uint32_t(row[0]), uint32_t(row[1]), 0);
+        }
+        window->AddCommandHandler(Bind(container, &oglBaseContainer::OnCommand), row[0]);
+    }
+}
+
 // ---- commands --------------------------------------------------------------------------
 
 LRESULT oglBaseContainer::OnCommand(const WinMessage& message)
@@ -559,6 +577,9 @@ int32_t oglBaseContainer::RunCommandId(int32_t id)
         view->Rebuild();
         RequestCommandUpdate(this);
         view->Repaint();
+        return 1;
+    case 6130:
+        view->RecentreOnCursor();
         return 1;
     case 6131:
     case 6132:

@@ -1,5 +1,7 @@
 #include "views/jobview/JobOpenGL3DView.h"
 
+#include "views/scene/oglDrawFragment.h"
+
 #include "database/VokDatabase.h"
 #include "views/commands/oglCommand.h"
 #include "views/glshell/GLConstants.h"
@@ -35,6 +37,9 @@ JobOpenGL3DView::~JobOpenGL3DView()
 {
     DestroyLiveWindow();
     ReleaseGL(1, 1);
+    for (int32_t i = 0; i < fragments.Count(); ++i)
+        delete fragments.Items()[i];
+    fragments.Clear();
 }
 
 bool JobOpenGL3DView::CreateViewWindow(HWND parentHandle, const RECT& rect, uint32_t style)
@@ -97,6 +102,8 @@ LRESULT JobOpenGL3DView::OnMessage(const WinMessage& message)
         BeginPaint(message.window, &paint);
         EndPaint(message.window, &paint);
         if (!paintSuspended) {
+            if (transitionPending)
+                AnimateCamera(cameraAnimationMs);
             RenderFrame(0, redrawAll);
             redrawAll = 0;
         }
@@ -155,6 +162,22 @@ LRESULT JobOpenGL3DView::OnMessage(const WinMessage& message)
         }
         return 0;
     case WM_MOUSEMOVE:
+        if (fragments.Count() > 0) {
+            cursorPoint = LevelPoint(int16_t(LOWORD(message.lParam)),
+                                     int16_t(HIWORD(message.lParam)), 0.0);
+            int32_t redraw = 0, rebuild = 0;
+            for (int32_t i = 0; i < fragments.Count(); ++i) {
+                redraw |= fragments.Items()[i]->OnMouseMove(this);
+                rebuild |= fragments.Items()[i]->NeedsSceneRebuild();
+            }
+            for (int32_t i = currentCommands.Count() - 1; mode == ModePickPoint && i >= 0; --i)
+                currentCommands.Items()[i]->Track(cursorPoint, this);
+            if (redraw && rebuild)
+                Rebuild();
+            if (redraw || currentCommands.Count() > 0)
+                Repaint();
+            return 1;
+        }
         if (mode == ModePickPoint && currentCommands.Count() > 0) {
             cursorPoint = LevelPoint(int16_t(LOWORD(message.lParam)),
                                      int16_t(HIWORD(message.lParam)), 0.0);

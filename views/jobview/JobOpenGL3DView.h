@@ -27,6 +27,7 @@ class ManualNestJob;
 class ViewerInfo;
 class oglCommand;
 class oglDrawable;
+class oglDrawFragment;
 
 // The messages between the view and its container.
 enum : uint32_t {
@@ -131,6 +132,12 @@ public:
     void SetStandardView(int32_t index, int32_t animate, int32_t fit, int32_t redraw);
     void ZoomToFit(int32_t animate, int32_t marginPixels);
     void ZoomBy(double factor);
+    // Plays a pending camera change from the kept camera to the current one
+    // over the duration (Escape ends it early); the frames drawn.
+    int32_t AnimateCamera(double durationMs);
+    // Moves the camera sideways so that the cursor point comes to the
+    // middle of the view.
+    void RecentreOnCursor();
     const Rect3D& SceneBox() const { return sceneBox; }
     double SceneRadius() const { return sceneRadius; }
 
@@ -236,6 +243,27 @@ public:
     int32_t GetHiddenLines() const;
     void SetHiddenLines(int32_t on);
 
+    // ---- draw fragments and point input (JobOpenGL3DViewScene.cpp) -----------------------
+    // The view owns the fragment from then on.
+    oglDrawFragment* AddDrawFragment(oglDrawFragment* fragment);
+    // Removes and deletes the fragment; its index, -1 when not there.
+    int32_t RemoveDrawFragment(oglDrawFragment* fragment);
+    int32_t DrawFragmentCount() const { return fragments.Count(); }
+    // The fragments in draw order, active ones only.
+    void DrawFragments(bool overlay);
+    // Axes of the construction plane of the current standard view: normal,
+    // up and right (plan for a free camera).
+    void ConstructionPlaneAxes(Point3D& normal, Point3D& up, Point3D& right);
+    // The points picked in the current point input.
+    void AddPickedPoint(const Point3D& p) { pickedPoints.InsertAt(p, -1); }
+    void RemoveLastPickedPoint()
+    {
+        if (pickedPoints.Count() > 0)
+            pickedPoints.RemoveAt(pickedPoints.Count() - 1);
+    }
+    Point3D LastPickedPoint() const;
+    void ClearPickedPoints() { pickedPoints.RemoveAll(); }
+
     // ---- owner and requests ------------------------------------------------------------------
     LRESULT NotifyContainer(WPARAM kind, LPARAM argument);
     int64_t CurrentLayoutId() const { return 0; }
@@ -310,6 +338,16 @@ public:
     VokText typedInput;
     double lastFrameMs;
     int64_t framesDrawn;
+    DynPtrArray<oglDrawFragment> fragments{false};
+    DynArray<Point3D> pickedPoints;
+    // Drawing attributes of the input lines, and the construction-input flag.
+    int32_t inputLineSpacing = 0;
+    int32_t inputLineColour = -1;
+    int32_t inputLineAlternate = 0;
+    int32_t constructionInput = 0;
+    uint32_t optionWord = 8;
+    // How long a camera change is animated, when it is.
+    double cameraAnimationMs = 400.0;
     uint32_t snapFlags = 0;
     uint32_t viewFlags = 0;
     int32_t viewSwitches[3] = {0, 0, 0};

@@ -2,6 +2,8 @@
 // presentation of the frame through the frame copy.
 #include "views/jobview/JobOpenGL3DView.h"
 
+#include "views/scene/oglDrawFragment.h"
+
 #include "views/commands/oglCommand.h"
 #include "views/glshell/GLConstants.h"
 #include "views/opengl/OpenGLLibrary.h"
@@ -193,6 +195,11 @@ void JobOpenGL3DView::RenderViewport(int32_t index)
     if (lightingOn > 0)
         gl.WRAP_glDisable(GL_LIGHTING);
     lightingOn = 0;
+    // Fragments in the scene, then over it in window pixels.
+    if (rendering && fragments.Count() > 0) {
+        DrawFragments(false);
+        DrawFragments(true);
+    }
 }
 
 int32_t JobOpenGL3DView::RenderScene(int32_t forceFull, int32_t captureVideo)
