@@ -411,4 +411,44 @@ TEST_F(ContainerBarsTest, APictureShowsTheViewUnderItsBars)
                                     bits, w, h, stride));
 }
 
+TEST_F(ContainerBarsTest, ViewKeysFollowTheFilterAndStepTheCamera)
+{
+    ASSERT_TRUE(Open(0xFFFFFFFFu));
+    const int32_t keys = app ? app->HotKeyCount() : 0;
+    DynArray<int32_t> filter;
+    filter.InsertAt(VK_F3, -1);
+    oglBaseContainer::BindViewKeys(container, container, &filter);
+    if (app)
+        EXPECT_EQ(keys + 1, app->HotKeyCount());
+    oglBaseContainer::BindViewKeys(container, nullptr, nullptr);
+    const double zoom = view->CurrentCamera().Zoom();
+    EXPECT_EQ(1, container->RunCommandId(6131));
+    EXPECT_NEAR(zoom * 1.5, view->CurrentCamera().Zoom(), 1e-9);
+    EXPECT_EQ(1, container->RunCommandId(6132));
+    EXPECT_NEAR(zoom, view->CurrentCamera().Zoom(), 1e-9);
+    // Re-centring brings the cursor point to the middle of the view.
+    view->RenderFrame(1, 1);
+    view->cursorPoint = Point3D(1500, 0, 300);
+    EXPECT_EQ(1, container->RunCommandId(6130));
+    view->RenderFrame(1, 1);
+    RECT client;
+    GetClientRect(view->Handle(), &client);
+    double x = 0, y = 0;
+    ASSERT_TRUE(view->WorldToScreen(view->cursorPoint, x, y));
+    EXPECT_NEAR(client.right / 2.0, x, 2.0);
+    EXPECT_NEAR(client.bottom / 2.0, y, 2.0);
+}
+
+TEST_F(ContainerBarsTest, AnAnimatedStandardViewSwingsToItsCamera)
+{
+    ASSERT_TRUE(Open(0xFFFFFFFFu));
+    view->SetStandardView(0, 0, 1, 1);
+    view->SetStandardView(6, 1, 1, 1);
+    const int32_t frames = view->AnimateCamera(150);
+    EXPECT_GE(frames, 2);
+    EXPECT_EQ(6, view->CurrentCamera().Preset());
+    EXPECT_EQ(0, view->transitionPending);
+    EXPECT_EQ(0, view->AnimateCamera(150));
+}
+
 } // namespace
