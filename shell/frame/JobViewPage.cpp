@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "app/Application.h"
 #include "gui/window/StdSize.h"
 #include "gui/window/Window.h"
 #include "item/ItemStruct.h"
@@ -29,7 +30,7 @@ public:
             m_container->CancelInput();
     }
     void ResetContents(int32_t) override { m_container->ResetContents(); }
-    void SaveViewState() override {}
+    void SaveViewState() override { m_container->SaveViewSettings(); }
     void RefreshObjects(int32_t kind, const DynPtrArray<Storable>* objects, bool) override
     {
         m_container->RefreshObjects(kind, objects);
@@ -83,6 +84,15 @@ JobViewPage* CreateJobViewPage(const JobViewPageSetup& setup)
         // The frame works on the job alone without its view.
         delete container;
         return nullptr;
+    }
+    // The view's remembered settings, in the user's folder.
+    Application* app = *Application::Instance();
+    if (setup.layoutFile && *setup.layoutFile && app && !app->UserDataFolder().IsEmpty()) {
+        VokText path = app->UserDataFolder();
+        path.EnsureLast(u'/', false);
+        path += setup.layoutFile;
+        container->settingsFile = path;
+        container->LoadViewSettings();
     }
     return new JobViewContainerPage(container);
 }

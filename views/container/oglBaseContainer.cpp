@@ -1,5 +1,6 @@
 #include "views/container/oglBaseContainer.h"
 
+#include "app/StorableFile.h"
 #include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "item/ItemStruct.h"
@@ -87,7 +88,7 @@ oglBaseContainer::oglBaseContainer(Window* parent, uint32_t features, int32_t vi
       viewOption(viewMode), cancelDefault(0), view(nullptr), warnUnknownWords(1),
       cameraAnimation(0)
 {
-    view = new JobOpenGL3DView(this, viewMode, 0, nullptr);
+    view = new JobOpenGL3DView(this, viewMode, 0, &viewSettings);
     view->ownerWindow = this;
 }
 
@@ -95,6 +96,33 @@ oglBaseContainer::~oglBaseContainer()
 {
     DestroyLiveWindow();
     DestroyBars();
+    // The view keeps a pointer to the settings that go with the container.
+    delete view;
+    view = nullptr;
+}
+
+bool oglBaseContainer::LoadViewSettings()
+{
+    if (settingsFile.IsEmpty()) {
+        viewSettings.Reset();
+        return false;
+    }
+    JobOpenGLViewSettings::RegisterStoredClass();
+    const bool read = ReadStorableFile(&viewSettings, settingsFile.CStr(), false);
+    if (!read)
+        viewSettings.Reset();
+    if (view && viewSettings.viewFlags != -1)
+        view->viewFlags = uint32_t(viewSettings.viewFlags);
+    return read;
+}
+
+bool oglBaseContainer::SaveViewSettings()
+{
+    if (settingsFile.IsEmpty())
+        return false;
+    if (view)
+        viewSettings.viewFlags = int32_t(view->viewFlags);
+    return WriteStorableFile(&viewSettings, settingsFile.CStr());
 }
 
 void oglBaseContainer::OnDestroy()

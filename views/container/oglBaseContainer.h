@@ -16,6 +16,7 @@
 #include "gui/window/Window.h"
 #include "geometry/kernel/Point3D.h"
 #include "views/glshell/Camera3D.h"
+#include "views/settings/JobOpenGLViewSettings.h"
 
 class ImageList;
 class ItemStruct;
@@ -198,6 +199,13 @@ public:
     void PushUndo(oglCommand* command);
     // A step that only remembers the camera.
     void PushCameraStep(const VokText& caption);
+    // One undo step holding snapshots of the drawables. Snapshots of more
+    // than a quarter of the undo bound are taken only when the user agrees;
+    // 1 when a step was pushed.
+    int32_t PushUndoStep(const VokText& caption, const DynPtrArray<oglDrawable>* objects);
+    // The step for the drawable that shows the stored object; 0 when none
+    // shows it.
+    int32_t PushUndoForObject(const VokText& caption, const void* object);
     int32_t Undo();
     int32_t StandardView(int32_t n);
     void SetStandardView(int32_t index, int32_t animate, int32_t fit, int32_t redraw);
@@ -259,6 +267,17 @@ public:
     int32_t setupSnapSwitch = 1;
     // Animation frames the command loops have drawn.
     int64_t animationFrames = 0;
+
+    // ---- remembered settings --------------------------------------------------------
+    // Reads the settings file (when the container has one) and gives the
+    // view its display flags; a missing or unreadable file leaves the reset
+    // values. False when nothing was read.
+    bool LoadViewSettings();
+    // Takes the view's display flags into the settings and writes the file.
+    bool SaveViewSettings();
+    JobOpenGLViewSettings viewSettings;
+    // Full path of the settings file; empty for none.
+    VokText settingsFile;
 
     // ---- fields, in order ------------------------------------------------------------------
     uint32_t featureFlags;

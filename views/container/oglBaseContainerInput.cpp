@@ -148,6 +148,38 @@ int32_t oglBaseContainer::Undo()
     return answer;
 }
 
+int32_t oglBaseContainer::PushUndoStep(const VokText& caption,
+                                       const DynPtrArray<oglDrawable>* objects)
+{
+    if (!view || !objects || objects->Count() == 0)
+        return 0;
+    if (TotalMemoryUsage(*objects) > JobOpenGL3DView::UndoMemoryLimit / 4) {
+        VokText text;
+        text.Format(u"%s\n\n%s", UiText(6111), UiText(6112));
+        if (UiMessageBox(text.CStr(), UiText(274), MB_ICONWARNING | MB_YESNO, 0, m_handle) != IDYES)
+            return 0;
+    }
+    oglUndoCommand* step = new oglUndoCommand(caption, oglCommand::KindPlainUndo);
+    for (int32_t i = 0; i < objects->Count(); ++i)
+        step->RecordObject(view, objects->Items()[i]);
+    if (step->snapshots.Count() == 0) {
+        delete step;
+        return 0;
+    }
+    PushUndo(step);
+    return 1;
+}
+
+int32_t oglBaseContainer::PushUndoForObject(const VokText& caption, const void* object)
+{
+    oglDrawable* d = view && object ? view->FindDrawableForObject(object, 0, -1) : nullptr;
+    if (!d)
+        return 0;
+    DynPtrArray<oglDrawable> one(false);
+    one.InsertAt(d, -1);
+    return PushUndoStep(caption, &one);
+}
+
 int32_t oglBaseContainer::PlaceObject(Storable* object)
 {
     if (!view || !object)

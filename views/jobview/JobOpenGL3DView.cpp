@@ -7,6 +7,7 @@
 #include "views/glshell/GLConstants.h"
 #include "views/opengl/OpenGLLibrary.h"
 #include "views/scene/oglDrawable.h"
+#include "views/settings/JobOpenGLViewSettings.h"
 #include "views/settings/ViewerInfo.h"
 
 JobOpenGL3DView::JobOpenGL3DView(Window* parent, int32_t interactionMode, int32_t allowPrompt,
@@ -22,6 +23,9 @@ JobOpenGL3DView::JobOpenGL3DView(Window* parent, int32_t interactionMode, int32_
       transitionPending(0), hasBackgroundColour(0), kindFilter(-1), pickKindMask(-1),
       cullingEnabled(1), hoverObject(nullptr), lastFrameMs(0), framesDrawn(0)
 {
+    // A view given no settings keeps its own.
+    if (!settings)
+        settings = ownSettings = new JobOpenGLViewSettings();
     for (int32_t i = 0; i < 4; ++i)
         clientRect[i] = 0;
     dibSize[0] = dibSize[1] = 0;
@@ -40,6 +44,7 @@ JobOpenGL3DView::~JobOpenGL3DView()
     for (int32_t i = 0; i < fragments.Count(); ++i)
         delete fragments.Items()[i];
     fragments.Clear();
+    delete ownSettings;
 }
 
 bool JobOpenGL3DView::CreateViewWindow(HWND parentHandle, const RECT& rect, uint32_t style)

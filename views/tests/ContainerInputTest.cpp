@@ -81,11 +81,21 @@ public:
 };
 
 std::vector<std::u16string> s_boxes;
+int32_t s_answer = IDOK;
 int32_t RecordBox(const UiMessageRequest& request)
 {
     s_boxes.push_back(request.caption ? request.caption : u"");
-    return IDOK;
+    return (request.flags & MB_YESNO) == MB_YESNO ? s_answer : IDOK;
 }
+
+// A drawable as large as a big assembly.
+class HeavyDrawable : public oglDrawable
+{
+public:
+    HeavyDrawable() : oglDrawable(nullptr, nullptr) {}
+    int64_t GetMemoryUsage() const override { return 9000000; }
+    oglDrawable* Clone(JobOpenGL3DView*, int32_t) override { return new HeavyDrawable(); }
+};
 
 class ContainerInputTest : public ::testing::Test
 {
@@ -340,6 +350,32 @@ TEST_F(ContainerInputTest, TheCentreOfGravityWeighsTheItemsCentroids)
     EXPECT_TRUE(centre.IsNear(Point3D(9, 9, 9), 1e-12));
     ASSERT_EQ(2u, s_boxes.size());
     EXPECT_EQ(u"Error", s_boxes[1]);
+}
+
+TEST_F(ContainerInputTest, UndoStepsOfLargeObjectsAreKeptOnlyWhenTheUserAgrees)
+{
+    ASSERT_TRUE(ok);
+    ItemStruct* item = Box(1, Point3D(0, 0, 0), Point3D(300, 300, 300));
+    ASSERT_TRUE(Show({item}));
+    // A small step is kept without asking.
+    const int32_t steps = view->UndoCount();
+    EXPECT_EQ(1, container->PushUndoForObject(VokText(u"edit"), item));
+    EXPECT_EQ(steps + 1, view->UndoCount());
+    EXPECT_TRUE(s_boxes.empty());
+    EXPECT_EQ(0, container->PushUndoForObject(VokText(u"edit"), &job));
+    EXPECT_EQ(0, container->PushUndoStep(VokText(u"none"), nullptr));
+
+    HeavyDrawable heavy;
+    DynPtrArray<oglDrawable> large(false);
+    large.InsertAt(&heavy, -1);
+    for (int32_t answer : {IDNO, IDYES}) {
+        s_answer = answer;
+        const int32_t before = view->UndoCount();
+        EXPECT_EQ(answer == IDYES ? 1 : 0, container->PushUndoStep(VokText(u"big"), &large));
+        EXPECT_EQ(before + (answer == IDYES ? 1 : 0), view->UndoCount());
+    }
+    EXPECT_EQ(2u, s_boxes.size());
+    s_answer = IDOK;
 }
 
 } // namespace
