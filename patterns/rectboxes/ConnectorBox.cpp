@@ -308,6 +308,7 @@ void ConnectorBox::Develop()
     if (area < floor)
         area = floor;
     const double s = std::sqrt(area);
+    ResetParts(1, 0);
     StartPart();
     StartIsland(2, 1);
     StartSection(1, 0);
