@@ -10,10 +10,40 @@
 #include "gui/dialogs/StandardPropertyDialog.h"
 #include "item/ItemStruct.h"
 
+class EnterFlowInfo;
 class ItemDevelopments;
 class ItemPropertyGeneral;
 class ItemPropertyInfo;
 class ItemPropertyOther;
+class ItemPropertyPages;
+
+// The pages other parts of the program give the item property dialog: the
+// entry pages by kind and the options page. The dialog leaves out a page
+// its source makes no page for.
+class ItemPropertyPageSource
+{
+public:
+    virtual ~ItemPropertyPageSource() = default;
+    // The entry page of the kind (0 to 7) on the dialog's working item.
+    virtual PropertyPage* MakeEntryPage(ItemPropertyPages& dialog, int32_t kind,
+                                        int32_t entryOption)
+    {
+        (void)dialog, (void)kind, (void)entryOption;
+        return nullptr;
+    }
+    virtual PropertyPage* MakeOptionsPage(ItemPropertyPages& dialog, const VokText& itemFilePath)
+    {
+        (void)dialog, (void)itemFilePath;
+        return nullptr;
+    }
+    // Carries an entry page's materials into the item's stored parts before
+    // the write-back; 0 stops the write-back.
+    virtual int32_t ApplyMaterials(PropertyPage* entryPage, Window* parent)
+    {
+        (void)entryPage, (void)parent;
+        return 1;
+    }
+};
 
 class ItemPropertyPages : public StandardPropertyDialog
 {
@@ -28,12 +58,29 @@ public:
     static constexpr int32_t DefaultFlags = int32_t(0x8006D374);
     static constexpr uint32_t RightFlag15 = 0x10;
     static constexpr int32_t ModeExtraOver = 0x10;
+    static constexpr int32_t ModeNesting = 0x1000000;
+
+    // Entry page kinds.
+    enum : int32_t {
+        EntryCustomData = 0, EntryItem = 1, EntryNone = 2, EntryExtra = 3, EntryQuantity = 4,
+        EntryDesign = 5, EntrySetUp = 6, EntryLinks = 7
+    };
+    // The caption text and default field list (ending with 0) of an entry
+    // page kind; null fields for a kind out of range.
+    static int32_t EntryCaption(int32_t kind);
+    static const int32_t* EntryFields(int32_t kind);
+
+    // The source of the entry and options pages; null gives none.
+    static void SetPageSource(ItemPropertyPageSource* source);
+    static ItemPropertyPageSource* GetPageSource();
 
     // title empty or null: the standard title. flags 0: the defaults for
     // the item. startRole picks the page shown first.
     ItemPropertyPages(Window* parent, ItemStruct* item, const char16_t* title, int32_t flags,
                       const char16_t* itemFilePath, int32_t entryOption, int32_t startRole,
                       int32_t mode);
+    // The design-flow form: the flow page alone.
+    ItemPropertyPages(Window* parent, const char16_t* title, ItemStruct* item);
     ~ItemPropertyPages() override;
 
     // Writes the working item back into the item after every page accepted;
@@ -53,7 +100,15 @@ public:
     bool IsSetUpCase() const { return setUpCase != 0; }
     int32_t GetFlags() const { return flags; }
     int32_t GetMode() const { return mode; }
+    int32_t GetEntryOption() const { return entryOption; }
     ItemStruct& WorkingItem() { return workingItem; }
+    ItemStruct& GetWorkingItem() { return workingItem; }
+    ItemStruct* SourceItem() const { return sourceItem; }
+    PropertyPage* ItemPage() const { return itemPage; }
+    PropertyPage* ExtraPage() const { return extraPage; }
+    PropertyPage* DesignPage() const { return designPage; }
+    PropertyPage* OptionsPage() const { return optionsPage; }
+    EnterFlowInfo* FlowPage() const { return flowPage; }
     ItemPropertyGeneral* GeneralPage() const { return generalPage; }
     ItemPropertyInfo* InfoPage() const { return infoPage; }
     ItemPropertyOther* ConnectionsPage() const { return connectionsPage; }
@@ -67,15 +122,26 @@ protected:
 
 private:
     void AddPages(const VokText& itemFilePath);
+    // Adds the entry page of the kind when the source makes one.
+    PropertyPage* AddEntryPage(int32_t kind);
+    void AddOptionsPage(const VokText& itemFilePath);
+    void AddFlowPage();
+    void SetTabPicture(PropertyPage* page, const VokText& itemFilePath);
 
     ItemDevelopments* developmentsPage = nullptr;
     ItemPropertyGeneral* generalPage = nullptr;
     ItemPropertyInfo* infoPage = nullptr;
     ItemPropertyOther* connectionsPage = nullptr;
+    PropertyPage* itemPage = nullptr;
+    PropertyPage* extraPage = nullptr;
+    PropertyPage* designPage = nullptr;
+    PropertyPage* optionsPage = nullptr;
+    EnterFlowInfo* flowPage = nullptr;
     ItemStruct workingItem;
     ItemStruct* sourceItem;
     int32_t mode;
     int32_t flags;
+    int32_t entryOption = 0;
     int32_t setUpCase = 0;
     int32_t readOnly = 0;
 };

@@ -1,0 +1,523 @@
+#include "testing/VokTest.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "core/ByteBuffer.h"
+#include "core/UiMessage.h"
+#include "core/UiText.h"
+#include "database/VokDatabase.h"
+#include "geometry/flat/Part.h"
+#include "geometry/flat/StoredPart.h"
+#include "gui/controls/IntEdit.h"
+#include "gui/controls/RealEdit.h"
+#include "gui/dialogs/DialogTemplate.h"
+#include "gui/tests/ModalSteps.h"
+#include "item/FlowInfo.h"
+#include "item/ItemClasses.h"
+#include "item/ItemStruct.h"
+#include "job/itemprops/EnterFlowInfo.h"
+#include "job/itemprops/FlowCalc.h"
+#include "job/itemprops/ItemDevelopments.h"
+#include "job/itemprops/ItemPropertyGeneral.h"
+#include "job/itemprops/ItemPropertyInfo.h"
+#include "job/itemprops/ItemPropertyPages.h"
+#include "item/ConnDef.h"
+#include "database/LocalSettings.h"
+#include "patterns/model/PatternDim.h"
+#include "patterns/tests/ProbePattern.h"
+#include "persist/StoreArchive.h"
+#include "testing/VokTestPicture.h"
+
+namespace {
+
+const int kDimWidthId = 101;
+const int kDimMaterialId = 102;
+
+std::string DialogItemBytes(ItemStruct& item)
+{
+    ByteBuffer block;
+    StoreArchive out(StoreArchive::Writing, 1, 0, nullptr, StoreArchive::TextModeUnicode);
+    EXPECT_TRUE(out.WriteObjectToBuffer(&item, block));
+    return std::string(reinterpret_cast<const char*>(block.Data()), size_t(block.Size()));
+}
+
+const DialogTemplate* DimPageTemplate()
+{
+    static DialogTemplate t;
+    static bool made = false;
+    if (!made) {
+        made = true;
+        t.Begin(WS_CHILD | DS_CONTROL | WS_CAPTION, 0, 200, 120, u"Dims");
+        t.Item(DialogTemplate::EditClass, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 10, 10, 80, 12,
+               kDimWidthId, u"");
+        t.Item(DialogTemplate::EditClass, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 10, 30, 80, 12,
+               kDimMaterialId, u"");
+    }
+    return &t;
+}
+
+// An entry page in the small form the dialog's page source gives: the
+// pattern's first dim and the item's material of the working item.
+class DimEntryPage : public PropertyPage
+{
+public:
+    DimEntryPage(ItemPropertyPages& dialog, int32_t kindIn)
+        : PropertyPage(&dialog, DimPageTemplate(), u"Dims", nullptr), kind(kindIn),
+          item(&dialog.WorkingItem())
+    {
+    }
+    LRESULT SetUpControls(const WinMessage&) override
+    {
+        if (item->pattern && item->pattern->GetDim(0))
+            new RealEdit(this, kDimWidthId, &item->pattern->GetDim(0)->value, 0, 3, 0, 0, 0);
+        new IntEdit(this, kDimMaterialId, &item->material, 0, 0);
+        LoadControls();
+        return 0;
+    }
+    int32_t kind;
+    ItemStruct* item;
+};
+
+class TestPageSource : public ItemPropertyPageSource
+{
+public:
+    PropertyPage* MakeEntryPage(ItemPropertyPages& dialog, int32_t kind, int32_t) override
+    {
+        made.push_back(kind);
+        return new DimEntryPage(dialog, kind);
+    }
+    PropertyPage* MakeOptionsPage(ItemPropertyPages& dialog, const VokText&) override
+    {
+        optionsMade = true;
+        return new DimEntryPage(dialog, -1);
+    }
+    int32_t ApplyMaterials(PropertyPage* page, Window*) override
+    {
+        applied.push_back(static_cast<DimEntryPage*>(page)->kind);
+        return applyAnswer;
+    }
+    std::vector<int32_t> made;
+    std::vector<int32_t> applied;
+    bool optionsMade = false;
+    int32_t applyAnswer = 1;
+};
+
+int32_t gDialogAnswer = IDYES;
+int gDialogQuestions = 0;
+
+int32_t DialogAnsweringBox(const UiMessageRequest& request)
+{
+    if ((request.flags & 0xF) == MB_YESNO || (request.flags & 0xF) == MB_YESNOCANCEL) {
+        ++gDialogQuestions;
+        return gDialogAnswer;
+    }
+    return IDOK;
+}
+
+int KindOf(PropertyPage* page)
+{
+    DimEntryPage* entry = dynamic_cast<DimEntryPage*>(page);
+    return entry ? entry->kind : -100;
+}
+
+class ItemPropertyDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app = new Application(GetModuleHandleW(nullptr), nullptr);
+        RegisterItemClasses();
+        RegisterProbe();
+        previousBox = SetUiMessageHandler(&DialogAnsweringBox);
+        gDialogAnswer = IDYES;
+        gDialogQuestions = 0;
+        ItemPropertyPages::SetPageSource(&source);
+        item.description = u"Duct";
+    }
+    void TearDown() override
+    {
+        ItemPropertyPages::SetPageSource(nullptr);
+        SetUiMessageHandler(previousBox);
+        delete app;
+    }
+
+    // A catalogue item of the probe pattern, developed.
+    void MakeDevelopedItem()
+    {
+        ProbeStraight* probe = new ProbeStraight(866);
+        probe->SetItem(&item);
+        item.pattern = probe;
+        item.catalogue = 1;
+        item.material = 1;
+        item.gauge = 1;
+        ASSERT_TRUE(item.UpdateItem(false, 0));
+        ASSERT_GT(item.storedParts.Count(), 0);
+    }
+
+    static double PartWidth(const ItemStruct& item)
+    {
+        const int32_t n = item.storedParts.Count();
+        const StoredPart* stored = n ? item.storedParts.Items()[n - 1] : nullptr;
+        if (!stored || !stored->part)
+            return -1;
+        Box2D b;
+        stored->part->GetBounds(b, Part::CutProfile);
+        return b.Width();
+    }
+
+    void RunDialog(ItemPropertyPages& dialog, bool ok,
+                   const std::function<void(ItemPropertyPages&)>& edit)
+    {
+        ModalSteps steps({[&] {
+            edit(dialog);
+            ModalSteps::Click(dialog.Handle(), ok ? IDOK : IDCANCEL);
+        }});
+        dialog.Run(true);
+        EXPECT_FALSE(steps.Rescued());
+    }
+
+    Application* app = nullptr;
+    UiMessageHandler previousBox = nullptr;
+    TestPageSource source;
+    ItemStruct item;
+};
+
+} // namespace
+
+TEST_F(ItemPropertyDialogTest, PagesFollowTheCaseAndTheItemInTheirOrder)
+{
+    // Full case: entry pages 1, 5, 3, then general, options, info, flow.
+    {
+        ItemPropertyPages dialog(nullptr, &item, nullptr, 0x8000, u"", 0, 0, 0);
+        EXPECT_EQ((std::vector<int32_t>{1, 5, 3}), source.made);
+        ASSERT_EQ(7, dialog.GetPageCount());
+        EXPECT_EQ(1, KindOf(dialog.GetPage(0)));
+        EXPECT_EQ(dialog.ItemPage(), dialog.GetPage(0));
+        EXPECT_EQ(dialog.DesignPage(), dialog.GetPage(1));
+        EXPECT_EQ(dialog.ExtraPage(), dialog.GetPage(2));
+        EXPECT_EQ(dialog.GeneralPage(), dialog.GetPage(3));
+        EXPECT_EQ(dialog.OptionsPage(), dialog.GetPage(4));
+        EXPECT_EQ(dialog.InfoPage(), dialog.GetPage(5));
+        EXPECT_EQ(static_cast<PropertyPage*>(dialog.FlowPage()), dialog.GetPage(6));
+    }
+    // Flags bit 2 (in the defaults) adds the quantity page; parts add the
+    // developments page.
+    source.made.clear();
+    item.storedParts.InsertAt(new StoredPart(&item, nullptr, 0, 0, 0, 1, 1, 0), -1);
+    {
+        ItemPropertyPages dialog(nullptr, &item, nullptr, 0, u"", 0, 0, 0);
+        EXPECT_EQ((std::vector<int32_t>{1, 5, 3, 4}), source.made);
+        ASSERT_EQ(9, dialog.GetPageCount());
+        EXPECT_EQ(4, KindOf(dialog.GetPage(3)));
+        EXPECT_EQ(static_cast<PropertyPage*>(dialog.DevelopmentsPage()), dialog.GetPage(7));
+    }
+    // Set-up case: general first with its own caption, then options, entry
+    // 6, 3 and 4, and the flow page; no info, connectors or developments.
+    source.made.clear();
+    ProbeStraight* probe = new ProbeStraight(866);
+    probe->SetItem(&item);
+    item.pattern = probe;
+    item.AddConnector(1, u"Slip", 0);
+    {
+        ItemPropertyPages dialog(nullptr, &item, nullptr, 0, u"", 0, 0, 0);
+        EXPECT_EQ((std::vector<int32_t>{6, 3, 4}), source.made);
+        ASSERT_EQ(6, dialog.GetPageCount());
+        EXPECT_EQ(dialog.GeneralPage(), dialog.GetPage(0));
+        EXPECT_EQ(dialog.OptionsPage(), dialog.GetPage(1));
+        EXPECT_EQ(dialog.ItemPage(), dialog.GetPage(2));
+        EXPECT_EQ(nullptr, dialog.InfoPage());
+        EXPECT_EQ(nullptr, dialog.DevelopmentsPage());
+        EXPECT_EQ(nullptr, dialog.ConnectionsPage());
+    }
+}
+
+TEST_F(ItemPropertyDialogTest, StartRoleChoosesTheFirstPageShown)
+{
+    struct Case
+    {
+        bool setUp;
+        int32_t role;
+        int32_t shown;
+    };
+    const Case cases[] = {
+        {false, 0, 0}, {false, 1, 0}, {false, 3, 2}, {false, 5, 1}, {false, 9, 0},
+        {true, 1, 1},  {true, 3, 2},  {true, 5, 0},
+    };
+    for (const Case& c : cases) {
+        ItemStruct one;
+        if (c.setUp) {
+            ProbeStraight* probe = new ProbeStraight(866);
+            probe->SetItem(&one);
+            one.pattern = probe;
+        }
+        ItemPropertyPages dialog(nullptr, &one, nullptr, 0, u"", 0, c.role, 0);
+        int32_t shown = -1;
+        ModalSteps steps({[&] {
+            shown = dialog.GetCurrentIndex();
+            ModalSteps::Click(dialog.Handle(), IDCANCEL);
+        }});
+        dialog.Run(true);
+        EXPECT_EQ(c.shown, shown) << "set-up " << c.setUp << " role " << c.role;
+    }
+}
+
+TEST_F(ItemPropertyDialogTest, DimChangedOnAPageReachesTheItemAndItsPartsOnlyAfterOk)
+{
+    MakeDevelopedItem();
+    const double widthBefore = PartWidth(item);
+    ASSERT_NEAR(500, widthBefore, 1e-6);
+    const std::string before = DialogItemBytes(item);
+
+    // Cancel: the item's stream is as it was, byte for byte.
+    {
+        ItemPropertyPages dialog(nullptr, &item, nullptr, 0, u"", 0, 0, 0);
+        RunDialog(dialog, false, [](ItemPropertyPages& d) {
+            SetDlgItemTextW(d.ItemPage()->Handle(), kDimWidthId, u"640");
+            SetDlgItemTextW(d.ItemPage()->Handle(), kDimMaterialId, u"2");
+        });
+        EXPECT_FALSE(dialog.AllPagesAccepted());
+    }
+    EXPECT_EQ(before, DialogItemBytes(item));
+    EXPECT_TRUE(source.applied.empty());
+
+    // OK with the redevelopment asked for: the dim and the parts follow.
+    {
+        ItemPropertyPages dialog(nullptr, &item, nullptr, 0, u"", 0, 0, 0);
+        RunDialog(dialog, true, [](ItemPropertyPages& d) {
+            SetDlgItemTextW(d.ItemPage()->Handle(), kDimWidthId, u"640");
+            SetDlgItemTextW(d.ItemPage()->Handle(), kDimMaterialId, u"2");
+            RedrawWindow(d.Handle(), nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            VokTestWritePicture(d.Handle(), "item-property-dialog.png");
+        });
+        ASSERT_TRUE(dialog.AllPagesAccepted());
+        EXPECT_NEAR(500, item.pattern->GetDim(0)->value, 1e-9);
+        EXPECT_EQ(1, dialog.ApplyToItems(nullptr));
+    }
+    EXPECT_EQ(1, gDialogQuestions);
+    // The design page, then the item page and the extra page.
+    EXPECT_EQ((std::vector<int32_t>{5, 1, 3}), source.applied);
+    EXPECT_NEAR(640, item.pattern->GetDim(0)->value, 1e-9);
+    EXPECT_EQ(2, item.material);
+    // The probe keeps its earlier parts: the newest one is the new width.
+    EXPECT_NEAR(640, PartWidth(item), 1e-6);
+}
+
+TEST_F(ItemPropertyDialogTest, AnswerNoOrARefusedEntryPageWritesNothing)
+{
+    MakeDevelopedItem();
+    const std::string before = DialogItemBytes(item);
+    gDialogAnswer = IDNO;
+    {
+        ItemPropertyPages dialog(nullptr, &item, nullptr, 0, u"", 0, 0, 0);
+        dialog.WorkingItem().material = 3;
+        dialog.WorkingItem().pattern->GetDim(0)->value = 700;
+        EXPECT_EQ(0, dialog.ApplyToItems(nullptr));
+    }
+    EXPECT_EQ(before, DialogItemBytes(item));
+    gDialogAnswer = IDYES;
+    source.applyAnswer = 0;
+    source.applied.clear();
+    {
+        ItemPropertyPages dialog(nullptr, &item, nullptr, 0, u"", 0, 0, 0);
+        dialog.WorkingItem().description = u"Never";
+        EXPECT_EQ(0, dialog.ApplyToItems(nullptr));
+        // The first refusal stops the write-back.
+        EXPECT_EQ(std::vector<int32_t>{5}, source.applied);
+    }
+    EXPECT_EQ(before, DialogItemBytes(item));
+}
+
+TEST_F(ItemPropertyDialogTest, DesignFlowFormHasTheFlowPageAlone)
+{
+    ItemPropertyPages::SetPageSource(nullptr);
+    item.SetFlowKind(1);
+    item.flow->flow = 0.5;
+    ItemPropertyPages dialog(nullptr, u"", &item);
+    ASSERT_EQ(1, dialog.GetPageCount());
+    EXPECT_EQ(static_cast<PropertyPage*>(dialog.FlowPage()), dialog.GetPage(0));
+    RunDialog(dialog, true, [](ItemPropertyPages&) {});
+    ASSERT_TRUE(dialog.AllPagesAccepted());
+    ASSERT_NE(nullptr, dialog.GetWorkingItem().flow);
+    EXPECT_EQ(0.5, dialog.GetWorkingItem().flow->flow);
+
+    ItemPropertyPages none(nullptr, u"", nullptr);
+    EXPECT_EQ(0, none.GetPageCount());
+}
+
+// ---- the flow page ------------------------------------------------------------------------
+
+namespace {
+
+bool ItemEnabled(PropertyPage* page, int id)
+{
+    return IsWindowEnabled(GetDlgItem(page->Handle(), id)) != FALSE;
+}
+
+bool ItemVisible(PropertyPage* page, int id)
+{
+    return (GetWindowLongW(GetDlgItem(page->Handle(), id), GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+void ChooseKind(PropertyPage* page, int kind)
+{
+    HWND combo = GetDlgItem(page->Handle(), EnterFlowInfo::IdFlowKind);
+    SendMessageW(combo, CB_SETCURSEL, kind, 0);
+    SendMessageW(page->Handle(), WM_COMMAND,
+                 MAKEWPARAM(EnterFlowInfo::IdFlowKind, CBN_SELCHANGE), LPARAM(combo));
+}
+
+void Click(PropertyPage* page, int id)
+{
+    SendMessageW(GetDlgItem(page->Handle(), id), BM_CLICK, 0, 0);
+}
+
+VokText ItemText(PropertyPage* page, int id)
+{
+    char16_t text[128] = {};
+    GetDlgItemTextW(page->Handle(), id, text, 128);
+    return VokText(text);
+}
+
+// The probe with its length dim as the centre line.
+class LengthProbe : public ProbeStraight
+{
+public:
+    LengthProbe() : ProbeStraight(866) {}
+    double GetCentreLineLength() override { return GetDimValue(2); }
+};
+
+} // namespace
+
+TEST_F(ItemPropertyDialogTest, FlowPageEnablesWhatTheSwitchesLeaveInUse)
+{
+    ItemPropertyPages::SetPageSource(nullptr);
+    item.SetFlowKind(1);
+    item.flow->useRule = 0;
+    item.flow->basis = 1;
+    item.flow->option = 1;
+    ItemPropertyPages dialog(nullptr, u"", &item);
+    RunDialog(dialog, true, [](ItemPropertyPages& d) {
+        PropertyPage* page = d.FlowPage();
+        // Typed loss as an equivalent length: its unit shows, its label says so.
+        EXPECT_TRUE(ItemEnabled(page, EnterFlowInfo::IdLossValue));
+        EXPECT_FALSE(ItemEnabled(page, EnterFlowInfo::IdRuleName));
+        EXPECT_FALSE(ItemEnabled(page, EnterFlowInfo::IdPressureDrop));
+        EXPECT_TRUE(ItemVisible(page, EnterFlowInfo::IdLengthUnit));
+        EXPECT_EQ(VokText(UiText(6537)), ItemText(page, EnterFlowInfo::IdLossLabel));
+        // Rules on, chosen automatically: the list gives way to the rule text.
+        Click(page, EnterFlowInfo::IdUseRule);
+        EXPECT_TRUE(ItemEnabled(page, EnterFlowInfo::IdRuleText));
+        EXPECT_FALSE(ItemVisible(page, EnterFlowInfo::IdRuleName));
+        EXPECT_TRUE(ItemVisible(page, EnterFlowInfo::IdRuleText));
+        EXPECT_FALSE(ItemEnabled(page, EnterFlowInfo::IdLossValue));
+        // Not calculated: the pressure drop is typed.
+        Click(page, EnterFlowInfo::IdCalculate);
+        EXPECT_TRUE(ItemEnabled(page, EnterFlowInfo::IdPressureDrop));
+        EXPECT_FALSE(ItemEnabled(page, EnterFlowInfo::IdUseRule));
+        SetDlgItemTextW(page->Handle(), EnterFlowInfo::IdPressureDrop, u"12.5");
+    });
+    ASSERT_TRUE(dialog.AllPagesAccepted());
+    const FlowInfo* flow = dialog.GetWorkingItem().flow;
+    ASSERT_NE(nullptr, flow);
+    EXPECT_EQ(0, flow->calculate);
+    EXPECT_EQ(1, flow->useRule);
+    EXPECT_DOUBLE_EQ(12.5, flow->loss);
+    // Nothing reaches the item itself.
+    EXPECT_EQ(0, item.flow->useRule);
+}
+
+TEST_F(ItemPropertyDialogTest, FlowKindWithoutFlowDisablesTheControlsAndDropsTheRecord)
+{
+    ItemPropertyPages::SetPageSource(nullptr);
+    item.SetFlowKind(2);
+    ItemPropertyPages dialog(nullptr, u"", &item);
+    RunDialog(dialog, true, [](ItemPropertyPages& d) {
+        PropertyPage* page = d.FlowPage();
+        EXPECT_TRUE(ItemEnabled(page, EnterFlowInfo::IdCalculate));
+        ChooseKind(page, 3);
+        for (int id : {EnterFlowInfo::IdCalculate, EnterFlowInfo::IdUseRule,
+                       EnterFlowInfo::IdRuleName, EnterFlowInfo::IdLossValue,
+                       EnterFlowInfo::IdLossKind, EnterFlowInfo::IdPressureDrop})
+            EXPECT_FALSE(ItemEnabled(page, id)) << id;
+    });
+    ASSERT_TRUE(dialog.AllPagesAccepted());
+    EXPECT_EQ(3, dialog.GetWorkingItem().flowKind);
+    EXPECT_EQ(nullptr, dialog.GetWorkingItem().flow);
+    ASSERT_NE(nullptr, item.flow);
+}
+
+TEST_F(ItemPropertyDialogTest, FlowPageWorksTheDuctLossesOutByHand)
+{
+    // A round 300 duct 1200 long with 0.5 m3/s and a typed loss
+    // coefficient of 0.4: velocity, fitting loss and friction loss.
+    VokDatabase* previous = VokDatabase::GetCurrentOverride();
+    VokDatabase::RegisterStoredClasses();
+    VokDatabase database;
+    database.InitDefaults();
+    VokDatabase::SetCurrent(&database);
+    struct Restore
+    {
+        VokDatabase* db;
+        ~Restore() { VokDatabase::SetCurrent(db); }
+    } restore{previous};
+    ProbeStraight* probe = new ProbeStraight(866);
+    probe->SetItem(&item);
+    item.pattern = probe;
+    item.catalogue = 1;
+    probe->GetDim(0)->value = 300;
+    probe->GetDim(1)->value = 300;
+    ASSERT_TRUE(item.UpdateItem(false, 0));
+    item.AddConnector(2, u"Slip", 0);
+    item.connectors.At(0)->width = 300;
+    item.connectors.At(0)->depth = 300;
+    // End sizes are read from the connectors.
+    bool local[LocalSettings::SettingCount] = {};
+    local[7] = true;
+    database.localSettings.SetLocalIds(local);
+    database.localSettings.value7 = 1;
+    item.SetFlowKind(1);
+    item.flow->flow = 0.5;
+    item.flow->useRule = 0;
+    item.flow->basis = 0;
+    item.flow->coefficient = 0.4;
+    ItemStruct* working = nullptr;
+    EnterFlowInfo* page = nullptr;
+    ItemPropertyPages::SetPageSource(nullptr);
+    ItemPropertyPages dialog(nullptr, u"", &item);
+    page = dialog.FlowPage();
+    working = &dialog.GetWorkingItem();
+    delete working->pattern;
+    LengthProbe* measured = new LengthProbe();
+    measured->SetItem(working);
+    working->pattern = measured;
+    page->Recalculate();
+
+    double width = 0, depth = 0;
+    working->GetEndSize(0, width, depth);
+    ASSERT_GT(width, 0);
+    FlowCalc calc(0.15, 1.204, 0.0000151, 0);
+    if (VokDatabase::Get())
+        calc.SetUpForItem(working, nullptr);
+    calc.SetDiameter(width, 0x20000000);
+    calc.SetFlow(0.5, 0x20080000);
+    calc.SolveFromFlowAndDiameter();
+    const double v = calc.GetVelocitySI();
+    const double area = 3.14159265358979 * std::pow(width / 1000 / 2, 2);
+    EXPECT_NEAR(0.5 / area, v, 1e-6);
+    const double rho = calc.GetDensity();
+    const double g = calc.GetPressureGradient(0x20070000);
+    EXPECT_NEAR(v * v * rho * 0.5 * 0.4, page->GetFittingLoss(), 1e-9);
+    const double length = working->pattern->GetItemCentreLineLength();
+    EXPECT_NEAR(1200, length, 1e-9);
+    EXPECT_GT(g, 0);
+    EXPECT_NEAR(length / 1000 * g, page->GetFrictionLoss(), 1e-9);
+    EXPECT_NEAR(v, page->GetFlow().value2, 1e-9);
+    EXPECT_NEAR(page->GetFittingLoss() + page->GetFrictionLoss(), page->GetFlow().loss, 1e-9);
+}
