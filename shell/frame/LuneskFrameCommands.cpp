@@ -254,6 +254,9 @@ LRESULT LuneskFrame::RunJobEvent(int32_t code, JobEventInfo* event)
                               given);
         break;
     }
+    case JobEventEditItemStruct:
+        EditItem(static_cast<JobEditItemStruct*>(event)->item);
+        break;
     case JobEventServiceTakeoff: {
         JobServiceTakeoff* takeoff = static_cast<JobServiceTakeoff*>(event);
         result = TakeOffServiceProduct(takeoff->button, takeoff->productIndex,
