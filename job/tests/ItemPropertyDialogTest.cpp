@@ -5,12 +5,14 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Application.h"
 #include "core/ByteBuffer.h"
 #include "core/UiMessage.h"
 #include "core/UiText.h"
+#include "database/NotesInfo.h"
 #include "database/VokDatabase.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/StoredPart.h"
@@ -106,6 +108,23 @@ public:
     std::vector<int32_t> applied;
     bool optionsMade = false;
     int32_t applyAnswer = 1;
+};
+
+// A database of the test's own in use while it lives.
+class ScopedDatabase
+{
+public:
+    ScopedDatabase() : previous(VokDatabase::GetCurrentOverride())
+    {
+        VokDatabase::RegisterStoredClasses();
+        database.InitDefaults();
+        VokDatabase::SetCurrent(&database);
+    }
+    ~ScopedDatabase() { VokDatabase::SetCurrent(previous); }
+    VokDatabase database;
+
+private:
+    VokDatabase* previous;
 };
 
 int32_t gDialogAnswer = IDYES;
@@ -457,16 +476,8 @@ TEST_F(ItemPropertyDialogTest, FlowPageWorksTheDuctLossesOutByHand)
 {
     // A round 300 duct 1200 long with 0.5 m3/s and a typed loss
     // coefficient of 0.4: velocity, fitting loss and friction loss.
-    VokDatabase* previous = VokDatabase::GetCurrentOverride();
-    VokDatabase::RegisterStoredClasses();
-    VokDatabase database;
-    database.InitDefaults();
-    VokDatabase::SetCurrent(&database);
-    struct Restore
-    {
-        VokDatabase* db;
-        ~Restore() { VokDatabase::SetCurrent(db); }
-    } restore{previous};
+    ScopedDatabase scoped;
+    VokDatabase& database = scoped.database;
     ProbeStraight* probe = new ProbeStraight(866);
     probe->SetItem(&item);
     item.pattern = probe;
@@ -520,4 +531,98 @@ TEST_F(ItemPropertyDialogTest, FlowPageWorksTheDuctLossesOutByHand)
     EXPECT_NEAR(length / 1000 * g, page->GetFrictionLoss(), 1e-9);
     EXPECT_NEAR(v, page->GetFlow().value2, 1e-9);
     EXPECT_NEAR(page->GetFittingLoss() + page->GetFrictionLoss(), page->GetFlow().loss, 1e-9);
+}
+
+// ---- the general page ---------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::pair<VokText, intptr_t>> ComboEntries(HWND combo)
+{
+    std::vector<std::pair<VokText, intptr_t>> entries;
+    const int n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        char16_t text[128] = {};
+        SendMessageW(combo, CB_GETLBTEXT, i, LPARAM(text));
+        entries.push_back({VokText(text), intptr_t(SendMessageW(combo, CB_GETITEMDATA, i, 0))});
+    }
+    return entries;
+}
+
+} // namespace
+
+TEST_F(ItemPropertyDialogTest, GeneralPageOffersExtraOverOnlyForAnItemFileInThatMode)
+{
+    ItemPropertyPages::SetPageSource(nullptr);
+    struct Case
+    {
+        const char16_t* path;
+        int32_t mode;
+        bool costedByLength;
+        std::vector<intptr_t> values;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {u"", 0x10, false, {0, 1, 2}, false},
+        {u"C:/items/a.ITM", 0, false, {0, 1, 2}, false},
+        {u"C:/items/a.ITM", 0x10, false, {0, 1, 2}, true},
+        // A straight priced by length is never priced as an extra over.
+        {u"C:/items/a.ITM", 0x10, true, {0, 2}, true},
+    };
+    for (const Case& c : cases) {
+        ItemStruct one;
+        ProbeStraight* probe = new ProbeStraight(866);
+        probe->SetItem(&one);
+        one.pattern = probe;
+        one.catalogue = 1;
+        one.cost.lengthCosted = c.costedByLength ? 1 : 0;
+        ItemPropertyPages dialog(nullptr, &one, nullptr, 0, c.path, 0, 0, c.mode);
+        std::vector<intptr_t> values;
+        bool enabled = false;
+        RunDialog(dialog, false, [&](ItemPropertyPages& d) {
+            ItemPropertyGeneral* general = d.GeneralPage();
+            d.SelectPage(d.IndexOfPage(general), true);
+            HWND combo = GetDlgItem(general->Handle(), ItemPropertyGeneral::IdExtraOver);
+            for (const auto& entry : ComboEntries(combo))
+                values.push_back(entry.second);
+            enabled = IsWindowEnabled(combo) != FALSE;
+        });
+        EXPECT_EQ(c.values, values) << "mode " << c.mode << " length " << c.costedByLength;
+        EXPECT_EQ(c.enabled, enabled) << "mode " << c.mode;
+    }
+}
+
+TEST_F(ItemPropertyDialogTest, GeneralPageNotesOfferTheDatabaseNotesAndTakeATypedOne)
+{
+    ItemPropertyPages::SetPageSource(nullptr);
+    ScopedDatabase scoped;
+    NotesInfo notes;
+    notes.Add(VokText(u"Fit on site"));
+    notes.Add(VokText(u"Paint red"));
+    scoped.database.notes = &notes;
+    struct Forget
+    {
+        VokDatabase& db;
+        ~Forget() { db.notes = nullptr; }
+    } forget{scoped.database};
+    item.notes = u"Paint red";
+    {
+        ItemPropertyPages dialog(nullptr, &item, nullptr, 0, u"", 0, 0, 0);
+        std::vector<std::pair<VokText, intptr_t>> entries;
+        VokText shown;
+        RunDialog(dialog, true, [&](ItemPropertyPages& d) {
+            HWND combo = GetDlgItem(d.GeneralPage()->Handle(), ItemPropertyGeneral::IdNotes);
+            entries = ComboEntries(combo);
+            char16_t text[64] = {};
+            GetWindowTextW(combo, text, 64);
+            shown = text;
+            SetWindowTextW(combo, u"Lag with wool");
+        });
+        ASSERT_EQ(2u, entries.size());
+        EXPECT_EQ(VokText(u"Fit on site"), entries[0].first);
+        EXPECT_EQ(VokText(u"Paint red"), shown);
+        ASSERT_TRUE(dialog.AllPagesAccepted());
+        EXPECT_EQ(1, dialog.ApplyToItems(nullptr));
+    }
+    EXPECT_EQ(VokText(u"Lag with wool"), item.notes);
 }
