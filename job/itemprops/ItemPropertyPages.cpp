@@ -256,7 +256,11 @@ void ItemPropertyPages::AddPages(const VokText& itemFilePath)
 
 int32_t ItemPropertyPages::ApplyToItems(Window* parent)
 {
-    if (!sourceItem || readOnly)
+    if (readOnly)
+        return 0;
+    if (items.Count() > 0)
+        return ApplyToSeveral(parent);
+    if (!sourceItem)
         return 0;
     // The entry pages carry their materials into the shared parts first.
     if (gItemPropsPageSource) {

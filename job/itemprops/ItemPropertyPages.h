@@ -4,7 +4,11 @@
 #ifndef VOK_JOB_ITEMPROPS_ITEMPROPERTYPAGES_H
 #define VOK_JOB_ITEMPROPS_ITEMPROPERTYPAGES_H
 
+#include <climits>
 #include <cstdint>
+
+#include "core/DynArray.h"
+#include "core/DynPtrArray.h"
 
 #include "core/VokText.h"
 #include "gui/dialogs/StandardPropertyDialog.h"
@@ -36,6 +40,15 @@ public:
         (void)dialog, (void)itemFilePath;
         return nullptr;
     }
+    // The one entry page of the multiple-item form over the working item's
+    // own property list; cutTypes are the cut types every item allows.
+    virtual PropertyPage* MakeMultiEntryPage(ItemPropertyPages& dialog,
+                                             const DynArray<int32_t>& cutTypes,
+                                             int32_t entryOption)
+    {
+        (void)dialog, (void)cutTypes, (void)entryOption;
+        return nullptr;
+    }
     // Carries an entry page's materials into the item's stored parts before
     // the write-back; 0 stops the write-back.
     virtual int32_t ApplyMaterials(PropertyPage* entryPage, Window* parent)
@@ -43,6 +56,17 @@ public:
         (void)entryPage, (void)parent;
         return 1;
     }
+};
+
+// One property that the multiple-item form offers: the data-dictionary
+// field, the custom-data index (field 438), whether it takes part and
+// whether every item had the same value.
+struct ItemMultiProperty
+{
+    int32_t fieldId;
+    int32_t customIndex;
+    int32_t included;
+    int32_t common;
 };
 
 class ItemPropertyPages : public StandardPropertyDialog
@@ -79,6 +103,9 @@ public:
     ItemPropertyPages(Window* parent, ItemStruct* item, const char16_t* title, int32_t flags,
                       const char16_t* itemFilePath, int32_t entryOption, int32_t startRole,
                       int32_t mode);
+    // The multiple-item form: the items (not owned) are changed together.
+    ItemPropertyPages(Window* parent, const DynPtrArray<ItemStruct>& items, int32_t flags,
+                      int32_t entryOption, int32_t mode);
     // The design-flow form: the flow page alone.
     ItemPropertyPages(Window* parent, const char16_t* title, ItemStruct* item);
     ~ItemPropertyPages() override;
@@ -87,6 +114,32 @@ public:
     // 0 when the user declined, the dialog was read-only or the
     // redevelopment failed.
     int32_t ApplyToItems(Window* parent);
+
+    // The first offered property of the field, or null.
+    ItemMultiProperty* FindProperty(int32_t fieldId);
+    int32_t GetPropertyCount() const { return properties.Count(); }
+    ItemMultiProperty* GetProperty(int32_t i) { return &properties.At(i); }
+    // Merge mode: the items' own property lists are merged, and nothing is
+    // offered for redevelopment.
+    bool IsMergeMode() const { return (mode & 0x418000) == 0x10000; }
+    int32_t GetSharedQuantity() const { return sharedQuantity; }
+    DynArray<double>& GetSharedSizes() { return sharedSizes; }
+    DynArray<int32_t>& GetAllowedCutTypes() { return allowedCutTypes; }
+    PropertyPage* MultiPage() const { return multiPage; }
+    // What the multiple-item entry page edits beside the working item: the
+    // main sizes (width, depth, angle) and the stored parts' direction and
+    // spread angles.
+    DynArray<double>& WorkingSizes() { return workingSizes; }
+    double& PartDirection() { return multiDirection; }
+    double& PartSpread() { return multiSpread; }
+
+    // Unchanged markers of the multiple-item form.
+    static constexpr int32_t KeepIndex = -100000;
+    static constexpr int32_t KeepSwitch = INT32_MIN;
+    static constexpr int32_t KeepCode = -1;
+    static constexpr double KeepReal = -100000.0;
+    static constexpr double KeepSize = 1000000.0;
+    static constexpr double KeepAngle = -360.0;
 
     // The flags a dialog on the item starts with when the opener gives none.
     static int32_t DefaultFlagsFor(const ItemStruct& item, bool hasRight);
@@ -127,6 +180,15 @@ private:
     void AddOptionsPage(const VokText& itemFilePath);
     void AddFlowPage();
     void SetTabPicture(PropertyPage* page, const VokText& itemFilePath);
+    // The multiple-item form's steps.
+    void CollectProperties();
+    void GatherCommonValues();
+    void ExcludeProperty(int32_t fieldId);
+    int32_t ApplyToSeveral(Window* parent);
+    // Writes the offered properties into the item; true when something its
+    // developments depend on changed; required is set by a change that
+    // cannot be kept without redeveloping.
+    bool ApplyProperties(ItemStruct& target, Window* parent, bool& required);
 
     ItemDevelopments* developmentsPage = nullptr;
     ItemPropertyGeneral* generalPage = nullptr;
@@ -137,11 +199,20 @@ private:
     PropertyPage* designPage = nullptr;
     PropertyPage* optionsPage = nullptr;
     EnterFlowInfo* flowPage = nullptr;
+    PropertyPage* multiPage = nullptr;
+    DynArray<double> sharedSizes;
+    DynArray<double> workingSizes;
+    double multiDirection = KeepAngle;
+    double multiSpread = KeepAngle;
     ItemStruct workingItem;
     ItemStruct* sourceItem;
     int32_t mode;
     int32_t flags;
     int32_t entryOption = 0;
+    DynPtrArray<ItemStruct> items{false};
+    DynArray<ItemMultiProperty> properties;
+    DynArray<int32_t> allowedCutTypes;
+    int32_t sharedQuantity = 0;
     int32_t setUpCase = 0;
     int32_t readOnly = 0;
 };

@@ -626,3 +626,211 @@ TEST_F(ItemPropertyDialogTest, GeneralPageNotesOfferTheDatabaseNotesAndTakeAType
     }
     EXPECT_EQ(VokText(u"Lag with wool"), item.notes);
 }
+
+// ---- the multiple-item form ---------------------------------------------------------------
+
+namespace {
+
+class MultiPageSource : public TestPageSource
+{
+public:
+    PropertyPage* MakeMultiEntryPage(ItemPropertyPages& dialog, const DynArray<int32_t>& cutTypes,
+                                     int32_t) override
+    {
+        presets = cutTypes.Count();
+        return new DimEntryPage(dialog, -2);
+    }
+    int32_t presets = -1;
+};
+
+} // namespace
+
+class ItemMultiPropertyTest : public ItemPropertyDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        ItemPropertyDialogTest::SetUp();
+        ItemPropertyPages::SetPageSource(&multiSource);
+        for (ItemStruct* one : {&a, &b}) {
+            ProbeStraight* probe = new ProbeStraight(866);
+            probe->SetItem(one);
+            one->pattern = probe;
+            one->catalogue = 1;
+            one->material = 1;
+            one->gauge = 1;
+            one->quantity = 2;
+            one->notes = u"Same";
+        }
+        list.InsertAt(&a, -1);
+        list.InsertAt(&b, -1);
+    }
+
+    MultiPageSource multiSource;
+    ItemStruct a;
+    ItemStruct b;
+    DynPtrArray<ItemStruct> list{false};
+};
+
+TEST_F(ItemMultiPropertyTest, OneItemIsCopiedWholeAndWrittenBackWhole)
+{
+    DynPtrArray<ItemStruct> one(false);
+    one.InsertAt(&a, -1);
+    a.section = 4;
+    ItemPropertyPages dialog(nullptr, one, 0, 0, 0);
+    EXPECT_EQ(4, dialog.WorkingItem().section);
+    EXPECT_EQ(0, multiSource.presets);
+    ASSERT_NE(nullptr, dialog.MultiPage());
+    // Nothing gathered: every offered property stays common.
+    for (int32_t i = 0; i < dialog.GetPropertyCount(); ++i)
+        EXPECT_EQ(1, dialog.GetProperty(i)->common);
+    dialog.WorkingItem().description = u"Whole";
+    dialog.WorkingItem().section = 7;
+    EXPECT_EQ(0, dialog.ApplyToItems(nullptr));
+    EXPECT_EQ(VokText(u"Whole"), a.description);
+    EXPECT_EQ(7, a.section);
+    EXPECT_EQ(0, gDialogQuestions);
+}
+
+TEST_F(ItemMultiPropertyTest, ValuesTheItemsShareAreOfferedAndDifferencesLeaveMarkers)
+{
+    a.section = 3;
+    b.section = 5;
+    b.quantity = 6;
+    ItemPropertyPages dialog(nullptr, list, 0, 0, 0);
+    ASSERT_NE(nullptr, dialog.MultiPage());
+    EXPECT_EQ(9, multiSource.presets);
+    ItemStruct& w = dialog.WorkingItem();
+    EXPECT_EQ(1, w.material);
+    EXPECT_EQ(VokText(u"Same"), w.notes);
+    EXPECT_EQ(ItemPropertyPages::KeepIndex, w.section);
+    EXPECT_EQ(ItemPropertyPages::KeepIndex, w.quantity);
+    ASSERT_NE(nullptr, dialog.FindProperty(29));
+    EXPECT_EQ(0, dialog.FindProperty(29)->common);
+    EXPECT_EQ(0, dialog.FindProperty(229)->common);
+    EXPECT_EQ(1, dialog.FindProperty(8)->common);
+    // The quantity page is not offered for different quantities.
+    EXPECT_EQ(0, dialog.GetFlags() & ItemPropertyPages::FlagQuantityPage);
+    EXPECT_EQ(nullptr, dialog.FindProperty(17));
+    VokText count;
+    count.Format(u"%i %s", 2, UiText(808));
+    EXPECT_EQ(count, w.fileName);
+
+    // Untouched, the disagreeing section and quantity stay each item's own.
+    EXPECT_EQ(0, dialog.ApplyToItems(nullptr));
+    EXPECT_EQ(3, a.section);
+    EXPECT_EQ(5, b.section);
+    EXPECT_EQ(2, a.quantity);
+    EXPECT_EQ(6, b.quantity);
+    EXPECT_EQ(0, gDialogQuestions);
+}
+
+TEST_F(ItemMultiPropertyTest, ASharedQuantityIsRemembered)
+{
+    ItemPropertyPages dialog(nullptr, list, 0x4, 0, 0);
+    EXPECT_EQ(2, dialog.GetSharedQuantity());
+    EXPECT_EQ(2, dialog.WorkingItem().quantity);
+    EXPECT_NE(0, dialog.GetFlags() & ItemPropertyPages::FlagQuantityPage);
+}
+
+TEST_F(ItemMultiPropertyTest, TextsAreWrittenWhenCommonOrSet)
+{
+    struct Case
+    {
+        const char16_t* notesB;
+        const char16_t* typed;
+        const char16_t* wantA;
+        const char16_t* wantB;
+    };
+    const Case cases[] = {
+        // A common text cleared by the user is cleared everywhere.
+        {u"Same", u"", u"", u""},
+        // A differing text left empty keeps each item's own.
+        {u"Other", u"", u"Same", u"Other"},
+        // A typed text goes to every item.
+        {u"Other", u"New", u"New", u"New"},
+    };
+    for (const Case& c : cases) {
+        a.notes = u"Same";
+        b.notes = c.notesB;
+        ItemPropertyPages dialog(nullptr, list, 0, 0, 0);
+        dialog.WorkingItem().notes = c.typed;
+        dialog.ApplyToItems(nullptr);
+        EXPECT_EQ(VokText(c.wantA), a.notes) << "b " << VokTestNarrow(c.notesB);
+        EXPECT_EQ(VokText(c.wantB), b.notes) << "b " << VokTestNarrow(c.notesB);
+    }
+    // Texts alone redevelop nothing and ask nothing.
+    EXPECT_EQ(0, gDialogQuestions);
+}
+
+TEST_F(ItemMultiPropertyTest, ChangesTheDevelopmentsDependOnAskToRedevelop)
+{
+    ASSERT_TRUE(a.UpdateItem(false, 0));
+    ASSERT_TRUE(b.UpdateItem(false, 0));
+    const int32_t partsA = a.storedParts.Count();
+    // No: the gauge lock is written, nothing is redeveloped.
+    gDialogAnswer = IDNO;
+    {
+        ItemPropertyPages dialog(nullptr, list, 0, 0, 0);
+        dialog.WorkingItem().gaugeLock = 1;
+        dialog.ApplyToItems(nullptr);
+    }
+    EXPECT_EQ(1, gDialogQuestions);
+    EXPECT_EQ(1, a.gaugeLock);
+    EXPECT_EQ(1, b.gaugeLock);
+    EXPECT_EQ(partsA, a.storedParts.Count());
+    // Yes: a new material redevelops both items.
+    gDialogAnswer = IDYES;
+    {
+        ItemPropertyPages dialog(nullptr, list, 0, 0, 0);
+        dialog.WorkingItem().material = 2;
+        dialog.ApplyToItems(nullptr);
+    }
+    EXPECT_EQ(2, gDialogQuestions);
+    EXPECT_EQ(2, a.material);
+    EXPECT_EQ(2, b.material);
+    EXPECT_GT(a.storedParts.Count(), partsA);
+    // In merge mode nothing is offered for redevelopment.
+    {
+        ItemPropertyPages dialog(nullptr, list, 0, 0, 0x10000);
+        dialog.WorkingItem().gaugeLock = 0;
+        dialog.ApplyToItems(nullptr);
+    }
+    EXPECT_EQ(2, gDialogQuestions);
+}
+
+TEST_F(ItemMultiPropertyTest, MergeModeOffersWhatEveryItemsOwnListHas)
+{
+    for (int32_t id : {8, 27, 229, 5190})
+        a.customTakeOff.InsertAt(CustomTakeOffInfo(id, -1), -1);
+    for (int32_t id : {27, 229, 8})
+        b.customTakeOff.InsertAt(CustomTakeOffInfo(id, -1), -1);
+    a.AddConnector(2, u"Slip", 0);
+    b.AddConnector(2, u"Slip", 0);
+    ItemPropertyPages dialog(nullptr, list, 0, 0, 0x10000);
+    ASSERT_TRUE(dialog.IsMergeMode());
+    ASSERT_EQ(3, dialog.GetPropertyCount());
+    EXPECT_EQ(8, dialog.GetProperty(0)->fieldId);
+    EXPECT_EQ(27, dialog.GetProperty(1)->fieldId);
+    EXPECT_EQ(229, dialog.GetProperty(2)->fieldId);
+    // Only round first ends: the depth is not offered.
+    EXPECT_EQ(0, dialog.FindProperty(27)->included);
+    ASSERT_EQ(3, dialog.GetSharedSizes().Count());
+    EXPECT_EQ(2147483647.0, dialog.GetSharedSizes().At(1));
+    // The entry page shows the offered properties only.
+    EXPECT_EQ(2, dialog.WorkingItem().customTakeOff.Count());
+}
+
+TEST_F(ItemMultiPropertyTest, AnEmptySelectionOrPropertyListHasNoPage)
+{
+    DynPtrArray<ItemStruct> none(false);
+    ItemPropertyPages empty(nullptr, none, 0, 0, 0);
+    EXPECT_EQ(0, empty.GetPageCount());
+    EXPECT_EQ(0, empty.ApplyToItems(nullptr));
+    // Merge mode over items whose lists share nothing.
+    a.customTakeOff.InsertAt(CustomTakeOffInfo(8, -1), -1);
+    b.customTakeOff.InsertAt(CustomTakeOffInfo(229, -1), -1);
+    ItemPropertyPages disjoint(nullptr, list, 0, 0, 0x10000);
+    EXPECT_EQ(0, disjoint.GetPropertyCount());
+    EXPECT_EQ(0, disjoint.GetPageCount());
+}
