@@ -207,6 +207,11 @@ void ItemPropertyGeneral::UpdatePicture()
         return;
     const VokText path = GetPicturePath();
     wBitmap* bitmap = path.IsEmpty() ? nullptr : wBitmap::LoadFile(path.CStr(), false, false);
+    // A file that does not load counts as no picture.
+    if (bitmap && !bitmap->IsValid()) {
+        delete bitmap;
+        bitmap = nullptr;
+    }
     VokText header;
     if (bitmap) {
         if (picture)

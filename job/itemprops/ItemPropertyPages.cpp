@@ -202,8 +202,10 @@ void ItemPropertyPages::SetTabPicture(PropertyPage* page, const VokText& itemFil
     if (!ItemPropsFileExists(path))
         return;
     wBitmap* bitmap = wBitmap::LoadFile(path.CStr(), false, false);
-    if (!bitmap)
+    if (!bitmap || !bitmap->IsValid()) {
+        delete bitmap;
         return;
+    }
     page->SetIconFromBitmap(bitmap, false, SIZE{16, 16}, RGBColour(192, 192, 192));
     delete bitmap;
 }
