@@ -34,6 +34,8 @@
 #include "patterns/model/PatternDim.h"
 #include "patterns/tests/ProbePattern.h"
 #include "persist/StoreArchive.h"
+#include "persist/VokFile.h"
+#include "testing/VokTestFolder.h"
 #include "testing/VokTestPicture.h"
 
 namespace {
@@ -833,4 +835,26 @@ TEST_F(ItemMultiPropertyTest, AnEmptySelectionOrPropertyListHasNoPage)
     ItemPropertyPages disjoint(nullptr, list, 0, 0, 0x10000);
     EXPECT_EQ(0, disjoint.GetPropertyCount());
     EXPECT_EQ(0, disjoint.GetPageCount());
+}
+
+TEST_F(ItemPropertyDialogTest, APictureFileThatDoesNotLoadCountsAsNoPicture)
+{
+    ItemPropertyPages::SetPageSource(nullptr);
+    VokTestFolder folder("itempicture_bad");
+    ASSERT_TRUE(folder.Made());
+    const VokText itemPath(folder.Path(u"elbow.itm").c_str());
+    {
+        VokFile file(VokText(folder.Path(u"elbow.bmp").c_str()).CStr());
+        ASSERT_TRUE(file.Open(VokFile::ModeWrite));
+        file.Write("not a bitmap", 12);
+        ASSERT_TRUE(file.Close());
+    }
+    ItemPropertyPages dialog(nullptr, &item, nullptr, 0, itemPath.CStr(), 0, 0, 0);
+    VokText header;
+    RunDialog(dialog, false, [&](ItemPropertyPages& d) {
+        char16_t text[200] = {};
+        GetDlgItemTextW(d.GeneralPage()->Handle(), ItemPropertyGeneral::IdHeader, text, 200);
+        header = text;
+    });
+    EXPECT_EQ(VokText(UiText(2368)), header);
 }
