@@ -139,6 +139,9 @@ public:
     // The property dialog on a job item; on OK the edits are written back
     // and the views refreshed. 1 when the item was changed.
     int32_t EditItemProperties(ItemStruct* item);
+    // Several job items changed together in the multiple-item form; an empty
+    // list does nothing.
+    int32_t EditItemsProperties(DynPtrArray<ItemStruct>& items);
     int32_t PlaceNewItem(ItemStruct* item, const char16_t* filePath, const char16_t* secondText,
                          int32_t kind);
     // A product of the service button: the entry at the index (-1: the one

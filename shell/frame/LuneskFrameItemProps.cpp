@@ -42,3 +42,20 @@ int32_t LuneskFrame::EditItemProperties(ItemStruct* item)
     delete dialog;
     return changed;
 }
+
+int32_t LuneskFrame::EditItemsProperties(DynPtrArray<ItemStruct>& items)
+{
+    if (items.Count() == 0)
+        return 0;
+    ItemPropertyPages* dialog = new ItemPropertyPages(this, items, -1, 0, 0);
+    dialog->Run(true);
+    int32_t changed = 0;
+    if (dialog->AllPagesAccepted()) {
+        dialog->ApplyToItems(this);
+        NoteJobChanged();
+        RefreshItemViews();
+        changed = 1;
+    }
+    delete dialog;
+    return changed;
+}

@@ -121,3 +121,27 @@ TEST_F(FrameItemPropsTest, AnItemWithStoredPartsIsEditedOnlyAfterTheWarning)
     EXPECT_TRUE(EditThroughDialog(item, u"Agreed", IDOK));
     EXPECT_EQ(VokText(u"Agreed"), item->description);
 }
+
+TEST_F(FrameItemPropsTest, TheViewRequestOpensTheSingleFormForOneItem)
+{
+    ASSERT_TRUE(StartFrame());
+    ItemStruct* item = AddJobItem();
+    ASSERT_NE(nullptr, item);
+    bool single = false;
+    ModalSteps steps({[&] {
+        ItemPropertyPages* dialog = ShownPropertyDialog();
+        if (!dialog)
+            return;
+        single = dialog->SourceItem() == item;
+        ModalSteps::Click(dialog->Handle(), IDCANCEL);
+    }});
+    steps.WaitFor([] { return ShownPropertyDialog() != nullptr; });
+    JobViewItemStruct* view = new JobViewItemStruct();
+    view->items.InsertAt(item, -1);
+    PostJobEvent(m_frame, view);
+    ASSERT_TRUE(PumpUntil([&] { return steps.AllDone() && !ShownPropertyDialog(); }));
+    EXPECT_TRUE(single);
+    // An empty selection opens nothing.
+    DynPtrArray<ItemStruct> none(false);
+    EXPECT_EQ(0, m_frame->EditItemsProperties(none));
+}
