@@ -97,9 +97,12 @@ ItemPropertyPages::ItemPropertyPages(Window* parent, const char16_t* title, Item
 
 ItemPropertyPages::~ItemPropertyPages()
 {
-    // The pages go with the dialog; the shared parts stay with the item.
-    workingItem.storedParts.Clear();
-    workingItem.expandedParts.Clear();
+    // The pages go with the dialog; shared parts stay with the item, while
+    // the deep copy of the one-item multiple form frees its own.
+    if (!workingItem.storedParts.Owns())
+        workingItem.storedParts.Clear();
+    if (!workingItem.expandedParts.Owns())
+        workingItem.expandedParts.Clear();
 }
 
 namespace {
