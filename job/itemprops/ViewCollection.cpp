@@ -71,8 +71,13 @@ void CollectText(int32_t& differs, VokText& shared, const VokText& value, bool f
 
 } // namespace
 
-ViewCollection::ViewCollection(Window* dialog, int32_t controlId)
+ViewCollection::ViewCollection(DialogFrame* dialog, int32_t controlId)
     : ListBox(dialog, controlId, &selection)
+{
+}
+
+ViewCollection::ViewCollection(Window* parent, int32_t controlId)
+    : ListBox(parent, controlId, &selection)
 {
 }
 

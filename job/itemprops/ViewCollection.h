@@ -17,7 +17,9 @@ class ViewCollection : public ListBox
 {
 public:
     // The list box of a dialog template.
-    ViewCollection(Window* dialog, int32_t controlId);
+    ViewCollection(DialogFrame* dialog, int32_t controlId);
+    // A list box of its own window (control id -1: none is made).
+    ViewCollection(Window* parent, int32_t controlId);
     ~ViewCollection() override;
 
     // Shows the members; prefix (the collection's name) may be null.

@@ -155,9 +155,12 @@ TEST_F(ItemCollectionTest, MembersAndTheValuesTheyShareShow)
         ViewCollection* list = page->GetList();
         for (int32_t i = 0; i < list->LineCount(); ++i)
             lines.push_back(list->LineText(i));
+        EXPECT_EQ(GetDlgItem(page->Handle(), EnterCollection::IdMembers), list->Handle());
         EXPECT_EQ(1, list->orderDiffers);
         EXPECT_EQ(0, list->notesDiffers);
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page->Handle(), EnterCollection::IdOrder)));
+        RedrawWindow(dialog.Handle(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         VokTestWritePicture(dialog.Handle(), "item-collection.png");
     });
     ASSERT_EQ(3u, lines.size());
@@ -177,7 +180,7 @@ TEST_F(ItemCollectionTest, SharedValuesAreWrittenWhereSetAndTheQuantityMultiplie
         item->number = u"7";
         members.InsertAt(item, -1);
     }
-    ViewCollection view(nullptr, -1);
+    ViewCollection view(static_cast<Window*>(nullptr), -1);
     ItemStruct values;
     CollectCommonItemValues(&view, members, values, 0);
     EXPECT_EQ(1, view.orderDiffers);
@@ -202,7 +205,7 @@ TEST_F(ItemCollectionTest, SharedValuesAreWrittenWhereSetAndTheQuantityMultiplie
 
 TEST_F(ItemCollectionTest, AnEmptyOrMissingFolderListsNothing)
 {
-    ViewCollection view(nullptr, -1);
+    ViewCollection view(static_cast<Window*>(nullptr), -1);
     EXPECT_EQ(0, view.ListFolderFiles(VokText(folder.Path(u"none.COL").c_str()), nullptr));
     EXPECT_EQ(0, view.ListFolderFiles(VokText(CollectionPath().c_str()), nullptr));
     AddMember(u"a.ITM", u"Fan A", 1, u"");
