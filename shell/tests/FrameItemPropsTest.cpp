@@ -15,6 +15,7 @@
 #include "item/ItemStruct.h"
 #include "job/events/JobEvents.h"
 #include "job/itemprops/ItemPropertyGeneral.h"
+#include "job/jobviews/JobItemView.h"
 #include "job/itemprops/ItemPropertyPages.h"
 #include "persist/StoreArchive.h"
 #include "shell/frame/LuneskFrame.h"
@@ -63,7 +64,8 @@ protected:
     // Posts the view's edit request and, in the dialog, types the
     // description on the general page and presses the button. False when
     // no dialog came.
-    bool EditThroughDialog(ItemStruct* item, const char16_t* description, int button)
+    bool EditThroughDialog(ItemStruct* item, const char16_t* description, int button,
+                           bool fromItemList = false)
     {
         bool seen = false;
         ModalSteps steps({[&] {
@@ -78,7 +80,16 @@ protected:
             ModalSteps::Click(dialog->Handle(), button);
         }});
         steps.WaitFor([] { return ShownPropertyDialog() != nullptr; });
-        PostJobEvent(m_frame, new JobEditItemStruct(item, 0));
+        if (fromItemList) {
+            // The user picks the item's row in the job item list and edits it.
+            JobItemView* list = m_frame->ItemList();
+            for (int32_t row = 0; row < list->GetItemCount(); ++row)
+                if (list->Row(row) && list->Row(row)->Item() == item)
+                    list->SelectOnly(row, false);
+            PostMessageW(list->Handle(), WM_COMMAND, WPARAM(JobItemView::CmdEdit), 0);
+        } else {
+            PostJobEvent(m_frame, new JobEditItemStruct(item, 0));
+        }
         PumpUntil([&] { return steps.AllDone() && !ShownPropertyDialog(); });
         return seen;
     }
@@ -86,7 +97,7 @@ protected:
 
 } // namespace
 
-TEST_F(FrameItemPropsTest, TheEditRequestOpensTheItemsDialogAndOnlyOkChangesTheItem)
+TEST_F(FrameItemPropsTest, EditingTheItemsRowOpensItsDialogAndOnlyOkChangesTheItem)
 {
     ASSERT_TRUE(StartFrame());
     ItemStruct* item = AddJobItem();
@@ -96,7 +107,7 @@ TEST_F(FrameItemPropsTest, TheEditRequestOpensTheItemsDialogAndOnlyOkChangesTheI
     ASSERT_TRUE(EditThroughDialog(item, u"Lost", IDCANCEL));
     EXPECT_EQ(before, FrameItemBytes(*item));
 
-    ASSERT_TRUE(EditThroughDialog(item, u"Renamed", IDOK));
+    ASSERT_TRUE(EditThroughDialog(item, u"Renamed", IDOK, true));
     EXPECT_EQ(VokText(u"Renamed"), item->description);
     EXPECT_TRUE(m_frame->JobChanged());
 }
