@@ -133,6 +133,15 @@ public:
     // is freed once the dialog has closed. 0 when no item could be had.
     int32_t EditItemFile(const char16_t* path, int32_t subItem, int32_t kind, bool keepType,
                          ItemStruct* item);
+    // Edits one job item in its property dialog, after the warning for an
+    // item with stored parts (Cancel there leaves the item alone).
+    void EditItem(ItemStruct* item);
+    // The property dialog on a job item; on OK the edits are written back
+    // and the views refreshed. 1 when the item was changed.
+    int32_t EditItemProperties(ItemStruct* item);
+    // Several job items changed together in the multiple-item form; an empty
+    // list does nothing.
+    int32_t EditItemsProperties(DynPtrArray<ItemStruct>& items);
     int32_t PlaceNewItem(ItemStruct* item, const char16_t* filePath, const char16_t* secondText,
                          int32_t kind);
     // A product of the service button: the entry at the index (-1: the one
