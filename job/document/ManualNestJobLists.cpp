@@ -363,6 +363,16 @@ void ManualNestJob::NumberInVariations(ItemStruct* item)
     }
 }
 
+int32_t ManualNestJob::NewVariation()
+{
+    CostVariation* variation = new CostVariation();
+    variation->InitNew();
+    costVariations.InsertAt(variation, -1);
+    for (int32_t i = 0; i < items.Count(); ++i)
+        NumberInVariations(items.At(i));
+    return costVariations.Count() - 1;
+}
+
 int32_t ManualNestJob::AddItem(ItemStruct* item, bool recordInVariation, int32_t oversizeOption,
                                int32_t* chosenPart)
 {
