@@ -4,8 +4,10 @@
 #include <commctrl.h>
 
 #include "core/UiText.h"
+#include "database/EditPrintOptions.h"
 #include "gui/controls/IntEdit.h"
 #include "gui/dialogs/DialogTemplate.h"
+#include "gui/dialogs/StandardPropertyDialog.h"
 #include "job/batch/BatchProcess.h"
 #include "reports/tasks/JobPrintJob.h"
 #include "reports/tasks/PrintSettings.h"
@@ -39,16 +41,7 @@ const DialogTemplate* SetupBatchPrintTemplate()
     return &t;
 }
 
-SetupBatchPrint::OptionsRunner s_optionsRunner = nullptr;
-
 } // namespace
-
-SetupBatchPrint::OptionsRunner SetupBatchPrint::SetOptionsRunner(OptionsRunner runner)
-{
-    OptionsRunner previous = s_optionsRunner;
-    s_optionsRunner = runner;
-    return previous;
-}
 
 SetupBatchPrint::SetupBatchPrint(Window* parent, PrintSettings* target, int32_t jobKindFlags)
     : FormDialog(parent, SetupBatchPrintTemplate(), true, true), m_process(nullptr),
@@ -112,8 +105,6 @@ LRESULT SetupBatchPrint::SetUpControls(const WinMessage&)
         VokText caption(UiText(146));
         caption += u"...";
         SetWindowTextW(options, reinterpret_cast<LPCWSTR>(caption.CStr()));
-        // Without a print options page in this build the button offers nothing.
-        EnableWindow(options, s_optionsRunner ? TRUE : FALSE);
     } else {
         EnableWindow(options, FALSE);
         ShowWindow(options, SW_HIDE);
@@ -153,8 +144,10 @@ void SetupBatchPrint::PrintOptions()
 {
     if (!m_process)
         return;
-    if (s_optionsRunner)
-        s_optionsRunner(this, m_process);
+    // The page stores into the process's own print options when accepted.
+    StandardPropertyDialog dialog(this, UiText(3425), 0, true, true, u"Process Print Tasks");
+    dialog.AddPage(new EditPrintOptions(&dialog, &m_process->printSettings), 0);
+    dialog.Run(true);
 }
 
 LRESULT SetupBatchPrint::OnCommand(const WinMessage& message)

@@ -36,10 +36,6 @@ public:
     PrintSettings* Working() const { return m_working; }
     PrintTaskTree* Tree() const { return m_tree; }
 
-    // The print options dialog of the process; replaceable for tests.
-    using OptionsRunner = void (*)(SetupBatchPrint* dialog, BatchConfig* process);
-    static OptionsRunner SetOptionsRunner(OptionsRunner runner);
-
 private:
     LRESULT OnTaskChange(const WinMessage& message);
     // With notified, the shown copies go into their task first; then the

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "app/Application.h"
+#include "app/UserInfo.h"
 #include "core/UiText.h"
 #include "gui/tests/ModalSteps.h"
 #include "job/batch/BatchProcess.h"
+#include "database/EditPrintOptions.h"
 #include "job/batch/SetupBatchPrint.h"
 #include "reports/engine/ReportMaker.h"
 #include "reports/tasks/JobPrintJob.h"
@@ -31,6 +33,36 @@ const char16_t* NamedTexts(int32_t id)
     static VokText text;
     text.Format(u"Text %i", int(id));
     return text.CStr();
+}
+
+struct ControlSearch
+{
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK SearchChild(HWND child, LPARAM p)
+{
+    ControlSearch* search = reinterpret_cast<ControlSearch*>(p);
+    if (GetDlgCtrlID(child) == search->id && IsWindowVisible(child)) {
+        search->found = child;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK SearchTop(HWND top, LPARAM p)
+{
+    EnumChildWindows(top, &SearchChild, p);
+    return reinterpret_cast<ControlSearch*>(p)->found ? FALSE : TRUE;
+}
+
+// A visible control of this thread's windows, nested pages included.
+HWND FindControl(int id)
+{
+    ControlSearch search = { id, nullptr };
+    EnumThreadWindows(GetCurrentThreadId(), &SearchTop, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 class SetupBatchPrintTest : public ControlFixture
@@ -230,4 +262,65 @@ TEST_F(SetupBatchPrintTest, TheListIsEditedDirectlyOnOk)
         ticks += std::to_string(task->selected) + "x" + std::to_string(task->copies) + " ";
     }
     EXPECT_EQ("0x1 1x1 1x5 ", ticks);
+}
+
+// The options button edits the process's own print options: what OK of the
+// options stores stays with the process, a cancelled change does not.
+TEST_F(SetupBatchPrintTest, PrintOptionsAreTheProcesssOwn)
+{
+    process.printSettings.printSwitch1 = 0;
+    process.printSettings.printSwitch5 = 0;
+    UserInfo admin(UserInfo::AdministratorId);
+    const uint32_t rights = CurrentUser().Rights();
+    // Without the set-up right only the font may change.
+    CurrentUser().SetRights(0, 0x2, admin);
+    bool switchEnabled = true, fontEnabled = false;
+    {
+        SetupBatchPrint dialog(m_dialog, &process, settings, kFlags);
+        ModalSteps steps({
+            [&] {
+                HWND h = ModalSteps::FindDialogWithItem(SetupBatchPrint::IdTree);
+                PostMessageW(h, WM_COMMAND, MAKEWPARAM(SetupBatchPrint::IdOptions, BN_CLICKED),
+                             LPARAM(GetDlgItem(h, SetupBatchPrint::IdOptions)));
+            },
+            [&] {
+                HWND box = FindControl(EditPrintOptions::IdSwitch1);
+                switchEnabled = IsWindowEnabled(box) != 0;
+                fontEnabled = IsWindowEnabled(FindControl(EditPrintOptions::IdFont)) != 0;
+                ModalSteps::Click(GetAncestor(box, GA_ROOT), IDCANCEL);
+            },
+            [&] { ModalSteps::Click(ModalSteps::FindDialogWithItem(SetupBatchPrint::IdTree), IDCANCEL); },
+            [] {},
+        }, 100);
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(SetupBatchPrint::IdTree) != nullptr; });
+        dialog.Run(true);
+    }
+    EXPECT_FALSE(switchEnabled);
+    EXPECT_TRUE(fontEnabled);
+    CurrentUser().SetRights(0x2, 0x2, admin);
+    for (int button : { IDOK, IDCANCEL }) {
+        const int switchId = button == IDOK ? EditPrintOptions::IdSwitch1 : EditPrintOptions::IdSwitch5;
+        SetupBatchPrint dialog(m_dialog, &process, settings, kFlags);
+        ModalSteps steps({
+            [&] {
+                HWND h = ModalSteps::FindDialogWithItem(SetupBatchPrint::IdTree);
+                PostMessageW(h, WM_COMMAND, MAKEWPARAM(SetupBatchPrint::IdOptions, BN_CLICKED),
+                             LPARAM(GetDlgItem(h, SetupBatchPrint::IdOptions)));
+            },
+            [&] {
+                HWND box = FindControl(switchId);
+                ASSERT_NE(nullptr, box);
+                SendMessageW(box, BM_CLICK, 0, 0);
+                ModalSteps::Click(GetAncestor(box, GA_ROOT), button);
+            },
+            [&] { ModalSteps::Click(ModalSteps::FindDialogWithItem(SetupBatchPrint::IdTree), IDCANCEL); },
+            [] {},
+        }, 100);
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(SetupBatchPrint::IdTree) != nullptr; });
+        dialog.Run(true);
+        EXPECT_FALSE(steps.Rescued());
+    }
+    CurrentUser().SetRights(rights, UserInfo::AllRights, admin);
+    EXPECT_EQ(1, process.printSettings.printSwitch1);
+    EXPECT_EQ(0, process.printSettings.printSwitch5);
 }
