@@ -175,7 +175,18 @@ int32_t SetupBatchPrint::Accept()
     if (m_tree)
         m_tree->SaveSelection();
     if (m_target) {
-        m_target->Assign(*m_working, true);
+        // The working list is a copy of the target's, task for task: the
+        // ticks and copies go back into the target's own tasks, which keep
+        // their bindings to the settings file (a wholesale assign would
+        // leave clones that write nothing).
+        DynPtrArray<JobPrintJob>& from = m_working->Tasks();
+        DynPtrArray<JobPrintJob>& into = m_target->Tasks();
+        for (int32_t i = 0; i < from.Count() && i < into.Count(); ++i) {
+            if (!from.At(i) || !into.At(i))
+                continue;
+            into.At(i)->selected = from.At(i)->selected;
+            into.At(i)->copies = from.At(i)->copies;
+        }
         return 0;
     }
     if (!m_process)

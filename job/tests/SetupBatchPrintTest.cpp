@@ -236,11 +236,12 @@ TEST_F(SetupBatchPrintTest, CancelKeepsAndUncheckAllEmptiesTheProcess)
 }
 
 // On a print task list alone: its own caption, no options button, and OK
-// writes the ticks and copies into the list.
+// writes the ticks and copies into the list's own tasks.
 TEST_F(SetupBatchPrintTest, TheListIsEditedDirectlyOnOk)
 {
     for (int32_t i = 0; i < 3; ++i)
         settings->Tasks().At(i)->selected = i == 2 ? 1 : 0;
+    JobPrintJob* const first = settings->Tasks().At(0);
     std::string caption, shown;
     bool optionsShown = true;
     SetupBatchPrint dialog(m_dialog, settings, kFlags);
@@ -262,6 +263,8 @@ TEST_F(SetupBatchPrintTest, TheListIsEditedDirectlyOnOk)
         ticks += std::to_string(task->selected) + "x" + std::to_string(task->copies) + " ";
     }
     EXPECT_EQ("0x1 1x1 1x5 ", ticks);
+    // The list keeps its own tasks, bound to its settings file.
+    EXPECT_EQ(first, settings->Tasks().At(0));
 }
 
 // The options button edits the process's own print options: what OK of the
