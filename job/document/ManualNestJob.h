@@ -157,6 +157,10 @@ public:
     // Appends a new variation (the "new" name, today's date) in which every
     // item is numbered; its index.
     int32_t NewVariation();
+    // A single new item (the caller's) copied from the source with its
+    // pattern set to the length (internal units) and updated; null when the
+    // source has no pattern or the pattern refuses the length.
+    ItemStruct* MakeItemOfLength(const ItemStruct* source, double length) const;
     // The variation that records the changes from now on; an index outside
     // the list is ignored.
     void SetCurrentVariation(int32_t index) { SetCurrentCostVariation(index); }

@@ -747,9 +747,7 @@ void JobItemView::ChangeQuantity()
     const VokText failed = ItemViewCaption(4811);
     const VokText error = ItemViewCaption(251);
     if (item->IsCostedByLength()) {
-        // A length-costed item changes by its length, which this build cannot
-        // make a new item of: say so rather than change its count.
-        UiMessageBox(failed.CStr(), error.CStr(), MB_OK | MB_ICONERROR, 0, Handle());
+        ChangeLength(item);
         return;
     }
     int32_t quantity = item->quantity;

@@ -94,6 +94,9 @@ public:
     void ChangeQuantity();
     // The cost breakdown of the selected job items, shown modally.
     void ShowCostBreakdown();
+    // A new total length for a length-costed item: the owner replaces the
+    // item by a copy whose pieces share that length, or deletes it for 0.
+    void ChangeLength(ItemStruct* item);
     // A new take-off scale for the selected items that have one; the items
     // that took it. Told to the user and, when any changed, to the owner.
     int32_t SetScale();

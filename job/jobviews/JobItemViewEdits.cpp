@@ -1,5 +1,6 @@
 // JobItemView: the commands that change the selected items themselves before
-// the owner is told: the take-off scale and the content records.
+// the owner is told: a length-costed item's length, the take-off scale and the
+// content records.
 #include "job/jobviews/JobItemView.h"
 
 #include <cmath>
@@ -9,9 +10,12 @@
 #include "database/DbLockEditor.h"
 #include "database/DbLocker.h"
 #include "database/SetupInfo.h"
+#include "database/UnitCode.h"
 #include "database/VokDatabase.h"
 #include "gui/controls/EditTextPrompt.h"
+#include "estimating/ItemCostVariation.h"
 #include "item/ItemStruct.h"
+#include "job/document/ManualNestJob.h"
 #include "job/events/JobEvents.h"
 #include "patterns/base/Pattern.h"
 
@@ -28,6 +32,56 @@ VokText EditCaption(int32_t id)
 }
 
 } // namespace
+
+void JobItemView::ChangeLength(ItemStruct* item)
+{
+    if (!item || !m_job)
+        return;
+    // Lengths are asked in the display unit and kept in the internal one.
+    constexpr int32_t kDisplayLength = 256;
+    VokDatabase* database = VokDatabase::Get();
+    SetupInfo* setup = database ? &database->setup : nullptr;
+    auto shown = [setup](double x) { return setup ? setup->ConvertUnits(x, 0, kDisplayLength) : x; };
+    const int32_t quantity = item->quantity > 0 ? item->quantity : 1;
+    const double old = shown(item->GetLength() * quantity);
+    int32_t places = 2, most = 2;
+    if (setup)
+        setup->GetDecimalPlaces(places, most);
+    VokText prompt;
+    prompt.Format(u"%s %s", EditCaption(4795).CStr(), UnitCode(kDisplayLength).GetText().CStr());
+    double value = old;
+    EditTextPrompt ask(this, EditCaption(4794).CStr(), prompt.CStr(), &value, places, most, 0,
+                       2147483647.0);
+    if (!ask.Run(true) || !ask.IsAccepted())
+        return;
+    const double tolerance = shown(setup ? setup->GetTolerance() : 0.001);
+    if (std::fabs(value - old) <= tolerance)
+        return;
+    const double total = setup ? setup->ConvertUnits(value, kDisplayLength, 0) : value;
+    if (total <= 0) {
+        // No length left: the item goes, through the owner's deletion.
+        JobDeleteItems* deletion = new JobDeleteItems();
+        deletion->items.InsertAt(JobIndexOf(item), -1);
+        deletion->outright = 1;
+        PostEvent(deletion);
+        return;
+    }
+    // The typed length is the total over the item's pieces: each piece takes
+    // its share, so that the total is what was typed.
+    ItemStruct* replacement = m_job->MakeItemOfLength(item, total / quantity);
+    if (replacement && !replacement->ChangeQuantity(quantity - replacement->quantity, this)) {
+        delete replacement;
+        replacement = nullptr;
+    }
+    if (!replacement) {
+        UiMessageBox(EditCaption(4811).CStr(), EditCaption(251).CStr(), MB_OK | MB_ICONERROR, 0,
+                     Handle());
+        return;
+    }
+    delete replacement->costVariation;
+    replacement->costVariation = nullptr;
+    PostEvent(new JobReplaceItem(item, replacement, 1));
+}
 
 bool JobItemView::SetItemScale(ItemStruct* item, double scale)
 {

@@ -476,16 +476,32 @@ int32_t TellTest(const UiMessageRequest& request)
     return IDOK;
 }
 
-// A straight whose length follows what it is asked.
+// A straight whose length follows what it is asked, up to a limit; its own
+// class, so that copies of it are made of it.
 class ScaledProbe : public ProbeStraight
 {
 public:
+    static constexpr uint32_t ScaledId = 97000077;
+
     ScaledProbe() : ProbeStraight(866) { length = 1000; }
+    uint32_t ClassId() const override { return ScaledId; }
     bool SetLength(double wanted) override
     {
+        if (wanted > s_limit)
+            return false;
         length = wanted;
         return true;
     }
+    static Storable* Create() { return new ScaledProbe(); }
+    static void Register()
+    {
+        RegisterProbe();
+        StorableRegistry* registry = StorableRegistry::Instance();
+        if (!registry->FindById(ScaledId))
+            RegisterStorableClass(registry, &ScaledProbe::Create, ScaledId, u"ScaledProbe");
+    }
+
+    static inline double s_limit = 1e12;
 };
 
 // Answers the one prompt: what it showed, then the typed text and the button.
@@ -604,5 +620,74 @@ TEST_F(JobItemViewTest, ContentRecordsOfTheSelectionAreEditedTogether)
         EXPECT_EQ(expected, job.items.At(2)->locker.GetVersion()) << button;
         EXPECT_EQ(0, job.items.At(1)->locker.GetVersion()) << button;
     }
+    SetUiMessageHandler(previous);
+}
+
+// A length-costed item of two pieces is asked for its total length: a new
+// total gives a copy whose pieces share it, an unchanged one posts nothing,
+// and a length the pattern refuses is reported and posts nothing.
+TEST_F(JobItemViewTest, ALengthCostedItemChangesByItsTotalLength)
+{
+    const UiMessageHandler previous = SetUiMessageHandler(&TellTest);
+    g_told.clear();
+    ScaledProbe::Register();
+    ScaledProbe::s_limit = 1e12;
+    ItemStruct* run = NewItem(u"4", u"Duct run");
+    ScaledProbe* probe = new ScaledProbe();
+    probe->SetItem(run);
+    run->pattern = probe;
+    run->cost.lengthCosted = 1;
+    run->quantity = 2;
+    job.items.InsertAt(run, -1);
+    MakeView();
+    view->SelectOnly(3, false);
+    ASSERT_EQ(run, RowItem(3));
+
+    // The prompt's edit, found by its place in the prompt.
+    auto answer = [](std::u16string* shown, std::function<std::u16string(double)> typed) {
+        return [shown, typed] {
+            HWND dialog = ModalSteps::FindDialogWithItem(IDCANCEL);
+            HWND edit = FindWindowExW(dialog, nullptr, u"Edit", nullptr);
+            char16_t buffer[64] = {};
+            GetWindowTextW(edit, reinterpret_cast<LPWSTR>(buffer), 63);
+            *shown = buffer;
+            const std::u16string text = typed(std::stod(VokTestNarrow(buffer)));
+            SetWindowTextW(edit, reinterpret_cast<LPCWSTR>(text.c_str()));
+            ModalSteps::Click(dialog, IDOK);
+        };
+    };
+    auto number = [](double x) {
+        const std::string s = std::to_string(x);
+        return std::u16string(s.begin(), s.end());
+    };
+    std::u16string shown;
+    for (auto typed : std::vector<std::function<std::u16string(double)>>{
+             [&](double old) { return number(old); },
+             [&](double old) { return number(old * 1.5); } }) {
+        ModalSteps steps({ answer(&shown, typed) });
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(IDCANCEL) != nullptr; });
+        Command(JobItemView::CmdChangeQuantity);
+        EXPECT_TRUE(steps.AllDone());
+    }
+    ASSERT_EQ(1u, owner->events.size());
+    JobReplaceItem* replace = owner->Last<JobReplaceItem>(JobEventReplaceItem);
+    ASSERT_NE(nullptr, replace);
+    EXPECT_EQ(run, replace->oldItem);
+    ASSERT_NE(nullptr, replace->newItem);
+    EXPECT_EQ(2, replace->newItem->quantity);
+    EXPECT_NEAR(1500.0, replace->newItem->GetLength(), 0.01);
+    EXPECT_DOUBLE_EQ(1000.0, run->GetLength());
+    delete replace->newItem;
+    owner->events.clear();
+
+    // Too long for the pattern: the user is told, nothing is posted.
+    ScaledProbe::s_limit = 1200;
+    ModalSteps steps({ answer(&shown, [&](double old) { return number(old * 2); }) });
+    steps.WaitFor([] { return ModalSteps::FindDialogWithItem(IDCANCEL) != nullptr; });
+    Command(JobItemView::CmdChangeQuantity);
+    EXPECT_TRUE(steps.AllDone());
+    EXPECT_TRUE(owner->events.empty());
+    EXPECT_EQ(1u, g_told.size());
+    ScaledProbe::s_limit = 1e12;
     SetUiMessageHandler(previous);
 }
