@@ -26,7 +26,10 @@ class JobReplaceItem;
 class JobSyncEvent;
 class CamDesignInterface;
 class DesignModePane;
+class JobAutoNest;
 class JobBatchProcess;
+class JobPrintEvent;
+class PrintSettings;
 class JobViewPage;
 class ProgressBar;
 class TabBar;
@@ -99,6 +102,26 @@ public:
     LRESULT OnJobMenuCommand(const WinMessage& message);
     int32_t PostJobCommand(int32_t command, int32_t argument);
     LRESULT OnMenuOpening(const WinMessage& message);
+
+    // --- Printing and nesting from the views (LuneskFramePrint.cpp) ---
+    // Prints the job, or the job's items at the indexes, with the frame's
+    // print set (selection 255) or with a copy of its item tasks; unless
+    // countedOnly the user chooses the tasks first. Mode 0 previews.
+    int32_t BatchPrint(int32_t selection, int32_t mode, bool countedOnly,
+                       const DynArray<int32_t>* indexes);
+    int32_t PrintFromView(const JobPrintEvent& event);
+    // This build nests no items: the user is told so.
+    int32_t NestItems(const JobAutoNest& event);
+    // The frame's print set, read from the configuration folder on first use.
+    PrintSettings* PrintSet();
+    // The tasks one print run uses: the set itself for selection 255, else a
+    // new set with copies of its item tasks (with countedOnly only those
+    // with copies), each marked to print. A new set is the caller's.
+    static PrintSettings* PrintSelection(PrintSettings& set, int32_t selection, bool countedOnly);
+    // The job's items at the indexes, in list order, indexes without an item
+    // skipped; every item without indexes.
+    static int32_t ItemsAt(const ManualNestJob& job, const DynArray<int32_t>* indexes,
+                           DynPtrArray<ItemStruct>& items);
 
     // --- Opening jobs ---
     bool OpenJob(int32_t mode, const char16_t* path, int32_t style);
@@ -247,6 +270,7 @@ private:
     // frame's execute commands wait behind them.
     int32_t m_askingDepth = 0;
     DynPtrArray<JobEventInfo> m_waitingEvents{true};
+    PrintSettings* m_printSet = nullptr;
     bool m_startingUp = true;
     bool m_jobNamed = false;
     bool m_jobChanged = false;

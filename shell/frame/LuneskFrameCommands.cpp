@@ -308,6 +308,12 @@ LRESULT LuneskFrame::RunJobEvent(int32_t code, JobEventInfo* event)
     case JobEventBatchProcess:
         result = RunBatchProcess(*static_cast<JobBatchProcess*>(event));
         break;
+    case JobEventPrint:
+        PrintFromView(*static_cast<JobPrintEvent*>(event));
+        break;
+    case JobEventAutoNest:
+        NestItems(*static_cast<JobAutoNest*>(event));
+        break;
     case JobEventExecuteCommand: {
         JobExecuteCommand* command = static_cast<JobExecuteCommand*>(event);
         result = ExecuteCommand(command->command, command->argument);
