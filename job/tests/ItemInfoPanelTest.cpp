@@ -19,11 +19,14 @@
 #include "item/ItemStruct.h"
 #include "job/itemprops/ItemInfoCells.h"
 #include "job/itemprops/ItemInfoPanel.h"
+#include "job/tests/ItemInfoPanelSteps.h"
 #include "patterns/model/PatternOption.h"
 #include "patterns/tests/ProbePattern.h"
 #include "testing/VokTestPicture.h"
 
 namespace {
+
+using namespace InfoSteps;
 
 const DialogTemplate* PanelHostTemplate()
 {
@@ -66,43 +69,6 @@ private:
     std::vector<int32_t> m_fields;
     int32_t m_height;
 };
-
-POINT CellCentre(EnterItemInfo* panel, int32_t row, int32_t cell = 0)
-{
-    const RECT& r = panel->RowAt(row)->cellRects.At(cell);
-    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-void Click(EnterItemInfo* panel, POINT p)
-{
-    const LPARAM at = MAKELPARAM(p.x, p.y);
-    PostMessageW(panel->Handle(), WM_MOUSEMOVE, 0, at);
-    PostMessageW(panel->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageW(panel->Handle(), WM_LBUTTONUP, 0, at);
-}
-
-// Selects the focused editor's text and types over it, key by key.
-void Type(const std::u16string& text)
-{
-    HWND editor = GetFocus();
-    SendMessageW(editor, EM_SETSEL, 0, -1);
-    for (char16_t c : text)
-        PostMessageW(editor, WM_CHAR, WPARAM(c), 0);
-}
-
-void Key(UINT key)
-{
-    HWND editor = GetFocus();
-    PostMessageW(editor, WM_KEYDOWN, key, 0);
-    PostMessageW(editor, WM_KEYUP, key, 0);
-}
-
-std::u16string TextOf(HWND window)
-{
-    WCHAR text[200] = {};
-    GetWindowTextW(window, text, 200);
-    return reinterpret_cast<const char16_t*>(text);
-}
 
 int32_t QuietBox(const UiMessageRequest&)
 {
