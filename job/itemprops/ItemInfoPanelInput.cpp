@@ -238,6 +238,7 @@ void EnterItemInfo::Paint(HDC dc)
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     SetBkMode(dc, TRANSPARENT);
     HGDIOBJ oldFont = SelectObject(dc, m_font);
+    const bool panelEnabled = IsWindowEnabled(Handle()) != 0;
     for (int32_t i = 0; i < m_rows.Count(); ++i) {
         const ItemInfoRow* row = m_rows.Items()[i];
         if (!HasCells(row))
@@ -258,7 +259,7 @@ void EnterItemInfo::Paint(HDC dc)
             HWND editor = cell->Control();
             if (editor && IsWindowVisible(editor))
                 continue;
-            const bool enabled = row->enabled && !cell->IsDisabled();
+            const bool enabled = panelEnabled && row->enabled && !cell->IsDisabled();
             RECT box = row->cellRects.At(k);
             if (SwitchCell* on = dynamic_cast<SwitchCell*>(cell)) {
                 RECT mark = {box.left + 1, box.top + 1, box.left + m_rowHeight - 1,
