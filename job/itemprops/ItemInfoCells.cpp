@@ -54,6 +54,16 @@ OptionRealCell::OptionRealCell(double* variable, double minimum, double maximum,
     }
 }
 
+OptionRealCell::OptionRealCell(int32_t* variable, double minimum, double maximum,
+                               int32_t decimals)
+    : OptionRealCell(static_cast<double*>(nullptr), minimum, maximum, decimals, decimals, false)
+{
+    if (variable) {
+        BindInt(variable);
+        DataStore::Load();
+    }
+}
+
 void OptionRealCell::AddChoice(const VokText& text, double value)
 {
     m_values.InsertAt(value, -1);

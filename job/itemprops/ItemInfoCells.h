@@ -18,6 +18,8 @@ class OptionRealCell : public BoundCell
 public:
     OptionRealCell(double* variable, double minimum, double maximum, int32_t minDecimals,
                    int32_t maxDecimals, bool feetInches, bool pickOnly = false);
+    // The same over a whole number.
+    OptionRealCell(int32_t* variable, double minimum, double maximum, int32_t decimals);
 
     void AddChoice(const VokText& text, double value);
     int32_t ChoiceCount() const { return m_values.Count(); }

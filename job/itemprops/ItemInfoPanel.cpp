@@ -7,6 +7,7 @@
 #include "database/LocalSettings.h"
 #include "database/SetupInfo.h"
 #include "database/TakeOffInfo.h"
+#include "database/UnitCode.h"
 #include "database/VokDatabase.h"
 #include "gui/dialogs/DialogFrame.h"
 #include "gui/draw/wFont.h"
@@ -30,11 +31,33 @@ int32_t CaptionOf(int32_t field)
     switch (field) {
     case 3: return 1212;
     case 8: return 1216;
+    case 17: return 1222;
     case 20: return 1226;
     case 28: return 1231;
     case 29: return 1238;
     case 30: return 1234;
+    case 43: return 1236;
+    case 107: return 1539;
     case 151: return 146;
+    case 174: return 2491;
+    case 322: return 3482;
+    case 359: return 3474;
+    case 386: return 3565;
+    case 387: return 3591;
+    case 446: return 4274;
+    case 492: return 4608;
+    case 5044: return 5075;
+    case 5064: return 5136;
+    case 5075: return 1940;
+    case 5110: return 5953;
+    case 5111: return 5957;
+    case 5112: return 5958;
+    case 5113: return 5959;
+    case 5128: return 6132;
+    case 5178: return 7107;
+    case 5185: return 8257;
+    case 5186: return 8259;
+    case 5302: return 8951;
     case 5310: return 9690;
     default: return 0;
     }
@@ -474,48 +497,156 @@ bool EnterItemInfo::BuildRow(ItemInfoRow& row)
     int32_t decimals = 0;
     int32_t maximum = 2;
     SetupDecimals(decimals, maximum);
+    ItemStruct& item = *m_item;
+    auto text = [&](VokText* member, int32_t mask) {
+        row.AddCell(new TextCell(nullptr, member, 0), false);
+        row.groupMask = mask;
+        return true;
+    };
+    auto whole = [&](int32_t* member, double minimum, double maximum, int32_t mask) {
+        row.AddCell(new IntSpinCell(member, minimum, maximum), false);
+        row.groupMask = mask;
+        return true;
+    };
+    auto onOff = [&](int32_t* member, int32_t mask) {
+        row.AddCell(new SwitchCell(member, row.labelText, 1), false);
+        row.labelText.Clear();
+        row.groupMask = mask;
+        return true;
+    };
     switch (row.fieldId) {
     case 3:
         if (m_descriptionTexts.Count() > 0) {
             DynPtrArray<VokText> sorted(false);
             for (int32_t i = 0; i < m_descriptionTexts.Count(); ++i)
                 sorted.InsertAt(m_descriptionTexts.Items()[i], -1);
-            std::stable_sort(sorted.Items(), sorted.Items() + sorted.Count(),
-                             [](const VokText* a, const VokText* b) {
-                                 return a->CompareNatural(*b, true, false) < 0;
-                             });
-            row.AddCell(new TextSelectionCell(nullptr, &m_item->description, sorted, false, 0),
-                        false);
+            // Runs of digits compare as numbers: "M8" before "M10".
+            if (sorted.Count() > 1)
+                std::stable_sort(sorted.Items(), sorted.Items() + sorted.Count(),
+                                 [](const VokText* a, const VokText* b) {
+                                     return a->CompareNatural(*b, true, false) < 0;
+                                 });
+            row.AddCell(new TextSelectionCell(nullptr, &item.description, sorted, false, 0), false);
         } else {
-            row.AddCell(new TextCell(nullptr, &m_item->description, 0), false);
+            row.AddCell(new TextCell(nullptr, &item.description, 0), false);
         }
         return true;
-    case 8:
-        row.AddCell(new TextCell(nullptr, &m_item->notes, 0), false);
-        row.groupMask = 256;
-        return true;
-    case 20:
-        row.AddCell(new TextCell(nullptr, &m_item->number, 0), false);
-        row.groupMask = 1;
-        return true;
+    case 8: return text(&item.notes, 256);
+    case 17: return text(&item.order, 64);
+    case 20: return text(&item.number, 1);
     case 28:
         BuildDimRow(row);
         return true;
     case 29:
-        row.AddCell(new IntSpinCell(&m_item->quantity, 0, kMax), false);
-        row.groupMask = 4;
-        return true;
+        if (item.quantity == -100000) {
+            // Several items with different quantities: any value from 0 replaces them.
+            OptionRealCell* cell = new OptionRealCell(&item.quantity, 0, kMax, 0);
+            cell->AddChoice(VokText(UiText(2463)), -100000);
+            row.AddCell(cell, false);
+            row.groupMask = 4;
+            return true;
+        }
+        return whole(&item.quantity, 0, kMax, 4);
     case 30:
-        row.AddCell(new OptionRealCell(&m_item->cost.values[ItemCost::MetalWeight].value, 0, kMax,
-                                       decimals, maximum, false),
+    case 43: {
+        const int32_t value = row.fieldId == 30 ? ItemCost::MetalWeight : ItemCost::SheetArea;
+        row.AddCell(new OptionRealCell(&item.cost.values[value].value, 0, kMax, decimals, maximum,
+                                       false),
                     true);
-        row.lockId = 3010;
+        row.lockId = row.fieldId == 30 ? 3010 : 3009;
         return true;
+    }
+    case 107: return text(&item.alias, 0);
     case 151:
         BuildOptionRow(row);
         return true;
+    case 174: return text(&item.pallet, 0x80000);
+    case 322: {
+        DynPtrArray<VokText> texts(true);
+        texts.InsertAt(new VokText(UiText(3127)), -1);
+        texts.InsertAt(new VokText(UnitCode(0x40000).GetText()), -1);
+        if (item.extraOver != 0)
+            item.extraOver = 1;
+        row.AddCell(new UnsortedCell(nullptr, &item.extraOver, texts, 0), false);
+        row.groupMask = int32_t(0x80008000);
+        if (item.IsFixedCostItem() || item.IsSubAssembly())
+            row.enabled = 0;
+        return true;
+    }
+    case 359: return whole(&item.scanCount, 0, 0, 0x80000);
+    case 386: {
+        if (item.savedOptionValues.Count() < 2)
+            return false;
+        double& first = item.savedOptionValues.At(0);
+        double& second = item.savedOptionValues.At(1);
+        OptionRealCell* a = new OptionRealCell(&first, 0, 360, decimals, maximum, false);
+        if (first == -360)
+            a->AddChoice(VokText(UiText(2463)), -360);
+        OptionRealCell* b = new OptionRealCell(&second, 0, 89.9999, decimals, maximum, false);
+        b->AddChoice(VokText(UiText(1585)), 360);
+        if (second == -360)
+            b->AddChoice(VokText(UiText(2463)), -360);
+        row.AddCell(a, false);
+        row.AddCell(b, false);
+        row.kind = 0;
+        row.groupMask = 0x4000;
+        return true;
+    }
+    case 387: return whole(&item.itemVariant, 0, kMax, 0x10000);
+    case 446:
+        onOff(&item.boughtOut, 0x20000);
+        if (item.IsCatalogueItem())
+            row.enabled = 0;
+        return true;
+    case 492: return text(&item.drawing, 0);
+    case 5044: return text(&item.databaseId, int32_t(0x80000100));
+    case 5064:
+        if (item.pattern && !item.pattern->CanDoubleWall())
+            return false;
+        onOff(&item.dimInsideSingle, 0);
+        row.autoLock.At(0) = 1;
+        row.lockId = 3506;
+        if (m_doubleWallRows && item.doubleWall)
+            row.shown = 0;
+        return true;
+    case 5075: return whole(&item.structureType, 0, 0, 0);
+    case 5110: return text(&item.eTag, 0x80000);
+    case 5111: return text(&item.cadBlock, 0x80000);
+    case 5112:
+        row.AddCell(new OptionRealCell(&item.alternate, 0, 0, 0, 4, false), false);
+        row.groupMask = 0x80000;
+        return true;
+    case 5113: return text(&item.buttonAlias, 0x80000);
+    case 5128:
+        if (item.savedOptionValues.Count() < 3)
+            return false;
+        row.AddCell(new OptionRealCell(&item.savedOptionValues.At(2), 0, kMax, 1, 4, false), false);
+        row.groupMask = 0x4000;
+        return true;
+    case 5178:
+        if (item.systemProductId < 0) {
+            OptionRealCell* cell = new OptionRealCell(&item.systemProductId, 0, kMax, 0);
+            cell->AddChoice(VokText(UiText(2463)), -1);
+            row.AddCell(cell, false);
+            row.groupMask = 0x80000;
+            return true;
+        }
+        return whole(&item.systemProductId, 0, kMax, 0x80000);
+    case 5185:
+    case 5186: {
+        double* member = row.fieldId == 5185 ? &item.cost.operatingCost : &item.cost.lifeSpan;
+        row.AddCell(row.fieldId == 5185
+                        ? new OptionRealCell(member, 0, 0, 2, 2, false)
+                        : new OptionRealCell(member, 0, kMax, 0, 5, false),
+                    false);
+        row.AddCell(new StaticTextCell(nullptr, UiText(row.fieldId == 5185 ? 8253 : 8283)), false);
+        row.kind = 1;
+        row.groupMask = 0x8000;
+        return true;
+    }
+    case 5302: return text(&item.layer, 0x80000);
     case 5310:
-        if (!m_item->HasPattern())
+        if (!item.HasPattern())
             return false;
         {
             const bool imperial = Setup().IsImperial();

@@ -473,3 +473,91 @@ TEST(ItemInfoCellsTest, OptionCellTakesNumbersAndChoiceTexts)
     EXPECT_EQ(0, cell.Save());
     EXPECT_DOUBLE_EQ(5, value);
 }
+
+TEST_F(ItemInfoPanelTest, TheBuilderGivesEachFieldItsCellsAndSettings)
+{
+    item.catalogue = 1;
+    item.quantity = -100000;
+    item.savedOptionValues.InsertAt(-360, -1);
+    item.savedOptionValues.InsertAt(30, -1);
+    struct Row
+    {
+        int32_t field;
+        int32_t cells;
+        bool label;
+        bool enabled;
+        int32_t choices;
+    };
+    std::vector<Row> rows;
+    PanelHost host(&item, {17, 20, 20, 446, 5185, 29, 386, 5128, 5028}, 200);
+    Run(host, {[&] {
+        for (int32_t i = 0; i < host.panel->RowCount(); ++i) {
+            const ItemInfoRow* row = host.panel->RowAt(i);
+            OptionRealCell* option = dynamic_cast<OptionRealCell*>(row->CellAt(0));
+            rows.push_back({row->fieldId, row->CellCount(), !row->labelText.IsEmpty(),
+                            row->enabled != 0, option ? option->ChoiceCount() : -1});
+        }
+        VokTestWritePicture(host.Handle(), "item-info-fields.png");
+    }});
+    // A field named twice shows twice; 5128 needs a third stored option and
+    // 5028 never shows.
+    ASSERT_EQ(7u, rows.size());
+    EXPECT_EQ(17, rows[0].field);
+    EXPECT_EQ(20, rows[1].field);
+    EXPECT_EQ(20, rows[2].field);
+    // Bought out: a switch without a label, not for a catalogue item.
+    EXPECT_FALSE(rows[3].label);
+    EXPECT_FALSE(rows[3].enabled);
+    EXPECT_EQ(2, rows[4].cells);
+    // A quantity that varies offers its special choice.
+    EXPECT_EQ(29, rows[5].field);
+    EXPECT_EQ(1, rows[5].choices);
+    // Angles: the first value of -360 is a choice of its own.
+    EXPECT_EQ(2, rows[6].cells);
+    EXPECT_EQ(1, rows[6].choices);
+}
+
+TEST_F(ItemInfoPanelTest, SaveRefusesADescriptionOutsideTheDescriptionList)
+{
+    DynPtrArray<VokText> texts(true);
+    texts.InsertAt(new VokText(u"M10"), -1);
+    texts.InsertAt(new VokText(u"M8"), -1);
+    PanelHost host(&item, {3});
+    std::vector<int32_t> saves;
+    int32_t missing = 0;
+    Run(host, {[&] {
+        host.panel->SetItem(&item, -1, &texts, nullptr);
+        saves.push_back(host.panel->Save());
+        item.description = u"M8";
+        host.panel->Load();
+        saves.push_back(host.panel->Save());
+        missing = host.panel->FocusField(151, 0, 0, 0);
+    }});
+    EXPECT_EQ((std::vector<int32_t>{0, 1}), saves);
+    EXPECT_EQ(-1, missing);
+}
+
+TEST_F(ItemInfoPanelTest, ACellChangeTellsTheOwner)
+{
+    struct Counter : public EvtFul
+    {
+        int count = 0;
+        LRESULT On(const WinMessage&)
+        {
+            ++count;
+            return 1;
+        }
+    } counter;
+    PanelHost host(&item, {3, 29});
+    Run(host, {[&] {
+                   host.panel->AddChangedHandler(Bind(&counter, &Counter::On));
+                   Click(host.panel, CellCentre(host.panel, 1));
+               },
+               [&] {
+                   Type(u"9");
+                   Key(VK_TAB);
+               },
+               [&] { EXPECT_EQ(1, host.panel->Save()); }});
+    EXPECT_EQ(9, item.quantity);
+    EXPECT_GE(counter.count, 1);
+}
