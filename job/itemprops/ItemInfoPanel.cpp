@@ -818,6 +818,14 @@ int32_t EnterItemInfo::Save()
             if (pattern->IsOptionUsed(i) && !pattern->IsOptionHidden(i))
                 m_item->savedOptionValues.InsertAt(pattern->GetOptionValue(i), -1);
     }
+    if (HasField(202))
+        m_item->UpdateStiffeners();
+    if (HasField(242))
+        m_item->UpdateSupport();
+    if (HasField(401))
+        m_item->UpdateSealant();
+    // Values typed over a computed figure locked themselves and are kept.
+    m_item->CalculateCosts(nullptr);
     return ok ? 1 : 0;
 }
 

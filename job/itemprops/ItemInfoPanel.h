@@ -164,6 +164,8 @@ public:
     LRESULT OnCaptureChanged(const WinMessage& message) override;
     LRESULT OnMessage(const WinMessage& message) override;
     void OnSysColorChange() override;
+    // The whole label of a row whose label does not fit its column.
+    bool GetTipText(VokText& text, POINT clientPoint) override;
     Window* NextChild(Window* child, bool wrap) override;
     Window* PrevChild(Window* child, bool wrap) override;
 
@@ -228,6 +230,9 @@ private:
     DynArray<int32_t> m_cutTypes;
     int32_t m_specEditorMode = 0;
     int32_t m_inLayout = 0;
+    // Right edge of the label column, and the widths of the labels.
+    int32_t m_labelColumn = 0;
+    DynArray<int32_t> m_labelWidths;
     int32_t m_scrollPos = 0;
     DynArray<double> m_dimValues;
     DynArray<PatternDim*> m_dims;

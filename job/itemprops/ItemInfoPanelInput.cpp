@@ -132,6 +132,8 @@ void EnterItemInfo::Layout()
     HGDIOBJ oldFont = SelectObject(dc, m_font);
     SIZE x = {};
     GetTextExtentPoint32W(dc, u"X", 1, &x);
+    m_labelColumn = m;
+    m_labelWidths.RemoveAll();
     int32_t y = m_scrollPos == 0 ? m_rowGap : -pitch * m_scrollPos;
     for (int32_t i = 0; i < m_rows.Count(); ++i) {
         ItemInfoRow* row = m_rows.Items()[i];
@@ -139,12 +141,15 @@ void EnterItemInfo::Layout()
             continue;
         const int32_t bottom = y + m_rowHeight;
         row->label = RECT{};
+        SIZE size = {};
         if (!row->labelText.IsEmpty()) {
-            SIZE size = {};
             GetTextExtentPoint32W(dc, reinterpret_cast<LPCWSTR>(row->labelText.CStr()),
                                   row->labelText.Length(), &size);
             row->label = RECT{std::max<LONG>(0, m - size.cx - x.cx), y, m, bottom};
         }
+        while (m_labelWidths.Count() < i)
+            m_labelWidths.InsertAt(0, -1);
+        m_labelWidths.InsertAt(size.cx, -1);
         const int32_t n = row->CellCount();
         if (n == 1) {
             row->cellRects.At(0) = RECT{b + m, y, h, bottom};
@@ -469,6 +474,20 @@ void EnterItemInfo::TabNotices(int32_t left, int32_t next)
         Notify(MsgKeySize, true);
     if (notices & ItemInfoRules::LeftInputGroup)
         Notify(MsgRegenerate, true);
+}
+
+bool EnterItemInfo::GetTipText(VokText& text, POINT point)
+{
+    if (GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0)
+        return false;
+    const int32_t index = RowAtPoint(point);
+    if (index < 0 || index >= m_labelWidths.Count() || point.x < 0 || point.x >= m_labelColumn)
+        return false;
+    const ItemInfoRow* row = m_rows.Items()[index];
+    if (row->labelText.IsEmpty() || m_labelWidths.At(index) < m_labelColumn)
+        return false;
+    text = row->labelText;
+    return true;
 }
 
 Window* EnterItemInfo::NextChild(Window*, bool)

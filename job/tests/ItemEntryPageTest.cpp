@@ -58,6 +58,10 @@ protected:
         previousDatabase = VokDatabase::GetCurrentOverride();
         database.InitDefaults();
         VokDatabase::SetCurrent(&database);
+        // The dictionary is the program's own: other tests get it back as it was.
+        DataDictionary& dictionary = DataDictionary::Instance();
+        for (int32_t i = 0; i < dictionary.Count(); ++i)
+            kept.AddClone(*dictionary.At(i));
         BuildDataDictionary(0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x2000);
         item.description = u"Plain";
         item.fileName = u"plain";
@@ -65,6 +69,10 @@ protected:
     }
     void TearDown() override
     {
+        DataDictionary& dictionary = DataDictionary::Instance();
+        dictionary.Clear();
+        for (int32_t i = 0; i < kept.Count(); ++i)
+            dictionary.AddClone(*kept.At(i));
         VokDatabase::SetCurrent(previousDatabase);
         SetUiMessageHandler(previousBox);
         delete app;
@@ -88,6 +96,7 @@ protected:
     UiMessageHandler previousBox = nullptr;
     VokDatabase* previousDatabase = nullptr;
     VokDatabase database;
+    DataDictionary kept;
     ItemStruct item;
 };
 

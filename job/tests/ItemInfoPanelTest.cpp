@@ -561,3 +561,65 @@ TEST_F(ItemInfoPanelTest, ACellChangeTellsTheOwner)
     EXPECT_EQ(9, item.quantity);
     EXPECT_GE(counter.count, 1);
 }
+
+TEST_F(ItemInfoPanelTest, ATypedWeightLocksItselfAndOutlivesTheCostRecalculation)
+{
+    item.cost.values[ItemCost::MetalWeight].locked = 0;
+    PanelHost host(&item, {30});
+    Run(host, {[&] { Click(host.panel, CellCentre(host.panel, 0)); },
+               [&] {
+                   Type(u"42.5");
+                   Key(VK_TAB);
+               },
+               [&] { EXPECT_EQ(1, host.panel->Save()); }});
+    EXPECT_EQ(1, item.cost.values[ItemCost::MetalWeight].locked);
+    EXPECT_DOUBLE_EQ(42.5, item.cost.values[ItemCost::MetalWeight].value);
+}
+
+TEST_F(ItemInfoPanelTest, OnlyALabelTooWideForItsColumnGetsATip)
+{
+    item.notes = u"";
+    PanelHost host(&item, {8, 3});
+    bool wideTip = false;
+    bool shortTip = true;
+    VokText tip;
+    const VokText longLabel(u"A label far too long to fit into the label column of this panel");
+    Run(host, {[&] {
+        EnterItemInfo* panel = host.panel;
+        panel->RowAt(0)->labelText = longLabel;
+        panel->RowAt(1)->labelText = u"Short";
+        panel->Layout();
+        const RECT& wide = panel->RowAt(0)->cellRects.At(0);
+        const RECT& narrow = panel->RowAt(1)->cellRects.At(0);
+        wideTip = panel->GetTipText(tip, POINT{4, (wide.top + wide.bottom) / 2});
+        VokText ignored;
+        shortTip = panel->GetTipText(ignored, POINT{4, (narrow.top + narrow.bottom) / 2});
+    }});
+    EXPECT_TRUE(wideTip);
+    EXPECT_EQ(longLabel, tip);
+    EXPECT_FALSE(shortTip);
+}
+
+TEST_F(ItemInfoPanelTest, CtrlTabLeavesThePanelAtOnce)
+{
+    PanelHost host(&item, {3, 28});
+    bool left = false;
+    Run(host, {[&] { Click(host.panel, CellCentre(host.panel, 0)); },
+               [&] {
+                   BYTE keys[256];
+                   GetKeyboardState(keys);
+                   keys[VK_CONTROL] = 0x80;
+                   SetKeyboardState(keys);
+                   Key(VK_TAB);
+               },
+               [&] {
+                   BYTE keys[256];
+                   GetKeyboardState(keys);
+                   keys[VK_CONTROL] = 0;
+                   SetKeyboardState(keys);
+                   HWND focus = GetFocus();
+                   left = focus && focus != host.panel->Handle()
+                          && !IsChild(host.panel->Handle(), focus);
+               }});
+    EXPECT_TRUE(left);
+}
