@@ -462,6 +462,8 @@ void EnterItemInfo::BuildField(int32_t fieldId, DynPtrArray<ItemInfoRow>& rows)
             count = m_dims.Count();
         else
             count = m_item->savedDimValues.Count();
+    } else if (fieldId == 5) {
+        count = m_doubleWallRows || m_design ? 6 : 1;
     } else if (fieldId == 151) {
         if (!m_item)
             count = 0;
@@ -531,6 +533,33 @@ bool EnterItemInfo::BuildRow(ItemInfoRow& row)
             row.AddCell(new TextCell(nullptr, &item.description, 0), false);
         }
         return true;
+    case 5: {
+        // Sub-row 0 (material and gauge) and the skin's materials need the
+        // material cells; the wall rows are built here.
+        auto side = [&](int32_t* member, int32_t label, int32_t lock) {
+            DynPtrArray<VokText> texts(true);
+            texts.InsertAt(new VokText(UiText(115)), -1);
+            texts.InsertAt(new VokText(UiText(114)), -1);
+            row.labelText = UiText(label);
+            row.AddCell(new UnsortedCell(nullptr, member, texts, 0), true);
+            row.kind = 0;
+            row.groupMask = int32_t(0x80000020);
+            row.lockId = lock;
+            row.shown = item.doubleWall ? 1 : 0;
+            return true;
+        };
+        switch (row.subIndex) {
+        case 1:
+            row.AddCell(new SwitchCell(&item.doubleWall, VokText(UiText(4826)), 1), true);
+            row.labelText.Clear();
+            row.groupMask = int32_t(0x80000020);
+            row.lockId = 3508;
+            return true;
+        case 4: return side(&item.dimOutside, 1231, 3506);
+        case 5: return side(&item.skinOutside, 4870, 3507);
+        default: return false;
+        }
+    }
     case 8: return text(&item.notes, 256);
     case 17: return text(&item.order, 64);
     case 20: return text(&item.number, 1);
@@ -760,6 +789,7 @@ void EnterItemInfo::Rebuild(int32_t groupMask)
     m_captured = 0;
     m_scrollPos = 0;
     PrepareDims();
+    m_doubleWallValue = 0;
     m_doubleWallRows = ItemInfoRules::DoubleWallRowsOn(
         m_item != nullptr, m_design != nullptr, m_item && m_item->CanDoubleWall(),
         m_item && m_item->doubleWall != 0, false);
@@ -848,6 +878,8 @@ int32_t EnterItemInfo::Load()
     }
     for (int32_t i = 0; i < m_rows.Count(); ++i)
         m_rows.Items()[i]->Load();
+    if (HasField(5))
+        OnDoubleWallChanged(false);
     if (Handle())
         InvalidateRect(Handle(), nullptr, TRUE);
     m_loading = wasLoading;
@@ -906,12 +938,55 @@ void EnterItemInfo::OnCellChanged(ItemInfoRow& row, int32_t cell)
         Save();
         Load();
     }
+    if (row.fieldId == 5 && row.subIndex == 1 && row.skinIndex == 0)
+        OnDoubleWallChanged(true);
     if (cell >= 0 && cell < row.autoLock.Count() && row.autoLock.At(cell) && row.lockFlag) {
         *row.lockFlag = 1;
         if (Handle())
             InvalidateRect(Handle(), &row.button, TRUE);
     }
     Notify(MsgChanged, false);
+}
+
+void EnterItemInfo::ShowFirstRow(int32_t fieldId, int32_t subIndex, bool show)
+{
+    const int32_t index = FindRow(fieldId, subIndex, 0);
+    if (index < 0)
+        return;
+    ItemInfoRow* row = m_rows.Items()[index];
+    if (!show && row->HasEditors()) {
+        row->CloseEditors(false);
+        if (m_currentRow == index)
+            m_currentRow = -1;
+        if (m_openRow == index)
+            m_openRow = -1;
+    }
+    row->shown = show ? 1 : 0;
+}
+
+void EnterItemInfo::OnDoubleWallChanged(bool save)
+{
+    if (!m_item && !m_design)
+        return;
+    HCURSOR wait = ::SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+    if (save && m_item) {
+        Save();
+        if (m_item->HasPattern())
+            Notify(MsgRegenerate, false);
+    }
+    const int32_t value = m_doubleWallRows && m_item ? (m_item->doubleWall ? 1 : 0) : 0;
+    if (value != m_doubleWallValue) {
+        m_doubleWallValue = value;
+        ShowFirstRow(5, 2, value != 0);
+        ShowFirstRow(5, 3, value != 0);
+        ShowFirstRow(5, 5, value != 0);
+        ShowFirstRow(5, 4, value != 0);
+        ShowFirstRow(9, 0, value == 0);
+        ShowFirstRow(5064, 0, value == 0);
+        Layout();
+        Notify(MsgLayoutChanged, false);
+    }
+    ::SetCursor(wait);
 }
 
 void EnterItemInfo::Notify(uint32_t message, bool post)

@@ -181,6 +181,14 @@ private:
     void PrepareDims();
     ItemInfoRules::DimUnits DimUnitsOf(int32_t dim) const;
     void OnCellChanged(ItemInfoRow& row, int32_t cell);
+public:
+    // The double-wall switch changed (with save) or the record was loaded:
+    // the rows of the second skin show or hide to match the item.
+    void OnDoubleWallChanged(bool save);
+    int32_t DoubleWallValue() const { return m_doubleWallValue; }
+
+private:
+    void ShowFirstRow(int32_t fieldId, int32_t subIndex, bool show);
     void Notify(uint32_t message, bool post);
     bool HasField(int32_t fieldId) const;
     int32_t RowAtPoint(POINT point) const;
@@ -218,6 +226,7 @@ private:
     int32_t m_busy = 0;
     int32_t m_loading = 0;
     int32_t m_doubleWallRows = 0;
+    int32_t m_doubleWallValue = 0;
     int32_t m_specInterlock = 0;
     int32_t m_ownerValue = 0;
     DynPtrArray<VokText> m_descriptionTexts{true};

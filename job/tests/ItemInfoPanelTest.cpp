@@ -623,3 +623,69 @@ TEST_F(ItemInfoPanelTest, CtrlTabLeavesThePanelAtOnce)
                }});
     EXPECT_TRUE(left);
 }
+
+namespace {
+
+// A straight that may have a second skin.
+class WallProbe : public ProbeStraight
+{
+public:
+    WallProbe() : ProbeStraight(866) {}
+    bool CanDoubleWall() override { return true; }
+};
+
+} // namespace
+
+TEST_F(ItemInfoPanelTest, TheDoubleWallSwitchShowsAndHidesTheSecondSkinRows)
+{
+    WallProbe* wall = new WallProbe();
+    wall->SetItem(&item);
+    delete item.pattern;
+    item.pattern = wall;
+    item.doubleWall = 1;
+    struct Counter : public EvtFul
+    {
+        int count = 0;
+        LRESULT On(const WinMessage&)
+        {
+            ++count;
+            return 1;
+        }
+    } layouts;
+    PanelHost host(&item, {5, 5064}, 200);
+    auto arrangement = [&] {
+        std::vector<int32_t> shown;
+        for (int32_t i = 0; i < host.panel->RowCount(); ++i)
+            shown.push_back(host.panel->RowAt(i)->shown);
+        return shown;
+    };
+    std::vector<std::vector<int32_t>> seen;
+    std::vector<int> messages;
+    auto clickSwitch = [&] {
+        const int32_t row = host.panel->FindRow(5, 1, 0);
+        host.panel->SetCurrentRow(row, true, 0);
+        HWND box = host.panel->RowAt(row)->EditorAt(0);
+        SendMessageW(box, BM_CLICK, 0, 0);
+    };
+    Run(host, {[&] {
+                   host.panel->AddLayoutChangedHandler(Bind(&layouts, &Counter::On));
+                   seen.push_back(arrangement());
+                   clickSwitch();
+               },
+               [&] {
+                   seen.push_back(arrangement());
+                   messages.push_back(layouts.count);
+                   clickSwitch();
+               },
+               [&] {
+                   seen.push_back(arrangement());
+                   messages.push_back(layouts.count);
+               }});
+    // Switch, dimension side, skin side and the single-wall side switch.
+    ASSERT_EQ(3u, seen.size());
+    EXPECT_EQ((std::vector<int32_t>{1, 1, 1, 0}), seen[0]);
+    EXPECT_EQ((std::vector<int32_t>{1, 0, 0, 1}), seen[1]);
+    EXPECT_EQ(seen[0], seen[2]);
+    EXPECT_EQ((std::vector<int>{1, 2}), messages);
+    EXPECT_EQ(1, item.doubleWall);
+}
