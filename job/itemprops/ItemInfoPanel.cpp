@@ -171,6 +171,13 @@ void ItemInfoRow::OpenEditors(HWND panel, HFONT font, int32_t firstId)
         cell->Place(panel, firstId + i, cellRects.At(i), shown != 0);
         if (HWND editor = cell->Control()) {
             SendMessageW(editor, WM_SETFONT, WPARAM(font), FALSE);
+            WCHAR name[16] = {};
+            GetClassNameW(editor, name, 15);
+            if (lstrcmpiW(name, reinterpret_cast<LPCWSTR>(u"COMBOBOX")) == 0) {
+                // Room for the list to drop below the row.
+                const RECT& r = cellRects.At(i);
+                MoveWindow(editor, r.left, r.top, r.right - r.left, r.bottom - r.top + 100, FALSE);
+            }
             if (cell->IsDisabled())
                 EnableWindow(editor, FALSE);
         }

@@ -231,11 +231,18 @@ TEST_F(ItemInfoPanelTest, UnitChoiceReshowsDimsWithoutChangingThem)
     PanelHost host(&item, {5310, 28});
     std::u16string metric;
     std::u16string imperial;
+    LONG dropHeight = 0;
+    LONG itemHeight = 0;
     Run(host, {[&] {
         EnterItemInfo* panel = host.panel;
         metric = panel->RowAt(1)->CellAt(0)->DisplayText().CStr();
         panel->SetCurrentRow(0, true, 0);
         HWND combo = GetFocus();
+        RECT dropped = {};
+        SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, LPARAM(&dropped));
+        const RECT& cell = panel->RowAt(0)->cellRects.At(0);
+        dropHeight = (dropped.bottom - dropped.top) - (cell.bottom - cell.top);
+        itemHeight = LONG(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
         SendMessageW(combo, CB_SETCURSEL, 1, 0);
         SendMessageW(panel->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
                      LPARAM(combo));
@@ -243,6 +250,9 @@ TEST_F(ItemInfoPanelTest, UnitChoiceReshowsDimsWithoutChangingThem)
         EXPECT_EQ(1, panel->Save());
     }});
     EXPECT_EQ(u"500.0", metric);
+    // The unit list drops 100 pixels below its row (in whole list lines).
+    EXPECT_LE(dropHeight, 100);
+    EXPECT_GT(dropHeight, 100 - 2 * itemHeight);
     EXPECT_NE(metric, imperial);
     EXPECT_NEAR(500, probe->GetDim(0)->value, 1e-6);
 }
