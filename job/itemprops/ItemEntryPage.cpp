@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "core/RGBColour.h"
 #include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "database/cad/CatItemEntry.h"
@@ -105,11 +106,11 @@ const int32_t* EnterItem::KindFields(int32_t kind)
 }
 
 EnterItem::EnterItem(PropertyDialog* dialog, int32_t kindIn, ItemStruct* itemIn,
-                     int32_t panelFlagsIn, wIcon* tabIcon, int32_t entryOptionIn,
+                     int32_t panelFlagsIn, wBitmap* tabIcon, int32_t entryOptionIn,
                      const DynArray<int32_t>* presets, int32_t modeIn,
                      const DynPtrArray<VokText>* texts)
     : PropertyPage(dialog, EntryPageTemplate(), KindCaption(kindIn) ? UiText(KindCaption(kindIn)) : u"",
-                   tabIcon),
+                   nullptr),
       kind(kindIn), item(itemIn), panelFlags(panelFlagsIn), mode(modeIn),
       entryOption(entryOptionIn), designReapply(kindIn == 5 ? 1 : 0)
 {
@@ -123,16 +124,17 @@ EnterItem::EnterItem(PropertyDialog* dialog, int32_t kindIn, ItemStruct* itemIn,
     }
     if (item && ItemPropertyPages::CutPartCount(*item) > 0)
         panelFlags &= ~ItemPropertyPages::CutPartsMask;
+    TakeTabIcon(tabIcon);
     CopyLists(presets, texts);
     SetContentFlags(false);
     TakeInitialValues();
 }
 
 EnterItem::EnterItem(PropertyDialog* dialog, const int32_t* fieldTable, ItemStruct* itemIn,
-                     int32_t panelFlagsIn, wIcon* tabIcon, bool reapply, int32_t entryOptionIn,
+                     int32_t panelFlagsIn, wBitmap* tabIcon, bool reapply, int32_t entryOptionIn,
                      const DynArray<int32_t>* presets, int32_t modeIn,
                      const DynPtrArray<VokText>* texts)
-    : PropertyPage(dialog, EntryPageTemplate(), u"", tabIcon), kind(0), item(itemIn),
+    : PropertyPage(dialog, EntryPageTemplate(), u"", nullptr), kind(0), item(itemIn),
       panelFlags(panelFlagsIn), mode(modeIn), entryOption(entryOptionIn),
       designReapply(reapply ? 1 : 0)
 {
@@ -145,6 +147,7 @@ EnterItem::EnterItem(PropertyDialog* dialog, const int32_t* fieldTable, ItemStru
     }
     if (item)
         SetCaption(CaptionOf(*item).CStr());
+    TakeTabIcon(tabIcon);
     CopyLists(presets, texts);
     SetContentFlags(true);
     TakeInitialValues();
@@ -153,6 +156,12 @@ EnterItem::EnterItem(PropertyDialog* dialog, const int32_t* fieldTable, ItemStru
 EnterItem::~EnterItem()
 {
     delete fieldList;
+}
+
+void EnterItem::TakeTabIcon(wBitmap* bitmap)
+{
+    if (bitmap)
+        SetIconFromBitmap(bitmap, true, SIZE{16, 16}, RGBColour(192, 192, 192));
 }
 
 void EnterItem::CopyLists(const DynArray<int32_t>* presets, const DynPtrArray<VokText>* texts)

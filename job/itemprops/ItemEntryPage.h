@@ -16,7 +16,7 @@
 class CustomOrderList;
 class EnterItemInfo;
 class ItemStruct;
-class wIcon;
+class wBitmap;
 
 class EnterItem : public PropertyPage
 {
@@ -29,14 +29,15 @@ public:
     // Marks a material or gauge the multiple-item dialog leaves unchanged.
     static constexpr int32_t Unchanged = -100000;
 
-    // A page of a kind (0-7) with the kind's caption and default fields.
+    // A page of a kind (0-7) with the kind's caption and default fields; the
+    // bitmap (not kept) becomes the tab's icon.
     EnterItem(PropertyDialog* dialog, int32_t kind, ItemStruct* item, int32_t panelFlags,
-              wIcon* tabIcon, int32_t entryOption, const DynArray<int32_t>* presetList,
+              wBitmap* tabIcon, int32_t entryOption, const DynArray<int32_t>* presetList,
               int32_t mode, const DynPtrArray<VokText>* textList);
     // A page of kind 0 over the item's own property list, else the given
     // field table (ends with 0), else the item's default fields.
     EnterItem(PropertyDialog* dialog, const int32_t* fieldTable, ItemStruct* item,
-              int32_t panelFlags, wIcon* tabIcon, bool designReapply, int32_t entryOption,
+              int32_t panelFlags, wBitmap* tabIcon, bool designReapply, int32_t entryOption,
               const DynArray<int32_t>* presetList, int32_t mode,
               const DynPtrArray<VokText>* textList);
     ~EnterItem() override;
@@ -69,6 +70,7 @@ private:
     void TakeInitialValues();
     void SetContentFlags(bool secondForm);
     void CopyLists(const DynArray<int32_t>* presetList, const DynPtrArray<VokText>* texts);
+    void TakeTabIcon(wBitmap* bitmap);
 
     int32_t initialMaterial = 0;
     int32_t initialGauge = 0;

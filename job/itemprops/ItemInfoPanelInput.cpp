@@ -273,6 +273,8 @@ void EnterItemInfo::Paint(HDC dc)
                                  DFCS_BUTTONCHECK | (on->IsOn() ? DFCS_CHECKED : 0)
                                      | (enabled ? 0 : DFCS_INACTIVE));
                 box.left = mark.right + 3;
+            } else if (dynamic_cast<StaticTextCell*>(cell)) {
+                // A fixed text, drawn as it is.
             } else if (enabled) {
                 FillRect(dc, &box, GetSysColorBrush(COLOR_WINDOW));
                 DrawEdge(dc, &box, BDR_SUNKENOUTER, BF_RECT);

@@ -12,6 +12,7 @@
 #include "database/VokDatabase.h"
 #include "geometry/flat/StoredPart.h"
 #include "gui/dialogs/StandardPropertyDialog.h"
+#include "gui/draw/wBitmap.h"
 #include "gui/tests/ModalSteps.h"
 #include "item/ItemClasses.h"
 #include "item/ItemStruct.h"
@@ -142,8 +143,13 @@ TEST_F(ItemEntryPageTest, KindsGiveTheirDefaultFieldsKnownToTheDictionary)
         EXPECT_TRUE(DataDictionary::Instance().Knows(general.FieldList()->At(i)->FieldId()));
     EXPECT_TRUE(general.FieldList()->Contains(20));
     EXPECT_TRUE(general.ContentFlags() & EnterItem::ContentNumber);
+    EXPECT_EQ(nullptr, general.GetIcon());
     EnterItem empty(&dialog, 2, &item, 0, nullptr, 0, nullptr, 0, nullptr);
     EXPECT_EQ(nullptr, empty.FieldList());
+    // A picture becomes the tab's icon.
+    wBitmap picture(SIZE{32, 32}, 24, 1);
+    EnterItem pictured(&dialog, 1, &item, 0, &picture, 0, nullptr, 0, nullptr);
+    EXPECT_NE(nullptr, pictured.GetIcon());
 }
 
 TEST_F(ItemEntryPageTest, AnEmptyNumberRefusesOnlyWhereTheDialogAsksForIt)
