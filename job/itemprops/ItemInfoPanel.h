@@ -200,6 +200,8 @@ private:
     void OpenEditorsOf(int32_t row);
     void CloseHoveredEditors();
     void TabNotices(int32_t left, int32_t next);
+    // The dimension row of the key size: the size that closes the first run end.
+    int32_t KeyDimension() const;
     // Tab past the last row: the focus goes to the dialog's next control.
     void LeavePanel(bool backward);
     void OnEditorFocus(HWND editor);

@@ -5,7 +5,11 @@
 
 #include <algorithm>
 
+#include "item/ConnDef.h"
 #include "gui/dialogs/DialogFrame.h"
+#include "item/ItemStruct.h"
+#include "patterns/base/Pattern.h"
+#include "patterns/model/PatternDim.h"
 #include "job/itemprops/ItemInfoCells.h"
 
 namespace {
@@ -468,7 +472,7 @@ void EnterItemInfo::TabNotices(int32_t left, int32_t next)
     const ItemInfoRow* row = m_rows.Items()[left];
     const int32_t nextField = next >= 0 ? m_rows.Items()[next]->fieldId : -1;
     const bool hasKeySize = m_item->HasPattern() && m_dims.Count() > 0;
-    const int32_t keyDim = ItemInfoRules::KeyDimension(m_item->GetMainCategory(), 0, -1, -1);
+    const int32_t keyDim = KeyDimension();
     const int32_t notices = ItemInfoRules::TabLeaveNotices(
         row->fieldId, row->subIndex, nextField, m_item->product != nullptr, hasKeySize, keyDim,
         m_item->HasPattern());
@@ -490,6 +494,34 @@ bool EnterItemInfo::GetTipText(VokText& text, POINT point)
         return false;
     text = row->labelText;
     return true;
+}
+
+int32_t EnterItemInfo::KeyDimension() const
+{
+    const int32_t category = (m_item && (m_item->categoryFlags & ItemInfoRules::CategoryPipework))
+                                 ? ItemInfoRules::CategoryPipework
+                             : (m_item && (m_item->categoryFlags & ItemInfoRules::CategoryRound))
+                                 ? ItemInfoRules::CategoryRound
+                                 : 0;
+    Pattern* pattern = m_item ? m_item->pattern : nullptr;
+    int32_t widthRow = -1;
+    int32_t depthRow = -1;
+    int32_t shape = 0;
+    if (pattern) {
+        const int32_t end = pattern->GetFirstRunEnd();
+        PatternDim* width = pattern->GetDim(pattern->GetEndWidthDim(end));
+        PatternDim* depth = pattern->GetDim(pattern->GetEndDepthDim(end));
+        DynArray<PatternDim*>& dims = const_cast<DynArray<PatternDim*>&>(m_dims);
+        for (int32_t c = 0; c < dims.Count(); ++c) {
+            if (width && dims.At(c) == width)
+                widthRow = c;
+            if (depth && dims.At(c) == depth)
+                depthRow = c;
+        }
+        if (ConnDef* connector = m_item->GetConnector(end, false))
+            shape = connector->shape;
+    }
+    return ItemInfoRules::KeyDimension(category, shape, widthRow, depthRow);
 }
 
 Window* EnterItemInfo::NextChild(Window*, bool)

@@ -699,3 +699,52 @@ TEST_F(ItemInfoPanelTest, TheDoubleWallSwitchShowsAndHidesTheSecondSkinRows)
     EXPECT_EQ((std::vector<int>{1, 2}), messages);
     EXPECT_EQ(1, item.doubleWall);
 }
+
+TEST_F(ItemInfoPanelTest, LeavingTheKeySizeRowTellsTheOwner)
+{
+    // The first run end closes with its depth, or a round end with its width.
+    struct Case
+    {
+        int32_t shape;
+        std::vector<int> afterEachTab;
+    } cases[] = {
+        {1, {0, 1, 1}},
+        {2, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        ItemStruct one;
+        ProbeStraight* straight = new ProbeStraight(866);
+        straight->SetItem(&one);
+        for (int32_t i = 0; i < straight->GetDimCount(); ++i)
+            straight->GetDim(i)->position = i;
+        one.pattern = straight;
+        one.AddConnector(c.shape, u"End", 0);
+        one.AddConnector(c.shape, u"End", 0);
+        struct Counter : public EvtFul
+        {
+            int count = 0;
+            LRESULT On(const WinMessage&)
+            {
+                ++count;
+                return 1;
+            }
+        } keys;
+        PanelHost host(&one, {28, 3});
+        std::vector<int> seen;
+        Run(host, {[&] {
+                       host.panel->AddKeySizeHandler(Bind(&keys, &Counter::On));
+                       Click(host.panel, CellCentre(host.panel, 0));
+                   },
+                   [&] { Key(VK_TAB); },
+                   [&] {
+                       seen.push_back(keys.count);
+                       Key(VK_TAB);
+                   },
+                   [&] {
+                       seen.push_back(keys.count);
+                       Key(VK_TAB);
+                   },
+                   [&] { seen.push_back(keys.count); }});
+        EXPECT_EQ(c.afterEachTab, seen) << c.shape;
+    }
+}
