@@ -122,6 +122,11 @@ public:
     int32_t GetEnteredValues(DynArray<double>& sizes, DynArray<double>& dims) const;
     void SetEnteredValues(const DynArray<double>& sizes, const DynArray<double>& dims);
     int32_t GetContentHeight() const;
+    // The row after the dimensions becomes current; with afterKey the
+    // dimension row after the key size. The row, or -1.
+    int32_t FocusAfterKeySize(bool afterKey);
+    // The size of the key end: (0, 0) without a key size.
+    void GetKeySize(double& width, double& depth);
 
     bool AddRegenerateHandler(const EvtHandler& handler) { return AddHandler(handler, MsgRegenerate); }
     bool RemoveRegenerateHandler(const EvtHandler& handler) { return RemoveHandler(handler, MsgRegenerate); }

@@ -524,6 +524,35 @@ int32_t EnterItemInfo::KeyDimension() const
     return ItemInfoRules::KeyDimension(category, shape, widthRow, depthRow);
 }
 
+int32_t EnterItemInfo::FocusAfterKeySize(bool afterKey)
+{
+    int32_t target = -1;
+    if (afterKey) {
+        const int32_t key = FindRow(28, KeyDimension(), 0);
+        target = key >= 0 ? NextShownRow(key, 1) : -1;
+    } else {
+        int32_t last = -1;
+        for (int32_t i = 0; i < m_rows.Count(); ++i)
+            if (m_rows.Items()[i]->fieldId == 28)
+                last = i;
+        target = last >= 0 ? NextShownRow(last, 1) : -1;
+    }
+    if (target < 0 || !SetCurrentRow(target, true, -1))
+        return -1;
+    return target;
+}
+
+void EnterItemInfo::GetKeySize(double& width, double& depth)
+{
+    width = depth = 0;
+    Pattern* pattern = m_item ? m_item->pattern : nullptr;
+    if (!pattern || m_dims.Count() == 0)
+        return;
+    const int32_t end = pattern->GetFirstRunEnd();
+    width = m_item->GetEndConnWidth(end);
+    depth = m_item->GetEndConnDepth(end);
+}
+
 Window* EnterItemInfo::NextChild(Window*, bool)
 {
     TabFrom(false);

@@ -748,3 +748,18 @@ TEST_F(ItemInfoPanelTest, LeavingTheKeySizeRowTellsTheOwner)
         EXPECT_EQ(c.afterEachTab, seen) << c.shape;
     }
 }
+
+TEST_F(ItemInfoPanelTest, FocusAfterKeySizeMovesPastTheDimensions)
+{
+    item.AddConnector(1, u"End", 0);
+    item.AddConnector(1, u"End", 0);
+    PanelHost host(&item, {3, 28, 29});
+    std::vector<int32_t> rows;
+    Run(host, {[&] {
+        rows.push_back(host.panel->FocusAfterKeySize(false));
+        // The key size of a rectangular end is its depth (dim B): dim C follows.
+        rows.push_back(host.panel->FocusAfterKeySize(true));
+        rows.push_back(host.panel->FindRow(28, 2, 0));
+    }});
+    EXPECT_EQ((std::vector<int32_t>{4, 3, 3}), rows);
+}
