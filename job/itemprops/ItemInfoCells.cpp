@@ -37,9 +37,9 @@ bool SameValue(double a, double b)
 
 } // namespace
 
-// ---- OptionRealCell ---------------------------------------------------------------
+// ---- InfoRealCell ---------------------------------------------------------------
 
-OptionRealCell::OptionRealCell(double* variable, double minimum, double maximum,
+InfoRealCell::InfoRealCell(double* variable, double minimum, double maximum,
                                int32_t minDecimals, int32_t maxDecimals, bool feetInches,
                                bool pickOnly)
     : BoundCell(nullptr, DataKindReal, 0), m_pickOnly(pickOnly ? 1 : 0), m_valid(1)
@@ -54,9 +54,9 @@ OptionRealCell::OptionRealCell(double* variable, double minimum, double maximum,
     }
 }
 
-OptionRealCell::OptionRealCell(int32_t* variable, double minimum, double maximum,
+InfoRealCell::InfoRealCell(int32_t* variable, double minimum, double maximum,
                                int32_t decimals)
-    : OptionRealCell(static_cast<double*>(nullptr), minimum, maximum, decimals, decimals, false)
+    : InfoRealCell(static_cast<double*>(nullptr), minimum, maximum, decimals, decimals, false)
 {
     if (variable) {
         BindInt(variable);
@@ -64,13 +64,13 @@ OptionRealCell::OptionRealCell(int32_t* variable, double minimum, double maximum
     }
 }
 
-void OptionRealCell::AddChoice(const VokText& text, double value)
+void InfoRealCell::AddChoice(const VokText& text, double value)
 {
     m_values.InsertAt(value, -1);
     m_texts.InsertAt(new (std::nothrow) VokText(text), -1);
 }
 
-int32_t OptionRealCell::FindChoice(double value) const
+int32_t InfoRealCell::FindChoice(double value) const
 {
     DynArray<double>& values = const_cast<DynArray<double>&>(m_values);
     for (int32_t i = 0; i < values.Count(); ++i)
@@ -79,7 +79,7 @@ int32_t OptionRealCell::FindChoice(double value) const
     return -1;
 }
 
-VokText OptionRealCell::TextOf(double value) const
+VokText InfoRealCell::TextOf(double value) const
 {
     const int32_t choice = FindChoice(value);
     if (choice >= 0 && m_texts.Items()[choice])
@@ -91,7 +91,7 @@ VokText OptionRealCell::TextOf(double value) const
     return text;
 }
 
-bool OptionRealCell::Parse(const VokText& typed, double& out) const
+bool InfoRealCell::Parse(const VokText& typed, double& out) const
 {
     VokText text(typed);
     text.Trim();
@@ -108,12 +108,12 @@ bool OptionRealCell::Parse(const VokText& typed, double& out) const
     return std::isfinite(out);
 }
 
-VokText OptionRealCell::DisplayText() const
+VokText InfoRealCell::DisplayText() const
 {
     return TextOf(HeldReal());
 }
 
-HWND OptionRealCell::CreateControl(HWND parent, int32_t id)
+HWND InfoRealCell::CreateControl(HWND parent, int32_t id)
 {
     if (m_values.Count() == 0)
         return MakeEditor(parent, id, u"EDIT", ES_AUTOHSCROLL, nullptr);
@@ -127,7 +127,7 @@ HWND OptionRealCell::CreateControl(HWND parent, int32_t id)
     return combo;
 }
 
-bool OptionRealCell::OnControlNotify(int32_t code)
+bool InfoRealCell::OnControlNotify(int32_t code)
 {
     if (code == CBN_SELCHANGE) {
         const LRESULT chosen = SendMessageW(Control(), CB_GETCURSEL, 0, 0);
@@ -145,7 +145,7 @@ bool OptionRealCell::OnControlNotify(int32_t code)
     return false;
 }
 
-void OptionRealCell::ToControl()
+void InfoRealCell::ToControl()
 {
     m_valid = 1;
     HWND control = Control();
@@ -157,7 +157,7 @@ void OptionRealCell::ToControl()
     SetWindowTextW(control, reinterpret_cast<LPCWSTR>(text.CStr()));
 }
 
-void OptionRealCell::FromControl()
+void InfoRealCell::FromControl()
 {
     HWND control = Control();
     if (!control)
@@ -175,7 +175,7 @@ void OptionRealCell::FromControl()
         SetHeldReal(value);
 }
 
-bool OptionRealCell::Validate()
+bool InfoRealCell::Validate()
 {
     if (Control()) {
         FromControl();
@@ -187,7 +187,7 @@ bool OptionRealCell::Validate()
     return !HasRange() || IsInRange(HeldReal());
 }
 
-int32_t OptionRealCell::Save()
+int32_t InfoRealCell::Save()
 {
     if (!Validate())
         return 0;

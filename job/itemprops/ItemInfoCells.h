@@ -13,13 +13,13 @@
 
 // A real number, typed or picked; a choice stands for its own value. With
 // pickOnly the value is one of the choices (a select list).
-class OptionRealCell : public BoundCell
+class InfoRealCell : public BoundCell
 {
 public:
-    OptionRealCell(double* variable, double minimum, double maximum, int32_t minDecimals,
+    InfoRealCell(double* variable, double minimum, double maximum, int32_t minDecimals,
                    int32_t maxDecimals, bool feetInches, bool pickOnly = false);
     // The same over a whole number.
-    OptionRealCell(int32_t* variable, double minimum, double maximum, int32_t decimals);
+    InfoRealCell(int32_t* variable, double minimum, double maximum, int32_t decimals);
 
     void AddChoice(const VokText& text, double value);
     int32_t ChoiceCount() const { return m_values.Count(); }

@@ -576,7 +576,7 @@ bool EnterItemInfo::BuildRow(ItemInfoRow& row)
     case 29:
         if (item.quantity == -100000) {
             // Several items with different quantities: any value from 0 replaces them.
-            OptionRealCell* cell = new OptionRealCell(&item.quantity, 0, kMax, 0);
+            InfoRealCell* cell = new InfoRealCell(&item.quantity, 0, kMax, 0);
             cell->AddChoice(VokText(UiText(2463)), -100000);
             row.AddCell(cell, false);
             row.groupMask = 4;
@@ -586,7 +586,7 @@ bool EnterItemInfo::BuildRow(ItemInfoRow& row)
     case 30:
     case 43: {
         const int32_t value = row.fieldId == 30 ? ItemCost::MetalWeight : ItemCost::SheetArea;
-        row.AddCell(new OptionRealCell(&item.cost.values[value].value, 0, kMax, decimals, maximum,
+        row.AddCell(new InfoRealCell(&item.cost.values[value].value, 0, kMax, decimals, maximum,
                                        false),
                     true);
         row.lockId = row.fieldId == 30 ? 3010 : 3009;
@@ -615,10 +615,10 @@ bool EnterItemInfo::BuildRow(ItemInfoRow& row)
             return false;
         double& first = item.savedOptionValues.At(0);
         double& second = item.savedOptionValues.At(1);
-        OptionRealCell* a = new OptionRealCell(&first, 0, 360, decimals, maximum, false);
+        InfoRealCell* a = new InfoRealCell(&first, 0, 360, decimals, maximum, false);
         if (first == -360)
             a->AddChoice(VokText(UiText(2463)), -360);
-        OptionRealCell* b = new OptionRealCell(&second, 0, 89.9999, decimals, maximum, false);
+        InfoRealCell* b = new InfoRealCell(&second, 0, 89.9999, decimals, maximum, false);
         b->AddChoice(VokText(UiText(1585)), 360);
         if (second == -360)
             b->AddChoice(VokText(UiText(2463)), -360);
@@ -649,19 +649,19 @@ bool EnterItemInfo::BuildRow(ItemInfoRow& row)
     case 5110: return text(&item.eTag, 0x80000);
     case 5111: return text(&item.cadBlock, 0x80000);
     case 5112:
-        row.AddCell(new OptionRealCell(&item.alternate, 0, 0, 0, 4, false), false);
+        row.AddCell(new InfoRealCell(&item.alternate, 0, 0, 0, 4, false), false);
         row.groupMask = 0x80000;
         return true;
     case 5113: return text(&item.buttonAlias, 0x80000);
     case 5128:
         if (item.savedOptionValues.Count() < 3)
             return false;
-        row.AddCell(new OptionRealCell(&item.savedOptionValues.At(2), 0, kMax, 1, 4, false), false);
+        row.AddCell(new InfoRealCell(&item.savedOptionValues.At(2), 0, kMax, 1, 4, false), false);
         row.groupMask = 0x4000;
         return true;
     case 5178:
         if (item.systemProductId < 0) {
-            OptionRealCell* cell = new OptionRealCell(&item.systemProductId, 0, kMax, 0);
+            InfoRealCell* cell = new InfoRealCell(&item.systemProductId, 0, kMax, 0);
             cell->AddChoice(VokText(UiText(2463)), -1);
             row.AddCell(cell, false);
             row.groupMask = 0x80000;
@@ -672,8 +672,8 @@ bool EnterItemInfo::BuildRow(ItemInfoRow& row)
     case 5186: {
         double* member = row.fieldId == 5185 ? &item.cost.operatingCost : &item.cost.lifeSpan;
         row.AddCell(row.fieldId == 5185
-                        ? new OptionRealCell(member, 0, 0, 2, 2, false)
-                        : new OptionRealCell(member, 0, kMax, 0, 5, false),
+                        ? new InfoRealCell(member, 0, 0, 2, 2, false)
+                        : new InfoRealCell(member, 0, kMax, 0, 5, false),
                     false);
         row.AddCell(new StaticTextCell(nullptr, UiText(row.fieldId == 5185 ? 8253 : 8283)), false);
         row.kind = 1;
@@ -705,7 +705,7 @@ void EnterItemInfo::BuildDimRow(ItemInfoRow& row)
     const int32_t c = row.subIndex;
     if (!m_item->pattern) {
         if (c < m_item->savedDimValues.Count())
-            row.AddCell(new OptionRealCell(&m_item->savedDimValues.At(c), 0, 0, decimals, maximum,
+            row.AddCell(new InfoRealCell(&m_item->savedDimValues.At(c), 0, 0, decimals, maximum,
                                            false),
                         false);
         return;
@@ -718,7 +718,7 @@ void EnterItemInfo::BuildDimRow(ItemInfoRow& row)
     label.Append(VokText(u") "));
     label.Append(dim->GetDisplayName(false));
     row.labelText = label;
-    OptionRealCell* cell = new OptionRealCell(&m_dimValues.At(c), 0, 0, decimals, maximum,
+    InfoRealCell* cell = new InfoRealCell(&m_dimValues.At(c), 0, 0, decimals, maximum,
                                               FeetInchesRow(c));
     if (dim->choices.Count() > 0 || dim->HasLinkedValue()) {
         for (int32_t i = 0; i < dim->choices.Count(); ++i)
@@ -743,7 +743,7 @@ void EnterItemInfo::BuildOptionRow(ItemInfoRow& row)
     Pattern* pattern = m_item->pattern;
     if (!pattern) {
         if (c < m_item->savedOptionValues.Count())
-            row.AddCell(new OptionRealCell(&m_item->savedOptionValues.At(c), 0, 0, decimals,
+            row.AddCell(new InfoRealCell(&m_item->savedOptionValues.At(c), 0, 0, decimals,
                                            maximum, false),
                         false);
         return;
@@ -762,14 +762,14 @@ void EnterItemInfo::BuildOptionRow(ItemInfoRow& row)
         minimum = ranged->minimum;
         maximumValue = ranged->maximum;
     }
-    OptionRealCell* cell = nullptr;
+    InfoRealCell* cell = nullptr;
     if (option->kind == PatternOption::KindSelect) {
-        cell = new OptionRealCell(&option->value, 0, 0, 0, 0, false, true);
+        cell = new InfoRealCell(&option->value, 0, 0, 0, 0, false, true);
         for (int32_t i = 0; i < option->choices.Count(); ++i)
             cell->AddChoice(VokText(UiText(option->choices.At(i))), i);
     } else if (option->kind == PatternOption::KindInteger || option->kind == PatternOption::KindReal) {
         const bool whole = option->kind == PatternOption::KindInteger;
-        cell = new OptionRealCell(&option->value, minimum, maximumValue, whole ? 0 : decimals,
+        cell = new InfoRealCell(&option->value, minimum, maximumValue, whole ? 0 : decimals,
                                   whole ? 0 : maximum, false);
         for (int32_t i = 0; option->hasChoices && i < option->choices.Count(); ++i)
             cell->AddChoice(VokText(UiText(option->choices.At(i))), PatternOption::ChoiceBase + i);
@@ -879,7 +879,7 @@ int32_t EnterItemInfo::Load()
             ItemInfoRow* row = m_rows.Items()[i];
             if (row->fieldId != 28 || row->CellCount() == 0)
                 continue;
-            if (OptionRealCell* cell = dynamic_cast<OptionRealCell*>(row->CellAt(0)))
+            if (InfoRealCell* cell = dynamic_cast<InfoRealCell*>(row->CellAt(0)))
                 cell->SetFeetInches(FeetInchesRow(row->subIndex));
         }
     }

@@ -458,7 +458,7 @@ TEST_F(ItemInfoPanelTest, ScrollingMovesAnOpenEditorWithItsRow)
 TEST(ItemInfoCellsTest, OptionCellTakesNumbersAndChoiceTexts)
 {
     double value = 5;
-    OptionRealCell cell(&value, 0, 100, 0, 2, false);
+    InfoRealCell cell(&value, 0, 100, 0, 2, false);
     cell.AddChoice(VokText(u"Auto"), 1000000);
     struct Case
     {
@@ -503,7 +503,7 @@ TEST_F(ItemInfoPanelTest, TheBuilderGivesEachFieldItsCellsAndSettings)
     Run(host, {[&] {
         for (int32_t i = 0; i < host.panel->RowCount(); ++i) {
             const ItemInfoRow* row = host.panel->RowAt(i);
-            OptionRealCell* option = dynamic_cast<OptionRealCell*>(row->CellAt(0));
+            InfoRealCell* option = dynamic_cast<InfoRealCell*>(row->CellAt(0));
             rows.push_back({row->fieldId, row->CellCount(), !row->labelText.IsEmpty(),
                             row->enabled != 0, option ? option->ChoiceCount() : -1});
         }
