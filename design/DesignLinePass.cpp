@@ -141,6 +141,7 @@ void DesignInterface::FillMainPass(DesignObj* object, const SystemDef* systemDef
     ArrangeInlineStraights(object, 0);
     ArrangeInlineStraights(object, 1);
     RemoveShortStraights(object);
+    PlaceJunctionBoxes(object, systemDef);
     // The transient suppression of a layout tool ends with the pass.
     for (int32_t i = 0; i < object->sections.Count(); ++i)
         if (LineSection* line = object->sections.Items()[i])

@@ -29,6 +29,7 @@
 #include "item/ItemStruct.h"
 #include "job/itemprops/ItemPropertyGeneral.h"
 #include "job/itemprops/ItemPropertyInfo.h"
+#include "job/itemprops/ItemConnectorBox.h"
 #include "job/itemprops/ItemPropertyOther.h"
 #include "job/itemprops/ItemPropertyPages.h"
 #include "patterns/model/PatternOption.h"
@@ -297,8 +298,7 @@ TEST_F(ItemPropertyPagesTest, ConnectorsPageListsEndsAndSeamsOnlyWhenTheItemHasT
     EXPECT_EQ(dialog.ConnectionsPage(), dialog.GetPage(0));
     LRESULT rows = -1;
     RunDialog(dialog, true, [&](ItemPropertyPages& d) {
-        rows = SendMessageW(GetDlgItem(d.ConnectionsPage()->Handle(), ItemPropertyOther::IdConnectors),
-                            LB_GETCOUNT, 0, 0);
+        rows = d.ConnectionsPage()->ConnectorBox()->RowCount();
     });
     EXPECT_EQ(2, rows);
 }

@@ -632,6 +632,101 @@ public:
                          int32_t value = -1, int32_t flatBit = -1, int32_t nsc = -1);
     // ---- end skins-block ----
 
+    // ---- straights and round pieces (Pattern3DStraights.cpp) -------------
+    // Everything a straight can be asked for; the shortcuts below fill most.
+    struct StraightArgs
+    {
+        Point3D* result = nullptr;       // receives the far-end point
+        double length = 0;               // negative: nothing is built
+        Point3D start;                   // centre of the first end
+        double width = 0;
+        double depth = 0;
+        double cornerRadius = -1;        // -1: half the smaller size
+        double angle = 0;                // runs along angle + 90 in plan
+        int32_t nsc = 0;
+        int32_t style = 0;
+        int32_t swapEnds = 0;            // skin from the far end to the start
+        double rotX = 0;
+        int32_t endNumber = 0;           // from 1; 0 or less: no end marker
+        int32_t markerMode = 0;          // 0 halfway, 1 at the marker point, 2 one length on
+        int32_t markerReverse = 0;
+        const double* endPiece = nullptr; // first size, second size, tilt, turned flag
+        double rotY = 0;
+        double rotZ = 0;
+        int32_t allowZeroLength = 0;
+        const Point3D* alignDirection = nullptr;
+        Pattern3D* trimModel = nullptr;  // the start is cut back where it meets it
+        DuctEnd** endA = nullptr;        // caller owns what it receives
+        DuctEnd** endB = nullptr;
+        const double* connector = nullptr;
+        int32_t markerAtPoint = 0;
+        int32_t noBody = 0;
+        int32_t dimIndex = -1;
+        int32_t markerAtFarEnd = 0;
+        int32_t stepwise = 0;            // rotations Z, then Y, then X
+        int32_t markerSkipSecondSkin = 0;
+        int32_t surfaceNumber = 0;
+        Pattern3D* target = nullptr;     // null: a temporary model appended here
+        int32_t surfaceTag = 0;
+        SurfaceSegmentInfo* segments = nullptr;
+        DynArray<int32_t>* seamPositions = nullptr;
+        int32_t seamReverse = 0;
+    };
+    // A straight of any section from a start point; returns the far end
+    // (the start for a negative length).
+    Point3D AddStraight(const StraightArgs& args);
+    // A rectangular straight (corner radius 0).
+    Point3D AddRectStraight(double length, Point3D start, double width, double depth,
+                            double angle, int32_t style = 0, int32_t swap = 0,
+                            double rotX = 0, int32_t endNumber = 0, int32_t markerReverse = 0,
+                            int32_t noBody = 0, double rotY = 0, int32_t dimIndex = -1,
+                            int32_t surfaceTag = 0, SurfaceSegmentInfo* segments = nullptr);
+    // A round straight; note rotation Z comes before rotation Y.
+    Point3D AddRoundStraight(double length, Point3D start, double diameter, double angle,
+                             int32_t nsc = -1, int32_t style = 3, int32_t swap = 0,
+                             double rotX = 0, int32_t endNumber = 0, int32_t markerReverse = 0,
+                             const double* endPiece = nullptr, int32_t allowZeroLength = 1,
+                             double rotZ = 0, double rotY = 0, int32_t markerOption = 1,
+                             int32_t markerMode = 2, int32_t markerAtPoint = 0,
+                             int32_t markerAtFarEnd = 0, int32_t surfaceNumber = 0,
+                             int32_t surfaceTag = 0, SurfaceSegmentInfo* segments = nullptr,
+                             DynArray<int32_t>* seamPositions = nullptr,
+                             int32_t seamReverse = 0);
+    // A round straight whose marker sits at its far end.
+    Point3D AddRoundStraightToEnd(Point3D start, double diameter, double length, double rotX,
+                                  double angle, int32_t endNumber, int32_t markerMode,
+                                  int32_t nsc);
+    // A flat-oval straight: corner radius half the smaller size.
+    Point3D AddOvalStraight(double length, Point3D start, double width, double depth,
+                            double angle, int32_t nsc = -1, int32_t style = 0,
+                            int32_t swap = 0, int32_t endNumber = 0);
+    // A flat-oval straight by its axes; major across makes it wide.
+    Point3D AddOvalStraightByAxes(double length, Point3D start, double major, double minor,
+                                  int32_t majorAcross, double angle, int32_t nsc = -1,
+                                  int32_t style = 0, int32_t swap = 0, int32_t endNumber = 0);
+    // A round body between circles of two diameters from p along +X with a
+    // collar of diameter 1 carrying the end marker, turned about p by Y and
+    // Z. The ends go to endA / endB when given, else are deleted.
+    void AddRoundBody(Point3D p, double diameter1, double diameter2, double length,
+                      double rotZ, int32_t endNumber, double rotY, double collarLength,
+                      double endAngle1, double endAngle2, int32_t markerReverse,
+                      int32_t edgeOptions, int32_t nsc, DuctEnd** endA, DuctEnd** endB,
+                      int32_t noStrips);
+    void AddRoundTube(Point3D p, double diameter, double length, double rotZ, double rotY,
+                      double endAngle1, double endAngle2, int32_t edgeOptions, int32_t nsc);
+    // A cylinder from p along +X closed by discs (bit 1 start, bit 2 end),
+    // rings when wallThickness is above the tolerance, a gauge dial on
+    // request, turned about the centre (zero: the middle). Returns p turned
+    // the same way.
+    Point3D AddRoundPiece(Point3D p, double diameter, double length, double rotZ, double rotY,
+                          int32_t dial, double rotX, int32_t discs, double wallThickness,
+                          Point3D rotationCentre, int32_t edgeOptions, int32_t nsc,
+                          int32_t stepwise);
+    void AddCentredRoundPiece(Point3D m, double diameter, double length, double rotX,
+                              double rotY, double rotZ, int32_t discs, int32_t nsc,
+                              int32_t stepwise);
+    // ---- end straights-block ----
+
     // ---- names other pieces call (Pattern3DCallNames.cpp) ----------------
     // Each forwards to the operation named after it, arguments unchanged
     // unless noted; none has behaviour of its own.

@@ -204,6 +204,7 @@ private:
     void BuildPages();
     bool LogInAndLoadDatabase();
     void UpdateRecentFilesMenu();
+    void UpdateViewMenuCommands();
     void ListLanguages();
     bool SwitchLanguage(const VokText& language);
     LRESULT OnCloseCommand(const WinMessage& message);
