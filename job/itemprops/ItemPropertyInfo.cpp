@@ -9,9 +9,8 @@
 #include "gui/dataviews/MultiBox.h"
 #include "gui/dataviews/ValueCells.h"
 #include "gui/dialogs/DialogTemplate.h"
-#include "gui/window/StdSize.h"
 #include "item/ItemStruct.h"
-#include "job/itemprops/ItemInfoPanel.h"
+#include "job/itemprops/EnterDims.h"
 #include "job/itemprops/ItemPropertyPages.h"
 #include "patterns/base/Pattern.h"
 #include "patterns/model/PatternOption.h"
@@ -19,7 +18,6 @@
 namespace {
 
 const int32_t kInfoCaption = 1041;
-const int32_t kDimsField[] = {28};
 
 const DialogTemplate* ItemPropertyInfoTemplate()
 {
@@ -77,26 +75,18 @@ LRESULT ItemPropertyInfo::SetUpControls(const WinMessage&)
     if (readOnly)
         info->SetReadOnly(true);
 
-    // The dimensions take the place of their frame.
-    HWND frame = GetDlgItem(Handle(), IdDims);
-    RECT dims = ItemRectOf(Handle(), IdDims);
+    // A pattern's dimensions are changed on the pages that redevelop it.
+    dimsReadOnly = item->HasPattern() || readOnly ? 1 : 0;
+    dimsGrid = new EnterDims(this, IdDims, GetFont(), item, true, dimsReadOnly != 0);
     if (!item->HasPattern()) {
         // Without a pattern there are no options: the dimensions take their room too.
+        const RECT dims = ItemRectOf(Handle(), IdDims);
         const RECT options = ItemRectOf(Handle(), IdOptions);
-        dims.bottom = options.bottom;
         ShowWindow(GetDlgItem(Handle(), IdOptions), SW_HIDE);
         ShowWindow(GetDlgItem(Handle(), IdOptionsLabel), SW_HIDE);
+        MoveWindow(dimsGrid->Handle(), dims.left, dims.top, dims.right - dims.left,
+                   options.bottom - dims.top, TRUE);
     }
-    ShowWindow(frame, SW_HIDE);
-    dimsGrid = new EnterItemInfo(this, StdSize::FromRect(dims), nullptr, -1, nullptr, false, 0, 0,
-                                 0);
-    MoveWindow(dimsGrid->Handle(), dims.left, dims.top, dims.right - dims.left,
-               dims.bottom - dims.top, FALSE);
-    dimsGrid->SetFieldIds(kDimsField, 1, false);
-    dimsGrid->SetItem(item, -1, nullptr, nullptr);
-    // A pattern's dimensions are changed on the pages that redevelop it.
-    if (item->HasPattern() || readOnly)
-        dimsGrid->Enable(false);
     dimsGrid->Show(SW_SHOW);
     if (item->HasPattern())
         FillOptions();
@@ -108,7 +98,7 @@ int32_t ItemPropertyInfo::Accept()
     const int32_t refused = PropertyPage::Accept();
     if (refused)
         return refused;
-    if (dimsGrid && dimsGrid->IsEnabled() && !dimsGrid->Save())
+    if (dimsGrid && !dimsReadOnly && !dimsGrid->Save())
         return 1;
     return 0;
 }

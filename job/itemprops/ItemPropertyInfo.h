@@ -1,6 +1,6 @@
 // ItemPropertyInfo: the item property page that shows an item's dimensions
-// in an item information panel, its pattern's options read-only as caption
-// and value, and its information text.
+// in a dimension grid, its pattern's options read-only as caption and value,
+// and its information text.
 #ifndef VOK_JOB_ITEMPROPS_ITEMPROPERTYINFO_H
 #define VOK_JOB_ITEMPROPS_ITEMPROPERTYINFO_H
 
@@ -9,7 +9,7 @@
 #include "core/VokText.h"
 #include "gui/dialogs/PropertyDialog.h"
 
-class EnterItemInfo;
+class EnterDims;
 class ItemStruct;
 class MultiBox;
 class PatternOption;
@@ -33,14 +33,15 @@ public:
     static VokText OptionValueText(const PatternOption& option, int32_t decimals = 1,
                                    int32_t maxDecimals = 2, bool imperial = false);
 
-    EnterItemInfo* DimsPanel() const { return dimsGrid; }
+    EnterDims* DimsGrid() const { return dimsGrid; }
     MultiBox* OptionsGrid() const { return optionsGrid; }
 
 private:
     void FillOptions();
 
     ItemStruct* item;
-    EnterItemInfo* dimsGrid = nullptr;
+    EnterDims* dimsGrid = nullptr;
+    int32_t dimsReadOnly = 0;
     MultiBox* optionsGrid = nullptr;
 };
 

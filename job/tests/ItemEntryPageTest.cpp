@@ -22,6 +22,7 @@
 #include "reports/designers/CustomOrderList.h"
 #include "reports/designers/ReportColumn.h"
 #include "reports/layout/DataDictionary.h"
+#include "testing/VokTestPicture.h"
 
 namespace {
 
@@ -112,6 +113,8 @@ TEST_F(ItemEntryPageTest, TheFieldTablePageEditsTheItemThroughItsPanel)
     int32_t rows = -1;
     const bool closed = RunPage(dialog, page, {[&] {
                                                    rows = page->Panel()->RowCount();
+                                                   VokTestWritePicture(dialog.Handle(),
+                                                                       "item-entry-page.png");
                                                    Click(page->Panel(), CellCentre(page->Panel(), 1));
                                                },
                                                [&] { Type(u"5"); }});

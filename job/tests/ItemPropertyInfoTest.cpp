@@ -16,16 +16,13 @@
 #include "gui/tests/ModalSteps.h"
 #include "item/ItemClasses.h"
 #include "item/ItemStruct.h"
-#include "job/itemprops/ItemInfoPanel.h"
+#include "job/itemprops/EnterDims.h"
 #include "job/itemprops/ItemPropertyInfo.h"
-#include "job/tests/ItemInfoPanelSteps.h"
 #include "patterns/model/PatternOption.h"
 #include "patterns/tests/ProbePattern.h"
 #include "testing/VokTestPicture.h"
 
 namespace {
-
-using namespace InfoSteps;
 
 int32_t InfoPageQuietBox(const UiMessageRequest&)
 {
@@ -96,16 +93,17 @@ TEST_F(ItemPropertyInfoTest, APatternShowsItsDimsAndItsOptionsWithChoiceTexts)
     plain->kind = PatternOption::KindPlain;
     probe->options.InsertAt(plain, -1);
     ItemPropertyInfo* page = nullptr;
-    std::vector<std::u16string> dims;
+    std::vector<PatternDim*> dims;
     int32_t optionRows = -1;
     std::u16string optionValue;
-    bool dimsEditable = true;
+    bool dimsReadOnly = false;
     RunPage(page, {[&] {
-        EnterItemInfo* panel = page->DimsPanel();
-        ASSERT_NE(nullptr, panel);
-        for (int32_t i = 0; i < panel->RowCount(); ++i)
-            dims.push_back(panel->RowAt(i)->CellAt(0)->DisplayText().CStr());
-        dimsEditable = IsWindowEnabled(panel->Handle()) != 0;
+        EnterDims* grid = page->DimsGrid();
+        ASSERT_NE(nullptr, grid);
+        for (int32_t r = 1; r <= grid->DimRowCount(); ++r)
+            dims.push_back(grid->RowDim(r));
+        BoundCell* first = dynamic_cast<BoundCell*>(grid->GetCell(EnterDims::ColValue, 1));
+        dimsReadOnly = first && (!first->Control() || !IsWindowEnabled(first->Control()));
         optionRows = page->OptionsGrid()->RowCount();
         if (BoundCell* cell = dynamic_cast<BoundCell*>(page->OptionsGrid()->GetCell(1, 0)))
             optionValue = cell->DisplayText().CStr();
@@ -114,9 +112,10 @@ TEST_F(ItemPropertyInfoTest, APatternShowsItsDimsAndItsOptionsWithChoiceTexts)
             sheet = GetParent(sheet);
         VokTestWritePicture(sheet, "item-info-page.png");
     }});
-    EXPECT_EQ((std::vector<std::u16string>{u"500.0", u"300.0", u"1200.0"}), dims);
+    EXPECT_EQ((std::vector<PatternDim*>{probe->GetDim(0), probe->GetDim(1), probe->GetDim(2)}),
+              dims);
     // The dims of a pattern change on the pages that redevelop it.
-    EXPECT_FALSE(dimsEditable);
+    EXPECT_TRUE(dimsReadOnly);
     // The plain option is left out; the select option shows its choice.
     EXPECT_EQ(1, optionRows);
     EXPECT_EQ(std::u16string(UiText(4002)), optionValue);
@@ -143,26 +142,26 @@ TEST_F(ItemPropertyInfoTest, WithoutAPatternTheStoredDimsFillThePageAndAreEdited
     item.savedDimValues.InsertAt(200, -1);
     ItemPropertyInfo* page = nullptr;
     bool optionsShown = true;
-    LONG panelBottom = 0;
+    LONG gridBottom = 0;
     LONG optionsBottom = 0;
     const bool closed = RunPage(page, {[&] {
-                                           HWND h = page->Handle();
-                                           optionsShown = IsWindowVisible(
-                                               GetDlgItem(h, ItemPropertyInfo::IdOptions));
-                                           RECT panel;
-                                           RECT options;
-                                           GetWindowRect(page->DimsPanel()->Handle(), &panel);
-                                           GetWindowRect(GetDlgItem(h, ItemPropertyInfo::IdOptions),
-                                                         &options);
-                                           panelBottom = panel.bottom;
-                                           optionsBottom = options.bottom;
-                                           Click(page->DimsPanel(),
-                                                 CellCentre(page->DimsPanel(), 1));
-                                       },
-                                       [&] { Type(u"250"); }});
+        HWND h = page->Handle();
+        optionsShown = IsWindowVisible(GetDlgItem(h, ItemPropertyInfo::IdOptions));
+        RECT grid;
+        RECT options;
+        GetWindowRect(page->DimsGrid()->Handle(), &grid);
+        GetWindowRect(GetDlgItem(h, ItemPropertyInfo::IdOptions), &options);
+        gridBottom = grid.bottom;
+        optionsBottom = options.bottom;
+        BoundCell* value =
+            dynamic_cast<BoundCell*>(page->DimsGrid()->GetCell(EnterDims::ColItemValue, 1));
+        ASSERT_NE(nullptr, value);
+        ASSERT_NE(nullptr, value->Control());
+        SetWindowTextW(value->Control(), reinterpret_cast<LPCWSTR>(u"250"));
+    }});
     EXPECT_TRUE(closed);
     EXPECT_FALSE(optionsShown);
-    EXPECT_EQ(optionsBottom, panelBottom);
+    EXPECT_EQ(optionsBottom, gridBottom);
     ASSERT_EQ(2, item.savedDimValues.Count());
     EXPECT_DOUBLE_EQ(250, item.savedDimValues.At(1));
     EXPECT_EQ(VokText(u"Info"), item.comment);
