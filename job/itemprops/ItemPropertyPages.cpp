@@ -14,6 +14,7 @@
 #include "item/InsulationInfo.h"
 #include "gui/draw/wBitmap.h"
 #include "job/itemprops/EnterFlowInfo.h"
+#include "job/itemprops/ItemEntryPageSource.h"
 #include "job/itemprops/ItemDevelopments.h"
 #include "job/itemprops/ItemPropertyGeneral.h"
 #include "job/itemprops/ItemPropertyInfo.h"
@@ -107,7 +108,8 @@ ItemPropertyPages::~ItemPropertyPages()
 
 namespace {
 
-ItemPropertyPageSource* gItemPropsPageSource = nullptr;
+// The program's entry pages unless another source is set.
+ItemPropertyPageSource* gItemPropsPageSource = ItemEntryPageSource::Instance();
 
 const int32_t kEntryFields0[] = {438, 0};
 const int32_t kEntryFields1[] = {20, 29, 5026, 5025, 229, 5110, 5111, 5302, 5112, 5019, 17,
