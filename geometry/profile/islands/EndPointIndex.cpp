@@ -6,9 +6,11 @@
 #include <new>
 
 #include "core/Box2D.h"
+#include "core/ValueArray.h"
 #include "core/VokHeap.h"
 #include "geometry/elements/Def.h"
 #include "geometry/elements/ElementCursor.h"
+#include "geometry/flat/BoxTree.h"
 #include "geometry/profile/islands/EndPointSearch.h"
 #include "geometry/profile/islands/EndPointSort.h"
 
@@ -26,7 +28,8 @@ EndPoint::~EndPoint()
 
 EndPointIndex::EndPointIndex(double minimum, double maximum)
     : minimumDistance(0), maximumDistance(0), searchStep(0), entries(true), searchMode(SearchAuto),
-      usedFlags(nullptr), usedFlagCount(0), usedFlagCapacity(0), search(nullptr), searchRefused(false)
+      usedFlags(nullptr), usedFlagCount(0), usedFlagCapacity(0), search(nullptr), searchRefused(false),
+      boxRuns(nullptr), boxPoints(nullptr), boxRefused(false)
 {
     SetRange(minimum, maximum);
 }
@@ -44,6 +47,76 @@ void EndPointIndex::DropSearch()
     delete search;
     search = nullptr;
     searchRefused = false;
+    delete boxRuns;
+    boxRuns = nullptr;
+    delete boxPoints;
+    boxPoints = nullptr;
+    boxRefused = false;
+}
+
+bool EndPointIndex::BuildBoxSearch()
+{
+    const int32_t count = entries.Count();
+    if (boxRuns && boxPoints)
+        return true;
+    if (boxRefused || searchMode == SearchPlain || count == 0 ||
+        (searchMode == SearchAuto && count < GridFromCount))
+        return false;
+    boxRuns = new (std::nothrow) EndPointSearch();
+    boxPoints = new (std::nothrow) BoxTree(count);
+    bool ready = boxRuns && boxPoints && boxRuns->BuildRuns(entries.Items(), count);
+    if (ready) {
+        EndPoint* const* items = entries.Items();
+        for (int32_t i = 0; i < count; ++i) {
+            const Point2D& p = items[i]->point;
+            boxPoints->Set(i, p.X(), p.Y(), p.X(), p.Y());
+        }
+        boxPoints->Build();
+        ready = boxPoints->Valid();
+    }
+    if (!ready) {
+        delete boxRuns;
+        boxRuns = nullptr;
+        delete boxPoints;
+        boxPoints = nullptr;
+        boxRefused = true;
+    }
+    return ready;
+}
+
+bool EndPointIndex::BoxMatches(const Point2D& point, const Box2D& box)
+{
+    if (!BuildBoxSearch())
+        return false;
+    const int32_t count = entries.Count();
+    const int32_t first = FindFirst(point);
+    const int32_t below = first < count ? first : count;
+    // The scan stops at the first entry on either side that is not near in
+    // x: only the entries of that run can match.
+    const double reach = 2 * maximumDistance;
+    const int32_t lo = boxRuns->RunFirst(below, point.X(), reach);
+    const int32_t hi = boxRuns->RunLast(first, point.X(), reach);
+    const int32_t hits = boxPoints->Query(box, 0, false);
+    ValueArray<int32_t> order(hits);
+    int32_t* at = order.Items();
+    int32_t n = 0;
+    EndPoint* const* items = entries.Items();
+    for (int32_t k = 0; k < hits && at; ++k) {
+        const int32_t i = boxPoints->Hit(k);
+        if (((i >= first && i <= hi) || (i < below && i >= lo)) && box.ContainsPoint(items[i]->point, 0))
+            at[n++] = i;
+    }
+    if (hits > 0 && !at)
+        return false;
+    // The scan's order: from first upwards, then from below it downwards.
+    std::sort(at, at + n, [first](int32_t a, int32_t b) {
+        if ((a >= first) != (b >= first))
+            return a >= first;
+        return a >= first ? a < b : a > b;
+    });
+    for (int32_t k = 0; k < n; ++k)
+        matches.InsertAt(at[k], -1);
+    return true;
 }
 
 EndPointSearch* EndPointIndex::Search()
@@ -265,6 +338,12 @@ int32_t EndPointIndex::CollectFree(const Point2D& point)
 
 int32_t EndPointIndex::CollectInBox(const Point2D& point, const Box2D& box)
 {
+    matches.RemoveAll();
+    if (BoxMatches(point, box)) {
+        for (int32_t m = 0; m < matches.Count(); ++m)
+            ReseatCircle(matches.At(m), point);
+        return matches.Count();
+    }
     matches.RemoveAll();
     const int32_t count = entries.Count();
     const int32_t first = FindFirst(point);

@@ -10,6 +10,7 @@
 #include "core/Point2D.h"
 
 class Box2D;
+class BoxTree;
 class ElementCursor;
 class EndPointSearch;
 
@@ -103,6 +104,11 @@ private:
     // The search structures over the entries as sorted, built on first use.
     EndPointSearch* Search();
     void DropSearch();
+    // CollectInBox through a box tree over the entries' points and the x
+    // extremes that bound the scan's run, whatever the range; false when
+    // they cannot be built and the scan must run.
+    bool BoxMatches(const Point2D& point, const Box2D& box);
+    bool BuildBoxSearch();
 
     void AppendUsedFlag(int32_t value);
     void ClearUsedFlags();
@@ -114,6 +120,9 @@ private:
     int32_t usedFlagCapacity;
     EndPointSearch* search;   // owned, null until a search needs it
     bool searchRefused;       // the grid could not be built for these entries
+    EndPointSearch* boxRuns;  // owned, x extremes only; null until needed
+    BoxTree* boxPoints;       // owned, one point box per entry
+    bool boxRefused;
 
     void ReseatCircle(int32_t entry, const Point2D& point);
     static int SortCondition(const EndPoint* a, const EndPoint* b);

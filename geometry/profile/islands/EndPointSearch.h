@@ -23,6 +23,9 @@ public:
     // False when the entries cannot be gridded (too few cells, coordinates
     // not finite or out of reach); the searches must then scan.
     bool Build(EndPoint* const* items, int32_t count, double maximumDistance, int32_t flagCount);
+    // Only the tree of x extremes, for RunLast and RunFirst; the grid and
+    // the free tree stay unbuilt. False when memory ran out.
+    bool BuildRuns(EndPoint* const* items, int32_t count);
     void Clear();
     bool IsBuilt() const { return built; }
     // Whether the structures still stand on this array of entries.
@@ -56,6 +59,7 @@ private:
         int32_t entry;
     };
 
+    bool FillRuns(EndPoint* const* items, int32_t count);
     bool CellOf(double x, double y, int64_t& cx, int64_t& cy) const;
     bool AllNear(int32_t node, double px, double reach) const;
     int32_t FirstFarFrom(int32_t node, int32_t nodeFirst, int32_t nodeLast, int32_t from, double px,
