@@ -156,7 +156,7 @@ int32_t IslandBuilder::ClassifyIslands()
     }
     const int32_t n = part->islands.Count();
     DynArray<int32_t> depth;
-    IslandContainment containment(part->islands, PlainContainment());
+    IslandContainment containment(part->islands, PlainSearches());
     for (int32_t i = 0; i < n; ++i) {
         Island* island = part->islands.Items()[i];
         int32_t count = 0;
@@ -213,7 +213,7 @@ int32_t IslandBuilder::CheckCrossings()
     const int32_t n = part->islands.Count();
     SetStatusAndStage(VokText(TextHolder::GetText(CrossingTextId)), n);
     CrossingList found(true);
-    IslandContainment containment(part->islands, PlainContainment());
+    IslandContainment containment(part->islands, PlainSearches());
     for (int32_t i = 0; i < n; ++i) {
         Island* a = part->islands.Items()[i];
         if (a && a->affectsRepair && a->cutSide != Island::Central) {
@@ -259,7 +259,7 @@ int32_t IslandBuilder::CheckNesting(int32_t collect)
         if (Island* island = part->islands.Items()[i])
             CheckIsland(island, 0, 0);
     }
-    IslandContainment containment(part->islands, PlainContainment());
+    IslandContainment containment(part->islands, PlainSearches());
     for (int32_t i = 0; i < n; ++i) {
         Island* island = part->islands.Items()[i];
         if (!island || !island->affectsRepair || island->HasToolNT0() || IsClosedOuter(island))
@@ -289,7 +289,7 @@ int32_t IslandBuilder::CheckCutOrder()
         if (Island* island = part->islands.Items()[i])
             CheckIsland(island, 0, 0);
     }
-    IslandContainment containment(part->islands, PlainContainment());
+    IslandContainment containment(part->islands, PlainSearches());
     for (int32_t i = 0; i < n; ++i) {
         Island* island = part->islands.Items()[i];
         if (!island || !island->affectsRepair || IsClosedOuter(island))
