@@ -246,13 +246,18 @@ int32_t EndPointIndex::FindFirst(const Point2D& point) const
     int32_t base = 0;
     int32_t probe = 0;
     EndPoint* const* items = entries.Items();
+    // The same x from the search's own block when it has one: the entries
+    // themselves lie scattered over the heap.
+    const double* xs = search ? search->EntryXs(items, count) : nullptr;
+    if (!xs && boxRuns)
+        xs = boxRuns->EntryXs(items, count);
     do {
         probe = step / 2 + base;
         if (probe < count) {
-            const Point2D& p = items[probe]->point;
-            if (std::fabs(p.X() - point.X()) < 2 * maximumDistance)
+            const double x = xs ? xs[probe] : items[probe]->point.X();
+            if (std::fabs(x - point.X()) < 2 * maximumDistance)
                 return probe;
-            if (point.X() > p.X())
+            if (point.X() > x)
                 base += step / 2;
         }
         step /= 2;

@@ -186,6 +186,11 @@ bool EndPointSearch::BuildRuns(EndPoint* const* items, int32_t n)
     return true;
 }
 
+const double* EndPointSearch::EntryXs(EndPoint* const* items, int32_t n) const
+{
+    return minX && items && items == builtItems && n == count ? minX + leaves : nullptr;
+}
+
 bool EndPointSearch::StandsOn(EndPoint* const* items, int32_t n, double maximumDistance) const
 {
     return built && items == builtItems && n == count && maximumDistance == builtMaximum;

@@ -28,6 +28,9 @@ public:
     bool BuildRuns(EndPoint* const* items, int32_t count);
     void Clear();
     bool IsBuilt() const { return built; }
+    // The entries' x in one block, entry by entry, while the tree of x
+    // extremes stands on this array of entries; null otherwise.
+    const double* EntryXs(EndPoint* const* items, int32_t count) const;
     // Whether the structures still stand on this array of entries.
     bool StandsOn(EndPoint* const* items, int32_t count, double maximumDistance) const;
 
