@@ -313,10 +313,25 @@ bool EndPointIndex::GridFree(const Point2D& point)
     int32_t* found = grid->Candidates();
     int32_t n = 0;
     EndPoint* const* items = entries.Items();
+    const int32_t count = entries.Count();
+    // The candidates' flags and points from the search's own blocks: the
+    // entries themselves lie scattered over the heap.
+    const double* xs = grid->EntryXs(items, count);
+    const double* ys = grid->EntryYs(items, count);
+    const int32_t* flags = grid->EntryFlags(items, count);
     for (int32_t k = 0; k < grid->CandidateCount(); ++k) {
         const int32_t i = found[k];
-        if (i >= lo && i <= hi && IsFree(i) && InRange(items[i]->point, point))
+        if (i < lo || i > hi)
+            continue;
+        if (xs && ys && flags) {
+            if (FlagValue(flags[i]) != FlagFree)
+                continue;
+            const double d = Point2D(xs[i], ys[i]).DistanceTo(point);
+            if (d >= minimumDistance && d < maximumDistance)
+                found[n++] = i;
+        } else if (IsFree(i) && InRange(items[i]->point, point)) {
             found[n++] = i;
+        }
     }
     // The scan's order: from first upwards, then from below it downwards.
     std::sort(found, found + n, [first](int32_t a, int32_t b) {
@@ -396,14 +411,18 @@ int32_t EndPointIndex::GridNearestFree(const Point2D& point)
 {
     EndPointSearch* tree = Search();
     const int32_t first = FindFirst(point);
+    const int32_t* flags = tree->EntryFlags(entries.Items(), entries.Count());
+    auto isFree = [this, flags](int32_t i) {
+        return flags ? FlagValue(flags[i]) == FlagFree : EndPointIndex::IsFree(i);
+    };
     // Used ends met on the way are dropped, so later searches skip them.
     int32_t above = tree->NextBelievedFree(first);
-    while (above >= 0 && !IsFree(above)) {
+    while (above >= 0 && !isFree(above)) {
         tree->DropFree(above);
         above = tree->NextBelievedFree(above + 1);
     }
     int32_t below = first > 0 ? tree->PreviousBelievedFree(first - 1) : -1;
-    while (below >= 0 && !IsFree(below)) {
+    while (below >= 0 && !isFree(below)) {
         tree->DropFree(below);
         below = below > 0 ? tree->PreviousBelievedFree(below - 1) : -1;
     }
@@ -431,9 +450,14 @@ int32_t EndPointIndex::UsedFlag(int32_t entry) const
 
 int32_t EndPointIndex::UsedFlagOf(const EndPoint* entry) const
 {
-    if (!entry || entry->flagIndex < 0 || entry->flagIndex >= usedFlagCount)
+    return entry ? FlagValue(entry->flagIndex) : FlagFree;
+}
+
+int32_t EndPointIndex::FlagValue(int32_t flagIndex) const
+{
+    if (flagIndex < 0 || flagIndex >= usedFlagCount)
         return FlagFree;
-    return usedFlags[entry->flagIndex];
+    return usedFlags[flagIndex];
 }
 
 void EndPointIndex::SetUsedFlag(int32_t entry, int32_t value)

@@ -110,6 +110,8 @@ private:
     bool BoxMatches(const Point2D& point, const Box2D& box);
     bool BuildBoxSearch();
 
+    // The flag at the index; free outside the flag list.
+    int32_t FlagValue(int32_t flagIndex) const;
     void AppendUsedFlag(int32_t value);
     void ClearUsedFlags();
 

@@ -32,7 +32,7 @@ void FreeBlock(T*& block)
 EndPointSearch::EndPointSearch()
     : built(false), builtItems(nullptr), count(0), builtMaximum(0), cellSize(0), leaves(0),
       minX(nullptr), maxX(nullptr), freeTree(nullptr), cells(nullptr), flagFirst(nullptr),
-      flagEntries(nullptr), flagCount(0), candidates(nullptr), candidateCount(0), candidateCapacity(0)
+      flagEntries(nullptr), entryY(nullptr), entryFlag(nullptr), flagCount(0), candidates(nullptr), candidateCount(0), candidateCapacity(0)
 {
 }
 
@@ -54,6 +54,8 @@ void EndPointSearch::Clear()
     FreeBlock(cells);
     FreeBlock(flagFirst);
     FreeBlock(flagEntries);
+    FreeBlock(entryY);
+    FreeBlock(entryFlag);
     flagCount = 0;
     candidateCount = 0;
 }
@@ -85,7 +87,9 @@ bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDist
     cells = AllocBlock<Cell>(n);
     flagFirst = AllocBlock<int32_t>(static_cast<int64_t>(flags) + 1);
     flagEntries = AllocBlock<int32_t>(n);
-    if (!freeTree || !cells || !flagFirst || !flagEntries) {
+    entryY = AllocBlock<double>(n);
+    entryFlag = AllocBlock<int32_t>(n);
+    if (!freeTree || !cells || !flagFirst || !flagEntries || !entryY || !entryFlag) {
         Clear();
         return false;
     }
@@ -97,6 +101,8 @@ bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDist
             return false;
         }
         cells[i].entry = i;
+        entryY[i] = e->point.Y();
+        entryFlag[i] = e->flagIndex;
         loX = i == 0 || cells[i].cx < loX ? cells[i].cx : loX;
         hiX = i == 0 || cells[i].cx > hiX ? cells[i].cx : hiX;
         loY = i == 0 || cells[i].cy < loY ? cells[i].cy : loY;
@@ -189,6 +195,16 @@ bool EndPointSearch::BuildRuns(EndPoint* const* items, int32_t n)
 const double* EndPointSearch::EntryXs(EndPoint* const* items, int32_t n) const
 {
     return minX && items && items == builtItems && n == count ? minX + leaves : nullptr;
+}
+
+const double* EndPointSearch::EntryYs(EndPoint* const* items, int32_t n) const
+{
+    return built && items && items == builtItems && n == count ? entryY : nullptr;
+}
+
+const int32_t* EndPointSearch::EntryFlags(EndPoint* const* items, int32_t n) const
+{
+    return built && items && items == builtItems && n == count ? entryFlag : nullptr;
 }
 
 bool EndPointSearch::StandsOn(EndPoint* const* items, int32_t n, double maximumDistance) const
