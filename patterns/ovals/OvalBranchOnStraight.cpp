@@ -750,4 +750,69 @@ void OvalBranchOnStraight::Build3D(Pattern3D* model)
             target->AddEndMarker(new (std::nothrow)
                                      CADEndInfo3D(i + 2, free->Centre, branch->axis));
     }
+    if (IncludesBody())
+        Add3DDimensions(target);
+    // The handle's round grip across its branch.
+    if (number == 580 && GetOptionValue(10) == 1 && bodyRadius > 0) {
+        const double w = branches[0].made ? branches[0].width : 0;
+        target->AddRoundPiece(Point3D(0, w / 2, 0), 2 * bodyRadius, 1, 0, 0, 0, 0, 0, 0,
+                              Point3D(), 0, -1, 0);
+    }
+}
+
+void OvalBranchOnStraight::Add3DDimensions(Pattern3D* model)
+{
+    if (!model || !straight || !WantsDimAnnotations())
+        return;
+    const double w = GetDimValueOrZero(0), d = GetDimValueOrZero(1);
+    const double e1 = GetDimValueOrZero(3), e2 = GetDimValueOrZero(4);
+    const double e12 = GetDimValueOrZero(12), ws = straight->width;
+    auto dim = [&](int32_t i, const Point3D& a, const Point3D& b, int32_t colour) {
+        if (IsDimAnnotated(i, false))
+            model->AddDimension(i, a, b, colour);
+    };
+    model->AddSeamLabel(origin + Point3D(L / 2, -ws / 2, 0), 9, 0, 0, 1);
+    dim(0, Point3D(-e1, w / 2, 0), Point3D(-e1, -w / 2, 0), 9);
+    dim(1, Point3D(-e1, 0, d / 2), Point3D(-e1, 0, -d / 2), 36);
+    dim(2, origin + Point3D(0, w / 2, 0), bodyEndPoint + Point3D(0, w / 2, 0), 9);
+    dim(3, Point3D(0, -w / 2, 0), Point3D(-e1, -w / 2, 0), 9);
+    const Point3D farEnd = reducer ? reducerEndPoint : bodyEndPoint;
+    const double farWidth = reducer ? rW : w;
+    dim(4, farEnd - Point3D(0, farWidth / 2, 0), farEnd + Point3D(e2, -farWidth / 2, 0), 9);
+    model->AddConnectorLabel(origin, 9, 0, 0, 0, 1, 0, 1);
+    model->AddConnectorLabel(farEnd, 9, 0, 0, 0, 2, 0, -1);
+    // The first branch: its foot's front E on the body, Hb up its short
+    // side, K on its axis there and M at its connector.
+    if (BranchOnOvalBaseElement* first = branchElements[0]) {
+        const OvalBranchPlace& b = branches[0];
+        const Point3D e = first->surfacePoint + Point3D(first->footprint / 2, 0, 0);
+        const Point3D hb = e + first->axis * b.length;
+        const Point3D k = hb + first->along * (b.width / 2);
+        const Point3D m = k + first->axis * b.endLength;
+        const Point3D outer = m + first->along * (b.width / 2);
+        dim(10, outer, outer - first->side * b.offset, 18);
+        const Point3D rim = k + first->along * (b.width / 2);
+        dim(12, rim, rim + first->axis * e12, 9);
+        if (!UsesAlternateDims()) {
+            dim(5, m + first->along * (b.width / 2), m - first->along * (b.width / 2), 9);
+            dim(6, m + first->side * (b.depth / 2), m - first->side * (b.depth / 2), 36);
+            dim(7, e, hb, 9);
+            const Point3D start = first->surfacePoint - Point3D(first->footprint / 2, 0, 0);
+            dim(9, Point3D(0, start.y, start.z), start, 9);
+        }
+    }
+    for (int32_t i = 0; i < BranchPlaces; ++i)
+        if (BranchOnOvalBaseElement* branch = branchElements[i])
+            model->AddConnectorLabel(branch->freeEndCentre, 9, 0, 0, 0, i + 3, 0, 1);
+    if (!reducer)
+        return;
+    const double d21 = GetDimValueOrZero(21), d22 = GetDimValueOrZero(22);
+    const Point3D r = reducerEndPoint;
+    dim(21, r + Point3D(e2, -d21 / 2, 0), r + Point3D(e2, d21 / 2, 0), 9);
+    dim(22, r + Point3D(e2, 0, -d22 / 2), r + Point3D(e2, 0, d22 / 2), 36);
+    const double low = std::min(bodyEndPoint.y - w / 2, r.y - d21 / 2);
+    dim(23, Point3D(bodyEndPoint.x, low, 0), Point3D(r.x, low, 0), 73);
+    dim(24, r + Point3D(0, d21 / 2, 0), r + Point3D(0, d21 / 2 + rOff1, 0), 9);
+    dim(25, r - Point3D(0, 0, d22 / 2), r - Point3D(0, 0, d22 / 2 + rOff2), 36);
+    model->AddConnectorLabel(bodyEndPoint, 9, 0, 0, 0, 5, 0, 1);
 }

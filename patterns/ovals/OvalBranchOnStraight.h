@@ -46,7 +46,7 @@ public:
     void AdjustSizesForThickness() override;
     void AddConnectorAllowances() override;
     void Build3D(Pattern3D* model) override;
-    void Add3DDimensions(Pattern3D*) override {}
+    void Add3DDimensions(Pattern3D* model) override;
     void SetUpParameters() override;
     void SetUpConnectors() override;
     int32_t GetSecondRunEnd() override { return IncludesBody() ? 1 : 2; }

@@ -13,6 +13,7 @@
 #include "patterns/elements/StraightElement.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternFactory.h"
+#include "patterns/model3d/Dimension3D.h"
 #include "patterns/model3d/ModelChecks.h"
 #include "patterns/model3d/Pattern3D.h"
 #include "patterns/ovals/OvalBranchOnStraight.h"
@@ -441,5 +442,44 @@ TEST(OvalBranchOnStraight, PiecesOptionsChooseWhatIsDeveloped)
         Pattern3D* model = item.Build3D();
         ASSERT_NE(nullptr, model);
         EXPECT_GT(ModelSurfaceArea(*model), 0);
+    }
+}
+
+// The model's annotations measure the dims they name: the body, the first
+// branch and, with a reducer, its far end.
+TEST(OvalBranchOnStraight, ModelDimensionsMeasureTheirDims)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        int32_t number;
+        std::vector<int32_t> dims;
+    };
+    const Case cases[] = {
+        {831, {0, 1, 2, 3, 5, 6, 7, 9, 10, 12}},
+        {889, {0, 1, 2, 5, 6, 21, 22, 23}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        BenchItem item(c.number);
+        OvalBranchOnStraight* f = BsFitting(item);
+        ASSERT_NE(nullptr, f);
+        f->GetDimValue(10) = 30;
+        Pattern3D* model = item.Build3D();
+        ASSERT_NE(nullptr, model);
+        std::vector<double> measured(32, -1);
+        for (int32_t i = 0; i < model->Primitives().Count(); ++i)
+            if (auto* d = dynamic_cast<Dimension3D*>(model->Primitives().At(i)))
+                if (d->GetDimIndex() >= 0 && d->GetDimIndex() < 32)
+                    measured[d->GetDimIndex()] = d->GetMeasuredValue();
+        for (int32_t i : c.dims) {
+            SCOPED_TRACE(i);
+            double expected = f->GetDimValue(i);
+            if (i == 23)
+                expected = f->rL;
+            if (i == 3 || i == 12)
+                expected = i == 3 ? f->endLen1 : f->branches[0].endLength;
+            EXPECT_NEAR(expected, measured[i], 1e-6 * (1 + expected));
+        }
     }
 }
