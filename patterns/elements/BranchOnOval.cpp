@@ -200,7 +200,9 @@ void BranchOnOvalBaseElement::SetSeamPositions(double seamAngle, int32_t count)
         seamAngle = 1000;
     const int32_t code = static_cast<int32_t>(std::trunc(seamAngle));
     if (code >= 1000 && code <= 1003) {
-        SeamPointsForCode(code, count, seamPoints, n, depth <= width ? 1 : 0, 0, 0, 0);
+        // The profile starts in the middle of a long side: a flat when the
+        // branch is wider than deep, a round end otherwise.
+        SeamPointsForCode(code, count, seamPoints, n, depth > width ? 1 : 0, 0, 0, 0);
         return;
     }
     seamPoints.InsertAt(AngleToPointIndex(NormaliseAngle(seamAngle), n, 0), -1);
