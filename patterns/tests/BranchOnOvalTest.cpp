@@ -126,4 +126,45 @@ TEST_F(BranchOnOvalTest, SeamPositions)
         EXPECT_EQ(coded.seamPoints.At(i), oval.seamPoints.At(i));
 }
 
+// Each foot point lies on the body's surface, straight down the branch axis
+// from its free-end point, for upright, leaning and offset branches on
+// the flat, the round end and a round body.
+TEST_F(BranchOnOvalTest, TheFootLiesOnTheBody)
+{
+    struct Case
+    {
+        double bodyWidth, bodyDepth, width, depth, offset, rotation, angle;
+    };
+    const Case cases[] = {
+        {400, 200, 150, 100, 0, 90, 90},
+        {400, 200, 150, 100, 40, 90, 45},
+        {400, 200, 150, 100, 0, 0, 60},
+        {300, 300, 120, 120, 50, 30, 70},
+        {200, 400, 100, 150, 0, 0, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bodyWidth + c.rotation + c.angle);
+        StraightBranchOnOval b(p, nullptr, c.bodyWidth, c.bodyDepth, c.width, c.depth, 200, 100,
+                               c.offset, c.rotation, c.angle);
+        DuctEnd* footMade = nullptr;
+        DuctEnd* freeMade = nullptr;
+        ASSERT_TRUE(b.BuildEnds(&footMade, &freeMade, -1));
+        std::unique_ptr<DuctEnd> foot(footMade), free(freeMade);
+        ASSERT_EQ(free->Count(), foot->Count());
+        const double r = std::fmin(c.bodyWidth, c.bodyDepth) / 2;
+        const double half = std::fabs(c.bodyWidth - c.bodyDepth) / 2;
+        const bool wide = c.bodyWidth >= c.bodyDepth;
+        for (int32_t i = 0; i < foot->Count(); ++i) {
+            const Point3D q = foot->GetPoint(i);
+            // Distance from the stadium's core segment is the end radius.
+            const double m = wide ? q.y : q.z, n = wide ? q.z : q.y;
+            const double along = std::fmax(std::fabs(m) - half, 0.0);
+            EXPECT_NEAR(r, std::hypot(along, n), 1e-6) << i;
+            const Point3D up = free->GetPoint(i).Minus(q);
+            EXPECT_LT(up.Minus(b.axis.Times(up.Length())).Length(), 1e-6) << i;
+        }
+        EXPECT_NEAR(200, b.freeEndCentre.DistanceTo(b.surfacePoint), 1e-9);
+    }
+}
+
 } // namespace
