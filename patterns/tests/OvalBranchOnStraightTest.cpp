@@ -413,7 +413,7 @@ TEST(OvalBranchOnStraight, BranchRootEdgesFitTheirHoles)
 
 // The pieces options: no body leaves the branches and cuts no hole; no
 // branch pieces still cuts the holes; the handle develops nothing and is
-// only its branch in the model.
+// only its branch in the model; a count read from a file is bounded.
 TEST(OvalBranchOnStraight, PiecesOptionsChooseWhatIsDeveloped)
 {
     BenchDatabase database;
@@ -429,6 +429,8 @@ TEST(OvalBranchOnStraight, PiecesOptionsChooseWhatIsDeveloped)
         {"no branch pieces", 831, {{1, 0, true}}, 1, 2},
         {"reducer not developed", 889, {{8, 3, true}}, 3, 2},
         {"handle", 580, {}, 0, 0},
+        {"branch pieces from a file beyond their range", 831, {{1, 99, true}}, 9, 2},
+        {"branch pieces from a file not a number", 831, {{1, std::nan(""), true}}, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
