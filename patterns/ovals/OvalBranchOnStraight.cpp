@@ -619,14 +619,7 @@ double OvalBranchOnStraight::SurfaceArea()
         area += (bodyIsOval ? straight->girth : kBoPi * W) * L;
         // Each hole takes its area once for every copy cut: a hole across
         // the wrap's seam edge is cut whole at both edges.
-        DevelopPasser passer;
-        passer.AddEndNumber(1);
-        passer.AddEndNumber(hasReducer ? 5 : 2);
-        passer.AddEdgeCode(1);
-        if (bodyIsOval)
-            straight->DevelopStraight(&passer, seamPos, bodyPieces, 0, 1, 1);
-        else
-            straight->DevelopStraight(&passer, 0, bodyPieces, 0, 0, 0);
+        DevelopBody();
         auto islands = [&]() {
             int32_t count = 0;
             for (int32_t k = 0; straight->parts && k < straight->parts->Count(); ++k)
@@ -652,6 +645,23 @@ double OvalBranchOnStraight::SurfaceArea()
     if (reducer && reducerPieces > 0)
         area += reducer->SurfaceArea();
     return area;
+}
+
+void OvalBranchOnStraight::DevelopBody()
+{
+    DevelopPasser passer;
+    passer.AddEndNumber(1);
+    passer.AddEndNumber(hasReducer ? 5 : 2);
+    passer.AddEdgeCode(1);
+    if (bodyIsOval) {
+        straight->DevelopStraight(&passer, seamPos, bodyPieces, 0, 1, 1);
+        return;
+    }
+    // A round body's wrap starts at the seam angle; the codes of the flat
+    // positions mean nothing on it.
+    if (seamPos < 1000)
+        static_cast<CircStraightElement*>(straight)->seamAngles.InsertAt(seamPos, -1);
+    straight->DevelopStraight(&passer, 0, bodyPieces, 0, 0, 0);
 }
 
 void OvalBranchOnStraight::DevelopBranchPlace(int32_t i)
@@ -682,16 +692,8 @@ void OvalBranchOnStraight::Develop()
     // The branches first, each cutting its hole in the developed body;
     // the body's parts follow theirs.
     const bool body = IncludesBody() && bodyPieces > 0 && L > 0;
-    if (body) {
-        DevelopPasser passer;
-        passer.AddEndNumber(1);
-        passer.AddEndNumber(hasReducer ? 5 : 2);
-        passer.AddEdgeCode(1);
-        if (bodyIsOval)
-            straight->DevelopStraight(&passer, seamPos, bodyPieces, 0, 1, 1);
-        else
-            straight->DevelopStraight(&passer, 0, bodyPieces, 0, 0, 0);
-    }
+    if (body)
+        DevelopBody();
     for (int32_t i = 0; i < BranchPlaces; ++i)
         DevelopBranchPlace(i);
     if (body) {

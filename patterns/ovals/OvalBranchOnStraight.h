@@ -90,6 +90,8 @@ private:
                               double d);
     void PrepareBranch(int32_t i);
     void MakeBranchElement(int32_t i);
+    // The body's wrap into the straight's parts, before any hole is cut.
+    void DevelopBody();
     // Cuts branch i's hole in the developed body (when it has one) and
     // develops the branch piece (when it has pieces).
     void DevelopBranchPlace(int32_t i);

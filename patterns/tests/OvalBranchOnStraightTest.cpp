@@ -355,6 +355,7 @@ TEST(OvalBranchOnStraight, BranchRootEdgesFitTheirHoles)
     const Case cases[] = {
         {"defaults", 831, {}},
         {"round body", 355, {}},
+        {"round body, seam through the branch", 355, {{4, 90, true}}},
         {"round branches on an oval body", 359, {}},
         {"upright", 831, {{8, 90, false}, {16, 90, false}}},
         {"steep and shallow", 831, {{8, 80, false}, {16, 30, false}}},
