@@ -282,3 +282,30 @@ TEST(CeilingFillTest, ATileWithoutSizeAsksForTheModuleLessTheGap)
     EXPECT_EQ(1190, VokDatabase::Get()->workingDepth);
     EXPECT_TRUE(f.ItemsOf(u"RUNNER").empty());
 }
+
+TEST(CeilingFillTest, CutCellsOfTheSameShapeShareOneTileItem)
+{
+    FillFixture f;
+    // a 1500 x 1200 room on a 600 grid: the cells of the third column are
+    // both cut 300 in from their left edge
+    DynArray<Point2D> area;
+    for (const Point2D& p :
+         {Point2D(0, 0), Point2D(0, 1200), Point2D(1500, 1200), Point2D(1500, 0)})
+        area.InsertAt(p, -1);
+    f.zone->SetOutline(nullptr, &area);
+    f.zone->definition->gridInfo->moduleSize.Set(600, 600);
+    f.zone->definition->gridInfo->alignPoint.Set(0, 0);
+    for (int32_t i = 0; i < f.zone->definition->gridSystem->mappings.Count(); ++i) {
+        ComponentMapping& m = f.zone->definition->gridSystem->mappings.At(i);
+        m.excluded = m.id == 4 ? 0 : 1;
+    }
+    ASSERT_EQ(1, FillCeiling(&f.container, f.zone.get(), u"Fill", true));
+    ASSERT_EQ(2, f.zone->grid->CellsOfKind(2).Count());
+    ASSERT_EQ(4, f.zone->components->PlacementCount(4));
+    std::vector<ItemStruct*> tiles = f.ItemsOf(u"TILE");
+    ASSERT_EQ(2u, tiles.size());
+    std::multiset<int32_t> quantities;
+    for (ItemStruct* tile : tiles)
+        quantities.insert(tile->quantity);
+    EXPECT_EQ((std::multiset<int32_t>{2, 4}), quantities);
+}
