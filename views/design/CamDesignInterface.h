@@ -12,6 +12,7 @@
 #include "design/JobDesignInterface.h"
 
 class DesignEditStep;
+class JobEventInfo;
 class DesignModePane;
 class JobOpenGL3DViewContainer;
 class Window;
@@ -39,6 +40,19 @@ public:
     void* GetParentWindow() override;
     ServiceType* GetSelectedService() override;
     void SelectService(int32_t serviceId) override;
+
+    // Job events for the event window (CamDesignEvents.cpp). Kind 1 edits
+    // the item file of the button's entry at the index; kinds 2 and 4 take
+    // the button's product off. Always 0; nothing is posted without an
+    // event window or an entry.
+    int32_t SendJobEvent(int32_t kind, void* source, int32_t index) override;
+    // Asks the job window to save the job when automatic saving is on.
+    void PrepareJobForFill() override;
+    // Hands the event to the event window: sent (returns once handled) or
+    // posted. 0 without a window or an event (the event is then freed).
+    intptr_t PostJobEvent(JobEventInfo* event, bool send);
+    // The job window's command that saves the job automatically.
+    static constexpr int32_t AutoSaveCommand = 16;
 
     int64_t NewDesignObject(int64_t templateId) override;
     int32_t DrawDesignLine(int64_t id) override;
@@ -71,6 +85,29 @@ public:
     // The design object whose line or node is clicked (0 when the prompt
     // ends without one on a design object).
     int64_t PickDesignObject(int32_t mode, const char16_t* prompt) override;
+
+    // ---- edits of a design object in the view (CamDesignEdits.cpp) --------------
+    // Picks lines to move, a base point and targets: each target moves the
+    // design object from the base point as one undo step, until Escape.
+    int32_t MoveDesignLines(int64_t id) override;
+    // Node types of InsertNode.
+    static constexpr int32_t PlaceFittingNode = 0;
+    static constexpr int32_t PlaceTerminalNode = 5;
+    static constexpr int32_t ChooseSourceNode = 6;
+    // Places copies of the node: a fitting on the line under each click, a
+    // terminal on the open end clicked; with a run being drawn, once at its
+    // last point. Type 6 makes the clicked node the source. Each placing is
+    // one undo step.
+    int32_t InsertNode(int64_t id, int32_t type, LineNode* nodeTemplate) override;
+    // The node where the first picked line meets the others becomes a
+    // complex node listing those lines (first line first); one undo step.
+    // The template must be of the complex node kind.
+    void SelectLinesForComplexNode(DesignObj* object, LineNode* nodeTemplate) override;
+    // Clicks toggle lines of the selection until the finish key (Shift
+    // takes them out); the last prompt result.
+    int32_t PickLines(int64_t id, const char16_t* prompt);
+    // The line under the window point and where along it (0 to 1); -1 none.
+    int32_t SectionAtWindowPoint(DesignObj* object, int32_t x, int32_t y, double& along);
 
     // Takes an empty design object out of the job, unless it is the job's
     // only one; true when it was removed.
@@ -110,6 +147,8 @@ private:
     // The point the last click of a prompt gave, on the working level.
     bool ClickPoint(Point3D& point, double level);
     void ShowPending(int64_t id);
+    // The refusal of an input: the error beep and a flash of the view.
+    void Refuse();
 
     DynArray<Point3D> picked;
     int64_t pickedFor = 0;
