@@ -109,6 +109,23 @@ public:
     // The line under the window point and where along it (0 to 1); -1 none.
     int32_t SectionAtWindowPoint(DesignObj* object, int32_t x, int32_t y, double& along);
 
+    // ---- picks and lookups for the design code (CamDesignQueries.cpp) ---------
+    void DeleteDesignObject(int64_t id) override { RemoveIfEmpty(id); }
+    // The job items the user selects in the view, appended in the
+    // selection's order; the list's count.
+    int32_t GetSelectedItems(DynArray<int64_t>& ids) override;
+    // Each click on a design object toggles its id in the list (and its
+    // selection in the view) until the prompt ends; the list's count.
+    int32_t PickDesignObjects(int32_t mode, const char16_t* prompt,
+                              DynArray<int64_t>& ids) override;
+    // The job's items in job order, kept until released; a held snapshot
+    // is not taken again.
+    int32_t CollectSnapItems() override;
+    void RedrawItem(int64_t id, int32_t flags) override;
+    void HighlightExpansion(const NodeExpansion& expansion, int32_t on) override;
+    // The design object whose line or node is under the window point.
+    DesignObj* DesignAtWindowPoint(int32_t x, int32_t y);
+
     // Takes an empty design object out of the job, unless it is the job's
     // only one; true when it was removed.
     bool RemoveIfEmpty(int64_t id);

@@ -896,3 +896,52 @@ TEST_F(DesignModeFixture, ShiftClickTakesALineOutOfThePickedLines)
     EXPECT_EQ(di->SectionAtWindowPoint(design, int(rx + 0.5), int(ry + 0.5)),
               design->selectedSections.At(0));
 }
+
+TEST_F(DesignModeFixture, ItemsSelectedInTheViewAndDesignObjectsToggledByClicks)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    // The slab is the job's item 1.
+    Click(Point3D(5000, 2500, 0));
+    Key(VK_RETURN);
+    DynArray<int64_t> items;
+    items.InsertAt(77, -1);
+    EXPECT_EQ(2, di->GetSelectedItems(items));
+    EXPECT_EQ(77, items.At(0));
+    EXPECT_EQ(1, items.At(1));
+
+    // Two design lines; clicks toggle them in the list.
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 1000, 2700));
+    Click(Point3D(8000, 1000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    const int64_t first = pane->CurrentDesignId();
+    ASSERT_TRUE(pane->RunCommand(DesignModePane::CmdNewLine));
+    const int64_t second = pane->CurrentDesignId();
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 4000, 2700));
+    Click(Point3D(8000, 4000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    ASSERT_NE(first, second);
+
+    Click(Point3D(4000, 1000, 2700));
+    Click(Point3D(4000, 4000, 2700));
+    Click(Point3D(9000, 5500, 2700));  // nothing there
+    Click(Point3D(4000, 1000, 2700));
+    Key(VK_ESCAPE);
+    DynArray<int64_t> designs;
+    EXPECT_EQ(1, di->PickDesignObjects(0, nullptr, designs));
+    EXPECT_EQ(second, designs.At(0));
+    EXPECT_TRUE(di->DrawingOf(di->FindDesignObject(second), false)->IsSelected());
+    EXPECT_FALSE(di->DrawingOf(di->FindDesignObject(first), false)->IsSelected());
+
+    // The item snapshot is taken once and held.
+    const int32_t count = job.items.Count();
+    EXPECT_EQ(count, di->CollectSnapItems());
+    job.items.InsertAt(Slab(99), -1);
+    EXPECT_EQ(count, di->CollectSnapItems());
+}
