@@ -262,3 +262,99 @@ void CamDesignInterface::SelectLinesForComplexNode(DesignObj* object, LineNode* 
     CommitStep(step);
     Redraw(id, 1);
 }
+
+int32_t CamDesignInterface::FittingAtWindowPoint(DesignObj* object, int32_t x, int32_t y)
+{
+    JobOpenGL3DView* view = viewContainer ? viewContainer->View() : nullptr;
+    if (!view || !object)
+        return -1;
+    int32_t best = -1;
+    double bestGap = double(PickPixels) * PickPixels;
+    for (int32_t i = 0; i < object->fittings.Count(); ++i) {
+        const LineNode* node = object->fittings.Items()[i];
+        double sx = 0, sy = 0;
+        if (!node || !view->WorldToScreen(node->Position, sx, sy))
+            continue;
+        const double gap = (sx - x) * (sx - x) + (sy - y) * (sy - y);
+        if (gap <= bestGap) {
+            bestGap = gap;
+            best = i;
+        }
+    }
+    return best;
+}
+
+int32_t CamDesignInterface::DeleteSelectedNodes(int64_t id)
+{
+    JobOpenGL3DView* view = viewContainer ? viewContainer->View() : nullptr;
+    DesignObj* object = FindDesignObject(id);
+    if (!view || !object)
+        return 1;
+    auto clearSelection = [](DesignObj* design) {
+        for (int32_t i = 0; i < design->nodes.Count(); ++i)
+            if (LineNode* node = design->nodes.Items()[i])
+                node->Selected = 0;
+        for (int32_t i = 0; i < design->fittings.Count(); ++i)
+            if (LineNode* node = design->fittings.Items()[i])
+                node->Selected = 0;
+        design->selectedNodes.RemoveAll();
+    };
+    clearSelection(object);
+    view->SelectNone(0);
+    Point3D point;
+    int32_t code = 0;
+    while ((code = PickPoint(point, UiText(5847), 64, nullptr)) == InputPoint) {
+        if (!(object = FindDesignObject(id)))
+            return 1;
+        const int32_t x = view->inputClick[0], y = view->inputClick[1];
+        // A placed fitting lies on a line between nodes: it is taken first.
+        const int32_t fitting = FittingAtWindowPoint(object, x, y);
+        const int32_t node = fitting < 0 ? NodeAtWindowPoint(object, x, y) : -1;
+        LineNode* picked = fitting >= 0 ? object->fittings.Items()[fitting]
+                                        : node >= 0 ? object->nodes.Items()[node] : nullptr;
+        if (!picked)
+            continue;
+        picked->Selected = (view->inputClickKeys & MK_SHIFT) ? 0 : (picked->Selected ? 0 : 1);
+        Redraw(id, 1);
+    }
+    if (!(object = FindDesignObject(id)))
+        return 1;
+    bool any = false;
+    for (int32_t i = 0; i < object->fittings.Count() && !any; ++i)
+        any = object->fittings.Items()[i] && object->fittings.Items()[i]->Selected;
+    for (int32_t i = 0; i < object->nodes.Count() && !any; ++i) {
+        const LineNode* node = object->nodes.Items()[i];
+        any = node && node->Selected && node->IsDesignFitting();
+    }
+    if (code == InputFinished && any) {
+        DesignEditStep* step = BeginStep(6133, id);
+        for (int32_t i = object->fittings.Count() - 1; i >= 0; --i) {
+            DesignFitting* fitting = object->fittings.Items()[i];
+            if (!fitting || !fitting->Selected)
+                continue;
+            DeleteExpansionItems(fitting->Expansion);
+            object->fittings.RemoveAt(i, true);
+        }
+        for (int32_t i = 0; i < object->nodes.Count(); ++i) {
+            LineNode* node = object->nodes.Items()[i];
+            if (!node || !node->Selected || !node->IsDesignFitting())
+                continue;
+            // The line's end stays as a plain node.
+            DeleteExpansionItems(node->Expansion);
+            LineNode* plain = new LineNode();
+            plain->Position = node->Position;
+            plain->Number = node->Number;
+            delete node;
+            object->nodes.Items()[i] = plain;
+        }
+        object->PrepareNetwork();
+        object->ClassifyChangedNodes();
+        step->edited = true;
+        CommitStep(step);
+        RefreshView();
+    }
+    if ((object = FindDesignObject(id)) != nullptr)
+        clearSelection(object);
+    Redraw(id, 1);
+    return 1;
+}

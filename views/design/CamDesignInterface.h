@@ -103,6 +103,12 @@ public:
     // complex node listing those lines (first line first); one undo step.
     // The template must be of the complex node kind.
     void SelectLinesForComplexNode(DesignObj* object, LineNode* nodeTemplate) override;
+    // Clicks toggle nodes and placed fittings until the finish key, which
+    // takes the fittings and terminals picked out (a plain node keeps a
+    // line's end) with their fill as one undo step; Escape keeps them.
+    int32_t DeleteSelectedNodes(int64_t id) override;
+    // The placed fitting under the window point; -1 for none.
+    int32_t FittingAtWindowPoint(DesignObj* object, int32_t x, int32_t y);
     // Clicks toggle lines of the selection until the finish key (Shift
     // takes them out); the last prompt result.
     int32_t PickLines(int64_t id, const char16_t* prompt);

@@ -945,3 +945,55 @@ TEST_F(DesignModeFixture, ItemsSelectedInTheViewAndDesignObjectsToggledByClicks)
     job.items.InsertAt(Slab(99), -1);
     EXPECT_EQ(count, di->CollectSnapItems());
 }
+
+TEST_F(DesignModeFixture, PickedFittingsAndTerminalsAreDeletedAndALineEndStaysAPlainNode)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 2000, 2700));
+    Click(Point3D(5000, 2000, 2700));
+    Click(Point3D(5000, 5000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    const int64_t id = pane->CurrentDesignId();
+    DesignFitting hanger(nullptr, u"Hanger", LineNode::KindHanger, 0);
+    DesignTerminal grille(nullptr, u"Grille", 0, u"Terminal");
+    Click(Point3D(2000, 2000, 2700));
+    Key(VK_ESCAPE);
+    di->InsertNode(id, CamDesignInterface::PlaceFittingNode, &hanger);
+    Click(Point3D(5000, 5000, 2700));
+    Key(VK_ESCAPE);
+    di->InsertNode(id, CamDesignInterface::PlaceTerminalNode, &grille);
+    ASSERT_EQ(1, Current()->fittings.Count());
+    ASSERT_TRUE(Current()->nodes.Items()[2]->IsTerminal());
+    const Point3D hangerAt = Current()->fittings.Items()[0]->Position;
+    const int32_t steps = view->UndoCount();
+
+    // Escape keeps what was picked.
+    Click(hangerAt);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(1, di->DeleteSelectedNodes(id));
+    EXPECT_EQ(1, Current()->fittings.Count());
+    EXPECT_EQ(0, Current()->fittings.Items()[0]->Selected);
+    EXPECT_EQ(steps, view->UndoCount());
+
+    // The hanger, the terminal and the plain bend node, then finish.
+    Click(hangerAt);
+    Click(Point3D(5000, 5000, 2700));
+    Click(Point3D(5000, 2000, 2700));
+    Key(VK_RETURN);
+    EXPECT_EQ(1, di->DeleteSelectedNodes(id));
+    DesignObj* design = Current();
+    EXPECT_EQ(0, design->fittings.Count());
+    ASSERT_EQ(3, design->nodes.Count());
+    ASSERT_EQ(2, design->sections.Count());
+    EXPECT_FALSE(design->nodes.Items()[2]->IsTerminal());
+    EXPECT_EQ(0, design->nodes.Items()[1]->Selected);
+    EXPECT_EQ(steps + 1, view->UndoCount());
+
+    EXPECT_EQ(1, container->Undo());
+    EXPECT_EQ(1, Current()->fittings.Count());
+    EXPECT_TRUE(Current()->nodes.Items()[2]->IsTerminal());
+}
