@@ -129,6 +129,12 @@ public:
     int32_t CollectSnapItems() override;
     void RedrawItem(int64_t id, int32_t flags) override;
     void HighlightExpansion(const NodeExpansion& expansion, int32_t on) override;
+    // The names of the program's line styles that a design line may take:
+    // the standard one and every style that is not the program's own.
+    int32_t CollectStyleNames(DynPtrArray<VokText>& names) override;
+    // The job's straights (with extraKinds also the items of the straight-
+    // like pattern numbers); with a view only those shown in it.
+    void CollectVisibleItems(DynPtrArray<ItemStruct>& items, int32_t extraKinds) override;
     // The design object whose line or node is under the window point.
     DesignObj* DesignAtWindowPoint(int32_t x, int32_t y);
 

@@ -2,13 +2,17 @@
 #include "views/design/CamDesignInterface.h"
 
 #include "core/UiText.h"
+#include "database/VokDatabase.h"
 #include "design/DesignObj.h"
 #include "design/NodeExpansion.h"
 #include "item/ItemStruct.h"
 #include "job/document/ManualNestJob.h"
+#include "patterns/base/Pattern.h"
 #include "views/container/JobOpenGL3DViewContainer.h"
 #include "views/design/oglDesignObj.h"
 #include "views/jobview/JobOpenGL3DView.h"
+#include "views/settings/DrawingStyles.h"
+#include "views/settings/ViewerInfo.h"
 
 int32_t CamDesignInterface::GetSelectedItems(DynArray<int64_t>& ids)
 {
@@ -105,4 +109,36 @@ void CamDesignInterface::HighlightExpansion(const NodeExpansion& expansion, int3
             view->Deselect(drawing);
     }
     view->Repaint();
+}
+
+int32_t CamDesignInterface::CollectStyleNames(DynPtrArray<VokText>& names)
+{
+    // The program's own styles, not a job's copy of them.
+    VokDatabase* database = VokDatabase::GetDefault();
+    ViewerInfo* viewer = database ? database->viewer : nullptr;
+    return viewer ? viewer->ListStyleNames(StyleKindLine, names, false) : 0;
+}
+
+void CamDesignInterface::CollectVisibleItems(DynPtrArray<ItemStruct>& items, int32_t extraKinds)
+{
+    static const int32_t straightLike[] = {522, 1112, 1113, 1522, 2522, 3522, 4522};
+    ManualNestJob* target = GetJob();
+    JobOpenGL3DView* view = viewContainer ? viewContainer->View() : nullptr;
+    for (int32_t i = 0; target && i < target->items.Count(); ++i) {
+        ItemStruct* item = target->items.Items()[i];
+        const Pattern* pattern = item ? item->pattern : nullptr;
+        if (!pattern)
+            continue;
+        bool counts = pattern->IsStraight();
+        for (int32_t k = 0; extraKinds && !counts && k < int32_t(sizeof straightLike / sizeof *straightLike); ++k)
+            counts = pattern->number == straightLike[k];
+        if (!counts)
+            continue;
+        if (view) {
+            oglDrawable* drawing = view->FindDrawableForObject(item, 0, -1);
+            if (!drawing || drawing->IsHiddenIn(view, 1))
+                continue;
+        }
+        items.InsertAt(item, -1);
+    }
 }

@@ -38,6 +38,8 @@
 #include "views/design/oglDesignObj.h"
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/opengl/OpenGLLibrary.h"
+#include "views/settings/DrawingStyles.h"
+#include "views/settings/ViewerInfo.h"
 
 namespace {
 
@@ -996,4 +998,54 @@ TEST_F(DesignModeFixture, PickedFittingsAndTerminalsAreDeletedAndALineEndStaysAP
     EXPECT_EQ(1, container->Undo());
     EXPECT_EQ(1, Current()->fittings.Count());
     EXPECT_TRUE(Current()->nodes.Items()[2]->IsTerminal());
+}
+
+TEST_F(DesignModeFixture, StraightsShownInTheViewAndTheLineStylesADesignLineMayTake)
+{
+    ASSERT_TRUE(ok);
+    const int32_t numbers[] = {1, 522, 3};
+    for (int32_t i = 0; i < 3; ++i) {
+        ItemStruct* item = Slab(200 + i);
+        item->pattern->number = numbers[i];
+        job.items.InsertAt(item, -1);
+    }
+    container->RefreshObjects(JobOpenGL3DViewContainer::RefreshRebuild, nullptr);
+    struct Case
+    {
+        int32_t extra;
+        std::vector<uint64_t> handles;
+    } cases[] = {{0, {200}}, {1, {200, 201}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        DynPtrArray<ItemStruct> items(false);
+        di->CollectVisibleItems(items, c.extra);
+        ASSERT_EQ(int32_t(c.handles.size()), items.Count());
+        for (int32_t i = 0; i < items.Count(); ++i)
+            EXPECT_EQ(c.handles[size_t(i)], items.Items()[i]->handle);
+    }
+
+    VokDatabase* database = VokDatabase::GetDefault();
+    ASSERT_NE(nullptr, database);
+    ViewerInfo* kept = database->viewer;
+    ViewerInfo viewer;
+    viewer.AddStyle(new LineStyleObject(u"Dashed"));
+    viewer.AddStyle(new LineStyleObject(u"^:Grid"));
+    viewer.AddStyle(new LineStyleObject(u"MSL Run"));
+    database->viewer = &viewer;
+    DynPtrArray<VokText> names(true);
+    const int32_t n = di->CollectStyleNames(names);
+    database->viewer = kept;
+    EXPECT_EQ(names.Count(), n);
+    std::vector<std::u16string> got;
+    for (int32_t i = 0; i < names.Count(); ++i)
+        got.push_back(names.Items()[i]->CStr());
+    auto has = [&](const char16_t* name) {
+        for (const std::u16string& s : got)
+            if (s == name)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has(u"Dashed"));
+    EXPECT_FALSE(has(u"^:Grid"));
+    EXPECT_FALSE(has(u"MSL Run"));
 }
