@@ -13,6 +13,7 @@
 
 class DesignEditStep;
 class JobEventInfo;
+class ogl3DLinesDrawFragment;
 class DesignModePane;
 class JobOpenGL3DViewContainer;
 class Window;
@@ -135,6 +136,16 @@ public:
     // The job's straights (with extraKinds also the items of the straight-
     // like pattern numbers); with a view only those shown in it.
     void CollectVisibleItems(DynPtrArray<ItemStruct>& items, int32_t extraKinds) override;
+    // Polylines the user draws in the view until one ends with fewer than
+    // two points: each leg becomes a line of the list (and of the slice
+    // drawing while the slice tool runs).
+    void PickSliceLines(DynPtrArray<Line3D>& lines) override;
+    // Group and display values of a sketched line.
+    static constexpr int32_t SketchLineGroup = 63;
+    static constexpr int32_t SketchLineDisplay = 1;
+    // The drawing of the sketched lines while the slice tool runs; owned by
+    // the view.
+    ogl3DLinesDrawFragment* linesDrawing = nullptr;
     // The design object whose line or node is under the window point.
     DesignObj* DesignAtWindowPoint(int32_t x, int32_t y);
 

@@ -5,12 +5,14 @@
 #include "database/VokDatabase.h"
 #include "design/DesignObj.h"
 #include "design/NodeExpansion.h"
+#include "geometry/model3d/Def3D.h"
 #include "item/ItemStruct.h"
 #include "job/document/ManualNestJob.h"
 #include "patterns/base/Pattern.h"
 #include "views/container/JobOpenGL3DViewContainer.h"
 #include "views/design/oglDesignObj.h"
 #include "views/jobview/JobOpenGL3DView.h"
+#include "views/scene/oglDrawFragment.h"
 #include "views/settings/DrawingStyles.h"
 #include "views/settings/ViewerInfo.h"
 
@@ -141,4 +143,28 @@ void CamDesignInterface::CollectVisibleItems(DynPtrArray<ItemStruct>& items, int
         }
         items.InsertAt(item, -1);
     }
+}
+
+void CamDesignInterface::PickSliceLines(DynPtrArray<Line3D>& lines)
+{
+    JobOpenGL3DView* view = viewContainer ? viewContainer->View() : nullptr;
+    if (!view)
+        return;
+    PolylineRequest request;
+    for (;;) {
+        const int32_t result = viewContainer->PolylineInput(request);
+        if ((result != 1 && result != 2) || view->pickedPoints.Count() < 2)
+            break;
+        DynArray<Point3D> points(view->pickedPoints);
+        view->ClearPickedPoints();
+        for (int32_t i = 1; i < points.Count(); ++i) {
+            lines.InsertAt(new Line3D(points.At(i - 1), points.At(i), SketchLineGroup,
+                                      SketchLineDisplay), -1);
+            if (linesDrawing)
+                linesDrawing->AddLine(new Line3D(points.At(i - 1), points.At(i), SketchLineGroup,
+                                                 SketchLineDisplay));
+        }
+        view->Repaint();
+    }
+    view->ClearPickedPoints();
 }

@@ -38,6 +38,8 @@
 #include "views/design/oglDesignObj.h"
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/opengl/OpenGLLibrary.h"
+#include "views/scene/oglDrawFragment.h"
+#include "geometry/model3d/Def3D.h"
 #include "views/settings/DrawingStyles.h"
 #include "views/settings/ViewerInfo.h"
 
@@ -1048,4 +1050,43 @@ TEST_F(DesignModeFixture, StraightsShownInTheViewAndTheLineStylesADesignLineMayT
     EXPECT_TRUE(has(u"Dashed"));
     EXPECT_FALSE(has(u"^:Grid"));
     EXPECT_FALSE(has(u"MSL Run"));
+}
+
+TEST_F(DesignModeFixture, SketchedPolylinesBecomeLinesUntilOneHasASinglePoint)
+{
+    ASSERT_TRUE(ok);
+    ogl3DLinesDrawFragment* shown = new ogl3DLinesDrawFragment(1);
+    view->AddDrawFragment(shown);
+    di->linesDrawing = shown;
+    Click(Point3D(0, 0, 0));
+    Click(Point3D(4000, 0, 0));
+    Click(Point3D(4000, 3000, 0));
+    Key(VK_RETURN);
+    Click(Point3D(8000, 3000, 0));
+    Click(Point3D(8000, 5000, 0));
+    Key(VK_RETURN);
+    // A polyline of one point ends the sketch.
+    Click(Point3D(2000, 2000, 0));
+    Key(VK_RETURN);
+    DynPtrArray<Line3D> lines(true);
+    di->PickSliceLines(lines);
+    ASSERT_EQ(3, lines.Count());
+    const Point3D ends[3][2] = {{Point3D(0, 0, 0), Point3D(4000, 0, 0)},
+                                {Point3D(4000, 0, 0), Point3D(4000, 3000, 0)},
+                                {Point3D(8000, 3000, 0), Point3D(8000, 5000, 0)}};
+    for (int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Line3D* line = lines.Items()[i];
+        EXPECT_LT(line->GetStart().DistanceTo(ends[i][0]), 60);
+        EXPECT_LT(line->GetEnd().DistanceTo(ends[i][1]), 60);
+        EXPECT_EQ(CamDesignInterface::SketchLineGroup, line->GetDisplayInViews());
+    }
+    // Each leg starts where the one before ended.
+    EXPECT_TRUE(lines.Items()[0]->GetEnd() == lines.Items()[1]->GetStart());
+    EXPECT_EQ(3, shown->lines.Count());
+    EXPECT_EQ(0, view->pickedPoints.Count());
+    view->RenderFrame(1, 1);
+    EXPECT_TRUE(WritePicture(*view, "views-design-sketch.png"));
+    di->linesDrawing = nullptr;
+    view->RemoveDrawFragment(shown);
 }
