@@ -146,6 +146,22 @@ public:
     // The drawing of the sketched lines while the slice tool runs; owned by
     // the view.
     ogl3DLinesDrawFragment* linesDrawing = nullptr;
+    // ---- capture for one compound undo step (CamDesignCapture.cpp) -----------
+    // Between the two, the items that change (told by TrackItem), the items
+    // deleted and the items added through the interface make one undo step
+    // with the title; nothing captured, no step.
+    void BeginCapture();
+    void EndCapture(int32_t titleText);
+    bool IsCapturing() const { return capturing != 0; }
+    // Keeps a copy of the job item before it changes; 1 when taken, 0 when
+    // not capturing, without a view or item, or when it was taken already.
+    int32_t TrackItem(int64_t id) override;
+    int32_t AddFillItem(ItemStruct* item) override;
+    int32_t DeleteJobItem(int64_t id) override;
+    int32_t capturing = 0;
+    DynPtrArray<ItemStruct> capturedChanged{true};
+    DynPtrArray<ItemStruct> capturedDeleted{true};
+    DynArray<int64_t> capturedAddedIds;
     // The design object whose line or node is under the window point.
     DesignObj* DesignAtWindowPoint(int32_t x, int32_t y);
 

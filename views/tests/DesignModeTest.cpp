@@ -1090,3 +1090,48 @@ TEST_F(DesignModeFixture, SketchedPolylinesBecomeLinesUntilOneHasASinglePoint)
     di->linesDrawing = nullptr;
     view->RemoveDrawFragment(shown);
 }
+
+TEST_F(DesignModeFixture, ChangedDeletedAndAddedItemsOfACaptureAreOneUndoStep)
+{
+    ASSERT_TRUE(ok);
+    job.items.InsertAt(Slab(2), -1);
+    job.items.InsertAt(Slab(3), -1);
+    // New items take ids past the slabs'.
+    job.nextObjectId = 10;
+    container->RefreshObjects(JobOpenGL3DViewContainer::RefreshRebuild, nullptr);
+    const int32_t steps = view->UndoCount();
+    const int32_t count = job.items.Count();
+
+    // Outside a capture nothing is kept; an empty capture leaves no step.
+    EXPECT_EQ(0, di->TrackItem(2));
+    di->BeginCapture();
+    di->EndCapture(2122);
+    EXPECT_EQ(steps, view->UndoCount());
+
+    di->BeginCapture();
+    EXPECT_EQ(1, di->TrackItem(2));
+    EXPECT_EQ(0, di->TrackItem(2));
+    EXPECT_EQ(0, di->TrackItem(12345));
+    job.FindItemById(2, -1)->number = u"cut";
+    ItemStruct* added = Slab(0);
+    di->AddFillItem(added);
+    ASSERT_NE(0u, added->handle);
+    const int64_t addedId = int64_t(added->handle);
+    EXPECT_EQ(1, di->DeleteJobItem(3));
+    // An item added and deleted again within the capture needs no copy.
+    ItemStruct* passing = Slab(0);
+    di->AddFillItem(passing);
+    di->DeleteJobItem(int64_t(passing->handle));
+    di->EndCapture(2122);
+    EXPECT_FALSE(di->IsCapturing());
+    EXPECT_EQ(steps + 1, view->UndoCount());
+    EXPECT_EQ(count, job.items.Count());
+
+    EXPECT_EQ(1, container->Undo());
+    EXPECT_EQ(count, job.items.Count());
+    EXPECT_EQ(nullptr, job.FindItemById(addedId, -1));
+    ASSERT_NE(nullptr, job.FindItemById(3, -1));
+    ASSERT_NE(nullptr, job.FindItemById(2, -1));
+    EXPECT_TRUE(job.FindItemById(2, -1)->number.IsEmpty());
+    EXPECT_NE(nullptr, view->FindDrawableForObject(job.FindItemById(3, -1), 0, -1));
+}
