@@ -89,6 +89,11 @@ private:
     void BuildFaceHatch(Pattern3D* model);
     void BuildRings(Pattern3D* model);
     void BuildAccessDoor(Pattern3D* model);
+    // The stub of each added end out of its wall, with the end's marker.
+    void BuildAddedEnds(Pattern3D* model);
+    // n when the item declares run end n (1 or 2), else 0: markers only
+    // for the run ends the item has.
+    int32_t DeclaredEnd(int32_t n) const;
     void BuildDimensions(Pattern3D* model);
 };
 

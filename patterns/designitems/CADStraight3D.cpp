@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "patterns/elements/HoleForStraight.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model3d/Pattern3D.h"
 
@@ -14,6 +15,11 @@ namespace {
 constexpr double kMaxRings = 10000;
 
 } // namespace
+
+int32_t CADStraight::DeclaredEnd(int32_t n) const
+{
+    return n >= 1 && n <= endCodes.Count() ? n : 0;
+}
 
 void CADStraight::Build3D(Pattern3D* model)
 {
@@ -42,15 +48,19 @@ void CADStraight::Build3D(Pattern3D* model)
     const bool endPiecesOnly = (number == 507 || number == 514) && IsOptionUsed(4) &&
                                GetOptionValue(4) == 0;
     if (endPiecesOnly) {
-        model->AddRectStraight(0, origin, w, d, a1, 3, 0, 0.0, 1, 1, 0, 0.0, -1, 0, nullptr);
-        model->AddRectStraight(0, farEnd, w, d, a2 + 180, 3, 0, 0.0, 2, 1, 0, 0.0, -1, 0, nullptr);
+        model->AddRectStraight(0, origin, w, d, a1, 3, 0, 0.0, DeclaredEnd(1), 1, 0, 0.0, -1, 0,
+                               nullptr);
+        model->AddRectStraight(0, farEnd, w, d, a2 + 180, 3, 0, 0.0, DeclaredEnd(2), 1, 0, 0.0,
+                               -1, 0, nullptr);
     } else {
         const double roll = IsOptionUsed(0) && GetOptionValue(0) != 0 ? 180 : 0;
-        model->AddPlainBar(origin, w, d, e + l + e, !tray, body, 0, 0, roll, 90, 90,
-                           tray && trayChoice == 0);
+        model->AddPlainBar(origin, w, d, e + l + e, !tray && DeclaredEnd(2), body, 0, 0, roll, 90,
+                           90, tray && trayChoice == 0);
         if (tray && outerPass && trayChoice != 5) {
-            model->AddEndInfo(origin, a1, 1);
-            model->AddEndInfo(farEnd, a2 + 180, 2);
+            if (DeclaredEnd(1))
+                model->AddEndInfo(origin, a1, 1);
+            if (DeclaredEnd(2))
+                model->AddEndInfo(farEnd, a2 + 180, 2);
         }
     }
 
@@ -63,6 +73,7 @@ void CADStraight::Build3D(Pattern3D* model)
         BuildSymbols(model);
     }
 
+    BuildAddedEnds(model);
     BuildDimensions(model);
     if (IsOptionUsed(13) && GetOptionValue(13) == 1) {
         Point3D about;
@@ -105,8 +116,10 @@ void CADStraight::BuildTrayBody(Pattern3D* model, int32_t choice, double a1, dou
                       0, 0);
         model->AddBar(Point3D(0, 0, -(d / 2 - plate / 2)), w, plate, l, 0, -1, 0, 0, 0, 90, 90,
                       1, 0, 0);
-        model->AddEndInfo(Point3D(0, 0, -d / 2), a1, 1);
-        model->AddEndInfo(Point3D(l, 0, -d / 2), a2 + 180, 2);
+        if (DeclaredEnd(1))
+            model->AddEndInfo(Point3D(0, 0, -d / 2), a1, 1);
+        if (DeclaredEnd(2))
+            model->AddEndInfo(Point3D(l, 0, -d / 2), a2 + 180, 2);
     }
 }
 
@@ -267,6 +280,53 @@ void CADStraight::BuildAccessDoor(Pattern3D* model)
     // The door is a plain box on the -Y wall: its edges are not rounded.
     model->AddCentredBox(Point3D(length / 2, -(width + projection) / 2, 0), doorLength, projection,
                          height);
+}
+
+void CADStraight::BuildAddedEnds(Pattern3D* model)
+{
+    const double w = width, d = depth;
+    Point3D point;
+    for (int32_t i = 0; i < holes.Count(); ++i) {
+        const HoleForStraight* hole = holes.Items()[i];
+        if (!hole || !(hole->width > 0) || !(hole->depth > 0))
+            continue;
+        const double x = hole->position, f = hole->offset;
+        // The stub runs out of its wall: +Y unturned, the others turned
+        // about X onto their wall.
+        double turn = 0;
+        switch (hole->side) {
+        case 0:
+            point = Point3D(x, w / 2 - f, d / 2);
+            turn = 90;
+            break;
+        case 1:
+            point = Point3D(x, w / 2, d / 2 - f);
+            break;
+        case 2:
+            point = Point3D(x, w / 2 - f, -d / 2);
+            turn = 270;
+            break;
+        case 3:
+            point = Point3D(x, -w / 2, d / 2 - f);
+            turn = 180;
+            break;
+        default:
+            break;
+        }
+        Pattern3D::StraightArgs stub;
+        stub.length = hole->value1;
+        stub.start = point;
+        stub.width = hole->width;
+        stub.depth = hole->depth;
+        stub.cornerRadius = hole->radius > 0 ? hole->radius : 0;
+        stub.angle = 0;
+        stub.style = 3;
+        stub.rotX = turn;
+        stub.endNumber = i + 3;
+        stub.markerMode = 2;
+        stub.allowZeroLength = 1;
+        model->AddStraight(stub);
+    }
 }
 
 void CADStraight::BuildDimensions(Pattern3D* model)

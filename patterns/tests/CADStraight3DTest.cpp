@@ -4,7 +4,9 @@
 #include <string>
 
 #include "geometry/model3d/Def3D.h"
+#include "item/ItemStruct.h"
 #include "patterns/designitems/CADStraight.h"
+#include "patterns/elements/HoleForStraight.h"
 #include "patterns/model3d/CADEndInfo3D.h"
 #include "patterns/model3d/ModelChecks.h"
 #include "patterns/model3d/Pattern3D.h"
@@ -188,6 +190,9 @@ TEST(CADStraight3D, EndsOfTheBody)
         SCOPED_TRACE(c.name);
         BenchItem item(c.number);
         CADStraight* s = Cs3Make(item, 400, 100, 1000, nullptr);
+        // The item declares its two run ends.
+        s->endCodes.InsertAt(2, -1);
+        s->endCodes.InsertAt(2, -1);
         if (c.option2 >= 0)
             s->GetOptionValue(2) = c.option2;
         if (c.option4 >= 0)
@@ -246,4 +251,42 @@ TEST(CADStraight3D, BadDimsBuildNothing)
         EXPECT_EQ(0, model.Faces().Count());
         EXPECT_EQ(0, model.Primitives().Count());
     }
+}
+
+// Each added end gets a stub out of its own wall, of the end's size and
+// length, with the marker of its end number at the stub's far end facing
+// out of the wall.
+TEST(CADStraight3D, AddedEndsStandOutOfTheirWalls)
+{
+    BenchDatabase database;
+    BenchItem item(519);
+    CADStraight* s = Cs3Make(item, 600, 300, 1000, nullptr);
+    for (int32_t choice = 0; choice < 4; ++choice)
+        ASSERT_TRUE(s->AddEnd(choice));
+    s->Calculate(0);
+    ASSERT_EQ(4, s->holes.Count());
+    Pattern3D* m = item.Build3D();
+    ASSERT_TRUE(m);
+    // Outward directions of the walls: top, +Y, bottom, -Y.
+    const Point3D outward[4] = {Point3D(0, 0, 1), Point3D(0, 1, 0), Point3D(0, 0, -1),
+                                Point3D(0, -1, 0)};
+    for (int32_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const HoleForStraight* h = s->holes.At(k);
+        const CADEndInfo3D* marker = nullptr;
+        for (int32_t i = 0; i < m->EndMarkers().Count(); ++i)
+            // Markers count ends from 0: added end k is end k + 3.
+            if (m->EndMarkers().Items()[i]->GetEndNumber() == k + 2)
+                marker = m->EndMarkers().Items()[i];
+        ASSERT_TRUE(marker);
+        const Point3D out = outward[h->side];
+        const Point3D p = marker->GetPosition();
+        // Distance out of the wall: the wall's half size plus the stub.
+        const double half = h->side == 0 || h->side == 2 ? 150 : 300;
+        EXPECT_NEAR(half + h->value1, p.x * out.x + p.y * out.y + p.z * out.z, 1e-6);
+        EXPECT_NEAR(h->position, p.x, 1e-6);
+        const Point3D dir = marker->GetOutward(true);
+        EXPECT_NEAR(1, dir.x * out.x + dir.y * out.y + dir.z * out.z, 1e-6);
+    }
+    EXPECT_TRUE(WriteModelPicture(*m, "design_straight_3d_519_added_ends.png"));
 }
