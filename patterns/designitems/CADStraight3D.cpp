@@ -8,6 +8,7 @@
 #include "patterns/elements/HoleForStraight.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model3d/Pattern3D.h"
+#include "patterns/model3d/RoundedRectBox.h"
 
 namespace {
 
@@ -277,9 +278,17 @@ void CADStraight::BuildAccessDoor(Pattern3D* model)
     const double doorLength = GetDimValue(13);
     const double projection = GetDimValue(14);
     const double height = GetDimValue(15);
-    // The door is a plain box on the -Y wall: its edges are not rounded.
-    model->AddCentredBox(Point3D(length / 2, -(width + projection) / 2, 0), doorLength, projection,
-                         height);
+    // The door box builds into the current model; it is open towards the
+    // duct wall it sits on (+Y of the box).
+    Pattern3D* current = model3D;
+    model3D = model;
+    {
+        RoundedRectBox door(this, 0, 0, 0, Point3D(length / 2, -(width + projection) / 2, 0),
+                            doorLength, projection, height, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                            47, 1, 0, 0, nullptr);
+        door.BuildModel(nullptr, nullptr, 13);
+    }
+    model3D = current;
 }
 
 void CADStraight::BuildAddedEnds(Pattern3D* model)
