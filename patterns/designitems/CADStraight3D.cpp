@@ -8,6 +8,7 @@
 #include "patterns/elements/HoleForStraight.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model3d/Pattern3D.h"
+#include "patterns/model3d/RoundPointedHandleElement.h"
 #include "patterns/model3d/RoundedRectBox.h"
 
 namespace {
@@ -289,6 +290,30 @@ void CADStraight::BuildAccessDoor(Pattern3D* model)
         door.BuildModel(nullptr, nullptr, 13);
     }
     model3D = current;
+
+    // The handle: sizes on the automatic choice follow the door.
+    constexpr double automatic = 1000000;
+    double h[4];
+    for (int32_t i = 0; i < 4; ++i)
+        h[i] = GetDimValue(16 + i);
+    if (h[0] == automatic)
+        h[0] = doorLength / 2;
+    if (h[1] == automatic)
+        h[1] = h[0] / 2;
+    if (h[2] == automatic)
+        h[2] = projection / 2;
+    if (h[3] == automatic)
+        h[3] = h[2] / 2;
+    h[1] = std::fmin(h[1], std::fmin(height, doorLength));
+    const double limit = (height - h[1]) / 2;
+    const double offset = std::fmax(-std::fabs(limit), std::fmin(std::fabs(limit), GetDimValue(20)));
+    const int32_t points = static_cast<int32_t>(GetOptionValue(20));
+    RoundPointedHandleElement handle(this, h[0], h[1], h[2], h[3], points);
+    Pattern3D knob(this);
+    handle.Build3D(&knob, Point3D(length / 2, width / 2 + projection, offset), 0, 0, 0, 0, 0, 1);
+    // Turned over onto the door's outer face at -(W/2 + projection).
+    knob.RotateXYZ(180, 0, 0, Point3D(0, 0, 0), 0);
+    model->Append(&knob, 0);
 }
 
 void CADStraight::BuildAddedEnds(Pattern3D* model)

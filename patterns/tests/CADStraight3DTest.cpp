@@ -112,7 +112,9 @@ TEST(CADStraight3D, ModelSpansTheStraightsSize)
         {"rings", 166, 400, 300, 1000, none, 0, 0, 0, false},
         {"blades", 507, 400, 300, 1000, none, 0, 0, 0, false},
         {"six_blades", 507, 400, 300, 1000, sixBlades, 0, 0, 0, false},
-        {"door", 507, 400, 300, 1000, door, 40, 0, 0, false},
+        // The door's projection, then the handle's shaft and knob.
+        {"door", 507, 400, 300, 1000, door, 40 + 5 + 10, 0, 0, false},
+        {"door_automatic_handle", 507, 400, 300, 1000, door, 40 + 10 + 20, 0, 0, false},
         {"three_boxes", 507, 400, 300, 1000, boxes, 300.0 / 8, 0, 0, false},
         {"boss", 514, 400, 300, 1000, boss, 300.0 / 8, 0, 0, false},
         {"circle_chevrons", 518, 400, 300, 1000, upper, 0, 0, 0, false},
@@ -139,7 +141,16 @@ TEST(CADStraight3D, ModelSpansTheStraightsSize)
         SCOPED_TRACE(c.name);
         BenchItem item(c.number);
         ASSERT_TRUE(item.IsMade());
-        Cs3Make(item, c.w, c.d, c.l, c.settings);
+        CADStraight* s = Cs3Make(item, c.w, c.d, c.l, c.settings);
+        // Every handle size on the automatic choice: 40, 20, 20, 10 from the
+        // door's 80 x 40 x 160; or given: knob 40 across, 10 high on a
+        // shaft 10 across and 5 long.
+        const double handle[4] = {40, 10, 10, 5};
+        for (int32_t i = 16; i <= 19; ++i)
+            if (std::string(c.name) == "door_automatic_handle")
+                s->GetDimValue(i) = 1000000;
+            else if (std::string(c.name) == "door")
+                s->GetDimValue(i) = handle[i - 16];
         ASSERT_TRUE(item.Check());
         Pattern3D* m = item.Build3D();
         ASSERT_TRUE(m);
