@@ -301,3 +301,50 @@ TEST(CADStraight3D, AddedEndsStandOutOfTheirWalls)
     }
     EXPECT_TRUE(WriteModelPicture(*m, "design_straight_3d_519_added_ends.png"));
 }
+
+// Symbols come only with the number and choice that have them, and the
+// inner skin of a double-wall straight carries its body alone.
+TEST(CADStraight3D, SymbolsByNumberChoiceAndSkin)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        const char* name;
+        int32_t number;
+        int32_t option;
+        double value;
+        int32_t secondSkin;
+        bool symbols;  // any line or arc beside the body
+    };
+    const Case cases[] = {
+        {"519 fine hatch is 535's", 519, 17, 3, 0, false},
+        {"519 frames are 535's", 519, 17, 4, 0, false},
+        {"535 frames", 535, 17, 4, 0, true},
+        {"518 choice 2 draws nothing", 518, 1, 2, 0, false},
+        {"518 choice 3 draws nothing", 518, 1, 3, 0, false},
+        {"518 circle", 518, 1, 1, 0, true},
+        {"514 blades", 514, 0, 0, 0, true},
+        {"514 blades, inner skin", 514, 0, 0, 1, false},
+        {"166 rings, inner skin", 166, 15, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BenchItem item(c.number);
+        CADStraight* s = Cs3Make(item, 400, 300, 1000, nullptr);
+        s->GetOptionValue(c.option) = c.value;
+        // Chevrons off: they are a choice of their own.
+        if (c.number == 518)
+            s->GetOptionValue(8) = 0;
+        s->secondSkinPass = c.secondSkin;
+        Pattern3D model(s);
+        s->Build3D(&model);
+        s->secondSkinPass = 0;
+        EXPECT_EQ(4, model.Faces().Count());
+        int32_t drawn = 0;  // lines and arcs; labels and dimensions aside
+        for (int32_t i = 0; i < model.Primitives().Count(); ++i) {
+            const int32_t kind = model.Primitives().At(i)->GetKind();
+            drawn += kind == Def3D::KindLine || kind == Def3D::KindArc;
+        }
+        EXPECT_EQ(c.symbols, drawn > 0);
+    }
+}
