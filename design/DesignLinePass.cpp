@@ -11,6 +11,7 @@
 #include "design/DesignObj.h"
 #include "design/FillGeometry.h"
 #include "design/FittingKind.h"
+#include "design/HoseLines.h"
 #include "design/LineNode.h"
 #include "design/LineSection.h"
 #include "design/LineStraight.h"
@@ -94,7 +95,8 @@ void DesignInterface::FillMainPass(DesignObj* object, const SystemDef* systemDef
     StraightFiller filler(systemDef, this);
     for (int32_t i = 0; i < object->sections.Count(); ++i) {
         LineSection* line = object->sections.Items()[i];
-        if (!line || line->IsSuppressed())
+        // Hose lines are laid after the straights; unfilled lines never.
+        if (!line || line->IsSuppressed() || IsHoseLine(line) || IsUnfilledLine(line))
             continue;
         LineNode* startNode = line->StartNode;
         LineNode* endNode = line->EndNode;
@@ -141,6 +143,7 @@ void DesignInterface::FillMainPass(DesignObj* object, const SystemDef* systemDef
     ArrangeInlineStraights(object, 0);
     ArrangeInlineStraights(object, 1);
     RemoveShortStraights(object);
+    FillHoseLines(*this, object, systemDef, nullptr);
     // The transient suppression of a layout tool ends with the pass.
     for (int32_t i = 0; i < object->sections.Count(); ++i)
         if (LineSection* line = object->sections.Items()[i])
