@@ -166,6 +166,8 @@ bool ConnectionFiller::Search(ItemStruct* from, int32_t fromEnd, ItemStruct* to,
                 ItemStruct* link = ItemStruct::Clone(c, true, true);
                 if (!link)
                     continue;
+                // A copy takes no model: the ends are placed by it.
+                RebuildItem(link);
                 const Point3D facing = ItemEndFacing(prev, prevEnd).Times(-1);
                 PlaceEndAt(link, in, prev->GetEndPoint(prevEnd), facing, AcrossOf(facing));
                 items.InsertAt(link, -1);

@@ -14,6 +14,7 @@
 #include "design/LineNode.h"
 #include "design/LineSection.h"
 #include "design/tests/FillTestSupport.h"
+#include "item/ConnDef.h"
 #include "item/ItemStruct.h"
 #include "patterns/base/Pattern.h"
 #include "patterns/model/PatternOption.h"
@@ -26,9 +27,11 @@ const double kHlPi = 3.14159265358979323846;
 
 // A service whose only button is a hose of 200 with the given maximum piece
 // length (0: none).
+// Its ends may carry connectors (0: none).
 struct HoseService : FillService
 {
-    explicit HoseService(double maximum)
+    explicit HoseService(double maximum, int32_t startConnector = 0, int32_t endConnector = 0)
+        : maximum(maximum), startConnector(startConnector), endConnector(endConnector)
     {
         ScriptCmds* button = AddButton(u"HOSE", 0, 0, 4);
         BenchItem made(1108);
@@ -42,6 +45,61 @@ struct HoseService : FillService
         entry->path = path.c_str();
         entry->name = u"hose.ITM";
         entry->patternNumber = 1108;
+        entry->flags = 0 | (4 << CacheItem::ShapeShift);
+        button->items.InsertAt(entry, -1);
+    }
+
+    static void SetConnectors(ItemStruct* item, int32_t start, int32_t end)
+    {
+        if (start == 0 && end == 0)
+            return;
+        DynPtrArray<ConnDef>& list = item->GetConnectorList(true);
+        while (list.Count() < 2)
+            item->AddConnector(2, nullptr, 0);
+        list.Items()[0]->connector = start;
+        list.Items()[1]->connector = end;
+        list.Items()[0]->locked = 1;
+        list.Items()[1]->locked = 1;
+    }
+
+    // The item files keep no connectors: the interface's item cache gets
+    // the items with theirs.
+    void Prime(DesignInterface& di)
+    {
+        BenchItem hose(1108);
+        hose.GetPattern()->SetInputDimValue(0, 200);
+        hose.GetPattern()->GetOptionValue(2) = maximum;
+        SetConnectors(hose.GetItem(), startConnector, endConnector);
+        di.itemCache.Store(folder.Path(u"hose.ITM").c_str(), hose.GetItem());
+        if (adaptorFrom == 0 && adaptorTo == 0)
+            return;
+        BenchItem adaptor(40);
+        adaptor.GetPattern()->SetInputDimValue(0, 200);
+        adaptor.GetPattern()->SetInputDimValue(1, 100);
+        SetConnectors(adaptor.GetItem(), adaptorFrom, adaptorTo);
+        di.itemCache.Store(folder.Path(u"adaptor.ITM").c_str(), adaptor.GetItem());
+    }
+
+    double maximum;
+    int32_t startConnector, endConnector;
+    int32_t adaptorFrom = 0, adaptorTo = 0;
+
+    // A short round adaptor (entry kind 0) from one connector to another.
+    void AddAdaptor(int32_t from, int32_t to)
+    {
+        ScriptCmds* button = AddButton(u"ADAPT", 0, 0, 4);
+        BenchItem made(40);
+        made.GetPattern()->SetInputDimValue(0, 200);
+        made.GetPattern()->SetInputDimValue(1, 100);
+        made.GetItem()->number = button->code;
+        adaptorFrom = from;
+        adaptorTo = to;
+        const std::u16string path = folder.Path(u"adaptor.ITM");
+        EXPECT_TRUE(made.GetItem()->SaveFile(path.c_str(), 0xFFFFFFFFu));
+        CacheItem* entry = new CacheItem();
+        entry->path = path.c_str();
+        entry->name = u"adaptor.ITM";
+        entry->patternNumber = 40;
         entry->flags = 0 | (4 << CacheItem::ShapeShift);
         button->items.InsertAt(entry, -1);
     }
@@ -256,4 +314,44 @@ TEST(HoseLines, NoHoseEntryLeavesTheChainEmpty)
     for (int32_t k = 0; k < 3; ++k)
         EXPECT_EQ(0, fill.design->sections.Items()[k]->Expansion.ItemCount());
     EXPECT_EQ(0, fill.job.items.Count());
+}
+
+// Pieces whose ends do not mate are joined by the service's adaptor: the
+// cuts leave room for it, and the pieces with their adaptor still cover the
+// run end to end.
+TEST(HoseLines, AdaptorsJoinPiecesThatDoNotMate)
+{
+    HoseService svc(2000, 7, 8);
+    svc.AddAdaptor(8, 7);
+    FillJob fill(MakeHoseNetwork(svc.service->id, {Point3D(0, 0, 0), Point3D(4010, 0, 0)}, {0}));
+    svc.Prime(fill.di);
+    fill.di.FillDesignObject(fill.design);
+    const NodeExpansion& e = fill.design->sections.Items()[0]->Expansion;
+    ASSERT_EQ(3, e.ItemCount());
+    EXPECT_EQ(1108, e.GetItem(0)->GetPatternNumber());
+    EXPECT_EQ(40, e.GetItem(1)->GetPatternNumber());
+    EXPECT_EQ(1108, e.GetItem(2)->GetPatternNumber());
+    EXPECT_NEAR(2000, PieceLength(e.GetItem(0)), 1e-6);
+    EXPECT_NEAR(1910, PieceLength(e.GetItem(2)), 1e-3);
+    Point3D at(0, 0, 0);
+    for (int32_t i = 0; i < 3; ++i) {
+        ItemStruct* item = e.GetItem(i);
+        int32_t a = 0, b = 1;
+        item->GetMainEnds(a, b);
+        if (item->GetEndPoint(b).DistanceTo(at) < item->GetEndPoint(a).DistanceTo(at))
+            std::swap(a, b);
+        EXPECT_TRUE(item->GetEndPoint(a).IsNear(at, 0.01)) << i;
+        at = item->GetEndPoint(b);
+    }
+    EXPECT_TRUE(at.IsNear(Point3D(4010, 0, 0), 0.01));
+    EXPECT_EQ(3, fill.job.items.Count());
+
+    // Without the adaptor the joint stays open and the pieces are plain.
+    HoseService bare(2000, 7, 8);
+    FillJob open(MakeHoseNetwork(bare.service->id, {Point3D(0, 0, 0), Point3D(4010, 0, 0)}, {0}));
+    bare.Prime(open.di);
+    open.di.FillDesignObject(open.design);
+    const NodeExpansion& plain = open.design->sections.Items()[0]->Expansion;
+    ASSERT_EQ(3, plain.ItemCount());
+    EXPECT_EQ(1108, plain.GetItem(1)->GetPatternNumber());
 }
