@@ -355,3 +355,20 @@ TEST(HoseLines, AdaptorsJoinPiecesThatDoNotMate)
     ASSERT_EQ(3, plain.ItemCount());
     EXPECT_EQ(1108, plain.GetItem(1)->GetPatternNumber());
 }
+
+// A line left unfilled gets no straights; the same line filled normally does.
+TEST(HoseLines, AnUnfilledLineGetsNothing)
+{
+    for (bool unfilled : {false, true}) {
+        SCOPED_TRACE(unfilled);
+        DuctworkService supply;
+        DesignObj* design =
+            MakeHoseNetwork(supply.service->id, {Point3D(0, 0, 0), Point3D(3000, 0, 0)}, {});
+        if (unfilled)
+            design->sections.Items()[0]->SetFillMarkSecond();
+        FillJob fill(design);
+        fill.di.FillDesignObject(design);
+        EXPECT_EQ(unfilled, IsUnfilledLine(design->sections.Items()[0]));
+        EXPECT_EQ(unfilled ? 0 : 3, design->sections.Items()[0]->Expansion.ItemCount());
+    }
+}

@@ -113,3 +113,31 @@ TEST(RunStretching, NothingToStretchBy)
     EXPECT_NEAR(500, e.x, 1e-9);
     EXPECT_EQ(0, CloseRunByStretching(di, nullptr, a.get(), af, nullptr, -1, s, e, 1200, 0));
 }
+
+// Two bends facing each other across two and a half standard lengths: the
+// start bend alone takes the half when it reaches that far, leaving two
+// whole straights; the end bend stays.
+TEST(RunStretching, TheRemainderGoesToTheStartFitting)
+{
+    RsFill rs;
+    const CacheItem* bend = rs.supply.systemDef->tabs.Items()[0]->buttons.Items()[2]->items.Items()[0];
+    std::unique_ptr<ItemStruct> a(rs.fill.di.CreateNodeItem(bend, rs.supply.systemDef, nullptr));
+    std::unique_ptr<ItemStruct> b(rs.fill.di.CreateNodeItem(bend, rs.supply.systemDef, nullptr));
+    ASSERT_TRUE(a && b);
+    int32_t as = 0, af = 1, bs = 0, bf = 1;
+    a->GetMainEnds(as, af);
+    b->GetMainEnds(bs, bf);
+    const double run = 2.5 * FillService::StraightLength;
+    PlaceEndAt(a.get(), af, Point3D(0, 0, 0), Point3D(1, 0, 0), Point3D(0, 0, 1));
+    PlaceEndAt(b.get(), bf, Point3D(run, 0, 0), Point3D(-1, 0, 0), Point3D(0, 0, 1));
+    const Point3D reach = StretchLimitPoint(a.get(), af, 25, 0.9 * FillService::StraightLength);
+    ASSERT_GT(reach.x, 0.5 * FillService::StraightLength) << "the bend's reach";
+    LineSection line;
+    Point3D s(0, 0, 0), e(run, 0, 0);
+    CloseRunByStretching(rs.fill.di, &line, a.get(), af, b.get(), bf, s, e,
+                         FillService::StraightLength, 0);
+    EXPECT_NEAR(0.5 * FillService::StraightLength, s.x, 0.01);
+    EXPECT_NEAR(run, e.x, 1e-9);
+    EXPECT_TRUE(a->GetEndPoint(af).IsNear(s, 0.01));
+    EXPECT_TRUE(b->GetEndPoint(bf).IsNear(e, 0.01));
+}
