@@ -247,6 +247,11 @@ void LayHoseRun(DesignInterface& di, DynArray<Point3D>& path, DynPtrArray<ItemSt
                                i < bendOptions.Count() ? bendOptions.At(i) : -1);
     pipe->MakeModel3D();
     const double total = pipe->GetCentreLineLength();
+    // A route of no length makes no hose.
+    if (!(total > tol)) {
+        delete hose;
+        return;
+    }
 
     // The cuts strictly inside the hose: one piece more than cuts, none empty.
     DynArray<Point3D> cuts;

@@ -372,3 +372,13 @@ TEST(HoseLines, AnUnfilledLineGetsNothing)
         EXPECT_EQ(unfilled ? 0 : 3, design->sections.Items()[0]->Expansion.ItemCount());
     }
 }
+
+// A hose line whose nodes coincide gets no hose of no length.
+TEST(HoseLines, ARunOfNoLengthGetsNoHose)
+{
+    HoseService svc(0);
+    FillJob fill(MakeHoseNetwork(svc.service->id, {Point3D(0, 0, 0), Point3D(0, 0, 0)}, {0}));
+    fill.di.FillDesignObject(fill.design);
+    EXPECT_EQ(0, fill.design->sections.Items()[0]->Expansion.ItemCount());
+    EXPECT_EQ(0, fill.job.items.Count());
+}
