@@ -229,6 +229,18 @@ public:
     // Takes out the line straights below the minimum straight length; a
     // line's last one gives its place to the end fitting, stretched back.
     int32_t RemoveShortStraights(DesignObj* object);
+
+    // ---- junction boxes (JunctionBoxFill.cpp) -------------------------------
+    // A box at every node where several runs meet and the node is marked
+    // for one: each template entry of the box patterns with as many ends as
+    // the node has runs places its own box, fitted to the runs' items.
+    void PlaceJunctionBoxes(DesignObj* object, const SystemDef* systemDef);
+    // Items of the template's box entries with two ends or more, owned by
+    // the list; returns their number.
+    int32_t CollectBoxCandidates(const SystemDef* systemDef, DynPtrArray<ItemStruct>& list);
+    void PlaceBoxAtNode(LineNode* node, const DynPtrArray<ItemStruct>& candidates);
+    void PlaceBoxAtNodeLines(LineNode* node, DesignObj* object,
+                             const DynPtrArray<ItemStruct>& candidates);
     // The job items of the changed nodes (or lines) into the record, their
     // expansions cleared; without a record they are deleted at once.
     void RemoveNodeItems(DesignObj* object, DynArray<int64_t>* deleteRecord);

@@ -160,6 +160,7 @@ void DesignInterface::FillMainPass(DesignObj* object, const SystemDef* systemDef
     ArrangeInlineStraights(object, 1);
     RemoveShortStraights(object);
     FillHoseLines(*this, object, systemDef, nullptr);
+    PlaceJunctionBoxes(object, systemDef);
     // The transient suppression of a layout tool ends with the pass.
     for (int32_t i = 0; i < object->sections.Count(); ++i)
         if (LineSection* line = object->sections.Items()[i])

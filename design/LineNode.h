@@ -144,6 +144,14 @@ public:
                                DynPtrArray<LineSection>* connecting,
                                const DynPtrArray<LineSection>* designSections);
     NodeJunction* BuildComplexJunction(const DynPtrArray<LineSection>* designSections);
+    // For each section, inlets first: the item of that section's expansion
+    // whose end lies nearest the node, with that end (null and -1 when the
+    // expansion holds none). Returns the number of sections.
+    int32_t GetConnectedItems(DynPtrArray<ItemStruct>& items, DynArray<int32_t>& ends) const;
+    // The item's end serves the section: kept in the node's expansion, the
+    // section's connection point moved onto the end. 0 when the section
+    // does not meet the node (the item is still kept).
+    int32_t ConnectSectionItem(const LineSection* section, ItemStruct* item, int32_t end);
 
     // ---- geometry (LineNodeGeometry.cpp) --------------------------------------
     Point3D GetPosition() const { return Position; }

@@ -3,6 +3,7 @@
 #include "design/LineNode.h"
 #include "design/LineSection.h"
 #include "design/NodeJunction.h"
+#include "item/ItemStruct.h"
 
 namespace {
 
@@ -381,4 +382,59 @@ NodeJunction* LineNode::BuildComplexJunction(const DynPtrArray<LineSection>* des
     NodeJunction* junction = new NodeJunction(this, inner, connecting);
     junction->BuildFromSections(ConnectingSectionNumbers.Count() > 0 ? 1 : 0);
     return junction;
+}
+
+int32_t LineNode::GetConnectedItems(DynPtrArray<ItemStruct>& items, DynArray<int32_t>& ends) const
+{
+    const int32_t n = GetSectionCount();
+    for (int32_t k = 0; k < n; ++k) {
+        const LineSection* section = GetSectionAt(k);
+        ItemStruct* best = nullptr;
+        int32_t bestEnd = -1;
+        double bestDistance = 0;
+        if (section) {
+            const NodeExpansion& expansion = section->Expansion;
+            for (int32_t i = 0; i < expansion.ItemCount(); ++i) {
+                ItemStruct* item = expansion.GetItem(i);
+                if (!item)
+                    continue;
+                for (int32_t e = 0; e < item->GetEndCount(); ++e) {
+                    const double d = item->GetEndPoint(e).DistanceTo(Position);
+                    if (!best || d < bestDistance) {
+                        best = item;
+                        bestEnd = e;
+                        bestDistance = d;
+                    }
+                }
+            }
+        }
+        items.InsertAt(best, -1);
+        ends.InsertAt(bestEnd, -1);
+    }
+    return n;
+}
+
+int32_t LineNode::ConnectSectionItem(const LineSection* section, ItemStruct* item, int32_t end)
+{
+    if (!item)
+        return 0;
+    Expansion.AddItem(0, item);
+    const Point3D point = item->GetEndPoint(end);
+    const int32_t in = IndexOfInlet(section);
+    if (in >= 0) {
+        Expansion.SetInletItem(in, int64_t(item->handle), item, end);
+        while (InletPoints.Count() <= in)
+            InletPoints.InsertAt(Position, -1);
+        InletPoints.At(in) = point;
+        return 1;
+    }
+    const int32_t out = IndexOfOutlet(section);
+    if (out >= 0) {
+        Expansion.SetOutletItem(out, int64_t(item->handle), item, end);
+        while (OutletPoints.Count() <= out)
+            OutletPoints.InsertAt(Position, -1);
+        OutletPoints.At(out) = point;
+        return 1;
+    }
+    return 0;
 }

@@ -276,8 +276,9 @@ void MultiBox::LayoutRows()
         }
     }
     UpdateScrollBar();
+    // The controls were moved without repainting: they are drawn again too.
     if (!m_redrawOff)
-        InvalidateRect(Handle(), nullptr, TRUE);
+        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void MultiBox::UpdateScrollBar()

@@ -8,6 +8,7 @@
 #include "job/document/ManualNestJob.h"
 #include "job/document/TimeLineJobInfo.h"
 #include "job/itemlib/ItemDirectories.h"
+#include "job/itemprops/AnnotationLabels.h"
 #include "job/jobinfo/JobInfo.h"
 #include "job/jobviews/JobViewDetails.h"
 #include "persist/StorableRegistry.h"
@@ -43,6 +44,7 @@ void RegisterJobClasses()
             RegisterStorableClass(registry, row.factory, row.id, row.name);
     CustomOrderList::RegisterStoredClass();
     JobViewDetails::RegisterStoredClass();
+    AnnotationOptions::RegisterStoredClass();
     ItemDirectories::RegisterStoredClasses();
     JobInfo::RegisterStoredClasses();
     ItemStruct::RegisterStoredClass();

@@ -13,6 +13,7 @@
 #include "database/ProfileManager.h"
 #include "gui/window/Window.h"
 #include "job/itemlib/ItemFolder.h"
+#include "job/itemlib/PageViewInfo.h"
 #include "persist/FileLock.h"
 #include "persist/IniFile.h"
 #include "persist/StorableRegistry.h"
@@ -76,6 +77,7 @@ void ItemDirectories::RegisterStoredClasses()
     if (!registry->HasClass(ClassIdValue))
         RegisterStorableClass(registry, &ItemDirectories::Create, ClassIdValue,
                               u"ItemDirectories");
+    PageViewInfo::RegisterStoredClass();
 }
 
 void ItemDirectories::BindFile(const VokText& path)

@@ -17,6 +17,9 @@
 #include "gui/dialogs/DialogTemplate.h"
 #include "item/ItemStruct.h"
 #include "job/itemprops/ItemPropertyPages.h"
+#include "job/itemprops/PartViewer.h"
+#include "gui/draw/wFont.h"
+#include "gui/window/StdSize.h"
 
 namespace {
 
@@ -38,38 +41,42 @@ const DialogTemplate* ItemDevelopmentsTemplate()
     const uint32_t edit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
     const uint32_t list = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
     t.Begin(WS_CHILD | DS_CONTROL | WS_CAPTION, 0, 212, 204, UiText(kDevelopmentsCaption));
-    t.Item(DialogTemplate::ButtonClass, BS_GROUPBOX, 4, 2, 204, 70, ItemDevelopments::IdTitle,
+    t.Item(DialogTemplate::ButtonClass, BS_GROUPBOX, 4, 2, 204, 96, ItemDevelopments::IdTitle,
            UiText(766));
-    t.Item(DialogTemplate::EditClass, edit | ES_MULTILINE | ES_READONLY, 10, 14, 192, 52,
-           ItemDevelopments::IdState, u"");
+    t.Item(DialogTemplate::StaticClass, SS_ETCHEDFRAME, 8, 12, 196, 82,
+           ItemDevelopments::IdViewerFrame, u"");
     VokText materialLabel(UiText(134));
     materialLabel.Append(u":");
-    DevelopmentsText(t, SS_LEFT, 6, 78, 40, 4941, materialLabel.CStr());
-    t.Item(DialogTemplate::ComboBoxClass, list, 48, 78, 90, 120, ItemDevelopments::IdMaterial,
+    DevelopmentsText(t, SS_LEFT, 6, 102, 40, 4941, materialLabel.CStr());
+    t.Item(DialogTemplate::ComboBoxClass, list, 48, 102, 72, 120, ItemDevelopments::IdMaterial,
            u"");
-    t.Item(DialogTemplate::ComboBoxClass, list, 142, 78, 64, 120, ItemDevelopments::IdGauge, u"");
+    t.Item(DialogTemplate::ComboBoxClass, list, 122, 102, 44, 120, ItemDevelopments::IdGauge, u"");
+    DevelopmentsText(t, SS_CENTER, 166, 102, 8, 0xFFFF, u"+");
+    t.Item(DialogTemplate::EditClass, edit, 174, 102, 32, 12, ItemDevelopments::IdAddedValue, u"");
     VokText quantityLabel(UiText(1913));
     quantityLabel.Append(u":");
-    DevelopmentsText(t, SS_LEFT, 6, 94, 40, 4942, quantityLabel.CStr());
-    t.Item(DialogTemplate::EditClass, edit, 48, 94, 40, 12, ItemDevelopments::IdQuantity, u"");
-    DevelopmentsText(t, SS_LEFT, 6, 110, 40, 4946, UiText(919));
-    t.Item(DialogTemplate::EditClass, edit | ES_READONLY, 48, 110, 158, 12,
+    DevelopmentsText(t, SS_LEFT, 6, 116, 40, 4942, quantityLabel.CStr());
+    t.Item(DialogTemplate::EditClass, edit, 48, 116, 40, 12, ItemDevelopments::IdQuantity, u"");
+    DevelopmentsText(t, SS_LEFT, 92, 116, 30, 4946, UiText(919));
+    t.Item(DialogTemplate::EditClass, edit | ES_READONLY, 124, 116, 82, 12,
            ItemDevelopments::IdSize, u"");
-    DevelopmentsText(t, SS_LEFT, 6, 126, 40, ItemDevelopments::IdNestingLabel, UiText(1019));
-    t.Item(DialogTemplate::ComboBoxClass, list, 48, 126, 90, 80, ItemDevelopments::IdNesting,
+    DevelopmentsText(t, SS_LEFT, 6, 130, 40, ItemDevelopments::IdNestingLabel, UiText(1019));
+    t.Item(DialogTemplate::ComboBoxClass, list, 48, 130, 90, 80, ItemDevelopments::IdNesting,
            u"");
-    DevelopmentsText(t, SS_RIGHT, 4, 142, 42, ItemDevelopments::IdDirectionLabel, UiText(1915));
-    t.Item(DialogTemplate::EditClass, edit, 48, 142, 40, 12, ItemDevelopments::IdDirection, u"");
-    DevelopmentsText(t, SS_CENTER, 90, 142, 14, ItemDevelopments::IdSpreadLabel, UiText(1914));
-    t.Item(DialogTemplate::EditClass, edit, 106, 142, 40, 12, ItemDevelopments::IdSpread, u"");
+    DevelopmentsText(t, SS_RIGHT, 4, 144, 42, ItemDevelopments::IdDirectionLabel, UiText(1915));
+    t.Item(DialogTemplate::EditClass, edit, 48, 144, 40, 12, ItemDevelopments::IdDirection, u"");
+    DevelopmentsText(t, SS_CENTER, 90, 144, 14, ItemDevelopments::IdSpreadLabel, UiText(1914));
+    t.Item(DialogTemplate::EditClass, edit, 106, 144, 40, 12, ItemDevelopments::IdSpread, u"");
     DevelopmentsText(t, SS_RIGHT, 4, 158, 42, ItemDevelopments::IdAltLabel, UiText(2565));
     t.Item(DialogTemplate::EditClass, edit, 48, 158, 40, 12, ItemDevelopments::IdAltAngle, u"");
     DevelopmentsText(t, SS_CENTER, 110, 158, 50, ItemDevelopments::IdPriorityLabel, UiText(5346));
     t.Item(DialogTemplate::EditClass, edit, 162, 158, 44, 12, ItemDevelopments::IdNestPriority,
            u"");
-    t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 48, 182, 50, 14,
+    t.Item(DialogTemplate::EditClass, edit | ES_MULTILINE | ES_READONLY, 6, 172, 140, 28,
+           ItemDevelopments::IdState, u"");
+    t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 152, 172, 54, 13,
            ItemDevelopments::IdPrevious, UiText(828));
-    t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 104, 182, 50, 14,
+    t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 152, 187, 54, 13,
            ItemDevelopments::IdNext, UiText(829));
     return &t;
 }
@@ -86,7 +93,12 @@ ItemDevelopments::ItemDevelopments(PropertyDialog* dialog, ItemStruct* itemIn,
 {
 }
 
-ItemDevelopments::~ItemDevelopments() = default;
+ItemDevelopments::~ItemDevelopments()
+{
+    // The viewer's zoom keys live on this page.
+    if (viewer)
+        viewer->DetachCommands();
+}
 
 StoredPart* ItemDevelopments::ShownPart() const
 {
@@ -100,6 +112,19 @@ LRESULT ItemDevelopments::SetUpControls(const WinMessage&)
     if (!item)
         return 0;
     new IntEdit(this, IdNestPriority, &item->nestPriority, 0, 0);
+    if (HWND frame = GetDlgItem(Handle(), IdViewerFrame)) {
+        RECT r;
+        GetWindowRect(frame, &r);
+        MapWindowPoints(HWND_DESKTOP, Handle(), reinterpret_cast<POINT*>(&r), 2);
+        InflateRect(&r, -2, -2);
+        viewer = new PartViewer(this, StdSize::FromRect(r), WS_CHILD | WS_VISIBLE, 0, true,
+                                nullptr, false, false);
+        LOGFONTW log;
+        GetSystemLogFont(4, &log);
+        viewer->SetLabelFont(new wFont(log), true);
+        viewer->Options().connectorValues = 0;
+        viewer->Options().bendingCaption = 0;
+    }
     new TextEdit(this, IdState, &stateText);
     new TextEdit(this, IdSize, &sizeText);
     materialCombo = new ComboBox(this, IdMaterial, &material);
@@ -123,19 +148,32 @@ LRESULT ItemDevelopments::SetUpControls(const WinMessage&)
     nestingCombo->AddItem(UiText(4868), StoredPart::KindMarginFit);
     nestingCombo->AddItem(UiText(4121), StoredPart::KindLathe);
     nestingCombo->AddItem(UiText(8108), StoredPart::KindRotary);
+    {
+        int32_t places = 2, most = 4;
+        bool imperial = false;
+        if (const VokDatabase* db = VokDatabase::Get()) {
+            db->setup.GetDecimalPlaces(places, most);
+            imperial = db->setup.IsImperial();
+        }
+        new RealEdit(this, IdAddedValue, &addedValue, places, most, 0, 1000.0, imperial ? 1 : 0);
+    }
     new RealEdit(this, IdDirection, &direction, 0, 4, 0, 360.0, 0);
     new RealEdit(this, IdSpread, &spread, 0, 4, 0, 360.0, 0);
     new RealEdit(this, IdAltAngle, &altAngle, 0, 4, 0, 360.0, 0);
     edits.RemoveAll();
     for (int32_t i = 0; i < item->storedParts.Count(); ++i) {
         const StoredPart* part = item->storedParts.Items()[i];
-        PartValues values = {-1, -1, 0, 0, 0, 0, 0};
+        PartValues values = {-1, -1, 0, 0, 0, 0, 0, 0};
         if (part)
             values = {part->material, part->gauge, part->partKind, part->fixedAngle,
-                      part->angleFreedom, part->nestAngle, 0};
+                      part->angleFreedom, part->nestAngle, part->gaugeRange, 0};
         edits.InsertAt(values, -1);
     }
     ShowPart();
+    if (viewer)
+        viewer->AttachCommands(this);
+    AddHotKey(IdNext, VK_NEXT, 0);
+    AddHotKey(IdPrevious, VK_PRIOR, 0);
     if ((mode & ModeNesting) == 0) {
         for (int32_t id : {IdNestingLabel, IdNesting, IdDirectionLabel, IdDirection,
                            IdSpreadLabel, IdSpread, IdAltLabel, IdAltAngle, IdState,
@@ -180,6 +218,7 @@ void ItemDevelopments::ShowPart()
         direction = values.direction;
         spread = values.spread;
         altAngle = values.altAngle;
+        addedValue = values.addedValue;
         const int32_t cuts = part->CountCuts();
         materialsOn = materialsEditable && cuts == 0 && !part->IsMaterialLocked();
         nestingOn = cuts == 0;
@@ -203,13 +242,22 @@ void ItemDevelopments::ShowPart()
         else
             stateText.AppendFormat(u"\n%s %i %s.", UiText(861), cuts, UiText(862));
     }
+    if (viewer) {
+        if (part)
+            viewer->SetStoredPart(part, false, true);
+        else
+            viewer->SetPart(nullptr, false, nullptr, false, false);
+        // The typed, not yet stored angles.
+        viewer->SetAngles(direction, spread, false);
+        viewer->SetAltAngle(altAngle, true);
+    }
     FillGauges();
     LoadControls();
     if (readOnly) {
         materialsOn = false;
         nestingOn = false;
     }
-    for (int32_t id : {IdMaterial, IdGauge})
+    for (int32_t id : {IdMaterial, IdGauge, IdAddedValue})
         EnableWindow(GetDlgItem(Handle(), id), materialsOn);
     for (int32_t id : {IdNesting, IdDirection, IdSpread, IdAltAngle})
         EnableWindow(GetDlgItem(Handle(), id), nestingOn);
@@ -232,6 +280,10 @@ void ItemDevelopments::StorePart()
         gaugeCombo->GetCurSel() >= 0) {
         values.material = material;
         values.gauge = gauge;
+        values.changed = 1;
+    }
+    if (IsWindowEnabled(GetDlgItem(Handle(), IdAddedValue))) {
+        values.addedValue = addedValue;
         values.changed = 1;
     }
     if (IsWindowEnabled(GetDlgItem(Handle(), IdNesting))) {
@@ -257,6 +309,7 @@ void ItemDevelopments::WriteParts()
         part->fixedAngle = values.direction;
         part->angleFreedom = values.spread;
         part->nestAngle = values.altAngle;
+        part->gaugeRange = values.addedValue;
     }
 }
 
@@ -282,6 +335,16 @@ void ItemDevelopments::Step(int32_t by)
     ShowPart();
 }
 
+void ItemDevelopments::OnAngleChanged()
+{
+    if (updating || !ShownPart() || !viewer)
+        return;
+    if (ValidateControls())
+        return;
+    viewer->SetAngles(direction, spread, true);
+    viewer->SetAltAngle(altAngle, true);
+}
+
 void ItemDevelopments::OnPrevious()
 {
     Step(-1);
@@ -296,10 +359,13 @@ LRESULT ItemDevelopments::OnCommand(const WinMessage& message)
 {
     const int32_t id = LOWORD(message.wParam);
     const int32_t code = HIWORD(message.wParam);
-    if (code == BN_CLICKED && (id == IdPrevious || id == IdNext)) {
+    // A click or the Page Up / Page Down hot key.
+    if ((code == BN_CLICKED || code == 1) && (id == IdPrevious || id == IdNext)) {
         Step(id == IdNext ? 1 : -1);
         return 1;
     }
+    if (code == EN_CHANGE && (id == IdDirection || id == IdSpread || id == IdAltAngle))
+        OnAngleChanged();
     if (code == CBN_SELCHANGE && id == IdMaterial && !updating && materialCombo) {
         material = int32_t(materialCombo->GetSelectedItemData());
         gauge = -1;

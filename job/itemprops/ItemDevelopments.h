@@ -1,7 +1,8 @@
 // ItemDevelopments: the item property page that steps through the item's
-// stored parts and edits each part's material, gauge, nesting kind and
-// angles, as far as no copy of it is cut yet. The parts are the item's own:
-// the edits are kept aside and reach them only when the page is accepted.
+// stored parts, shows each in a part viewer and edits its material, gauge,
+// added value, nesting kind and angles, as far as no copy of it is cut yet. The parts are
+// the item's own: the edits are kept aside and reach them only when the page
+// is accepted.
 #ifndef VOK_JOB_ITEMPROPS_ITEMDEVELOPMENTS_H
 #define VOK_JOB_ITEMPROPS_ITEMDEVELOPMENTS_H
 
@@ -12,6 +13,7 @@
 #include "gui/dialogs/PropertyDialog.h"
 
 class ComboBox;
+class PartViewer;
 class ItemStruct;
 class StoredPart;
 
@@ -23,7 +25,7 @@ public:
         IdNext = 4940, IdGauge = 4943, IdSize = 4945, IdState = 4947, IdDirection = 4948,
         IdSpread = 4949, IdDirectionLabel = 4950, IdSpreadLabel = 4951, IdAltAngle = 5437,
         IdNesting = 5653, IdNestPriority = 5715, IdNestingLabel = 6115, IdAltLabel = 6116,
-        IdPriorityLabel = 6117
+        IdPriorityLabel = 6117, IdViewerFrame = 4935, IdAddedValue = 5499
     };
     static constexpr int32_t ModeNesting = 0x1000000;
 
@@ -43,7 +45,11 @@ public:
     void OnPrevious();
     void OnNext();
 
+    // The angle edits changed: the viewer draws the typed angles.
+    void OnAngleChanged();
+
     int32_t GetIndex() const { return index; }
+    PartViewer* Viewer() const { return viewer; }
     const VokText& GetStateText() const { return stateText; }
 
 private:
@@ -56,6 +62,7 @@ private:
         double direction;
         double spread;
         double altAngle;
+        double addedValue;
         int32_t changed;
     };
 
@@ -80,6 +87,8 @@ private:
     double direction = 0;
     double spread = 0;
     double altAngle = 0;
+    double addedValue = 0;
+    PartViewer* viewer = nullptr;
     ComboBox* materialCombo = nullptr;
     ComboBox* gaugeCombo = nullptr;
     ComboBox* nestingCombo = nullptr;

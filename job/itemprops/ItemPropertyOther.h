@@ -7,6 +7,8 @@
 
 #include "gui/dialogs/PropertyDialog.h"
 
+class ItemConnectorBox;
+class ItemSeamBox;
 class ItemStruct;
 
 class ItemPropertyOther : public PropertyPage
@@ -22,8 +24,14 @@ public:
     // Whether the dialog shows the page for the item.
     static bool Applies(const ItemStruct& item);
 
+    // Child windows of the page; null until it is set up.
+    ItemConnectorBox* ConnectorBox() const { return connectorBox; }
+    ItemSeamBox* SeamBox() const { return seamBox; }
+
 private:
     ItemStruct* item;
+    ItemConnectorBox* connectorBox = nullptr;
+    ItemSeamBox* seamBox = nullptr;
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "app/Application.h"
 #include "gui/window/StdSize.h"
 #include "gui/window/Window.h"
 #include "item/ItemStruct.h"
@@ -18,7 +19,10 @@ public:
     ~JobViewContainerPage() override { delete m_container; }
 
     Window* PageWindow() override { return m_container; }
-    LRESULT OnPageCommand(const WinMessage&) override { return 0; }
+    LRESULT OnPageCommand(const WinMessage& message) override
+    {
+        return m_container->RunCommandId(LOWORD(message.wParam));
+    }
     bool IsBusy() override { return m_container->IsBusy(); }
     void EndInteraction() override
     {
@@ -26,7 +30,7 @@ public:
             m_container->CancelInput();
     }
     void ResetContents(int32_t) override { m_container->ResetContents(); }
-    void SaveViewState() override {}
+    void SaveViewState() override { m_container->SaveViewSettings(); }
     void RefreshObjects(int32_t kind, const DynPtrArray<Storable>* objects, bool) override
     {
         m_container->RefreshObjects(kind, objects);
@@ -60,6 +64,12 @@ private:
 
 } // namespace
 
+bool IsViewContainerCommand(int32_t id)
+{
+    return (id >= 6003 && id <= 6007) || id == 6028 || (id >= 6014 && id <= 6027) ||
+           (id >= 6031 && id <= 6037) || (id >= 6047 && id <= 6051);
+}
+
 JobViewPage* CreateJobViewPage(const JobViewPageSetup& setup)
 {
     if (!setup.tabs || !setup.tabs->Handle() || !setup.job)
@@ -74,6 +84,15 @@ JobViewPage* CreateJobViewPage(const JobViewPageSetup& setup)
         // The frame works on the job alone without its view.
         delete container;
         return nullptr;
+    }
+    // The view's remembered settings, in the user's folder.
+    Application* app = *Application::Instance();
+    if (setup.layoutFile && *setup.layoutFile && app && !app->UserDataFolder().IsEmpty()) {
+        VokText path = app->UserDataFolder();
+        path.EnsureLast(u'/', false);
+        path += setup.layoutFile;
+        container->settingsFile = path;
+        container->LoadViewSettings();
     }
     return new JobViewContainerPage(container);
 }

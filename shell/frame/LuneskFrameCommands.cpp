@@ -155,9 +155,27 @@ LRESULT LuneskFrame::OnUpdateCommands(const WinMessage&)
     EnableCommand(806, changeable);
     Application* app = *Application::Instance();
     CheckCommand(888, app && app->GetNumPad());
+    UpdateViewMenuCommands();
 
     UpdateRecentFilesMenu();
     return 0;
+}
+
+void LuneskFrame::UpdateViewMenuCommands()
+{
+    // The view's menu items work while the view is there; one standard view
+    // and one drawing style carry the check mark.
+    for (int32_t id = 6003; id <= 6051; ++id)
+        if (IsViewContainerCommand(id))
+            EnableCommand(id, m_viewContainer != nullptr);
+    if (!m_viewContainer)
+        return;
+    const int32_t view = m_viewContainer->CurrentView();
+    for (int32_t n = 0; n < 10; ++n)
+        CheckCommand(6014 + n, n == view);
+    const int32_t style = m_viewContainer->DrawingStyle();
+    for (int32_t s = 0; s < 7; ++s)
+        CheckCommand(6031 + s, s == style);
 }
 
 void LuneskFrame::UpdateRecentFilesMenu()
@@ -254,6 +272,17 @@ LRESULT LuneskFrame::RunJobEvent(int32_t code, JobEventInfo* event)
                               given);
         break;
     }
+    case JobEventViewItemStruct: {
+        DynPtrArray<ItemStruct>& items = static_cast<JobViewItemStruct*>(event)->items;
+        if (items.Count() == 1)
+            EditItemProperties(items.At(0));
+        else
+            EditItemsProperties(items);
+        break;
+    }
+    case JobEventEditItemStruct:
+        EditItem(static_cast<JobEditItemStruct*>(event)->item);
+        break;
     case JobEventServiceTakeoff: {
         JobServiceTakeoff* takeoff = static_cast<JobServiceTakeoff*>(event);
         result = TakeOffServiceProduct(takeoff->button, takeoff->productIndex,
@@ -278,6 +307,12 @@ LRESULT LuneskFrame::RunJobEvent(int32_t code, JobEventInfo* event)
         break;
     case JobEventBatchProcess:
         result = RunBatchProcess(*static_cast<JobBatchProcess*>(event));
+        break;
+    case JobEventPrint:
+        PrintFromView(*static_cast<JobPrintEvent*>(event));
+        break;
+    case JobEventAutoNest:
+        NestItems(*static_cast<JobAutoNest*>(event));
         break;
     case JobEventExecuteCommand: {
         JobExecuteCommand* command = static_cast<JobExecuteCommand*>(event);

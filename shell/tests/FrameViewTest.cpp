@@ -9,7 +9,10 @@
 #include "core/RGBColour.h"
 #include "geometry/kernel/Rect3D.h"
 #include "item/ItemStruct.h"
+#include "gui/menus/Menu.h"
+#include "gui/menus/MenuItem.h"
 #include "gui/menus/TabBar.h"
+#include "gui/window/VokMessages.h"
 #include "job/events/JobEvents.h"
 #include "job/itemlib/ItemFolderGui.h"
 #include "shell/frame/JobViewPage.h"
@@ -118,6 +121,29 @@ TEST_F(FrameViewTest, ItemsOfTheJobShowInThe3DPageAndANewOneIsPlacedWhereTheUser
     PostCommand(804);
     ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 0; }));
     EXPECT_EQ(0, View()->GetDrawableCount(1));
+}
+
+TEST_F(FrameViewTest, TheViewMenuRunsTheViewsCommandsAndMarksTheViewAndStyle)
+{
+    ASSERT_TRUE(StartFrame());
+    ASSERT_NE(nullptr, View());
+    // Front view and the wireframe style from the menu, as a user picks them.
+    PostCommand(6016);
+    ASSERT_TRUE(PumpUntil([&] { return View()->CurrentCamera().Preset() == 2; }));
+    PostCommand(6031);
+    ASSERT_TRUE(PumpUntil([&] { return View()->GetRenderStyle() == 0; }));
+    SendMessageW(m_frame->Handle(), VokMsgUpdateCommands, 0, 0);
+    Menu* menu = m_frame->GetMenu();
+    ASSERT_NE(nullptr, menu);
+    for (int32_t id : { 6014, 6016, 6020, 6031, 6034 }) {
+        MenuBarPart* part = menu->FindPart(id);
+        ASSERT_NE(nullptr, part) << id;
+        EXPECT_EQ(id == 6016 || id == 6031, part->Checked() != 0) << id;
+        EXPECT_TRUE(part->IsEnabled()) << id;
+    }
+    // Undo of the camera step brings the first view back.
+    ASSERT_TRUE(Container()->ExecuteCommand(VokText(u"UNDO")));
+    ASSERT_TRUE(PumpUntil([&] { return View()->CurrentCamera().Preset() != 2; }));
 }
 
 } // namespace

@@ -46,8 +46,9 @@ TEST_F(LuneskFrameTest, OpensWithMenuBarsPagesAndANewJob)
     ASSERT_TRUE(StartFrame());
     Menu* menu = m_frame->GetMenu();
     ASSERT_NE(nullptr, menu);
-    EXPECT_EQ(3, menu->GetPartCount());
-    for (int32_t id : { 802, 803, 805, 806, 838, 31000 })
+    // File, the view's edit commands, the 3D view and help.
+    EXPECT_EQ(4, menu->GetPartCount());
+    for (int32_t id : { 802, 803, 805, 806, 838, 31000, 6003, 6028, 6014, 6023, 6031, 6048 })
         EXPECT_NE(nullptr, menu->FindPart(id)) << id;
 
     ToolBar* tools = m_frame->MainToolBar();

@@ -1,5 +1,6 @@
 #include "views/container/oglBaseContainer.h"
 
+#include "app/StorableFile.h"
 #include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "item/ItemStruct.h"
@@ -64,6 +65,18 @@ int32_t HandleSelection(void* target, int32_t kind)
     return view->SelectNone(1);
 }
 
+// SELECT, ORBIT and PAN: the view's interaction mode.
+int32_t HandleMode(void* target, int32_t mode)
+{
+    oglBaseContainer* c = Container(target);
+    if (!c->View())
+        return 0;
+    c->View()->SetMode(mode);
+    c->View()->defaultMode = mode;
+    Window::RequestCommandUpdate(c);
+    return 1;
+}
+
 const char16_t* const kStyleWords[7] = {u"WIREFRAME", u"WIREFRAME2D", u"WIREFRAMEHLR", u"SOLID",
                                         u"SHADED",    u"SOLIDLINES",  u"SHADEDLINES"};
 const int32_t kViewHelp[10] = {1352, 1353, 1709, 1710, 1189, 1191, 7165, 7166, 7167, 7168};
@@ -75,13 +88,48 @@ oglBaseContainer::oglBaseContainer(Window* parent, uint32_t features, int32_t vi
       viewOption(viewMode), cancelDefault(0), view(nullptr), warnUnknownWords(1),
       cameraAnimation(0)
 {
-    view = new JobOpenGL3DView(this, viewMode, 0, nullptr);
+    view = new JobOpenGL3DView(this, viewMode, 0, &viewSettings);
     view->ownerWindow = this;
 }
 
 oglBaseContainer::~oglBaseContainer()
 {
     DestroyLiveWindow();
+    DestroyBars();
+    // The view keeps a pointer to the settings that go with the container.
+    delete view;
+    view = nullptr;
+}
+
+bool oglBaseContainer::LoadViewSettings()
+{
+    if (settingsFile.IsEmpty()) {
+        viewSettings.Reset();
+        return false;
+    }
+    JobOpenGLViewSettings::RegisterStoredClass();
+    const bool read = ReadStorableFile(&viewSettings, settingsFile.CStr(), false);
+    if (!read)
+        viewSettings.Reset();
+    if (view && viewSettings.viewFlags != -1)
+        view->viewFlags = uint32_t(viewSettings.viewFlags);
+    return read;
+}
+
+bool oglBaseContainer::SaveViewSettings()
+{
+    if (settingsFile.IsEmpty())
+        return false;
+    if (view)
+        viewSettings.viewFlags = int32_t(view->viewFlags);
+    return WriteStorableFile(&viewSettings, settingsFile.CStr());
+}
+
+void oglBaseContainer::OnDestroy()
+{
+    // The bars' windows go with the container's; their objects go with it.
+    colouringCombo = nullptr;
+    Window::OnDestroy();
 }
 
 bool oglBaseContainer::CreateContainerWindow(HWND parentHandle, const RECT& rect, uint32_t style)
@@ -127,8 +175,10 @@ LRESULT oglBaseContainer::OnSize(const WinMessage&)
     if (!Handle() || !::GetClientRect(Handle(), &client))
         return 0;
     const int32_t dock = rightDock && IsWindow(rightDock) ? rightDockWidth : 0;
+    // Bars the container made go along the top.
+    const int32_t top = BarCount() > 0 ? PlaceBarsAtTop(client.right - dock) : 0;
     if (view && view->Handle())
-        MoveWindow(view->Handle(), 0, 0, client.right - dock, client.bottom, TRUE);
+        MoveWindow(view->Handle(), 0, top, client.right - dock, client.bottom - top, TRUE);
     if (dock > 0)
         MoveWindow(rightDock, client.right - dock, 0, dock, client.bottom, TRUE);
     return 0;
@@ -237,6 +287,9 @@ void oglBaseContainer::AddViewCommands()
             AddCommandWord(kStyleWords[style], nullptr, kStyleWords[style], this,
                            &HandleDrawingStyle, 16, style);
     AddCommandWord(u"ZOOMTOFIT", u"ZF", UiText(6037), this, &HandleZoomToFit, 0);
+    AddCommandWord(u"SELECT", nullptr, UiText(2124), this, &HandleMode, 0, 1);
+    AddCommandWord(u"ORBIT", nullptr, UiText(5838), this, &HandleMode, 0, 4);
+    AddCommandWord(u"PAN", nullptr, UiText(7687), this, &HandleMode, 0, 5);
     AddCommandWord(u"ZOOMIN", u"ZI", nullptr, this, &HandleZoomStep, 0, 1);
     AddCommandWord(u"ZOOMOUT", u"ZO", nullptr, this, &HandleZoomStep, 0, 0);
 }
@@ -358,35 +411,6 @@ LRESULT oglBaseContainer::HandleViewRequest(int32_t kind, LPARAM argument)
 }
 
 // ---- input waits -------------------------------------------------------------------------
-
-int32_t oglBaseContainer::RunCommandLoop()
-{
-    inputWaits.InsertAt(-1, -1);
-    const int32_t depth = inputWaits.Count();
-    MSG msg;
-    while (inputWaits.Count() >= depth && inputWaits.At(depth - 1) == -1) {
-        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        // A quit request ends the wait as stopped and still reaches the
-        // main loop; so does Ctrl+Pause, which ends only this wait.
-        if (got <= 0) {
-            if (got == 0)
-                PostQuitMessage(int(msg.wParam));
-            inputWaits.At(depth - 1) = 3;
-            break;
-        }
-        if (msg.message == WM_KEYDOWN && msg.wParam == VK_PAUSE &&
-            (GetKeyState(VK_CONTROL) & 0x8000)) {
-            inputWaits.At(depth - 1) = 3;
-            break;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    const int32_t code = inputWaits.At(depth - 1);
-    while (inputWaits.Count() >= depth)
-        inputWaits.RemoveAt(inputWaits.Count() - 1);
-    return code;
-}
 
 void oglBaseContainer::EndInputWait(int32_t code)
 {
@@ -525,20 +549,6 @@ void oglBaseContainer::PushCameraStep(const VokText& caption)
     oglUndoCommand* step = new oglUndoCommand(caption, oglCommand::KindPlainUndo);
     step->KeepCamera(view->CurrentCamera());
     PushUndo(step);
-}
-
-int32_t oglBaseContainer::Undo()
-{
-    if (!view)
-        return 0;
-    oglCommand* top = view->TopUndo();
-    if (!top)
-        return 0;
-    top->Undo(view, nullptr);
-    if (top->RestoreCamera(view->CurrentCamera()))
-        view->Rebuild();
-    view->DropTopUndo();
-    return 1;
 }
 
 void oglBaseContainer::SetStandardView(int32_t index, int32_t animate, int32_t fit,

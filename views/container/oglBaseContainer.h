@@ -16,14 +16,52 @@
 #include "gui/window/Window.h"
 #include "geometry/kernel/Point3D.h"
 #include "views/glshell/Camera3D.h"
+#include "views/settings/JobOpenGLViewSettings.h"
 
+class ImageList;
+class ItemStruct;
 class JobOpenGL3DView;
 class ManualNestJob;
+class ToolBar;
 class Storable;
 class oglCommand;
 class oglDrawable;
 
+class Def;
+class Matrix3D;
+
 typedef int32_t (*CommandWordHandler)(void* target, int32_t value);
+
+// What the view knew of a point the user gave: its snap and snapped object.
+struct PickedPointRecord
+{
+    int32_t snapKind = 0;
+    uint32_t snapFlags = 0;
+    oglDrawable* snapped = nullptr;
+    void* object = nullptr;
+};
+
+// The caller's side of a polyline input; every pointer is optional.
+struct PolylineRequest
+{
+    // Switched on while the input runs.
+    uint32_t snapBits = 0;
+    DynPtrArray<PickedPointRecord>* pickedPoints = nullptr;
+    // Shown while the input runs and told of each point.
+    oglCommand* command = nullptr;
+    // Receives copies of the segments, all but the open last one.
+    DynPtrArray<Def>* segmentsOut = nullptr;
+    int32_t arcsAllowed = 0;
+    // The working plane; null follows the view.
+    Matrix3D* plane = nullptr;
+    Matrix3D* planeOut = nullptr;
+    // 1 while points are being given, else 0.
+    int32_t* inputState = nullptr;
+    VokText* extraPrompt = nullptr;
+    int32_t threeDimensional = 0;
+    int32_t showAxes = 0;
+    int32_t singleSegment = 0;
+};
 
 // One registered command word.
 class CommandWordRecord
@@ -56,10 +94,15 @@ public:
     static constexpr uint32_t FeatureSelection = 0x1;
     static constexpr uint32_t FeatureEditing = 0x2;
     static constexpr uint32_t FeatureClipboard = 0x4;
+    static constexpr uint32_t FeatureExport = 0x8;
     static constexpr uint32_t FeatureDimensions = 0x20;
     static constexpr uint32_t FeatureCameras = 0x80;
+    static constexpr uint32_t FeatureFlyModes = 0x200;
     static constexpr uint32_t FeatureStandardViews = 0x8000;
     static constexpr uint32_t FeatureDrawingStyles = 0x10000;
+    static constexpr uint32_t FeatureRunExport = 0x40000;
+    // The snap rows offered on the snap bar unless a container says otherwise.
+    static constexpr uint32_t DefaultSnapButtons = 36947;
     // Request kinds of the view.
     static constexpr int32_t RequestRunWord = 1;
     static constexpr int32_t RequestExecute = 2;
@@ -75,6 +118,7 @@ public:
     bool CreateContainerWindow(HWND parentHandle, const RECT& rect, uint32_t style);
     LRESULT OnMessage(const WinMessage& message) override;
     LRESULT OnSize(const WinMessage& message) override;
+    void OnDestroy() override;
 
     // ---- command words -------------------------------------------------------------
     int32_t FindCommandWord(const VokText& text) const;
@@ -103,8 +147,33 @@ public:
     // Waits in a nested message loop until the innermost wait is ended; its
     // end code (0 cancelled, 1 input given, 2 finished, 3 stopped by
     // Ctrl+Pause or a quit request, 4 a word typed for the waiting command).
-    int32_t RunCommandLoop();
+    // With frames per second, the view draws its animation frames while the
+    // loop waits; without, the main frame's idle processing runs.
+    int32_t RunCommandLoop(int32_t framesPerSecond = 0);
+    // The frame interval of a loop in milliseconds; 0 for none.
+    static int32_t FrameIntervalMs(int32_t framesPerSecond);
     void EndInputWait(int32_t code);
+    void EndInput(int32_t code) { EndInputWait(code); }
+    // Every wait ends with the code; the default command is not run after.
+    void CancelAllInput(int32_t code);
+    // Waits while the user selects objects of the kinds in the view: 1 when
+    // objects that count are selected, 0 cancelled (the selection cleared),
+    // 3 when nothing that counts is selected or the wait was stopped.
+    int32_t GetSelection(const char16_t* prompt, int32_t kindMask, int32_t keep,
+                         int32_t includeLocked);
+    // Carries a new object with the cursor until a point is picked, then
+    // adds it to the view's job; 1 when it was added.
+    int32_t PlaceObject(Storable* object);
+    // The weighted centre of the items among the drawables; 1 with the
+    // point, 0 (after an error box) when none has a weight.
+    int32_t CentreOfGravity(HWND window, const DynPtrArray<oglDrawable>& objects, Point3D& point);
+    // A polyline of lines (and, in a plane, tangent arcs) point by point:
+    // U takes the last point back, C closes, L and A switch between lines
+    // and arcs. 2 when finished or closed, 4 for another typed word, 0 or 3
+    // when stopped or no first point was given.
+    int32_t PolylineInput(PolylineRequest& request);
+    // An item's weight from its material.
+    virtual double ItemWeight(ItemStruct* item);
     // Asks for a point in the view with the prompt: the view picks it on the
     // level plane and the running commands are told of it. The loop's end
     // code (1: a point was given, in point).
@@ -130,6 +199,13 @@ public:
     void PushUndo(oglCommand* command);
     // A step that only remembers the camera.
     void PushCameraStep(const VokText& caption);
+    // One undo step holding snapshots of the drawables. Snapshots of more
+    // than a quarter of the undo bound are taken only when the user agrees;
+    // 1 when a step was pushed.
+    int32_t PushUndoStep(const VokText& caption, const DynPtrArray<oglDrawable>* objects);
+    // The step for the drawable that shows the stored object; 0 when none
+    // shows it.
+    int32_t PushUndoForObject(const VokText& caption, const void* object);
     int32_t Undo();
     int32_t StandardView(int32_t n);
     void SetStandardView(int32_t index, int32_t animate, int32_t fit, int32_t redraw);
@@ -139,6 +215,69 @@ public:
     // the rest of the container, now and on every resize.
     void SetRightDock(HWND pane, int32_t width);
     const VokText& RunningWord() const { return runningWord; }
+
+    // ---- tool bars and menu commands (oglBaseContainerBars.cpp) ------------------------
+    // Buttons and menu items: most ids become command words, so that a
+    // button, a menu item and a typed word do the same; the rest switch view
+    // settings at once. Unknown ids are ignored.
+    LRESULT OnCommand(const WinMessage& message) override;
+    int32_t RunCommandId(int32_t id);
+    // Pressed and enabled states of the buttons of the bars that exist.
+    LRESULT OnUpdateCommands(const WinMessage& message) override;
+    void UpdateBarStates();
+    // Each bar is built once, when its feature flags allow it; the derived
+    // container places the bars.
+    void CreateEditBar();
+    void CreateViewBars(int32_t withViewOptions, int32_t withWidgetButton);
+    void CreateSnapBar();
+    void CreateSelectionBar(int32_t withViv);
+    void CreateDisplayStyleBar();
+    void CreateDimensionBar();
+    void CreateClipboardBar();
+    void DestroyBars();
+    void SetColouringMode(int32_t mode);
+    // Gives the window the view keys (F2 re-centre, F3 and F4 zoom, F5 fit,
+    // F8 grid, F9 ortho) and sends their ids, and zoom to window, to the
+    // container; with a filter only the keys it lists.
+    static void BindViewKeys(oglBaseContainer* container, Window* window,
+                             const DynArray<int32_t>* keyFilter);
+    // The bars that exist, in the order they were built.
+    int32_t BarCount() const { return bars.Count(); }
+    ToolBar* BarAt(int32_t i) const { return i >= 0 && i < bars.Count() ? bars.Items()[i] : nullptr; }
+    // Lays the bars out in a row along the top from x 0; the height used.
+    int32_t PlaceBarsAtTop(int32_t width);
+
+    ToolBar* editBar = nullptr;
+    ToolBar* viewBar = nullptr;
+    ToolBar* viewSwitchDrop = nullptr;
+    ToolBar* standardViewsDrop = nullptr;
+    ToolBar* flyModeDrop = nullptr;
+    ToolBar* snapBar = nullptr;
+    ToolBar* selectionBar = nullptr;
+    ToolBar* displayStyleBar = nullptr;
+    ToolBar* displayVariantDrop = nullptr;
+    ToolBar* dimensionBar = nullptr;
+    ToolBar* clipboardBar = nullptr;
+    HWND colouringCombo = nullptr;
+    int32_t colouringMode = 0;
+    uint32_t snapButtonMask = DefaultSnapButtons;
+    // Set while the container navigates on its own (ends a wait on 6027).
+    int32_t navigating = 0;
+    // The setup switch behind button 6204; the button shows pressed when off.
+    int32_t setupSnapSwitch = 1;
+    // Animation frames the command loops have drawn.
+    int64_t animationFrames = 0;
+
+    // ---- remembered settings --------------------------------------------------------
+    // Reads the settings file (when the container has one) and gives the
+    // view its display flags; a missing or unreadable file leaves the reset
+    // values. False when nothing was read.
+    bool LoadViewSettings();
+    // Takes the view's display flags into the settings and writes the file.
+    bool SaveViewSettings();
+    JobOpenGLViewSettings viewSettings;
+    // Full path of the settings file; empty for none.
+    VokText settingsFile;
 
     // ---- fields, in order ------------------------------------------------------------------
     uint32_t featureFlags;
@@ -160,6 +299,12 @@ public:
     VokText typedLine;
     HWND rightDock = nullptr;
     int32_t rightDockWidth = 0;
+
+private:
+    ToolBar* NewBar(int32_t captionText, ImageList* images, bool owned, bool dropDown);
+    DynPtrArray<ToolBar> bars{false};
+    ImageList* mainImages = nullptr;
+    ImageList* dimensionImages = nullptr;
 };
 
 #endif

@@ -5,7 +5,13 @@
 #include "views/opengl/GLTypes.h"
 
 enum : GLenum {
+    GL_CURRENT_BIT = 0x0001,
+    GL_LINE_BIT = 0x0004,
+    GL_VIEWPORT_BIT = 0x0800,
+    GL_ENABLE_BIT = 0x2000,
     GL_LINE_LOOP = 0x0002,
+    GL_LINE_STRIP = 0x0003,
+    GL_LINE_STIPPLE = 0x0B24,
     GL_QUADS = 0x0007,
     GL_POLYGON = 0x0009,
     GL_SRC_ALPHA = 0x0302,

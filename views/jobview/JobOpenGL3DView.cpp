@@ -1,10 +1,13 @@
 #include "views/jobview/JobOpenGL3DView.h"
 
+#include "views/scene/oglDrawFragment.h"
+
 #include "database/VokDatabase.h"
 #include "views/commands/oglCommand.h"
 #include "views/glshell/GLConstants.h"
 #include "views/opengl/OpenGLLibrary.h"
 #include "views/scene/oglDrawable.h"
+#include "views/settings/JobOpenGLViewSettings.h"
 #include "views/settings/ViewerInfo.h"
 
 JobOpenGL3DView::JobOpenGL3DView(Window* parent, int32_t interactionMode, int32_t allowPrompt,
@@ -20,6 +23,9 @@ JobOpenGL3DView::JobOpenGL3DView(Window* parent, int32_t interactionMode, int32_
       transitionPending(0), hasBackgroundColour(0), kindFilter(-1), pickKindMask(-1),
       cullingEnabled(1), hoverObject(nullptr), lastFrameMs(0), framesDrawn(0)
 {
+    // A view given no settings keeps its own.
+    if (!settings)
+        settings = ownSettings = new JobOpenGLViewSettings();
     for (int32_t i = 0; i < 4; ++i)
         clientRect[i] = 0;
     dibSize[0] = dibSize[1] = 0;
@@ -35,6 +41,10 @@ JobOpenGL3DView::~JobOpenGL3DView()
 {
     DestroyLiveWindow();
     ReleaseGL(1, 1);
+    for (int32_t i = 0; i < fragments.Count(); ++i)
+        delete fragments.Items()[i];
+    fragments.Clear();
+    delete ownSettings;
 }
 
 bool JobOpenGL3DView::CreateViewWindow(HWND parentHandle, const RECT& rect, uint32_t style)
@@ -97,6 +107,8 @@ LRESULT JobOpenGL3DView::OnMessage(const WinMessage& message)
         BeginPaint(message.window, &paint);
         EndPaint(message.window, &paint);
         if (!paintSuspended) {
+            if (transitionPending)
+                AnimateCamera(cameraAnimationMs);
             RenderFrame(0, redrawAll);
             redrawAll = 0;
         }
@@ -125,8 +137,17 @@ LRESULT JobOpenGL3DView::OnMessage(const WinMessage& message)
             return 1;
         }
         if (mode == ModeSelect) {
+            DynPtrArray<oglDrawable> before(false), after(false);
+            CollectSelected(before);
             ClickSelect(int16_t(LOWORD(message.lParam)), int16_t(HIWORD(message.lParam)),
                         (message.wParam & MK_SHIFT) != 0);
+            CollectSelected(after);
+            bool changed = before.Count() != after.Count();
+            for (int32_t i = 0; !changed && i < after.Count(); ++i)
+                changed = before.Items()[i] != after.Items()[i];
+            // A selection that waits is given its input.
+            if (changed)
+                NotifyContainer(3, 1);
             return 1;
         }
         return 0;
@@ -137,8 +158,31 @@ LRESULT JobOpenGL3DView::OnMessage(const WinMessage& message)
             NotifyContainer(3, message.wParam == VK_RETURN ? 2 : 3);
             return 1;
         }
+        // Enter finishes a waiting selection, Escape cancels it.
+        if (mode == ModeSelect && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE) &&
+            NotifyContainer(4, 0)) {
+            swallowedChar = message.wParam == VK_RETURN ? u'\r' : char16_t(27);
+            NotifyContainer(3, message.wParam == VK_RETURN ? 2 : 0);
+            return 1;
+        }
         return 0;
     case WM_MOUSEMOVE:
+        if (fragments.Count() > 0) {
+            cursorPoint = LevelPoint(int16_t(LOWORD(message.lParam)),
+                                     int16_t(HIWORD(message.lParam)), 0.0);
+            int32_t redraw = 0, rebuild = 0;
+            for (int32_t i = 0; i < fragments.Count(); ++i) {
+                redraw |= fragments.Items()[i]->OnMouseMove(this);
+                rebuild |= fragments.Items()[i]->NeedsSceneRebuild();
+            }
+            for (int32_t i = currentCommands.Count() - 1; mode == ModePickPoint && i >= 0; --i)
+                currentCommands.Items()[i]->Track(cursorPoint, this);
+            if (redraw && rebuild)
+                Rebuild();
+            if (redraw || currentCommands.Count() > 0)
+                Repaint();
+            return 1;
+        }
         if (mode == ModePickPoint && currentCommands.Count() > 0) {
             cursorPoint = LevelPoint(int16_t(LOWORD(message.lParam)),
                                      int16_t(HIWORD(message.lParam)), 0.0);

@@ -27,6 +27,7 @@ class ManualNestJob;
 class ViewerInfo;
 class oglCommand;
 class oglDrawable;
+class oglDrawFragment;
 
 // The messages between the view and its container.
 enum : uint32_t {
@@ -131,6 +132,12 @@ public:
     void SetStandardView(int32_t index, int32_t animate, int32_t fit, int32_t redraw);
     void ZoomToFit(int32_t animate, int32_t marginPixels);
     void ZoomBy(double factor);
+    // Plays a pending camera change from the kept camera to the current one
+    // over the duration (Escape ends it early); the frames drawn.
+    int32_t AnimateCamera(double durationMs);
+    // Moves the camera sideways so that the cursor point comes to the
+    // middle of the view.
+    void RecentreOnCursor();
     const Rect3D& SceneBox() const { return sceneBox; }
     double SceneRadius() const { return sceneRadius; }
 
@@ -196,6 +203,66 @@ public:
     // Click selection at a window point: selects the object there (Shift
     // toggles), or clears the selection over empty space.
     oglDrawable* ClickSelect(int32_t x, int32_t y, int32_t shift);
+
+    // ---- interaction mode, snapping and display switches ---------------------------------
+    int32_t GetMode() const { return mode; }
+    // The previous mode.
+    int32_t SetMode(int32_t newMode)
+    {
+        const int32_t old = mode;
+        mode = newMode;
+        return old;
+    }
+    uint32_t GetSnapFlags() const { return snapFlags; }
+    uint32_t SetSnapFlags(uint32_t flags)
+    {
+        const uint32_t old = snapFlags;
+        snapFlags = flags;
+        return old;
+    }
+    void AddSnapFlags(uint32_t bits) { snapFlags |= bits; }
+    void RemoveSnapFlags(uint32_t bits) { snapFlags &= ~bits; }
+    void SetSnapFlagsOnOff(uint32_t bits, int32_t on)
+    {
+        if (on)
+            AddSnapFlags(bits);
+        else
+            RemoveSnapFlags(bits);
+    }
+    int32_t TestViewFlag(uint32_t flag) const { return (viewFlags & flag) != 0 ? 1 : 0; }
+    void SetViewFlag(uint32_t flag, int32_t on)
+    {
+        viewFlags = on ? (viewFlags | flag) : (viewFlags & ~flag);
+    }
+    // The switches behind the buttons 6008, 6013 and 6040; 0 for another id.
+    int32_t GetViewSwitch(int32_t button) const;
+    void SetViewSwitch(int32_t button, int32_t on);
+    // Transparency and hidden-line drawing of the active viewport.
+    int32_t GetTransparency() const;
+    void SetTransparency(int32_t on);
+    int32_t GetHiddenLines() const;
+    void SetHiddenLines(int32_t on);
+
+    // ---- draw fragments and point input (JobOpenGL3DViewScene.cpp) -----------------------
+    // The view owns the fragment from then on.
+    oglDrawFragment* AddDrawFragment(oglDrawFragment* fragment);
+    // Removes and deletes the fragment; its index, -1 when not there.
+    int32_t RemoveDrawFragment(oglDrawFragment* fragment);
+    int32_t DrawFragmentCount() const { return fragments.Count(); }
+    // The fragments in draw order, active ones only.
+    void DrawFragments(bool overlay);
+    // Axes of the construction plane of the current standard view: normal,
+    // up and right (plan for a free camera).
+    void ConstructionPlaneAxes(Point3D& normal, Point3D& up, Point3D& right);
+    // The points picked in the current point input.
+    void AddPickedPoint(const Point3D& p) { pickedPoints.InsertAt(p, -1); }
+    void RemoveLastPickedPoint()
+    {
+        if (pickedPoints.Count() > 0)
+            pickedPoints.RemoveAt(pickedPoints.Count() - 1);
+    }
+    Point3D LastPickedPoint() const;
+    void ClearPickedPoints() { pickedPoints.RemoveAll(); }
 
     // ---- owner and requests ------------------------------------------------------------------
     LRESULT NotifyContainer(WPARAM kind, LPARAM argument);
@@ -271,6 +338,23 @@ public:
     VokText typedInput;
     double lastFrameMs;
     int64_t framesDrawn;
+    DynPtrArray<oglDrawFragment> fragments{false};
+    DynArray<Point3D> pickedPoints;
+    // Drawing attributes of the input lines, and the construction-input flag.
+    int32_t inputLineSpacing = 0;
+    int32_t inputLineColour = -1;
+    int32_t inputLineAlternate = 0;
+    int32_t constructionInput = 0;
+    uint32_t optionWord = 8;
+    // How long a camera change is animated, when it is.
+    double cameraAnimationMs = 400.0;
+    uint32_t snapFlags = 0;
+    uint32_t viewFlags = 0;
+    int32_t viewSwitches[3] = {0, 0, 0};
+    int32_t hiddenLineAllowed = 1;
+    int32_t displayVariant = 0;
+    int32_t flyMode = 0;
+    int32_t colouringMode = 0;
     // The window point of the last click that answered a point prompt.
     int32_t inputClick[2] = {0, 0};
     // The character of a key a point prompt took at its key-down; 0 none.

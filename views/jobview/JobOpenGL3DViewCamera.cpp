@@ -2,6 +2,8 @@
 // standard views of the 3D view.
 #include "views/jobview/JobOpenGL3DView.h"
 
+#include "views/glshell/CameraTransition.h"
+
 #include <cmath>
 
 #include "database/SetupInfo.h"
@@ -303,6 +305,55 @@ void JobOpenGL3DView::SetStandardView(int32_t index, int32_t animate, int32_t fi
         camera.SetZoom(zoom);
     if (redraw)
         Rebuild();
+}
+
+int32_t JobOpenGL3DView::AnimateCamera(double durationMs)
+{
+    if (!transitionPending)
+        return 0;
+    transitionPending = 0;
+    Camera3D& camera = CurrentCamera();
+    Camera3D to;
+    to.Assign(camera, true);
+    Camera3D from;
+    from.Assign(transitionStart, true);
+    const double distance = sceneRadius > 0 ? 2 * sceneRadius : 1.0;
+    const CameraTransition move(distance, from.ViewPoint(), from.Forward(), to.ViewPoint(),
+                                to.Forward(), from.Up(), to.Up());
+    LARGE_INTEGER frequency, start, now;
+    const bool precise = QueryPerformanceFrequency(&frequency) && QueryPerformanceCounter(&start);
+    const DWORD startTicks = GetTickCount();
+    int32_t frames = 0;
+    for (;;) {
+        double elapsed = double(GetTickCount() - startTicks);
+        if (precise && QueryPerformanceCounter(&now))
+            elapsed = double(now.QuadPart - start.QuadPart) * 1000.0 / double(frequency.QuadPart);
+        const double t = durationMs > 0 ? std::fmin(1.0, elapsed / durationMs) : 1.0;
+        Point3D eye, direction, up;
+        move.Interpolate(t, eye, direction, up);
+        camera.SetViewPoint(eye);
+        camera.SetAxes(direction, up);
+        camera.SetZoom(from.Zoom() + (to.Zoom() - from.Zoom()) * t);
+        if (Handle() && glContext)
+            RenderFrame(1, 1);
+        ++frames;
+        if (t >= 1 || (GetAsyncKeyState(VK_ESCAPE) & 0x8000))
+            break;
+    }
+    camera.Assign(to, true);
+    return frames;
+}
+
+void JobOpenGL3DView::RecentreOnCursor()
+{
+    Camera3D& camera = CurrentCamera();
+    const Point3D target = cursorPoint.Minus(originOffset);
+    Point3D shift = target.Minus(camera.Pivot());
+    Point3D along;
+    shift.SplitAlong(along, camera.Forward());
+    camera.SetPivot(camera.Pivot().Plus(shift));
+    camera.SetViewPoint(camera.ViewPoint().Plus(shift));
+    Repaint();
 }
 
 void JobOpenGL3DView::ZoomToFit(int32_t animate, int32_t marginPixels)

@@ -2,6 +2,8 @@
 // presentation of the frame through the frame copy.
 #include "views/jobview/JobOpenGL3DView.h"
 
+#include "views/scene/oglDrawFragment.h"
+
 #include "views/commands/oglCommand.h"
 #include "views/glshell/GLConstants.h"
 #include "views/opengl/OpenGLLibrary.h"
@@ -33,6 +35,50 @@ void JobOpenGL3DView::SetRenderStyle(int32_t style)
 int32_t JobOpenGL3DView::GetRenderStyle() const
 {
     return viewports.Items()[requestedViewport]->renderStyle;
+}
+
+int32_t JobOpenGL3DView::GetTransparency() const
+{
+    return viewports.Items()[requestedViewport]->transparency;
+}
+
+void JobOpenGL3DView::SetTransparency(int32_t on)
+{
+    viewports.Items()[requestedViewport]->transparency = on ? 1 : 0;
+    Rebuild();
+}
+
+int32_t JobOpenGL3DView::GetHiddenLines() const
+{
+    return viewports.Items()[requestedViewport]->hiddenLines;
+}
+
+void JobOpenGL3DView::SetHiddenLines(int32_t on)
+{
+    viewports.Items()[requestedViewport]->hiddenLines = on ? 1 : 0;
+    Rebuild();
+}
+
+namespace {
+
+int32_t ViewSwitchIndex(int32_t button)
+{
+    return button == 6008 ? 0 : button == 6013 ? 1 : button == 6040 ? 2 : -1;
+}
+
+} // namespace
+
+int32_t JobOpenGL3DView::GetViewSwitch(int32_t button) const
+{
+    const int32_t i = ViewSwitchIndex(button);
+    return i < 0 ? 0 : viewSwitches[i];
+}
+
+void JobOpenGL3DView::SetViewSwitch(int32_t button, int32_t on)
+{
+    const int32_t i = ViewSwitchIndex(button);
+    if (i >= 0)
+        viewSwitches[i] = on ? 1 : 0;
 }
 
 void JobOpenGL3DView::PrepareFrame()
@@ -149,6 +195,11 @@ void JobOpenGL3DView::RenderViewport(int32_t index)
     if (lightingOn > 0)
         gl.WRAP_glDisable(GL_LIGHTING);
     lightingOn = 0;
+    // Fragments in the scene, then over it in window pixels.
+    if (rendering && fragments.Count() > 0) {
+        DrawFragments(false);
+        DrawFragments(true);
+    }
 }
 
 int32_t JobOpenGL3DView::RenderScene(int32_t forceFull, int32_t captureVideo)

@@ -2,6 +2,8 @@
 // and the rebuild bracket of the 3D view.
 #include "views/jobview/JobOpenGL3DView.h"
 
+#include "views/scene/oglDrawFragment.h"
+
 #include "views/commands/oglCommand.h"
 #include "views/glshell/LayerManager.h"
 #include "views/scene/oglDrawable.h"
@@ -223,6 +225,72 @@ int32_t JobOpenGL3DView::InvertSelection()
     if (changed)
         Rebuild();
     return changed;
+}
+
+oglDrawFragment* JobOpenGL3DView::AddDrawFragment(oglDrawFragment* fragment)
+{
+    if (fragment)
+        fragments.InsertAt(fragment, -1);
+    return fragment;
+}
+
+int32_t JobOpenGL3DView::RemoveDrawFragment(oglDrawFragment* fragment)
+{
+    for (int32_t i = 0; i < fragments.Count(); ++i)
+        if (fragments.Items()[i] == fragment) {
+            fragments.RemoveAt(i, false);
+            delete fragment;
+            return i;
+        }
+    return -1;
+}
+
+void JobOpenGL3DView::DrawFragments(bool overlay)
+{
+    // Stable order by draw order.
+    DynPtrArray<oglDrawFragment> sorted(false);
+    for (int32_t i = 0; i < fragments.Count(); ++i) {
+        oglDrawFragment* f = fragments.Items()[i];
+        int32_t at = sorted.Count();
+        while (at > 0 && sorted.Items()[at - 1]->GetDrawOrder() > f->GetDrawOrder())
+            --at;
+        sorted.InsertAt(f, at);
+    }
+    for (int32_t i = 0; i < sorted.Count(); ++i) {
+        oglDrawFragment* f = sorted.Items()[i];
+        if (!f->IsActive())
+            continue;
+        if (overlay)
+            f->DrawOverlay(this);
+        else
+            f->DrawScene(this);
+    }
+}
+
+void JobOpenGL3DView::ConstructionPlaneAxes(Point3D& normal, Point3D& up, Point3D& right)
+{
+    const int32_t preset = CurrentCamera().Preset();
+    if (preset == 2 || preset == 3) {
+        right = Point3D(1, 0, 0);
+        up = Point3D(0, 0, 1);
+    } else if (preset == 4 || preset == 5) {
+        right = Point3D(0, 1, 0);
+        up = Point3D(0, 0, 1);
+    } else {
+        right = Point3D(1, 0, 0);
+        up = Point3D(0, 1, 0);
+    }
+    // The normal faces away from the right-handed frame's third axis.
+    normal = Point3D(right.y * up.z - right.z * up.y, right.z * up.x - right.x * up.z,
+                     right.x * up.y - right.y * up.x)
+                 .Negated();
+}
+
+Point3D JobOpenGL3DView::LastPickedPoint() const
+{
+    return pickedPoints.Count() > 0
+               ? const_cast<DynArray<Point3D>&>(pickedPoints).At(pickedPoints.Count() - 1)
+               : Point3D();
 }
 
 void JobOpenGL3DView::AddTemporary(oglDrawable* drawable)

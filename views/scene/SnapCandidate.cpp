@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/UiText.h"
+#include "database/SetupInfo.h"
 #include "views/scene/ViewSetup.h"
 #include "views/scene/oglDrawable.h"
 
