@@ -109,12 +109,14 @@ struct HoseService : FillService
 // listed in hose are hose-mode; reversed lines run from their later node.
 DesignObj* MakeHoseNetwork(int32_t serviceId, const std::vector<Point3D>& points,
                            const std::vector<int32_t>& hose, const std::vector<int32_t>& reversed = {},
-                           LineNode* firstNode = nullptr)
+                           LineNode* firstNode = nullptr, LineNode* lastNode = nullptr)
 {
     DesignObj* design = new DesignObj();
     design->serviceId = serviceId;
     for (size_t i = 0; i < points.size(); ++i) {
-        LineNode* n = i == 0 && firstNode ? firstNode : new LineNode();
+        LineNode* n = i == 0 && firstNode                   ? firstNode
+                      : i + 1 == points.size() && lastNode ? lastNode
+                                                           : new LineNode();
         n->Position = points[i];
         n->Number = design->nodes.Count();
         design->nodes.InsertAt(n, -1);
@@ -281,8 +283,9 @@ TEST(HoseLines, ChainsStopWhereTheHoseModeEnds)
 }
 
 // A terminal at the start with no item of its own: the hose leaves it along
-// the terminal's direction for the larger of the diameter and 1.
-TEST(HoseLines, ATerminalStartGetsALeadIn)
+// the terminal's direction for the larger of the diameter and 1; likewise it
+// comes into a terminal at the end.
+TEST(HoseLines, TerminalsGetALeadInAndALeadOut)
 {
     HoseService svc(0);
     DesignTerminal* terminal = new DesignTerminal(nullptr, nullptr, 0, u"Grille");
@@ -303,6 +306,23 @@ TEST(HoseLines, ATerminalStartGetsALeadIn)
     EXPECT_EQ(1, e.ItemCount());
     delete e.GetItem(0);
     fill.design->sections.Items()[0]->Expansion.Clear();
+
+    // At the end the hose arrives along the terminal's direction and ends
+    // at the terminal, not beyond it.
+    DesignTerminal* last = new DesignTerminal(nullptr, nullptr, 0, u"Grille");
+    last->SetTerminalDirection(0, 0, -1);
+    FillJob back(MakeHoseNetwork(svc.service->id, {Point3D(0, 0, 3000), Point3D(2000, 0, 3000)},
+                                 {0}, {}, nullptr, last));
+    back.di.SetServiceFromDesignObject(back.design);
+    FillHoseLines(back.di, back.design, svc.systemDef, nullptr);
+    NodeExpansion& f = back.design->sections.Items()[0]->Expansion;
+    ASSERT_EQ(1, f.ItemCount());
+    HosePipe* g = static_cast<HosePipe*>(f.GetItem(0)->pattern);
+    ASSERT_EQ(3, g->nodes.Count());
+    EXPECT_TRUE(g->nodes.At(1).IsNear(Point3D(2000, 0, 2800), 1e-9));
+    EXPECT_TRUE(g->nodes.At(2).IsNear(Point3D(2000, 0, 3000), 1e-9));
+    delete f.GetItem(0);
+    f.Clear();
 }
 
 // Without a hose entry a chain gets nothing and the fill goes on.
