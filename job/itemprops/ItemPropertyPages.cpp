@@ -14,7 +14,6 @@
 #include "item/InsulationInfo.h"
 #include "gui/draw/wBitmap.h"
 #include "job/itemprops/EnterFlowInfo.h"
-#include "job/itemprops/ItemEntryPageSource.h"
 #include "job/itemprops/ItemDevelopments.h"
 #include "job/itemprops/ItemPropertyGeneral.h"
 #include "job/itemprops/ItemPropertyInfo.h"
@@ -108,8 +107,7 @@ ItemPropertyPages::~ItemPropertyPages()
 
 namespace {
 
-// The program's entry pages unless another source is set.
-ItemPropertyPageSource* gItemPropsPageSource = ItemEntryPageSource::Instance();
+ItemPropertyPageSource* gItemPropsPageSource = nullptr;
 
 const int32_t kEntryFields0[] = {438, 0};
 const int32_t kEntryFields1[] = {20, 29, 5026, 5025, 229, 5110, 5111, 5302, 5112, 5019, 17,
