@@ -11,9 +11,11 @@
 #include "design/DesignObj.h"
 #include "design/FillGeometry.h"
 #include "design/FittingKind.h"
+#include "design/HoseLines.h"
 #include "design/LineNode.h"
 #include "design/LineSection.h"
 #include "design/LineStraight.h"
+#include "design/RunStretching.h"
 #include "design/StraightFiller.h"
 #include "design/StraightRun.h"
 #include "item/ItemStruct.h"
@@ -58,6 +60,8 @@ Point3D RunEndAt(LineNode* node, const LineSection* line, ItemStruct*& item, int
     return node->GetPosition();
 }
 
+bool IsInlineKind(int32_t kind);
+
 bool IsLineStraight(const ItemStruct* item)
 {
     return item && item->pattern && DesignItemIsStraight(item, false) &&
@@ -66,7 +70,7 @@ bool IsLineStraight(const ItemStruct* item)
 
 // Closes a run too short for a straight by stretching the end fitting back
 // to the run's start; false when it cannot.
-bool CloseRunByStretching(LineNode* endNode, ItemStruct* item, int32_t end, const Point3D& start,
+bool CloseShortRun(LineNode* endNode, ItemStruct* item, int32_t end, const Point3D& start,
                           const LineSection* line)
 {
     if (!item || end < 0)
@@ -94,7 +98,8 @@ void DesignInterface::FillMainPass(DesignObj* object, const SystemDef* systemDef
     StraightFiller filler(systemDef, this);
     for (int32_t i = 0; i < object->sections.Count(); ++i) {
         LineSection* line = object->sections.Items()[i];
-        if (!line || line->IsSuppressed())
+        // Hose lines are laid after the straights; unfilled lines never.
+        if (!line || line->IsSuppressed() || IsHoseLine(line) || IsUnfilledLine(line))
             continue;
         LineNode* startNode = line->StartNode;
         LineNode* endNode = line->EndNode;
@@ -114,13 +119,26 @@ void DesignInterface::FillMainPass(DesignObj* object, const SystemDef* systemDef
             continue;
         }
         if (gap < minimum) {
-            if (!CloseRunByStretching(endNode, endItem, endEnd, start, line)) {
+            if (!CloseShortRun(endNode, endItem, endEnd, start, line)) {
                 line->Expansion.AddFlags(kEndAdapterFailed);
                 line->Expansion.Message.AppendFormat(u"\n%s (%3.1f)", UiText(6371), gap);
             }
             continue;
         }
-        if (filler.FillRun(start, end, line, line->Expansion) == 0)
+        // The end fittings grow into the run: it closes, or what is left
+        // is whole standard straights.
+        // In-line fittings keep their bodies: their straights are arranged
+        // around them afterwards.
+        Point3D s = start, e = end;
+        ItemStruct* grows = startNode && IsInlineKind(startNode->FittingType) ? nullptr : startItem;
+        ItemStruct* growsBack = endNode && IsInlineKind(endNode->FittingType) ? nullptr : endItem;
+        if (grows || growsBack) {
+            CloseRunByStretching(*this, line, grows, startEnd, growsBack, endEnd, s, e,
+                                 filler.StandardLength(), 0);
+            if (s.DistanceTo(e) <= tol)
+                continue;
+        }
+        if (filler.FillRun(s, e, line, line->Expansion) == 0)
             continue;
 
         // Re-cut the run: pairs balanced, then merged up to the standard length.
@@ -129,7 +147,7 @@ void DesignInterface::FillMainPass(DesignObj* object, const SystemDef* systemDef
             for (int32_t k = 0; k < line->Expansion.ItemCount(); ++k)
                 if (ItemStruct* item = line->Expansion.GetItem(k))
                     if (IsLineStraight(item))
-                        straights.InsertAt(new LineStraight(item, &line->Expansion, v.Unit(), start,
+                        straights.InsertAt(new LineStraight(item, &line->Expansion, v.Unit(), s,
                                                             filler.StandardLength(),
                                                             filler.StandardDimValue()),
                                            -1);
@@ -141,6 +159,7 @@ void DesignInterface::FillMainPass(DesignObj* object, const SystemDef* systemDef
     ArrangeInlineStraights(object, 0);
     ArrangeInlineStraights(object, 1);
     RemoveShortStraights(object);
+    FillHoseLines(*this, object, systemDef, nullptr);
     PlaceJunctionBoxes(object, systemDef);
     // The transient suppression of a layout tool ends with the pass.
     for (int32_t i = 0; i < object->sections.Count(); ++i)
@@ -322,7 +341,7 @@ int32_t DesignInterface::RemoveShortStraights(DesignObj* object)
                 int32_t end = -1;
                 const Point3D at = RunEndAt(line->EndNode, line, fitting, end);
                 if (fitting && at.IsNear(p1, 0.001))
-                    CloseRunByStretching(line->EndNode, fitting, end, p0, line);
+                    CloseShortRun(line->EndNode, fitting, end, p0, line);
             }
             if (!FindJobItem(int64_t(item->handle)) || item->handle == 0)
                 delete item;

@@ -34,6 +34,8 @@ bool IsOpenKind(int32_t kind)
 void DesignInterface::DiscardFillItems(NodeExpansion& expansion, DynArray<int64_t>* record)
 {
     for (int32_t i = 0; i < expansion.ItemCount(); ++i) {
+        if (expansion.GetItemFlag(i) == NodeExpansion::ItemShared)
+            continue;
         ItemStruct* item = expansion.GetItem(i);
         const int64_t id = item ? int64_t(item->handle) : expansion.GetItemId(i);
         ItemStruct* held = id != 0 ? FindJobItem(id) : nullptr;

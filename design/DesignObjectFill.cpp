@@ -5,6 +5,7 @@
 #include "design/DesignInterface.h"
 #include "design/DesignObj.h"
 #include "design/FittingKind.h"
+#include "design/HoseLines.h"
 #include "design/LineNode.h"
 #include "design/LineSection.h"
 #include "item/ItemStruct.h"
@@ -88,7 +89,8 @@ void DesignInterface::FillPrePass(DesignObj* object, const SystemDef* systemDef)
     DynPtrArray<LineNode> ends(false);
     for (int32_t i = 0; i < object->nodes.Count(); ++i) {
         LineNode* node = object->nodes.Items()[i];
-        if (!node)
+        // The hose bends through the nodes inside its run.
+        if (!node || IsHosePassThrough(node))
             continue;
         if (node->FittingType == FittingOpenEnd)
             ends.InsertAt(node, -1);

@@ -110,6 +110,8 @@ void JobDesignInterface::DeleteExpansionItems(NodeExpansion& expansion)
 {
     ManualNestJob* job = GetJob();
     for (int32_t i = 0; i < expansion.ItemCount(); ++i) {
+        if (expansion.GetItemFlag(i) == NodeExpansion::ItemShared)
+            continue;
         ItemStruct* item = expansion.GetItem(i);
         const int64_t id = item ? int64_t(item->handle) : expansion.GetItemId(i);
         const int32_t index = job && id != 0 ? job->FindItemIndexById(id, -1) : -1;

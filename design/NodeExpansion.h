@@ -28,6 +28,9 @@ public:
     // Flags.
     static constexpr int32_t FlagFixed = 1;
     static constexpr int32_t FlagComplexMask = 0x40 | 0x80 | 0x100 | 0x200;
+    // Item flag of an item another expansion owns (the later lines of a
+    // hose run share its items with the first): never deleted from here.
+    static constexpr int32_t ItemShared = 2;
 
     NodeExpansion();
     NodeExpansion(const NodeExpansion&) = delete;

@@ -240,8 +240,10 @@ TEST(LinePass, ARunTooShortForAStraightGetsNone)
     // The legs the two bends take of the line between them.
     double legs = 0;
     {
+        // The bends as the node fill makes them, before they grow into the line.
         FillJob fill(MakeTwoBends(supply.service->id, 3000));
-        fill.di.FillDesignObject(fill.design);
+        ASSERT_EQ(1, fill.di.SetServiceFromDesignObject(fill.design));
+        fill.di.FillPrePass(fill.design, supply.systemDef);
         LineNode* first = fill.design->nodes.Items()[1];
         LineNode* second = fill.design->nodes.Items()[2];
         ASSERT_EQ(1, first->OutletPoints.Count());

@@ -42,6 +42,27 @@ public:
 
     void RebuildNodes();
     void BuildPath();
+
+    // ---- laying out and cutting (HosePipeLayout.cpp) ----------------------
+    // Route node i at the position with its radius value and mode (-1: the
+    // options apply); 1.
+    int32_t InsertRoutePoint(int32_t i, const Point3D& position, double radiusValue,
+                             int32_t radiusMode);
+    double GetMaxLength() { return GetOptionValue(2); }
+    void SetMaxLength(double length);
+    // The length along the path up to the point, -1 when it lies on no
+    // segment; passed: the straights before it (one less inside a bend).
+    double GetDistanceAlong(const Point3D& point, int32_t* passed = nullptr);
+    // The hose starts at, or its route ends at the corner after, a point of
+    // its centre line; a point off the path changes nothing.
+    void StartAt(const Point3D& point);
+    void EndAt(const Point3D& point);
+    // The even list index of the route position nearest the corner of the
+    // two straights' lines; -1 when one is missing or they do not meet.
+    int32_t FindRoutePointNearCorner(const Line3D* first, const Line3D* second);
+    // Appends the points that cut the centre line into pieces of the length;
+    // the list's count.
+    int32_t GetCutPoints(double pieceLength, DynArray<Point3D>& points);
     double GetPathLength();
     void TrimFromEnd(double amount);
     // Option 7 or 8 as an offset scaled by the diameter and its side 0-5; a
