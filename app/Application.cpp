@@ -30,6 +30,7 @@
 #include "gui/menus/Menu.h"
 #include "gui/menus/NumpadInfo.h"
 #include "gui/window/Window.h"
+#include "job/itemprops/ItemEntryPageSource.h"
 #include "persist/REALRange.h"
 #include "persist/RegistryKey.h"
 #include "persist/StorableRegistry.h"
@@ -340,6 +341,8 @@ int32_t Application::Run(const VokText& commandLine)
     }
     intro->SetStatusText(UiText(9803));
     intro->AllowClose();
+    // The item property dialog's entry pages show the item's fields.
+    ItemPropertyPages::SetPageSource(ItemEntryPageSource::Instance());
     // What is left of the command line once the language switch is cut out.
     LuneskFrame* frame =
         new LuneskFrame(caption.CStr(), helpFile.CStr(), LuneskFrame::FileArgument(rest));

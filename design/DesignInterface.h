@@ -24,6 +24,7 @@
 class CacheItem;
 class DesignObj;
 class ItemStruct;
+class Line3D;
 class LineNode;
 class LineSection;
 class ManualNestJob;
@@ -163,7 +164,8 @@ public:
         return 0;
     }
     virtual void OpenSliceTool() {}
-    virtual void PickSliceLines(DynPtrArray<LineSection>& lines) {}
+    // Lines the user sketches for the slice tool, appended to the list.
+    virtual void PickSliceLines(DynPtrArray<Line3D>& lines) {}
     virtual void CollectVisibleItems(DynPtrArray<ItemStruct>& items, int32_t filter) {}
     // -1 when nothing was given.
     virtual double PromptAngle() { return -1.0; }

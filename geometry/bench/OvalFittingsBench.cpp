@@ -1,7 +1,8 @@
 // Benchmarks of the oval fittings: developing and building the 3D model of
 // the oval straight, the segmented bend (plain and four-piece), the reducer
-// and the branches on a straight (with and without the far-end reducer) of
-// default size, each as a ratio to the reference run of FittingBench.
+// and the branches on a straight (with and without the far-end reducer, on
+// a round body and round branches) of default size, each as a ratio to the
+// reference run of FittingBench.
 #include "geometry/bench/FittingBench.h"
 
 namespace {
@@ -12,6 +13,8 @@ void BM_DevelopOvalFittingFourPieceBend(benchmark::State& state) { FittingBenchR
 void BM_DevelopOvalFittingReducer(benchmark::State& state) { FittingBenchRun(state, 102, false, {true}); }
 void BM_DevelopOvalFittingBranches(benchmark::State& state) { FittingBenchRun(state, 831, false, {true}); }
 void BM_DevelopOvalFittingBranchesReducer(benchmark::State& state) { FittingBenchRun(state, 889, false, {true}); }
+void BM_DevelopOvalFittingBranchOnRound(benchmark::State& state) { FittingBenchRun(state, 355, false, {true}); }
+void BM_DevelopOvalFittingRoundBranches(benchmark::State& state) { FittingBenchRun(state, 359, false, {true}); }
 void BM_BuildOvalFittingStraight(benchmark::State& state) { FittingBenchRun(state, 101, true, {true}); }
 void BM_BuildOvalFittingBend(benchmark::State& state) { FittingBenchRun(state, 109, true, {true}); }
 void BM_BuildOvalFittingFourPieceBend(benchmark::State& state) { FittingBenchRun(state, 106, true, {true}); }
@@ -25,6 +28,8 @@ BENCHMARK(BM_DevelopOvalFittingFourPieceBend);
 BENCHMARK(BM_DevelopOvalFittingReducer);
 BENCHMARK(BM_DevelopOvalFittingBranches);
 BENCHMARK(BM_DevelopOvalFittingBranchesReducer);
+BENCHMARK(BM_DevelopOvalFittingBranchOnRound);
+BENCHMARK(BM_DevelopOvalFittingRoundBranches);
 BENCHMARK(BM_BuildOvalFittingStraight);
 BENCHMARK(BM_BuildOvalFittingBend);
 BENCHMARK(BM_BuildOvalFittingFourPieceBend);

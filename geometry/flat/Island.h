@@ -18,6 +18,7 @@
 #include "persist/Storable.h"
 
 class ColourInfo;
+class ContourIndex;
 class DatabaseConverter;
 class DefDrawContext;
 class DxfWriter;
@@ -271,6 +272,10 @@ public:
     // Containment and crossing assembly
     // Whether inner lies inside this closed, active Island without crossing it.
     bool Encloses(Island& inner, bool includeNoTool, int32_t boxFilter, bool allowOpen);
+    // The same answer, reaching through the index (made of this Island) only
+    // the elements that can matter; null walks every element.
+    bool Encloses(Island& inner, bool includeNoTool, int32_t boxFilter, bool allowOpen,
+                  ContourIndex* index);
     // Cuts out the loops where the contour crosses itself; returns how many.
     int32_t RemoveLoops();
 

@@ -9,6 +9,7 @@
 #include "database/VokDatabase.h"
 #include "geometry/elements/Def.h"
 #include "geometry/elements/ElementCursor.h"
+#include "geometry/flat/ContourIndex.h"
 #include "geometry/flat/ElementCrossing.h"
 #include "geometry/flat/PocketControl.h"
 
@@ -140,6 +141,12 @@ void ReplaceSlot(Island& island, int32_t s, int32_t e, Def* with)
 
 bool Island::Encloses(Island& inner, bool includeNoTool, int32_t boxFilter, bool allowOpen)
 {
+    return Encloses(inner, includeNoTool, boxFilter, allowOpen, nullptr);
+}
+
+bool Island::Encloses(Island& inner, bool includeNoTool, int32_t boxFilter, bool allowOpen,
+                      ContourIndex* index)
+{
     if ((!allowOpen && !IsClosed(0)) || !IsActive())
         return false;
     const double tol = Tolerance();
@@ -154,6 +161,8 @@ bool Island::Encloses(Island& inner, bool includeNoTool, int32_t boxFilter, bool
     ElementCursor walk(ElementCursor::CutProfile, &inner, 0);
     if (!outer.IsValid() || !walk.IsValid())
         return false;
+    if (index && (index->Of() != this || !index->Ready()))
+        index = nullptr;
     do {
         Section* section = walk.CurrentSection();
         if (!includeNoTool && section && section->toolNames.Count() > 0 &&
@@ -163,19 +172,36 @@ bool Island::Encloses(Island& inner, bool includeNoTool, int32_t boxFilter, bool
         const Point2D mid = v->MidPoint();
         const Point2D vs = v->StartPoint();
         const Point2D ve = v->EndPoint();
-        RayResult rays[4];
-        ElementCursor o(ElementCursor::CutProfile, this, 0);
-        do {
-            Def* edge = o.Current();
-            for (int32_t dir = 0; dir < 4; ++dir)
-                RayProbe(edge, mid, dir, rays[dir]);
+        // A crossing away from the element's own ends puts it partly outside.
+        auto crosses = [&](Def* edge) {
             Point2D p1, p2;
             const int32_t n = v->Intersect(*edge, &p1, &p2, true);
-            if (n >= 1 && !Near(p1, vs, tol) && !Near(p1, ve, tol))
-                return false;
-            if (n == 2 && !Near(p2, vs, tol) && !Near(p2, ve, tol))
-                return false;
-        } while (!o.Next());
+            return (n >= 1 && !Near(p1, vs, tol) && !Near(p1, ve, tol)) ||
+                   (n == 2 && !Near(p2, vs, tol) && !Near(p2, ve, tol));
+        };
+        RayResult rays[4];
+        if (index) {
+            // Only elements near it can cross it, and only those across the
+            // middle point's x or y can meet its rays, met in walk order.
+            for (int32_t k = 0, hits = index->Near(*v); k < hits; ++k)
+                if (crosses(index->At(index->Hit(k))))
+                    return false;
+            for (int32_t k = 0, hits = index->AcrossX(mid.X()); k < hits; ++k)
+                for (int32_t dir = 0; dir < 2; ++dir)
+                    RayProbe(index->At(index->Hit(k)), mid, dir, rays[dir]);
+            for (int32_t k = 0, hits = index->AcrossY(mid.Y()); k < hits; ++k)
+                for (int32_t dir = 2; dir < 4; ++dir)
+                    RayProbe(index->At(index->Hit(k)), mid, dir, rays[dir]);
+        } else {
+            ElementCursor o(ElementCursor::CutProfile, this, 0);
+            do {
+                Def* edge = o.Current();
+                for (int32_t dir = 0; dir < 4; ++dir)
+                    RayProbe(edge, mid, dir, rays[dir]);
+                if (crosses(edge))
+                    return false;
+            } while (!o.Next());
+        }
         bool enclosed = false;
         for (const RayResult& r : rays)
             enclosed = enclosed || r.element != nullptr;

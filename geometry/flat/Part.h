@@ -190,9 +190,12 @@ public:
     // without a record.
     bool SetLatheCutMode(bool counted);
     // Cut order: nearest start first, inactive Islands ahead of the rest.
-    void OrderIslandsByNearest(const Point2D* start);
+    // Plain measures to every Island for each step instead of searching a
+    // grid of the starts; both give the same order.
+    void OrderIslandsByNearest(const Point2D* start, bool plain = false);
     // Cut order: contained contours and crossing lines before their outline.
-    void OrderInnerBeforeOuter();
+    // Plain tests every later Island instead of those whose boxes come near.
+    void OrderInnerBeforeOuter(bool plain = false);
     // Appends (not owned) the Outer Islands no other Outer Island encloses.
     bool CollectOutermostIslands(DynPtrArray<Island>& out);
     bool SetStartNear(const Point2D& point);

@@ -1,14 +1,19 @@
 #include "geometry/flat/Part.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "core/PointList.h"
+#include "core/ValueArray.h"
 #include "core/VokMath.h"
 #include "estimating/LatheCutInfo.h"
 #include "geometry/elements/Def.h"
 #include "geometry/elements/ElementCursor.h"
 #include "geometry/flat/BendingInfo.h"
+#include "geometry/flat/BoxTree.h"
+#include "geometry/flat/ContourIndex.h"
+#include "geometry/flat/NearestStartIndex.h"
 #include "geometry/profile/oversize/AutoSplitInfo.h"
 
 namespace {
@@ -26,8 +31,8 @@ Point2D LastEnd(Island* island)
 }
 
 // Whether P must be cut after Q: Q lies inside P, or Q is a line crossing
-// the outline P.
-bool MustFollow(Island& p, Island& q)
+// the outline P. The index, when given, is P's.
+bool MustFollow(Island& p, Island& q, ContourIndex* index = nullptr)
 {
     if (p.cutSide == Island::Outer && q.cutSide == Island::Central) {
         Box2D a, b;
@@ -44,8 +49,127 @@ bool MustFollow(Island& p, Island& q)
             }
         }
     }
-    return p.Encloses(q, false, 0xAEF, false) && std::fabs(p.GetArea()) > std::fabs(q.GetArea());
+    return p.Encloses(q, false, 0xAEF, false, index) && std::fabs(p.GetArea()) > std::fabs(q.GetArea());
 }
+
+const int32_t EnclosedFilter = 0xAEF;
+
+Box2D BoxOf(Island& island, int32_t filter)
+{
+    Box2D kept(island.box), b;
+    island.GetBounds(b, filter);
+    island.box.Assign(kept);
+    return b;
+}
+
+// The islands of a list in two box trees, so that the islands one must
+// follow are found without testing every later one: an island it encloses
+// lies within its box and the enclosure test's reach of a hundred
+// tolerances, and a line crossing it overlaps its box. Each island keeps its
+// slot (its place when the index was made), the index follows the moves,
+// and an island asked as the outer one keeps an index of its contour.
+class FollowIndex
+{
+public:
+    explicit FollowIndex(DynPtrArray<Island>& list)
+        : islands(list), n(list.Count()), inside(n), lines(n), slotAt(n), positionOf(n), found(n),
+          contours(n), reach(100 * Def::LengthTolerance() * (1 + 1e-9) + 1e-9)
+    {
+        for (int32_t i = 0; i < n; ++i) {
+            slotAt.Items()[i] = i;
+            positionOf.Items()[i] = i;
+            Island* island = islands.Items()[i];
+            if (!island) {
+                inside.SetNowhere(i);
+                lines.SetNowhere(i);
+                continue;
+            }
+            inside.Set(i, BoxOf(*island, EnclosedFilter));
+            if (island->cutSide == Island::Central)
+                lines.Set(i, BoxOf(*island, ElementCursor::SkipSpecialSections));
+            else
+                lines.SetNowhere(i);
+        }
+        inside.Build();
+        lines.Build();
+    }
+    ~FollowIndex()
+    {
+        for (int32_t i = 0; i < contours.Count(); ++i)
+            delete contours.Items()[i];
+    }
+
+    bool Ready() const
+    {
+        return inside.Valid() && lines.Valid() && slotAt.Count() == n && positionOf.Count() == n &&
+               found.Count() == n && contours.Count() == n;
+    }
+
+    // The highest position above b whose island the island at b must
+    // follow, or -1: the one a scan down from the last would find.
+    int32_t HighestFollowed(int32_t b)
+    {
+        Island* p = islands.Items()[b];
+        if (!p)
+            return -1;
+        int32_t count = 0;
+        const Box2D box = BoxOf(*p, EnclosedFilter);
+        Collect(inside, inside.Query(box, reach, false), b, count);
+        if (p->cutSide == Island::Outer)
+            Collect(lines, lines.Query(BoxOf(*p, ElementCursor::SkipSpecialSections), 0, false), b, count);
+        int32_t* c = found.Items();
+        std::sort(c, c + count, [](int32_t x, int32_t y) { return x > y; });
+        ContourIndex*& index = contours.Items()[slotAt.Items()[b]];
+        for (int32_t k = 0; k < count; ++k) {
+            if (k > 0 && c[k] == c[k - 1])
+                continue;
+            Island* other = islands.Items()[c[k]];
+            if (!other)
+                continue;
+            if (!index)
+                index = new (std::nothrow) ContourIndex(*p);
+            if (MustFollow(*p, *other, index))
+                return c[k];
+        }
+        return -1;
+    }
+
+    // Moves the island at b to target, the ones between one place down.
+    void Move(int32_t b, int32_t target)
+    {
+        Island* p = islands.RemoveAt(b, false);
+        islands.InsertAt(p, target);
+        int32_t* at = slotAt.Items();
+        const int32_t moved = at[b];
+        for (int32_t q = b; q < target; ++q) {
+            at[q] = at[q + 1];
+            positionOf.Items()[at[q]] = q;
+        }
+        at[target] = moved;
+        positionOf.Items()[moved] = target;
+    }
+
+private:
+    // Appends the positions above b of the tree's hits.
+    void Collect(BoxTree& tree, int32_t hits, int32_t b, int32_t& count)
+    {
+        for (int32_t h = 0; h < hits && count < n; ++h) {
+            const int32_t position = positionOf.Items()[tree.Hit(h)];
+            if (position > b)
+                found.Items()[count++] = position;
+        }
+    }
+
+    DynPtrArray<Island>& islands;
+    const int32_t n;
+    BoxTree inside;
+    BoxTree lines;
+    ValueArray<int32_t> slotAt;
+    ValueArray<int32_t> positionOf;
+    ValueArray<int32_t> found;
+    ValueArray<ContourIndex*> contours;
+    const double reach;
+};
 
 } // namespace
 
@@ -159,11 +283,25 @@ bool Part::CollectOutermostIslands(DynPtrArray<Island>& out)
     return out.Count() > before;
 }
 
-void Part::OrderInnerBeforeOuter()
+void Part::OrderInnerBeforeOuter(bool plain)
 {
     DynPtrArray<Island> inactive(false);
     TakeInactiveIslands(inactive);
-    for (int32_t b = 0; b < islands.Count();) {
+    FollowIndex* index = plain || islands.Count() < 2 ? nullptr : new (std::nothrow) FollowIndex(islands);
+    if (index && !index->Ready()) {
+        delete index;
+        index = nullptr;
+    }
+    const bool indexed = index != nullptr;
+    for (int32_t b = 0; indexed && b < islands.Count();) {
+        const int32_t target = index->HighestFollowed(b);
+        if (target < 0)
+            ++b;
+        else
+            index->Move(b, target);
+    }
+    delete index;
+    for (int32_t b = 0; !indexed && b < islands.Count();) {
         Island* p = islands.Items()[b];
         int32_t target = -1;
         for (int32_t q = islands.Count() - 1; q > b && target < 0; --q) {
@@ -183,7 +321,7 @@ void Part::OrderInnerBeforeOuter()
     Invalidate(true, true, false);
 }
 
-void Part::OrderIslandsByNearest(const Point2D* start)
+void Part::OrderIslandsByNearest(const Point2D* start, bool plain)
 {
     if (islands.Count() < 2)
         return;
@@ -204,7 +342,35 @@ void Part::OrderIslandsByNearest(const Point2D* start)
     }
     DynPtrArray<Island> ordered(false);
     const int32_t total = islands.Count();
-    for (int32_t k = 0; k < total; ++k) {
+    NearestStartIndex* nearest = plain ? nullptr : new (std::nothrow) NearestStartIndex(islands, true);
+    if (nearest && nearest->Ready()) {
+        ValueArray<uint8_t> chosen(total);
+        for (int32_t k = 0; k < total; ++k) {
+            bool atEnd = false;
+            const int32_t index = nearest->Nearest(c, atEnd);
+            Island* next = IslandAt(index);
+            if (!next)
+                break;
+            if (atEnd)
+                next->Reverse(1);
+            nearest->Take(index);
+            chosen.Items()[index] = 1;
+            ordered.InsertAt(next, -1);
+            const Point2D e = LastEnd(next);
+            c.Set(e.X() + (e.X() - c.X()) / 20, e.Y() + (e.Y() - c.Y()) / 20);
+        }
+        // Those never chosen keep their order, as those the scan leaves.
+        DynPtrArray<Island> rest(false);
+        for (int32_t i = 0; i < total; ++i)
+            if (!chosen.Items()[i])
+                rest.InsertAt(islands.Items()[i], -1);
+        islands.Clear();
+        islands.AppendAll(rest);
+        rest.Clear();
+    }
+    const bool indexed = nearest && nearest->Ready();
+    delete nearest;
+    for (int32_t k = 0; !indexed && k < total; ++k) {
         int32_t index = -1;
         NearestStart(c, &index, true);
         Island* next = IslandAt(index);

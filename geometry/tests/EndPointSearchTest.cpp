@@ -1,6 +1,8 @@
 #include "testing/VokTest.h"
 #include <random>
 
+#include "core/Box2D.h"
+
 #include "geometry/elements/CircleDef.h"
 #include "geometry/elements/ElementCursor.h"
 #include "geometry/profile/islands/EndPointIndex.h"
@@ -135,7 +137,7 @@ TEST(EndPointSearchTest, GridGivesTheScansMatchesInTheScansOrder)
             const int32_t at = random() % plain.Count();
             const Point2D& p = plain.EntryAt(at)->point;
             const Point2D probe(p.X() + (random() % 3) * 0.1, p.Y() - (random() % 3) * 0.1);
-            switch (random() % 4) {
+            switch (random() % 5) {
             case 0: {
                 const int32_t value = flagValues[random() % 5 < 4 ? 0 : 1 + random() % 2];
                 plain.SetUsedFlag(at, value);
@@ -146,6 +148,20 @@ TEST(EndPointSearchTest, GridGivesTheScansMatchesInTheScansOrder)
                 ASSERT_EQ(plain.FindNearestFree(probe), grid.FindNearestFree(probe)) << call;
                 ASSERT_EQ(Matches(plain), Matches(grid)) << call;
                 break;
+            case 2: {
+                // An element's box about its centre, the range widened to
+                // half its width, as the overlay check asks.
+                const double w = (random() % 8) * 0.5, h = (random() % 8) * 0.5;
+                const Box2D box(probe.X() - w, probe.Y() - h, probe.X() + w, probe.Y() + h);
+                const double range = w > c.maximum ? w : c.maximum;
+                plain.SetRange(0, range);
+                grid.SetRange(0, range);
+                ASSERT_EQ(plain.CollectInBox(probe, box), grid.CollectInBox(probe, box)) << call;
+                ASSERT_EQ(Matches(plain), Matches(grid)) << call;
+                plain.SetRange(c.minimum, c.maximum);
+                grid.SetRange(c.minimum, c.maximum);
+                break;
+            }
             default:
                 ASSERT_EQ(plain.CollectFree(probe), grid.CollectFree(probe)) << call;
                 ASSERT_EQ(Matches(plain), Matches(grid)) << call;

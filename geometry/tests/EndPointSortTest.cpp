@@ -263,3 +263,89 @@ TEST(EndPointSortTest, ChainingLoosePlatesMatchesThePlainPath)
         }
     }
 }
+
+namespace {
+
+Island* ClosedSquare(double x, double y, double size)
+{
+    Island* island = new Island(Island::Central);
+    Section* s = new Section(u"CT1", 1);
+    s->InsertElement(new LineDef(x, y, x + size, y, 0));
+    s->InsertElement(new LineDef(x + size, y, x + size, y + size, 0));
+    s->InsertElement(new LineDef(x + size, y + size, x, y + size, 0));
+    s->InsertElement(new LineDef(x, y + size, x, y, 0));
+    island->InsertSection(s);
+    return island;
+}
+
+// Every group the checks left, by kind, with its first point.
+std::vector<double> Groups(IslandBuilder& builder)
+{
+    std::vector<double> out;
+    for (DefGroupList* list : {&builder.Gaps, &builder.OpenEnds, &builder.Crossings, &builder.Overlays,
+                               &builder.MultiplePaths}) {
+        out.push_back(-1e9 - list->Count());
+        for (int32_t i = 0; i < list->Count(); ++i) {
+            DefGroup* g = list->At(i);
+            EndPoint* e = g && g->entries.Count() > 0 ? g->entries.At(0) : nullptr;
+            out.push_back(e ? e->point.X() : -1);
+            out.push_back(e ? e->point.Y() : -1);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// The whole island-building run with the checks testing containment and
+// crossings pair by pair over whole contours, and through the islands' box
+// tree and contour indexes: the same result word, groups, cut sides and
+// elements, on random loose plates with squares in the holes (cut as
+// outlines again), squares crossing the outline and each other, and strays
+// off the plate.
+TEST(EndPointSortTest, ProcessingLoosePlatesMatchesThePlainChecks)
+{
+    const double gap = 0.05;
+    ChainingGaps gaps(gap);
+    SetupInfo& setup = VokDatabase::Get()->setup;
+    const int32_t loose0 = setup.joinLoose;
+    for (int32_t joinLoose : {0, 1}) {
+        setup.joinLoose = joinLoose;
+        for (uint32_t seed : {41u, 42u, 43u}) {
+            SCOPED_TRACE(seed * 10 + joinLoose);
+            std::mt19937 random(seed);
+            Part plainPart, fastPart;
+            RandomLoosePlate(plainPart, nullptr, seed, gap);
+            RandomLoosePlate(fastPart, nullptr, seed, gap);
+            for (int k = 0; k < 6; ++k) {
+                const double holeX = 40 + 60 * (random() % 6), holeY = 50 + 100 * (random() % 2);
+                const double x = 10 + random() % 380, y = 10 + random() % 180, size = 5 + random() % 30;
+                for (Part* part : {&plainPart, &fastPart}) {
+                    part->InsertIsland(ClosedSquare(holeX - 3, holeY - 3, 6));
+                    part->InsertIsland(ClosedSquare(x, y, size));
+                    if (k % 3 == 0)
+                        part->InsertIsland(ClosedSquare(390 + k, 100, 20));
+                    if (k == 5) {
+                        Island* stray = new Island(Island::Central);
+                        stray->InsertSection(new Section(u"CT1", 1));
+                        stray->SectionAt(0)->InsertElement(new LineDef(500, 500, 520, 510, 0));
+                        part->InsertIsland(stray);
+                    }
+                }
+            }
+            IslandBuilder plain(&plainPart), fast(&fastPart);
+            plain.index.searchMode = EndPointIndex::SearchPlain;
+            plain.MarkAllForRepair();
+            fast.MarkAllForRepair();
+            EXPECT_EQ(plain.Process(1), fast.Process(1));
+            EXPECT_EQ(Groups(plain), Groups(fast));
+            EXPECT_EQ(ChainedPlate(plainPart), ChainedPlate(fastPart));
+            EXPECT_GT(plain.CrossingCount(), 0);
+            EXPECT_EQ(plain.CheckNesting(1), fast.CheckNesting(1));
+            EXPECT_EQ(plain.strayIslands.Count(), fast.strayIslands.Count());
+            EXPECT_GT(plain.strayIslands.Count(), 0);
+            EXPECT_EQ(plain.CheckCutOrder(), fast.CheckCutOrder());
+        }
+    }
+    setup.joinLoose = loose0;
+}

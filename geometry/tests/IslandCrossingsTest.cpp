@@ -1,5 +1,11 @@
 #include "testing/VokTest.h"
 
+#include <cmath>
+#include <random>
+
+#include "geometry/elements/ArcDef.h"
+#include "geometry/elements/CircleDef.h"
+#include "geometry/flat/ContourIndex.h"
 #include "geometry/flat/ElementCrossing.h"
 #include "geometry/tests/FlatTestParts.h"
 
@@ -34,7 +40,87 @@ std::unique_ptr<Island> SquareWithCurl(bool startInCurl)
     return Closed(Island::Outer, startInCurl ? curl : main, 7);
 }
 
+// A closed star of n corners on a 1 mm lattice (so that corners share x and
+// y with one another and with the probes), each edge a line or, now and
+// then, an arc bulging either way.
+std::unique_ptr<Island> RandomStar(std::mt19937& random, int cutSide, int n, double cx, double cy, double r)
+{
+    std::vector<Point2D> corners;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n, rr = r * (0.6 + 0.4 * (random() % 100) / 100.0);
+        corners.push_back(Point2D(std::round(cx + rr * std::cos(a)), std::round(cy + rr * std::sin(a))));
+    }
+    std::unique_ptr<Island> island(new Island(cutSide));
+    Section* s = new Section(u"CT1", 1);
+    for (int i = 0; i < n; ++i) {
+        const Point2D a = corners[i], b = corners[(i + 1) % n];
+        if (a.X() == b.X() && a.Y() == b.Y())
+            continue;
+        if (random() % 4 == 0) {
+            const double dx = b.X() - a.X(), dy = b.Y() - a.Y(), len = std::sqrt(dx * dx + dy * dy);
+            const double bulge = ((random() % 2) ? 0.2 : -0.2) * len;
+            const Point2D peak((a.X() + b.X()) / 2 + bulge * dy / len, (a.Y() + b.Y()) / 2 - bulge * dx / len);
+            ArcDef* arc = new ArcDef();
+            arc->SetThroughThreePoints(a, peak, b);
+            s->InsertElement(arc);
+        } else {
+            s->InsertElement(new LineDef(a, b));
+        }
+    }
+    island->InsertSection(s);
+    return island;
+}
+
 } // namespace
+
+// The indexed test reaches only the elements near each inner element and
+// across its middle; on random stars, holes as outers, circles, open and
+// no-tool inners it answers as the walk over every element does.
+TEST(IslandEnclosesTest, IndexedTestAnswersAsTheFullWalk)
+{
+    std::mt19937 random(7);
+    int inside = 0, outside = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        const int side = round % 3 == 0 ? Island::Inner : Island::Outer;
+        std::unique_ptr<Island> outer = RandomStar(random, side, 20 + round * 5, 100, 100, 80);
+        if (round % 5 == 1)
+            outer->Reverse(1);
+        ContourIndex index(*outer);
+        ASSERT_TRUE(index.Ready());
+        for (int k = 0; k < 30; ++k) {
+            const double x = 20 + random() % 160, y = 20 + random() % 160;
+            std::unique_ptr<Island> inner;
+            switch (k % 4) {
+            case 0:
+                inner.reset(new Island(Island::Inner));
+                inner->InsertSection(new Section(u"CT1", 1));
+                inner->SectionAt(0)->InsertElement(new CircleDef(x, y, 1 + random() % 15, 0, 0));
+                break;
+            case 1:
+                inner.reset(Rectangle(Island::Inner, x, y, x + 1 + random() % 30, y + 1 + random() % 30));
+                break;
+            default:
+                inner = RandomStar(random, Island::Inner, 3 + random() % 8, x, y, 3 + random() % 25);
+                break;
+            }
+            if (k % 7 == 3) {
+                Section* mark = new Section(u"NT0", 0);
+                mark->InsertElement(new LineDef(x, y, x + random() % 60, y - random() % 60, 0));
+                inner->InsertSection(mark);
+            }
+            for (bool includeNoTool : {false, true}) {
+                const bool allowOpen = k % 2 == 1;
+                const bool plain = outer->Encloses(*inner, includeNoTool, BoxFilter, allowOpen);
+                ASSERT_EQ(plain, outer->Encloses(*inner, includeNoTool, BoxFilter, allowOpen, &index)) << k;
+                (plain ? inside : outside) += 1;
+            }
+        }
+    }
+    // Both answers came up often.
+    EXPECT_GT(inside, 200);
+    EXPECT_GT(outside, 200);
+}
 
 TEST(IslandEnclosesTest, HolesOfAPlate)
 {

@@ -1,5 +1,7 @@
 #include "testing/VokTest.h"
 #include <cmath>
+#include <random>
+#include <vector>
 #include "geometry/elements/ArcDef.h"
 #include "geometry/elements/ElementCursor.h"
 #include "geometry/profile/islands/IslandBuilder.h"
@@ -149,4 +151,82 @@ TEST(IslandLeadDetectionTest, LongerLeadOutWithoutOverlapBecomesTheLeadIn)
     EXPECT_EQ(3, island->leads.leadOutKind);
     EXPECT_NEAR(std::sqrt(8.0), island->leads.leadOutLength, 1e-6);
     EXPECT_NEAR(40, island->GetLength(IslandBuilder::ProfileWalk), 1e-6);
+}
+
+namespace {
+
+// A closed ring of short lines of random lengths round (50, 50), starting
+// and ending at its rightmost point, with a drawn lead-in to that point and
+// now and then a lead-out from it: straight from a pierce inside or
+// outside, overshooting the ring, or from outside through the ring so that
+// it crosses the elements about as far before the end as the search looks.
+Island* RandomLeadRing(Part& part, std::mt19937& random)
+{
+    const double r = 20 + random() % 20;
+    Island* island = new Island(Island::Central);
+    Section* s = new Section(u"CT1", 1);
+    std::vector<Point2D> ring;
+    for (double a = 0; a < 2 * M_PI - 0.02; a += 0.01 + (random() % 60) / 1000.0)
+        ring.push_back(Point2D(50 + r * std::cos(a), 50 + r * std::sin(a)));
+    ring.push_back(ring[0]);
+    const Point2D start = ring[0];
+    const double inside = (random() % 2) ? -1 : 1;
+    const double overshoot = (random() % 3 == 0) ? 1.5 : 0;
+    if (random() % 2) {
+        // From outside, through the ring some 15 to 35 along it before its end.
+        const double back = (15 + random() % 2000 / 100.0) / r;
+        s->InsertElement(new LineDef(Point2D(50 + (r + 3) * std::cos(-2 * back), 50 + (r + 3) * std::sin(-2 * back)), start));
+    } else {
+        s->InsertElement(new LineDef(Point2D(start.X() + inside * 4, start.Y() - 3 - overshoot), start));
+    }
+    for (size_t i = 0; i + 1 < ring.size(); ++i)
+        s->InsertElement(new LineDef(ring[i], ring[i + 1]));
+    if (random() % 2)
+        s->InsertElement(new LineDef(start, Point2D(start.X() + inside * 4, start.Y() + 3)));
+    island->InsertSection(s);
+    part.InsertIsland(island);
+    return island;
+}
+
+std::vector<double> LeadsAndElements(Island* island, int32_t result, int32_t settled)
+{
+    std::vector<double> out = {double(result), double(settled), double(island->cutSide),
+                               double(island->leads.leadInKind), island->leads.leadInLength,
+                               double(island->leads.leadOutKind), island->leads.leadOutLength};
+    ElementCursor c(ElementCursor::SkipNotches, island);
+    const int n = c.Count();
+    c.ToFirst();
+    for (int k = 0; k < n; ++k, c.Next())
+        out.insert(out.end(), {c.Current()->StartPoint().X(), c.Current()->StartPoint().Y(),
+                               c.Current()->EndPoint().X(), c.Current()->EndPoint().Y()});
+    return out;
+}
+
+} // namespace
+
+// The lead search with the positions along the contour kept from one walk
+// and measured afresh for every element: the same leads on random rings
+// of many short elements, whether a lead meets the ring at its start or
+// crosses its last elements.
+TEST(IslandLeadDetectionTest, KeptPositionsFindTheLeadsOfFreshMeasures)
+{
+    SetupScope scope(0.01, 1.0, 0);
+    std::mt19937 random(3);
+    int leads = 0;
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        std::mt19937 again = random;
+        Part plainPart, fastPart;
+        Island* plainIsland = RandomLeadRing(plainPart, random);
+        Island* fastIsland = RandomLeadRing(fastPart, again);
+        IslandBuilder plain(&plainPart), fast(&fastPart);
+        plain.index.searchMode = EndPointIndex::SearchPlain;
+        int32_t plainSettled = -1, fastSettled = -1;
+        const int32_t plainResult = plain.DetectIslandLeads(plainIsland, plainSettled, round % 2);
+        const int32_t fastResult = fast.DetectIslandLeads(fastIsland, fastSettled, round % 2);
+        EXPECT_EQ(LeadsAndElements(plainIsland, plainResult, plainSettled),
+                  LeadsAndElements(fastIsland, fastResult, fastSettled));
+        leads += plainIsland->leads.leadInKind != 0 ? 1 : 0;
+    }
+    EXPECT_GT(leads, 60);
 }

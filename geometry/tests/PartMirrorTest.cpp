@@ -1,6 +1,8 @@
 #include "testing/VokTest.h"
 
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "core/PointList.h"
 #include "database/LayerDatabase.h"
@@ -24,7 +26,73 @@ Island* Line(double x0, double y0, double x1, double y1)
     return island;
 }
 
+// Squares, holes inside them, squares inside the holes and open lines on a
+// 10 mm lattice, so that many starts lie equally far from a point and many
+// lines cross outlines; shuffled, some lines reversed.
+Part* RandomSheetOfContours(uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::vector<Island*> islands;
+    for (int k = 0; k < 40; ++k) {
+        const double x = 10.0 * (random() % 30), y = 10.0 * (random() % 20), size = 10.0 * (3 + random() % 4);
+        islands.push_back(Rectangle(Island::Outer, x, y, x + size, y + size));
+        if (random() % 2)
+            islands.push_back(Rectangle(Island::Inner, x + 10, y + 10, x + size - 10, y + size - 10));
+        if (random() % 3 == 0)
+            islands.push_back(Rectangle(Island::Outer, x + 12, y + 12, x + 18, y + 18));
+    }
+    for (int k = 0; k < 40; ++k) {
+        const double x = 10.0 * (random() % 32), y = 10.0 * (random() % 22);
+        const double dx = 10.0 * (random() % 5), dy = 10.0 * (random() % 3);
+        islands.push_back(random() % 2 ? Line(x, y, x + dx, y + dy) : Line(x + dx, y + dy, x, y));
+    }
+    std::shuffle(islands.begin(), islands.end(), random);
+    Part* part = new Part();
+    for (Island* island : islands)
+        part->InsertIsland(island);
+    return part;
+}
+
+// The islands in order, each by its side and its first element's ends.
+std::vector<double> IslandOrder(Part& part)
+{
+    std::vector<double> out;
+    for (int32_t i = 0; i < part.Count(); ++i) {
+        Island* island = part.IslandAt(i);
+        ElementCursor c(ElementCursor::CutProfile, island, 0);
+        const Def* d = c.IsValid() ? c.Current() : nullptr;
+        out.insert(out.end(), {double(island->cutSide), d ? d->StartPoint().X() : -1, d ? d->StartPoint().Y() : -1,
+                               d ? d->EndPoint().X() : -1, d ? d->EndPoint().Y() : -1});
+    }
+    return out;
+}
+
 } // namespace
+
+// Through the grid of starts and the islands' box trees, and by measuring
+// and testing every island: the same nearest-start order (ties and open
+// ends included, from inside, outside and far off the sheet) and the same
+// inner-before-outer order.
+TEST(PartMirrorTest, IndexedOrdersMatchThePlainOnes)
+{
+    const Point2D starts[] = {Point2D(0, 0), Point2D(155, 105), Point2D(-500, 40), Point2D(1e6, 1e6)};
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE(seed);
+        for (int s = 0; s <= 4; ++s) {
+            std::unique_ptr<Part> plain(RandomSheetOfContours(seed)), fast(RandomSheetOfContours(seed));
+            const Point2D* start = s < 4 ? &starts[s] : nullptr;
+            plain->OrderIslandsByNearest(start, true);
+            fast->OrderIslandsByNearest(start, false);
+            ASSERT_EQ(IslandOrder(*plain), IslandOrder(*fast)) << s;
+        }
+        std::unique_ptr<Part> plain(RandomSheetOfContours(seed)), fast(RandomSheetOfContours(seed));
+        const std::vector<double> before = IslandOrder(*plain);
+        plain->OrderInnerBeforeOuter(true);
+        fast->OrderInnerBeforeOuter(false);
+        EXPECT_EQ(IslandOrder(*plain), IslandOrder(*fast));
+        EXPECT_NE(before, IslandOrder(*fast));
+    }
+}
 
 TEST(PartMirrorTest, MirrorTwiceRestoresThePart)
 {

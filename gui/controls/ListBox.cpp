@@ -12,6 +12,13 @@ ListBox::ListBox(Window* parent, int32_t controlId, int32_t* variable)
         Control::Create();
 }
 
+ListBox::ListBox(DialogFrame* dialog, int32_t controlId, int32_t* variable)
+    : Control(dialog, controlId, LBN_SETFOCUS, LBN_KILLFOCUS)
+{
+    SetInternalKind(DataKindInt);
+    BindInt(variable);
+}
+
 ListBox::~ListBox() = default;
 
 int32_t ListBox::Load()

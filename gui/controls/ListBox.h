@@ -5,11 +5,15 @@
 
 #include "gui/controls/Control.h"
 
+class DialogFrame;
+
 class ListBox : public Control
 {
 public:
     // With control id -1 no window is made; Attach wraps an existing list.
     ListBox(Window* parent, int32_t controlId, int32_t* variable);
+    // The list box item of the dialog's template.
+    ListBox(DialogFrame* dialog, int32_t controlId, int32_t* variable);
     ~ListBox() override;
 
     int32_t Load() override;

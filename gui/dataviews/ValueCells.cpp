@@ -140,6 +140,23 @@ void BoundCell::Place(HWND grid, int32_t id, const RECT& rect, bool shown)
     ShowWindow(m_control, shown && m_editorShown && !IsDisabled() ? SW_SHOWNA : SW_HIDE);
 }
 
+void BoundCell::RestoreControl()
+{
+    if (m_control)
+        ToControl();
+}
+
+void BoundCell::ReleaseControl()
+{
+    if (!m_control)
+        return;
+    FromControl();
+    HWND control = m_control;
+    m_control = nullptr;
+    if (IsWindow(control))
+        DestroyWindow(control);
+}
+
 bool BoundCell::Disable()
 {
     const bool was = !IsDisabled();

@@ -49,6 +49,11 @@ public:
     void SetReadOnly(bool readOnly);
     int32_t TabOrder() const { return m_tabOrder; }
     MultiBox* Grid() const { return m_grid; }
+    // Shows the held value in the control again, undoing what was typed.
+    void RestoreControl();
+    // The control's value becomes the held value and the control goes; the
+    // cell is then drawn by its owner until the next Place.
+    void ReleaseControl();
 
 protected:
     // Held value to the control, and back.

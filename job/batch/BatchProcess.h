@@ -15,6 +15,7 @@
 #include "persist/Storable.h"
 
 class NCFileSettings;
+class PrintSettings;
 class VokDatabase;
 
 class BatchConfig : public Storable
@@ -118,6 +119,8 @@ struct BatchContext {
     VokDatabase* database = nullptr;
     NCFileSettings* ncSettings = nullptr;
     DynPtrArray<VokText>* nestingMethods = nullptr;
+    // The print tasks offered to the print step; none: no print step.
+    PrintSettings* printTasks = nullptr;
 };
 
 // "Process.VOK" of the database folder. A missing file leaves the list as it

@@ -14,6 +14,7 @@
 #include "job/batch/ProcessCombo.h"
 #include "job/batch/SetupBatchExports.h"
 #include "job/batch/SetupBatchNC.h"
+#include "job/batch/SetupBatchPrint.h"
 
 namespace {
 
@@ -112,8 +113,10 @@ LRESULT SetupProcesses::SetUpControls(const WinMessage&)
         EnableWindow(GetDlgItem(Handle(), IdNc), FALSE);
         EnableWindow(GetDlgItem(Handle(), IdNcSetup), FALSE);
     }
-    EnableWindow(GetDlgItem(Handle(), IdPrint), FALSE);
-    EnableWindow(GetDlgItem(Handle(), IdPrintSetup), FALSE);
+    if (!(m_context && m_context->printTasks)) {
+        EnableWindow(GetDlgItem(Handle(), IdPrint), FALSE);
+        EnableWindow(GetDlgItem(Handle(), IdPrintSetup), FALSE);
+    }
     Select(false);
     SetFlags(Flags() | 4);
     return 0;
@@ -159,7 +162,8 @@ void SetupProcesses::Select(bool notified)
     const bool edit = MayEdit();
     if (p) {
         const bool available[4] = { m_context && m_context->nestingMethods,
-                                    m_context && m_context->ncSettings, true, false };
+                                    m_context && m_context->ncSettings, true,
+                                    m_context && m_context->printTasks };
         int32_t* members[4] = { &p->nestingOn, &p->ncOn, &p->exportsOn, &p->printOn };
         for (int32_t i = 0; i < 4; ++i)
             if (available[i])
@@ -206,7 +210,8 @@ void SetupProcesses::StepCheck(bool notified)
                  on && p->nestingOn && m_context && m_context->nestingMethods ? TRUE : FALSE);
     EnableWindow(GetDlgItem(Handle(), IdNcSetup),
                  on && p->ncOn && m_context && m_context->ncSettings ? TRUE : FALSE);
-    EnableWindow(GetDlgItem(Handle(), IdPrintSetup), FALSE);
+    EnableWindow(GetDlgItem(Handle(), IdPrintSetup),
+                 on && p->printOn && m_context && m_context->printTasks ? TRUE : FALSE);
     EnableWindow(GetDlgItem(Handle(), IdExportSetup), on && p->exportsOn ? TRUE : FALSE);
 }
 
@@ -328,6 +333,14 @@ LRESULT SetupProcesses::OnCommand(const WinMessage& message)
         if (BatchConfig* p = Current()) {
             SetupBatchExports exports(this, p, m_jobKindFlags);
             exports.Run(true);
+        }
+        return 1;
+    case IdPrintSetup:
+        Commit();
+        if (BatchConfig* p = Current()) {
+            SetupBatchPrint print(this, p, m_context ? m_context->printTasks : nullptr,
+                                  m_jobKindFlags);
+            print.Run(true);
         }
         return 1;
     case IdRun:

@@ -10,6 +10,7 @@
 #include "gui/controls/TextEdit.h"
 #include "gui/dialogs/DialogTemplate.h"
 #include "job/browser/EditAddressBook.h"
+#include "job/browser/EditVariations.h"
 #include "job/browser/JobFileMove.h"
 #include "job/browser/JobKinds.h"
 #include "job/document/ManualNestJob.h"
@@ -240,6 +241,8 @@ JobProperties::JobProperties(Window* owner, ManualNestJob* job, bool withSummary
         AddPage(new EditAddressBook(this, &job->info.companyAddress, UiText(865), readOnly, 0), 2);
         AddPage(new EditAddressBook(this, &job->info.customerAddress, UiText(866), readOnly, 0), 3);
         AddPage(new EditAddressBook(this, &job->info.otherAddress, UiText(4421), readOnly, 0), 4);
+        if (optionBits & 8)
+            AddPage(new EditVariations(this, job), 8);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "core/VokText.h"
 #include "gui/dialogs/StandardPropertyDialog.h"
 
+class BatchList;
 class ManualNestJob;
 class SelectJobExisting;
 class SelectJobTypeSheet;
@@ -76,6 +77,14 @@ public:
     VokText projectsFolder;
     VokText jobName;
     VokText subFolder;
+    // For the existing-jobs page: the processes offered for batch processing
+    // (none: the list is empty), the chosen one (-1 none), the file list's
+    // view (0 icons, 1 details) and the caller's combine options (may be
+    // null).
+    BatchList* processList = nullptr;
+    int32_t processIndex = -1;
+    int32_t viewMode = 1;
+    int32_t* combineOptions = nullptr;
 
 private:
     SelectJobTypeSheet* m_typePage;

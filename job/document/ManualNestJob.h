@@ -153,6 +153,18 @@ public:
     int32_t DeleteLayout3D(int32_t index);
     Storable* FindSpoolOutput(const char16_t* name) const;
 
+    // ---- cost variations ----------------------------------------------------------
+    // Appends a new variation (the "new" name, today's date) in which every
+    // item is numbered; its index.
+    int32_t NewVariation();
+    // A single new item (the caller's) copied from the source with its
+    // pattern set to the length (internal units) and updated; null when the
+    // source has no pattern or the pattern refuses the length.
+    ItemStruct* MakeItemOfLength(const ItemStruct* source, double length) const;
+    // The variation that records the changes from now on; an index outside
+    // the list is ignored.
+    void SetCurrentVariation(int32_t index) { SetCurrentCostVariation(index); }
+
     // ---- accessors and small operations (ManualNestJobAccess.cpp) -----------------
     int32_t Lock(Window* owner);
     int32_t Unlock();

@@ -363,6 +363,32 @@ void ManualNestJob::NumberInVariations(ItemStruct* item)
     }
 }
 
+ItemStruct* ManualNestJob::MakeItemOfLength(const ItemStruct* source, double length) const
+{
+    if (!source || !source->pattern || !(length > 0))
+        return nullptr;
+    ItemStruct* made = ItemStruct::Clone(source, false, true);
+    if (!made)
+        return nullptr;
+    if (!made->pattern || !made->ChangeQuantity(1 - made->quantity, nullptr) ||
+        !made->pattern->SetLength(length)) {
+        delete made;
+        return nullptr;
+    }
+    made->UpdateItem(false, 0);
+    return made;
+}
+
+int32_t ManualNestJob::NewVariation()
+{
+    CostVariation* variation = new CostVariation();
+    variation->InitNew();
+    costVariations.InsertAt(variation, -1);
+    for (int32_t i = 0; i < items.Count(); ++i)
+        NumberInVariations(items.At(i));
+    return costVariations.Count() - 1;
+}
+
 int32_t ManualNestJob::AddItem(ItemStruct* item, bool recordInVariation, int32_t oversizeOption,
                                int32_t* chosenPart)
 {

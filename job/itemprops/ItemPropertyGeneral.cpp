@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "core/UiText.h"
+#include "database/NotesCombo.h"
 #include "gui/controls/Button.h"
 #include "gui/controls/ComboBox.h"
 #include "gui/controls/StaticIcon.h"
@@ -90,8 +91,9 @@ const DialogTemplate* ItemPropertyGeneralTemplate()
     t.Item(DialogTemplate::ComboBoxClass, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 52, 164,
            154, 80, ItemPropertyGeneral::IdExtraOver, u"");
     GeneralLabel(t, 6, 180, 44, 172);
-    t.Item(DialogTemplate::EditClass, edit, 52, 180, 154, 12, ItemPropertyGeneral::IdNotes,
-           u"");
+    t.Item(DialogTemplate::ComboBoxClass,
+           CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 52, 180, 154, 80,
+           ItemPropertyGeneral::IdNotes, u"");
     return &t;
 }
 
@@ -142,7 +144,7 @@ LRESULT ItemPropertyGeneral::SetUpControls(const WinMessage&)
     ComboBox* extraOver = new ComboBox(this, IdExtraOver, &item->extraOver);
     extraOver->SetItemDataBinding(1);
     FillExtraOver(extraOver);
-    new TextEdit(this, IdNotes, &item->notes);
+    new NotesCombo(this, IdNotes, &item->notes, nullptr);
     LoadControls();
     picture = new StaticIcon(this, IdPicture, static_cast<wIcon*>(nullptr), true);
     chooseButton = new PushButton(this, IdChoosePicture);
@@ -161,9 +163,8 @@ void ItemPropertyGeneral::FillExtraOver(ComboBox* combo)
     combo->ResetContent();
     if (!itemFilePath.IsEmpty() && (mode & ItemPropertyPages::ModeExtraOver) != 0) {
         combo->AddItem(UiText(184), 0);
-        // Nothing tells yet whether the costing prices the item as extra-over;
-        // an item that already is keeps the entry.
-        if (item->extraOver == 1)
+        // A straight priced by length is the reference, never priced from one.
+        if (item->extraOver == 1 || !item->IsCostedByLength())
             combo->AddItem(UiText(3544), 1);
         combo->AddItem(UiText(3849), 2);
         return;
@@ -206,6 +207,11 @@ void ItemPropertyGeneral::UpdatePicture()
         return;
     const VokText path = GetPicturePath();
     wBitmap* bitmap = path.IsEmpty() ? nullptr : wBitmap::LoadFile(path.CStr(), false, false);
+    // A file that does not load counts as no picture.
+    if (bitmap && !bitmap->IsValid()) {
+        delete bitmap;
+        bitmap = nullptr;
+    }
     VokText header;
     if (bitmap) {
         if (picture)

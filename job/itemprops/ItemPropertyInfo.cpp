@@ -1,15 +1,19 @@
 #include "job/itemprops/ItemPropertyInfo.h"
 
 #include <windows.h>
-#include <commctrl.h>
 
 #include "core/UiText.h"
+#include "database/SetupInfo.h"
+#include "database/VokDatabase.h"
 #include "gui/controls/TextEdit.h"
+#include "gui/dataviews/MultiBox.h"
+#include "gui/dataviews/ValueCells.h"
 #include "gui/dialogs/DialogTemplate.h"
 #include "item/ItemStruct.h"
+#include "job/itemprops/EnterDims.h"
+#include "job/itemprops/ItemPropertyPages.h"
 #include "patterns/base/Pattern.h"
 #include "patterns/model/PatternOption.h"
-#include "job/itemprops/ItemPropertyPages.h"
 
 namespace {
 
@@ -23,16 +27,31 @@ const DialogTemplate* ItemPropertyInfoTemplate()
         return &t;
     made = true;
     t.Begin(WS_CHILD | DS_CONTROL | WS_CAPTION, 0, 212, 192, UiText(kInfoCaption));
-    t.Item(DialogTemplate::StaticClass, SS_LEFT, 6, 6, 200, 8, ItemPropertyInfo::IdOptionsLabel,
+    t.Item(DialogTemplate::StaticClass, SS_LEFT, 6, 4, 200, 8, ItemPropertyInfo::IdDimsLabel,
+           UiText(185));
+    t.Item(DialogTemplate::StaticClass, SS_BLACKFRAME, 6, 13, 200, 64, ItemPropertyInfo::IdDims,
+           u"");
+    t.Item(DialogTemplate::StaticClass, SS_LEFT, 6, 80, 200, 8, ItemPropertyInfo::IdOptionsLabel,
            UiText(146));
-    t.Item(u"SysListView32",
-           LVS_REPORT | LVS_NOSORTHEADER | LVS_SINGLESEL | WS_BORDER | WS_TABSTOP, 6, 16, 200,
-           84, ItemPropertyInfo::IdOptions, u"");
-    t.Item(DialogTemplate::StaticClass, SS_LEFT, 6, 104, 200, 8, 4924, UiText(1223));
+    t.Item(DialogTemplate::StaticClass, SS_BLACKFRAME, 6, 89, 200, 50, ItemPropertyInfo::IdOptions,
+           u"");
+    t.Item(DialogTemplate::StaticClass, SS_LEFT, 6, 142, 200, 8, ItemPropertyInfo::IdInfoLabel,
+           UiText(1223));
     t.Item(DialogTemplate::EditClass,
            ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 6,
-           114, 200, 72, ItemPropertyInfo::IdInfoText, u"");
+           151, 200, 36, ItemPropertyInfo::IdInfoText, u"");
     return &t;
+}
+
+RECT ItemRectOf(HWND page, int32_t id)
+{
+    RECT rect = {};
+    HWND control = GetDlgItem(page, id);
+    if (!control)
+        return rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
 }
 
 } // namespace
@@ -40,6 +59,7 @@ const DialogTemplate* ItemPropertyInfoTemplate()
 ItemPropertyInfo::ItemPropertyInfo(PropertyDialog* dialog, ItemStruct* itemIn)
     : PropertyPage(dialog, ItemPropertyInfoTemplate(), UiText(kInfoCaption), nullptr), item(itemIn)
 {
+    SetCaption(UiText(kInfoCaption));
 }
 
 ItemPropertyInfo::~ItemPropertyInfo() = default;
@@ -47,54 +67,65 @@ ItemPropertyInfo::~ItemPropertyInfo() = default;
 LRESULT ItemPropertyInfo::SetUpControls(const WinMessage&)
 {
     if (!item)
-        return 0;
+        return 1;
+    ItemPropertyPages* pages = dynamic_cast<ItemPropertyPages*>(GetDialog());
+    const bool readOnly = pages && pages->IsReadOnly();
     TextEdit* info = new TextEdit(this, IdInfoText, &item->comment);
     LoadControls();
-    if (!item->HasPattern()) {
-        // Without a pattern there are no options: the text takes their place.
-        HWND label = GetDlgItem(Handle(), IdOptionsLabel);
-        HWND options = GetDlgItem(Handle(), IdOptions);
-        RECT top;
-        RECT bottom;
-        GetWindowRect(label, &top);
-        GetWindowRect(info->Handle(), &bottom);
-        MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&top), 2);
-        MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&bottom), 2);
-        ShowWindow(label, SW_HIDE);
-        ShowWindow(options, SW_HIDE);
-        MoveWindow(GetDlgItem(Handle(), 4924), top.left, top.top, top.right - top.left,
-                   top.bottom - top.top, TRUE);
-        const int32_t textTop = top.bottom + 2;
-        MoveWindow(info->Handle(), bottom.left, textTop, bottom.right - bottom.left,
-                   bottom.bottom - textTop, TRUE);
-    } else {
-        FillOptions();
-    }
-    ItemPropertyPages* pages = dynamic_cast<ItemPropertyPages*>(GetDialog());
-    if (pages && pages->IsReadOnly())
+    if (readOnly)
         info->SetReadOnly(true);
+
+    // A pattern's dimensions are changed on the pages that redevelop it.
+    dimsReadOnly = item->HasPattern() || readOnly ? 1 : 0;
+    dimsGrid = new EnterDims(this, IdDims, GetFont(), item, true, dimsReadOnly != 0);
+    if (!item->HasPattern()) {
+        // Without a pattern there are no options: the dimensions take their room too.
+        const RECT dims = ItemRectOf(Handle(), IdDims);
+        const RECT options = ItemRectOf(Handle(), IdOptions);
+        ShowWindow(GetDlgItem(Handle(), IdOptions), SW_HIDE);
+        ShowWindow(GetDlgItem(Handle(), IdOptionsLabel), SW_HIDE);
+        MoveWindow(dimsGrid->Handle(), dims.left, dims.top, dims.right - dims.left,
+                   options.bottom - dims.top, TRUE);
+    }
+    dimsGrid->Show(SW_SHOW);
+    if (item->HasPattern())
+        FillOptions();
+    return 1;
+}
+
+int32_t ItemPropertyInfo::Accept()
+{
+    const int32_t refused = PropertyPage::Accept();
+    if (refused)
+        return refused;
+    if (dimsGrid && !dimsReadOnly && !dimsGrid->Save())
+        return 1;
     return 0;
 }
 
-VokText ItemPropertyInfo::OptionValueText(const PatternOption& option)
+VokText ItemPropertyInfo::OptionValueText(const PatternOption& option, int32_t decimals,
+                                          int32_t maxDecimals, bool imperial)
 {
     VokText text;
+    PatternOption& o = const_cast<PatternOption&>(option);
     const int32_t choiceCount = option.choices.Count();
     if (option.value >= PatternOption::ChoiceBase) {
         const int32_t n = int32_t(option.value - PatternOption::ChoiceBase);
-        text = UiText(n >= 0 && n < choiceCount ? const_cast<PatternOption&>(option).choices.At(n) : 0);
+        text = UiText(n >= 0 && n < choiceCount ? o.choices.At(n) : 0);
         return text;
     }
     switch (option.kind) {
     case PatternOption::KindInteger:
         text.SetInteger(int64_t(option.value));
         break;
+    case PatternOption::KindReal:
+        text.SetFeetInches(option.value, decimals, maxDecimals, false, imperial, true);
+        break;
     case PatternOption::KindSelect: {
         const int32_t n = int32_t(option.value);
-        text = UiText(n >= 0 && n < choiceCount ? const_cast<PatternOption&>(option).choices.At(n) : 0);
+        text = UiText(n >= 0 && n < choiceCount ? o.choices.At(n) : 0);
         break;
     }
-    case PatternOption::KindReal:
     case PatternOption::KindNotch:
     case PatternOption::KindSeam:
     case PatternOption::KindCutout:
@@ -108,33 +139,29 @@ VokText ItemPropertyInfo::OptionValueText(const PatternOption& option)
 
 void ItemPropertyInfo::FillOptions()
 {
-    HWND list = GetDlgItem(Handle(), IdOptions);
-    RECT area;
-    ::GetClientRect(list, &area);
-    LVCOLUMNW column = {};
-    column.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_FMT;
-    column.fmt = LVCFMT_LEFT;
-    column.cx = (area.right - area.left) / 2;
-    column.pszText = reinterpret_cast<LPWSTR>(const_cast<char16_t*>(u""));
-    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-    column.pszText = reinterpret_cast<LPWSTR>(const_cast<char16_t*>(UiText(135)));
-    SendMessageW(list, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
+    int32_t decimals = 1;
+    int32_t maxDecimals = 2;
+    SetupInfo& setup = VokDatabase::Get()->setup;
+    setup.GetDecimalPlaces(decimals, maxDecimals);
+    optionsGrid = new MultiBox(this, IdOptions, GetFont());
+    MultiBoxColumn columns[2];
+    columns[0].width = 50;
+    columns[1].width = 50;
+    columns[1].title = UiText(135);
+    optionsGrid->SetColumns(columns, 2);
     Pattern* pattern = item->pattern;
     int32_t row = 0;
     for (int32_t i = 0; pattern && i < pattern->GetOptionCount(); ++i) {
         const PatternOption* option = pattern->GetOption(i);
         if (!option || option->kind == PatternOption::KindPlain)
             continue;
-        VokText caption(UiText(option->captionTextId));
-        VokText value = OptionValueText(*option);
-        LVITEMW cell = {};
-        cell.mask = LVIF_TEXT;
-        cell.iItem = row;
-        cell.pszText = reinterpret_cast<LPWSTR>(const_cast<char16_t*>(caption.CStr()));
-        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&cell));
-        cell.iSubItem = 1;
-        cell.pszText = reinterpret_cast<LPWSTR>(const_cast<char16_t*>(value.CStr()));
-        SendMessageW(list, LVM_SETITEMTEXTW, WPARAM(row), reinterpret_cast<LPARAM>(&cell));
+        const VokText value = OptionValueText(*option, decimals, maxDecimals, setup.IsImperial());
+        optionsGrid->InsertRows(row, 1);
+        optionsGrid->SetCell(0, row, new StaticTextCell(optionsGrid, UiText(option->captionTextId)));
+        optionsGrid->SetCell(1, row, new StaticTextCell(optionsGrid, value.CStr()));
         ++row;
     }
+    optionsGrid->SetReadOnly(true);
+    optionsGrid->LayoutRows();
+    optionsGrid->Show(SW_SHOW);
 }

@@ -4,6 +4,7 @@
 #include <prsht.h>
 
 #include <cmath>
+#include <initializer_list>
 
 #include "app/UserInfo.h"
 #include "core/UiMessage.h"
@@ -11,10 +12,13 @@
 #include "database/VokDatabase.h"
 #include "geometry/flat/StoredPart.h"
 #include "item/InsulationInfo.h"
+#include "gui/draw/wBitmap.h"
+#include "job/itemprops/EnterFlowInfo.h"
 #include "job/itemprops/ItemDevelopments.h"
 #include "job/itemprops/ItemPropertyGeneral.h"
 #include "job/itemprops/ItemPropertyInfo.h"
 #include "job/itemprops/ItemPropertyOther.h"
+#include "patterns/model/PatternCache.h"
 
 namespace {
 
@@ -40,12 +44,11 @@ bool ItemPropsInsulationThicknessDiffers(const ItemStruct& a, const ItemStruct& 
 
 ItemPropertyPages::ItemPropertyPages(Window* parent, ItemStruct* item, const char16_t* title,
                                      int32_t flagsWord, const char16_t* itemFilePath,
-                                     int32_t entryOption, int32_t startRole, int32_t modeWord)
+                                     int32_t entryOptionIn, int32_t startRole, int32_t modeWord)
     : StandardPropertyDialog(parent, title && *title ? title : UiText(kItemPropsTitle),
                              PSH_NOAPPLYNOW, true, true, u"Item Properties"),
-      sourceItem(item), mode(modeWord), flags(flagsWord)
+      sourceItem(item), mode(modeWord), flags(flagsWord), entryOption(entryOptionIn)
 {
-    (void)entryOption;
     if (!item) {
         ShowMessage(parent, UiText(kItemPropsNoItem), UiText(kItemPropsNoItemCaption),
                     MB_ICONINFORMATION);
@@ -64,16 +67,90 @@ ItemPropertyPages::ItemPropertyPages(Window* parent, ItemStruct* item, const cha
 
     AddPages(VokText(itemFilePath ? itemFilePath : u""));
 
-    // The roles name the entry and option pages, which this dialog does not
-    // show yet: the first page stays first.
-    (void)startRole;
+    int32_t first = -1;
+    if (startRole == 1)
+        first = setUpCase ? 1 : 0;
+    else if (startRole == 3)
+        first = 2;
+    else if (startRole == 5 && !setUpCase)
+        first = 1;
+    if (first >= 0 && first < GetPageCount())
+        SetInitialPage(first);
+}
+
+ItemPropertyPages::ItemPropertyPages(Window* parent, const char16_t* title, ItemStruct* item)
+    : StandardPropertyDialog(parent, title && *title ? title : UiText(kItemPropsTitle),
+                             PSH_NOAPPLYNOW, true, true, u"Design Flow Item Properties"),
+      sourceItem(item), mode(0), flags(0)
+{
+    if (!item) {
+        ShowMessage(parent, UiText(kItemPropsNoItem), UiText(kItemPropsNoItemCaption),
+                    MB_ICONINFORMATION);
+        return;
+    }
+    flags = DefaultFlagsFor(*item, CurrentUser().HasRights(RightFlag15));
+    workingItem.Assign(*item, false, false);
+    workingItem.storedParts.SetOwns(false);
+    workingItem.expandedParts.SetOwns(false);
+    AddFlowPage();
 }
 
 ItemPropertyPages::~ItemPropertyPages()
 {
-    // The pages go with the dialog; the shared parts stay with the item.
-    workingItem.storedParts.Clear();
-    workingItem.expandedParts.Clear();
+    // The pages go with the dialog; shared parts stay with the item, while
+    // the deep copy of the one-item multiple form frees its own.
+    if (!workingItem.storedParts.Owns())
+        workingItem.storedParts.Clear();
+    if (!workingItem.expandedParts.Owns())
+        workingItem.expandedParts.Clear();
+}
+
+namespace {
+
+ItemPropertyPageSource* gItemPropsPageSource = nullptr;
+
+const int32_t kEntryFields0[] = {438, 0};
+const int32_t kEntryFields1[] = {20, 29, 5026, 5025, 229, 5110, 5111, 5302, 5112, 5019, 17,
+                                 5044, 174, 5178, 0};
+const int32_t kEntryFields2[] = {0};
+const int32_t kEntryFields3[] = {481, 236, 43, 30, 218, 328, 220, 329, 219, 322, 5185, 5186, 0};
+const int32_t kEntryFields4[] = {5106, 5107, 0};
+const int32_t kEntryFields5[] = {19, 5171, 5, 9, 330, 433, 5148, 112, 113, 202, 242, 491, 492, 0};
+const int32_t kEntryFields6[] = {5, 9, 492, 17, 5044, 5025, 112, 113, 202, 242, 491, 0};
+const int32_t kEntryFields7[] = {5190, 0};
+const int32_t* const kEntryFields[] = {kEntryFields0, kEntryFields1, kEntryFields2,
+                                       kEntryFields3, kEntryFields4, kEntryFields5,
+                                       kEntryFields6, kEntryFields7};
+const int32_t kEntryCaptions[] = {4151, 239, 0, 3070, 1416, 1584, 239, 4824};
+
+bool ItemPropsFileExists(const VokText& path)
+{
+    if (path.IsEmpty())
+        return false;
+    const DWORD attributes = GetFileAttributesW(reinterpret_cast<LPCWSTR>(path.CStr()));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+} // namespace
+
+int32_t ItemPropertyPages::EntryCaption(int32_t kind)
+{
+    return kind >= 0 && kind <= EntryLinks ? kEntryCaptions[kind] : 0;
+}
+
+const int32_t* ItemPropertyPages::EntryFields(int32_t kind)
+{
+    return kind >= 0 && kind <= EntryLinks ? kEntryFields[kind] : nullptr;
+}
+
+void ItemPropertyPages::SetPageSource(ItemPropertyPageSource* source)
+{
+    gItemPropsPageSource = source;
+}
+
+ItemPropertyPageSource* ItemPropertyPages::GetPageSource()
+{
+    return gItemPropsPageSource;
 }
 
 int32_t ItemPropertyPages::DefaultFlagsFor(const ItemStruct& item, bool hasRight)
@@ -95,33 +172,107 @@ int32_t ItemPropertyPages::CutPartCount(const ItemStruct& item)
     return n;
 }
 
+PropertyPage* ItemPropertyPages::AddEntryPage(int32_t kind)
+{
+    if (!gItemPropsPageSource)
+        return nullptr;
+    PropertyPage* page = gItemPropsPageSource->MakeEntryPage(*this, kind, entryOption);
+    if (page)
+        AddPage(page, GetPageCount());
+    return page;
+}
+
+void ItemPropertyPages::AddOptionsPage(const VokText& itemFilePath)
+{
+    if (!gItemPropsPageSource)
+        return;
+    optionsPage = gItemPropsPageSource->MakeOptionsPage(*this, itemFilePath);
+    if (optionsPage)
+        AddPage(optionsPage, GetPageCount());
+}
+
+void ItemPropertyPages::AddFlowPage()
+{
+    flowPage = new EnterFlowInfo(this, &workingItem);
+    AddPage(flowPage, GetPageCount());
+}
+
+void ItemPropertyPages::SetTabPicture(PropertyPage* page, const VokText& itemFilePath)
+{
+    if (!page || itemFilePath.IsEmpty())
+        return;
+    const VokText path = workingItem.FindImageFile(itemFilePath);
+    if (!ItemPropsFileExists(path))
+        return;
+    wBitmap* bitmap = wBitmap::LoadFile(path.CStr(), false, false);
+    if (!bitmap || !bitmap->IsValid()) {
+        delete bitmap;
+        return;
+    }
+    page->SetIconFromBitmap(bitmap, false, SIZE{16, 16}, RGBColour(192, 192, 192));
+    delete bitmap;
+}
+
 void ItemPropertyPages::AddPages(const VokText& itemFilePath)
 {
-    // The entry, option and flow pages are not part of this dialog yet.
+    const bool customData = workingItem.customData.Count() != 0;
+    const bool links = workingItem.links.Count() > 0;
     if (setUpCase) {
         generalPage = new ItemPropertyGeneral(this, &workingItem, true, itemFilePath, mode);
         generalPage->SetCaption(UiText(kItemPropsSetUpCaption));
-        AddPage(generalPage, 0);
+        AddPage(generalPage, GetPageCount());
+        AddOptionsPage(itemFilePath);
+        itemPage = AddEntryPage(EntrySetUp);
+        extraPage = AddEntryPage(EntryExtra);
+        if (customData)
+            AddEntryPage(EntryCustomData);
+        if (links)
+            AddEntryPage(EntryLinks);
+        if (flags & FlagQuantityPage)
+            AddEntryPage(EntryQuantity);
+        AddFlowPage();
         return;
     }
+    itemPage = AddEntryPage(EntryItem);
+    SetTabPicture(itemPage, itemFilePath);
+    designPage = AddEntryPage(EntryDesign);
+    extraPage = AddEntryPage(EntryExtra);
+    if (customData)
+        AddEntryPage(EntryCustomData);
+    if (links)
+        AddEntryPage(EntryLinks);
+    if (flags & FlagQuantityPage)
+        AddEntryPage(EntryQuantity);
     if (ItemPropertyOther::Applies(workingItem)) {
         connectionsPage = new ItemPropertyOther(this, &workingItem);
         AddPage(connectionsPage, GetPageCount());
     }
     generalPage = new ItemPropertyGeneral(this, &workingItem, true, itemFilePath, mode);
     AddPage(generalPage, GetPageCount());
+    AddOptionsPage(itemFilePath);
     infoPage = new ItemPropertyInfo(this, &workingItem);
     AddPage(infoPage, GetPageCount());
     if (workingItem.storedParts.Count() > 0) {
         developmentsPage = new ItemDevelopments(this, &workingItem, flags, -1, mode);
         AddPage(developmentsPage, GetPageCount());
     }
+    AddFlowPage();
 }
 
 int32_t ItemPropertyPages::ApplyToItems(Window* parent)
 {
-    if (!sourceItem || readOnly)
+    if (readOnly)
         return 0;
+    if (items.Count() > 0)
+        return ApplyToSeveral(parent);
+    if (!sourceItem)
+        return 0;
+    // The entry pages carry their materials into the shared parts first.
+    if (gItemPropsPageSource) {
+        for (PropertyPage* page : {designPage, itemPage, extraPage})
+            if (page && !gItemPropsPageSource->ApplyMaterials(page, parent))
+                return 0;
+    }
     ItemStruct& source = *sourceItem;
     const ItemStruct& working = workingItem;
     const VokDatabase* db = VokDatabase::Get();
@@ -198,6 +349,8 @@ int32_t ItemPropertyPages::ApplyToItems(Window* parent)
 
     if (keepParts)
         return 1;
+    if (source.pattern)
+        PatternCache::Instance()->Release(source.pattern);
     if (source.UpdateItem(true, 0))
         return 1;
     ShowMessage(parent, UiText(kItemPropsFailed), UiText(kItemPropsFailedCaption), MB_ICONERROR);

@@ -747,9 +747,7 @@ void JobItemView::ChangeQuantity()
     const VokText failed = ItemViewCaption(4811);
     const VokText error = ItemViewCaption(251);
     if (item->IsCostedByLength()) {
-        // A length-costed item changes by its length, which this build cannot
-        // make a new item of: say so rather than change its count.
-        UiMessageBox(failed.CStr(), error.CStr(), MB_OK | MB_ICONERROR, 0, Handle());
+        ChangeLength(item);
         return;
     }
     int32_t quantity = item->quantity;
@@ -926,6 +924,8 @@ int32_t JobItemView::FillItemMenu(Menu* menu)
         menu->AddText(ItemViewCaption(6297).CStr(), CmdSynchronise);
         menu->EnableItem(CmdSynchronise, selected > 0);
     }
+    if (HasTakeOffScale())
+        menu->AddText(ItemViewCaption(6194).CStr(), CmdTakeOffScale);
     menu->AddSeparatorIfNeeded();
     if (Has(0x1000))
         menu->AddText(ItemViewCaption(1508).CStr(), CmdOversize);
@@ -995,7 +995,14 @@ int32_t JobItemView::FillItemMenu(Menu* menu)
     if (Has(0x1))
         menu->AddText(ItemViewCaption(3264).CStr(), CmdDuplicate);
     menu->AddSeparatorIfNeeded();
-    menu->AddText(ItemViewCaption(8623).CStr(), CmdLockInfo);
+    {
+        // The content record's owner and version beside the entry.
+        VokText entry = ItemViewCaption(8623);
+        const VokText label = single ? single->locker.Describe() : VokText();
+        if (!label.IsEmpty())
+            entry.AppendFormat(u" (%s)", label.CStr());
+        menu->AddText(entry.CStr(), CmdLockInfo);
+    }
     menu->EnableItem(CmdLockInfo, selected > 0);
     menu->AddSeparatorIfNeeded();
     if (VariationMode()) {
@@ -1131,6 +1138,10 @@ LRESULT JobItemView::OnCommand(const WinMessage& message)
         ShowCostBreakdown();
         return 1;
     case CmdLockInfo:
+        EditContentRecords();
+        return 1;
+    case CmdTakeOffScale:
+        SetScale();
         return 1;
     default:
         break;

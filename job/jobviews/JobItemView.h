@@ -94,6 +94,19 @@ public:
     void ChangeQuantity();
     // The cost breakdown of the selected job items, shown modally.
     void ShowCostBreakdown();
+    // A new total length for a length-costed item: the owner replaces the
+    // item by a copy whose pieces share that length, or deletes it for 0.
+    void ChangeLength(ItemStruct* item);
+    // A new take-off scale for the selected items that have one; the items
+    // that took it. Told to the user and, when any changed, to the owner.
+    int32_t SetScale();
+    // The selected items' content records in their editor; 1 when accepted.
+    int32_t EditContentRecords();
+    // Whether a selected item has a take-off scale.
+    bool HasTakeOffScale();
+    // The item takes the scale; a length-costed item keeps its drawn length
+    // by scaling its length. False when it had that scale already.
+    static bool SetItemScale(ItemStruct* item, double scale);
     // n above 0: the n-th recent script; 0: a script chosen in the file
     // dialog. The script is posted with the selection (for editing while
     // Shift is down) and moves to the front of the recent scripts.

@@ -25,6 +25,7 @@
 #include "gui/tests/ModalSteps.h"
 #include "gui/views/ListView.h"
 #include "item/ItemClasses.h"
+#include "job/itemprops/EnterFlowInfo.h"
 #include "job/itemprops/ItemDevelopments.h"
 #include "item/ItemStruct.h"
 #include "job/itemprops/ItemPropertyGeneral.h"
@@ -135,9 +136,10 @@ protected:
 TEST_F(ItemPropertyPagesTest, OkAppliesTheEditsOfEveryPageToTheItem)
 {
     ItemPropertyPages dialog(nullptr, &item, nullptr, 0, u"", 0, 0, 0);
-    ASSERT_EQ(2, dialog.GetPageCount());
+    ASSERT_EQ(3, dialog.GetPageCount());
     EXPECT_EQ(dialog.GeneralPage(), dialog.GetPage(0));
     EXPECT_EQ(dialog.InfoPage(), dialog.GetPage(1));
+    EXPECT_EQ(static_cast<PropertyPage*>(dialog.FlowPage()), dialog.GetPage(2));
     RunDialog(dialog, true, [](ItemPropertyPages& d) {
         HWND general = d.GeneralPage()->Handle();
         PropsType(general, ItemPropertyGeneral::IdDescription, u"Renamed");
@@ -325,7 +327,7 @@ protected:
 
 } // namespace
 
-TEST_F(ItemPropertyPagesTest, SetUpItemShowsOnlyTheGeneralPage)
+TEST_F(ItemPropertyPagesTest, SetUpItemShowsTheGeneralPageFirstAndNoItemPages)
 {
     ProbeStraight* probe = new ProbeStraight(866);
     probe->SetItem(&item);
@@ -333,8 +335,9 @@ TEST_F(ItemPropertyPagesTest, SetUpItemShowsOnlyTheGeneralPage)
     item.AddConnector(1, u"Slip", 0);
     ItemPropertyPages dialog(nullptr, &item, nullptr, 0, u"", 0, 0, 0);
     EXPECT_TRUE(dialog.IsSetUpCase());
-    ASSERT_EQ(1, dialog.GetPageCount());
+    ASSERT_EQ(2, dialog.GetPageCount());
     EXPECT_EQ(dialog.GeneralPage(), dialog.GetPage(0));
+    EXPECT_EQ(static_cast<PropertyPage*>(dialog.FlowPage()), dialog.GetPage(1));
     EXPECT_EQ(nullptr, dialog.InfoPage());
     EXPECT_EQ(nullptr, dialog.ConnectionsPage());
 }

@@ -22,6 +22,13 @@
 #include "app/Timer.h"
 #include "core/VokPath.h"
 #include "testing/VokTestPicture.h"
+#include "core/UiMessage.h"
+#include "database/DbLockEditor.h"
+#include "database/DbLocker.h"
+#include "patterns/tests/ProbePattern.h"
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -457,4 +464,230 @@ TEST_F(JobItemViewTest, ARunOfAppendsRestartsThePicturesOnce)
     EXPECT_FALSE(view->RestartTimer()->IsRunning());
     Pump();
     EXPECT_FALSE(view->PicturesRunning());
+}
+
+namespace {
+
+std::vector<std::u16string> g_told;
+
+int32_t TellTest(const UiMessageRequest& request)
+{
+    g_told.push_back(request.text ? request.text : u"");
+    return IDOK;
+}
+
+// A straight whose length follows what it is asked, up to a limit; its own
+// class, so that copies of it are made of it.
+class ScaledProbe : public ProbeStraight
+{
+public:
+    static constexpr uint32_t ScaledId = 97000077;
+
+    ScaledProbe() : ProbeStraight(866) { length = 1000; }
+    uint32_t ClassId() const override { return ScaledId; }
+    bool SetLength(double wanted) override
+    {
+        if (wanted > s_limit)
+            return false;
+        length = wanted;
+        return true;
+    }
+    static Storable* Create() { return new ScaledProbe(); }
+    static void Register()
+    {
+        RegisterProbe();
+        StorableRegistry* registry = StorableRegistry::Instance();
+        if (!registry->FindById(ScaledId))
+            RegisterStorableClass(registry, &ScaledProbe::Create, ScaledId, u"ScaledProbe");
+    }
+
+    static inline double s_limit = 1e12;
+};
+
+// Answers the one prompt: what it showed, then the typed text and the button.
+std::function<void()> AnswerPrompt(std::u16string* shown, const char16_t* text, int button)
+{
+    return [shown, text, button] {
+        HWND dialog = ModalSteps::FindDialogWithItem(IDCANCEL);
+        // The real prompt with offered values is a combo box with an edit.
+        HWND edit = GetDlgItem(dialog, 1273);
+        char16_t buffer[64] = {};
+        if (edit) {
+            GetWindowTextW(edit, reinterpret_cast<LPWSTR>(buffer), 63);
+            HWND typed = FindWindowExW(edit, nullptr, u"Edit", nullptr);
+            if (text && typed) {
+                SetFocus(typed);
+                SendMessageW(typed, EM_SETSEL, 0, -1);
+                for (const char16_t* c = text; *c; ++c)
+                    SendMessageW(typed, WM_CHAR, WPARAM(*c), 1);
+            }
+        }
+        if (shown)
+            *shown = buffer;
+        ModalSteps::Click(dialog, button);
+    };
+}
+
+} // namespace
+
+// Scales 50 and 100 start the prompt at the mixed value, which changes
+// nothing; a new scale reaches every scaled item, a length-costed one keeps
+// its drawn length, and the owner hears of the changed items.
+TEST_F(JobItemViewTest, TheTakeOffScaleReachesTheScaledItems)
+{
+    const UiMessageHandler previous = SetUiMessageHandler(&TellTest);
+    g_told.clear();
+    job.items.At(0)->scale = 50;
+    job.items.At(1)->scale = 100;
+    job.items.At(2)->scale = 0;
+    ItemStruct* costed = NewItem(u"4", u"Flexible");
+    costed->scale = 50;
+    ScaledProbe* probe = new ScaledProbe();
+    probe->SetItem(costed);
+    costed->pattern = probe;
+    costed->cost.lengthCosted = 1;
+    job.items.InsertAt(costed, -1);
+    for (int32_t i = 0; i < job.items.Count(); ++i)
+        if (job.items.At(i) != costed)
+            job.items.At(i)->cost.lengthCosted = 0;
+    MakeView();
+    view->Select(-1, false);
+
+    Menu menu(nullptr);
+    view->FillItemMenu(&menu);
+    EXPECT_NE(nullptr, FindEntry(&menu, JobItemView::CmdTakeOffScale));
+
+    std::u16string shown;
+    {
+        ModalSteps steps({ AnswerPrompt(&shown, nullptr, IDOK) });
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(IDCANCEL) != nullptr; });
+        Command(JobItemView::CmdTakeOffScale);
+        EXPECT_TRUE(steps.AllDone());
+    }
+    // The mixed value is offered by its name, not as a scale.
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(std::u16string::npos, shown.find_first_of(u"0123456789"));
+    EXPECT_TRUE(owner->events.empty());
+    EXPECT_TRUE(g_told.empty());
+    EXPECT_EQ(50, job.items.At(0)->scale);
+
+    {
+        ModalSteps steps({ AnswerPrompt(nullptr, u"100", IDOK) });
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(IDCANCEL) != nullptr; });
+        Command(JobItemView::CmdTakeOffScale);
+        EXPECT_TRUE(steps.AllDone());
+    }
+    EXPECT_EQ(100, job.items.At(0)->scale);
+    EXPECT_EQ(100, job.items.At(1)->scale);
+    EXPECT_EQ(0, job.items.At(2)->scale);
+    EXPECT_EQ(100, costed->scale);
+    EXPECT_DOUBLE_EQ(2000, costed->GetLength());
+    ASSERT_EQ(1u, g_told.size());
+    EXPECT_EQ("2 ", VokTestNarrow(g_told[0].c_str()).substr(0, 2));
+    JobUpdateInfo* update = owner->Last<JobUpdateInfo>(JobEventUpdateInfo);
+    ASSERT_NE(nullptr, update);
+    EXPECT_EQ(3, update->items.Count());
+    EXPECT_EQ(1, update->refresh);
+    SetUiMessageHandler(previous);
+}
+
+// The selected items' content records are edited together: a typed version
+// reaches both on OK, Cancel leaves them.
+TEST_F(JobItemViewTest, ContentRecordsOfTheSelectionAreEditedTogether)
+{
+    const UiMessageHandler previous = SetUiMessageHandler(&TellTest);
+    MakeView();
+    view->SelectOnly(0, false);
+    view->Select(2, false);
+    auto typeVersion = [](const char16_t* version, int button) {
+        return [version, button] {
+            HWND dialog = ModalSteps::FindDialogWithItem(DbLockEditor::IdVersion);
+            HWND edit = GetDlgItem(dialog, DbLockEditor::IdVersion);
+            SetFocus(edit);
+            SendMessageW(edit, EM_SETSEL, 0, -1);
+            for (const char16_t* c = version; *c; ++c)
+                SendMessageW(edit, WM_CHAR, WPARAM(*c), 1);
+            ModalSteps::Click(dialog, button);
+        };
+    };
+    for (int button : { IDCANCEL, IDOK }) {
+        ModalSteps steps({ typeVersion(u"7", button) });
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(DbLockEditor::IdVersion) != nullptr; });
+        Command(JobItemView::CmdLockInfo);
+        EXPECT_TRUE(steps.AllDone());
+        const int32_t expected = button == IDOK ? 7 : 0;
+        EXPECT_EQ(expected, job.items.At(0)->locker.GetVersion()) << button;
+        EXPECT_EQ(expected, job.items.At(2)->locker.GetVersion()) << button;
+        EXPECT_EQ(0, job.items.At(1)->locker.GetVersion()) << button;
+    }
+    SetUiMessageHandler(previous);
+}
+
+// A length-costed item of two pieces is asked for its total length: a new
+// total gives a copy whose pieces share it, an unchanged one posts nothing,
+// and a length the pattern refuses is reported and posts nothing.
+TEST_F(JobItemViewTest, ALengthCostedItemChangesByItsTotalLength)
+{
+    const UiMessageHandler previous = SetUiMessageHandler(&TellTest);
+    g_told.clear();
+    ScaledProbe::Register();
+    ScaledProbe::s_limit = 1e12;
+    ItemStruct* run = NewItem(u"4", u"Duct run");
+    ScaledProbe* probe = new ScaledProbe();
+    probe->SetItem(run);
+    run->pattern = probe;
+    run->cost.lengthCosted = 1;
+    run->quantity = 2;
+    job.items.InsertAt(run, -1);
+    MakeView();
+    view->SelectOnly(3, false);
+    ASSERT_EQ(run, RowItem(3));
+
+    // The prompt's edit, found by its place in the prompt.
+    auto answer = [](std::u16string* shown, std::function<std::u16string(double)> typed) {
+        return [shown, typed] {
+            HWND dialog = ModalSteps::FindDialogWithItem(IDCANCEL);
+            HWND edit = FindWindowExW(dialog, nullptr, u"Edit", nullptr);
+            char16_t buffer[64] = {};
+            GetWindowTextW(edit, reinterpret_cast<LPWSTR>(buffer), 63);
+            *shown = buffer;
+            const std::u16string text = typed(std::stod(VokTestNarrow(buffer)));
+            SetWindowTextW(edit, reinterpret_cast<LPCWSTR>(text.c_str()));
+            ModalSteps::Click(dialog, IDOK);
+        };
+    };
+    auto number = [](double x) {
+        const std::string s = std::to_string(x);
+        return std::u16string(s.begin(), s.end());
+    };
+    std::u16string shown;
+    for (auto typed : std::vector<std::function<std::u16string(double)>>{
+             [&](double old) { return number(old); },
+             [&](double old) { return number(old * 1.5); } }) {
+        ModalSteps steps({ answer(&shown, typed) });
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(IDCANCEL) != nullptr; });
+        Command(JobItemView::CmdChangeQuantity);
+        EXPECT_TRUE(steps.AllDone());
+    }
+    ASSERT_EQ(1u, owner->events.size());
+    JobReplaceItem* replace = owner->Last<JobReplaceItem>(JobEventReplaceItem);
+    ASSERT_NE(nullptr, replace);
+    EXPECT_EQ(run, replace->oldItem);
+    ASSERT_NE(nullptr, replace->newItem);
+    EXPECT_EQ(2, replace->newItem->quantity);
+    EXPECT_NEAR(1500.0, replace->newItem->GetLength(), 0.01);
+    EXPECT_DOUBLE_EQ(1000.0, run->GetLength());
+    delete replace->newItem;
+    owner->events.clear();
+
+    // Too long for the pattern: the user is told, nothing is posted.
+    ScaledProbe::s_limit = 1200;
+    ModalSteps steps({ answer(&shown, [&](double old) { return number(old * 2); }) });
+    steps.WaitFor([] { return ModalSteps::FindDialogWithItem(IDCANCEL) != nullptr; });
+    Command(JobItemView::CmdChangeQuantity);
+    EXPECT_TRUE(steps.AllDone());
+    EXPECT_TRUE(owner->events.empty());
+    EXPECT_EQ(1u, g_told.size());
+    ScaledProbe::s_limit = 1e12;
+    SetUiMessageHandler(previous);
 }

@@ -11,7 +11,9 @@
 #include "gui/tests/ModalSteps.h"
 #include "job/batch/BatchProcess.h"
 #include "job/batch/ProcessCombo.h"
+#include "job/batch/SetupBatchPrint.h"
 #include "job/batch/SetupProcesses.h"
+#include "reports/tasks/PrintSettings.h"
 #include "testing/VokTestFolder.h"
 
 namespace {
@@ -195,4 +197,44 @@ TEST_F(SetupProcessesTest, ATypedNameRenamesTheProcessBeforeTheButtonActs)
     } }));
     ASSERT_EQ(1, list.Count());
     EXPECT_EQ(VokText(u"Cut and weld"), list.At(0)->name);
+}
+
+// The print step is offered only with a print task list: without one its box
+// and set-up stay off even for a process that prints; with one the set-up
+// opens the print set-up of the process.
+TEST_F(SetupProcessesTest, ThePrintStepNeedsAPrintTaskList)
+{
+    BatchConfig* printing = new BatchConfig(u"Printing");
+    printing->printOn = 1;
+    list.processes.InsertAt(printing, -1);
+    bool without[2] = { true, true };
+    RunWith({ [&](HWND dialog) {
+                 without[0] = Enabled(dialog, SetupProcesses::IdPrint);
+                 without[1] = Enabled(dialog, SetupProcesses::IdPrintSetup);
+                 ModalSteps::Click(dialog, IDCANCEL);
+             } });
+    EXPECT_FALSE(without[0]);
+    EXPECT_FALSE(without[1]);
+
+    PrintSettings tasks(nullptr, false);
+    context.printTasks = &tasks;
+    bool with[2] = { false, false };
+    bool printSetupShown = false;
+    RunWith({ [&](HWND dialog) {
+                 with[0] = Enabled(dialog, SetupProcesses::IdPrint);
+                 with[1] = Enabled(dialog, SetupProcesses::IdPrintSetup);
+                 PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(SetupProcesses::IdPrintSetup, BN_CLICKED),
+                              LPARAM(GetDlgItem(dialog, SetupProcesses::IdPrintSetup)));
+             },
+              [&](HWND) {
+                  HWND print = ModalSteps::FindDialogWithItem(SetupBatchPrint::IdTree);
+                  printSetupShown = print != nullptr;
+                  if (print)
+                      ModalSteps::Click(print, IDCANCEL);
+              },
+              [&](HWND dialog) { ModalSteps::Click(dialog, IDCANCEL); } });
+    EXPECT_TRUE(with[0]);
+    EXPECT_TRUE(with[1]);
+    EXPECT_TRUE(printSetupShown);
+    context.printTasks = nullptr;
 }

@@ -39,8 +39,9 @@ public:
     void Develop() override;
     int32_t CheckDims(int32_t mode) override;
     void AdjustSizesForThickness() override;
-    // The body box and its two end markers; the symbols, doors, tray bodies
-    // and stubs are not drawn yet.
+    // The body (or the end pieces alone), the end markers, the tray bodies,
+    // floor and base, the symbols of its number, the side feature or access
+    // door and the 3D dimensions.
     void Build3D(Pattern3D* model) override;
     void Add3DDimensions(Pattern3D*) override {}
     void SetUpParameters() override;
@@ -82,6 +83,18 @@ private:
     void AddDimAt(int32_t i, double value, int32_t caption);
     void AddOptionAt(PatternOption* option);
     void BuildHoles();
+    void BuildTrayBody(Pattern3D* model, int32_t body, double a1, double a2);
+    void BuildFloorAndBase(Pattern3D* model, int32_t body);
+    void BuildSymbols(Pattern3D* model);
+    void BuildFaceHatch(Pattern3D* model);
+    void BuildRings(Pattern3D* model);
+    void BuildAccessDoor(Pattern3D* model);
+    // The stub of each added end out of its wall, with the end's marker.
+    void BuildAddedEnds(Pattern3D* model);
+    // n when the item declares run end n (1 or 2), else 0: markers only
+    // for the run ends the item has.
+    int32_t DeclaredEnd(int32_t n) const;
+    void BuildDimensions(Pattern3D* model);
 };
 
 #endif

@@ -217,19 +217,3 @@ bool CADStraight::AddEnd(int32_t sideChoice)
     AddNumberedConnector(endLayout, k, 0, 1);
     return true;
 }
-
-void CADStraight::Build3D(Pattern3D* model)
-{
-    if (!model)
-        return;
-    Calculate(0);
-    if (CheckDims(0) != -1)
-        return;
-    const Point3D origin(0, 0, 0);
-    model->AddBoxBody(origin, extension + length + extension, width, depth, 90, 90, 1);
-    // Markers of the two run ends the item has declared.
-    if (endCodes.Count() > 0)
-        model->AddEndInfo(origin, 90, 0);
-    if (endCodes.Count() > 1)
-        model->AddEndInfo(Point3D(length, 0, 0), 270, 1);
-}

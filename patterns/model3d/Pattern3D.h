@@ -727,6 +727,69 @@ public:
                               int32_t stepwise);
     // ---- end straights-block ----
 
+    // ---- bars and wire tray sections (Pattern3DBars.cpp) ----
+    // A bar of length along +X from p (centre of its start section), width
+    // across Y, height across Z. bodyType -1 four closed sides, 7 no body,
+    // other values an open box of that type; endMarkers adds zero-length
+    // connector pieces of ends 1 and 2; turned about p by X, Y, Z.
+    void AddBar(Point3D p, double width, double height, double length, int32_t endMarkers,
+                int32_t bodyType, double rotZ, double rotY, double rotX, double startAngle,
+                double endAngle, int32_t allEdges, int32_t linesOnly, int32_t startEdges);
+    void AddPlainBar(Point3D p, double width, double height, double length,
+                     int32_t endMarkers, int32_t bodyType, double rotZ, double rotY,
+                     double rotX, double startAngle, double endAngle, int32_t startEdges);
+    // A straight wire tray of cross bars, long bars and side rails of the
+    // bar size, its ends cut at the two angles. Spacings of 0 or less lay no
+    // bars of that kind.
+    void AddWireTraySection(Point3D p, double width, double height, double length,
+                            double bar, double crossSpacing, double longSpacing, double rotX,
+                            double rotY, double rotZ, int32_t centred, double startAngle,
+                            double endAngle, int32_t linesOnly, int32_t fixedSpacing,
+                            int32_t sides, int32_t lastAtEnd);
+    // Bars of one kind a section may hold at most; more lays none.
+    static constexpr int32_t MaxSymbolCount = 20000;
+
+    // ---- design symbols drawn with lines (Pattern3DDesignSymbols.cpp) ----
+    // Copies of d on the faces of a section about the X axis through axis
+    // (mask 1 top, 2 bottom, 4 +Y side, 8 -Y side); d itself is not added.
+    void AddDef3DOnFaces(const Def3D* d, double width, double height, Point3D axis,
+                         int32_t mask, int32_t sameOrientation);
+    void AddLineOnFaces(Point3D p1, Point3D p2, Point3D axis, int32_t mask,
+                        int32_t sameOrientation, double width, double height);
+    // n diagonal strokes over 0.8 of the length, on the top and bottom
+    // (topBottom) or the two sides; zigzag joins them, crosses crosses them.
+    void AddStrokePattern(Point3D p, int32_t n, int32_t zigzag, int32_t topBottom, double length,
+                          double width, double height, int32_t crosses);
+    // n nested chevrons on the top and bottom faces (turned: the sides).
+    static void AddChevrons(Pattern3D* unused, Pattern3D* model, Point3D p, double width,
+                            double height, double length, int32_t n, int32_t turned);
+    void AddArcPrimitive(Point3D centre, double radius, double startAngle, double endAngle,
+                         int32_t viewMask, int32_t segments, int32_t style);
+    void AddFlowArrow(Point3D p, Point3D u, Point3D v, double size, double offset,
+                      int32_t forward, int32_t arrowStyle, int32_t viewMask);
+    static void AddCircleCrossSymbol(Pattern3D* target, Point3D p, double width, double height,
+                                     double length, int32_t upright);
+    static void AddCircleOutletSymbol(Pattern3D* target, Point3D p, double width,
+                                      double height, double length);
+    void AddZigzagSymbol(Point3D p, int32_t turned, double width, double height, double length);
+    void AddSpringSymbol(Point3D p, int32_t turned, double width, double height, double length,
+                         int32_t onFaces);
+    void AddRotatedRectOutline(Point3D centre, double sizeY, double sizeX, double angleZ);
+    // Mode 0 c lines (at least 2), 1 lines at pitch c from the middle, 2 the
+    // same from half a pitch; turn 1 onto an XZ face, 2 onto a YZ face.
+    void AddHatchLines(Point3D p, double a, double b, double c, int32_t mode, int32_t turn,
+                       int32_t alongY);
+    void AddRayLines(Point3D p, double a, double b, int32_t turn, int32_t toYEdges);
+    // Type 1 a wire mesh, 2 slots turned in a checkerboard, 3 slots all
+    // turned 90, on the plane p.z - h/2; pitches of 0 or less add nothing.
+    void AddMeshPattern(Point3D p, double w, double h, double length, double pitchX,
+                        double pitchY, double angleZ, double slotLength, double slotWidth,
+                        int32_t type);
+    // A marker on the -Y wall at mid-length moved by the offsets: kind 1
+    // three small boxes, 2 one box, 3 a round boss; 0 nothing.
+    void AddSideMarker(Point3D origin, int32_t kind, double value, double length, double width,
+                       double depth, double offsetAlong, double offsetAcross);
+
     // ---- names other pieces call (Pattern3DCallNames.cpp) ----------------
     // Each forwards to the operation named after it, arguments unchanged
     // unless noted; none has behaviour of its own.

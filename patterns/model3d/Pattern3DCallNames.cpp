@@ -19,9 +19,9 @@
 // AddArcLine                      AddArc3D                         built later with its caller
 // AddArcLineSkin                  AddCurveToLineSkin               built later with its caller
 // AddArcLineSkinShifted           AddCurveToLineSkinRaised         built later with its caller
-// AddArrow                        -                                built later with its caller
+// AddArrow                        AddFlowArrow                     called under its own name
 // AddBand                         -                                built later with its caller
-// AddBladeSymbols                 -                                built later with its caller
+// AddBladeSymbols                 AddStrokePattern                 called under its own name
 // AddBlock                        -                                built later with its caller
 // AddBoltWithNuts                 -                                built later with its caller
 // AddBox                          AddBoxFaces / AddCentredBox      built later with its caller
@@ -33,9 +33,9 @@
 // AddCentreMark                   AddCircleMarker                  built later with its caller
 // AddCentredBar                   AddBar                           built later with its caller
 // AddCentredCylinder              -                                built later with its caller
-// AddChevronSymbols               -                                built later with its caller
-// AddCircleSymbol                 -                                built later with its caller
-// AddCircleSymbol2                -                                built later with its caller
+// AddChevronSymbols               AddChevrons                      called under its own name
+// AddCircleSymbol                 AddCircleCrossSymbol             called under its own name
+// AddCircleSymbol2                AddCircleOutletSymbol            called under its own name
 // AddColouredArc                  AddArc3D                         built later with its caller
 // AddConnectorStraight            AddStraightTagged                built later with its caller
 // AddCopy                         AddDef3D                         wrapper above
@@ -94,12 +94,12 @@
 // AddEndSpigot                    AddRoundStraight                 built later with its caller
 // AddExtrudedQuad                 -                                built later with its caller
 // AddFaceArcToLine                AddCurveToLineSkin               built later with its caller
-// AddFaceHatch                    -                                built later with its caller
+// AddFaceHatch                    AddHatchLines                    called under its own name
 // AddFaceWithHoles                AddFaceWithOpening               built later with its caller
 // AddFacet                        AddFace                          wrapper above
 // AddFanFromCurve                 AddFan                           built later with its caller
 // AddFin                          -                                built later with its caller
-// AddFineHatch                    -                                built later with its caller
+// AddFineHatch                    AddRayLines                      called under its own name
 // AddFlangeFrame                  -                                built later with its caller
 // AddFlatFrame                    -                                built later with its caller
 // AddGroupedAngleDimension        -                                built later with its caller
@@ -140,8 +140,8 @@
 // AddRectDuctBody                 -                                built later with its caller
 // AddRectFace                     AddRectFaceYZ                    wrapper above
 // AddRectOutline                  AddRectangleOutline              wrapper above
-// AddRectRun                      -                                built later with its caller
-// AddRectRunPlain                 -                                built later with its caller
+// AddRectRun                      AddBar                           called under its own name
+// AddRectRunPlain                 AddPlainBar                      called under its own name
 // AddRectStub                     -                                built later with its caller
 // AddRectTransition               -                                built later with its caller
 // AddRing                         -                                built later with its caller
@@ -162,7 +162,7 @@
 // AddSeamLine                     AddEndPointLink                  built later with its caller
 // AddSeamLinesBetween             AddSeamLines                     built later with its caller
 // AddSectorBody                   -                                built later with its caller
-// AddSideMarker                   -                                built later with its caller
+// AddSideMarker                   AddSideMarker                    called under its own name
 // AddSignedAngleDimension         -                                built later with its caller
 // AddSkinBetweenEndRange          AddSkinRun                       built later with its caller
 // AddSkinBetweenEndsTagged        AddSkinBetweenEndsPlain          built later with its caller
@@ -191,11 +191,11 @@
 // AddTurnedAngleDimension         -                                built later with its caller
 // AddWallSolid                    -                                built later with its caller
 // AddWire                         -                                built later with its caller
-// AddWireBasketRun                -                                built later with its caller
+// AddWireBasketRun                AddWireTraySection               called under its own name
 // AddZigZagMarking                -                                built later with its caller
 // AddZigZagSymbol                 AddZigzagSymbol                  built later with its caller
-// AddZigzag                       -                                built later with its caller
-// AddZigzag2                      -                                built later with its caller
+// AddZigzag                       AddZigzagSymbol                  called under its own name
+// AddZigzag2                      AddSpringSymbol                  called under its own name
 // AdvanceEndNumber                SkipConnectorNumbers             wrapper above
 // CapEndWithFan                   AddEndFan                        built later with its caller
 // ComputeBounds                   RecomputeBounds                  wrapper above

@@ -6,8 +6,11 @@
 #include <new>
 
 #include "core/VokMath.h"
+#include "geometry/flat/Island.h"
+#include "geometry/flat/Part.h"
 #include "patterns/ductend/DevelopPasser.h"
 #include "patterns/ductend/DuctEnd.h"
+#include "patterns/elements/BranchOnOval.h"
 #include "patterns/elements/CircStraightElement.h"
 #include "patterns/elements/OvalReducerElement.h"
 #include "patterns/elements/OvalStraightElement.h"
@@ -101,6 +104,10 @@ void OvalBranchOnStraight::ClearElements()
     reducer = nullptr;
     for (OvalBranchPlace& b : branches)
         b = OvalBranchPlace();
+    for (BranchOnOvalBaseElement*& e : branchElements) {
+        delete e;
+        e = nullptr;
+    }
 }
 
 void OvalBranchOnStraight::DeclareConstructorParameters()
@@ -380,6 +387,24 @@ void OvalBranchOnStraight::PrepareBranch(int32_t i)
     b.made = std::isfinite(b.length + b.centrePos + b.angle + b.rotation + b.offset);
 }
 
+void OvalBranchOnStraight::MakeBranchElement(int32_t i)
+{
+    const OvalBranchPlace& b = branches[i];
+    if (!b.made || !straight)
+        return;
+    // The length is that of the branch's shorter side, from the body to
+    // the free end; the element takes it along the axis, through the end
+    // length to the connector.
+    const double t = TanDeg(b.angle);
+    const double lean = std::isfinite(t) && t != 0 ? (b.width / 2) / t : 0;
+    branchElements[i] = new (std::nothrow)
+        StraightBranchOnOval(this, straight, W, bodyIsOval ? D : W, b.width, b.depth,
+                             b.length + b.endLength + lean, b.centrePos, b.offset, b.rotation,
+                             b.angle);
+    if (branchElements[i])
+        branchElements[i]->branchNumber = i + 1;
+}
+
 void OvalBranchOnStraight::Calculate(int32_t)
 {
     keyPoints.RemoveAll();
@@ -432,8 +457,10 @@ void OvalBranchOnStraight::Calculate(int32_t)
     bodyEndPoint = Point3D(L, 0, 0);
     reducerEndPoint = reducer ? Point3D(L + rL, reducer->yOffset, reducer->zOffset)
                               : bodyEndPoint;
-    for (int32_t i = 0; i < BranchPlaces; ++i)
+    for (int32_t i = 0; i < BranchPlaces; ++i) {
         PrepareBranch(i);
+        MakeBranchElement(i);
+    }
     bodyPieces = BoPieces(GetOptionValue(0));
     branchPieces = BoPieces(GetOptionValue(1));
     if (!IsOptionUsed(4) || !std::isfinite(GetOptionValue(4))) {
@@ -498,6 +525,13 @@ int32_t OvalBranchOnStraight::CheckDims(int32_t)
         return 0;
     if (!intersection && straight->IsDeeperThanWide())
         return 0;
+    // A branch whose profile leaves the body (an offset or size too large
+    // for the body, or a start inside it) cannot be cut or developed.
+    for (int32_t i = 0; i < BranchPlaces; ++i) {
+        BranchOnOvalBaseElement* branch = branchElements[i];
+        if (branches[i].made && (!branch || !branch->BuildEnds(nullptr, nullptr, -1)))
+            return GetDimValueOrZero(8 * i + 10) != 0 ? 8 * i + 10 : 8 * i + 5;
+    }
     if (IncludesBody()) {
         const double depth = bodyIsOval ? straight->depth : W;
         for (int32_t i = 0; i < BranchPlaces; ++i) {
@@ -577,12 +611,76 @@ void OvalBranchOnStraight::AddConnectorAllowances()
 double OvalBranchOnStraight::SurfaceArea()
 {
     Calculate(0);
+    if (!straight || number == 580)
+        return 0;
     double area = 0;
-    if (straight && IncludesBody() && bodyPieces > 0)
+    const bool body = IncludesBody() && bodyPieces > 0 && L > 0;
+    if (body) {
         area += (bodyIsOval ? straight->girth : kBoPi * W) * L;
+        // Each hole takes its area once for every copy cut: a hole across
+        // the wrap's seam edge is cut whole at both edges.
+        DevelopBody();
+        auto islands = [&]() {
+            int32_t count = 0;
+            for (int32_t k = 0; straight->parts && k < straight->parts->Count(); ++k)
+                count += straight->parts->At(k)->Count();
+            return count;
+        };
+        for (BranchOnOvalBaseElement* branch : branchElements) {
+            if (!branch)
+                continue;
+            std::unique_ptr<Island> hole(branch->MakeHoleIsland());
+            const int32_t before = islands();
+            branch->CutHoleInBody(intersectionOffset);
+            if (hole) {
+                hole->ClearBoxCache(1);
+                area -= std::fabs(hole->GetArea()) * (islands() - before);
+            }
+        }
+    }
+    if (branchPieces > 0)
+        for (BranchOnOvalBaseElement* branch : branchElements)
+            if (branch)
+                area += branch->BranchSurfaceArea();
     if (reducer && reducerPieces > 0)
         area += reducer->SurfaceArea();
     return area;
+}
+
+void OvalBranchOnStraight::DevelopBody()
+{
+    DevelopPasser passer;
+    passer.AddEndNumber(1);
+    passer.AddEndNumber(hasReducer ? 5 : 2);
+    passer.AddEdgeCode(1);
+    if (bodyIsOval) {
+        straight->DevelopStraight(&passer, seamPos, bodyPieces, 0, 1, 1);
+        return;
+    }
+    // A round body's wrap starts at the seam angle; the codes of the flat
+    // positions mean nothing on it.
+    if (seamPos < 1000)
+        static_cast<CircStraightElement*>(straight)->seamAngles.InsertAt(seamPos, -1);
+    straight->DevelopStraight(&passer, 0, bodyPieces, 0, 0, 0);
+}
+
+void OvalBranchOnStraight::DevelopBranchPlace(int32_t i)
+{
+    BranchOnOvalBaseElement* branch = branchElements[i];
+    if (!branch)
+        return;
+    if (IncludesBody() && bodyPieces > 0 && L > 0)
+        branch->CutHoleInBody(intersectionOffset);
+    if (branchPieces <= 0)
+        return;
+    DevelopPasser passer;
+    passer.AddEndNumber(i >= 2 ? 3 : i + 3);
+    passer.AddEndNumber(0);
+    passer.AddEdgeCode(i >= 2 ? 2 : i + 2);
+    passer.AddReal(developReal);
+    branch->SetSeamPositions(0, branchPieces);
+    if (branch->DevelopBranch(&passer))
+        branch->OutputParts(-1, nullptr, 0, 0);
 }
 
 void OvalBranchOnStraight::Develop()
@@ -591,13 +689,14 @@ void OvalBranchOnStraight::Develop()
     ResetParts(1, 0);
     if (!straight || number == 580)
         return;
-    if (IncludesBody() && bodyPieces > 0) {
-        DevelopPasser passer;
-        passer.AddEndNumber(1);
-        passer.AddEndNumber(hasReducer ? 5 : 2);
-        passer.AddEdgeCode(1);
-        passer.AddReal(developReal);
-        straight->DevelopStraight(&passer, seamPos, bodyPieces, 0, 0, 1);
+    // The branches first, each cutting its hole in the developed body;
+    // the body's parts follow theirs.
+    const bool body = IncludesBody() && bodyPieces > 0 && L > 0;
+    if (body)
+        DevelopBody();
+    for (int32_t i = 0; i < BranchPlaces; ++i)
+        DevelopBranchPlace(i);
+    if (body) {
         straight->SplitAtSeams();
         straight->OutputParts(-1, nullptr, 0, 0);
     }
@@ -641,38 +740,81 @@ void OvalBranchOnStraight::Build3D(Pattern3D* model)
     if (hasReducer && endCodes.Count() > 4)
         target->AddEndMarker(new (std::nothrow)
                                  CADEndInfo3D(4, Point3D(bodyLength, 0, 0), Point3D(1, 0, 0)));
-    // Each branch from its foot on the body axis out along its own axis:
-    // its width in the plane of the axis and the body's, its depth across.
+    // Each branch from its foot on the body out to its connector.
     for (int32_t i = 0; i < BranchPlaces; ++i) {
-        const OvalBranchPlace& b = branches[i];
-        if (!b.made)
+        BranchOnOvalBaseElement* branch = branchElements[i];
+        DuctEnd* footMade = nullptr;
+        DuctEnd* freeMade = nullptr;
+        if (!branch || !branch->BuildBranch(target, i + 3, nullptr, &footMade, &freeMade))
             continue;
-        const double a = b.angle * kBoPi / 180, r = b.rotation * kBoPi / 180;
-        const double c = std::cos(r), t = std::sin(r);
-        const Point3D axis(std::cos(a), std::sin(a) * c, std::sin(a) * t);
-        const Point3D along(-std::sin(a), std::cos(a) * c, std::cos(a) * t);
-        const Point3D side(0, -t, c);
-        const double reach = std::fabs(c) * W / 2 + std::fabs(t) * D / 2;
-        const Point3D foot = Point3D(b.centrePos + b.width / (2 * std::sin(a)), 0, 0) +
-                             side * b.offset;
-        const double out = reach / std::sin(a) + b.length + b.endLength;
-        const Point3D tip = foot + axis * out;
-        if (!std::isfinite(tip.x + tip.y + tip.z))
-            continue;
-        auto profile = [&](const Point3D& centre) {
-            DuctEnd* e = DuctEnd::MakeForSize(Point3D(0, 0, 0), b.width, b.depth, -1, 90, n, 0,
-                                              nullptr);
-            for (int32_t k = 0; e && k < e->Count(); ++k)
-                if (Point3D* q = e->PointAt(k))
-                    *q = centre + along * q->y + side * q->z;
-            if (e)
-                e->Centre = centre;
-            return e;
-        };
-        std::unique_ptr<DuctEnd> p(profile(foot)), q(profile(tip));
-        if (p && q)
-            target->AddSkinBetweenEnds(p.get(), q.get(), options);
+        std::unique_ptr<DuctEnd> foot(footMade), free(freeMade);
         if (endCodes.Count() > i + 2)
-            target->AddEndMarker(new (std::nothrow) CADEndInfo3D(i + 2, tip, axis));
+            target->AddEndMarker(new (std::nothrow)
+                                     CADEndInfo3D(i + 2, free->Centre, branch->axis));
     }
+    if (IncludesBody())
+        Add3DDimensions(target);
+    // The handle's round grip across its branch.
+    if (number == 580 && GetOptionValue(10) == 1 && bodyRadius > 0) {
+        const double w = branches[0].made ? branches[0].width : 0;
+        target->AddRoundPiece(Point3D(0, w / 2, 0), 2 * bodyRadius, 1, 0, 0, 0, 0, 0, 0,
+                              Point3D(), 0, -1, 0);
+    }
+}
+
+void OvalBranchOnStraight::Add3DDimensions(Pattern3D* model)
+{
+    if (!model || !straight || !WantsDimAnnotations())
+        return;
+    const double w = GetDimValueOrZero(0), d = GetDimValueOrZero(1);
+    const double e1 = GetDimValueOrZero(3), e2 = GetDimValueOrZero(4);
+    const double e12 = GetDimValueOrZero(12), ws = straight->width;
+    auto dim = [&](int32_t i, const Point3D& a, const Point3D& b, int32_t colour) {
+        if (IsDimAnnotated(i, false))
+            model->AddDimension(i, a, b, colour);
+    };
+    model->AddSeamLabel(origin + Point3D(L / 2, -ws / 2, 0), 9, 0, 0, 1);
+    dim(0, Point3D(-e1, w / 2, 0), Point3D(-e1, -w / 2, 0), 9);
+    dim(1, Point3D(-e1, 0, d / 2), Point3D(-e1, 0, -d / 2), 36);
+    dim(2, origin + Point3D(0, w / 2, 0), bodyEndPoint + Point3D(0, w / 2, 0), 9);
+    dim(3, Point3D(0, -w / 2, 0), Point3D(-e1, -w / 2, 0), 9);
+    const Point3D farEnd = reducer ? reducerEndPoint : bodyEndPoint;
+    const double farWidth = reducer ? rW : w;
+    dim(4, farEnd - Point3D(0, farWidth / 2, 0), farEnd + Point3D(e2, -farWidth / 2, 0), 9);
+    model->AddConnectorLabel(origin, 9, 0, 0, 0, 1, 0, 1);
+    model->AddConnectorLabel(farEnd, 9, 0, 0, 0, 2, 0, -1);
+    // The first branch: its foot's front E on the body, Hb up its short
+    // side, K on its axis there and M at its connector.
+    if (BranchOnOvalBaseElement* first = branchElements[0]) {
+        const OvalBranchPlace& b = branches[0];
+        const Point3D e = first->surfacePoint + Point3D(first->footprint / 2, 0, 0);
+        const Point3D hb = e + first->axis * b.length;
+        const Point3D k = hb + first->along * (b.width / 2);
+        const Point3D m = k + first->axis * b.endLength;
+        const Point3D outer = m + first->along * (b.width / 2);
+        dim(10, outer, outer - first->side * b.offset, 18);
+        const Point3D rim = k + first->along * (b.width / 2);
+        dim(12, rim, rim + first->axis * e12, 9);
+        if (!UsesAlternateDims()) {
+            dim(5, m + first->along * (b.width / 2), m - first->along * (b.width / 2), 9);
+            dim(6, m + first->side * (b.depth / 2), m - first->side * (b.depth / 2), 36);
+            dim(7, e, hb, 9);
+            const Point3D start = first->surfacePoint - Point3D(first->footprint / 2, 0, 0);
+            dim(9, Point3D(0, start.y, start.z), start, 9);
+        }
+    }
+    for (int32_t i = 0; i < BranchPlaces; ++i)
+        if (BranchOnOvalBaseElement* branch = branchElements[i])
+            model->AddConnectorLabel(branch->freeEndCentre, 9, 0, 0, 0, i + 3, 0, 1);
+    if (!reducer)
+        return;
+    const double d21 = GetDimValueOrZero(21), d22 = GetDimValueOrZero(22);
+    const Point3D r = reducerEndPoint;
+    dim(21, r + Point3D(e2, -d21 / 2, 0), r + Point3D(e2, d21 / 2, 0), 9);
+    dim(22, r + Point3D(e2, 0, -d22 / 2), r + Point3D(e2, 0, d22 / 2), 36);
+    const double low = std::min(bodyEndPoint.y - w / 2, r.y - d21 / 2);
+    dim(23, Point3D(bodyEndPoint.x, low, 0), Point3D(r.x, low, 0), 73);
+    dim(24, r + Point3D(0, d21 / 2, 0), r + Point3D(0, d21 / 2 + rOff1, 0), 9);
+    dim(25, r - Point3D(0, 0, d22 / 2), r - Point3D(0, 0, d22 / 2 + rOff2), 36);
+    model->AddConnectorLabel(bodyEndPoint, 9, 0, 0, 0, 5, 0, 1);
 }

@@ -11,6 +11,7 @@
 #include "geometry/kernel/Point3D.h"
 #include "patterns/base/Pattern.h"
 
+class BranchOnOvalBaseElement;
 class OvalReducerElement;
 class StraightElement;
 
@@ -45,7 +46,7 @@ public:
     void AdjustSizesForThickness() override;
     void AddConnectorAllowances() override;
     void Build3D(Pattern3D* model) override;
-    void Add3DDimensions(Pattern3D*) override {}
+    void Add3DDimensions(Pattern3D* model) override;
     void SetUpParameters() override;
     void SetUpConnectors() override;
     int32_t GetSecondRunEnd() override { return IncludesBody() ? 1 : 2; }
@@ -70,6 +71,8 @@ public:
     StraightElement* straight = nullptr;       // owned
     OvalReducerElement* reducer = nullptr;     // owned
     OvalBranchPlace branches[BranchPlaces];
+    // The branch on the body for each place made; null otherwise. Owned.
+    BranchOnOvalBaseElement* branchElements[BranchPlaces] = {nullptr, nullptr};
     Point3D origin, bodyEndPoint, reducerEndPoint;
     double W = 0, D = 0, L = 0, endLen1 = 0, endLen2 = 0;
     double rW = 0, rD = 0, rL = 0, rOff1 = 0, rOff2 = 0;
@@ -86,6 +89,12 @@ private:
     int32_t SetRoundOrOvalEnd(int32_t end, int32_t widthDim, int32_t depthDim, double w,
                               double d);
     void PrepareBranch(int32_t i);
+    void MakeBranchElement(int32_t i);
+    // The body's wrap into the straight's parts, before any hole is cut.
+    void DevelopBody();
+    // Cuts branch i's hole in the developed body (when it has one) and
+    // develops the branch piece (when it has pieces).
+    void DevelopBranchPlace(int32_t i);
     // Branch length and position from the alternate convention (sign 1)
     // or back (-1).
     void ConvertAlternate(int32_t sign);

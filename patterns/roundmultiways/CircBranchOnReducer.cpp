@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/VokMath.h"
+#include "geometry/flat/Island.h"
 #include "item/ItemStruct.h"
 #include "patterns/ductend/DevelopPasser.h"
 #include "patterns/ductend/DuctEnd.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "item/ConnDef.h"
 #include "item/ItemStruct.h"
@@ -12,6 +13,7 @@
 #include "patterns/elements/StraightElement.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternFactory.h"
+#include "patterns/model3d/Dimension3D.h"
 #include "patterns/model3d/ModelChecks.h"
 #include "patterns/model3d/Pattern3D.h"
 #include "patterns/ovals/OvalBranchOnStraight.h"
@@ -44,6 +46,26 @@ OvalBranchOnStraight* BsFitting(BenchItem& item)
     if (f)
         f->SetUpConnectors();
     return f;
+}
+
+// The traced lengths of the holes of a part.
+std::vector<double> BsHoleLengths(Part& part)
+{
+    std::vector<double> out;
+    for (int32_t i = 0; i < part.Count(); ++i)
+        if (part.IslandAt(i)->cutSide == Island::Inner)
+            out.push_back(ContourLength(*part.IslandAt(i)));
+    return out;
+}
+
+// A branch piece's edge on the body: its edge of no connector.
+double BsRootEdge(Part& part)
+{
+    double total = 0;
+    for (const PartEdge& edge : OuterEdges(part))
+        if (edge.kind == 1 && edge.number <= 0)
+            total += edge.length;
+    return total;
 }
 
 } // namespace
@@ -246,6 +268,8 @@ TEST(OvalBranchOnStraight, BadDimsAreReported)
         {"branch position not a number", 831, {{17, nan, false}}, 17},
         {"seam position not a number", 831, {{4, nan, true}}, -1},
         {"reducer of no width", 889, {{21, 0, false}}, 21},
+        {"branch offset past the body's side", 831, {{10, 250, false}}, 10},
+        {"second branch offset past the side", 831, {{18, -260, false}}, 18},
         {"no second branch", 831, {{13, 0, false}}, -1},
     };
     for (const Case& c : cases) {
@@ -313,5 +337,156 @@ TEST(OvalBranchOnStraight, EqualSizesMakeRoundEnds)
         ConnDef* connector = f->GetItemConnector(c.end, 0);
         ASSERT_NE(nullptr, connector);
         EXPECT_EQ(c.shape, connector->GetEndShape());
+    }
+}
+
+// Over a table of dims the branch pieces come first, then the body with a
+// hole for each branch, and the root edge of each branch is as long as the
+// hole it cuts.
+TEST(OvalBranchOnStraight, BranchRootEdgesFitTheirHoles)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        const char* name;
+        int32_t number;
+        std::vector<BsSetting> settings;
+    };
+    const Case cases[] = {
+        {"defaults", 831, {}},
+        {"round body", 355, {}},
+        {"round body, seam through the branch", 355, {{4, 90, true}}},
+        {"round branches on an oval body", 359, {}},
+        {"upright", 831, {{8, 90, false}, {16, 90, false}}},
+        {"steep and shallow", 831, {{8, 80, false}, {16, 30, false}}},
+        {"offset on the flat", 831, {{10, 40, false}, {18, -40, false}}},
+        {"on the round ends", 831, {{11, 0, false}, {19, 180, false}, {6, 150, false},
+                                    {14, 150, false}}},
+        {"branch nearly as deep as the body", 358, {{6, 299, false}}},
+        {"small", 831, {{0, 60, false}, {1, 30, false}, {2, 100, false}, {5, 20, false},
+                        {6, 10, false}, {13, 20, false}, {14, 10, false}}},
+        {"large", 831, {{0, 3000, false}, {1, 1500, false}, {2, 4000, false}}},
+        {"branches in two", 831, {{1, 2, true}}},
+        {"branches in four", 831, {{1, 3, true}}},
+        {"extreme ratios", 831, {{0, 3000, false}, {1, 100, false}, {5, 80, false},
+                                 {6, 60, false}, {13, 600, false}, {14, 90, false}}},
+        {"branch deeper than wide", 831, {{5, 100, false}, {6, 250, false}}},
+        {"body deeper than wide, intersection", 831, {{0, 300, false}, {1, 400, false},
+                                                      {12, 1, true}, {6, 150, false},
+                                                      {14, 150, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BenchItem item(c.number);
+        OvalBranchOnStraight* f = BsFitting(item);
+        ASSERT_NE(nullptr, f);
+        BsApply(f, c.settings);
+        ASSERT_EQ(-1, f->CheckDims(0));
+        DevelopmentCheckInput input;
+        input.surfaceArea = f->SurfaceArea();
+        EXPECT_EQ("", FaultText(CheckDevelopment(*f, input)));
+        ASSERT_NE(nullptr, f->parts);
+        const int32_t branches = f->branches[1].made ? 2 : 1;
+        const int32_t perBranch = f->branchPieces;
+        ASSERT_GT(f->parts->Count(), branches * perBranch);
+        std::vector<double> holes;
+        for (int32_t i = branches * perBranch; i < f->parts->Count(); ++i) {
+            EXPECT_EQ(0, BsRootEdge(*f->parts->At(i))) << "body part " << i;
+            for (double h : BsHoleLengths(*f->parts->At(i)))
+                holes.push_back(h);
+        }
+        ASSERT_GE(holes.size(), size_t(branches));
+        for (int32_t b = 0; b < branches; ++b) {
+            double root = 0;
+            for (int32_t k = 0; k < perBranch; ++k)
+                root += BsRootEdge(*f->parts->At(b * perBranch + k));
+            EXPECT_GT(root, 0) << "branch " << b;
+            double best = 1e300;
+            for (double h : holes)
+                best = std::min(best, std::fabs(h - root));
+            EXPECT_LT(best, 2e-3 * root) << "branch " << b;
+        }
+        const std::string picture =
+            "oval-branch-roots-" + std::to_string(&c - cases) + ".png";
+        EXPECT_TRUE(WritePartsPicture(f->parts, picture.c_str()));
+    }
+}
+
+// The pieces options: no body leaves the branches and cuts no hole; no
+// branch pieces still cuts the holes; the handle develops nothing and is
+// only its branch in the model; a count read from a file is bounded.
+TEST(OvalBranchOnStraight, PiecesOptionsChooseWhatIsDeveloped)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        const char* name;
+        int32_t number;
+        std::vector<BsSetting> settings;
+        int32_t parts, holes;
+    };
+    const Case cases[] = {
+        {"no body pieces", 831, {{0, 0, true}}, 2, 0},
+        {"no branch pieces", 831, {{1, 0, true}}, 1, 2},
+        {"reducer not developed", 889, {{8, 3, true}}, 3, 2},
+        {"handle", 580, {}, 0, 0},
+        {"branch pieces from a file beyond their range", 831, {{1, 99, true}}, 9, 2},
+        {"branch pieces from a file not a number", 831, {{1, std::nan(""), true}}, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BenchItem item(c.number);
+        OvalBranchOnStraight* f = BsFitting(item);
+        ASSERT_NE(nullptr, f);
+        BsApply(f, c.settings);
+        ASSERT_EQ(-1, f->CheckDims(0));
+        f->Develop();
+        EXPECT_EQ(c.parts, f->GetPartCount());
+        int32_t holes = 0;
+        for (int32_t i = 0; f->parts && i < f->parts->Count(); ++i)
+            holes += int32_t(BsHoleLengths(*f->parts->At(i)).size());
+        EXPECT_EQ(c.holes, holes);
+        Pattern3D* model = item.Build3D();
+        ASSERT_NE(nullptr, model);
+        EXPECT_GT(ModelSurfaceArea(*model), 0);
+    }
+}
+
+// The model's annotations measure the dims they name: the body, the first
+// branch and, with a reducer, its far end.
+TEST(OvalBranchOnStraight, ModelDimensionsMeasureTheirDims)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        int32_t number;
+        std::vector<int32_t> dims;
+    };
+    const Case cases[] = {
+        {831, {0, 1, 2, 3, 5, 6, 7, 9, 10, 12}},
+        {889, {0, 1, 2, 5, 6, 21, 22, 23}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        BenchItem item(c.number);
+        OvalBranchOnStraight* f = BsFitting(item);
+        ASSERT_NE(nullptr, f);
+        f->GetDimValue(10) = 30;
+        Pattern3D* model = item.Build3D();
+        ASSERT_NE(nullptr, model);
+        std::vector<double> measured(32, -1);
+        for (int32_t i = 0; i < model->Primitives().Count(); ++i)
+            if (auto* d = dynamic_cast<Dimension3D*>(model->Primitives().At(i)))
+                if (d->GetDimIndex() >= 0 && d->GetDimIndex() < 32)
+                    measured[d->GetDimIndex()] = d->GetMeasuredValue();
+        for (int32_t i : c.dims) {
+            SCOPED_TRACE(i);
+            double expected = f->GetDimValue(i);
+            if (i == 23)
+                expected = f->rL;
+            if (i == 3 || i == 12)
+                expected = i == 3 ? f->endLen1 : f->branches[0].endLength;
+            EXPECT_NEAR(expected, measured[i], 1e-6 * (1 + expected));
+        }
     }
 }

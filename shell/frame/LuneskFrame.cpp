@@ -38,6 +38,7 @@
 #include "persist/IniFile.h"
 #include "persist/iniStruct.h"
 #include "reports/layout/DataDictionary.h"
+#include "reports/tasks/PrintSettings.h"
 #include "database/services/ServiceType.h"
 #include "database/services/ServicingInfo.h"
 #include "database/services/SystemTabs.h"
@@ -187,6 +188,7 @@ LuneskFrame::~LuneskFrame()
     delete m_design;
     delete m_ini;
     delete m_itemDirectories;
+    delete m_printSet;
 }
 
 void LuneskFrame::BuildMenu()

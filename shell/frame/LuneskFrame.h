@@ -26,7 +26,10 @@ class JobReplaceItem;
 class JobSyncEvent;
 class CamDesignInterface;
 class DesignModePane;
+class JobAutoNest;
 class JobBatchProcess;
+class JobPrintEvent;
+class PrintSettings;
 class JobViewPage;
 class ProgressBar;
 class TabBar;
@@ -100,6 +103,26 @@ public:
     int32_t PostJobCommand(int32_t command, int32_t argument);
     LRESULT OnMenuOpening(const WinMessage& message);
 
+    // --- Printing and nesting from the views (LuneskFramePrint.cpp) ---
+    // Prints the job, or the job's items at the indexes, with the frame's
+    // print set (selection 255) or with a copy of its item tasks; unless
+    // countedOnly the user chooses the tasks first. Mode 0 previews.
+    int32_t BatchPrint(int32_t selection, int32_t mode, bool countedOnly,
+                       const DynArray<int32_t>* indexes);
+    int32_t PrintFromView(const JobPrintEvent& event);
+    // This build nests no items: the user is told so.
+    int32_t NestItems(const JobAutoNest& event);
+    // The frame's print set, read from the configuration folder on first use.
+    PrintSettings* PrintSet();
+    // The tasks one print run uses: the set itself for selection 255, else a
+    // new set with copies of its item tasks (with countedOnly only those
+    // with copies), each marked to print. A new set is the caller's.
+    static PrintSettings* PrintSelection(PrintSettings& set, int32_t selection, bool countedOnly);
+    // The job's items at the indexes, in list order, indexes without an item
+    // skipped; every item without indexes.
+    static int32_t ItemsAt(const ManualNestJob& job, const DynArray<int32_t>* indexes,
+                           DynPtrArray<ItemStruct>& items);
+
     // --- Opening jobs ---
     bool OpenJob(int32_t mode, const char16_t* path, int32_t style);
     int32_t OpenJobFileDialog();
@@ -133,6 +156,15 @@ public:
     // is freed once the dialog has closed. 0 when no item could be had.
     int32_t EditItemFile(const char16_t* path, int32_t subItem, int32_t kind, bool keepType,
                          ItemStruct* item);
+    // Edits one job item in its property dialog, after the warning for an
+    // item with stored parts (Cancel there leaves the item alone).
+    void EditItem(ItemStruct* item);
+    // The property dialog on a job item; on OK the edits are written back
+    // and the views refreshed. 1 when the item was changed.
+    int32_t EditItemProperties(ItemStruct* item);
+    // Several job items changed together in the multiple-item form; an empty
+    // list does nothing.
+    int32_t EditItemsProperties(DynPtrArray<ItemStruct>& items);
     int32_t PlaceNewItem(ItemStruct* item, const char16_t* filePath, const char16_t* secondText,
                          int32_t kind);
     // A product of the service button: the entry at the index (-1: the one
@@ -238,6 +270,7 @@ private:
     // frame's execute commands wait behind them.
     int32_t m_askingDepth = 0;
     DynPtrArray<JobEventInfo> m_waitingEvents{true};
+    PrintSettings* m_printSet = nullptr;
     bool m_startingUp = true;
     bool m_jobNamed = false;
     bool m_jobChanged = false;

@@ -272,6 +272,17 @@ LRESULT LuneskFrame::RunJobEvent(int32_t code, JobEventInfo* event)
                               given);
         break;
     }
+    case JobEventViewItemStruct: {
+        DynPtrArray<ItemStruct>& items = static_cast<JobViewItemStruct*>(event)->items;
+        if (items.Count() == 1)
+            EditItemProperties(items.At(0));
+        else
+            EditItemsProperties(items);
+        break;
+    }
+    case JobEventEditItemStruct:
+        EditItem(static_cast<JobEditItemStruct*>(event)->item);
+        break;
     case JobEventServiceTakeoff: {
         JobServiceTakeoff* takeoff = static_cast<JobServiceTakeoff*>(event);
         result = TakeOffServiceProduct(takeoff->button, takeoff->productIndex,
@@ -296,6 +307,12 @@ LRESULT LuneskFrame::RunJobEvent(int32_t code, JobEventInfo* event)
         break;
     case JobEventBatchProcess:
         result = RunBatchProcess(*static_cast<JobBatchProcess*>(event));
+        break;
+    case JobEventPrint:
+        PrintFromView(*static_cast<JobPrintEvent*>(event));
+        break;
+    case JobEventAutoNest:
+        NestItems(*static_cast<JobAutoNest*>(event));
         break;
     case JobEventExecuteCommand: {
         JobExecuteCommand* command = static_cast<JobExecuteCommand*>(event);

@@ -158,6 +158,14 @@ int32_t FrameFixture::Handler(const UiMessageRequest& request)
 {
     s_boxes.push_back(request.text ? request.text : u"");
     const uint32_t buttons = request.flags & 0xF;
+    // An OK or Cancel box takes a queued OK or Cancel; any other answer
+    // waits for its question.
+    if (buttons == MB_OKCANCEL && !s_answers.empty() &&
+        (s_answers.front() == IDOK || s_answers.front() == IDCANCEL)) {
+        const int32_t answer = s_answers.front();
+        s_answers.erase(s_answers.begin());
+        return answer;
+    }
     if (buttons != MB_YESNO && buttons != MB_YESNOCANCEL)
         return buttons == MB_RETRYCANCEL ? IDCANCEL : IDOK;
     if (s_answers.empty())

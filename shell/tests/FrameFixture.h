@@ -35,7 +35,8 @@ protected:
     void PostCommand(int32_t id);
     // Writes an item file of a test fitting; its full path.
     std::u16string WriteItemFile(const char16_t* name);
-    // The answers the next questions get, in order (No when none is left);
+    // The answers the next questions get, in order (No when none is left;
+    // an OK or Cancel box takes a queued OK or Cancel);
     // the texts of every box shown.
     void Answer(std::vector<int32_t> answers) { s_answers = answers; }
     static std::vector<std::u16string>& Boxes() { return s_boxes; }

@@ -293,6 +293,13 @@ void CamDesignInterface::SelectNodes(int64_t id)
 
 int32_t CamDesignInterface::SectionAtWindowPoint(DesignObj* object, int32_t x, int32_t y)
 {
+    double along = 0;
+    return SectionAtWindowPoint(object, x, y, along);
+}
+
+int32_t CamDesignInterface::SectionAtWindowPoint(DesignObj* object, int32_t x, int32_t y,
+                                                 double& along)
+{
     JobOpenGL3DView* view = viewContainer ? viewContainer->View() : nullptr;
     if (!view || !object)
         return -1;
@@ -314,6 +321,7 @@ int32_t CamDesignInterface::SectionAtWindowPoint(DesignObj* object, int32_t x, i
         if (gap <= bestGap) {
             bestGap = gap;
             best = i;
+            along = t;
         }
     }
     return best;

@@ -12,6 +12,8 @@
 #include "design/JobDesignInterface.h"
 
 class DesignEditStep;
+class JobEventInfo;
+class ogl3DLinesDrawFragment;
 class DesignModePane;
 class JobOpenGL3DViewContainer;
 class Window;
@@ -39,6 +41,19 @@ public:
     void* GetParentWindow() override;
     ServiceType* GetSelectedService() override;
     void SelectService(int32_t serviceId) override;
+
+    // Job events for the event window (CamDesignEvents.cpp). Kind 1 edits
+    // the item file of the button's entry at the index; kinds 2 and 4 take
+    // the button's product off. Always 0; nothing is posted without an
+    // event window or an entry.
+    int32_t SendJobEvent(int32_t kind, void* source, int32_t index) override;
+    // Asks the job window to save the job when automatic saving is on.
+    void PrepareJobForFill() override;
+    // Hands the event to the event window: sent (returns once handled) or
+    // posted. 0 without a window or an event (the event is then freed).
+    intptr_t PostJobEvent(JobEventInfo* event, bool send);
+    // The job window's command that saves the job automatically.
+    static constexpr int32_t AutoSaveCommand = 16;
 
     int64_t NewDesignObject(int64_t templateId) override;
     int32_t DrawDesignLine(int64_t id) override;
@@ -71,6 +86,84 @@ public:
     // The design object whose line or node is clicked (0 when the prompt
     // ends without one on a design object).
     int64_t PickDesignObject(int32_t mode, const char16_t* prompt) override;
+
+    // ---- edits of a design object in the view (CamDesignEdits.cpp) --------------
+    // Picks lines to move, a base point and targets: each target moves the
+    // design object from the base point as one undo step, until Escape.
+    int32_t MoveDesignLines(int64_t id) override;
+    // Node types of InsertNode.
+    static constexpr int32_t PlaceFittingNode = 0;
+    static constexpr int32_t PlaceTerminalNode = 5;
+    static constexpr int32_t ChooseSourceNode = 6;
+    // Places copies of the node: a fitting on the line under each click, a
+    // terminal on the open end clicked; with a run being drawn, once at its
+    // last point. Type 6 makes the clicked node the source. Each placing is
+    // one undo step.
+    int32_t InsertNode(int64_t id, int32_t type, LineNode* nodeTemplate) override;
+    // The node where the first picked line meets the others becomes a
+    // complex node listing those lines (first line first); one undo step.
+    // The template must be of the complex node kind.
+    void SelectLinesForComplexNode(DesignObj* object, LineNode* nodeTemplate) override;
+    // Clicks toggle nodes and placed fittings until the finish key, which
+    // takes the fittings and terminals picked out (a plain node keeps a
+    // line's end) with their fill as one undo step; Escape keeps them.
+    int32_t DeleteSelectedNodes(int64_t id) override;
+    // The placed fitting under the window point; -1 for none.
+    int32_t FittingAtWindowPoint(DesignObj* object, int32_t x, int32_t y);
+    // Clicks toggle lines of the selection until the finish key (Shift
+    // takes them out); the last prompt result.
+    int32_t PickLines(int64_t id, const char16_t* prompt);
+    // The line under the window point and where along it (0 to 1); -1 none.
+    int32_t SectionAtWindowPoint(DesignObj* object, int32_t x, int32_t y, double& along);
+
+    // ---- picks and lookups for the design code (CamDesignQueries.cpp) ---------
+    void DeleteDesignObject(int64_t id) override { RemoveIfEmpty(id); }
+    // The job items the user selects in the view, appended in the
+    // selection's order; the list's count.
+    int32_t GetSelectedItems(DynArray<int64_t>& ids) override;
+    // Each click on a design object toggles its id in the list (and its
+    // selection in the view) until the prompt ends; the list's count.
+    int32_t PickDesignObjects(int32_t mode, const char16_t* prompt,
+                              DynArray<int64_t>& ids) override;
+    // The job's items in job order, kept until released; a held snapshot
+    // is not taken again.
+    int32_t CollectSnapItems() override;
+    void RedrawItem(int64_t id, int32_t flags) override;
+    void HighlightExpansion(const NodeExpansion& expansion, int32_t on) override;
+    // The names of the program's line styles that a design line may take:
+    // the standard one and every style that is not the program's own.
+    int32_t CollectStyleNames(DynPtrArray<VokText>& names) override;
+    // The job's straights (with extraKinds also the items of the straight-
+    // like pattern numbers); with a view only those shown in it.
+    void CollectVisibleItems(DynPtrArray<ItemStruct>& items, int32_t extraKinds) override;
+    // Polylines the user draws in the view until one ends with fewer than
+    // two points: each leg becomes a line of the list (and of the slice
+    // drawing while the slice tool runs).
+    void PickSliceLines(DynPtrArray<Line3D>& lines) override;
+    // Group and display values of a sketched line.
+    static constexpr int32_t SketchLineGroup = 63;
+    static constexpr int32_t SketchLineDisplay = 1;
+    // The drawing of the sketched lines while the slice tool runs; owned by
+    // the view.
+    ogl3DLinesDrawFragment* linesDrawing = nullptr;
+    // ---- capture for one compound undo step (CamDesignCapture.cpp) -----------
+    // Between the two, the items that change (told by TrackItem), the items
+    // deleted and the items added through the interface make one undo step
+    // with the title; nothing captured, no step.
+    void BeginCapture();
+    void EndCapture(int32_t titleText);
+    bool IsCapturing() const { return capturing != 0; }
+    // Keeps a copy of the job item before it changes; 1 when taken, 0 when
+    // not capturing, without a view or item, or when it was taken already.
+    int32_t TrackItem(int64_t id) override;
+    int32_t AddFillItem(ItemStruct* item) override;
+    int32_t DeleteJobItem(int64_t id) override;
+    int32_t capturing = 0;
+    DynPtrArray<ItemStruct> capturedChanged{true};
+    DynPtrArray<ItemStruct> capturedDeleted{true};
+    DynArray<int64_t> capturedAddedIds;
+    // The design object whose line or node is under the window point.
+    DesignObj* DesignAtWindowPoint(int32_t x, int32_t y);
 
     // Takes an empty design object out of the job, unless it is the job's
     // only one; true when it was removed.
@@ -110,6 +203,8 @@ private:
     // The point the last click of a prompt gave, on the working level.
     bool ClickPoint(Point3D& point, double level);
     void ShowPending(int64_t id);
+    // The refusal of an input: the error beep and a flash of the view.
+    void Refuse();
 
     DynArray<Point3D> picked;
     int64_t pickedFor = 0;

@@ -96,6 +96,16 @@ int32_t oglDesignObj::Draw(JobOpenGL3DView* view, int32_t pass, int32_t drawStyl
             gl.WRAP_glVertex3d(node->Position.x - o.x, node->Position.y - o.y,
                                node->Position.z - o.z);
         }
+    // Fittings placed on the lines.
+    for (int32_t i = 0; i < design->fittings.Count(); ++i)
+        if (const LineNode* node = design->fittings.Items()[i]) {
+            if (node->Selected)
+                gl.WRAP_glColor3d(1.0, 0.85, 0.0);
+            else
+                gl.WRAP_glColor3d(1.0, 0.2, 1.0);
+            gl.WRAP_glVertex3d(node->Position.x - o.x, node->Position.y - o.y,
+                               node->Position.z - o.z);
+        }
     gl.WRAP_glEnd();
     gl.WRAP_glLineWidth(1.0f);
     gl.WRAP_glEnable(GL_LIGHTING);

@@ -1,5 +1,8 @@
 #include "views/framelayout/ConstraintPatch.h"
 
+#include <new>
+
+#include "core/DynArray.h"
 #include "persist/StoreArchive.h"
 
 ConstraintPatch::ConstraintPatch(int64_t objectIdValue, const DesignConstraints& constraintsValue)
@@ -38,21 +41,74 @@ bool PatchListsEqual(const DynPtrArray<ConstraintPatch>& a, const DynPtrArray<Co
     DynPtrArray<ConstraintPatch>& y = const_cast<DynPtrArray<ConstraintPatch>&>(b);
     if (x.Count() != y.Count())
         return false;
+    DynArray<int32_t> used;
+    for (int32_t k = 0; k < y.Count(); ++k)
+        used.InsertAt(0, -1);
     for (int32_t i = 0; i < x.Count(); ++i) {
         ConstraintPatch* patch = x.At(i);
-        if (!patch)
-            continue;
         bool partner = false;
-        for (int32_t k = 0; k < y.Count(); ++k) {
+        for (int32_t k = 0; k < y.Count() && !partner; ++k) {
             ConstraintPatch* other = y.At(k);
-            if (!other || other->objectId != patch->objectId)
+            if (used.At(k) || !patch != !other)
                 continue;
-            if (!other->constraints.Equals(patch->constraints))
-                return false;
+            if (patch && (other->objectId != patch->objectId ||
+                          !other->constraints.Equals(patch->constraints)))
+                continue;
+            used.At(k) = 1;
             partner = true;
         }
         if (!partner)
             return false;
     }
     return true;
+}
+
+ConstraintPatch& ConstraintPatch::operator=(const ConstraintPatch& other)
+{
+    if (this != &other) {
+        Storable::operator=(other);
+        objectId = other.objectId;
+        constraints.Assign(other.constraints);
+    }
+    return *this;
+}
+
+int32_t InsertPatchCopy(DynPtrArray<ConstraintPatch>& list, const ConstraintPatch& patch,
+                        int32_t position)
+{
+    ConstraintPatch* copy = new (std::nothrow) ConstraintPatch(patch);
+    if (!copy)
+        return -1;
+    list.InsertAt(copy, position < 0 || position >= list.Count() ? -1 : position);
+    return list.Count();
+}
+
+ConstraintPatch& PatchAt(DynPtrArray<ConstraintPatch>& list, int32_t index)
+{
+    static ConstraintPatch shared;
+    if (index >= 0 && index < list.Count() && list.At(index))
+        return *list.At(index);
+    shared = ConstraintPatch();
+    return shared;
+}
+
+void AssignPatches(DynPtrArray<ConstraintPatch>& list, const DynPtrArray<ConstraintPatch>& other)
+{
+    if (&list == &other)
+        return;
+    list.DeleteAll(true);
+    DynPtrArray<ConstraintPatch>& from = const_cast<DynPtrArray<ConstraintPatch>&>(other);
+    for (int32_t i = 0; i < from.Count(); ++i)
+        if (ConstraintPatch* patch = from.At(i))
+            InsertPatchCopy(list, *patch, -1);
+}
+
+DynPtrArray<ConstraintPatch>& PatchListAt(DynPtrArray<DynPtrArray<ConstraintPatch>>& lists,
+                                          int32_t index)
+{
+    static DynPtrArray<ConstraintPatch> shared(true);
+    if (index >= 0 && index < lists.Count() && lists.At(index))
+        return *lists.At(index);
+    shared.DeleteAll(true);
+    return shared;
 }

@@ -129,6 +129,7 @@ LRESULT JobOpenGL3DView::OnMessage(const WinMessage& message)
             // point at level 0, or the design prompt's at its own level.
             inputClick[0] = int16_t(LOWORD(message.lParam));
             inputClick[1] = int16_t(HIWORD(message.lParam));
+            inputClickKeys = int32_t(message.wParam);
             commandPoint = LevelPoint(int16_t(LOWORD(message.lParam)),
                                       int16_t(HIWORD(message.lParam)), 0.0);
             for (int32_t i = currentCommands.Count() - 1; i >= 0; --i)

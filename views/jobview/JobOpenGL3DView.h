@@ -357,6 +357,8 @@ public:
     int32_t colouringMode = 0;
     // The window point of the last click that answered a point prompt.
     int32_t inputClick[2] = {0, 0};
+    // The key flags (MK_SHIFT, MK_CONTROL) of that click.
+    int32_t inputClickKeys = 0;
     // The character of a key a point prompt took at its key-down; 0 none.
     char16_t swallowedChar = 0;
 };

@@ -9,17 +9,24 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/Application.h"
 #include "core/ByteBuffer.h"
+#include "database/VokDatabase.h"
+#include "database/services/CacheItem.h"
+#include "database/services/ScriptCmds.h"
 #include "database/services/ServiceType.h"
 #include "design/DesignConstraints.h"
+#include "design/DesignFitting.h"
 #include "design/DesignObj.h"
 #include "design/tests/FillTestSupport.h"
 #include "geometry/kernel/Facet3D.h"
 #include "geometry/kernel/Matrix3D.h"
 #include "gui/draw/ImageCodecs.h"
+#include "gui/window/VokMessages.h"
 #include "item/ItemStruct.h"
+#include "job/events/JobEvents.h"
 #include "job/document/JobObjects.h"
 #include "patterns/base/Pattern.h"
 #include "patterns/model3d/Pattern3D.h"
@@ -31,6 +38,10 @@
 #include "views/design/oglDesignObj.h"
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/opengl/OpenGLLibrary.h"
+#include "views/scene/oglDrawFragment.h"
+#include "geometry/model3d/Def3D.h"
+#include "views/settings/DrawingStyles.h"
+#include "views/settings/ViewerInfo.h"
 
 namespace {
 
@@ -71,6 +82,55 @@ bool WritePicture(const JobOpenGL3DView& view, const char* fileName)
     const bool written = fwrite(png.At(0), 1, png.Size(), f) == png.Size();
     return fclose(f) == 0 && written;
 }
+
+// Stands for the frame: keeps what each job event it receives says, then
+// frees the event.
+class EventWindow : public Window
+{
+public:
+    struct Seen
+    {
+        int32_t code;
+        std::u16string path;
+        int32_t index;
+        int32_t placing;
+        bool ownCopy;
+        int32_t command;
+    };
+    const ScriptCmds* original = nullptr;
+
+    bool Open()
+    {
+        if (!RegisterOwnClass(4, 0, COLOR_BTNFACE))
+            return false;
+        m_handle = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(m_className.CStr()),
+                                   reinterpret_cast<LPCWSTR>(u"events"), WS_POPUP, 0, 0, 10, 10,
+                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (m_handle)
+            SetWindowLongPtrW(m_handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        return m_handle != nullptr;
+    }
+    LRESULT OnMessage(const WinMessage& message) override
+    {
+        if (message.message != VokMsgJobEvent)
+            return 0;
+        JobEventInfo* event = reinterpret_cast<JobEventInfo*>(message.lParam);
+        Seen seen = {event ? event->code : -1, u"", -2, -2, false, -2};
+        if (auto* edit = dynamic_cast<JobEditItemFile*>(event))
+            seen.path = edit->path.CStr();
+        if (auto* takeoff = dynamic_cast<JobServiceTakeoff*>(event)) {
+            seen.index = takeoff->productIndex;
+            seen.placing = takeoff->placingKind;
+            seen.ownCopy = takeoff->button && takeoff->button != original;
+        }
+        if (auto* command = dynamic_cast<JobExecuteCommand*>(event))
+            seen.command = command->command * 100 + command->argument;
+        events.push_back(seen);
+        delete event;
+        return 1;
+    }
+    std::vector<Seen> events;
+};
 
 class DesignModeFixture : public ::testing::Test
 {
@@ -541,3 +601,537 @@ TEST_F(DesignModeFixture, UndoingAStepRemovesOnlyTheItemsItAdded)
 }
 
 }  // namespace
+
+TEST_F(DesignModeFixture, ServiceButtonRequestsAreJobEventsOfTheEventWindow)
+{
+    ASSERT_TRUE(ok);
+    EventWindow frame;
+    ASSERT_TRUE(frame.Open());
+    ScriptCmds button(u"Grille");
+    CacheItem* entry = new CacheItem();
+    entry->path = u"C:\\Items\\grille.itm";
+    button.items.InsertAt(entry, -1);
+    frame.original = &button;
+
+    // Without an event window nothing goes out.
+    EXPECT_EQ(0, di->SendJobEvent(2, &button, 0));
+    Pump();
+    EXPECT_TRUE(frame.events.empty());
+
+    di->eventWindow = &frame;
+    struct Case
+    {
+        int32_t kind, index, code, placing;
+    } cases[] = {
+        {1, 0, JobEventEditItemFile, -2},
+        {1, 1, 0, 0},   // past the entries: nothing
+        {1, -1, 0, 0},
+        {2, 3, JobEventServiceTakeoff, 2},
+        {4, -1, JobEventServiceTakeoff, 4},
+        {3, 0, 0, 0},   // not a job action
+        {7, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind * 10 + c.index);
+        frame.events.clear();
+        EXPECT_EQ(0, di->SendJobEvent(c.kind, &button, c.index));
+        // Posted, not sent: the frame sees it once the queue runs.
+        EXPECT_TRUE(frame.events.empty());
+        Pump();
+        if (c.code == 0) {
+            EXPECT_TRUE(frame.events.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, frame.events.size());
+        EXPECT_EQ(c.code, frame.events[0].code);
+        if (c.code == JobEventEditItemFile)
+            EXPECT_EQ(std::u16string(u"C:\\Items\\grille.itm"), frame.events[0].path);
+        else {
+            EXPECT_EQ(c.index, frame.events[0].index);
+            EXPECT_EQ(c.placing, frame.events[0].placing);
+            EXPECT_TRUE(frame.events[0].ownCopy);
+        }
+    }
+    EXPECT_EQ(0, di->SendJobEvent(2, nullptr, 0));
+    EXPECT_EQ(1, di->IsCommandAvailable(1));
+
+    // Automatic saving asks the job window for its save command, and only
+    // when it is on with a count above 0.
+    VokDatabase* database = VokDatabase::Get();
+    ASSERT_NE(nullptr, database);
+    const int32_t savedOn = database->setup.autoSave, savedCount = database->setup.autoSaveCount;
+    container->owner = &frame;
+    const int32_t settings[][2] = {{0, 5}, {1, 0}, {1, 5}};
+    for (const auto& setting : settings) {
+        SCOPED_TRACE(setting[0] * 10 + setting[1]);
+        database->setup.autoSave = setting[0];
+        database->setup.autoSaveCount = setting[1];
+        frame.events.clear();
+        di->PrepareJobForFill();
+        // Sent: handled before the call returns.
+        if (setting[0] && setting[1] > 0) {
+            ASSERT_EQ(1u, frame.events.size());
+            EXPECT_EQ(JobEventExecuteCommand, frame.events[0].code);
+            EXPECT_EQ(CamDesignInterface::AutoSaveCommand * 100 - 1, frame.events[0].command);
+        } else
+            EXPECT_TRUE(frame.events.empty());
+    }
+    container->owner = nullptr;
+    database->setup.autoSave = savedOn;
+    database->setup.autoSaveCount = savedCount;
+    di->eventWindow = nullptr;
+}
+
+TEST_F(DesignModeFixture, APickedLineMovesTheDesignObjectFromTheBasePointAsOneUndoStepPerTarget)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 1000, 2700));
+    Click(Point3D(4000, 1000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    const int64_t id = pane->CurrentDesignId();
+    ASSERT_EQ(2, Current()->nodes.Count());
+    const Point3D start0 = Current()->nodes.Items()[0]->Position;
+    const double length = start0.DistanceTo(Current()->nodes.Items()[1]->Position);
+    const int32_t steps = view->UndoCount();
+
+    // A cancelled line pick moves nothing.
+    Key(VK_ESCAPE);
+    EXPECT_EQ(1, di->MoveDesignLines(id));
+    EXPECT_EQ(steps, view->UndoCount());
+
+    // Pick the line, finish, a base point on it and two targets.
+    Click(Point3D(2000, 1000, 2700));
+    Key(VK_RETURN);
+    Click(Point3D(2000, 1000, 2700));
+    Click(Point3D(2000, 3000, 2700));
+    Click(Point3D(5000, 3000, 2700));
+    Key(VK_ESCAPE);
+    EXPECT_EQ(1, di->MoveDesignLines(id));
+    DesignObj* design = Current();
+    ASSERT_EQ(2, design->nodes.Count());
+    EXPECT_NEAR(start0.x + 3000, design->nodes.Items()[0]->Position.x, 60);
+    EXPECT_NEAR(start0.y + 2000, design->nodes.Items()[0]->Position.y, 60);
+    EXPECT_NEAR(2700, design->nodes.Items()[0]->Position.z, 1e-6);
+    // The line keeps its length and direction.
+    EXPECT_NEAR(length, design->nodes.Items()[0]->Position.DistanceTo(design->nodes.Items()[1]->Position), 1e-6);
+    EXPECT_EQ(0, design->selectedSections.Count());
+    EXPECT_EQ(steps + 2, view->UndoCount());
+
+    // Undo takes the targets back one by one.
+    EXPECT_EQ(1, container->Undo());
+    EXPECT_EQ(1, container->Undo());
+    EXPECT_NEAR(start0.x, Current()->nodes.Items()[0]->Position.x, 1e-6);
+    EXPECT_NEAR(start0.y, Current()->nodes.Items()[0]->Position.y, 1e-6);
+    EXPECT_EQ(id, pane->CurrentDesignId());
+}
+
+TEST_F(DesignModeFixture, FittingsGoOnTheLineClickedTerminalsOnOpenEndsAndTheSourceOnTheNodeClicked)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 2000, 2700));
+    Click(Point3D(5000, 2000, 2700));
+    Click(Point3D(5000, 5000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    const int64_t id = pane->CurrentDesignId();
+    ASSERT_EQ(3, Current()->nodes.Count());
+    ASSERT_EQ(2, Current()->sections.Count());
+    const int32_t steps = view->UndoCount();
+
+    // Two hangers on the first line; a click off every line is refused.
+    DesignFitting hanger(nullptr, u"Hanger", LineNode::KindHanger, 0);
+    Click(Point3D(1000, 2000, 2700));
+    Click(Point3D(2500, 2000, 2700));
+    Click(Point3D(9000, 500, 2700));
+    Key(VK_ESCAPE);
+    EXPECT_EQ(1, di->InsertNode(id, CamDesignInterface::PlaceFittingNode, &hanger));
+    DesignObj* design = Current();
+    ASSERT_EQ(2, design->fittings.Count());
+    for (int32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const DesignFitting* placed = design->fittings.Items()[i];
+        EXPECT_NE(&hanger, placed);
+        EXPECT_EQ(0, placed->HostSectionNumber);
+        EXPECT_EQ(1, placed->IsPlacedOnSection());
+        EXPECT_EQ(LineNode::KindHanger, placed->FittingNodeKind);
+        // On the line itself, not just near the click.
+        const Point3D& a = design->nodes.Items()[0]->Position;
+        const Point3D& b = design->nodes.Items()[1]->Position;
+        EXPECT_NEAR(a.DistanceTo(b), a.DistanceTo(placed->Position) + placed->Position.DistanceTo(b),
+                    1e-6);
+        EXPECT_NEAR(2700, placed->Position.z, 1e-6);
+    }
+    EXPECT_NEAR(1000, design->fittings.Items()[0]->Position.x, 60);
+    EXPECT_NEAR(2500, design->fittings.Items()[1]->Position.x, 60);
+    EXPECT_EQ(steps + 2, view->UndoCount());
+    view->RenderFrame(1, 1);
+    EXPECT_TRUE(WritePicture(*view, "views-design-fittings.png"));
+
+    // A terminal takes the open end clicked; the bend between is no open end.
+    DesignTerminal grille(nullptr, u"Grille", 0, u"Terminal");
+    Click(Point3D(5000, 2000, 2700));
+    Click(Point3D(5000, 5000, 2700));
+    Key(VK_ESCAPE);
+    EXPECT_EQ(1, di->InsertNode(id, CamDesignInterface::PlaceTerminalNode, &grille));
+    design = Current();
+    EXPECT_FALSE(design->nodes.Items()[1]->IsTerminal());
+    ASSERT_TRUE(design->nodes.Items()[2]->IsTerminal());
+    EXPECT_NEAR(5000, design->nodes.Items()[2]->Position.y, 60);
+    EXPECT_EQ(steps + 3, view->UndoCount());
+    // A fitting node is no terminal template.
+    EXPECT_EQ(1, di->InsertNode(id, CamDesignInterface::PlaceTerminalNode, &hanger));
+    EXPECT_EQ(steps + 3, view->UndoCount());
+
+    // The source: the first node clicked.
+    Click(Point3D(5000, 5000, 2700));
+    EXPECT_EQ(1, di->InsertNode(id, CamDesignInterface::ChooseSourceNode, nullptr));
+    EXPECT_EQ(2, Current()->sourceNode);
+    EXPECT_EQ(steps + 4, view->UndoCount());
+
+    // Undo: the source, the terminal, then the hangers one at a time.
+    EXPECT_EQ(1, container->Undo());
+    EXPECT_NE(2, Current()->sourceNode);
+    EXPECT_EQ(1, container->Undo());
+    EXPECT_FALSE(Current()->nodes.Items()[2]->IsTerminal());
+    EXPECT_EQ(1, container->Undo());
+    EXPECT_EQ(1, Current()->fittings.Count());
+}
+
+TEST_F(DesignModeFixture, AComplexNodeListsThePickedLinesWhereTheyMeet)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    // A main with a branch at 5000.
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 2000, 2700));
+    Click(Point3D(5000, 2000, 2700));
+    Click(Point3D(10000, 2000, 2700));
+    Key(VK_RETURN);
+    Click(Point3D(5000, 2000, 2700));
+    Click(Point3D(5000, 5000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    const int64_t id = pane->CurrentDesignId();
+    DesignObj* design = Current();
+    ASSERT_EQ(3, design->sections.Count());
+    auto lineAt = [&](const Point3D& p) {
+        double x = 0, y = 0;
+        view->WorldToScreen(p, x, y);
+        return di->SectionAtWindowPoint(Current(), int(x + 0.5), int(y + 0.5));
+    };
+    const int32_t branch = lineAt(Point3D(5000, 3500, 2700));
+    const int32_t left = lineAt(Point3D(2500, 2000, 2700));
+    const int32_t right = lineAt(Point3D(7500, 2000, 2700));
+    ASSERT_TRUE(branch >= 0 && left >= 0 && right >= 0);
+    const int32_t steps = view->UndoCount();
+
+    DesignFitting plain(nullptr, u"Plenum", LineNode::KindHanger, 0);
+    DesignFitting complex(nullptr, u"Plenum", LineNode::KindComplexNode, 0);
+    // Not a complex node button: no prompt, nothing changes.
+    di->SelectLinesForComplexNode(design, &plain);
+    // One line alone makes no complex node.
+    Click(Point3D(5000, 3500, 2700));
+    Key(VK_RETURN);
+    di->SelectLinesForComplexNode(Current(), &complex);
+    EXPECT_EQ(steps, view->UndoCount());
+
+    // The branch first, then both mains.
+    Click(Point3D(5000, 3500, 2700));
+    Click(Point3D(2500, 2000, 2700));
+    Click(Point3D(7500, 2000, 2700));
+    Key(VK_RETURN);
+    di->SelectLinesForComplexNode(Current(), &complex);
+    design = Current();
+    EXPECT_EQ(steps + 1, view->UndoCount());
+    EXPECT_EQ(0, design->selectedSections.Count());
+    int32_t at = -1;
+    for (int32_t i = 0; i < design->nodes.Count(); ++i)
+        if (design->nodes.Items()[i]->Kind == LineNode::KindComplexNode)
+            at = at < 0 ? i : -2;
+    ASSERT_GE(at, 0);
+    LineNode* node = design->nodes.Items()[at];
+    EXPECT_NEAR(5000, node->Position.x, 60);
+    EXPECT_NEAR(2000, node->Position.y, 60);
+    ASSERT_EQ(3, node->ConnectingSectionNumbers.Count());
+    EXPECT_EQ(branch, node->ConnectingSectionNumbers.At(0));
+    EXPECT_EQ(left, node->ConnectingSectionNumbers.At(1));
+    EXPECT_EQ(right, node->ConnectingSectionNumbers.At(2));
+    EXPECT_EQ(std::u16string(u"Plenum"), std::u16string(node->Name.CStr()));
+
+    EXPECT_EQ(1, container->Undo());
+    ASSERT_NE(nullptr, di->FindDesignObject(id));
+    for (int32_t i = 0; i < Current()->nodes.Count(); ++i)
+        EXPECT_NE(LineNode::KindComplexNode, Current()->nodes.Items()[i]->Kind);
+}
+
+TEST_F(DesignModeFixture, ShiftClickTakesALineOutOfThePickedLines)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 2000, 2700));
+    Click(Point3D(5000, 2000, 2700));
+    Click(Point3D(10000, 2000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    const int64_t id = pane->CurrentDesignId();
+    Click(Point3D(2500, 2000, 2700));
+    Click(Point3D(7500, 2000, 2700));
+    double x = 0, y = 0;
+    ASSERT_TRUE(view->WorldToScreen(Point3D(2500, 2000, 2700), x, y));
+    const LPARAM where = MAKELPARAM(int(x + 0.5), int(y + 0.5));
+    PostMessageW(view->Handle(), WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, where);
+    PostMessageW(view->Handle(), WM_LBUTTONUP, MK_SHIFT, where);
+    Key(VK_RETURN);
+    EXPECT_EQ(CamDesignInterface::InputFinished, di->PickLines(id, u"Select Lines"));
+    DesignObj* design = Current();
+    double rx = 0, ry = 0;
+    ASSERT_TRUE(view->WorldToScreen(Point3D(7500, 2000, 2700), rx, ry));
+    ASSERT_EQ(1, design->selectedSections.Count());
+    EXPECT_EQ(di->SectionAtWindowPoint(design, int(rx + 0.5), int(ry + 0.5)),
+              design->selectedSections.At(0));
+}
+
+TEST_F(DesignModeFixture, ItemsSelectedInTheViewAndDesignObjectsToggledByClicks)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    // The slab is the job's item 1.
+    Click(Point3D(5000, 2500, 0));
+    Key(VK_RETURN);
+    DynArray<int64_t> items;
+    items.InsertAt(77, -1);
+    EXPECT_EQ(2, di->GetSelectedItems(items));
+    EXPECT_EQ(77, items.At(0));
+    EXPECT_EQ(1, items.At(1));
+
+    // Two design lines; clicks toggle them in the list.
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 1000, 2700));
+    Click(Point3D(8000, 1000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    const int64_t first = pane->CurrentDesignId();
+    ASSERT_TRUE(pane->RunCommand(DesignModePane::CmdNewLine));
+    const int64_t second = pane->CurrentDesignId();
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 4000, 2700));
+    Click(Point3D(8000, 4000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    ASSERT_NE(first, second);
+
+    Click(Point3D(4000, 1000, 2700));
+    Click(Point3D(4000, 4000, 2700));
+    Click(Point3D(9000, 5500, 2700));  // nothing there
+    Click(Point3D(4000, 1000, 2700));
+    Key(VK_ESCAPE);
+    DynArray<int64_t> designs;
+    EXPECT_EQ(1, di->PickDesignObjects(0, nullptr, designs));
+    EXPECT_EQ(second, designs.At(0));
+    EXPECT_TRUE(di->DrawingOf(di->FindDesignObject(second), false)->IsSelected());
+    EXPECT_FALSE(di->DrawingOf(di->FindDesignObject(first), false)->IsSelected());
+
+    // The item snapshot is taken once and held.
+    const int32_t count = job.items.Count();
+    EXPECT_EQ(count, di->CollectSnapItems());
+    job.items.InsertAt(Slab(99), -1);
+    EXPECT_EQ(count, di->CollectSnapItems());
+}
+
+TEST_F(DesignModeFixture, PickedFittingsAndTerminalsAreDeletedAndALineEndStaysAPlainNode)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 2000, 2700));
+    Click(Point3D(5000, 2000, 2700));
+    Click(Point3D(5000, 5000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    const int64_t id = pane->CurrentDesignId();
+    DesignFitting hanger(nullptr, u"Hanger", LineNode::KindHanger, 0);
+    DesignTerminal grille(nullptr, u"Grille", 0, u"Terminal");
+    Click(Point3D(2000, 2000, 2700));
+    Key(VK_ESCAPE);
+    di->InsertNode(id, CamDesignInterface::PlaceFittingNode, &hanger);
+    Click(Point3D(5000, 5000, 2700));
+    Key(VK_ESCAPE);
+    di->InsertNode(id, CamDesignInterface::PlaceTerminalNode, &grille);
+    ASSERT_EQ(1, Current()->fittings.Count());
+    ASSERT_TRUE(Current()->nodes.Items()[2]->IsTerminal());
+    const Point3D hangerAt = Current()->fittings.Items()[0]->Position;
+    const int32_t steps = view->UndoCount();
+
+    // Escape keeps what was picked.
+    Click(hangerAt);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(1, di->DeleteSelectedNodes(id));
+    EXPECT_EQ(1, Current()->fittings.Count());
+    EXPECT_EQ(0, Current()->fittings.Items()[0]->Selected);
+    EXPECT_EQ(steps, view->UndoCount());
+
+    // The hanger, the terminal and the plain bend node, then finish.
+    Click(hangerAt);
+    Click(Point3D(5000, 5000, 2700));
+    Click(Point3D(5000, 2000, 2700));
+    Key(VK_RETURN);
+    EXPECT_EQ(1, di->DeleteSelectedNodes(id));
+    DesignObj* design = Current();
+    EXPECT_EQ(0, design->fittings.Count());
+    ASSERT_EQ(3, design->nodes.Count());
+    ASSERT_EQ(2, design->sections.Count());
+    EXPECT_FALSE(design->nodes.Items()[2]->IsTerminal());
+    EXPECT_EQ(0, design->nodes.Items()[1]->Selected);
+    EXPECT_EQ(steps + 1, view->UndoCount());
+
+    EXPECT_EQ(1, container->Undo());
+    EXPECT_EQ(1, Current()->fittings.Count());
+    EXPECT_TRUE(Current()->nodes.Items()[2]->IsTerminal());
+}
+
+TEST_F(DesignModeFixture, StraightsShownInTheViewAndTheLineStylesADesignLineMayTake)
+{
+    ASSERT_TRUE(ok);
+    const int32_t numbers[] = {1, 522, 3};
+    for (int32_t i = 0; i < 3; ++i) {
+        ItemStruct* item = Slab(200 + i);
+        item->pattern->number = numbers[i];
+        job.items.InsertAt(item, -1);
+    }
+    container->RefreshObjects(JobOpenGL3DViewContainer::RefreshRebuild, nullptr);
+    struct Case
+    {
+        int32_t extra;
+        std::vector<uint64_t> handles;
+    } cases[] = {{0, {200}}, {1, {200, 201}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        DynPtrArray<ItemStruct> items(false);
+        di->CollectVisibleItems(items, c.extra);
+        ASSERT_EQ(int32_t(c.handles.size()), items.Count());
+        for (int32_t i = 0; i < items.Count(); ++i)
+            EXPECT_EQ(c.handles[size_t(i)], items.Items()[i]->handle);
+    }
+
+    VokDatabase* database = VokDatabase::GetDefault();
+    ASSERT_NE(nullptr, database);
+    ViewerInfo* kept = database->viewer;
+    ViewerInfo viewer;
+    viewer.AddStyle(new LineStyleObject(u"Dashed"));
+    viewer.AddStyle(new LineStyleObject(u"^:Grid"));
+    viewer.AddStyle(new LineStyleObject(u"MSL Run"));
+    database->viewer = &viewer;
+    DynPtrArray<VokText> names(true);
+    const int32_t n = di->CollectStyleNames(names);
+    database->viewer = kept;
+    EXPECT_EQ(names.Count(), n);
+    std::vector<std::u16string> got;
+    for (int32_t i = 0; i < names.Count(); ++i)
+        got.push_back(names.Items()[i]->CStr());
+    auto has = [&](const char16_t* name) {
+        for (const std::u16string& s : got)
+            if (s == name)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has(u"Dashed"));
+    EXPECT_FALSE(has(u"^:Grid"));
+    EXPECT_FALSE(has(u"MSL Run"));
+}
+
+TEST_F(DesignModeFixture, SketchedPolylinesBecomeLinesUntilOneHasASinglePoint)
+{
+    ASSERT_TRUE(ok);
+    ogl3DLinesDrawFragment* shown = new ogl3DLinesDrawFragment(1);
+    view->AddDrawFragment(shown);
+    di->linesDrawing = shown;
+    Click(Point3D(0, 0, 0));
+    Click(Point3D(4000, 0, 0));
+    Click(Point3D(4000, 3000, 0));
+    Key(VK_RETURN);
+    Click(Point3D(8000, 3000, 0));
+    Click(Point3D(8000, 5000, 0));
+    Key(VK_RETURN);
+    // A polyline of one point ends the sketch.
+    Click(Point3D(2000, 2000, 0));
+    Key(VK_RETURN);
+    DynPtrArray<Line3D> lines(true);
+    di->PickSliceLines(lines);
+    ASSERT_EQ(3, lines.Count());
+    const Point3D ends[3][2] = {{Point3D(0, 0, 0), Point3D(4000, 0, 0)},
+                                {Point3D(4000, 0, 0), Point3D(4000, 3000, 0)},
+                                {Point3D(8000, 3000, 0), Point3D(8000, 5000, 0)}};
+    for (int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const Line3D* line = lines.Items()[i];
+        EXPECT_LT(line->GetStart().DistanceTo(ends[i][0]), 60);
+        EXPECT_LT(line->GetEnd().DistanceTo(ends[i][1]), 60);
+        EXPECT_EQ(CamDesignInterface::SketchLineGroup, line->GetDisplayInViews());
+    }
+    // Each leg starts where the one before ended.
+    EXPECT_TRUE(lines.Items()[0]->GetEnd() == lines.Items()[1]->GetStart());
+    EXPECT_EQ(3, shown->lines.Count());
+    EXPECT_EQ(0, view->pickedPoints.Count());
+    view->RenderFrame(1, 1);
+    EXPECT_TRUE(WritePicture(*view, "views-design-sketch.png"));
+    di->linesDrawing = nullptr;
+    view->RemoveDrawFragment(shown);
+}
+
+TEST_F(DesignModeFixture, ChangedDeletedAndAddedItemsOfACaptureAreOneUndoStep)
+{
+    ASSERT_TRUE(ok);
+    job.items.InsertAt(Slab(2), -1);
+    job.items.InsertAt(Slab(3), -1);
+    // New items take ids past the slabs'.
+    job.nextObjectId = 10;
+    container->RefreshObjects(JobOpenGL3DViewContainer::RefreshRebuild, nullptr);
+    const int32_t steps = view->UndoCount();
+    const int32_t count = job.items.Count();
+
+    // Outside a capture nothing is kept; an empty capture leaves no step.
+    EXPECT_EQ(0, di->TrackItem(2));
+    di->BeginCapture();
+    di->EndCapture(2122);
+    EXPECT_EQ(steps, view->UndoCount());
+
+    di->BeginCapture();
+    EXPECT_EQ(1, di->TrackItem(2));
+    EXPECT_EQ(0, di->TrackItem(2));
+    EXPECT_EQ(0, di->TrackItem(12345));
+    job.FindItemById(2, -1)->number = u"cut";
+    ItemStruct* added = Slab(0);
+    di->AddFillItem(added);
+    ASSERT_NE(0u, added->handle);
+    const int64_t addedId = int64_t(added->handle);
+    EXPECT_EQ(1, di->DeleteJobItem(3));
+    // An item added and deleted again within the capture needs no copy.
+    ItemStruct* passing = Slab(0);
+    di->AddFillItem(passing);
+    di->DeleteJobItem(int64_t(passing->handle));
+    di->EndCapture(2122);
+    EXPECT_FALSE(di->IsCapturing());
+    EXPECT_EQ(steps + 1, view->UndoCount());
+    EXPECT_EQ(count, job.items.Count());
+
+    EXPECT_EQ(1, container->Undo());
+    EXPECT_EQ(count, job.items.Count());
+    EXPECT_EQ(nullptr, job.FindItemById(addedId, -1));
+    ASSERT_NE(nullptr, job.FindItemById(3, -1));
+    ASSERT_NE(nullptr, job.FindItemById(2, -1));
+    EXPECT_TRUE(job.FindItemById(2, -1)->number.IsEmpty());
+    EXPECT_NE(nullptr, view->FindDrawableForObject(job.FindItemById(3, -1), 0, -1));
+}

@@ -6,6 +6,7 @@
 #include "geometry/kernel/Matrix3D.h"
 #include "geometry/kernel/Point3D.h"
 #include "persist/StorableRegistry.h"
+#include "views/underlay/SchematicObj.h"
 #include "views/zones/ComponentMapping.h"
 #include "views/zones/ComponentPlacement.h"
 #include "views/zones/LineSegment.h"
@@ -44,4 +45,6 @@ void RegisterZoneClasses()
     Point3D::RegisterStoredClass();
     Matrix3D::RegisterStoredClass();
     Part::RegisterStoredClass();
+    // The job keeps its underlays beside its zones.
+    SchematicObj::RegisterStoredClass();
 }

@@ -7,11 +7,13 @@
 #include "geometry/elements/ElementCursor.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
+#include "item/ItemStruct.h"
 #include "views/zones/ComponentMapping.h"
 #include "views/zones/GridRun.h"
 #include "views/zones/ZoneGrid.h"
 #include "views/zones/ZoneGridInfo.h"
 #include "views/zones/ZoneGridSystemInfo.h"
+#include "views/zones/ZoneGridSystemServices.h"
 
 namespace {
 
@@ -386,6 +388,19 @@ void ZoneGridComponents::LayRunners()
     }
 }
 
+double ZoneGridComponents::TrimStockLength(int32_t id) const
+{
+    IZoneGridSystemServices* services = CurrentZoneGridSystemServices();
+    ComponentMapping* mapping = gridSystem ? gridSystem->FindMapping(id) : nullptr;
+    if (!services || !mapping || mapping->role != ComponentMapping::RoleTrim)
+        return kDefaultStockLength;
+    ItemStruct* item =
+        services->CreateServiceItem(mapping->serviceName.CStr(), mapping->buttonCode.CStr());
+    const double length = item ? item->GetLength() : 0;
+    delete item;
+    return length > 0 ? length : kDefaultStockLength;
+}
+
 void ZoneGridComponents::LayTrims()
 {
     ClearKind(ComponentMapping::RoleTrim);
@@ -393,6 +408,10 @@ void ZoneGridComponents::LayTrims()
         return;
     Part& outline = *grid->outlineInGridSpace;
     const int32_t trimStyle = gridSystem ? gridSystem->trimStyle : 0;
+    // Looked up once per mapping for this layout.
+    DynArray<double> stockLengths;
+    for (int32_t i = 0; i <= highestMappingId; ++i)
+        stockLengths.InsertAt(0.0, -1);
     for (int32_t i = 0; i < outline.Count(); ++i) {
         Island* island = outline.IslandAt(i);
         if (!island)
@@ -407,9 +426,11 @@ void ZoneGridComponents::LayTrims()
             int32_t id = element->tag;
             if (id <= 0 || id >= highestMappingId + 1)
                 id = StandardTrim;
-            // Stock lengths come from the mapping's item once the services
-            // can make one; until then every trim is cut from the default.
-            const double stock = kDefaultStockLength;
+            if (stockLengths.Count() <= id)
+                continue;
+            if (stockLengths.At(id) == 0)
+                stockLengths.At(id) = TrimStockLength(id);
+            const double stock = stockLengths.At(id);
             const Point2D p0 = element->StartPoint(), p1 = element->EndPoint();
             const double len = p0.DistanceTo(p1);
             if (!(len > 0))

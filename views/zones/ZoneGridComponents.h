@@ -57,6 +57,9 @@ public:
 private:
     void LayRunners();
     void LayTrims();
+    // A trim mapping's stock length: the length of the item its service
+    // button makes, else the default.
+    double TrimStockLength(int32_t id) const;
     void SizeLists();
 };
 

@@ -6,9 +6,11 @@
 #include <new>
 
 #include "core/Box2D.h"
+#include "core/ValueArray.h"
 #include "core/VokHeap.h"
 #include "geometry/elements/Def.h"
 #include "geometry/elements/ElementCursor.h"
+#include "geometry/flat/BoxTree.h"
 #include "geometry/profile/islands/EndPointSearch.h"
 #include "geometry/profile/islands/EndPointSort.h"
 
@@ -26,7 +28,8 @@ EndPoint::~EndPoint()
 
 EndPointIndex::EndPointIndex(double minimum, double maximum)
     : minimumDistance(0), maximumDistance(0), searchStep(0), entries(true), searchMode(SearchAuto),
-      usedFlags(nullptr), usedFlagCount(0), usedFlagCapacity(0), search(nullptr), searchRefused(false)
+      usedFlags(nullptr), usedFlagCount(0), usedFlagCapacity(0), search(nullptr), searchRefused(false),
+      boxRuns(nullptr), boxPoints(nullptr), boxRefused(false)
 {
     SetRange(minimum, maximum);
 }
@@ -44,6 +47,76 @@ void EndPointIndex::DropSearch()
     delete search;
     search = nullptr;
     searchRefused = false;
+    delete boxRuns;
+    boxRuns = nullptr;
+    delete boxPoints;
+    boxPoints = nullptr;
+    boxRefused = false;
+}
+
+bool EndPointIndex::BuildBoxSearch()
+{
+    const int32_t count = entries.Count();
+    if (boxRuns && boxPoints)
+        return true;
+    if (boxRefused || searchMode == SearchPlain || count == 0 ||
+        (searchMode == SearchAuto && count < GridFromCount))
+        return false;
+    boxRuns = new (std::nothrow) EndPointSearch();
+    boxPoints = new (std::nothrow) BoxTree(count);
+    bool ready = boxRuns && boxPoints && boxRuns->BuildRuns(entries.Items(), count);
+    if (ready) {
+        EndPoint* const* items = entries.Items();
+        for (int32_t i = 0; i < count; ++i) {
+            const Point2D& p = items[i]->point;
+            boxPoints->Set(i, p.X(), p.Y(), p.X(), p.Y());
+        }
+        boxPoints->Build();
+        ready = boxPoints->Valid();
+    }
+    if (!ready) {
+        delete boxRuns;
+        boxRuns = nullptr;
+        delete boxPoints;
+        boxPoints = nullptr;
+        boxRefused = true;
+    }
+    return ready;
+}
+
+bool EndPointIndex::BoxMatches(const Point2D& point, const Box2D& box)
+{
+    if (!BuildBoxSearch())
+        return false;
+    const int32_t count = entries.Count();
+    const int32_t first = FindFirst(point);
+    const int32_t below = first < count ? first : count;
+    // The scan stops at the first entry on either side that is not near in
+    // x: only the entries of that run can match.
+    const double reach = 2 * maximumDistance;
+    const int32_t lo = boxRuns->RunFirst(below, point.X(), reach);
+    const int32_t hi = boxRuns->RunLast(first, point.X(), reach);
+    const int32_t hits = boxPoints->Query(box, 0, false);
+    ValueArray<int32_t> order(hits);
+    int32_t* at = order.Items();
+    int32_t n = 0;
+    EndPoint* const* items = entries.Items();
+    for (int32_t k = 0; k < hits && at; ++k) {
+        const int32_t i = boxPoints->Hit(k);
+        if (((i >= first && i <= hi) || (i < below && i >= lo)) && box.ContainsPoint(items[i]->point, 0))
+            at[n++] = i;
+    }
+    if (hits > 0 && !at)
+        return false;
+    // The scan's order: from first upwards, then from below it downwards.
+    std::sort(at, at + n, [first](int32_t a, int32_t b) {
+        if ((a >= first) != (b >= first))
+            return a >= first;
+        return a >= first ? a < b : a > b;
+    });
+    for (int32_t k = 0; k < n; ++k)
+        matches.InsertAt(at[k], -1);
+    return true;
 }
 
 EndPointSearch* EndPointIndex::Search()
@@ -173,13 +246,18 @@ int32_t EndPointIndex::FindFirst(const Point2D& point) const
     int32_t base = 0;
     int32_t probe = 0;
     EndPoint* const* items = entries.Items();
+    // The same x from the search's own block when it has one: the entries
+    // themselves lie scattered over the heap.
+    const double* xs = search ? search->EntryXs(items, count) : nullptr;
+    if (!xs && boxRuns)
+        xs = boxRuns->EntryXs(items, count);
     do {
         probe = step / 2 + base;
         if (probe < count) {
-            const Point2D& p = items[probe]->point;
-            if (std::fabs(p.X() - point.X()) < 2 * maximumDistance)
+            const double x = xs ? xs[probe] : items[probe]->point.X();
+            if (std::fabs(x - point.X()) < 2 * maximumDistance)
                 return probe;
-            if (point.X() > p.X())
+            if (point.X() > x)
                 base += step / 2;
         }
         step /= 2;
@@ -235,10 +313,25 @@ bool EndPointIndex::GridFree(const Point2D& point)
     int32_t* found = grid->Candidates();
     int32_t n = 0;
     EndPoint* const* items = entries.Items();
+    const int32_t count = entries.Count();
+    // The candidates' flags and points from the search's own blocks: the
+    // entries themselves lie scattered over the heap.
+    const double* xs = grid->EntryXs(items, count);
+    const double* ys = grid->EntryYs(items, count);
+    const int32_t* flags = grid->EntryFlags(items, count);
     for (int32_t k = 0; k < grid->CandidateCount(); ++k) {
         const int32_t i = found[k];
-        if (i >= lo && i <= hi && IsFree(i) && InRange(items[i]->point, point))
+        if (i < lo || i > hi)
+            continue;
+        if (xs && ys && flags) {
+            if (FlagValue(flags[i]) != FlagFree)
+                continue;
+            const double d = Point2D(xs[i], ys[i]).DistanceTo(point);
+            if (d >= minimumDistance && d < maximumDistance)
+                found[n++] = i;
+        } else if (IsFree(i) && InRange(items[i]->point, point)) {
             found[n++] = i;
+        }
     }
     // The scan's order: from first upwards, then from below it downwards.
     std::sort(found, found + n, [first](int32_t a, int32_t b) {
@@ -265,6 +358,12 @@ int32_t EndPointIndex::CollectFree(const Point2D& point)
 
 int32_t EndPointIndex::CollectInBox(const Point2D& point, const Box2D& box)
 {
+    matches.RemoveAll();
+    if (BoxMatches(point, box)) {
+        for (int32_t m = 0; m < matches.Count(); ++m)
+            ReseatCircle(matches.At(m), point);
+        return matches.Count();
+    }
     matches.RemoveAll();
     const int32_t count = entries.Count();
     const int32_t first = FindFirst(point);
@@ -312,14 +411,18 @@ int32_t EndPointIndex::GridNearestFree(const Point2D& point)
 {
     EndPointSearch* tree = Search();
     const int32_t first = FindFirst(point);
+    const int32_t* flags = tree->EntryFlags(entries.Items(), entries.Count());
+    auto isFree = [this, flags](int32_t i) {
+        return flags ? FlagValue(flags[i]) == FlagFree : EndPointIndex::IsFree(i);
+    };
     // Used ends met on the way are dropped, so later searches skip them.
     int32_t above = tree->NextBelievedFree(first);
-    while (above >= 0 && !IsFree(above)) {
+    while (above >= 0 && !isFree(above)) {
         tree->DropFree(above);
         above = tree->NextBelievedFree(above + 1);
     }
     int32_t below = first > 0 ? tree->PreviousBelievedFree(first - 1) : -1;
-    while (below >= 0 && !IsFree(below)) {
+    while (below >= 0 && !isFree(below)) {
         tree->DropFree(below);
         below = below > 0 ? tree->PreviousBelievedFree(below - 1) : -1;
     }
@@ -347,9 +450,14 @@ int32_t EndPointIndex::UsedFlag(int32_t entry) const
 
 int32_t EndPointIndex::UsedFlagOf(const EndPoint* entry) const
 {
-    if (!entry || entry->flagIndex < 0 || entry->flagIndex >= usedFlagCount)
+    return entry ? FlagValue(entry->flagIndex) : FlagFree;
+}
+
+int32_t EndPointIndex::FlagValue(int32_t flagIndex) const
+{
+    if (flagIndex < 0 || flagIndex >= usedFlagCount)
         return FlagFree;
-    return usedFlags[entry->flagIndex];
+    return usedFlags[flagIndex];
 }
 
 void EndPointIndex::SetUsedFlag(int32_t entry, int32_t value)

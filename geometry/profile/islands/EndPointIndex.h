@@ -10,6 +10,7 @@
 #include "core/Point2D.h"
 
 class Box2D;
+class BoxTree;
 class ElementCursor;
 class EndPointSearch;
 
@@ -103,7 +104,14 @@ private:
     // The search structures over the entries as sorted, built on first use.
     EndPointSearch* Search();
     void DropSearch();
+    // CollectInBox through a box tree over the entries' points and the x
+    // extremes that bound the scan's run, whatever the range; false when
+    // they cannot be built and the scan must run.
+    bool BoxMatches(const Point2D& point, const Box2D& box);
+    bool BuildBoxSearch();
 
+    // The flag at the index; free outside the flag list.
+    int32_t FlagValue(int32_t flagIndex) const;
     void AppendUsedFlag(int32_t value);
     void ClearUsedFlags();
 
@@ -114,6 +122,9 @@ private:
     int32_t usedFlagCapacity;
     EndPointSearch* search;   // owned, null until a search needs it
     bool searchRefused;       // the grid could not be built for these entries
+    EndPointSearch* boxRuns;  // owned, x extremes only; null until needed
+    BoxTree* boxPoints;       // owned, one point box per entry
+    bool boxRefused;
 
     void ReseatCircle(int32_t entry, const Point2D& point);
     static int SortCondition(const EndPoint* a, const EndPoint* b);

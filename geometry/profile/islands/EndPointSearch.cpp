@@ -32,7 +32,7 @@ void FreeBlock(T*& block)
 EndPointSearch::EndPointSearch()
     : built(false), builtItems(nullptr), count(0), builtMaximum(0), cellSize(0), leaves(0),
       minX(nullptr), maxX(nullptr), freeTree(nullptr), cells(nullptr), flagFirst(nullptr),
-      flagEntries(nullptr), flagCount(0), candidates(nullptr), candidateCount(0), candidateCapacity(0)
+      flagEntries(nullptr), entryY(nullptr), entryFlag(nullptr), flagCount(0), candidates(nullptr), candidateCount(0), candidateCapacity(0)
 {
 }
 
@@ -54,6 +54,8 @@ void EndPointSearch::Clear()
     FreeBlock(cells);
     FreeBlock(flagFirst);
     FreeBlock(flagEntries);
+    FreeBlock(entryY);
+    FreeBlock(entryFlag);
     flagCount = 0;
     candidateCount = 0;
 }
@@ -77,16 +79,17 @@ bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDist
     cellSize = 2 * maximumDistance;
     if (n < 1 || !items || !(cellSize > 0) || !std::isfinite(cellSize))
         return false;
-    leaves = 1;
-    while (leaves < n)
-        leaves *= 2;
-    minX = AllocBlock<double>(2 * static_cast<int64_t>(leaves));
-    maxX = AllocBlock<double>(2 * static_cast<int64_t>(leaves));
+    if (!FillRuns(items, n)) {
+        Clear();
+        return false;
+    }
     freeTree = AllocBlock<uint8_t>(2 * static_cast<int64_t>(leaves));
     cells = AllocBlock<Cell>(n);
     flagFirst = AllocBlock<int32_t>(static_cast<int64_t>(flags) + 1);
     flagEntries = AllocBlock<int32_t>(n);
-    if (!minX || !maxX || !freeTree || !cells || !flagFirst || !flagEntries) {
+    entryY = AllocBlock<double>(n);
+    entryFlag = AllocBlock<int32_t>(n);
+    if (!freeTree || !cells || !flagFirst || !flagEntries || !entryY || !entryFlag) {
         Clear();
         return false;
     }
@@ -98,7 +101,8 @@ bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDist
             return false;
         }
         cells[i].entry = i;
-        minX[leaves + i] = maxX[leaves + i] = e->point.X();
+        entryY[i] = e->point.Y();
+        entryFlag[i] = e->flagIndex;
         loX = i == 0 || cells[i].cx < loX ? cells[i].cx : loX;
         hiX = i == 0 || cells[i].cx > hiX ? cells[i].cx : hiX;
         loY = i == 0 || cells[i].cy < loY ? cells[i].cy : loY;
@@ -109,13 +113,6 @@ bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDist
     if (hiX - loX < 4 && hiY - loY < 4) {
         Clear();
         return false;
-    }
-    // Padding leaves repeat the last x, so they never change a node's answer.
-    for (int32_t i = n; i < leaves; ++i)
-        minX[leaves + i] = maxX[leaves + i] = minX[leaves + n - 1];
-    for (int32_t node = leaves - 1; node >= 1; --node) {
-        minX[node] = std::min(minX[2 * node], minX[2 * node + 1]);
-        maxX[node] = std::max(maxX[2 * node], maxX[2 * node + 1]);
     }
     // Every entry starts believed free; searches drop the used ones.
     std::memset(freeTree, 0, 2 * static_cast<size_t>(leaves));
@@ -157,6 +154,57 @@ bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDist
     builtMaximum = maximumDistance;
     built = true;
     return true;
+}
+
+bool EndPointSearch::FillRuns(EndPoint* const* items, int32_t n)
+{
+    leaves = 1;
+    while (leaves < n)
+        leaves *= 2;
+    minX = AllocBlock<double>(2 * static_cast<int64_t>(leaves));
+    maxX = AllocBlock<double>(2 * static_cast<int64_t>(leaves));
+    if (!minX || !maxX)
+        return false;
+    for (int32_t i = 0; i < n; ++i) {
+        if (!items[i])
+            return false;
+        minX[leaves + i] = maxX[leaves + i] = items[i]->point.X();
+    }
+    // Padding leaves repeat the last x, so they never change a node's answer.
+    for (int32_t i = n; i < leaves; ++i)
+        minX[leaves + i] = maxX[leaves + i] = minX[leaves + n - 1];
+    for (int32_t node = leaves - 1; node >= 1; --node) {
+        minX[node] = std::min(minX[2 * node], minX[2 * node + 1]);
+        maxX[node] = std::max(maxX[2 * node], maxX[2 * node + 1]);
+    }
+    count = n;
+    return true;
+}
+
+bool EndPointSearch::BuildRuns(EndPoint* const* items, int32_t n)
+{
+    Clear();
+    if (n < 1 || !items || !FillRuns(items, n)) {
+        Clear();
+        return false;
+    }
+    builtItems = items;
+    return true;
+}
+
+const double* EndPointSearch::EntryXs(EndPoint* const* items, int32_t n) const
+{
+    return minX && items && items == builtItems && n == count ? minX + leaves : nullptr;
+}
+
+const double* EndPointSearch::EntryYs(EndPoint* const* items, int32_t n) const
+{
+    return built && items && items == builtItems && n == count ? entryY : nullptr;
+}
+
+const int32_t* EndPointSearch::EntryFlags(EndPoint* const* items, int32_t n) const
+{
+    return built && items && items == builtItems && n == count ? entryFlag : nullptr;
 }
 
 bool EndPointSearch::StandsOn(EndPoint* const* items, int32_t n, double maximumDistance) const

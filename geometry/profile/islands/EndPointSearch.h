@@ -23,8 +23,18 @@ public:
     // False when the entries cannot be gridded (too few cells, coordinates
     // not finite or out of reach); the searches must then scan.
     bool Build(EndPoint* const* items, int32_t count, double maximumDistance, int32_t flagCount);
+    // Only the tree of x extremes, for RunLast and RunFirst; the grid and
+    // the free tree stay unbuilt. False when memory ran out.
+    bool BuildRuns(EndPoint* const* items, int32_t count);
     void Clear();
     bool IsBuilt() const { return built; }
+    // The entries' x in one block, entry by entry, while the tree of x
+    // extremes stands on this array of entries; null otherwise.
+    const double* EntryXs(EndPoint* const* items, int32_t count) const;
+    // The entries' y and flag indexes likewise, while the whole search stands
+    // on this array of entries.
+    const double* EntryYs(EndPoint* const* items, int32_t count) const;
+    const int32_t* EntryFlags(EndPoint* const* items, int32_t count) const;
     // Whether the structures still stand on this array of entries.
     bool StandsOn(EndPoint* const* items, int32_t count, double maximumDistance) const;
 
@@ -56,6 +66,7 @@ private:
         int32_t entry;
     };
 
+    bool FillRuns(EndPoint* const* items, int32_t count);
     bool CellOf(double x, double y, int64_t& cx, int64_t& cy) const;
     bool AllNear(int32_t node, double px, double reach) const;
     int32_t FirstFarFrom(int32_t node, int32_t nodeFirst, int32_t nodeLast, int32_t from, double px,
@@ -76,6 +87,8 @@ private:
     Cell* cells;           // count, by cell then entry
     int32_t* flagFirst;    // flagCount + 1: entries reading flag f are
     int32_t* flagEntries;  // flagEntries[flagFirst[f] .. flagFirst[f + 1])
+    double* entryY;        // count, entry by entry
+    int32_t* entryFlag;    // count, entry by entry
     int32_t flagCount;
     int32_t* candidates;
     int32_t candidateCount;

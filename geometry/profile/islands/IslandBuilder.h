@@ -183,6 +183,10 @@ public:
     static bool IsOuterCutIsland(Island* island);
     // Whether inner lies inside outer (tested profile walk).
     static bool Contains(Island* outer, Island* inner);
+    // The index's plain search mode also has the checks test containment and
+    // crossings pair by pair over whole contours, and the lead search measure
+    // every position along the contour afresh: the straightforward way.
+    bool PlainSearches() const { return index.searchMode == EndPointIndex::SearchPlain; }
 
     // ---- restructuring ------------------------------------------------------
     // Replaces every element whose kind is not in keepKinds (default: arcs)

@@ -14,6 +14,7 @@
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/Section.h"
+#include "geometry/profile/islands/IslandContainment.h"
 
 namespace {
 
@@ -155,14 +156,16 @@ int32_t IslandBuilder::ClassifyIslands()
     }
     const int32_t n = part->islands.Count();
     DynArray<int32_t> depth;
+    IslandContainment containment(part->islands, PlainSearches());
     for (int32_t i = 0; i < n; ++i) {
         Island* island = part->islands.Items()[i];
         int32_t count = 0;
         if (island && island->affectsRepair && island->cutSide != Island::Central) {
-            for (int32_t j = 0; j < n; ++j) {
+            for (int32_t k = 0, holders = containment.Holders(i); k < holders; ++k) {
+                const int32_t j = containment.Found(k);
                 Island* other = part->islands.Items()[j];
                 if (other && other != island && other->affectsRepair && IsOuterCutIsland(other) &&
-                    Contains(other, island))
+                    containment.Contains(j, i))
                     ++count;
             }
         }
@@ -210,13 +213,17 @@ int32_t IslandBuilder::CheckCrossings()
     const int32_t n = part->islands.Count();
     SetStatusAndStage(VokText(TextHolder::GetText(CrossingTextId)), n);
     CrossingList found(true);
+    IslandContainment containment(part->islands, PlainSearches());
     for (int32_t i = 0; i < n; ++i) {
         Island* a = part->islands.Items()[i];
         if (a && a->affectsRepair && a->cutSide != Island::Central) {
-            for (int32_t j = i + 1; j < n; ++j) {
+            // Islands whose boxes stay apart neither cross nor need the
+            // containment tests.
+            for (int32_t k = 0, later = containment.LaterOverlapping(i); k < later; ++k) {
+                const int32_t j = containment.Found(k);
                 Island* b = part->islands.Items()[j];
-                if (!b || !b->affectsRepair || b->cutSide == Island::Central || Contains(a, b) ||
-                    Contains(b, a))
+                if (!b || !b->affectsRepair || b->cutSide == Island::Central ||
+                    containment.Contains(i, j) || containment.Contains(j, i))
                     continue;
                 a->IntersectsIsland(*b, 0, &found, L"CT,BT", nullptr, nullptr, 1);
             }
@@ -252,15 +259,17 @@ int32_t IslandBuilder::CheckNesting(int32_t collect)
         if (Island* island = part->islands.Items()[i])
             CheckIsland(island, 0, 0);
     }
+    IslandContainment containment(part->islands, PlainSearches());
     for (int32_t i = 0; i < n; ++i) {
         Island* island = part->islands.Items()[i];
         if (!island || !island->affectsRepair || island->HasToolNT0() || IsClosedOuter(island))
             continue;
         bool inside = false;
-        for (int32_t j = 0; j < n && !inside; ++j) {
+        for (int32_t k = 0, holders = containment.Holders(i); k < holders && !inside; ++k) {
+            const int32_t j = containment.Found(k);
             Island* outer = part->islands.Items()[j];
             inside = outer && outer != island && outer->affectsRepair && IsClosedOuter(outer) &&
-                     Contains(outer, island);
+                     containment.Contains(j, i);
         }
         if (inside)
             continue;
@@ -280,14 +289,16 @@ int32_t IslandBuilder::CheckCutOrder()
         if (Island* island = part->islands.Items()[i])
             CheckIsland(island, 0, 0);
     }
+    IslandContainment containment(part->islands, PlainSearches());
     for (int32_t i = 0; i < n; ++i) {
         Island* island = part->islands.Items()[i];
         if (!island || !island->affectsRepair || IsClosedOuter(island))
             continue;
         bool contained = false, laterContainer = false;
-        for (int32_t j = 0; j < n; ++j) {
+        for (int32_t k = 0, holders = containment.Holders(i); k < holders; ++k) {
+            const int32_t j = containment.Found(k);
             Island* outer = part->islands.Items()[j];
-            if (!outer || outer == island || !outer->IsClosed(0) || !Contains(outer, island))
+            if (!outer || outer == island || !outer->IsClosed(0) || !containment.Contains(j, i))
                 continue;
             contained = true;
             laterContainer = laterContainer || j > i;

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "core/ValueArray.h"
 #include "database/VokDatabase.h"
 #include "geometry/elements/Def.h"
 #include "geometry/flat/Island.h"
@@ -27,6 +28,64 @@ double PositionOfEnd(Island* island, const ElementCursor& at)
     return sum;
 }
 
+// PositionOfEnd for every element of the island at once: the positions
+// come from one walk adding the same lengths in the same order, and a
+// cursor is looked up from where the last one stood.
+class EndPositions
+{
+public:
+    // Plain keeps no positions: every one is measured by PositionOfEnd.
+    EndPositions(Island* of, bool plain) : island(of), steps(plain ? 0 : Walk(of, nullptr)), last(0)
+    {
+        if (steps.Count() > 0)
+            Walk(of, steps.Items());
+    }
+
+    double Of(const ElementCursor& at)
+    {
+        const int32_t n = steps.Count();
+        if (at.island == island) {
+            for (int32_t k : {last, last - 1, last + 1, n - 1}) {
+                if (k >= 0 && k < n && steps.Items()[k].s == at.sectionIndex &&
+                    steps.Items()[k].e == at.elementIndex) {
+                    last = k;
+                    return steps.Items()[k].end;
+                }
+            }
+        }
+        return PositionOfEnd(island, at);
+    }
+
+private:
+    struct Step {
+        int32_t s;
+        int32_t e;
+        double end;
+    };
+
+    // The walk's number of steps, filling them in when asked.
+    static int32_t Walk(Island* island, Step* fill)
+    {
+        int32_t n = 0;
+        double sum = 0;
+        ElementCursor walk(IslandBuilder::OutlineWalk, island);
+        walk.ToFirst();
+        while (walk.IsValid()) {
+            if (Def* d = walk.Current())
+                sum += d->PathLength();
+            if (fill)
+                fill[n] = Step{walk.sectionIndex, walk.elementIndex, sum};
+            ++n;
+            if (walk.Next())
+                break;
+        }
+        return n;
+    }
+
+    Island* island;
+    ValueArray<Step> steps;
+    int32_t last;
+};
 }
 
 void IslandBuilder::SplitIslandAt(ElementCursor& cursor)
@@ -89,6 +148,7 @@ int32_t IslandBuilder::FindLeadCrossing(Island* island, Point2D& point, ElementC
         return 0;
     bool hit = false;
     double startOfX = 0;
+    EndPositions positions(island, PlainSearches());
     for (;;) {
         Def* xd = x.Current();
         const bool lastX = startOfX > limit;
@@ -98,7 +158,7 @@ int32_t IslandBuilder::FindLeadCrossing(Island* island, Point2D& point, ElementC
             Def* a = s.Current();
             if (!a)
                 break;
-            const double endOfA = PositionOfEnd(island, s);
+            const double endOfA = positions.Of(s);
             if (endOfA > limit && total - endOfA > limit)
                 break;
             Point2D i1, i2;

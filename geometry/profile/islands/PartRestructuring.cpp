@@ -111,12 +111,12 @@ int32_t IslandBuilder::ReorderOpenIslands(const Point2D& start)
             open.InsertAt(island, -1);
         }
     }
-    part->OrderIslandsByNearest(Def::IsNoPoint(start) ? nullptr : &start);
+    part->OrderIslandsByNearest(Def::IsNoPoint(start) ? nullptr : &start, PlainSearches());
     for (int32_t i = 0; i < open.Count(); ++i)
         part->islands.InsertAt(open.Items()[i], -1);
     open.Clear();
     part->Invalidate(true, true, false);
-    part->OrderInnerBeforeOuter();
+    part->OrderInnerBeforeOuter(PlainSearches());
     return 1;
 }
 

@@ -1,0 +1,765 @@
+#include "testing/VokTest.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "core/UiMessage.h"
+#include "core/UiText.h"
+#include "database/VokDatabase.h"
+#include "gui/dataviews/ValueCells.h"
+#include "gui/dialogs/DialogTemplate.h"
+#include "gui/dialogs/FormDialog.h"
+#include "gui/tests/ModalSteps.h"
+#include "gui/window/StdSize.h"
+#include "item/ItemClasses.h"
+#include "item/ItemStruct.h"
+#include "job/itemprops/ItemInfoCells.h"
+#include "job/itemprops/ItemInfoPanel.h"
+#include "job/tests/ItemInfoPanelSteps.h"
+#include "patterns/model/PatternOption.h"
+#include "patterns/tests/ProbePattern.h"
+#include "testing/VokTestPicture.h"
+
+namespace {
+
+using namespace InfoSteps;
+
+const DialogTemplate* PanelHostTemplate()
+{
+    static DialogTemplate t;
+    static bool made = false;
+    if (!made) {
+        made = true;
+        t.Begin(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 240, 150, u"Panel");
+        t.Item(DialogTemplate::EditClass, WS_TABSTOP | WS_BORDER, 4, 120, 60, 12, 200, u"");
+        t.Item(DialogTemplate::ButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, 130, 130, 50, 14,
+               IDOK, u"OK");
+        t.Item(DialogTemplate::ButtonClass, WS_TABSTOP, 184, 130, 50, 14, IDCANCEL, u"Cancel");
+    }
+    return &t;
+}
+
+// A dialog that shows the panel over its top part.
+class PanelHost : public FormDialog
+{
+public:
+    PanelHost(ItemStruct* item, std::vector<int32_t> fields, int32_t height = 110)
+        : FormDialog(nullptr, PanelHostTemplate(), true, true), m_item(item),
+          m_fields(std::move(fields)), m_height(height)
+    {
+    }
+    LRESULT SetUpControls(const WinMessage&) override
+    {
+        RECT area = {4, 4, 360, 4 + m_height};
+        panel = new EnterItemInfo(this, StdSize::FromRect(area), nullptr, int32_t(0x8006D374),
+                                  nullptr, false, 0, 0, 0);
+        panel->SetFieldIds(m_fields.data(), int32_t(m_fields.size()), false);
+        panel->SetItem(m_item, int32_t(0x8006D374), nullptr, nullptr);
+        panel->Show(SW_SHOW);
+        return 0;
+    }
+    EnterItemInfo* panel = nullptr;
+
+private:
+    ItemStruct* m_item;
+    std::vector<int32_t> m_fields;
+    int32_t m_height;
+};
+
+int32_t QuietBox(const UiMessageRequest&)
+{
+    return IDOK;
+}
+
+class ItemInfoPanelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app = new Application(GetModuleHandleW(nullptr), nullptr);
+        RegisterItemClasses();
+        RegisterProbe();
+        previousBox = SetUiMessageHandler(&QuietBox);
+        previousDatabase = VokDatabase::GetCurrentOverride();
+        database.InitDefaults();
+        VokDatabase::SetCurrent(&database);
+        probe = new ProbeStraight(866);
+        probe->SetItem(&item);
+        for (int32_t i = 0; i < probe->GetDimCount(); ++i)
+            probe->GetDim(i)->position = i;
+        PatternOption* option = probe->GetOption(0);
+        option->position = 0;
+        option->kind = PatternOption::KindSelect;
+        option->choices.InsertAt(4001, -1);
+        option->choices.InsertAt(4002, -1);
+        option->value = 1;
+        item.pattern = probe;
+        item.description = u"Duct";
+        item.quantity = 2;
+    }
+    void TearDown() override
+    {
+        VokDatabase::SetCurrent(previousDatabase);
+        SetUiMessageHandler(previousBox);
+        delete app;
+    }
+    void Imperial(bool setupImperial, bool feetInches)
+    {
+        database.setup.unitSystem = setupImperial ? SetupInfo::UnitsImperial : 0;
+        bool ticked[LocalSettings::SettingCount] = {};
+        ticked[5] = true;
+        database.localSettings.SetLocalIds(ticked);
+        database.localSettings.value5 = feetInches ? 1 : 0;
+    }
+    // Runs the host through the steps, then closes it.
+    void Run(PanelHost& host, std::vector<std::function<void()>> steps)
+    {
+        steps.push_back([&] { ModalSteps::Click(host.Handle(), IDCANCEL); });
+        ModalSteps walk(steps);
+        walk.WaitFor([&] { return host.panel && IsWindowVisible(host.panel->Handle()); });
+        host.Run(true);
+        EXPECT_TRUE(walk.AllDone());
+        EXPECT_FALSE(walk.Rescued());
+    }
+
+    Application* app = nullptr;
+    UiMessageHandler previousBox = nullptr;
+    VokDatabase* previousDatabase = nullptr;
+    VokDatabase database;
+    ItemStruct item;
+    ProbeStraight* probe = nullptr;
+};
+
+} // namespace
+
+TEST_F(ItemInfoPanelTest, RowsShowTheFieldsInListOrderWithDimsAndOptions)
+{
+    PanelHost host(&item, {3, 28, 151, 29, 5310, 4711}, 200);
+    std::vector<std::u16string> labels;
+    std::vector<std::u16string> values;
+    Run(host, {[&] {
+        EnterItemInfo* panel = host.panel;
+        for (int32_t i = 0; i < panel->RowCount(); ++i) {
+            labels.push_back(panel->RowAt(i)->labelText.CStr());
+            values.push_back(panel->RowAt(i)->CellAt(0)->DisplayText().CStr());
+        }
+        VokTestWritePicture(host.Handle(), "item-info-panel.png");
+    }});
+    // Description, three lettered dims, the option, quantity and the unit
+    // choice; an unknown field gives no row.
+    ASSERT_EQ(7u, labels.size());
+    EXPECT_EQ(u"Duct", values[0]);
+    EXPECT_EQ(u'A', labels[1][0]);
+    EXPECT_EQ(u'C', labels[3][0]);
+    EXPECT_EQ(u"500.0", values[1]);
+    EXPECT_EQ(u"1200.0", values[3]);
+    EXPECT_EQ(u"1) ", labels[4].substr(0, 3));
+    EXPECT_EQ(std::u16string(UiText(4002)), values[4]);
+    EXPECT_EQ(u"2", values[5]);
+}
+
+TEST_F(ItemInfoPanelTest, WithoutARecordThereAreNoRows)
+{
+    PanelHost host(nullptr, {3, 28, 151});
+    int32_t rows = -1;
+    Run(host, {[&] { rows = host.panel->RowCount(); }});
+    EXPECT_EQ(0, rows);
+}
+
+TEST_F(ItemInfoPanelTest, ATypedDimensionGoesIntoThePatternInEachUnitSystem)
+{
+    struct Case
+    {
+        bool setupImperial;
+        bool feetInches;
+        int32_t unitChoice;
+        double start;
+        std::u16string typed;
+        double stored;
+        bool feetShown;
+    } cases[] = {
+        {false, false, 0, 500, u"750", 750, false},
+        {true, true, 0, 24, u"5' 6\"", 66, true},
+        {true, false, 0, 24, u"30.5", 30.5, false},
+        // A metric setup showing the other system: inches in, millimetres kept.
+        {false, true, 1, 500, u"2'", 609.6, true},
+    };
+    for (const Case& c : cases) {
+        Imperial(c.setupImperial, c.feetInches);
+        probe->GetDim(0)->value = c.start;
+        PanelHost host(&item, {5310, 28});
+        std::u16string shownBefore;
+        bool feetShown = false;
+        Run(host, {[&] {
+                       EnterItemInfo* panel = host.panel;
+                       if (c.unitChoice) {
+                           // The unit row's own list, picked as a user picks it.
+                           panel->SetCurrentRow(0, true, 0);
+                           HWND combo = GetFocus();
+                           SendMessageW(combo, CB_SETCURSEL, WPARAM(c.unitChoice), 0);
+                           SendMessageW(host.panel->Handle(), WM_COMMAND,
+                                        MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                                        LPARAM(combo));
+                       }
+                       Click(panel, CellCentre(panel, 1));
+                   },
+                   [&] {
+                       shownBefore = TextOf(GetFocus());
+                       feetShown = shownBefore.find(u'\'') != std::u16string::npos
+                                   || shownBefore.find(u'"') != std::u16string::npos;
+                       Type(c.typed);
+                       Key(VK_TAB);
+                   },
+                   [&] {
+                       // The keyboard moved on to dim B.
+                       EXPECT_EQ(2, host.panel->CurrentRow());
+                       EXPECT_EQ(1, host.panel->Save());
+                   }});
+        EXPECT_NEAR(c.stored, probe->GetDim(0)->value, 1e-6) << c.typed.size();
+        EXPECT_EQ(c.feetShown, feetShown) << std::string(shownBefore.begin(), shownBefore.end());
+        ASSERT_EQ(3, item.savedDimValues.Count());
+        EXPECT_NEAR(c.stored, item.savedDimValues.At(0), 1e-6);
+    }
+}
+
+TEST_F(ItemInfoPanelTest, UnitChoiceReshowsDimsWithoutChangingThem)
+{
+    PanelHost host(&item, {5310, 28});
+    std::u16string metric;
+    std::u16string imperial;
+    LONG dropHeight = 0;
+    LONG itemHeight = 0;
+    Run(host, {[&] {
+        EnterItemInfo* panel = host.panel;
+        metric = panel->RowAt(1)->CellAt(0)->DisplayText().CStr();
+        panel->SetCurrentRow(0, true, 0);
+        HWND combo = GetFocus();
+        RECT dropped = {};
+        SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, LPARAM(&dropped));
+        const RECT& cell = panel->RowAt(0)->cellRects.At(0);
+        dropHeight = (dropped.bottom - dropped.top) - (cell.bottom - cell.top);
+        itemHeight = LONG(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+        SendMessageW(combo, CB_SETCURSEL, 1, 0);
+        SendMessageW(panel->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                     LPARAM(combo));
+        imperial = panel->RowAt(1)->CellAt(0)->DisplayText().CStr();
+        EXPECT_EQ(1, panel->Save());
+    }});
+    EXPECT_EQ(u"500.0", metric);
+    // The unit list drops 100 pixels below its row (in whole list lines).
+    EXPECT_LE(dropHeight, 100);
+    EXPECT_GT(dropHeight, 100 - 2 * itemHeight);
+    EXPECT_NE(metric, imperial);
+    EXPECT_NEAR(500, probe->GetDim(0)->value, 1e-6);
+}
+
+TEST_F(ItemInfoPanelTest, EscapeRestoresTheEditorAndABadValueKeepsTheKeyboard)
+{
+    PanelHost host(&item, {28});
+    std::u16string afterEscape;
+    int32_t rowAfterBadTab = -1;
+    HWND badEditor = nullptr;
+    bool focusKept = false;
+    Run(host, {[&] { Click(host.panel, CellCentre(host.panel, 0)); },
+               [&] {
+                   Type(u"999");
+                   Key(VK_ESCAPE);
+               },
+               [&] {
+                   afterEscape = TextOf(GetFocus());
+                   Type(u"abc");
+                   badEditor = GetFocus();
+                   Key(VK_TAB);
+               },
+               [&] {
+                   rowAfterBadTab = host.panel->CurrentRow();
+                   focusKept = GetFocus() == badEditor;
+                   // Clicking another row leaves the keyboard there too.
+                   Click(host.panel, CellCentre(host.panel, 2));
+               },
+               [&] {
+                   EXPECT_EQ(0, host.panel->CurrentRow());
+                   EXPECT_EQ(badEditor, GetFocus());
+                   EXPECT_FALSE(host.panel->Validate());
+                   EXPECT_EQ(0, host.panel->Save());
+               }});
+    EXPECT_EQ(u"500.0", afterEscape);
+    EXPECT_EQ(0, rowAfterBadTab);
+    EXPECT_TRUE(focusKept);
+    EXPECT_NEAR(500, probe->GetDim(0)->value, 1e-6);
+}
+
+TEST_F(ItemInfoPanelTest, TabWalksTheRowsAndLeavesThePanelAfterTheLast)
+{
+    PanelHost host(&item, {3, 28});
+    std::vector<int32_t> rows;
+    HWND afterLast = nullptr;
+    bool leftPanel = false;
+    int regenerated = 0;
+    struct Counter : public EvtFul
+    {
+        int* count;
+        LRESULT On(const WinMessage&)
+        {
+            ++*count;
+            return 1;
+        }
+    } counter;
+    counter.count = &regenerated;
+    Run(host, {[&] {
+                   host.panel->AddRegenerateHandler(Bind(&counter, &Counter::On));
+                   Click(host.panel, CellCentre(host.panel, 0));
+               },
+               [&] { rows.push_back(host.panel->CurrentRow()); Key(VK_TAB); },
+               [&] { rows.push_back(host.panel->CurrentRow()); Key(VK_TAB); },
+               [&] { rows.push_back(host.panel->CurrentRow()); Key(VK_TAB); },
+               [&] {
+                   rows.push_back(host.panel->CurrentRow());
+                   // Shift+Tab goes back one row.
+                   BYTE keys[256];
+                   GetKeyboardState(keys);
+                   keys[VK_SHIFT] = 0x80;
+                   SetKeyboardState(keys);
+                   Key(VK_TAB);
+               },
+               [&] {
+                   BYTE keys[256];
+                   GetKeyboardState(keys);
+                   keys[VK_SHIFT] = 0;
+                   SetKeyboardState(keys);
+                   rows.push_back(host.panel->CurrentRow());
+                   Key(VK_TAB);
+               },
+               [&] {
+                   Key(VK_TAB);
+               },
+               [&] {
+                   afterLast = GetFocus();
+                   leftPanel = afterLast && afterLast != host.panel->Handle()
+                               && !IsChild(host.panel->Handle(), afterLast);
+               }});
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 3, 2}), rows);
+    // Past the last dim the focus left the panel for the dialog's next control.
+    EXPECT_NE(nullptr, afterLast);
+    EXPECT_TRUE(leftPanel);
+    // Leaving the dimension group asks the owner to regenerate the item.
+    EXPECT_GE(regenerated, 1);
+}
+
+TEST_F(ItemInfoPanelTest, HoverOpensEditorsAndMovingAwayKeepsTheirValues)
+{
+    item.quantity = 3;
+    PanelHost host(&item, {3, 29});
+    HWND hoverEditor = nullptr;
+    std::u16string kept;
+    Run(host, {[&] {
+                   const POINT p = CellCentre(host.panel, 1);
+                   PostMessageW(host.panel->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+               },
+               [&] {
+                   EXPECT_EQ(1, host.panel->OpenRow());
+                   hoverEditor = host.panel->RowAt(1)->EditorAt(0);
+                   SetWindowTextW(hoverEditor, reinterpret_cast<LPCWSTR>(u"7"));
+                   // Away from every cell: the editors go, the value stays.
+                   PostMessageW(host.panel->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(2, 100));
+               },
+               [&] {
+                   EXPECT_EQ(-1, host.panel->OpenRow());
+                   EXPECT_EQ(nullptr, host.panel->RowAt(1)->EditorAt(0));
+                   kept = host.panel->RowAt(1)->CellAt(0)->DisplayText().CStr();
+                   EXPECT_EQ(1, host.panel->Save());
+               }});
+    EXPECT_NE(nullptr, hoverEditor);
+    EXPECT_EQ(u"7", kept);
+    EXPECT_EQ(7, item.quantity);
+}
+
+TEST_F(ItemInfoPanelTest, LockButtonCyclesTheLockAndAnEditedValueLocksItself)
+{
+    item.cost.values[ItemCost::MetalWeight].locked = 0;
+    item.cost.values[ItemCost::MetalWeight].value = 12;
+    PanelHost host(&item, {30});
+    std::vector<int32_t> locks;
+    Run(host, {[&] {
+                   const RECT& b = host.panel->RowAt(0)->button;
+                   Click(host.panel, POINT{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+               },
+               [&] {
+                   locks.push_back(item.cost.values[ItemCost::MetalWeight].locked);
+                   const RECT& b = host.panel->RowAt(0)->button;
+                   Click(host.panel, POINT{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+               },
+               [&] {
+                   locks.push_back(item.cost.values[ItemCost::MetalWeight].locked);
+                   Click(host.panel, CellCentre(host.panel, 0));
+               },
+               [&] {
+                   Type(u"15");
+                   Key(VK_TAB);
+               },
+               [&] { locks.push_back(item.cost.values[ItemCost::MetalWeight].locked); }});
+    EXPECT_EQ((std::vector<int32_t>{1, 0, 1}), locks);
+}
+
+TEST_F(ItemInfoPanelTest, LockImagesAndClicksFollowTheRowKind)
+{
+    const int32_t q = ItemInfoRow::TriStateValue;
+    struct Case
+    {
+        bool spec;
+        bool tri;
+        int32_t value;
+        int32_t image;
+        int32_t next;
+    } cases[] = {
+        {true, false, 1, ItemInfoRow::LockClosed, 0},
+        {true, false, 2, ItemInfoRow::LockRedClosed, 0},
+        {true, false, 0, ItemInfoRow::LockOpen, 1},
+        {true, false, 4, ItemInfoRow::LockRedOpen, 1},
+        {false, true, q, ItemInfoRow::LockQuestion, 1},
+        {false, true, 1, ItemInfoRow::LockClosed, 0},
+        {false, true, 0, ItemInfoRow::LockOpen, q},
+        {false, false, 5, ItemInfoRow::LockClosed, 0},
+        {false, false, 0, ItemInfoRow::LockOpen, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.image, ItemInfoRow::LockImageFor(c.spec, c.tri, c.value)) << c.value;
+        EXPECT_EQ(c.next, ItemInfoRow::NextLockValue(c.spec, c.tri, c.value)) << c.value;
+    }
+}
+
+TEST_F(ItemInfoPanelTest, ScrollingMovesAnOpenEditorWithItsRow)
+{
+    PanelHost host(&item, {3, 28, 151, 29}, 40);
+    int32_t moved = 0;
+    int32_t pitch = 0;
+    Run(host, {[&] {
+        EnterItemInfo* panel = host.panel;
+        pitch = panel->RowPitch();
+        panel->SetCurrentRow(1, true, 0);
+        HWND editor = panel->RowAt(1)->EditorAt(0);
+        RECT before;
+        GetWindowRect(editor, &before);
+        const int32_t position = panel->ScrollPosition();
+        SendMessageW(panel->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+        RECT after;
+        GetWindowRect(editor, &after);
+        EXPECT_EQ(position + 1, panel->ScrollPosition());
+        moved = before.top - after.top;
+    }});
+    EXPECT_GT(pitch, 0);
+    EXPECT_NEAR(pitch, moved, 4);
+}
+
+TEST(ItemInfoCellsTest, OptionCellTakesNumbersAndChoiceTexts)
+{
+    double value = 5;
+    InfoRealCell cell(&value, 0, 100, 0, 2, false);
+    cell.AddChoice(VokText(u"Auto"), 1000000);
+    struct Case
+    {
+        const char16_t* text;
+        bool ok;
+        double value;
+    } cases[] = {
+        {u"12.5", true, 12.5}, {u"auto", true, 1000000}, {u"", false, 0}, {u"x1", false, 0},
+    };
+    for (const Case& c : cases) {
+        double out = 0;
+        EXPECT_EQ(c.ok, cell.Parse(VokText(c.text), out)) << std::string(c.text, c.text + 2);
+        if (c.ok)
+            EXPECT_DOUBLE_EQ(c.value, out);
+    }
+    EXPECT_EQ(VokText(u"Auto"), cell.TextOf(1000000));
+    // A choice passes the range; a number outside it does not.
+    cell.SetHeldReal(1000000);
+    EXPECT_TRUE(cell.Validate());
+    cell.SetHeldReal(150);
+    EXPECT_FALSE(cell.Validate());
+    EXPECT_EQ(0, cell.Save());
+    EXPECT_DOUBLE_EQ(5, value);
+}
+
+TEST_F(ItemInfoPanelTest, TheBuilderGivesEachFieldItsCellsAndSettings)
+{
+    item.catalogue = 1;
+    item.quantity = -100000;
+    item.savedOptionValues.InsertAt(-360, -1);
+    item.savedOptionValues.InsertAt(30, -1);
+    struct Row
+    {
+        int32_t field;
+        int32_t cells;
+        bool label;
+        bool enabled;
+        int32_t choices;
+    };
+    std::vector<Row> rows;
+    PanelHost host(&item, {17, 20, 20, 446, 5185, 29, 386, 5128, 5028}, 200);
+    Run(host, {[&] {
+        for (int32_t i = 0; i < host.panel->RowCount(); ++i) {
+            const ItemInfoRow* row = host.panel->RowAt(i);
+            InfoRealCell* option = dynamic_cast<InfoRealCell*>(row->CellAt(0));
+            rows.push_back({row->fieldId, row->CellCount(), !row->labelText.IsEmpty(),
+                            row->enabled != 0, option ? option->ChoiceCount() : -1});
+        }
+        VokTestWritePicture(host.Handle(), "item-info-fields.png");
+    }});
+    // A field named twice shows twice; 5128 needs a third stored option and
+    // 5028 never shows.
+    ASSERT_EQ(7u, rows.size());
+    EXPECT_EQ(17, rows[0].field);
+    EXPECT_EQ(20, rows[1].field);
+    EXPECT_EQ(20, rows[2].field);
+    // Bought out: a switch without a label, not for a catalogue item.
+    EXPECT_FALSE(rows[3].label);
+    EXPECT_FALSE(rows[3].enabled);
+    EXPECT_EQ(2, rows[4].cells);
+    // A quantity that varies offers its special choice.
+    EXPECT_EQ(29, rows[5].field);
+    EXPECT_EQ(1, rows[5].choices);
+    // Angles: the first value of -360 is a choice of its own.
+    EXPECT_EQ(2, rows[6].cells);
+    EXPECT_EQ(1, rows[6].choices);
+}
+
+TEST_F(ItemInfoPanelTest, SaveRefusesADescriptionOutsideTheDescriptionList)
+{
+    DynPtrArray<VokText> texts(true);
+    texts.InsertAt(new VokText(u"M10"), -1);
+    texts.InsertAt(new VokText(u"M8"), -1);
+    PanelHost host(&item, {3});
+    std::vector<int32_t> saves;
+    int32_t missing = 0;
+    Run(host, {[&] {
+        host.panel->SetItem(&item, -1, &texts, nullptr);
+        saves.push_back(host.panel->Save());
+        item.description = u"M8";
+        host.panel->Load();
+        saves.push_back(host.panel->Save());
+        missing = host.panel->FocusField(151, 0, 0, 0);
+    }});
+    EXPECT_EQ((std::vector<int32_t>{0, 1}), saves);
+    EXPECT_EQ(-1, missing);
+}
+
+TEST_F(ItemInfoPanelTest, ACellChangeTellsTheOwner)
+{
+    struct Counter : public EvtFul
+    {
+        int count = 0;
+        LRESULT On(const WinMessage&)
+        {
+            ++count;
+            return 1;
+        }
+    } counter;
+    PanelHost host(&item, {3, 29});
+    Run(host, {[&] {
+                   host.panel->AddChangedHandler(Bind(&counter, &Counter::On));
+                   Click(host.panel, CellCentre(host.panel, 1));
+               },
+               [&] {
+                   Type(u"9");
+                   Key(VK_TAB);
+               },
+               [&] { EXPECT_EQ(1, host.panel->Save()); }});
+    EXPECT_EQ(9, item.quantity);
+    EXPECT_GE(counter.count, 1);
+}
+
+TEST_F(ItemInfoPanelTest, ATypedWeightLocksItselfAndOutlivesTheCostRecalculation)
+{
+    item.cost.values[ItemCost::MetalWeight].locked = 0;
+    PanelHost host(&item, {30});
+    Run(host, {[&] { Click(host.panel, CellCentre(host.panel, 0)); },
+               [&] {
+                   Type(u"42.5");
+                   Key(VK_TAB);
+               },
+               [&] { EXPECT_EQ(1, host.panel->Save()); }});
+    EXPECT_EQ(1, item.cost.values[ItemCost::MetalWeight].locked);
+    EXPECT_DOUBLE_EQ(42.5, item.cost.values[ItemCost::MetalWeight].value);
+}
+
+TEST_F(ItemInfoPanelTest, OnlyALabelTooWideForItsColumnGetsATip)
+{
+    item.notes = u"";
+    PanelHost host(&item, {8, 3});
+    bool wideTip = false;
+    bool shortTip = true;
+    VokText tip;
+    const VokText longLabel(u"A label far too long to fit into the label column of this panel");
+    Run(host, {[&] {
+        EnterItemInfo* panel = host.panel;
+        panel->RowAt(0)->labelText = longLabel;
+        panel->RowAt(1)->labelText = u"Short";
+        panel->Layout();
+        const RECT& wide = panel->RowAt(0)->cellRects.At(0);
+        const RECT& narrow = panel->RowAt(1)->cellRects.At(0);
+        wideTip = panel->GetTipText(tip, POINT{4, (wide.top + wide.bottom) / 2});
+        VokText ignored;
+        shortTip = panel->GetTipText(ignored, POINT{4, (narrow.top + narrow.bottom) / 2});
+    }});
+    EXPECT_TRUE(wideTip);
+    EXPECT_EQ(longLabel, tip);
+    EXPECT_FALSE(shortTip);
+}
+
+TEST_F(ItemInfoPanelTest, CtrlTabLeavesThePanelAtOnce)
+{
+    PanelHost host(&item, {3, 28});
+    bool left = false;
+    Run(host, {[&] { Click(host.panel, CellCentre(host.panel, 0)); },
+               [&] {
+                   BYTE keys[256];
+                   GetKeyboardState(keys);
+                   keys[VK_CONTROL] = 0x80;
+                   SetKeyboardState(keys);
+                   Key(VK_TAB);
+               },
+               [&] {
+                   BYTE keys[256];
+                   GetKeyboardState(keys);
+                   keys[VK_CONTROL] = 0;
+                   SetKeyboardState(keys);
+                   HWND focus = GetFocus();
+                   left = focus && focus != host.panel->Handle()
+                          && !IsChild(host.panel->Handle(), focus);
+               }});
+    EXPECT_TRUE(left);
+}
+
+namespace {
+
+// A straight that may have a second skin.
+class WallProbe : public ProbeStraight
+{
+public:
+    WallProbe() : ProbeStraight(866) {}
+    bool CanDoubleWall() override { return true; }
+};
+
+} // namespace
+
+TEST_F(ItemInfoPanelTest, TheDoubleWallSwitchShowsAndHidesTheSecondSkinRows)
+{
+    WallProbe* wall = new WallProbe();
+    wall->SetItem(&item);
+    delete item.pattern;
+    item.pattern = wall;
+    item.doubleWall = 1;
+    struct Counter : public EvtFul
+    {
+        int count = 0;
+        LRESULT On(const WinMessage&)
+        {
+            ++count;
+            return 1;
+        }
+    } layouts;
+    PanelHost host(&item, {5, 5064}, 200);
+    auto arrangement = [&] {
+        std::vector<int32_t> shown;
+        for (int32_t i = 0; i < host.panel->RowCount(); ++i)
+            shown.push_back(host.panel->RowAt(i)->shown);
+        return shown;
+    };
+    std::vector<std::vector<int32_t>> seen;
+    std::vector<int> messages;
+    auto clickSwitch = [&] {
+        const int32_t row = host.panel->FindRow(5, 1, 0);
+        host.panel->SetCurrentRow(row, true, 0);
+        HWND box = host.panel->RowAt(row)->EditorAt(0);
+        SendMessageW(box, BM_CLICK, 0, 0);
+    };
+    Run(host, {[&] {
+                   host.panel->AddLayoutChangedHandler(Bind(&layouts, &Counter::On));
+                   seen.push_back(arrangement());
+                   clickSwitch();
+               },
+               [&] {
+                   seen.push_back(arrangement());
+                   messages.push_back(layouts.count);
+                   clickSwitch();
+               },
+               [&] {
+                   seen.push_back(arrangement());
+                   messages.push_back(layouts.count);
+               }});
+    // Switch, dimension side, skin side and the single-wall side switch.
+    ASSERT_EQ(3u, seen.size());
+    EXPECT_EQ((std::vector<int32_t>{1, 1, 1, 0}), seen[0]);
+    EXPECT_EQ((std::vector<int32_t>{1, 0, 0, 1}), seen[1]);
+    EXPECT_EQ(seen[0], seen[2]);
+    EXPECT_EQ((std::vector<int>{1, 2}), messages);
+    EXPECT_EQ(1, item.doubleWall);
+}
+
+TEST_F(ItemInfoPanelTest, LeavingTheKeySizeRowTellsTheOwner)
+{
+    // The first run end closes with its depth, or a round end with its width.
+    struct Case
+    {
+        int32_t shape;
+        std::vector<int> afterEachTab;
+    } cases[] = {
+        {1, {0, 1, 1}},
+        {2, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        ItemStruct one;
+        ProbeStraight* straight = new ProbeStraight(866);
+        straight->SetItem(&one);
+        for (int32_t i = 0; i < straight->GetDimCount(); ++i)
+            straight->GetDim(i)->position = i;
+        one.pattern = straight;
+        one.AddConnector(c.shape, u"End", 0);
+        one.AddConnector(c.shape, u"End", 0);
+        struct Counter : public EvtFul
+        {
+            int count = 0;
+            LRESULT On(const WinMessage&)
+            {
+                ++count;
+                return 1;
+            }
+        } keys;
+        PanelHost host(&one, {28, 3});
+        std::vector<int> seen;
+        Run(host, {[&] {
+                       host.panel->AddKeySizeHandler(Bind(&keys, &Counter::On));
+                       Click(host.panel, CellCentre(host.panel, 0));
+                   },
+                   [&] { Key(VK_TAB); },
+                   [&] {
+                       seen.push_back(keys.count);
+                       Key(VK_TAB);
+                   },
+                   [&] {
+                       seen.push_back(keys.count);
+                       Key(VK_TAB);
+                   },
+                   [&] { seen.push_back(keys.count); }});
+        EXPECT_EQ(c.afterEachTab, seen) << c.shape;
+    }
+}
+
+TEST_F(ItemInfoPanelTest, FocusAfterKeySizeMovesPastTheDimensions)
+{
+    item.AddConnector(1, u"End", 0);
+    item.AddConnector(1, u"End", 0);
+    PanelHost host(&item, {3, 28, 29});
+    std::vector<int32_t> rows;
+    Run(host, {[&] {
+        rows.push_back(host.panel->FocusAfterKeySize(false));
+        // The key size of a rectangular end is its depth (dim B): dim C follows.
+        rows.push_back(host.panel->FocusAfterKeySize(true));
+        rows.push_back(host.panel->FindRow(28, 2, 0));
+    }});
+    EXPECT_EQ((std::vector<int32_t>{4, 3, 3}), rows);
+}
