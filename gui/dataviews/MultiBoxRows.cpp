@@ -245,7 +245,8 @@ void MultiBox::SuspendRedraw(bool suspend)
 
 void MultiBox::LayoutRows()
 {
-    if (!m_rowMode || !Handle())
+    // While redrawing is suspended the rows are laid out once, when it ends.
+    if (!m_rowMode || !Handle() || m_redrawOff)
         return;
     RECT client = GetClientRect();
     const int32_t columns = ColumnCount();

@@ -25,6 +25,11 @@ void OptionRealCell::AddChoice(const VokText& text, double value)
     }
 }
 
+bool OptionRealCell::IsInRange(double value)
+{
+    return FindChoice(value) >= 0 || DataStore::IsInRange(value);
+}
+
 int32_t OptionRealCell::FindChoice(double value) const
 {
     DynArray<double>& values = const_cast<DynArray<double>&>(m_values);

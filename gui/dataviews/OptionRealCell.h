@@ -30,6 +30,10 @@ public:
     bool OnControlNotify(int32_t code) override;
     VokText DisplayText() const override;
 
+    // A named value is in range whatever the range.
+    using DataStore::IsInRange;
+    bool IsInRange(double value) override;
+
     // The value the text stands for: a choice's text (case ignored) or a
     // number; false, and value left alone, when it is neither.
     bool ParseText(const VokText& text, double& value) const;

@@ -122,6 +122,10 @@ HWND BoundCell::MakeControl(HWND grid, int32_t id, const char16_t* windowClass, 
 void BoundCell::Place(HWND grid, int32_t id, const RECT& rect, bool shown)
 {
     if (!m_control) {
+        // Editors are made as their rows come into view: a long grid
+        // never holds a window per row.
+        if (!shown)
+            return;
         m_control = CreateControl(grid, id);
         if (!m_control)
             return;

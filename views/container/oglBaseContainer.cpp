@@ -10,6 +10,7 @@
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/scene/oglDrawable.h"
 #include "views/scene/oglItem.h"
+#include "views/settings/ViewerOptionPages.h"
 
 namespace {
 
@@ -31,6 +32,11 @@ int32_t HandleStandardView(void* target, int32_t n)
 int32_t HandleZoomToFit(void* target, int32_t)
 {
     return Container(target)->ZoomToFit();
+}
+
+int32_t HandleSettings(void* target, int32_t)
+{
+    return Container(target)->OpenViewerSettings();
 }
 
 int32_t HandleZoomStep(void* target, int32_t in)
@@ -292,6 +298,22 @@ void oglBaseContainer::AddViewCommands()
     AddCommandWord(u"PAN", nullptr, UiText(7687), this, &HandleMode, 0, 5);
     AddCommandWord(u"ZOOMIN", u"ZI", nullptr, this, &HandleZoomStep, 0, 1);
     AddCommandWord(u"ZOOMOUT", u"ZO", nullptr, this, &HandleZoomStep, 0, 0);
+    AddCommandWord(u"SETTINGS", nullptr, UiText(8480), this, &HandleSettings, 0);
+}
+
+int32_t oglBaseContainer::OpenViewerSettings()
+{
+    const VokText previous = SetPrompt(UiText(8480));
+    ViewerSettingsChanges changes;
+    const bool accepted = RunViewerSettingsDialog(this, &changes);
+    if (accepted && view) {
+        if (changes.farLength || changes.paperColours || changes.markerOrScale)
+            view->Rebuild();
+        else
+            view->RenderFrame(1, 1);
+    }
+    SetPrompt(previous.CStr());
+    return accepted ? 1 : 0;
 }
 
 void oglBaseContainer::AddEditCommands()

@@ -210,6 +210,8 @@ public:
     int32_t StandardView(int32_t n);
     void SetStandardView(int32_t index, int32_t animate, int32_t fit, int32_t redraw);
     int32_t ZoomToFit();
+    // The "Viewer Settings" dialog; the view follows what changed. 1 on OK.
+    virtual int32_t OpenViewerSettings();
     JobOpenGL3DView* View() const { return view; }
     // Docks the pane at the right of the view (null: none); the view keeps
     // the rest of the container, now and on every resize.
