@@ -10,6 +10,7 @@
 #include "gui/dataviews/MultiBox.h"
 #include "gui/dataviews/OptionRealCell.h"
 #include "gui/dataviews/ValueCells.h"
+#include "gui/dataviews/ValueListCell.h"
 #include "gui/dialogs/StandardPropertyDialog.h"
 
 namespace {
@@ -32,9 +33,9 @@ VokText Ui(int32_t id)
 }
 
 // A list of texts whose positions are the values.
-ValueChoiceCell* ListCell(MultiBox* grid, int32_t* variable, std::initializer_list<int32_t> texts)
+ValueListCell* ListCell(MultiBox* grid, int32_t* variable, std::initializer_list<int32_t> texts)
 {
-    ValueChoiceCell* cell = new (std::nothrow) ValueChoiceCell(grid, variable, -1);
+    ValueListCell* cell = new (std::nothrow) ValueListCell(grid, variable, -1);
     if (!cell)
         return nullptr;
     int32_t position = 0;
@@ -44,9 +45,9 @@ ValueChoiceCell* ListCell(MultiBox* grid, int32_t* variable, std::initializer_li
     return cell;
 }
 
-ValueChoiceCell* ChoicesCell(MultiBox* grid, int32_t* variable, std::initializer_list<Choice> list)
+ValueListCell* ChoicesCell(MultiBox* grid, int32_t* variable, std::initializer_list<Choice> list)
 {
-    ValueChoiceCell* cell = new (std::nothrow) ValueChoiceCell(grid, variable, -1);
+    ValueListCell* cell = new (std::nothrow) ValueListCell(grid, variable, -1);
     if (!cell)
         return nullptr;
     for (const Choice& c : list)
@@ -55,12 +56,12 @@ ValueChoiceCell* ChoicesCell(MultiBox* grid, int32_t* variable, std::initializer
     return cell;
 }
 
-ValueChoiceCell* YesNo(MultiBox* grid, int32_t* variable)
+ValueListCell* YesNo(MultiBox* grid, int32_t* variable)
 {
     return ListCell(grid, variable, {65, 66});
 }
 
-ValueChoiceCell* ViewerListA(MultiBox* grid, int32_t* variable)
+ValueListCell* ViewerListA(MultiBox* grid, int32_t* variable)
 {
     return ListCell(grid, variable, {184, 3208});
 }
