@@ -105,8 +105,9 @@ TEST_F(SelectProductDlgTest, EndKeyAcceptsTheFirstRowAndNoSelectionStaysOpen)
         stayedOpen = IsWindow(dialog.Handle()) && !dialog.IsAccepted();
         list->SelectOnly(0, false);
         SetFocus(list->Handle());
-        keybd_event(VK_END, 0, 0, 0);
-        keybd_event(VK_END, 0, KEYEVENTF_KEYUP, 0);
+        // Posted to the list, so that no other window of the display takes it.
+        PostMessageW(list->Handle(), WM_KEYDOWN, VK_END, 1);
+        PostMessageW(list->Handle(), WM_KEYUP, VK_END, 0xC0000001);
     }, [] {}, [] {}});
     dialog.Run(true);
     EXPECT_FALSE(steps.Rescued());
