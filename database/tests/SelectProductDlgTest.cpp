@@ -136,6 +136,40 @@ BOOL CALLBACK SelectProductFindPage(HWND child, LPARAM found)
     return FALSE;
 }
 
+// A visible window of this thread other than the one to skip that holds
+// the column list's page.
+struct SelectProductEditorSearch
+{
+    HWND skip = nullptr;
+    HWND window = nullptr;
+    HWND page = nullptr;
+};
+
+BOOL CALLBACK SelectProductFindEditor(HWND window, LPARAM search)
+{
+    SelectProductEditorSearch* s = reinterpret_cast<SelectProductEditorSearch*>(search);
+    if (window == s->skip || !IsWindowVisible(window))
+        return TRUE;
+    HWND page = nullptr;
+    EnumChildWindows(window, SelectProductFindPage, reinterpret_cast<LPARAM>(&page));
+    if (!page)
+        return TRUE;
+    s->window = window;
+    s->page = page;
+    return FALSE;
+}
+
+// The column editor's window and page, found by what they hold rather
+// than by the focus, which another program's window may have.
+SelectProductEditorSearch SelectProductEditor(HWND dialog)
+{
+    SelectProductEditorSearch search;
+    search.skip = dialog;
+    EnumThreadWindows(GetCurrentThreadId(), SelectProductFindEditor,
+                      reinterpret_cast<LPARAM>(&search));
+    return search;
+}
+
 // Every row of the list, its cells joined by "|", rows by " ".
 std::string SelectProductRows(ListView* list)
 {
@@ -189,9 +223,9 @@ TEST_F(SelectProductDlgTest, LayoutColumnsShowTheItemsValuesAndCustomiseChangesT
         // Customise: add the cut type after the last column, drop the
         // description.
         ModalSteps inner({[&, list] {
-            HWND editorWindow = GetActiveWindow();
-            HWND page = nullptr;
-            EnumChildWindows(editorWindow, SelectProductFindPage, reinterpret_cast<LPARAM>(&page));
+            const SelectProductEditorSearch found = SelectProductEditor(dialog.Handle());
+            HWND editorWindow = found.window;
+            HWND page = found.page;
             EditCustomOrderList* editor =
                 dynamic_cast<EditCustomOrderList*>(Window::FromHandle(page));
             ASSERT_NE(nullptr, editor);
@@ -208,6 +242,7 @@ TEST_F(SelectProductDlgTest, LayoutColumnsShowTheItemsValuesAndCustomiseChangesT
             ModalSteps::Click(page, EditCustomOrderList::IdRemove);
             ModalSteps::Click(editorWindow, IDOK);
         }});
+        inner.WaitFor([&] { return SelectProductEditor(dialog.Handle()).page != nullptr; });
         EXPECT_TRUE(dialog.Customise());
         customised = SelectProductRows(list);
         ModalSteps::Click(dialog.Handle(), IDCANCEL);
