@@ -20,11 +20,16 @@ namespace {
 
 const int32_t kBoxPatternNumbers[] = {1101, 2101};
 
-// A copy of the candidate with its model built and a transform to move by.
-ItemStruct* JunctionBoxCopy(const ItemStruct* candidate)
+// A copy of a candidate of n ends with its model built and a transform
+// to move by; null when the candidate is no connector box of n ends.
+ItemStruct* JunctionBoxCopy(const ItemStruct* candidate, int32_t n, ConnectorBox*& pattern)
 {
+    pattern = nullptr;
+    if (!candidate || candidate->GetEndCount() != n)
+        return nullptr;
     ItemStruct* box = ItemStruct::Clone(candidate, true, true);
-    if (!box || !box->pattern) {
+    pattern = box ? dynamic_cast<ConnectorBox*>(box->pattern) : nullptr;
+    if (!pattern) {
         delete box;
         return nullptr;
     }
@@ -82,12 +87,9 @@ void DesignInterface::PlaceBoxAtNode(LineNode* node,
     DynArray<int32_t> connectedEnds;
     node->GetConnectedItems(connected, connectedEnds);
     for (int32_t c = 0; c < candidates.Count(); ++c) {
-        const ItemStruct* candidate = candidates.Items()[c];
-        if (!candidate || candidate->GetEndCount() != n)
-            continue;
-        std::unique_ptr<ItemStruct> box(JunctionBoxCopy(candidate));
-        ConnectorBox* pattern = box ? dynamic_cast<ConnectorBox*>(box->pattern) : nullptr;
-        if (!pattern)
+        ConnectorBox* pattern = nullptr;
+        std::unique_ptr<ItemStruct> box(JunctionBoxCopy(candidates.Items()[c], n, pattern));
+        if (!box)
             continue;
         ItemStruct* first = connected.Count() > 0 ? connected.Items()[0] : nullptr;
         const Point3D p0 = first ? first->GetEndPoint(connectedEnds.At(0)) : node->GetPosition();
@@ -112,12 +114,9 @@ void DesignInterface::PlaceBoxAtNodeLines(LineNode* node, DesignObj* object,
         return index >= 0 && index < lines.Count() ? lines.Items()[index] : nullptr;
     };
     for (int32_t c = 0; c < candidates.Count(); ++c) {
-        const ItemStruct* candidate = candidates.Items()[c];
-        if (!candidate || candidate->GetEndCount() != n)
-            continue;
-        std::unique_ptr<ItemStruct> box(JunctionBoxCopy(candidate));
-        ConnectorBox* pattern = box ? dynamic_cast<ConnectorBox*>(box->pattern) : nullptr;
-        if (!pattern)
+        ConnectorBox* pattern = nullptr;
+        std::unique_ptr<ItemStruct> box(JunctionBoxCopy(candidates.Items()[c], n, pattern));
+        if (!box)
             continue;
         Point3D p0 = node->GetPosition();
         for (int32_t j = 0; j < n; ++j) {
@@ -126,22 +125,8 @@ void DesignInterface::PlaceBoxAtNodeLines(LineNode* node, DesignObj* object,
                 continue;
             const LineNode* at = j == 0 ? line->EndNode : line->StartNode;
             const Point3D reference = at ? at->GetPosition() : node->GetPosition();
-            ItemStruct* best = nullptr;
             int32_t bestEnd = -1;
-            double bestDistance = 0;
-            for (int32_t i = 0; i < line->Expansion.ItemCount(); ++i) {
-                ItemStruct* item = line->Expansion.GetItem(i);
-                if (!item)
-                    continue;
-                for (int32_t e = 0; e < item->GetEndCount(); ++e) {
-                    const double d = item->GetEndPoint(e).DistanceTo(reference);
-                    if (!best || d < bestDistance) {
-                        best = item;
-                        bestEnd = e;
-                        bestDistance = d;
-                    }
-                }
-            }
+            ItemStruct* best = line->Expansion.FindNearestItemEnd(reference, bestEnd);
             if (!best)
                 continue;
             if (j == 0)

@@ -389,25 +389,8 @@ int32_t LineNode::GetConnectedItems(DynPtrArray<ItemStruct>& items, DynArray<int
     const int32_t n = GetSectionCount();
     for (int32_t k = 0; k < n; ++k) {
         const LineSection* section = GetSectionAt(k);
-        ItemStruct* best = nullptr;
         int32_t bestEnd = -1;
-        double bestDistance = 0;
-        if (section) {
-            const NodeExpansion& expansion = section->Expansion;
-            for (int32_t i = 0; i < expansion.ItemCount(); ++i) {
-                ItemStruct* item = expansion.GetItem(i);
-                if (!item)
-                    continue;
-                for (int32_t e = 0; e < item->GetEndCount(); ++e) {
-                    const double d = item->GetEndPoint(e).DistanceTo(Position);
-                    if (!best || d < bestDistance) {
-                        best = item;
-                        bestEnd = e;
-                        bestDistance = d;
-                    }
-                }
-            }
-        }
+        ItemStruct* best = section ? section->Expansion.FindNearestItemEnd(Position, bestEnd) : nullptr;
         items.InsertAt(best, -1);
         ends.InsertAt(bestEnd, -1);
     }

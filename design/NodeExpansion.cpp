@@ -464,6 +464,27 @@ void NodeExpansion::CollectAlignedItems(const Point3D& origin, const Point3D& di
     }
 }
 
+ItemStruct* NodeExpansion::FindNearestItemEnd(const Point3D& point, int32_t& end) const
+{
+    ItemStruct* best = nullptr;
+    end = -1;
+    double bestDistance = 0;
+    for (int32_t k = 0; k < Items.Count(); ++k) {
+        ItemStruct* candidate = Items.Items()[k];
+        if (!candidate)
+            continue;
+        for (int32_t j = 0; j < candidate->GetEndCount(); ++j) {
+            const double d = candidate->GetEndPoint(j).DistanceTo(point);
+            if (!best || d < bestDistance) {
+                best = candidate;
+                end = j;
+                bestDistance = d;
+            }
+        }
+    }
+    return best;
+}
+
 int64_t NodeExpansion::FindFarthestItemEnd(const LineSection* section, const Point3D& point,
                                            int32_t& end, ItemStruct*& item) const
 {

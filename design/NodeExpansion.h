@@ -96,6 +96,9 @@ public:
                              bool straightsOnly, LineSection* section);
     int64_t FindFarthestItemEnd(const LineSection* section, const Point3D& point, int32_t& end,
                                 ItemStruct*& item) const;
+    // The item and end nearest the point (the first found wins a tie);
+    // null and -1 when the expansion holds no item with an end.
+    ItemStruct* FindNearestItemEnd(const Point3D& point, int32_t& end) const;
     int32_t IsSameAs(const NodeExpansion& other) const;
 
     int32_t Mark = 0;
