@@ -18,6 +18,7 @@
 #include "geometry/kernel/Rect3D.h"
 #include "gui/window/Window.h"
 #include "views/glshell/Camera3D.h"
+#include "views/opengl/OffscreenGLWindow.h"
 #include "views/glshell/LayerManager.h"
 #include "views/glshell/RenderState.h"
 #include "views/opengl/GLTypes.h"
@@ -282,6 +283,8 @@ public:
     Window* ownerWindow;
     ManualNestJob* job;
     HDC windowDC;
+    // Holds the context's drawable; frames are copied into the view's window.
+    OffscreenGLWindow glWindow;
     HGLRC glContext;
     int32_t destroyed;
     int32_t stencilBits;

@@ -19,14 +19,21 @@ bool JobOpenGL3DView::CreateContext()
         windowDC = GetDC(m_handle);
     if (!windowDC)
         return false;
+    // The view's own window keeps no pixel format: the context draws into a
+    // hidden window and each frame is copied across.
+    RECT client;
+    ::GetClientRect(m_handle, &client);
+    if (!glWindow.Ensure(client.right - client.left, client.bottom - client.top))
+        return false;
+    HDC drawableDC = glWindow.DC();
     PIXELFORMATDESCRIPTOR format;
-    const int32_t index =
-        ChooseBestPixelFormat(windowDC, GetDeviceCaps(windowDC, BITSPIXEL), 0, 0, 1, 0, &format, 0);
+    const int32_t index = ChooseBestPixelFormat(drawableDC, GetDeviceCaps(windowDC, BITSPIXEL), 0,
+                                                0, 1, 0, &format, 0);
     if (index <= 0)
         return false;
-    if (!SetPixelFormat(windowDC, index, &format))
+    if (!SetPixelFormat(drawableDC, index, &format))
         return false;
-    glContext = OpenGLLib.WRAP_wglCreateContext(windowDC);
+    glContext = OpenGLLib.WRAP_wglCreateContext(drawableDC);
     if (!glContext)
         return false;
     if (!LockContext()) {
@@ -62,6 +69,8 @@ bool JobOpenGL3DView::LockContext()
         clientRect[1] = client.top;
         clientRect[2] = client.right;
         clientRect[3] = client.bottom;
+        // A grown view needs a drawable as large.
+        glWindow.Ensure(client.right - client.left, client.bottom - client.top);
     }
     return true;
 }
@@ -95,6 +104,7 @@ void JobOpenGL3DView::ReleaseGL(int32_t deleteContext, int32_t clearCaches)
         glContext = nullptr;
     }
     if (deleteContext) {
+        glWindow.Destroy();
         if (windowDC && m_handle)
             ReleaseDC(m_handle, windowDC);
         windowDC = nullptr;

@@ -253,7 +253,7 @@ int32_t JobOpenGL3DView::RenderScene(int32_t forceFull, int32_t captureVideo)
             SelectObject(memory, old);
             DeleteDC(memory);
         } else if (doubleBuffered) {
-            SwapBuffers(windowDC);
+            SwapBuffers(glWindow.DC());
         }
     }
     if (renderTarget == 0)

@@ -375,8 +375,8 @@ protected:
             *Application::Instance() = app;
         }
         host = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(u"STATIC"),
-                               reinterpret_cast<LPCWSTR>(u"view"), WS_POPUP | WS_VISIBLE, 0, 0,
-                               kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
+                               reinterpret_cast<LPCWSTR>(u"view"),
+                               WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
         container = new oglBaseContainer(nullptr, 0xFFFFFFFFu, JobOpenGL3DView::ModeSelect);
         RECT rect = {0, 0, kWidth, kHeight};
         ok = ok && host && container->CreateContainerWindow(host, rect, WS_CHILD | WS_VISIBLE);
@@ -473,6 +473,29 @@ TEST_F(JobViewFixture, ItemsShowWhereTheirBoxesProjectInEveryStandardView)
     ASSERT_TRUE(Run(u"VIEW7"));
     view->RenderFrame(1, 1);
     EXPECT_TRUE(WriteFramePicture(*view, "views-job-view.png"));
+}
+
+// What the user sees: the frame reaches the screen, not only the view's copy.
+TEST_F(JobViewFixture, TheFrameShowsOnTheScreen)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(Run(u"VIEW7"));
+    view->RenderFrame(1, 1);
+    int32_t rect[4], cx, cy;
+    Projected(items.Items()[0], rect, cx, cy);
+    const RGBColour itemColour = PixelAt(cx, cy);
+    ASSERT_NE(kBack.Word(), itemColour.Word());
+    // Window contents reach the screen when the thread next waits.
+    const DWORD start = GetTickCount();
+    PumpUntil([&] { return GetTickCount() - start > 300; });
+    POINT origin = {0, 0};
+    ClientToScreen(view->Handle(), &origin);
+    HDC screen = GetDC(nullptr);
+    const COLORREF back = GetPixel(screen, origin.x + 2, origin.y + 2);
+    const COLORREF item = GetPixel(screen, origin.x + cx, origin.y + cy);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(RGB(kBack.Red(), kBack.Green(), kBack.Blue()), back);
+    EXPECT_EQ(RGB(itemColour.Red(), itemColour.Green(), itemColour.Blue()), item);
 }
 
 TEST_F(JobViewFixture, PickingSelectsTheItemUnderTheCursorAndNothingElsewhere)
