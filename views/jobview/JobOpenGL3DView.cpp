@@ -3,6 +3,7 @@
 #include "views/scene/oglDrawFragment.h"
 
 #include "database/VokDatabase.h"
+#include "gui/draw/Display.h"
 #include "views/commands/oglCommand.h"
 #include "views/glshell/GLConstants.h"
 #include "views/opengl/OpenGLLibrary.h"
@@ -23,6 +24,8 @@ JobOpenGL3DView::JobOpenGL3DView(Window* parent, int32_t interactionMode, int32_
       transitionPending(0), hasBackgroundColour(0), kindFilter(-1), pickKindMask(-1),
       cullingEnabled(1), hoverObject(nullptr), lastFrameMs(0), framesDrawn(0)
 {
+    // Paint messages reach OnPaint through the window's display.
+    SetDisplay(new Display(this));
     // A view given no settings keeps its own.
     if (!settings)
         settings = ownSettings = new JobOpenGLViewSettings();
@@ -99,21 +102,20 @@ ViewerInfo& JobOpenGL3DView::Viewer() const
     return *viewer;
 }
 
+LRESULT JobOpenGL3DView::OnPaint(const WinMessage&)
+{
+    if (!paintSuspended) {
+        if (transitionPending)
+            AnimateCamera(cameraAnimationMs);
+        RenderFrame(0, redrawAll);
+        redrawAll = 0;
+    }
+    return 1;
+}
+
 LRESULT JobOpenGL3DView::OnMessage(const WinMessage& message)
 {
     switch (message.message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        BeginPaint(message.window, &paint);
-        EndPaint(message.window, &paint);
-        if (!paintSuspended) {
-            if (transitionPending)
-                AnimateCamera(cameraAnimationMs);
-            RenderFrame(0, redrawAll);
-            redrawAll = 0;
-        }
-        return 1;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_SIZE:

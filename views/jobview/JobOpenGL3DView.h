@@ -88,6 +88,8 @@ public:
     bool CreateViewWindow(HWND parentHandle, const RECT& rect, uint32_t style);
     void OnDestroy() override;
     LRESULT OnMessage(const WinMessage& message) override;
+    // Each paint renders one frame.
+    LRESULT OnPaint(const WinMessage& message) override;
 
     // ---- context and paint cycle (JobOpenGL3DViewContext.cpp) -----------------------
     bool CreateContext();

@@ -485,6 +485,11 @@ TEST_F(JobViewFixture, TheFrameShowsOnTheScreen)
     Projected(items.Items()[0], rect, cx, cy);
     const RGBColour itemColour = PixelAt(cx, cy);
     ASSERT_NE(kBack.Word(), itemColour.Word());
+    // A paint message renders a frame of its own.
+    const int32_t frames = view->framesDrawn;
+    InvalidateRect(view->Handle(), nullptr, FALSE);
+    UpdateWindow(view->Handle());
+    EXPECT_EQ(frames + 1, view->framesDrawn);
     // Window contents reach the screen when the thread next waits.
     const DWORD start = GetTickCount();
     PumpUntil([&] { return GetTickCount() - start > 300; });
