@@ -1,5 +1,9 @@
 #include "testing/road/RoadProgram.h"
 
+#include <commctrl.h>
+
+#include "testing/VokTestPicture.h"
+
 namespace {
 
 LPCWSTR Wide(const std::u16string& text)
@@ -238,4 +242,181 @@ void RoadProgram::Kill()
         TerminateProcess(m_process.hProcess, 99);
         WaitForSingleObject(m_process.hProcess, 5000);
     }
+}
+
+// ---- what a user does -------------------------------------------------------
+
+namespace {
+
+struct TopSearch
+{
+    DWORD process;
+    const char16_t* caption;
+    HWND found;
+};
+
+BOOL CALLBACK FindTopByCaption(HWND window, LPARAM param)
+{
+    TopSearch* search = reinterpret_cast<TopSearch*>(param);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != search->process || !IsWindowVisible(window))
+        return TRUE;
+    WCHAR caption[256] = {};
+    GetWindowTextW(window, caption, 256);
+    if (std::u16string(reinterpret_cast<const char16_t*>(caption)) != search->caption)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+void PostClick(HWND window, LPARAM at)
+{
+    PostMessageW(window, WM_MOUSEMOVE, 0, at);
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(window, WM_LBUTTONUP, 0, at);
+}
+
+} // namespace
+
+void RoadProgram::ClickAt(int x, int y) const
+{
+    POINT at = { x, y };
+    HWND window = WindowFromPoint(at);
+    if (!window)
+        return;
+    ScreenToClient(window, &at);
+    PostClick(window, MAKELPARAM(at.x, at.y));
+}
+
+void RoadProgram::Click(HWND window)
+{
+    RECT r;
+    if (!window || !GetClientRect(window, &r))
+        return;
+    PostClick(window, MAKELPARAM(r.right / 2, r.bottom / 2));
+}
+
+void RoadProgram::PressKey(UINT virtualKey) const
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    HWND target = GetForegroundWindow();
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(target, nullptr), &info) && info.hwndFocus)
+        target = info.hwndFocus;
+    const UINT scan = MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC);
+    PostMessageW(target, WM_KEYDOWN, virtualKey, 1 | (LPARAM(scan) << 16));
+    PostMessageW(target, WM_KEYUP, virtualKey, 1 | (LPARAM(scan) << 16) | 0xC0000000);
+}
+
+void RoadProgram::TypeInto(HWND edit, const std::u16string& text)
+{
+    PostMessageW(edit, EM_SETSEL, 0, -1);
+    for (char16_t c : text)
+        PostMessageW(edit, WM_CHAR, c, 1);
+}
+
+HWND RoadProgram::FindTopWindow(const char16_t* caption) const
+{
+    TopSearch search = { m_process.dwProcessId, caption, nullptr };
+    EnumWindows(FindTopByCaption, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND RoadProgram::FindDescendant(HWND parent, const char16_t* caption, int id)
+{
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (caption) {
+            WCHAR text[256] = {};
+            GetWindowTextW(child, text, 256);
+            if (std::u16string(reinterpret_cast<const char16_t*>(text)) == caption)
+                return child;
+        } else if (GetDlgCtrlID(child) == id) {
+            return child;
+        }
+        if (HWND found = FindDescendant(child, caption, id))
+            return found;
+    }
+    return nullptr;
+}
+
+HWND RoadProgram::WaitForTopWindow(const char16_t* caption, DWORD timeoutMs)
+{
+    const ULONGLONG start = GetTickCount64();
+    while (m_process.hProcess) {
+        if (HWND found = FindTopWindow(caption))
+            return found;
+        if (GetTickCount64() - start >= timeoutMs ||
+            WaitForSingleObject(m_process.hProcess, 50) == WAIT_OBJECT_0)
+            break;
+    }
+    return nullptr;
+}
+
+bool RoadProgram::WaitForTopWindowGone(const char16_t* caption, DWORD timeoutMs)
+{
+    const ULONGLONG start = GetTickCount64();
+    while (m_process.hProcess) {
+        if (!FindTopWindow(caption))
+            return true;
+        if (GetTickCount64() - start >= timeoutMs ||
+            WaitForSingleObject(m_process.hProcess, 50) == WAIT_OBJECT_0)
+            break;
+    }
+    return false;
+}
+
+void RoadProgram::Settle(DWORD ms) const
+{
+    if (m_process.hProcess)
+        ::WaitForInputIdle(m_process.hProcess, ms);
+    Sleep(ms);
+}
+
+int RoadProgram::ListRowCount(HWND list) const
+{
+    return list ? int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)) : -1;
+}
+
+std::u16string RoadProgram::ListCellText(HWND list, int row, int column) const
+{
+    // The item record and its text buffer live in the program's memory.
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                                 m_process.dwProcessId);
+    if (!process)
+        return std::u16string();
+    const size_t textChars = 260;
+    const size_t size = sizeof(LVITEMW) + textChars * sizeof(WCHAR);
+    uint8_t* remote = static_cast<uint8_t*>(
+        VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    std::u16string text;
+    if (remote) {
+        LVITEMW item = {};
+        item.mask = LVIF_TEXT;
+        item.iSubItem = column;
+        item.pszText = reinterpret_cast<LPWSTR>(remote + sizeof(LVITEMW));
+        item.cchTextMax = int(textChars);
+        SIZE_T moved = 0;
+        if (WriteProcessMemory(process, remote, &item, sizeof item, &moved)) {
+            SendMessageW(list, LVM_GETITEMTEXTW, WPARAM(row), reinterpret_cast<LPARAM>(remote));
+            WCHAR buffer[260] = {};
+            if (ReadProcessMemory(process, remote + sizeof(LVITEMW), buffer, sizeof buffer, &moved)) {
+                buffer[259] = 0;
+                text = reinterpret_cast<const char16_t*>(buffer);
+            }
+        }
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    return text;
+}
+
+bool RoadProgram::Picture(const char* fileName, HWND window) const
+{
+    HWND shown = window ? window : m_main;
+    if (!shown)
+        return false;
+    RedrawWindow(shown, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Settle(300);
+    return VokTestWritePicture(shown, fileName);
 }

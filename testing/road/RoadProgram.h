@@ -54,6 +54,33 @@ public:
     // for messages of failed waits.
     std::string VisibleWindows() const;
     DWORD ProcessId() const { return m_process.dwProcessId; }
+
+    // ---- what a user does -------------------------------------------------
+    // A left click at a point of the screen, on whatever window shows there.
+    void ClickAt(int x, int y) const;
+    // A left click at the centre of a window (a button, a tab).
+    static void Click(HWND window);
+    // A key pressed and released on the window that has the keyboard focus.
+    void PressKey(UINT virtualKey) const;
+    // Replaces an edit control's text as typing would: all selected, then the
+    // characters one by one.
+    static void TypeInto(HWND edit, const std::u16string& text);
+    // A visible top-level window of the program with this caption.
+    HWND FindTopWindow(const char16_t* caption) const;
+    // A child (at any depth) of parent with this caption, or with this id
+    // when caption is null.
+    static HWND FindDescendant(HWND parent, const char16_t* caption, int id = -1);
+    // Waits until the top-level window with the caption shows; null on time-out.
+    HWND WaitForTopWindow(const char16_t* caption, DWORD timeoutMs);
+    // Waits until the window with the caption is gone; false on time-out.
+    bool WaitForTopWindowGone(const char16_t* caption, DWORD timeoutMs);
+    // Lets the program handle what it was sent, for at least ms.
+    void Settle(DWORD ms) const;
+    // A list view's row count and a cell's text, read across the process.
+    int ListRowCount(HWND list) const;
+    std::u16string ListCellText(HWND list, int row, int column) const;
+    // A picture of the main window (or of another window) as it shows.
+    bool Picture(const char* fileName, HWND window = nullptr) const;
     // Ends the program if it is still running.
     void Kill();
 
