@@ -253,6 +253,8 @@ oglDrawable* oglItem::Clone(JobOpenGL3DView* view, int32_t flag)
     ItemStruct* copy = ItemStruct::Clone(Item(), false, false);
     if (!copy)
         return nullptr;
+    // A snapshot keeps the item as it is, its creation stamp too.
+    copy->created = Item()->created;
     oglItem* clone = new oglItem(copy, linkedJob);
     clone->ownsObject = 1;
     clone->isClone = 1;
