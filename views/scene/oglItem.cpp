@@ -76,7 +76,9 @@ Pattern3D* oglItem::Model() const
         return nullptr;
     if (Pattern3D* own = item->GetEndModel())
         return own;
-    return sourceModel;
+    // A copy borrows its source's model only while it is the copy's own
+    // item; once a document took the item, the source may be gone.
+    return ownsObject ? sourceModel : nullptr;
 }
 
 int32_t oglItem::Build(JobOpenGL3DView* view, int32_t flag)

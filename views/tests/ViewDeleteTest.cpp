@@ -23,6 +23,7 @@
 #include "persist/StoreArchive.h"
 #include "testing/patternbench/PatternBench.h"
 #include "views/container/JobOpenGL3DViewContainer.h"
+#include "views/container/oglBaseContainer.h"
 #include "views/glshell/LayerManager.h"
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/opengl/OpenGLLibrary.h"
@@ -350,6 +351,106 @@ TEST_F(ViewDeleteTest, BackspaceWhileTypingTakesACharacterBackInsteadOfDeleting)
     EXPECT_TRUE(s_questions.empty());
     EXPECT_EQ(3, job.ListCount(ListItems));
     EXPECT_TRUE(container->TypedLine().EqualsExact(VokText(u"VIEW")));
+}
+
+// An undo step of an item still in the job brings its former placement
+// back into the job's own item, which keeps its place and one drawable.
+TEST_F(ViewDeleteTest, UndoingAnEditOfAnItemInTheJobUpdatesTheJobsItem)
+{
+    ASSERT_TRUE(ok);
+    ItemStruct* item = At(1);
+    const std::string bytes = ItemBytes(item);
+    ASSERT_EQ(1, container->PushUndoForObject(VokText(u"edit"), item));
+    Matrix3D moved;
+    moved.SetOrigin(Point3D(2000, 3000, 0));
+    item->SetTransform(moved);
+    Type(u"U\r");
+    EXPECT_EQ(item, At(1));
+    EXPECT_EQ(bytes, ItemBytes(item));
+    EXPECT_EQ(3, view->GetDrawableCount(1));
+    oglDrawable* shown = Drawable(item);
+    ASSERT_NE(nullptr, shown);
+    int32_t x = 0, y = 0;
+    Centre(item, x, y);
+    EXPECT_NE(kBack.Word(), PixelAt(x, y).Word());
+}
+
+// A document that records what the internal words hand it and stands its
+// own object in for an added one.
+class ProbeContainer : public oglBaseContainer
+{
+public:
+    ProbeContainer() : oglBaseContainer(nullptr, 0xFFFFFFFFu, JobOpenGL3DView::ModeSelect) {}
+    int32_t AcceptObjects(DynPtrArray<Storable>& objects) override
+    {
+        for (int32_t i = 0; i < objects.Count(); ++i) {
+            log += "accept ";
+            objects.Items()[i] = refuse ? nullptr : &own;
+        }
+        return refuse ? 0 : objects.Count();
+    }
+    int32_t RemoveObjects(DynPtrArray<Storable>& objects) override
+    {
+        log += "remove" + std::to_string(objects.Count()) + " ";
+        return objects.Count();
+    }
+    Storable* ReplaceObject(Storable*, Storable*) override
+    {
+        log += "replace ";
+        return &own;
+    }
+    std::string log;
+    bool refuse = false;
+    ItemStruct own;
+};
+
+TEST(InternalWordsTest, TheViewsPendingObjectsReachTheDocument)
+{
+    ItemStruct a, b, fresh;
+    struct Case
+    {
+        const char* what;
+        int32_t taken;          // objects the view took out: 0, 1 (a) or 2 (a, b)
+        bool withNew;
+        bool refuse;
+        const char* log;
+        int32_t answer;         // 0 none, 1 the document's own object
+    };
+    const Case cases[] = {
+        {"nothing", 0, false, false, "", 0},
+        {"old only", 1, false, false, "remove1 ", 0},
+        {"new only", 0, true, false, "accept ", 1},
+        {"new refused", 0, true, true, "accept ", 0},
+        {"old and new", 1, true, false, "replace ", 1},
+        // Several taken out: the new one is added, nothing removed.
+        {"two old and new", 2, true, false, "accept ", 1},
+    };
+    for (const Case& c : cases) {
+        ProbeContainer container;
+        JobOpenGL3DView* view = container.View();
+        container.refuse = c.refuse;
+        if (c.taken > 0)
+            view->replacedObjects.InsertAt(&a, -1);
+        if (c.taken > 1)
+            view->replacedObjects.InsertAt(&b, -1);
+        view->pendingObject = c.withNew ? &fresh : nullptr;
+        EXPECT_EQ(1, container.RunReplaceObject()) << c.what;
+        EXPECT_EQ(c.log, container.log) << c.what;
+        EXPECT_EQ(c.answer ? &container.own : nullptr, view->pendingObject) << c.what;
+        view->replacedObjects.Clear();
+    }
+
+    // ADDOBJ and REMOVEOBJS hand over what the view holds.
+    ProbeContainer container;
+    JobOpenGL3DView* view = container.View();
+    view->pendingObject = &fresh;
+    container.RunAddObject();
+    EXPECT_EQ(&container.own, view->pendingObject);
+    view->replacedObjects.InsertAt(&a, -1);
+    view->replacedObjects.InsertAt(&b, -1);
+    container.RunRemoveObjects();
+    EXPECT_EQ("accept remove2 ", container.log);
+    view->replacedObjects.Clear();
 }
 
 } // namespace
