@@ -131,6 +131,10 @@ public:
     int32_t AddItem(ItemStruct* item, bool recordInVariation, int32_t oversizeOption,
                     int32_t* chosenPart);
     void PrepareItem(ItemStruct* item, int32_t oversizeOption, int32_t* chosenPart);
+    // Puts an item that was taken out back at its former index (clamped to
+    // the list) just as it is: no new id, number or stamp. The index, or -1
+    // when the job holds the item or another item of its id.
+    int32_t RestoreItem(ItemStruct* item, int32_t index);
     int32_t ReplaceObject(Storable* oldObject, Storable* newObject);
     int32_t PasteObjects(DynPtrArray<Storable>& objects, int32_t option);
 

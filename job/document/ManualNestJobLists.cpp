@@ -638,3 +638,14 @@ int32_t ManualNestJob::DeleteLayout3D(int32_t index)
     layouts3D.RemoveAt(index, true);
     return 1;
 }
+
+int32_t ManualNestJob::RestoreItem(ItemStruct* item, int32_t index)
+{
+    if (!item || ListsFindPointer(items, item) >= 0 ||
+        (item->handle != 0 && FindItemIndexById(int64_t(item->handle), 0) >= 0))
+        return -1;
+    if (index < 0 || index > items.Count())
+        index = items.Count();
+    items.InsertAt(item, index);
+    return index;
+}

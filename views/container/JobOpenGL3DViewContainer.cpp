@@ -39,8 +39,10 @@ JobOpenGL3DViewContainer::JobOpenGL3DViewContainer(Window* parent, Window* owner
     lastAddDialog = 0;
     lastAddJoined = 0;
     warnUnknownWords = 0;
+    AddToolCommands();
     AddViewCommands();
     AddEditCommands();
+    BindActionWords();
 }
 
 JobOpenGL3DViewContainer::~JobOpenGL3DViewContainer() = default;

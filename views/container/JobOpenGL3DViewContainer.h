@@ -86,6 +86,17 @@ public:
     int32_t DrawingStyle() const;
     ManualNestJob* Job() const { return job; }
 
+    // ---- the job behind the view's actions (JobOpenGL3DViewContainerEdit.cpp) --------
+    // Items put back after a removal return to their former index as they
+    // were; other objects join the job. The owner is told of the items.
+    int32_t AcceptObjects(DynPtrArray<Storable>& objects) override;
+    // The owner deletes them from the job (the job itself without an owner);
+    // where each item stood is remembered for putting it back.
+    int32_t RemoveObjects(DynPtrArray<Storable>& objects) override;
+    // The job updates the old object from the new one; the drawable of the
+    // object that stands is built again.
+    Storable* ReplaceObject(Storable* old, Storable* replacement) override;
+
     Window* owner;
     ManualNestJob* job;
     int32_t refreshing;
@@ -93,6 +104,9 @@ public:
     // leaves no end behind.
     int64_t currentEndId;
     int32_t currentEndIndex;
+    // Where removed items stood in the job's list, by id, latest last.
+    DynArray<int64_t> removedIds;
+    DynArray<int32_t> removedIndexes;
 
 protected:
     // The dialogs that complete a new item; true on OK.

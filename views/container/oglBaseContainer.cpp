@@ -316,8 +316,17 @@ int32_t oglBaseContainer::OpenViewerSettings()
     return accepted ? 1 : 0;
 }
 
+// DELETE.
+static int32_t HandleDeleteWord(void* target, int32_t)
+{
+    return static_cast<oglBaseContainer*>(target)->DeleteSelected();
+}
+
 void oglBaseContainer::AddEditCommands()
 {
+    if (featureFlags & FeatureClipboard)
+        AddCommandWord(u"DELETE", u"DEL", UiText(6025), this, &HandleDeleteWord,
+                       CommandWordRecord::CancelWaitsFirst);
     if (!(featureFlags & FeatureSelection))
         return;
     AddCommandWord(u"SELECTALL", u"SELA", UiText(1801), this, &HandleSelection, 0, 0);
@@ -482,6 +491,8 @@ void oglBaseContainer::OnTypedChar(char16_t ch)
     } else if (ch >= 32) {
         typedLine.AppendChars(ch, 1);
     }
+    if (view)
+        view->typedTextPending = typedLine.IsEmpty() ? 0 : 1;
     SetPrompt(prompt.CStr());
     if (!typedLine.IsEmpty()) {
         shownPrompt += u" ";

@@ -130,8 +130,15 @@ public:
                                void* target, CommandWordHandler handler, int32_t flags,
                                int32_t value = 0);
     int32_t RestoreCommandWord(const VokText& word);
+    // The internal words through which the view's actions reach the
+    // container (REMOVEOBJS, REPLACEOBJ, ADDOBJ), with the editing feature.
+    void AddToolCommands();
     void AddViewCommands();
     void AddEditCommands();
+    // Binds the view's actions to the words registered for them.
+    void BindActionWords();
+    // A word that only stands in the registry: it runs nothing.
+    void AddInternalWord(const char16_t* word);
     bool ExecuteCommand(const VokText& line);
     int32_t RunWordHandler(const VokText& word);
     int32_t SetDefaultCommand(const VokText& line, int32_t runNow);
@@ -207,6 +214,29 @@ public:
     // shows it.
     int32_t PushUndoForObject(const VokText& caption, const void* object);
     int32_t Undo();
+
+    // ---- deleting and the document (oglBaseContainerEdit.cpp) ---------------------------
+    // DELETE: the selected unlocked objects (asking for a selection when
+    // there is none) go after the user said Yes, as one undo step; 1 when
+    // they went.
+    int32_t DeleteSelected();
+    // With withUndo one undo step keeps the objects first; the selection is
+    // cleared, the drawables go and the remove action takes their objects
+    // out of the document. The number of drawables removed.
+    int32_t DeleteObjects(const DynPtrArray<oglDrawable>& objects, int32_t withUndo);
+    // The handlers of the view's remove, add and replace actions.
+    int32_t RunRemoveObjects();
+    int32_t RunAddObject();
+    int32_t RunReplaceObject();
+    // The document behind the view: objects put back or added (entries the
+    // document refused become null, others the document's own object; the
+    // number taken), objects taken out (the number removed) and one object
+    // replacing another (the object that now stands, null when refused).
+    // The base has no document.
+    virtual int32_t AcceptObjects(DynPtrArray<Storable>& objects);
+    virtual int32_t RemoveObjects(DynPtrArray<Storable>& objects);
+    virtual Storable* ReplaceObject(Storable* old, Storable* replacement);
+
     int32_t StandardView(int32_t n);
     void SetStandardView(int32_t index, int32_t animate, int32_t fit, int32_t redraw);
     int32_t ZoomToFit();

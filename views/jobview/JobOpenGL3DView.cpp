@@ -168,6 +168,11 @@ LRESULT JobOpenGL3DView::OnMessage(const WinMessage& message)
             NotifyContainer(3, message.wParam == VK_RETURN ? 2 : 0);
             return 1;
         }
+        // Delete, and Backspace while no line is being typed, delete the
+        // selection through the container's word.
+        if ((message.wParam == VK_DELETE || (message.wParam == VK_BACK && !typedTextPending)) &&
+            mode != ModePickPoint && HasSelection(0, 1) && RaiseAction(ActionDelete, 1))
+            return 1;
         return 0;
     case WM_MOUSEMOVE:
         if (fragments.Count() > 0) {

@@ -17,6 +17,7 @@
 #include "geometry/kernel/Matrix3D.h"
 #include "geometry/kernel/Rect3D.h"
 #include "gui/window/Window.h"
+#include "persist/Storable.h"
 #include "views/glshell/Camera3D.h"
 #include "views/opengl/OffscreenGLWindow.h"
 #include "views/glshell/LayerManager.h"
@@ -167,8 +168,38 @@ public:
     void AddTemporary(oglDrawable* drawable);
     void RemoveTemporary(oglDrawable* drawable);
     int32_t DeleteObjectsById(const DynArray<int64_t>& ids);
+    // Puts the drawable in the place of the one showing the id; with the
+    // replace action bound, the container takes the old object out of its
+    // document and the new one in first (a drawable it refused is deleted).
     int32_t ReplaceObjectById(int64_t id, oglDrawable* replacement);
     void AddObject(oglDrawable* drawable);
+    // Removes the drawables showing the ids, then the remove action takes
+    // their objects out of the document; the number removed.
+    int32_t RemoveDrawablesByIds(const DynArray<int64_t>& ids);
+    // A selected drawable that is not read-only (any, with includeLocked),
+    // or, with withClippingPlanes, a selected clipping plane.
+    int32_t HasSelection(int32_t includeLocked, int32_t withClippingPlanes) const;
+
+    // ---- actions bound to command words (JobOpenGL3DViewTools.cpp) ------------------
+    // Action codes.
+    enum : int32_t {
+        ActionEdit = 1,
+        ActionDelete = 2,
+        ActionDragGrips = 3,
+        ActionSelectWindow = 4,
+        ActionRemoveObjects = 5,
+        ActionGripWindow = 8,
+        ActionReplaceObject = 9,
+        ActionAddObject = 10,
+        ActionCodeCount = 16
+    };
+    // A later binding of the same action wins.
+    void AddActionWord(int32_t code, const VokText& word);
+    const VokText& ActionWord(int32_t code) const;
+    // Runs the action's word at once (queued: as a typed line, after the
+    // running word and ending waits as the word says); 1 when a bound word
+    // ran or was started.
+    int32_t RaiseAction(int32_t code, int32_t queued = 0);
 
     // ---- undo and commands (JobOpenGL3DViewScene.cpp) -------------------------------------
     void AddUndo(oglCommand* command);
@@ -366,6 +397,15 @@ public:
     int32_t inputClickKeys = 0;
     // The character of a key a point prompt took at its key-down; 0 none.
     char16_t swallowedChar = 0;
+    // Set by the container while the user has typed part of a line, so that
+    // Backspace takes a character back instead of deleting the selection.
+    int32_t typedTextPending = 0;
+    // The objects handed to the remove, add and replace actions: the
+    // objects taken out, and the one object put in (which the container
+    // may change or clear).
+    DynPtrArray<Storable> replacedObjects{false};
+    Storable* pendingObject = nullptr;
+    VokText actionWords[ActionCodeCount];
 };
 
 #endif

@@ -4,6 +4,8 @@
 
 #include "views/scene/oglDrawFragment.h"
 
+#include "job/document/JobObjects.h"
+#include "job/document/ManualNestJob.h"
 #include "views/commands/oglCommand.h"
 #include "views/glshell/LayerManager.h"
 #include "views/scene/oglDrawable.h"
@@ -325,20 +327,43 @@ int32_t JobOpenGL3DView::ReplaceObjectById(int64_t id, oglDrawable* replacement)
 {
     if (!replacement)
         return 0;
-    int32_t at = -1, inWorkingSet = 1;
+    const bool locked = LockContext();
+    replacedObjects.Clear();
+    Storable* shown = static_cast<Storable*>(replacement->Object());
+    pendingObject = shown;
+    int32_t inWorkingSet = 1;
     if (oglDrawable* old = FindDrawableById(id, 1)) {
-        for (int32_t i = 0; i < allDrawables.Count() && at < 0; ++i)
-            if (allDrawables.Items()[i] == old)
-                at = i;
         inWorkingSet = 0;
         for (int32_t i = 0; i < workingSet.Count() && !inWorkingSet; ++i)
             inWorkingSet = workingSet.Items()[i] == old;
+        if (old->Object())
+            replacedObjects.InsertAt(static_cast<Storable*>(old->Object()), -1);
         RemoveDrawable(old, 0);
     }
-    replacement->SetDirty(1, oglDrawable::DirtyAll);
-    AddDrawable(replacement, inWorkingSet);
+    bool keep = true;
+    if (RaiseAction(ActionReplaceObject)) {
+        // An object the document refused, or stood its own in for, goes
+        // with the drawable. One the job took is the job's from now on, and
+        // a drawable that the job's refresh made for it meanwhile stays.
+        if (pendingObject != shown) {
+            keep = false;
+        } else if (job && shown && job->IndexOfObject(shown, -1, KindAll) >= 0) {
+            replacement->ownsObject = 0;
+            keep = !FindDrawableForObject(shown, 0, -1);
+        }
+    }
+    replacedObjects.Clear();
+    pendingObject = nullptr;
+    if (keep) {
+        replacement->SetDirty(1, oglDrawable::DirtyAll);
+        AddDrawable(replacement, inWorkingSet);
+    } else {
+        delete replacement;
+    }
+    if (locked)
+        UnlockContext();
     Rebuild();
-    return 1;
+    return keep ? 1 : 0;
 }
 
 void JobOpenGL3DView::AddObject(oglDrawable* drawable)

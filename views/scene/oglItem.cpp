@@ -76,7 +76,9 @@ Pattern3D* oglItem::Model() const
         return nullptr;
     if (Pattern3D* own = item->GetEndModel())
         return own;
-    return sourceModel;
+    // A copy borrows its source's model only while it is the copy's own
+    // item; once a document took the item, the source may be gone.
+    return ownsObject ? sourceModel : nullptr;
 }
 
 int32_t oglItem::Build(JobOpenGL3DView* view, int32_t flag)
@@ -253,6 +255,8 @@ oglDrawable* oglItem::Clone(JobOpenGL3DView* view, int32_t flag)
     ItemStruct* copy = ItemStruct::Clone(Item(), false, false);
     if (!copy)
         return nullptr;
+    // A snapshot keeps the item as it is, its creation stamp too.
+    copy->created = Item()->created;
     oglItem* clone = new oglItem(copy, linkedJob);
     clone->ownsObject = 1;
     clone->isClone = 1;
