@@ -25,6 +25,7 @@
 #include "geometry/kernel/Facet3D.h"
 #include "geometry/kernel/Matrix3D.h"
 #include "gui/draw/ImageCodecs.h"
+#include "gui/controls/ComboBox.h"
 #include "gui/menus/Menu.h"
 #include "gui/tests/ModalSteps.h"
 #include "item/ItemStruct.h"
@@ -466,24 +467,57 @@ TEST_F(SliceToolFixture, TwoSketchedLinesCutTwiceAndRememberTheChosenCode)
     EXPECT_TRUE(bytes == JobBytes(job));
 }
 
-TEST_F(SliceToolFixture, CancelAfterEditingChangesNothing)
+TEST_F(SliceToolFixture, CellEditorsAndTheRowMenuEditThePiecesAndCancelKeepsNothing)
 {
     ASSERT_TRUE(ok);
     DrawAndFill();
     const std::vector<std::string> bytes = JobBytes(job);
     const int32_t steps = view->UndoCount();
     SketchCuts({4100});
+    SliceToolDataView* grid = nullptr;
+    auto clickCell = [&](int32_t row, int32_t column) {
+        const RECT r = grid->GetSubItemRect(row, column, LVIR_BOUNDS);
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        PostMessageW(grid->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageW(grid->Handle(), WM_LBUTTONUP, 0, at);
+    };
+    int32_t offered = -1, serviceCodes = -1;
+    bool lineRowEditor = true;
+    VokText typed;
+    int32_t process = -1;
     ASSERT_TRUE(RunSliceTool({
         [&] {
-            SliceToolDataView* grid = Grid();
+            grid = Grid();
             ASSERT_NE(nullptr, grid);
+            clickCell(1, SliceToolDataView::ColCode);
+        },
+        [&] {
+            ASSERT_NE(nullptr, grid->Editor());
+            offered = grid->Editor()->GetCount();
+            DynArray<VokText> codes;
+            SliceToolModel::ServiceButtonCodes(ducts.service->id, codes);
+            serviceCodes = codes.Count();
+            // Any typed code is taken; clicking elsewhere ends the edit.
+            SetWindowTextW(grid->Editor()->Handle(), reinterpret_cast<LPCWSTR>(u"TYPED"));
+            clickCell(0, SliceToolDataView::ColCode);
+        },
+        [&] {
+            lineRowEditor = grid->Editor() != nullptr;
+            typed = grid->buttonCodes.At(0);
+            // The cut-line row's menu command reaches its pieces.
             grid->SelectOnly(0, true);
             SendMessageW(grid->Handle(), WM_COMMAND, MAKEWPARAM(SliceToolDataView::CmdProcessNo, 0), 0);
-            EXPECT_EQ(0, grid->processFlags.At(0));
-            grid->SetButtonCode(0, VokText(u"DAMPER"));
+            process = grid->processFlags.At(0);
             ModalSteps::Click(dialog, IDCANCEL);
         },
     }));
+    EXPECT_GT(serviceCodes, 1);
+    EXPECT_EQ(serviceCodes, offered);
+    EXPECT_FALSE(lineRowEditor);
+    EXPECT_EQ(VokText(u"TYPED"), typed);
+    EXPECT_EQ(0, process);
+    // Cancel: the job, its undo steps, the remembered codes and the view's
+    // selection are as they were.
     EXPECT_TRUE(bytes == JobBytes(job));
     EXPECT_EQ(steps, view->UndoCount());
     EXPECT_TRUE(RememberedCode().IsEmpty());
