@@ -300,17 +300,21 @@ protected:
             sum += s.to - s.from;
         return sum;
     }
-    // Runs the slice tool; the steps answer its dialog. False when the
-    // dialog did not show.
-    bool RunSliceTool(std::vector<std::function<void()>> steps)
+    // The pane's slice tool over cut lines sketched across the line at each
+    // x; the steps answer its dialog. False when they did not all run.
+    bool RunSliceTool(const std::vector<double>& xs, std::vector<std::function<void()>> steps,
+                      double y0 = 1000, double y1 = 3000)
     {
         dialog = nullptr;
+        Tool(DesignModePane::CmdSlice);
+        SketchCuts(xs, y0, y1);
         ModalSteps run(std::move(steps));
         run.WaitFor([this] {
             dialog = ModalSteps::FindDialogWithItem(SliceToolDlg::IdGrid);
             return dialog != nullptr;
         });
-        di->OpenSliceTool();
+        Pump();
+        EXPECT_FALSE(pane->IsCommandRunning());
         EXPECT_FALSE(run.Rescued());
         return run.AllDone();
     }
@@ -344,12 +348,11 @@ TEST_F(SliceToolFixture, OneSketchedLineCutsTheFilledLineThereAsOneUndoStep)
     const std::vector<std::string> bytes = JobBytes(job);
     const int32_t steps = view->UndoCount();
 
-    SketchCuts({4100});
     int32_t rows = -1;
     std::u16string lineText, processText;
     int32_t rebuild = -1;
     bool selectedInView = false;
-    ASSERT_TRUE(RunSliceTool({
+    ASSERT_TRUE(RunSliceTool({4100}, {
         [&] {
             SliceToolDataView* grid = Grid();
             ASSERT_NE(nullptr, grid);
@@ -411,10 +414,9 @@ TEST_F(SliceToolFixture, TwoSketchedLinesCutTwiceAndRememberTheChosenCode)
     const double length = StraightLength();
     const std::vector<std::string> bytes = JobBytes(job);
 
-    SketchCuts({3000, 6500});
     int32_t rebuild = -1;
     std::u16string code;
-    ASSERT_TRUE(RunSliceTool({
+    ASSERT_TRUE(RunSliceTool({3000, 6500}, {
         [&] {
             SliceToolDataView* grid = Grid();
             ASSERT_NE(nullptr, grid);
@@ -473,7 +475,6 @@ TEST_F(SliceToolFixture, CellEditorsAndTheRowMenuEditThePiecesAndCancelKeepsNoth
     DrawAndFill();
     const std::vector<std::string> bytes = JobBytes(job);
     const int32_t steps = view->UndoCount();
-    SketchCuts({4100});
     SliceToolDataView* grid = nullptr;
     auto clickCell = [&](int32_t row, int32_t column) {
         const RECT r = grid->GetSubItemRect(row, column, LVIR_BOUNDS);
@@ -485,7 +486,7 @@ TEST_F(SliceToolFixture, CellEditorsAndTheRowMenuEditThePiecesAndCancelKeepsNoth
     bool lineRowEditor = true;
     VokText typed;
     int32_t process = -1;
-    ASSERT_TRUE(RunSliceTool({
+    ASSERT_TRUE(RunSliceTool({4100}, {
         [&] {
             grid = Grid();
             ASSERT_NE(nullptr, grid);
@@ -542,16 +543,15 @@ TEST_F(SliceToolFixture, CutsThroughAJointOrBesideTheLineLeaveTheJobAndNoUndoSte
     const Case cases[] = {{"joint", spans[1].from, 1000, 3000}, {"beside", 4100, 3000, 4000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SketchCuts({c.x}, c.y0, c.y1);
         int32_t processed = -1;
-        ASSERT_TRUE(RunSliceTool({
+        ASSERT_TRUE(RunSliceTool({c.x}, {
             [&] {
                 SliceToolDataView* grid = Grid();
                 ASSERT_NE(nullptr, grid);
                 processed = grid->PieceCount();
                 ModalSteps::Click(dialog, IDOK);
             },
-        }));
+        }, c.y0, c.y1));
         EXPECT_LE(processed, 1);
         EXPECT_TRUE(bytes == JobBytes(job));
         EXPECT_EQ(steps, view->UndoCount());
