@@ -12,6 +12,7 @@
 #include "database/services/ServiceType.h"
 #include "database/services/ServicingInfo.h"
 #include "database/services/SystemDef.h"
+#include "design/ButtonLookupTable.h"
 #include "design/DesignInterface.h"
 #include "design/FillGeometry.h"
 #include "design/LineNode.h"
@@ -52,39 +53,53 @@ void CutJoinEnds(ItemStruct* placed, int32_t placedEnd, ItemStruct* item, int32_
     PlaceEndAt(item, end, placed->GetEndPoint(placedEnd), facing.Times(-1), CutUpFor(facing));
 }
 
-// The items of the service's buttons whose code is the code, sized to the
-// end; owned by the list.
+// The items of the buttons of the code and of the codes the service's
+// lookups give for it, sized to the end; owned by the list.
 void CutCodeItems(DesignInterface* di, const ServiceType* service, const VokText& code,
-                     double width, double depth, double diameter, DynPtrArray<ItemStruct>& out)
+                  double width, double depth, double diameter, DynPtrArray<ItemStruct>& out)
 {
     VokDatabase* database = VokDatabase::Get();
     ServicingInfo* services = database ? database->services : nullptr;
     SystemDef* systemDef = service && services ? services->GetTemplate(service->templateId) : nullptr;
     if (!di || !systemDef || code.IsEmpty())
         return;
-    for (int32_t t = 0; t < systemDef->tabs.Count(); ++t) {
-        const ButtonTab* tab = systemDef->tabs.Items()[t];
-        for (int32_t b = 0; tab && b < tab->buttons.Count(); ++b) {
-            ScriptCmds* button = tab->buttons.Items()[b];
-            if (!button || !button->code.EqualsNoCase(code.CStr()))
-                continue;
-            for (int32_t i = 0; i < button->items.Count(); ++i) {
-                CacheItem* entry = button->items.Items()[i];
-                if (!entry)
+    // The code and what the lookups map it to, case ignored, each once.
+    DynArray<VokText> codes;
+    codes.InsertAt(code, -1);
+    const ButtonLookupEntry* lookup = nullptr;
+    while ((lookup = service->buttonLookups.FindNext(code.CStr(), lookup, true)) != nullptr)
+        for (int32_t m = 0; m < lookup->mappings.Count(); ++m) {
+            const VokText* mapped = lookup->mappings.Items()[m];
+            bool listed = !mapped || mapped->IsEmpty();
+            for (int32_t k = 0; !listed && k < codes.Count(); ++k)
+                listed = codes.At(k).EqualsNoCase(mapped->CStr());
+            if (!listed)
+                codes.InsertAt(*mapped, -1);
+        }
+    for (int32_t c = 0; c < codes.Count(); ++c)
+        for (int32_t t = 0; t < systemDef->tabs.Count(); ++t) {
+            const ButtonTab* tab = systemDef->tabs.Items()[t];
+            for (int32_t b = 0; tab && b < tab->buttons.Count(); ++b) {
+                ScriptCmds* button = tab->buttons.Items()[b];
+                if (!button || !button->code.EqualsNoCase(codes.At(c).CStr()))
                     continue;
-                entry->sourceButton = button;
-                std::unique_ptr<ItemStruct> item(di->CreateNodeItem(entry, systemDef, nullptr));
-                if (!item || !item->pattern)
-                    continue;
-                int32_t s = 0, f = 1;
-                CutMainEnds(item.get(), s, f);
-                item->SetEndSize(s, width, depth, diameter, false, 0);
-                item->SetEndSize(f, width, depth, diameter, false, 0);
-                RebuildItem(item.get());
-                out.InsertAt(item.release(), -1);
+                for (int32_t i = 0; i < button->items.Count(); ++i) {
+                    CacheItem* entry = button->items.Items()[i];
+                    if (!entry)
+                        continue;
+                    entry->sourceButton = button;
+                    std::unique_ptr<ItemStruct> item(di->CreateNodeItem(entry, systemDef, nullptr));
+                    if (!item || !item->pattern)
+                        continue;
+                    int32_t s = 0, f = 1;
+                    CutMainEnds(item.get(), s, f);
+                    item->SetEndSize(s, width, depth, diameter, false, 0);
+                    item->SetEndSize(f, width, depth, diameter, false, 0);
+                    RebuildItem(item.get());
+                    out.InsertAt(item.release(), -1);
+                }
             }
         }
-    }
 }
 
 }  // namespace

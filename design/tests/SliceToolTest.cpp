@@ -52,6 +52,7 @@ protected:
     {
         // A 100 long in-line fitting for the cuts.
         ducts.AddButton(u"DAMPER", 1, 0, 3, {{2, 100}});
+        ducts.Map(u"Volume Damper", u"DAMPER");
         straightEntry = FindEntry(u"RSTRAIGHT");
         di.SetServiceFromType(ducts.service);
         RegistryKey(SliceToolModel::RememberedCodesKey().CStr(), RegistryKey::OpenWrite)
@@ -217,6 +218,7 @@ TEST_F(SliceToolFixture, CutsSplitTheStraightAndCentreTheFittingOnTheCut)
         {"near the finish", {2960}, u"", {{0, 3000}}},
         {"near the start", {40}, u"", {{0, 40}, {40, 3000}}},
         {"a code without buttons cuts only", {1500}, u"NOSUCH", {{0, 1500}, {1500, 3000}}},
+        {"a name the lookups give the code of", {1000}, u"volume damper", {{0, 950}, {950, 1050}, {1050, 3000}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -313,7 +313,17 @@ protected:
             dialog = ModalSteps::FindDialogWithItem(SliceToolDlg::IdGrid);
             return dialog != nullptr;
         });
-        Pump();
+        // Until the steps ran and the tool returned; the walk ends with it.
+        MSG msg;
+        const DWORD start = GetTickCount();
+        while (!(run.AllDone() && !pane->IsCommandRunning()) && GetTickCount() - start < 15000) {
+            if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            } else {
+                Sleep(1);
+            }
+        }
         EXPECT_FALSE(pane->IsCommandRunning());
         EXPECT_FALSE(run.Rescued());
         return run.AllDone();
