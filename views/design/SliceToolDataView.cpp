@@ -240,8 +240,7 @@ ComboBox* SliceToolDataView::CreateCellEditor(int32_t column, int32_t row)
     if (column == ColProcess) {
         m_editFlag = processFlags.At(piece);
         ComboBox* box = new ComboBox(this, nullptr, WS_CHILD | CBS_DROPDOWNLIST | WS_VSCROLL,
-                                     EditorId);
-        box->BindInt(&m_editFlag);
+                                     EditorId, &m_editFlag);
         box->SetItemDataBinding(1);
         box->AddItem(TextOr(65, u"No"), 0);
         box->AddItem(TextOr(66, u"Yes"), 1);

@@ -495,7 +495,8 @@ TEST_F(SliceToolFixture, CellEditorsAndTheRowMenuEditThePiecesAndCancelKeepsNoth
     int32_t offered = -1, serviceCodes = -1;
     bool lineRowEditor = true;
     VokText typed;
-    int32_t process = -1;
+    int32_t process = -1, processChoices = -1, chosen = -1;
+    bool closed = false;
     ASSERT_TRUE(RunSliceTool({4100}, {
         [&] {
             grid = Grid();
@@ -519,9 +520,29 @@ TEST_F(SliceToolFixture, CellEditorsAndTheRowMenuEditThePiecesAndCancelKeepsNoth
             grid->SelectOnly(0, true);
             SendMessageW(grid->Handle(), WM_COMMAND, MAKEWPARAM(SliceToolDataView::CmdProcessNo, 0), 0);
             process = grid->processFlags.At(0);
-            ModalSteps::Click(dialog, IDCANCEL);
+            clickCell(1, SliceToolDataView::ColProcess);
         },
+        [&] {
+            // Yes chosen in the Process list.
+            ASSERT_NE(nullptr, grid->Editor());
+            processChoices = grid->Editor()->GetCount();
+            HWND list = grid->Editor()->Handle();
+            SendMessageW(list, CB_SETCURSEL, 1, 0);
+            SendMessageW(grid->Handle(), WM_COMMAND,
+                         MAKEWPARAM(SliceToolDataView::EditorId, CBN_SELENDOK),
+                         reinterpret_cast<LPARAM>(list));
+        },
+        [&] {
+            chosen = grid->processFlags.At(0);
+            closed = grid->Editor() == nullptr;
+            clickCell(1, SliceToolDataView::ColProcess);
+        },
+        // Cancel with the Process list open.
+        [&] { ModalSteps::Click(dialog, IDCANCEL); },
     }));
+    EXPECT_EQ(1, chosen);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(2, processChoices);
     EXPECT_GT(serviceCodes, 1);
     EXPECT_EQ(serviceCodes, offered);
     EXPECT_FALSE(lineRowEditor);
