@@ -7,10 +7,10 @@
 #include "design/DesignObj.h"
 #include "design/LineNode.h"
 #include "design/LineSection.h"
+#include "geometry/model3d/Def3D.h"
 #include "views/container/JobOpenGL3DViewContainer.h"
 #include "views/design/DesignEditStep.h"
 #include "views/design/SliceToolDlg.h"
-#include "geometry/model3d/Def3D.h"
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/scene/oglDrawFragment.h"
 
