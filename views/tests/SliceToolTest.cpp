@@ -226,6 +226,19 @@ protected:
             }
         }
     }
+    static void PumpFor(DWORD ms)
+    {
+        MSG msg;
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < ms) {
+            if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            } else {
+                Sleep(1);
+            }
+        }
+    }
     void Tool(int32_t command)
     {
         PostMessageW(pane->Handle(), WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
@@ -373,18 +386,7 @@ TEST_F(SliceToolFixture, OneSketchedLineCutsTheFilledLineThereAsOneUndoStep)
             grid->SelectOnly(0, true);
         },
         // The view follows the grid's selection a moment later.
-        [] {
-            MSG msg;
-            const DWORD start = GetTickCount();
-            while (GetTickCount() - start < SliceToolDlg::SelectionDelay + 200) {
-                if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                    TranslateMessage(&msg);
-                    DispatchMessageW(&msg);
-                } else {
-                    Sleep(1);
-                }
-            }
-        },
+        [] { PumpFor(SliceToolDlg::SelectionDelay + 200); },
         [&] {
             selectedInView = view->CountSelected() == 1;
             EXPECT_TRUE(WriteWindowPicture(dialog, "views-slice-tool-dialog.png"));
@@ -495,7 +497,7 @@ TEST_F(SliceToolFixture, CellEditorsAndTheRowMenuEditThePiecesAndCancelKeepsNoth
     int32_t offered = -1, serviceCodes = -1;
     bool lineRowEditor = true;
     VokText typed;
-    int32_t process = -1, processChoices = -1, chosen = -1;
+    int32_t process = -1, processChoices = -1, chosen = -1, selectedBefore = -1;
     bool closed = false;
     ASSERT_TRUE(RunSliceTool({4100}, {
         [&] {
@@ -537,9 +539,14 @@ TEST_F(SliceToolFixture, CellEditorsAndTheRowMenuEditThePiecesAndCancelKeepsNoth
             closed = grid->Editor() == nullptr;
             clickCell(1, SliceToolDataView::ColProcess);
         },
-        // Cancel with the Process list open.
-        [&] { ModalSteps::Click(dialog, IDCANCEL); },
+        // Cancel with the Process list open, the piece selected in the view.
+        [&] {
+            PumpFor(SliceToolDlg::SelectionDelay + 200);
+            selectedBefore = view->CountSelected();
+            ModalSteps::Click(dialog, IDCANCEL);
+        },
     }));
+    EXPECT_EQ(1, selectedBefore);
     EXPECT_EQ(1, chosen);
     EXPECT_TRUE(closed);
     EXPECT_EQ(2, processChoices);
