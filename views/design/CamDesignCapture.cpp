@@ -9,6 +9,15 @@
 
 namespace {
 
+// A copy that undoing can put back as it was, its creation time included.
+ItemStruct* KeptCopy(const ItemStruct* item)
+{
+    ItemStruct* copy = ItemStruct::Clone(item, false, true);
+    if (copy)
+        copy->created = item->created;
+    return copy;
+}
+
 bool Holds(const DynPtrArray<ItemStruct>& list, uint64_t handle)
 {
     for (int32_t i = 0; i < list.Count(); ++i)
@@ -27,6 +36,11 @@ void CamDesignInterface::BeginCapture()
     capturedDeleted.DeleteAll();
     capturedDeleted.Clear();
     capturedAddedIds.RemoveAll();
+    capturedOrder.RemoveAll();
+    ManualNestJob* target = GetJob();
+    for (int32_t i = 0; target && i < target->items.Count(); ++i)
+        if (const ItemStruct* item = target->items.Items()[i])
+            capturedOrder.InsertAt(int64_t(item->handle), -1);
 }
 
 void CamDesignInterface::EndCapture(int32_t titleText)
@@ -42,9 +56,11 @@ void CamDesignInterface::EndCapture(int32_t titleText)
                 delete copy;
         }
         capturedDeleted.Clear();
-        viewContainer->PushUndo(new CapturedItemsStep(VokText(UiText(titleText)), GetJob(),
-                                                      viewContainer, capturedChanged,
-                                                      capturedAddedIds));
+        CapturedItemsStep* step = new CapturedItemsStep(VokText(UiText(titleText)), GetJob(),
+                                                        viewContainer, capturedChanged,
+                                                        capturedAddedIds);
+        step->order = capturedOrder;
+        viewContainer->PushUndo(step);
     }
     capturing = 0;
     capturedChanged.DeleteAll();
@@ -52,6 +68,7 @@ void CamDesignInterface::EndCapture(int32_t titleText)
     capturedDeleted.DeleteAll();
     capturedDeleted.Clear();
     capturedAddedIds.RemoveAll();
+    capturedOrder.RemoveAll();
 }
 
 int32_t CamDesignInterface::TrackItem(int64_t id)
@@ -59,7 +76,7 @@ int32_t CamDesignInterface::TrackItem(int64_t id)
     ItemStruct* item = capturing && viewContainer && viewContainer->View() ? FindJobItem(id) : nullptr;
     if (!item || Holds(capturedChanged, item->handle))
         return 0;
-    capturedChanged.InsertAt(ItemStruct::Clone(item, false, true), -1);
+    capturedChanged.InsertAt(KeptCopy(item), -1);
     return 1;
 }
 
@@ -80,6 +97,6 @@ int32_t CamDesignInterface::DeleteJobItem(int64_t id)
         added = added || capturedAddedIds.At(i) == id;
     if (item && !added && !Holds(capturedChanged, item->handle) &&
         !Holds(capturedDeleted, item->handle))
-        capturedDeleted.InsertAt(ItemStruct::Clone(item, false, true), -1);
+        capturedDeleted.InsertAt(KeptCopy(item), -1);
     return JobDesignInterface::DeleteJobItem(id);
 }

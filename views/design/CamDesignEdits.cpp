@@ -7,9 +7,12 @@
 #include "design/DesignObj.h"
 #include "design/LineNode.h"
 #include "design/LineSection.h"
+#include "geometry/model3d/Def3D.h"
 #include "views/container/JobOpenGL3DViewContainer.h"
 #include "views/design/DesignEditStep.h"
+#include "views/design/SliceToolDlg.h"
 #include "views/jobview/JobOpenGL3DView.h"
+#include "views/scene/oglDrawFragment.h"
 
 namespace {
 
@@ -357,4 +360,24 @@ int32_t CamDesignInterface::DeleteSelectedNodes(int64_t id)
         clearSelection(object);
     Redraw(id, 1);
     return 1;
+}
+
+void CamDesignInterface::OpenSliceTool()
+{
+    JobOpenGL3DView* view = viewContainer ? viewContainer->View() : nullptr;
+    if (!view)
+        return;
+    linesDrawing = new ogl3DLinesDrawFragment(1);
+    view->AddDrawFragment(linesDrawing);
+    BeginCapture();
+    DynPtrArray<Line3D> lines(true);
+    PickSliceLines(lines);
+    if (lines.Count() > 0) {
+        SliceToolDlg dialog(nullptr, this, &lines);
+        dialog.Run(true);
+    }
+    EndCapture(SliceStepText);
+    view->RemoveDrawFragment(linesDrawing);
+    linesDrawing = nullptr;
+    view->Repaint();
 }

@@ -140,6 +140,11 @@ public:
     // two points: each leg becomes a line of the list (and of the slice
     // drawing while the slice tool runs).
     void PickSliceLines(DynPtrArray<Line3D>& lines) override;
+    // The slice tool: cut lines sketched in the view (shown while it runs),
+    // then its dialog over them; what OK changes is one undo step.
+    void OpenSliceTool() override;
+    // The title of the slice tool's undo step.
+    static constexpr int32_t SliceStepText = 2122;
     // Group and display values of a sketched line.
     static constexpr int32_t SketchLineGroup = 63;
     static constexpr int32_t SketchLineDisplay = 1;
@@ -162,6 +167,8 @@ public:
     DynPtrArray<ItemStruct> capturedChanged{true};
     DynPtrArray<ItemStruct> capturedDeleted{true};
     DynArray<int64_t> capturedAddedIds;
+    // The job's item ids in job order when the capture began.
+    DynArray<int64_t> capturedOrder;
     // The design object whose line or node is under the window point.
     DesignObj* DesignAtWindowPoint(int32_t x, int32_t y);
 

@@ -1,7 +1,8 @@
 // CapturedItemsStep: one undo step for a tool that changes, deletes and adds
 // job items through the design interface: copies of the items as they were
-// before and the ids of the items added. Undoing removes the added items and
-// puts the copies back in place of (or beside) what is in the job now.
+// before, the ids of the items added and the job's order of items before.
+// Undoing removes the added items, puts the copies back in place of what is
+// in the job now and the items back in their order.
 #ifndef VOK_VIEWS_DESIGN_CAPTUREDITEMSSTEP_H
 #define VOK_VIEWS_DESIGN_CAPTUREDITEMSSTEP_H
 
@@ -29,6 +30,9 @@ public:
     JobOpenGL3DViewContainer* container;
     DynPtrArray<ItemStruct> before{true};
     DynArray<int64_t> addedIds;
+    // The ids of the job's items in job order when the tool began; empty
+    // leaves the order as undoing made it.
+    DynArray<int64_t> order;
 };
 
 #endif

@@ -83,6 +83,7 @@ bool DesignModePane::CreatePane(HWND parentHandle, const RECT& rect)
     } tools[] = {{CmdNewLine, u"New line (N)"}, {CmdDraw, u"Draw (D)"}, {CmdRise, u"Rise (R)"},
                  {CmdDrop, u"Drop (P)"},        {CmdSize, u"Size (S)"}, {CmdFill, u"Fill (F)"},
                  {CmdDeleteLines, u"Delete lines (X)"}, {CmdPickLine, u"Pick line (L)"},
+                 {CmdSlice, u"Slice (C)"},
                  {CmdUndo, u"Undo (U)"},        {CmdLeave, u"Leave (Esc)"}};
     for (const auto& tool : tools) {
         MakeControl(handle, u"BUTTON", tool.text, BS_PUSHBUTTON, y, 24, tool.id);
@@ -294,6 +295,9 @@ bool DesignModePane::RunCommand(int32_t command)
             SetCurrentDesign(picked);
         break;
     }
+    case CmdSlice:
+        m_interface->OpenSliceTool();
+        break;
     case CmdUndo:
         done = m_interface->Container() && m_interface->Container()->Undo() != 0;
         if (done)
@@ -342,7 +346,7 @@ LRESULT DesignModePane::OnCommand(const WinMessage& message)
         m_size = ReadSize();
         return 0;
     }
-    if (id >= CmdDraw && id <= CmdPickLine && HIWORD(message.wParam) == BN_CLICKED) {
+    if (id >= CmdDraw && id <= CmdSlice && HIWORD(message.wParam) == BN_CLICKED) {
         RunCommand(id);
         return 1;
     }
@@ -364,6 +368,7 @@ LRESULT DesignModePane::OnMessage(const WinMessage& message)
     case 'U': return RunCommand(CmdUndo) ? 1 : 1;
     case 'X': return RunCommand(CmdDeleteLines) ? 1 : 1;
     case 'L': return RunCommand(CmdPickLine) ? 1 : 1;
+    case 'C': return RunCommand(CmdSlice) ? 1 : 1;
     case VK_ESCAPE: return RunCommand(CmdLeave) ? 1 : 1;
     default: return 0;
     }

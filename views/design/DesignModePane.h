@@ -33,7 +33,8 @@ public:
         CmdLeave = 7207,
         CmdNewLine = 7208,
         CmdDeleteLines = 7209,
-        CmdPickLine = 7210
+        CmdPickLine = 7210,
+        CmdSlice = 7211
     };
     // Control ids.
     enum : int32_t {
