@@ -402,3 +402,36 @@ TEST(HoseLines, ARunOfNoLengthGetsNoHose)
     EXPECT_EQ(0, fill.design->sections.Items()[0]->Expansion.ItemCount());
     EXPECT_EQ(0, fill.job.items.Count());
 }
+
+// A hose run the service has no hose for is recorded on its first line, once
+// however often the fill runs, and the run beside it keeps its straights.
+TEST(HoseLines, ARunThatCannotBeLaidIsRecordedOnItsLine)
+{
+    DuctworkService supply;
+    FillJob fill(MakeHoseNetwork(supply.service->id,
+                                 {Point3D(0, 0, 0), Point3D(3000, 0, 0), Point3D(3000, 3000, 0),
+                                  Point3D(6000, 3000, 0)},
+                                 {2}));
+    DesignObj& design = *fill.design;
+    fill.di.FillDesignObject(&design);
+    const NodeExpansion& hose = design.sections.Items()[2]->Expansion;
+    const NodeExpansion& plain = design.sections.Items()[0]->Expansion;
+    EXPECT_EQ(0, hose.ItemCount());
+    ASSERT_FALSE(hose.Message.IsEmpty());
+    EXPECT_TRUE(hose.TestFlags(256));
+    const int32_t straights = plain.ItemCount();
+    EXPECT_GT(straights, 0);
+    const std::vector<FillSnapshot> once = JobItems(fill.job);
+
+    const VokText recorded = hose.Message;
+    fill.di.FillDesignObject(&design);
+    EXPECT_TRUE(hose.Message == recorded);
+    EXPECT_EQ(straights, plain.ItemCount());
+    const std::vector<FillSnapshot> twice = JobItems(fill.job);
+    ASSERT_EQ(once.size(), twice.size());
+    for (size_t i = 0; i < once.size(); ++i) {
+        EXPECT_EQ(once[i].pattern, twice[i].pattern) << i;
+        EXPECT_TRUE(once[i].start.IsNear(twice[i].start, 1e-6)) << i;
+        EXPECT_TRUE(once[i].finish.IsNear(twice[i].finish, 1e-6)) << i;
+    }
+}
