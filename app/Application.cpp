@@ -31,6 +31,7 @@
 #include "gui/menus/NumpadInfo.h"
 #include "gui/window/Window.h"
 #include "job/itemprops/ItemEntryPageSource.h"
+#include "patterns/model/EndChoosers.h"
 #include "persist/REALRange.h"
 #include "persist/RegistryKey.h"
 #include "persist/StorableRegistry.h"
@@ -284,6 +285,8 @@ int32_t Application::Run(const VokText& commandLine)
 {
     // Questions and notices go through the program's own message box.
     MessageBoxCall::Install();
+    // Adding an end to a fitting asks for its shape or side.
+    InstallEndChoosers();
 
     VokText trimmed = commandLine;
     trimmed.Trim();

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/UiText.h"
 #include "database/VokDatabase.h"
 #include "database/services/SystemDef.h"
 #include "design/ConnectionFiller.h"
@@ -24,6 +25,17 @@ double HoseTolerance()
 {
     const VokDatabase* database = VokDatabase::Get();
     return database ? database->setup.GetTolerance() : 0.001;
+}
+
+// The node fill's mark of a failed fill.
+constexpr int32_t kHoseRunFailed = 256;
+
+double HoseRunPathLength(DynArray<Point3D>& path)
+{
+    double length = 0;
+    for (int32_t i = 1; i < path.Count(); ++i)
+        length += path.At(i - 1).DistanceTo(path.At(i));
+    return length;
 }
 
 LineNode* KeptIfPassThrough(LineNode* node)
@@ -384,6 +396,15 @@ void FillHoseLines(DesignInterface& di, DesignObj* object, const SystemDef* syst
         if (result.Count() == 0)
             LayHoseRun(di, path, result, bendValues, bendOptions, startItem, startEnd, endItem,
                        endEnd);
+        // A run that could not be laid says so on its first line; the next
+        // fill tries it again with a fresh record.
+        NodeExpansion& record = first->Expansion;
+        record.Message.Clear();
+        record.Flags &= ~kHoseRunFailed;
+        if (result.Count() == 0 && HoseRunPathLength(path) > tol) {
+            record.Message.AppendFormat(u"\n%s (%3.1f)", UiText(6370), d);
+            record.AddFlags(kHoseRunFailed);
+        }
         for (int32_t j = 0; j < result.Count(); ++j) {
             ItemStruct* item = result.Items()[j];
             for (int32_t k = 0; k < chain.Count(); ++k) {

@@ -317,6 +317,9 @@ int32_t JobItemObject::GetValueCount(int32_t field) const
     switch (OwnField(field)) {
     case 5106: return item->ancillaries.Count();
     case 5295: case 5296: case 5297: return item->status.GetHistoryCount();
+    // One row per bend of the fitting.
+    case 5311: case 5312: case 5313: case 5314: case 5316: case 5317: case 5318: case 5319:
+        return item->pattern ? item->pattern->GetBendCount() : 0;
     case 5084: return item->GetFabTableColumnCount();
     case 5085: return item->GetInstallTableColumnCount();
     default: return 1;
@@ -659,6 +662,12 @@ double JobItemObject::OwnNumber(int32_t field, int32_t index, ItemStruct* item, 
                           ? item->GetFabTableColumnTime(index) : 0;
     case 5085: return index >= 0 && index < item->GetInstallTableColumnCount()
                           ? item->GetInstallTableColumnTime(index) : 0;
+    case 5311: case 5312: case 5313: case 5314: case 5316: case 5317: case 5318: case 5319: {
+        double value = 0;
+        if (item->pattern)
+            item->pattern->GetBendValue(index, field, &value);
+        return value;
+    }
     case 5147: return item->GetSkinWeight(side);
     case 5152: {
         const GaugeDef* gauge = SideGauge(*item, side);

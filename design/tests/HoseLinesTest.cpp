@@ -402,3 +402,95 @@ TEST(HoseLines, ARunOfNoLengthGetsNoHose)
     EXPECT_EQ(0, fill.design->sections.Items()[0]->Expansion.ItemCount());
     EXPECT_EQ(0, fill.job.items.Count());
 }
+
+// A hose run the service has no hose for is recorded on its first line, once
+// however often the fill runs, and the run beside it keeps its straights.
+TEST(HoseLines, ARunThatCannotBeLaidIsRecordedOnItsLine)
+{
+    DuctworkService supply;
+    FillJob fill(MakeHoseNetwork(supply.service->id,
+                                 {Point3D(0, 0, 0), Point3D(3000, 0, 0), Point3D(3000, 3000, 0),
+                                  Point3D(6000, 3000, 0)},
+                                 {2}));
+    DesignObj& design = *fill.design;
+    fill.di.FillDesignObject(&design);
+    const NodeExpansion& hose = design.sections.Items()[2]->Expansion;
+    const NodeExpansion& plain = design.sections.Items()[0]->Expansion;
+    EXPECT_EQ(0, hose.ItemCount());
+    ASSERT_FALSE(hose.Message.IsEmpty());
+    EXPECT_TRUE(hose.TestFlags(256));
+    const int32_t straights = plain.ItemCount();
+    EXPECT_GT(straights, 0);
+    const std::vector<FillSnapshot> once = JobItems(fill.job);
+
+    const VokText recorded = hose.Message;
+    fill.di.FillDesignObject(&design);
+    EXPECT_TRUE(hose.Message == recorded);
+    EXPECT_EQ(straights, plain.ItemCount());
+    const std::vector<FillSnapshot> twice = JobItems(fill.job);
+    ASSERT_EQ(once.size(), twice.size());
+    for (size_t i = 0; i < once.size(); ++i) {
+        EXPECT_EQ(once[i].pattern, twice[i].pattern) << i;
+        EXPECT_TRUE(once[i].start.IsNear(twice[i].start, 1e-6)) << i;
+        EXPECT_TRUE(once[i].finish.IsNear(twice[i].finish, 1e-6)) << i;
+    }
+}
+
+// A hose between the items already at its two nodes starts and ends on their
+// ends, not on the nodes; laid again it gives the same pieces.
+TEST(HoseLines, AHoseBetweenTwoItemEndsStartsAndEndsOnThem)
+{
+    HoseService svc(2000);
+    BenchItem before(1108), after(1108);
+    auto lay = [](BenchItem& item, Point3D a, Point3D b) {
+        HosePipe* h = static_cast<HosePipe*>(item.GetPattern());
+        h->pathPoints.RemoveAll();
+        h->InsertRoutePoint(0, a, -1, -1);
+        h->InsertRoutePoint(1, b, -1, -1);
+        h->GetOptionValue(4) = 1;
+        item.GetItem()->RebuildEnds();
+        h->Calculate(0);
+        h->MakeModel3D();
+    };
+    lay(before, Point3D(-1000, 0, 0), Point3D(100, 0, 0));
+    lay(after, Point3D(3900, 0, 0), Point3D(5000, 0, 0));
+    int32_t a0 = 0, a1 = 1, b0 = 0, b1 = 1;
+    before.GetItem()->GetMainEnds(a0, a1);
+    after.GetItem()->GetMainEnds(b0, b1);
+    ASSERT_TRUE(before.GetItem()->GetEndPoint(a1).IsNear(Point3D(100, 0, 0), 1e-6));
+    ASSERT_TRUE(after.GetItem()->GetEndPoint(b0).IsNear(Point3D(3900, 0, 0), 1e-6));
+
+    FillJob fill(MakeHoseNetwork(svc.service->id, {Point3D(0, 0, 0), Point3D(4000, 0, 0)}, {0}));
+    DesignObj& design = *fill.design;
+    LineNode* n0 = design.nodes.Items()[0];
+    LineNode* n1 = design.nodes.Items()[1];
+    n0->Expansion.SetOutletItem(0, 1, before.GetItem(), a1);
+    n1->Expansion.SetInletItem(0, 2, after.GetItem(), b0);
+    fill.di.SetServiceFromDesignObject(&design);
+
+    std::vector<std::pair<Point3D, Point3D>> laid[2];
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        FillHoseLines(fill.di, &design, svc.systemDef, nullptr);
+        NodeExpansion& e = design.sections.Items()[0]->Expansion;
+        ASSERT_EQ(2, e.ItemCount());
+        for (int32_t i = 0; i < e.ItemCount(); ++i) {
+            ItemStruct* piece = e.GetItem(i);
+            int32_t s = 0, f = 1;
+            piece->GetMainEnds(s, f);
+            EXPECT_GT(PieceLength(piece), 1) << i;
+            laid[pass].push_back({piece->GetEndPoint(s), piece->GetEndPoint(f)});
+            delete piece;
+        }
+        e.Clear();
+        EXPECT_TRUE(laid[pass].front().first.IsNear(Point3D(100, 0, 0), 0.01));
+        EXPECT_TRUE(laid[pass].back().second.IsNear(Point3D(3900, 0, 0), 0.01));
+    }
+    ASSERT_EQ(laid[0].size(), laid[1].size());
+    for (size_t i = 0; i < laid[0].size(); ++i) {
+        EXPECT_TRUE(laid[0][i].first.IsNear(laid[1][i].first, 1e-6)) << i;
+        EXPECT_TRUE(laid[0][i].second.IsNear(laid[1][i].second, 1e-6)) << i;
+    }
+    n0->Expansion.Clear();
+    n1->Expansion.Clear();
+}

@@ -347,6 +347,15 @@ public:
     virtual bool GetRunAxis(Point3D& start, Point3D& finish, Point3D& direction); // 191
     virtual void GetInnerSizes(double* width, double* depth);                 // 192
     virtual void SetInnerSizes(double width, double depth);                   // 193
+    // Bend rows of reports: the number of bends and one value of bend n by
+    // report field code; false when nothing was written.
+    virtual int32_t GetBendCount();                                           // 194
+    virtual bool GetBendValue(int32_t n, int32_t code, double* value);        // 195
+    // Lays a flexible fitting from one end (point, outward direction) to
+    // another through optional via points; 0 when the fitting cannot.
+    virtual int32_t RouteBetweenEnds(const Point3D& start, const Point3D& startDirection,
+                                     const Point3D& finish, const Point3D& finishDirection,
+                                     DynArray<Point3D>* via);          // 196
 
     // ---- the object ---------------------------------------------------------
     // Declares the parameters of later versions once, then refreshes the

@@ -467,3 +467,19 @@ void Pattern::GetInnerSizes(double* width, double* depth)
 }
 
 void Pattern::SetInnerSizes(double, double) {}
+
+int32_t Pattern::GetBendCount()
+{
+    return 0;
+}
+
+bool Pattern::GetBendValue(int32_t, int32_t, double*)
+{
+    return false;
+}
+
+int32_t Pattern::RouteBetweenEnds(const Point3D&, const Point3D&, const Point3D&, const Point3D&,
+                                  DynArray<Point3D>*)
+{
+    return 0;
+}

@@ -195,7 +195,7 @@ void CADStraight::EditOptions(Window* parent)
         chooseEndSide(parent, nullptr, choice);
         return;
     }
-    static const int32_t sides[] = {1353, 1352, 1709, 1710, -1};
+    static const int32_t sides[] = {1353, 1352, 1709, 1710, 2147483647};
     if (chooseEndSide(parent, sides, choice) && AddEnd(choice))
         AssignDimLetters(false);
 }

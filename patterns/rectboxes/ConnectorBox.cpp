@@ -125,7 +125,8 @@ void ConnectorBox::EditOptions(Window* parent)
     if (!chooseEndShape)
         return;
     static const int32_t shapes[] = {34, 142, 385, 2147483647};
-    int32_t choice = 0;
+    // Round is offered first.
+    int32_t choice = 1;
     if (chooseEndShape(parent, shapes, choice) && AddEnd(choice + 1))
         AssignDimLetters(false);
 }

@@ -39,6 +39,16 @@ public:
     double GetCentreLineLength() override;
     int32_t GetEndCode(int32_t) override { return 1; }
     bool SetSizeByRole(int32_t role, double value, int32_t flag, int32_t mode) override;
+    // The bend rows of reports, by report field code (angles, radius, the
+    // straights either side, corner distances, inner arc length).
+    int32_t GetBendCount() override;
+    bool GetBendValue(int32_t n, int32_t code, double* value) override;
+    // Replaces the route by one from the start end to the finish end: out
+    // along each end's direction by a lead, through the via points; 0 without
+    // an owning item.
+    int32_t RouteBetweenEnds(const Point3D& start, const Point3D& startDirection,
+                             const Point3D& finish, const Point3D& finishDirection,
+                             DynArray<Point3D>* via) override;
 
     void RebuildNodes();
     void BuildPath();
@@ -72,6 +82,16 @@ public:
     // when there are fewer.
     BendArc* GetNthBend(int32_t n, int32_t* slot = nullptr);
     Line3D* GetNthStraight(int32_t n, int32_t* slot = nullptr);
+    // The straight whose line passes within the diameter of the point (seen
+    // along the view direction when one is given), the nearest first; null
+    // when none.
+    Line3D* FindStraightNear(const Point3D& point, const Point3D* viewDirection = nullptr);
+    // Plan and vertical angle of a bend, from the straights either side or
+    // from its own radials; false when they cannot be told.
+    bool GetBendAngles(const BendArc& bend, double& plan, double& vertical);
+    // Along the straight between the bends in slots a and b: the distance
+    // from the first corner to the second; 0 without that straight.
+    double GetCornerDistance(int32_t a, int32_t b);
     int32_t GetSlotCount() const { return straights.Count(); }
     Line3D* StraightAt(int32_t slot);
     BendArc* BendAt(int32_t slot);

@@ -35,6 +35,7 @@
 #include "item/SilencerDef.h"
 #include "job/document/ManualNestJob.h"
 #include "patterns/base/Pattern.h"
+#include "patterns/specials/HosePipe.h"
 #include "reports/layout/DataDictionary.h"
 #include "reports/layout/ItemVariationObject.h"
 #include "reports/layout/JobDataObjects.h"
@@ -822,4 +823,38 @@ TEST(DataDictionaryBuild, WordsChooseTheRowsInBuildOrder)
     EXPECT_FALSE(dictionary.Knows(76));
     EXPECT_LT(dictionary.Count(), startup);
     DataDictionary::Instance().Clear();
+}
+
+// The bend rows of a hose: one row per bend, each field the bend's own value;
+// a fitting without bends has no rows.
+TEST_F(ItemFieldsTest, BendRowsComeFromTheFittingsBends)
+{
+    JobItemObject none(5314, u"Radius", nullptr, 0x111);
+    none.SetContext(&context);
+    EXPECT_EQ(0, none.GetValueCount(-1));
+
+    HosePipe* hose = new HosePipe(1108);
+    hose->SetItem(&item);
+    const Point3D route[] = {Point3D(0, 0, 0), Point3D(1000, 0, 0), Point3D(1000, 1000, 0),
+                             Point3D(1000, 1000, 1500)};
+    for (int32_t i = 0; i < 4; ++i)
+        hose->InsertRoutePoint(i, route[i], -1, -1);
+    hose->GetOptionValue(0) = 3;
+    hose->GetOptionValue(4) = 1;
+    hose->Calculate(0);
+    item.pattern = hose;
+    const struct
+    {
+        int32_t field;
+        int32_t row;
+        double value;
+    } cases[] = {{5314, 0, 300}, {5314, 1, 300}, {5311, 0, 90}, {5318, 1, 90}, {5312, 0, 700}};
+    for (const auto& c : cases) {
+        JobItemObject row(c.field, u"Bend", nullptr, 0x111);
+        row.SetContext(&context);
+        EXPECT_EQ(2, row.GetValueCount(-1)) << c.field;
+        EXPECT_NEAR(c.value, row.GetNumber(-1, c.row, nullptr), 1e-6) << c.field << " " << c.row;
+    }
+    item.pattern = pattern;
+    delete hose;
 }
