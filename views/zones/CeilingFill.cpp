@@ -24,6 +24,7 @@
 #include "views/zones/ZoneGridSystemInfo.h"
 #include "views/zones/ZoneGridSystemServices.h"
 #include "views/zones/ZoneObj.h"
+#include "views/zones/ZoneUndo.h"
 
 namespace {
 
@@ -426,7 +427,6 @@ void CeilingFill::FillGroup(const ComponentMapping& mapping, ItemStruct& templat
 int32_t FillCeiling(JobOpenGL3DViewContainer* container, ZoneObj* zone, const char16_t* undoName,
                     bool fill)
 {
-    (void)undoName;
     ManualNestJob* job = container ? container->Job() : nullptr;
     if (!job || !zone || !zone->definition || !zone->definition->gridSystem)
         return 0;
@@ -478,13 +478,25 @@ int32_t FillCeiling(JobOpenGL3DViewContainer* container, ZoneObj* zone, const ch
         made.items.SetSize(0);
     }
     ZoneGridSystemInfo& system = *zone->definition->gridSystem;
+    // One undo step takes the new items out and brings the old ones back.
+    CeilingFillUndo* step =
+        container->View() ? new CeilingFillUndo(VokText(undoName), container, *zone) : nullptr;
     DynArray<int64_t> oldIds;
     for (int32_t i = 0; i < system.linkedObjectIds.Count(); ++i) {
         const int64_t id = int64_t(system.linkedObjectIds.At(i));
         oldIds.InsertAt(id, -1);
         const int32_t index = job->ListIndexOfId(ListItems, id);
-        if (index >= 0)
+        if (index < 0)
+            continue;
+        if (step)
+            step->removed.InsertAt(job->items.RemoveAt(index, false), -1);
+        else
             job->RemoveFromList(ListItems, index);
+    }
+    if (step) {
+        for (int32_t i = 0; i < newIds.Count(); ++i)
+            step->newIds.InsertAt(int64_t(newIds.At(i)), -1);
+        container->PushUndo(step);
     }
     if (JobOpenGL3DView* view = container->View()) {
         view->DeleteObjectsById(oldIds);

@@ -1,0 +1,492 @@
+// The zone command words in the job's 3D view: typed, chosen from the zone
+// tool bar, answered with clicks and keys as a user would, and undone.
+#include "testing/VokTest.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "core/ByteBuffer.h"
+#include "core/UiMessage.h"
+#include "core/UiText.h"
+#include "database/services/CacheItem.h"
+#include "database/services/ScriptCmds.h"
+#include "design/tests/FillTestSupport.h"
+#include "geometry/elements/Def.h"
+#include "gui/menus/ToolBar.h"
+#include "gui/menus/ToolBarPart.h"
+#include "gui/tests/ModalSteps.h"
+#include "item/ItemStruct.h"
+#include "job/document/JobObjects.h"
+#include "job/document/ManualNestJob.h"
+#include "patterns/base/Pattern.h"
+#include "patterns/model/PatternDim.h"
+#include "persist/StoreArchive.h"
+#include "testing/VokTestPicture.h"
+#include "testing/patternbench/PatternBench.h"
+#include "views/container/JobOpenGL3DViewContainer.h"
+#include "views/jobview/JobOpenGL3DView.h"
+#include "views/opengl/OpenGLLibrary.h"
+#include "views/zones/ComponentMapping.h"
+#include "views/zones/ZoneClasses.h"
+#include "views/zones/ZoneCommands.h"
+#include "views/zones/ZoneDefinition.h"
+#include "views/zones/ZoneDlg.h"
+#include "views/zones/ZoneGridInfo.h"
+#include "views/zones/ZoneGridSystemInfo.h"
+#include "views/zones/ZoneObj.h"
+#include "views/zones/ZoneOutlineCommands.h"
+#include "views/zones/ZoneShape.h"
+#include "views/zones/oglZone.h"
+
+namespace {
+
+constexpr int32_t kWidth = 500;
+constexpr int32_t kHeight = 400;
+
+std::u16string g_boxes;
+
+int32_t RecordBox(const UiMessageRequest& request)
+{
+    g_boxes += request.text ? request.text : u"";
+    g_boxes += u"|";
+    return IDOK;
+}
+
+// The answers the text prompt gives, and the defaults it was offered.
+std::vector<std::u16string> g_answers;
+std::vector<std::u16string> g_offered;
+
+int32_t AnswerText(JobOpenGL3DViewContainer*, const char16_t*, VokText& text)
+{
+    g_offered.push_back(text.CStr());
+    if (g_answers.empty())
+        return 0;
+    text = g_answers.front().c_str();
+    g_answers.erase(g_answers.begin());
+    return 1;
+}
+
+const char16_t* FillTexts(int32_t id)
+{
+    return id == 3 ? u"Length" : DatabaseTestTexts(id);
+}
+
+std::string Bytes(Storable& object)
+{
+    ByteBuffer block;
+    StoreArchive out(StoreArchive::Writing, 1, 0, nullptr, StoreArchive::TextModeUnicode);
+    EXPECT_TRUE(out.WriteObjectToBuffer(&object, block));
+    return std::string(reinterpret_cast<const char*>(block.Data()), size_t(block.Size()));
+}
+
+DynArray<Point2D> Points(std::initializer_list<Point2D> list)
+{
+    DynArray<Point2D> points;
+    for (const Point2D& p : list)
+        points.InsertAt(p, -1);
+    return points;
+}
+
+// Steps run from a thread timer, one per tick, also inside nested loops
+// and modal dialogs.
+struct TimedSteps
+{
+    std::vector<std::function<void()>> steps;
+    size_t done = 0;
+    UINT_PTR timer = 0;
+    static inline TimedSteps* current = nullptr;
+    explicit TimedSteps(std::vector<std::function<void()>> s) : steps(std::move(s))
+    {
+        current = this;
+        timer = SetTimer(nullptr, 0, 60, Tick);
+    }
+    ~TimedSteps()
+    {
+        KillTimer(nullptr, timer);
+        current = nullptr;
+    }
+    bool AllDone() const { return done == steps.size(); }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        TimedSteps* self = current;
+        if (self && self->done < self->steps.size()) {
+            const size_t at = self->done++;
+            self->steps[at]();
+        }
+    }
+};
+
+class ZoneCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        previousTexts = SetUiTextSource(&FillTexts);
+        RegisterZoneClasses();
+        ok = OpenGLLib.IsLoaded() || OpenGLLib.LoadOpenGL();
+        if (!*Application::Instance()) {
+            app = new Application(GetModuleHandleW(nullptr), nullptr);
+            *Application::Instance() = app;
+        }
+        previousBoxes = SetUiMessageHandler(&RecordBox);
+        previousPrompt = SetZoneTextPrompt(&AnswerText);
+        g_boxes.clear();
+        g_answers.clear();
+        g_offered.clear();
+        host = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(u"STATIC"),
+                               reinterpret_cast<LPCWSTR>(u"zones"), WS_POPUP | WS_VISIBLE, 0, 0,
+                               kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
+        container = new JobOpenGL3DViewContainer(nullptr, nullptr, &job, 0xFFFFFFFFu);
+    }
+    // Shows the job with the zone words registered, seen from above.
+    void Open()
+    {
+        RECT rect = {0, 0, kWidth, kHeight};
+        ok = ok && host && container->CreatePage(host, rect) && container->View()->HasContext();
+        if (!ok)
+            return;
+        view = container->View();
+        RegisterZoneCommands(container);
+        container->SetStandardView(7, 0, 1, 1);
+        view->RenderFrame(1, 1);
+    }
+    void TearDown() override
+    {
+        UnregisterZoneCommands(container);
+        delete container;
+        if (host)
+            DestroyWindow(host);
+        SetZoneTextPrompt(previousPrompt);
+        SetUiMessageHandler(previousBoxes);
+        SetUiTextSource(previousTexts);
+        if (app) {
+            *Application::Instance() = nullptr;
+            delete app;
+        }
+    }
+
+    ZoneObj* AddZone(std::initializer_list<Point2D> outline, const char16_t* name)
+    {
+        ZoneDefinition definition;
+        definition.name = name;
+        ZoneObj* zone = new ZoneObj(definition);
+        DynArray<Point2D> points = Points(outline);
+        zone->SetOutline(nullptr, &points);
+        EXPECT_EQ(1, job.AddToList(ListZones, zone));
+        EXPECT_NE(0u, zone->GetId());
+        return zone;
+    }
+
+    // Runs the posted messages until the steps are done and no command
+    // waits any more.
+    void Pump(TimedSteps* steps = nullptr)
+    {
+        MSG msg;
+        const DWORD start = GetTickCount();
+        int32_t idle = 0;
+        while (GetTickCount() - start < 15000) {
+            if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+                idle = 0;
+                continue;
+            }
+            Sleep(1);
+            if (++idle > 30 && (!steps || steps->AllDone()) && !container->IsWaitingForInput())
+                break;
+        }
+    }
+    std::function<void()> Type(const char16_t* text)
+    {
+        return [this, text] {
+            for (const char16_t* c = text; *c; ++c)
+                container->OnTypedChar(*c);
+        };
+    }
+    void TypeNow(const char16_t* text) { Type(text)(); }
+    std::function<void()> Escape()
+    {
+        return [this] { container->OnTypedChar(27); };
+    }
+    // A left click in the view where the job point shows.
+    std::function<void()> ClickAt(Point3D at)
+    {
+        return [this, at] {
+            double x = 0, y = 0;
+            ASSERT_TRUE(view->WorldToScreen(at, x, y));
+            ASSERT_TRUE(x > 0 && x < kWidth && y > 0 && y < kHeight) << x << "," << y;
+            const LPARAM where = MAKELPARAM(int(x + 0.5), int(y + 0.5));
+            PostMessageW(view->Handle(), WM_MOUSEMOVE, 0, where);
+            PostMessageW(view->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, where);
+            PostMessageW(view->Handle(), WM_LBUTTONUP, 0, where);
+        };
+    }
+    // Runs the steps after the typed word, to the end of the command.
+    void Run(const char16_t* typed, std::vector<std::function<void()>> steps)
+    {
+        TimedSteps run(std::move(steps));
+        TypeNow(typed);
+        Pump(&run);
+        EXPECT_TRUE(run.AllDone());
+    }
+    DynArray<Point2D> Outline(ZoneObj& zone, int32_t contour = 0)
+    {
+        return zone.shape->ContourPoints(0, contour);
+    }
+
+    bool ok = false;
+    Application* app = nullptr;
+    HWND host = nullptr;
+    ManualNestJob job;
+    JobOpenGL3DViewContainer* container = nullptr;
+    JobOpenGL3DView* view = nullptr;
+    UiTextSource previousTexts = nullptr;
+    UiMessageHandler previousBoxes = nullptr;
+    ZoneTextPrompt previousPrompt = nullptr;
+};
+
+bool HasPoint(DynArray<Point2D> points, const Point2D& p, double within = 1e-6)
+{
+    for (int32_t i = 0; i < points.Count(); ++i)
+        if (points.At(i).DistanceTo(p) < within)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(ZoneCommandsTest, TheWordsAndTheToolBarAreRegisteredOnce)
+{
+    Open();
+    ASSERT_TRUE(ok);
+    struct Word
+    {
+        const char16_t* word;
+        const char16_t* alias;
+        int32_t flags;
+    };
+    const Word words[] = {
+        {u"ADDZONE", u"AZ", 17},          {u"ZONEDELPOINT", u"ZDP", 1},
+        {u"ZONEINSPOINT", u"ZIP", 1},     {u"ZONECHANGETYPE", u"ZCT", 1},
+        {u"ZONEADDEXCLUSION", u"ZAX", 17}, {u"ZONEDELETEEXCLUSION", u"ZDX", 1},
+        {u"ZONEFILLCEILING", u"ZFC", 17}, {u"ZONECLEARCEILING", u"ZCC", 1},
+        {u"ZONEGRIDIZE", u"ZGR", 1},      {u"POINTBYDISTANCE", u"PBD", 0},
+    };
+    const int32_t count = container->WordCount();
+    for (const Word& w : words) {
+        const int32_t at = container->FindCommandWord(VokText(w.word));
+        ASSERT_GE(at, 0) << VokTestNarrow(w.word);
+        EXPECT_EQ(at, container->FindCommandWord(VokText(w.alias))) << VokTestNarrow(w.alias);
+        EXPECT_EQ(w.flags, container->WordAt(at)->flags) << VokTestNarrow(w.word);
+    }
+    RegisterZoneCommands(container);
+    EXPECT_EQ(count, container->WordCount()) << "a second registration adds nothing";
+
+    ToolBar* bar = CreateZoneToolBar(container);
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(bar, CreateZoneToolBar(container));
+    const int32_t ids[] = {8197, 8198, 8199, 8215, 8200, 8201, 8202, 8203, 8204, 8205, 8208};
+    const int32_t images[] = {0, 1, 2, 10, 3, 4, 5, 6, 7, 8, 9};
+    int32_t last = -1;
+    for (int32_t i = 0; i < 11; ++i) {
+        const int32_t at = bar->IndexOfCommand(ids[i]);
+        EXPECT_GT(at, last) << ids[i];
+        last = at;
+        ASSERT_NE(nullptr, bar->FindCommand(ids[i]));
+    }
+    (void)images;
+    EXPECT_EQ(15, bar->PartCount()) << "eleven buttons and four separators";
+    EXPECT_EQ(0, OnZoneToolBarCommand(container, 4711)) << "an unknown id does nothing";
+    EXPECT_EQ(u"", g_boxes);
+}
+
+TEST_F(ZoneCommandsTest, ATypedGridSnapRunsOnTheOneShownZoneAndUndoes)
+{
+    ZoneObj* zone = AddZone({Point2D(0, 0), Point2D(0, 1198), Point2D(1803, 1198),
+                             Point2D(1803, 0)},
+                            u"Office");
+    zone->definition->kind = 1;
+    zone->definition->gridInfo->moduleSize.Set(600, 600);
+    Open();
+    ASSERT_TRUE(ok);
+    ASSERT_NE(nullptr, FindZoneDrawable(container, zone));
+    LastGridSnapDistance() = 1.0;
+    g_answers = {u"5"};
+    Run(u"ZONEGRIDIZE\r", {});
+    ASSERT_EQ(1u, g_offered.size());
+    EXPECT_EQ(u'1', g_offered[0][0]) << "1.0 the first time";
+    EXPECT_EQ(5.0, LastGridSnapDistance());
+    const DynArray<Point2D> original =
+        Points({Point2D(0, 0), Point2D(0, 1198), Point2D(1803, 1198), Point2D(1803, 0)});
+    DynArray<Point2D> snapped = Outline(*zone);
+    ASSERT_EQ(4, snapped.Count());
+    bool moved = false;
+    for (int32_t i = 0; i < 4; ++i) {
+        const double d = snapped.At(i).DistanceTo(const_cast<DynArray<Point2D>&>(original).At(i));
+        EXPECT_LE(d, 5 * std::sqrt(2.0) + 1e-9) << i;
+        moved = moved || d > 1e-9;
+    }
+    EXPECT_TRUE(moved) << "points near grid lines snap onto them";
+    ASSERT_EQ(1, view->UndoCount());
+
+    // the alias, the last distance offered, cancelled: nothing changes
+    g_answers.clear();
+    Run(u"ZGR\r", {});
+    ASSERT_EQ(2u, g_offered.size());
+    EXPECT_NE(std::u16string::npos, g_offered[1].find(u"5"));
+    EXPECT_EQ(1, view->UndoCount());
+
+    Run(u"U\r", {});
+    EXPECT_EQ(0, view->UndoCount());
+    DynArray<Point2D> restored = Outline(*zone);
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_LT(restored.At(i).DistanceTo(const_cast<DynArray<Point2D>&>(original).At(i)), 1e-9)
+            << "undo puts the outline back";
+    EXPECT_EQ(u"", g_boxes);
+}
+
+TEST_F(ZoneCommandsTest, PointsAreDeletedAndInsertedByClicks)
+{
+    ZoneObj* zone = AddZone({Point2D(0, 0), Point2D(0, 2000), Point2D(2000, 2000),
+                             Point2D(2000, 0)},
+                            u"Store");
+    Open();
+    ASSERT_TRUE(ok);
+    // a square loses the corner clicked near and keeps a triangle
+    Run(u"ZONEDELPOINT\r", {ClickAt(Point3D(1950, 1960, 0)), ClickAt(Point3D(40, 30, 0)), Escape()});
+    DynArray<Point2D> left = Outline(*zone);
+    ASSERT_EQ(3, left.Count());
+    EXPECT_FALSE(HasPoint(left, Point2D(2000, 2000)));
+    EXPECT_TRUE(HasPoint(left, Point2D(0, 0))) << "a triangle keeps all its points";
+    EXPECT_EQ(1, view->UndoCount()) << "one undo step per run";
+
+    // near the closing edge of the triangle (from its last point back to
+    // the first) a point goes after the last one
+    Run(u"ZIP\r", {ClickAt(Point3D(1000, 10, 0)), Escape()});
+    DynArray<Point2D> grown = Outline(*zone);
+    ASSERT_EQ(4, grown.Count());
+    EXPECT_LT(grown.At(3).DistanceTo(Point2D(1000, 0)), 30) << "after point n - 1";
+    EXPECT_EQ(2, view->UndoCount());
+
+    Run(u"U\r", {});
+    EXPECT_EQ(3, Outline(*zone).Count());
+    Run(u"U\r", {});
+    EXPECT_EQ(4, Outline(*zone).Count());
+    EXPECT_TRUE(HasPoint(Outline(*zone), Point2D(2000, 2000)));
+    EXPECT_EQ(u"", g_boxes);
+}
+
+TEST_F(ZoneCommandsTest, AHiddenZoneShowsWhileEditedAndEdgesTurnToArcsAndBack)
+{
+    ZoneObj* zone = AddZone({Point2D(0, 0), Point2D(0, 2000), Point2D(2000, 2000),
+                             Point2D(2000, 0)},
+                            u"Plant");
+    zone->definition->hidden = 1;
+    Open();
+    ASSERT_TRUE(ok);
+    oglZone* item = FindZoneDrawable(container, zone);
+    ASSERT_NE(nullptr, item);
+    view->Select(item);
+    int32_t hiddenDuring = -1;
+    int32_t kindAfterOne = -1;
+    Run(u"ZONECHANGETYPE\r",
+        {[&] { hiddenDuring = zone->definition->hidden; }, ClickAt(Point3D(1000, 2000, 0)),
+         [&] {
+             int32_t contour = -1, edge = -1;
+             Def* e = zone->FindOutlineElement(Point2D(1000, 2000), 1, &contour, &edge);
+             kindAfterOne = e ? -2 : -3;
+             Def* arc = zone->shape->Edge(0, 1);
+             kindAfterOne = arc ? arc->kind : -1;
+         },
+         ClickAt(Point3D(1000, 3000, 0)), Escape()});
+    EXPECT_EQ(0, hiddenDuring) << "shown while the command runs";
+    EXPECT_EQ(1, zone->definition->hidden) << "hidden again afterwards";
+    EXPECT_EQ(Def::KindArc, kindAfterOne);
+    Def* back = zone->shape->Edge(0, 1);
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(Def::KindLine, back->kind) << "twice gives a straight edge again";
+    EXPECT_LT(back->StartPoint().DistanceTo(Point2D(0, 2000)), 1e-6);
+    EXPECT_LT(back->EndPoint().DistanceTo(Point2D(2000, 2000)), 1e-6);
+    EXPECT_EQ(1, view->UndoCount());
+
+    // cancelled at the first prompt: hidden again too
+    hiddenDuring = -1;
+    Run(u"ZDP\r", {[&] { hiddenDuring = zone->definition->hidden; }, Escape()});
+    EXPECT_EQ(0, hiddenDuring);
+    EXPECT_EQ(1, zone->definition->hidden);
+    EXPECT_EQ(1, view->UndoCount());
+}
+
+TEST_F(ZoneCommandsTest, ExclusionsAreAddedAndTheOneClickedNearIsRemoved)
+{
+    ZoneObj* zone = AddZone({Point2D(0, 0), Point2D(0, 3000), Point2D(4000, 3000),
+                             Point2D(4000, 0)},
+                            u"Hall");
+    Open();
+    ASSERT_TRUE(ok);
+    // without exclusions nothing can be removed
+    Run(u"ZDX\r", {ClickAt(Point3D(100, 100, 0))});
+    EXPECT_EQ(1, zone->shape->ContourCount());
+    EXPECT_EQ(0, view->UndoCount());
+
+    for (double x : {500.0, 2500.0})
+        Run(u"ZONEADDEXCLUSION\r",
+            {ClickAt(Point3D(x, 1000, 0)), ClickAt(Point3D(x + 800, 1000, 0)),
+             ClickAt(Point3D(x + 800, 2000, 0)), Type(u"C\r")});
+    ASSERT_EQ(3, zone->shape->ContourCount());
+    EXPECT_EQ(2, view->UndoCount());
+
+    // a click nearest to the second exclusion's point takes that one
+    Run(u"ZDX\r", {ClickAt(Point3D(3250, 1950, 0))});
+    ASSERT_EQ(2, zone->shape->ContourCount());
+    DynArray<Point2D> kept = zone->shape->ContourPoints(0, 1);
+    EXPECT_TRUE(HasPoint(kept, Point2D(500, 1000), 30)) << "the first exclusion stays";
+    Run(u"U\r", {});
+    EXPECT_EQ(3, zone->shape->ContourCount());
+    EXPECT_EQ(u"", g_boxes);
+}
+
+TEST_F(ZoneCommandsTest, ANewZoneExistsOnlyOnceItsDialogIsAccepted)
+{
+    Open();
+    ASSERT_TRUE(ok);
+    auto closeDialog = [](int button) {
+        return [button] {
+            HWND dialog = ModalSteps::FindDialogWithItem(ZoneDlg::IdKind);
+            ASSERT_NE(nullptr, dialog);
+            ModalSteps::Click(dialog, button);
+        };
+    };
+    // closed after two points: no zone
+    Run(u"ADDZONE\r", {ClickAt(Point3D(0, 0, 0)), ClickAt(Point3D(1000, 0, 0)), Type(u"C\r")});
+    EXPECT_EQ(0, job.ListCount(ListZones));
+
+    // three points, the dialog cancelled: no zone and no undo step
+    Run(u"AZ\r", {ClickAt(Point3D(0, 0, 0)), ClickAt(Point3D(1000, 0, 0)),
+                  ClickAt(Point3D(1000, 1000, 0)), Type(u"C\r"), [] {}, closeDialog(IDCANCEL)});
+    EXPECT_EQ(0, job.ListCount(ListZones));
+    EXPECT_EQ(0, view->UndoCount());
+
+    Run(u"AZ\r", {ClickAt(Point3D(0, 0, 0)), ClickAt(Point3D(1000, 0, 0)),
+                  ClickAt(Point3D(1000, 1000, 0)), Type(u"C\r"), [] {}, closeDialog(IDOK)});
+    ASSERT_EQ(1, job.ListCount(ListZones));
+    ZoneObj* zone = static_cast<ZoneObj*>(job.ListAt(ListZones, 0));
+    EXPECT_EQ(3, zone->shape->EdgeCount(0));
+    EXPECT_NE(nullptr, FindZoneDrawable(container, zone));
+    EXPECT_EQ(1, view->UndoCount());
+    Run(u"U\r", {});
+    EXPECT_EQ(0, job.ListCount(ListZones)) << "undo takes the new zone out again";
+}
+
+TEST(ZonePointByDistanceTest, ThePointLiesAtTheDistanceTowardsTheSecond)
+{
+    EXPECT_TRUE(PointAtDistance(Point3D(1, 2, 3), Point3D(1, 2, 3), 50).IsNear(Point3D(1, 2, 3), 1e-9));
+    EXPECT_TRUE(PointAtDistance(Point3D(0, 0, 0), Point3D(0, 10, 0), 25).IsNear(Point3D(0, 25, 0), 1e-9));
+    EXPECT_TRUE(PointAtDistance(Point3D(100, 0, 0), Point3D(0, 0, 0), 40).IsNear(Point3D(60, 0, 0), 1e-9));
+}
