@@ -235,6 +235,15 @@ protected:
         Pump(&run);
         EXPECT_TRUE(run.AllDone());
     }
+    void WritePicture(const char* name)
+    {
+        view->RenderFrame(1, 1);
+        int32_t w = 0, h = 0, stride = 0;
+        const uint8_t* bits = view->FramePixels(w, h, stride);
+        ASSERT_NE(nullptr, bits);
+        EXPECT_TRUE(
+            VokTestWritePicture(container->Handle(), name, view->Handle(), bits, w, h, stride));
+    }
     DynArray<Point2D> Outline(ZoneObj& zone, int32_t contour = 0)
     {
         return zone.shape->ContourPoints(0, contour);
@@ -292,7 +301,6 @@ TEST_F(ZoneCommandsTest, TheWordsAndTheToolBarAreRegisteredOnce)
     ASSERT_NE(nullptr, bar);
     EXPECT_EQ(bar, CreateZoneToolBar(container));
     const int32_t ids[] = {8197, 8198, 8199, 8215, 8200, 8201, 8202, 8203, 8204, 8205, 8208};
-    const int32_t images[] = {0, 1, 2, 10, 3, 4, 5, 6, 7, 8, 9};
     int32_t last = -1;
     for (int32_t i = 0; i < 11; ++i) {
         const int32_t at = bar->IndexOfCommand(ids[i]);
@@ -300,7 +308,6 @@ TEST_F(ZoneCommandsTest, TheWordsAndTheToolBarAreRegisteredOnce)
         last = at;
         ASSERT_NE(nullptr, bar->FindCommand(ids[i]));
     }
-    (void)images;
     EXPECT_EQ(15, bar->PartCount()) << "eleven buttons and four separators";
     EXPECT_EQ(0, OnZoneToolBarCommand(container, 4711)) << "an unknown id does nothing";
     EXPECT_EQ(u"", g_boxes);
@@ -489,4 +496,105 @@ TEST(ZonePointByDistanceTest, ThePointLiesAtTheDistanceTowardsTheSecond)
     EXPECT_TRUE(PointAtDistance(Point3D(1, 2, 3), Point3D(1, 2, 3), 50).IsNear(Point3D(1, 2, 3), 1e-9));
     EXPECT_TRUE(PointAtDistance(Point3D(0, 0, 0), Point3D(0, 10, 0), 25).IsNear(Point3D(0, 25, 0), 1e-9));
     EXPECT_TRUE(PointAtDistance(Point3D(100, 0, 0), Point3D(0, 0, 0), 40).IsNear(Point3D(60, 0, 0), 1e-9));
+}
+
+namespace {
+
+// A straight whose length dim goes by the dictionary's word for length, as
+// the entry of a new button of the service.
+void AddLengthButton(DuctworkService& service, const char16_t* code)
+{
+    ScriptCmds* button = service.AddButton(code, 0, 0, 0);
+    BenchItem made(1);
+    ASSERT_TRUE(made.IsMade());
+    made.GetPattern()->SetInputDimValue(2, 1200);
+    made.GetPattern()->GetDim(2)->SetName(u"Length");
+    made.GetItem()->number = code;
+    const std::u16string path = service.folder.Path((std::u16string(code) + u".ITM").c_str());
+    ASSERT_TRUE(made.GetItem()->SaveFile(path.c_str(), 0xFFFFFFFFu));
+    CacheItem* entry = new CacheItem();
+    entry->path = path.c_str();
+    entry->name = code;
+    button->items.InsertAt(entry, -1);
+}
+
+std::vector<int64_t> ItemIds(ManualNestJob& job)
+{
+    std::vector<int64_t> ids;
+    for (int32_t i = 0; i < job.items.Count(); ++i)
+        ids.push_back(int64_t(JobObjectId(job.items.At(i))));
+    return ids;
+}
+
+} // namespace
+
+TEST_F(ZoneCommandsTest, AFilledCeilingShowsInTheViewAndEachFillUndoesInOneStep)
+{
+    DuctworkService service;
+    for (const char16_t* code : {u"RUNNER", u"TEE", u"TRIM", u"TILE"})
+        AddLengthButton(service, code);
+    SetUiTextSource(&FillTexts);
+    ZoneObj* zone = AddZone({Point2D(0, 0), Point2D(0, 3000), Point2D(1500, 3000),
+                             Point2D(1500, 1500), Point2D(3300, 1500), Point2D(3300, 0)},
+                            u"Open office");
+    DynArray<Point2D> hole =
+        Points({Point2D(2000, 450), Point2D(2000, 1050), Point2D(2700, 1050), Point2D(2700, 450)});
+    zone->shape->AddContourFromPoints(hole, 1, true);
+    zone->definition->kind = 1;
+    zone->definition->height1 = 2700;
+    zone->definition->gridInfo->moduleSize.Set(600, 1200);
+    zone->definition->gridInfo->alignPoint.Set(100, 100);
+    ZoneGridSystemInfo& system = *zone->definition->gridSystem;
+    system.tileGap = 5;
+    const char16_t* codes[] = {u"RUNNER", u"TEE", u"TEE", u"TRIM", u"TILE"};
+    for (int32_t i = 0; i < system.mappings.Count(); ++i) {
+        ComponentMapping& m = system.mappings.At(i);
+        m.serviceName = u"supply";
+        if (m.id >= 0 && m.id <= 4)
+            m.buttonCode = codes[m.id];
+    }
+    Open();
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(0, job.items.Count());
+    // the laid-out grid, seen from above
+    RefreshZone(container, FindZoneDrawable(container, zone), 0);
+    container->SetStandardView(7, 0, 1, 1);
+    WritePicture("zone-ceiling-grid.png");
+
+    Run(u"ZONEFILLCEILING\r", {});
+    ASSERT_GT(job.items.Count(), 0) << VokTestNarrow(g_boxes.c_str());
+    const std::vector<int64_t> first = ItemIds(job);
+    EXPECT_EQ(job.items.Count(), system.linkedObjectIds.Count());
+    for (int64_t id : first)
+        EXPECT_NE(nullptr, view->FindDrawableById(id, 1)) << "each new item shows";
+    EXPECT_EQ(1, view->UndoCount());
+
+    // a picture of the laid-out and filled ceiling
+    container->SetStandardView(7, 0, 1, 1);
+    WritePicture("zone-ceiling.png");
+
+    // the second fill replaces the first's items; its undo brings them back
+    Run(u"ZFC\r", {});
+    const std::vector<int64_t> second = ItemIds(job);
+    EXPECT_EQ(first.size(), second.size());
+    EXPECT_NE(first, second);
+    Run(u"U\r", {});
+    EXPECT_EQ(first, ItemIds(job)) << "undo leaves the job as after the first fill";
+    EXPECT_EQ(int32_t(first.size()), system.linkedObjectIds.Count());
+    for (int64_t id : first)
+        EXPECT_NE(nullptr, view->FindDrawableById(id, 1));
+    for (int64_t id : second)
+        EXPECT_EQ(nullptr, view->FindDrawableById(id, 1));
+
+    // clearing, undone, and the first fill undone: the job as it began
+    Run(u"ZCC\r", {});
+    EXPECT_EQ(0, job.items.Count());
+    EXPECT_EQ(0, system.linkedObjectIds.Count());
+    Run(u"U\r", {});
+    EXPECT_EQ(first, ItemIds(job));
+    Run(u"U\r", {});
+    EXPECT_EQ(0, job.items.Count());
+    EXPECT_EQ(0, system.linkedObjectIds.Count());
+    EXPECT_EQ(0, view->UndoCount());
+    EXPECT_EQ(u"", g_boxes);
 }

@@ -8,6 +8,7 @@
 #include "core/UiText.h"
 #include "database/VokDatabase.h"
 #include "geometry/elements/Def.h"
+#include "geometry/flat/Part.h"
 #include "item/ItemStruct.h"
 #include "job/document/JobObjects.h"
 #include "job/document/ManualNestJob.h"
@@ -17,6 +18,7 @@
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/zones/ComponentMapping.h"
 #include "views/zones/CutTile.h"
+#include "views/zones/CutTileOutline.h"
 #include "views/zones/ZoneDefinition.h"
 #include "views/zones/ZoneGrid.h"
 #include "views/zones/ZoneGridComponents.h"
@@ -344,6 +346,12 @@ void CeilingFill::FillCutCells(const ComponentMapping& mapping, ItemStruct& temp
             continue;
         }
         SetPosition(*copy, 0, turn);
+        // The tile is cut to the zone's shape within its cell, about the
+        // cell's centre.
+        if (tile && grid.outlineInGridSpace)
+            if (Part* cut = CutTileOutline(*grid.outlineInGridSpace, box,
+                                           Point2D(0, 0) - box.Centre()))
+                copy->AddStoredPart(cut, 0, 0, 1, false, false, false, false);
         items.InsertAt(copy, -1);
         CutTileItem* record = new CutTileItem{copy, box, tile ? &tile->pieces : nullptr};
         cutItems.InsertAt(record, -1);

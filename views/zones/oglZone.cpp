@@ -106,7 +106,10 @@ int32_t oglZone::Draw(JobOpenGL3DView* view, int32_t pass, int32_t, int32_t)
     const int32_t wasLit = view->lightingOn;
     if (wasLit > 0)
         gl.WRAP_glDisable(GL_LIGHTING);
-    const uint32_t colour = Zone()->definition ? Zone()->definition->colour1 : 0;
+    // A zone without a colour of its own draws green.
+    uint32_t colour = Zone()->definition ? Zone()->definition->colour1 : ZoneDefinition::kNoColour;
+    if (colour == ZoneDefinition::kNoColour)
+        colour = RGBColour(0, 160, 0).Word();
     view->SetGLColour(IsSelected() ? view->GetStyleColour(205) : RGBColour(colour), 1);
     gl.WRAP_glLineWidth(IsSelected() ? 3.0f : 2.0f);
     gl.WRAP_glCallList(GetList(kListLines));
