@@ -39,6 +39,7 @@
 #include "views/zones/ZoneDlg.h"
 #include "views/zones/ZoneGridInfo.h"
 #include "views/zones/ZoneGridSystemInfo.h"
+#include "views/zones/ZoneObjBrowserDlg.h"
 #include "views/zones/ZoneObj.h"
 #include "views/zones/ZoneOutlineCommands.h"
 #include "views/zones/ZoneShape.h"
@@ -596,5 +597,77 @@ TEST_F(ZoneCommandsTest, AFilledCeilingShowsInTheViewAndEachFillUndoesInOneStep)
     EXPECT_EQ(0, job.items.Count());
     EXPECT_EQ(0, system.linkedObjectIds.Count());
     EXPECT_EQ(0, view->UndoCount());
+    EXPECT_EQ(u"", g_boxes);
+}
+
+TEST_F(ZoneCommandsTest, TheBrowserListsTheJobsZonesAndSelectsThemInTheView)
+{
+    ZoneObj* office = AddZone({Point2D(0, 0), Point2D(0, 2000), Point2D(2000, 2000),
+                               Point2D(2000, 0)},
+                              u"Office");
+    ZoneObj* store = AddZone({Point2D(3000, 0), Point2D(3000, 2000), Point2D(5000, 2000),
+                              Point2D(5000, 0)},
+                             u"Store");
+    store->definition->hidden = 1;
+    store->definition->gridSystem->linkedObjectIds.InsertAt(4711, -1);
+    Open();
+    ASSERT_TRUE(ok);
+    Run(u"ZOB\r", {});
+    ZoneObjBrowserDlg* browser = ZoneObjBrowserOf(container);
+    ASSERT_NE(nullptr, browser);
+    ASSERT_TRUE(IsWindowVisible(browser->Handle()));
+    const int32_t zones = ZoneObjBrowserDlg::KindIndex(oglDrawable::KindZone);
+    EXPECT_EQ(8, zones);
+    TreeViewItem* group = browser->GroupNode(zones);
+    ASSERT_NE(nullptr, group);
+    EXPECT_TRUE(group->IsExpanded()) << "the zone group opens by itself";
+    std::vector<std::u16string> names;
+    for (TreeViewItem* node = group->GetFirstChild(); node; node = node->GetNextSibling())
+        names.push_back(node->Text().CStr());
+    ASSERT_EQ(2u, names.size());
+    EXPECT_EQ(u"Office", names[0]);
+    EXPECT_EQ(std::u16string(u"Store (") + UiText(4281) + u")", names[1]);
+    EXPECT_TRUE(VokTestWritePicture(browser->Handle(), "zone-object-browser.png"));
+
+    // the group chosen, its zones are selected in the view
+    oglZone* officeItem = FindZoneDrawable(container, office);
+    oglZone* storeItem = FindZoneDrawable(container, store);
+    browser->Tree()->SelectItem(group);
+    browser->RunMenuCommand(ZoneObjBrowserDlg::CmdSelect);
+    EXPECT_TRUE(officeItem->IsSelected() && storeItem->IsSelected());
+    // a zone's last fill is offered by its count
+    TreeViewItem* storeNode = browser->Tree()->FindItemByData(storeItem);
+    ASSERT_NE(nullptr, storeNode);
+    browser->Tree()->SelectItem(storeNode);
+    EXPECT_EQ(1, browser->CollectSelection());
+    EXPECT_EQ(1, browser->componentIds.Count());
+
+    // a rebuild keeps what is marked of what still exists
+    storeNode->Mark(false, true);
+    browser->CollectSelection();
+    browser->Rebuild();
+    storeNode = browser->Tree()->FindItemByData(storeItem);
+    ASSERT_NE(nullptr, storeNode);
+    EXPECT_TRUE(storeNode->IsMarked());
+
+    // the last object of a group takes the group with it; collapsed, it
+    // comes back collapsed
+    group = browser->GroupNode(zones);
+    browser->Tree()->Collapse(group);
+    EXPECT_TRUE(browser->RemoveObjectNode(officeItem));
+    EXPECT_TRUE(browser->RemoveObjectNode(storeItem));
+    EXPECT_FALSE(browser->RemoveObjectNode(storeItem));
+    EXPECT_EQ(nullptr, browser->GroupNode(zones));
+    browser->AddObjectNode(officeItem);
+    ASSERT_NE(nullptr, browser->GroupNode(zones));
+    EXPECT_FALSE(browser->GroupNode(zones)->IsExpanded());
+
+    // Close hides it; the word shows the same browser again
+    ModalSteps::Click(browser->Handle(), IDCANCEL);
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(browser->Handle()));
+    Run(u"ZONEOBJBROWSER\r", {});
+    EXPECT_EQ(browser, ZoneObjBrowserOf(container));
+    EXPECT_TRUE(IsWindowVisible(browser->Handle()));
     EXPECT_EQ(u"", g_boxes);
 }

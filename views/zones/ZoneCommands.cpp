@@ -19,6 +19,7 @@
 #include "views/zones/CeilingFill.h"
 #include "views/zones/ZoneDefinition.h"
 #include "views/zones/ZoneGridSystemServices.h"
+#include "views/zones/ZoneObjBrowserDlg.h"
 #include "views/zones/ZoneObj.h"
 #include "views/zones/ZoneOutlineCommands.h"
 #include "views/zones/ZoneShape.h"
@@ -91,6 +92,7 @@ int32_t HandleFill(void* t, int32_t) { OnZoneFillCeiling(Container(t), true); re
 int32_t HandleClear(void* t, int32_t) { OnZoneFillCeiling(Container(t), false); return 0; }
 int32_t HandleGridize(void* t, int32_t) { OnZoneGridize(Container(t)); return 0; }
 int32_t HandlePointByDistance(void* t, int32_t) { OnPointByDistance(Container(t)); return 0; }
+int32_t HandleZoneObjBrowser(void* t, int32_t) { ShowZoneObjBrowser(Container(t)); return 0; }
 
 struct BarButton
 {
@@ -210,6 +212,7 @@ void RegisterZoneCommands(JobOpenGL3DViewContainer* container)
         {u"ZONEDELETEEXCLUSION", u"ZDX", 7898, 1, &HandleDeleteExclusion},
         {u"ZONEFILLCEILING", u"ZFC", 7900, 17, &HandleFill},
         {u"ZONECLEARCEILING", u"ZCC", 7901, 1, &HandleClear},
+        {u"ZONEOBJBROWSER", u"ZOB", 8090, 1, &HandleZoneObjBrowser},
         {u"ZONEGRIDIZE", u"ZGR", 7904, 1, &HandleGridize},
         {u"POINTBYDISTANCE", u"PBD", 8836, 0, &HandlePointByDistance},
     };
@@ -229,6 +232,7 @@ void UnregisterZoneCommands(JobOpenGL3DViewContainer* container)
             if (g_requestedZone && container->View() &&
                 container->View()->FindDrawableForObject(g_requestedZone->Zone(), 0, -1))
                 g_requestedZone = nullptr;
+            CloseZoneObjBrowser(container);
             states.RemoveAt(i, true);
             return;
         }
@@ -308,6 +312,8 @@ int32_t ShowJobZones(JobOpenGL3DViewContainer* container)
             item->SetDirty(0, 0x7FFFFFFFu);
         }
         view->AddDrawable(item, 1);
+        if (ZoneObjBrowserDlg* browser = ZoneObjBrowserOf(container))
+            browser->ObjectAdded(item);
         ++made;
     }
     view->EndRebuild(1, 0);

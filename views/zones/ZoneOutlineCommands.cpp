@@ -14,6 +14,7 @@
 #include "views/zones/ZoneCommands.h"
 #include "views/zones/ZoneDefinition.h"
 #include "views/zones/ZoneObj.h"
+#include "views/zones/ZoneObjBrowserDlg.h"
 #include "views/zones/ZonePlane.h"
 #include "views/zones/ZoneShape.h"
 #include "views/zones/ZoneUndo.h"
@@ -129,6 +130,8 @@ void OnAddZone(JobOpenGL3DViewContainer* container)
         return;
     }
     // A zone exists only once its dialog was accepted.
+    if (ZoneObjBrowserDlg* browser = ZoneObjBrowserOf(container))
+        browser->ObjectRemoved(item);
     DynArray<int64_t> ids;
     ids.InsertAt(int64_t(id), -1);
     view->DeleteObjectsById(ids);

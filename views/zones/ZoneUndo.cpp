@@ -9,6 +9,7 @@
 #include "views/zones/ZoneDefinition.h"
 #include "views/zones/ZoneGridSystemInfo.h"
 #include "views/zones/ZoneObj.h"
+#include "views/zones/ZoneObjBrowserDlg.h"
 #include "views/zones/oglZone.h"
 
 ZoneObj* FindJobZone(JobOpenGL3DViewContainer* container, uint64_t id)
@@ -68,6 +69,8 @@ int32_t ZoneAddedUndo::Undo(JobOpenGL3DView* view, ProgressBar*)
     if (!zone || !job)
         return 0;
     if (view) {
+        if (ZoneObjBrowserDlg* browser = ZoneObjBrowserOf(container))
+            browser->ObjectRemoved(FindZoneDrawable(container, zone));
         DynArray<int64_t> ids;
         ids.InsertAt(int64_t(zoneId), -1);
         view->DeleteObjectsById(ids);
