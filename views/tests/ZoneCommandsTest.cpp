@@ -39,6 +39,7 @@
 #include "views/zones/ZoneDlg.h"
 #include "views/zones/ZoneGridInfo.h"
 #include "views/zones/ZoneGridSystemInfo.h"
+#include "views/zones/ZoneGridSystemServices.h"
 #include "views/zones/ZoneObjBrowserDlg.h"
 #include "views/zones/ZoneObj.h"
 #include "views/zones/ZoneOutlineCommands.h"
@@ -670,4 +671,18 @@ TEST_F(ZoneCommandsTest, TheBrowserListsTheJobsZonesAndSelectsThemInTheView)
     EXPECT_EQ(browser, ZoneObjBrowserOf(container));
     EXPECT_TRUE(IsWindowVisible(browser->Handle()));
     EXPECT_EQ(u"", g_boxes);
+}
+
+TEST_F(ZoneCommandsTest, OnlyAContainerWithItsDesignFeaturesHasTheZoneWords)
+{
+    ASSERT_TRUE(ok);
+    RECT rect = {0, 0, kWidth, kHeight};
+    for (uint32_t features : {0xFFFFFFFFu, uint32_t(oglBaseContainer::FeatureEditing), 0x1000u}) {
+        JobOpenGL3DViewContainer other(nullptr, nullptr, &job, features);
+        ASSERT_TRUE(other.CreatePage(host, rect));
+        const bool design = features == 0xFFFFFFFFu;
+        EXPECT_EQ(design, other.FindCommandWord(VokText(u"ADDZONE")) >= 0) << features;
+        EXPECT_EQ(design, other.FindCommandWord(VokText(u"ZOB")) >= 0) << features;
+    }
+    EXPECT_EQ(nullptr, CurrentZoneGridSystemServices()) << "a container's services go with it";
 }

@@ -37,6 +37,8 @@ constexpr int32_t kClearText = 7901;
 constexpr int32_t kFirstPointText = 2440;
 constexpr int32_t kSecondPointText = 2439;
 constexpr int32_t kDistanceText = 1014;
+// The container feature that, with the clipboard, marks a design view.
+constexpr uint32_t kDesignFeature = 0x1000;
 
 // What the zone commands keep per container.
 class ZoneCommandState
@@ -222,6 +224,13 @@ void RegisterZoneCommands(JobOpenGL3DViewContainer* container)
     state->services = new ZoneGridSystemServices(container, nullptr);
     SetCurrentZoneGridSystemServices(state->services);
     ShowJobZones(container);
+}
+
+void AttachZoneCommands(JobOpenGL3DViewContainer* container)
+{
+    const uint32_t design = oglBaseContainer::FeatureClipboard | kDesignFeature;
+    if (container && (container->featureFlags & design) == design)
+        RegisterZoneCommands(container);
 }
 
 void UnregisterZoneCommands(JobOpenGL3DViewContainer* container)

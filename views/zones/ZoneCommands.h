@@ -19,6 +19,9 @@ class oglZone;
 // current ones and shows the job's zones; again for the same container does
 // nothing more.
 void RegisterZoneCommands(JobOpenGL3DViewContainer* container);
+// Registers the zone words when the container has its design features
+// (clipboard and 0x1000); called once its page exists.
+void AttachZoneCommands(JobOpenGL3DViewContainer* container);
 // Forgets the container's zone state (its services, tool bar and memory).
 void UnregisterZoneCommands(JobOpenGL3DViewContainer* container);
 // Builds the zone tool bar once; the bar.
