@@ -686,3 +686,34 @@ TEST_F(ZoneCommandsTest, OnlyAContainerWithItsDesignFeaturesHasTheZoneWords)
     }
     EXPECT_EQ(nullptr, CurrentZoneGridSystemServices()) << "a container's services go with it";
 }
+
+TEST_F(ZoneCommandsTest, TheSelectedZoneComesFirstThenTheRequestedOneElseTheUserPicks)
+{
+    ZoneObj* a = AddZone({Point2D(0, 0), Point2D(0, 1198), Point2D(1198, 1198), Point2D(1198, 0)},
+                         u"A");
+    ZoneObj* b = AddZone({Point2D(2000, 0), Point2D(2000, 1198), Point2D(3198, 1198),
+                          Point2D(3198, 0)},
+                         u"B");
+    Open();
+    ASSERT_TRUE(ok);
+    oglZone* itemA = FindZoneDrawable(container, a);
+    oglZone* itemB = FindZoneDrawable(container, b);
+    ASSERT_TRUE(itemA && itemB);
+
+    // two zones shown, none selected: the user is asked; cancelled, nothing
+    std::u16string asked;
+    Run(u"ZGR\r", {[&] { asked = container->ShownPrompt().CStr(); }, Escape()});
+    EXPECT_NE(std::u16string::npos, asked.find(UiText(7905)));
+    EXPECT_TRUE(g_offered.empty()) << "no zone, no distance asked";
+
+    // a requested zone stands in for the shown-zone default
+    RequestZone(itemB);
+    EXPECT_EQ(itemB, ChooseZone(container, UiText(7905), oglDrawable::KindZone));
+    // ... but a selected zone comes first, and the request is used up either way
+    view->Select(itemA);
+    RequestZone(itemB);
+    EXPECT_EQ(itemA, ChooseZone(container, UiText(7905), oglDrawable::KindZone));
+    view->SelectNone(0);
+    Run(u"ZGR\r", {Escape()});
+    EXPECT_TRUE(g_offered.empty()) << "the request went with the choice before";
+}

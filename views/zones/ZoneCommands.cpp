@@ -18,6 +18,7 @@
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/zones/CeilingFill.h"
 #include "views/zones/ZoneDefinition.h"
+#include "views/zones/ZoneDlg.h"
 #include "views/zones/ZoneGridSystemServices.h"
 #include "views/zones/ZoneObjBrowserDlg.h"
 #include "views/zones/ZoneObj.h"
@@ -384,6 +385,16 @@ oglZone* ChooseZone(JobOpenGL3DViewContainer* container, const char16_t* prompt,
     view->SetSnapFlags(oldSnap);
     view->pickKindMask = oldMask;
     return result;
+}
+
+void FollowZoneDialog(JobOpenGL3DViewContainer* container, oglZone* item)
+{
+    if (!container || !item || item->lastDialogResult == ZoneDlg::ClosedPlain)
+        return;
+    const bool fill = item->lastDialogResult == ZoneDlg::ClosedForFill;
+    item->lastDialogResult = ZoneDlg::ClosedPlain;
+    RequestZone(item);
+    container->ExecuteCommand(VokText(fill ? u"ZONEFILLCEILING" : u"ZONECLEARCEILING"));
 }
 
 bool BeginZoneEdit(JobOpenGL3DViewContainer* container, oglZone* item, bool keepHidden)

@@ -41,6 +41,9 @@ oglZone* ChooseZone(JobOpenGL3DViewContainer* container, const char16_t* prompt,
                     int32_t kindMask);
 // The next ChooseZone takes this zone in place of the shown-zone default.
 void RequestZone(oglZone* zone);
+// After the zone's dialog closed with its fill or clear button, runs that
+// word on this zone.
+void FollowZoneDialog(JobOpenGL3DViewContainer* container, oglZone* zone);
 // Shows a hidden zone while it is edited; whether it was hidden.
 bool BeginZoneEdit(JobOpenGL3DViewContainer* container, oglZone* zone, bool keepHidden);
 void EndZoneEdit(JobOpenGL3DViewContainer* container);

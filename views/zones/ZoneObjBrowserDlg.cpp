@@ -11,6 +11,7 @@
 #include "views/container/JobOpenGL3DViewContainer.h"
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/scene/oglDrawable.h"
+#include "views/zones/ZoneCommands.h"
 #include "views/zones/ZoneDefinition.h"
 #include "views/zones/ZoneGridSystemInfo.h"
 #include "views/zones/ZoneObj.h"
@@ -358,6 +359,8 @@ bool ZoneObjBrowserDlg::EditObject(oglDrawable* object)
         container->PushUndoStep(VokText(UiText(kEditUndoText)), &one);
     }
     object->EditProperties(container);
+    if (ZoneOf(object))
+        FollowZoneDialog(container, static_cast<oglZone*>(object));
     view->Repaint();
     DynPtrArray<oglDrawable> changed(false);
     changed.InsertAt(object, -1);

@@ -127,6 +127,7 @@ void OnAddZone(JobOpenGL3DViewContainer* container)
     if (item && item->EditProperties(container) == 1) {
         container->PushUndo(new ZoneAddedUndo(VokText(UiText(kAddZoneText)), container, id));
         RefreshZone(container, item, 0);
+        FollowZoneDialog(container, item);
         return;
     }
     // A zone exists only once its dialog was accepted.
