@@ -424,12 +424,18 @@ TEST_F(ZoneCommandsTest, AHiddenZoneShowsWhileEditedAndEdgesTurnToArcsAndBack)
     EXPECT_LT(back->EndPoint().DistanceTo(Point2D(2000, 2000)), 1e-6);
     EXPECT_EQ(1, view->UndoCount());
 
+    // undone after the command: the edge as before, the zone still hidden
+    Run(u"U\r", {});
+    EXPECT_EQ(Def::KindLine, zone->shape->Edge(0, 1)->kind);
+    EXPECT_EQ(1, zone->definition->hidden) << "undo does not show the zone";
+    EXPECT_EQ(0, view->UndoCount());
+
     // cancelled at the first prompt: hidden again too
     hiddenDuring = -1;
     Run(u"ZDP\r", {[&] { hiddenDuring = zone->definition->hidden; }, Escape()});
     EXPECT_EQ(0, hiddenDuring);
     EXPECT_EQ(1, zone->definition->hidden);
-    EXPECT_EQ(1, view->UndoCount());
+    EXPECT_EQ(0, view->UndoCount());
 }
 
 TEST_F(ZoneCommandsTest, ExclusionsAreAddedAndTheOneClickedNearIsRemoved)

@@ -454,7 +454,13 @@ void RecordZoneUndo(JobOpenGL3DViewContainer* container, oglZone* item, int32_t 
 {
     if (!container || !container->View() || !item || !item->Zone())
         return;
-    container->PushUndo(new ZoneChangeUndo(VokText(UiText(captionText)), container, *item->Zone()));
+    ZoneChangeUndo* step =
+        new ZoneChangeUndo(VokText(UiText(captionText)), container, *item->Zone());
+    // A zone shown only while it is edited comes back hidden.
+    ZoneCommandState* state = StateOf(container);
+    if (state && state->editedItem == item && step->kept && step->kept->definition)
+        step->kept->definition->hidden = state->hiddenBefore;
+    container->PushUndo(step);
 }
 
 ZoneTextPrompt SetZoneTextPrompt(ZoneTextPrompt prompt)
