@@ -13,6 +13,7 @@
 #include "views/layout/ExtJobLink.h"
 #include "views/scene/oglDrawable.h"
 #include "views/scene/oglItem.h"
+#include "views/zones/ZoneCommands.h"
 #include "core/UiText.h"
 #include "database/VokDatabase.h"
 #include "job/itemprops/ItemPropertyPages.h"
@@ -45,7 +46,10 @@ JobOpenGL3DViewContainer::JobOpenGL3DViewContainer(Window* parent, Window* owner
     BindActionWords();
 }
 
-JobOpenGL3DViewContainer::~JobOpenGL3DViewContainer() = default;
+JobOpenGL3DViewContainer::~JobOpenGL3DViewContainer()
+{
+    UnregisterZoneCommands(this);
+}
 
 bool JobOpenGL3DViewContainer::CreatePage(HWND parentHandle, const RECT& rect)
 {
@@ -54,6 +58,7 @@ bool JobOpenGL3DViewContainer::CreatePage(HWND parentHandle, const RECT& rect)
     if (View())
         View()->SetJob(job);
     RefreshObjects(RefreshFullReset, nullptr);
+    AttachZoneCommands(this);
     SetStandardView(6, 0, 1, 1);
     return true;
 }

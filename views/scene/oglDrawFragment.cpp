@@ -167,6 +167,30 @@ void oglPolylineDrawFragment::Rebuild(JobOpenGL3DView* view, const Point3D* poin
             arcMode = last && last->kind == Def::KindArc ? 1 : 0;
         }
     }
+    // The segment that followed the cursor now ends at a given point: it is
+    // built again to that point (a closing point need not be where the
+    // cursor was).
+    const int32_t grownFrom = segments.Count() < wanted ? segments.Count() - 1 : -1;
+    if (grownFrom >= 0) {
+        PolylineSegment* open = segments.Items()[grownFrom];
+        const Point3D a = points.At(grownFrom), b = points.At(grownFrom + 1);
+        const bool wasArc = open->element && open->element->kind == Def::KindArc;
+        delete open->element;
+        open->element = nullptr;
+        open->points.RemoveAll();
+        // The tangent arc looks at the segment before the one it builds.
+        DynPtrArray<PolylineSegment> later(false);
+        while (segments.Count() > grownFrom + 1)
+            later.InsertAt(segments.RemoveAt(segments.Count() - 1, false), 0);
+        if (threeD || !wasArc || !BuildTangentArc(open, a, b)) {
+            open->element = threeD ? new LineDef(Point2D(0, 0), Point2D(0, 0))
+                                   : new LineDef(Point2D(a.x, a.y), Point2D(b.x, b.y));
+            open->points.InsertAt(threeD ? a : Point3D(a.x, a.y, 0), -1);
+            open->points.InsertAt(threeD ? b : Point3D(b.x, b.y, 0), -1);
+        }
+        for (int32_t i = 0; i < later.Count(); ++i)
+            segments.InsertAt(later.At(i), -1);
+    }
     while (segments.Count() < wanted) {
         const int32_t k = segments.Count();
         PolylineSegment* segment = new PolylineSegment();

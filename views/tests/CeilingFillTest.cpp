@@ -12,6 +12,8 @@
 #include "database/services/CacheItem.h"
 #include "database/services/ScriptCmds.h"
 #include "design/tests/FillTestSupport.h"
+#include "geometry/flat/Part.h"
+#include "geometry/flat/StoredPart.h"
 #include "item/ItemStruct.h"
 #include "job/document/JobObjects.h"
 #include "job/document/ManualNestJob.h"
@@ -21,6 +23,7 @@
 #include "testing/patternbench/PatternBench.h"
 #include "views/container/JobOpenGL3DViewContainer.h"
 #include "views/zones/CeilingFill.h"
+#include "views/zones/CutTileOutline.h"
 #include "views/zones/ComponentMapping.h"
 #include "views/zones/ZoneDefinition.h"
 #include "views/zones/ZoneGrid.h"
@@ -308,4 +311,106 @@ TEST(CeilingFillTest, CutCellsOfTheSameShapeShareOneTileItem)
     for (ItemStruct* tile : tiles)
         quantities.insert(tile->quantity);
     EXPECT_EQ((std::multiset<int32_t>{2, 4}), quantities);
+}
+
+namespace {
+
+// Whether the point lies in the polygon or on its edge.
+bool InOrOn(DynArray<Point2D> polygon, const Point2D& p)
+{
+    const int32_t n = polygon.Count();
+    bool inside = false;
+    for (int32_t i = 0, j = n - 1; i < n; j = i++) {
+        const Point2D a = polygon.At(i), b = polygon.At(j);
+        // on the edge
+        const double cross = (b.X() - a.X()) * (p.Y() - a.Y()) - (b.Y() - a.Y()) * (p.X() - a.X());
+        const double dot = (p.X() - a.X()) * (p.X() - b.X()) + (p.Y() - a.Y()) * (p.Y() - b.Y());
+        if (std::fabs(cross) < 1e-6 * std::max(1.0, a.DistanceTo(b)) && dot <= 1e-9)
+            return true;
+        if ((a.Y() > p.Y()) != (b.Y() > p.Y()) &&
+            p.X() < (b.X() - a.X()) * (p.Y() - a.Y()) / (b.Y() - a.Y()) + a.X())
+            inside = !inside;
+    }
+    return inside;
+}
+
+// Inside and not on an edge.
+bool StrictlyIn(DynArray<Point2D> polygon, const Point2D& p)
+{
+    if (!InOrOn(polygon, p))
+        return false;
+    const int32_t n = polygon.Count();
+    for (int32_t i = 0; i < n; ++i) {
+        DynArray<Point2D> edge;
+        edge.InsertAt(polygon.At(i), -1);
+        edge.InsertAt(polygon.At((i + 1) % n), -1);
+        const Point2D a = edge.At(0), b = edge.At(1);
+        const double cross = (b.X() - a.X()) * (p.Y() - a.Y()) - (b.Y() - a.Y()) * (p.X() - a.X());
+        const double dot = (p.X() - a.X()) * (p.X() - b.X()) + (p.Y() - a.Y()) * (p.Y() - b.Y());
+        if (std::fabs(cross) < 1e-6 * std::max(1.0, a.DistanceTo(b)) && dot <= 1e-9)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(CeilingFillTest, CutTilesAreTrimmedToTheZoneAndWithTheFullTilesCoverItExactly)
+{
+    FillFixture f;
+    for (int32_t i = 0; i < f.zone->definition->gridSystem->mappings.Count(); ++i) {
+        ComponentMapping& m = f.zone->definition->gridSystem->mappings.At(i);
+        m.excluded = m.id == 4 ? 0 : 1;
+    }
+    ASSERT_EQ(1, FillCeiling(&f.container, f.zone.get(), u"Fill", true));
+    ZoneGrid& grid = *f.zone->grid;
+    ASSERT_NE(nullptr, grid.outlineInGridSpace);
+    Part& outline = *grid.outlineInGridSpace;
+    ASSERT_EQ(2, outline.Count()) << "the area and its exclusion";
+    const double module = 600 * 1200;
+
+    // every cut cell's piece lies in the zone, clear of the exclusion, in
+    // its cell; with the full cells they make up the zone's area
+    DynArray<GridCellIndex> cut = grid.CellsOfKind(2);
+    ASSERT_GT(cut.Count(), 0);
+    std::vector<double> cutAreas;
+    double covered = grid.fullTileCount * module;
+    for (int32_t i = 0; i < cut.Count(); ++i) {
+        const Box2D box = grid.CellBox(cut.At(i).column, cut.At(i).row);
+        std::unique_ptr<Part> piece(CutTileOutline(outline, box, Point2D(0, 0)));
+        ASSERT_NE(nullptr, piece) << i;
+        const double area = CutTileArea(*piece);
+        EXPECT_GT(area, 0) << i;
+        EXPECT_LT(area, module) << i;
+        covered += area;
+        cutAreas.push_back(area);
+        for (int32_t k = 0; k < piece->Count(); ++k) {
+            DynArray<Point2D> corners = IslandCorners(*piece, k);
+            for (int32_t c = 0; c < corners.Count(); ++c) {
+                const Point2D p = corners.At(c);
+                EXPECT_TRUE(InOrOn(IslandCorners(outline, 0), p)) << "outside the zone, cell " << i;
+                if (k == 0) {
+                    EXPECT_FALSE(StrictlyIn(IslandCorners(outline, 1), p))
+                        << "in the exclusion, cell " << i;
+                }
+                EXPECT_TRUE(p.X() >= box.MinX() - 1e-6 && p.X() <= box.MaxX() + 1e-6 &&
+                            p.Y() >= box.MinY() - 1e-6 && p.Y() <= box.MaxY() + 1e-6);
+            }
+        }
+    }
+    EXPECT_NEAR(3000 * 1500 + 1800 * 1500 - 700 * 600, covered, 1e-2);
+
+    // the cut-tile items are trimmed: each carries the shape of a cut cell
+    int32_t trimmed = 0;
+    for (ItemStruct* tile : f.ItemsOf(u"TILE")) {
+        if (tile->storedParts.Count() == 0)
+            continue;
+        ++trimmed;
+        const double area = CutTileArea(*tile->storedParts.At(0)->part);
+        bool known = false;
+        for (double a : cutAreas)
+            known = known || std::fabs(a - area) < 1e-3;
+        EXPECT_TRUE(known) << area;
+    }
+    EXPECT_GT(trimmed, 0);
 }

@@ -357,6 +357,34 @@ TEST_F(PolylineInputTest, AThreeDimensionalInputOffersNoArcsAndFinishesAfterOneS
     EXPECT_EQ(2, view->pickedPoints.Count());
 }
 
+TEST_F(PolylineInputTest, ClosingJoinsTheLastPointToTheFirstWhereverTheCursorIs)
+{
+    ASSERT_TRUE(ok);
+    for (bool arcLast : {false, true}) {
+        SCOPED_TRACE(arcLast ? "arc before the close" : "lines");
+        DynPtrArray<Def> segments(true);
+        PolylineRequest request;
+        request.segmentsOut = &segments;
+        request.arcsAllowed = 1;
+        std::vector<std::function<void()>> steps = {ClickAt(100, 100), ClickAt(250, 100)};
+        if (arcLast)
+            steps.push_back(Type(u"a\r"));
+        steps.push_back(ClickAt(250, 200));
+        // the cursor moves away before the close is typed
+        steps.push_back([this] { PostMessageW(view->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(330, 260)); });
+        steps.push_back(Type(u"c\r"));
+        TimedSteps run(steps);
+        EXPECT_EQ(2, container->PolylineInput(request));
+        ASSERT_EQ(3, segments.Count());
+        for (int32_t i = 0; i < 3; ++i) {
+            const Def* s = segments.Items()[i];
+            const Def* next = segments.Items()[(i + 1) % 3];
+            EXPECT_LT(s->EndPoint().DistanceTo(next->StartPoint()), 1e-6) << i;
+            EXPECT_GT(s->StartPoint().DistanceTo(s->EndPoint()), 1) << i;
+        }
+    }
+}
+
 TEST_F(PolylineInputTest, APictureShowsTheRubberBandOfLinesAndAnArc)
 {
     ASSERT_TRUE(ok);

@@ -17,6 +17,7 @@
 #include "testing/patternbench/PatternBench.h"
 #include "testing/VokTestPicture.h"
 #include "views/zones/ComponentMapping.h"
+#include "views/zones/GridSystemDlg.h"
 #include "views/zones/GridSystemFile.h"
 #include "views/zones/ZoneClasses.h"
 #include "views/zones/ZoneDefinition.h"
@@ -224,4 +225,42 @@ TEST(ZoneDlgTest, AGridSystemFileLoadsIntoTheCopyOnlyUntilOk)
     EXPECT_FALSE(dialog.TransferGridSystemPath(true, missing.c_str()));
     SetUiQuiet(false);
     EXPECT_EQ(7, dialog.Copy().gridSystem->tileGap);
+}
+
+TEST(ZoneDlgTest, TheGridSystemButtonEditsTheCopyThatOkWritesBack)
+{
+    for (bool ok : {false, true}) {
+        ZoneDlgFixture f;
+        f.zone->definition->kind = 1;
+        f.zone->definition->gridSystem->tileGap = 3;
+        ZoneDlg dialog(nullptr, f.zone.get(), nullptr);
+        const std::string before = ZoneBytes(*f.zone);
+        double copyGap = 0;
+        ModalSteps steps({[&] {
+                              PostMessageW(Shown(), WM_COMMAND,
+                                           MAKEWPARAM(ZoneDlg::IdGridSystem, BN_CLICKED),
+                                           reinterpret_cast<LPARAM>(
+                                               GetDlgItem(Shown(), ZoneDlg::IdGridSystem)));
+                          },
+                          [&] {
+                              HWND grid = ModalSteps::FindDialogWithItem(GridSystemDlg::IdTileGap);
+                              ASSERT_NE(nullptr, grid);
+                              SetText(grid, GridSystemDlg::IdTileGap, u"8");
+                              ModalSteps::Click(grid, IDOK);
+                          },
+                          [&] {
+                              copyGap = dialog.Copy().gridSystem->tileGap;
+                              EXPECT_EQ(3, f.zone->definition->gridSystem->tileGap)
+                                  << "the zone waits for the zone dialog's OK";
+                              ModalSteps::Click(Shown(), ok ? IDOK : IDCANCEL);
+                          }});
+        WaitUntilShown(steps, dialog);
+        dialog.Run(true);
+        EXPECT_FALSE(steps.Rescued());
+        EXPECT_EQ(8, copyGap);
+        if (ok)
+            EXPECT_EQ(8, f.zone->definition->gridSystem->tileGap);
+        else
+            EXPECT_EQ(before, ZoneBytes(*f.zone));
+    }
 }

@@ -8,6 +8,7 @@
 #include "core/UiText.h"
 #include "database/VokDatabase.h"
 #include "geometry/elements/Def.h"
+#include "geometry/flat/Part.h"
 #include "item/ItemStruct.h"
 #include "job/document/JobObjects.h"
 #include "job/document/ManualNestJob.h"
@@ -17,6 +18,7 @@
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/zones/ComponentMapping.h"
 #include "views/zones/CutTile.h"
+#include "views/zones/CutTileOutline.h"
 #include "views/zones/ZoneDefinition.h"
 #include "views/zones/ZoneGrid.h"
 #include "views/zones/ZoneGridComponents.h"
@@ -24,6 +26,7 @@
 #include "views/zones/ZoneGridSystemInfo.h"
 #include "views/zones/ZoneGridSystemServices.h"
 #include "views/zones/ZoneObj.h"
+#include "views/zones/ZoneUndo.h"
 
 namespace {
 
@@ -343,6 +346,12 @@ void CeilingFill::FillCutCells(const ComponentMapping& mapping, ItemStruct& temp
             continue;
         }
         SetPosition(*copy, 0, turn);
+        // The tile is cut to the zone's shape within its cell, about the
+        // cell's centre.
+        if (tile && grid.outlineInGridSpace)
+            if (Part* cut = CutTileOutline(*grid.outlineInGridSpace, box,
+                                           Point2D(0, 0) - box.Centre()))
+                copy->AddStoredPart(cut, 0, 0, 1, false, false, false, false);
         items.InsertAt(copy, -1);
         CutTileItem* record = new CutTileItem{copy, box, tile ? &tile->pieces : nullptr};
         cutItems.InsertAt(record, -1);
@@ -426,7 +435,6 @@ void CeilingFill::FillGroup(const ComponentMapping& mapping, ItemStruct& templat
 int32_t FillCeiling(JobOpenGL3DViewContainer* container, ZoneObj* zone, const char16_t* undoName,
                     bool fill)
 {
-    (void)undoName;
     ManualNestJob* job = container ? container->Job() : nullptr;
     if (!job || !zone || !zone->definition || !zone->definition->gridSystem)
         return 0;
@@ -478,13 +486,25 @@ int32_t FillCeiling(JobOpenGL3DViewContainer* container, ZoneObj* zone, const ch
         made.items.SetSize(0);
     }
     ZoneGridSystemInfo& system = *zone->definition->gridSystem;
+    // One undo step takes the new items out and brings the old ones back.
+    CeilingFillUndo* step =
+        container->View() ? new CeilingFillUndo(VokText(undoName), container, *zone) : nullptr;
     DynArray<int64_t> oldIds;
     for (int32_t i = 0; i < system.linkedObjectIds.Count(); ++i) {
         const int64_t id = int64_t(system.linkedObjectIds.At(i));
         oldIds.InsertAt(id, -1);
         const int32_t index = job->ListIndexOfId(ListItems, id);
-        if (index >= 0)
+        if (index < 0)
+            continue;
+        if (step)
+            step->removed.InsertAt(job->items.RemoveAt(index, false), -1);
+        else
             job->RemoveFromList(ListItems, index);
+    }
+    if (step) {
+        for (int32_t i = 0; i < newIds.Count(); ++i)
+            step->newIds.InsertAt(int64_t(newIds.At(i)), -1);
+        container->PushUndo(step);
     }
     if (JobOpenGL3DView* view = container->View()) {
         view->DeleteObjectsById(oldIds);

@@ -5,6 +5,7 @@
 #include "geometry/flat/Part.h"
 #include "geometry/kernel/Matrix3D.h"
 #include "geometry/kernel/Point3D.h"
+#include "job/document/JobObjects.h"
 #include "persist/StorableRegistry.h"
 #include "views/underlay/SchematicObj.h"
 #include "views/zones/ComponentMapping.h"
@@ -17,8 +18,31 @@
 #include "views/zones/ZoneGridSystemInfo.h"
 #include "views/zones/ZoneObj.h"
 
+namespace {
+
+uint64_t ZoneObjectId(const Storable* object)
+{
+    return static_cast<const ZoneObj*>(object)->GetId();
+}
+
+void ZoneSetObjectId(Storable* object, uint64_t id)
+{
+    static_cast<ZoneObj*>(object)->SetId(id);
+}
+
+Storable* ZoneCopy(const Storable* object, int32_t option)
+{
+    return static_cast<const ZoneObj*>(object)->Clone(option);
+}
+
+} // namespace
+
 void RegisterZoneClasses()
 {
+    // Zones take their ids from the job they join.
+    if (!FindJobObjectAccess(ZoneObj::ClassIdValue))
+        RegisterJobObjectAccess(
+            {ZoneObj::ClassIdValue, &ZoneObjectId, &ZoneSetObjectId, nullptr, nullptr, &ZoneCopy});
     struct Entry
     {
         uint32_t id;

@@ -13,6 +13,7 @@
 #include "gui/controls/TextEdit.h"
 #include "gui/dialogs/CommonFileDlg.h"
 #include "gui/dialogs/DialogTemplate.h"
+#include "views/zones/GridSystemDlg.h"
 #include "views/zones/GridSystemFile.h"
 #include "views/zones/ZoneDefinition.h"
 #include "views/zones/ZoneGridInfo.h"
@@ -92,6 +93,7 @@ const DialogTemplate* ZoneTemplate()
     List(t, 86, 164, 112, ZoneDlg::IdStyle);
     Push(t, 86, 181, 60, ZoneDlg::IdLoad, u"^4917...");
     Push(t, 150, 181, 60, ZoneDlg::IdSave, u"^2953...");
+    Push(t, 214, 181, 58, ZoneDlg::IdGridSystem, u"^1408...");
     Group(t, 12, 199, 260, 42, u"^7696");
     Label(t, 16, 211, 66, u"^2593");
     List(t, 86, 211, 112, ZoneDlg::IdAlignX);
@@ -172,7 +174,8 @@ LRESULT ZoneDlg::SetUpControls(const WinMessage&)
     ComboBox* style = new ComboBox(this, IdStyle, &grid.style);
     style->SetItems(&grid.styleNames);
     gridControls.InsertAt(style, -1);
-    for (int32_t id : {int32_t(IdFill), int32_t(IdClear), int32_t(IdLoad), int32_t(IdSave)})
+    for (int32_t id : {int32_t(IdGridSystem), int32_t(IdFill), int32_t(IdClear), int32_t(IdLoad),
+                       int32_t(IdSave)})
         gridControls.InsertAt(new PushButton(this, id), -1);
     LoadControls();
     UpdateGridControls();
@@ -205,6 +208,9 @@ LRESULT ZoneDlg::OnCommand(const WinMessage& message)
             return 1;
         case IdClear:
             CloseFor(ClosedForClear);
+            return 1;
+        case IdGridSystem:
+            EditGridSystem();
             return 1;
         case IdLoad:
             TransferGridSystemFile(true);
@@ -261,6 +267,14 @@ bool ZoneDlg::ChooseGridSystemFile(bool load, VokText& path)
         path = form.GetFileName();
     }
     return !path.IsEmpty();
+}
+
+bool ZoneDlg::EditGridSystem()
+{
+    if (!copy->gridSystem)
+        return false;
+    GridSystemDlg dialog(this, copy->gridSystem, designInterface);
+    return dialog.Run(true) && dialog.IsAccepted();
 }
 
 bool ZoneDlg::TransferGridSystemFile(bool load)

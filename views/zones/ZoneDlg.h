@@ -24,7 +24,8 @@ public:
         IdName = 8555, IdKind = 8553, IdHeight1 = 8552, IdColour1 = 8557, IdHeight2 = 8665,
         IdColour2 = 8701, IdSwitch1 = 8559, IdHidden = 8610, IdPercentage = 8708,
         IdModuleX = 8550, IdModuleY = 8551, IdAngle = 8554, IdStyle = 8561, IdLoad = 8206,
-        IdSave = 8207, IdAlignX = 8556, IdAlignY = 8560, IdFill = 8572, IdClear = 8573
+        IdSave = 8207, IdAlignX = 8556, IdAlignY = 8560, IdFill = 8572, IdClear = 8573,
+        IdGridSystem = 8574
     };
     // How the dialog was closed.
     enum : int32_t { ClosedPlain = 0, ClosedForFill = 1, ClosedForClear = 2 };
@@ -40,6 +41,8 @@ public:
 
     // The grid controls are enabled for the ceiling kinds only.
     void UpdateGridControls();
+    // The grid-system dialog on the copy's grid system; true on OK.
+    bool EditGridSystem();
     // Asks for a file, then loads it into the copy or saves the copy's grid.
     bool TransferGridSystemFile(bool load);
     // The same for a chosen path; a file that cannot be read leaves the copy

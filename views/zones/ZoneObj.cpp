@@ -1,5 +1,7 @@
 #include "views/zones/ZoneObj.h"
 
+#include <utility>
+
 #include <new>
 
 #include "core/Box2D.h"
@@ -62,6 +64,19 @@ ZoneObj* ZoneObj::Clone(int32_t mode) const
     copy->grid = new ZoneGrid(copy->definition->gridInfo);
     copy->components = new ZoneGridComponents(copy->grid, copy->definition->gridSystem);
     return copy;
+}
+
+void ZoneObj::SwapContents(ZoneObj& other)
+{
+    std::swap(placement, other.placement);
+    std::swap(definition, other.definition);
+    std::swap(shape, other.shape);
+    std::swap(surfaces, other.surfaces);
+    std::swap(layoutShape, other.layoutShape);
+    std::swap(grid, other.grid);
+    std::swap(components, other.components);
+    updateFlags = 0;
+    other.updateFlags = 0;
 }
 
 void ZoneObj::ReplaceShape(ZoneShape* newShape)

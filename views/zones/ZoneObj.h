@@ -46,6 +46,9 @@ public:
 
     // Mode 0 an exact copy, mode 1 a copy for pasting.
     ZoneObj* Clone(int32_t mode) const;
+    // Exchanges everything but the id with the other zone (an undo step
+    // puts a kept copy back this way); both must be laid out again.
+    void SwapContents(ZoneObj& other);
     // A non-empty chain of lines (taken by the outline) or else a point list
     // becomes the outline; the surfaces are fitted to it in every case.
     void SetOutline(DynPtrArray<Def>* lines, DynArray<Point2D>* points);

@@ -464,6 +464,23 @@ void ZoneShape::InsertVertex(int32_t contour, int32_t edge, const Point2D& point
         listener->VertexInserted(contour, edge);
 }
 
+bool ZoneShape::ReplaceEdge(int32_t contour, int32_t edge, Def* element)
+{
+    int32_t at = 0;
+    Section* section = Locate(ContourAt(outline, contour), edge, at);
+    Def* old = section ? section->ElementAt(at) : nullptr;
+    if (!old || !element) {
+        delete element;
+        return false;
+    }
+    element->tag = old->tag;
+    element->UpdateBounds();
+    section->elements.RemoveAt(at, true);
+    section->InsertElement(element, at);
+    Refresh();
+    return true;
+}
+
 // ---- grip drag ------------------------------------------------------------------------
 
 EdgeSnapshot* ZoneShape::SnapshotOf(int32_t contour, int32_t edge) const

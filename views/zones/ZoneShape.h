@@ -66,6 +66,9 @@ public:
     void RemoveContour(int32_t contour);
     void RemoveVertex(int32_t contour, int32_t vertex);
     void InsertVertex(int32_t contour, int32_t edge, const Point2D& point);
+    // Puts the element (taken over) in the edge's place, keeping the edge's
+    // tag; false (the element deleted) when there is no such edge.
+    bool ReplaceEdge(int32_t contour, int32_t edge, Def* element);
 
     void BeginDrag();
     void MoveGrip(bool edgeGrip, int32_t contour, const Point2D& point, int32_t edge);

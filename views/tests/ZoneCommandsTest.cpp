@@ -1,0 +1,725 @@
+// The zone command words in the job's 3D view: typed, chosen from the zone
+// tool bar, answered with clicks and keys as a user would, and undone.
+#include "testing/VokTest.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "core/ByteBuffer.h"
+#include "core/UiMessage.h"
+#include "core/UiText.h"
+#include "database/services/CacheItem.h"
+#include "database/services/ScriptCmds.h"
+#include "design/tests/FillTestSupport.h"
+#include "geometry/elements/Def.h"
+#include "gui/menus/ToolBar.h"
+#include "gui/menus/ToolBarPart.h"
+#include "gui/tests/ModalSteps.h"
+#include "item/ItemStruct.h"
+#include "job/document/JobObjects.h"
+#include "job/document/ManualNestJob.h"
+#include "patterns/base/Pattern.h"
+#include "patterns/model/PatternDim.h"
+#include "persist/StoreArchive.h"
+#include "testing/VokTestPicture.h"
+#include "testing/patternbench/PatternBench.h"
+#include "views/container/JobOpenGL3DViewContainer.h"
+#include "views/jobview/JobOpenGL3DView.h"
+#include "views/opengl/OpenGLLibrary.h"
+#include "views/zones/ComponentMapping.h"
+#include "views/zones/ZoneClasses.h"
+#include "views/zones/ZoneCommands.h"
+#include "views/zones/ZoneDefinition.h"
+#include "views/zones/ZoneDlg.h"
+#include "views/zones/ZoneGridInfo.h"
+#include "views/zones/ZoneGridSystemInfo.h"
+#include "views/zones/ZoneGridSystemServices.h"
+#include "views/zones/ZoneObjBrowserDlg.h"
+#include "views/zones/ZoneObj.h"
+#include "views/zones/ZoneOutlineCommands.h"
+#include "views/zones/ZoneShape.h"
+#include "views/zones/oglZone.h"
+
+namespace {
+
+constexpr int32_t kWidth = 500;
+constexpr int32_t kHeight = 400;
+
+std::u16string g_boxes;
+
+int32_t RecordBox(const UiMessageRequest& request)
+{
+    g_boxes += request.text ? request.text : u"";
+    g_boxes += u"|";
+    return IDOK;
+}
+
+// The answers the text prompt gives, and the defaults it was offered.
+std::vector<std::u16string> g_answers;
+std::vector<std::u16string> g_offered;
+
+int32_t AnswerText(JobOpenGL3DViewContainer*, const char16_t*, VokText& text)
+{
+    g_offered.push_back(text.CStr());
+    if (g_answers.empty())
+        return 0;
+    text = g_answers.front().c_str();
+    g_answers.erase(g_answers.begin());
+    return 1;
+}
+
+const char16_t* FillTexts(int32_t id)
+{
+    return id == 3 ? u"Length" : DatabaseTestTexts(id);
+}
+
+std::string Bytes(Storable& object)
+{
+    ByteBuffer block;
+    StoreArchive out(StoreArchive::Writing, 1, 0, nullptr, StoreArchive::TextModeUnicode);
+    EXPECT_TRUE(out.WriteObjectToBuffer(&object, block));
+    return std::string(reinterpret_cast<const char*>(block.Data()), size_t(block.Size()));
+}
+
+DynArray<Point2D> Points(std::initializer_list<Point2D> list)
+{
+    DynArray<Point2D> points;
+    for (const Point2D& p : list)
+        points.InsertAt(p, -1);
+    return points;
+}
+
+// Steps run from a thread timer, one per tick, also inside nested loops
+// and modal dialogs.
+struct TimedSteps
+{
+    std::vector<std::function<void()>> steps;
+    size_t done = 0;
+    UINT_PTR timer = 0;
+    static inline TimedSteps* current = nullptr;
+    explicit TimedSteps(std::vector<std::function<void()>> s) : steps(std::move(s))
+    {
+        current = this;
+        timer = SetTimer(nullptr, 0, 60, Tick);
+    }
+    ~TimedSteps()
+    {
+        KillTimer(nullptr, timer);
+        current = nullptr;
+    }
+    bool AllDone() const { return done == steps.size(); }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        TimedSteps* self = current;
+        if (self && self->done < self->steps.size()) {
+            const size_t at = self->done++;
+            self->steps[at]();
+        }
+    }
+};
+
+class ZoneCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        previousTexts = SetUiTextSource(&FillTexts);
+        RegisterZoneClasses();
+        ok = OpenGLLib.IsLoaded() || OpenGLLib.LoadOpenGL();
+        if (!*Application::Instance()) {
+            app = new Application(GetModuleHandleW(nullptr), nullptr);
+            *Application::Instance() = app;
+        }
+        previousBoxes = SetUiMessageHandler(&RecordBox);
+        previousPrompt = SetZoneTextPrompt(&AnswerText);
+        g_boxes.clear();
+        g_answers.clear();
+        g_offered.clear();
+        host = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(u"STATIC"),
+                               reinterpret_cast<LPCWSTR>(u"zones"), WS_POPUP | WS_VISIBLE, 0, 0,
+                               kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
+        container = new JobOpenGL3DViewContainer(nullptr, nullptr, &job, 0xFFFFFFFFu);
+    }
+    // Shows the job with the zone words registered, seen from above.
+    void Open()
+    {
+        RECT rect = {0, 0, kWidth, kHeight};
+        ok = ok && host && container->CreatePage(host, rect) && container->View()->HasContext();
+        if (!ok)
+            return;
+        view = container->View();
+        RegisterZoneCommands(container);
+        container->SetStandardView(7, 0, 1, 1);
+        view->RenderFrame(1, 1);
+    }
+    void TearDown() override
+    {
+        UnregisterZoneCommands(container);
+        delete container;
+        if (host)
+            DestroyWindow(host);
+        SetZoneTextPrompt(previousPrompt);
+        SetUiMessageHandler(previousBoxes);
+        SetUiTextSource(previousTexts);
+        if (app) {
+            *Application::Instance() = nullptr;
+            delete app;
+        }
+    }
+
+    ZoneObj* AddZone(std::initializer_list<Point2D> outline, const char16_t* name)
+    {
+        ZoneDefinition definition;
+        definition.name = name;
+        ZoneObj* zone = new ZoneObj(definition);
+        DynArray<Point2D> points = Points(outline);
+        zone->SetOutline(nullptr, &points);
+        EXPECT_EQ(1, job.AddToList(ListZones, zone));
+        EXPECT_NE(0u, zone->GetId());
+        return zone;
+    }
+
+    // Runs the posted messages until the steps are done and no command
+    // waits any more.
+    void Pump(TimedSteps* steps = nullptr)
+    {
+        MSG msg;
+        const DWORD start = GetTickCount();
+        int32_t idle = 0;
+        while (GetTickCount() - start < 15000) {
+            if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+                idle = 0;
+                continue;
+            }
+            Sleep(1);
+            if (++idle > 30 && (!steps || steps->AllDone()) && !container->IsWaitingForInput())
+                break;
+        }
+    }
+    std::function<void()> Type(const char16_t* text)
+    {
+        return [this, text] {
+            for (const char16_t* c = text; *c; ++c)
+                container->OnTypedChar(*c);
+        };
+    }
+    void TypeNow(const char16_t* text) { Type(text)(); }
+    std::function<void()> Escape()
+    {
+        return [this] { container->OnTypedChar(27); };
+    }
+    // A left click in the view where the job point shows.
+    std::function<void()> ClickAt(Point3D at)
+    {
+        return [this, at] {
+            double x = 0, y = 0;
+            ASSERT_TRUE(view->WorldToScreen(at, x, y));
+            ASSERT_TRUE(x > 0 && x < kWidth && y > 0 && y < kHeight) << x << "," << y;
+            const LPARAM where = MAKELPARAM(int(x + 0.5), int(y + 0.5));
+            PostMessageW(view->Handle(), WM_MOUSEMOVE, 0, where);
+            PostMessageW(view->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, where);
+            PostMessageW(view->Handle(), WM_LBUTTONUP, 0, where);
+        };
+    }
+    // Runs the steps after the typed word, to the end of the command.
+    void Run(const char16_t* typed, std::vector<std::function<void()>> steps)
+    {
+        TimedSteps run(std::move(steps));
+        TypeNow(typed);
+        Pump(&run);
+        EXPECT_TRUE(run.AllDone());
+    }
+    void WritePicture(const char* name)
+    {
+        view->RenderFrame(1, 1);
+        int32_t w = 0, h = 0, stride = 0;
+        const uint8_t* bits = view->FramePixels(w, h, stride);
+        ASSERT_NE(nullptr, bits);
+        EXPECT_TRUE(
+            VokTestWritePicture(container->Handle(), name, view->Handle(), bits, w, h, stride));
+    }
+    DynArray<Point2D> Outline(ZoneObj& zone, int32_t contour = 0)
+    {
+        return zone.shape->ContourPoints(0, contour);
+    }
+
+    bool ok = false;
+    Application* app = nullptr;
+    HWND host = nullptr;
+    ManualNestJob job;
+    JobOpenGL3DViewContainer* container = nullptr;
+    JobOpenGL3DView* view = nullptr;
+    UiTextSource previousTexts = nullptr;
+    UiMessageHandler previousBoxes = nullptr;
+    ZoneTextPrompt previousPrompt = nullptr;
+};
+
+bool HasPoint(DynArray<Point2D> points, const Point2D& p, double within = 1e-6)
+{
+    for (int32_t i = 0; i < points.Count(); ++i)
+        if (points.At(i).DistanceTo(p) < within)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(ZoneCommandsTest, TheWordsAndTheToolBarAreRegisteredOnce)
+{
+    Open();
+    ASSERT_TRUE(ok);
+    struct Word
+    {
+        const char16_t* word;
+        const char16_t* alias;
+        int32_t flags;
+    };
+    const Word words[] = {
+        {u"ADDZONE", u"AZ", 17},          {u"ZONEDELPOINT", u"ZDP", 1},
+        {u"ZONEINSPOINT", u"ZIP", 1},     {u"ZONECHANGETYPE", u"ZCT", 1},
+        {u"ZONEADDEXCLUSION", u"ZAX", 17}, {u"ZONEDELETEEXCLUSION", u"ZDX", 1},
+        {u"ZONEFILLCEILING", u"ZFC", 17}, {u"ZONECLEARCEILING", u"ZCC", 1},
+        {u"ZONEGRIDIZE", u"ZGR", 1},      {u"POINTBYDISTANCE", u"PBD", 0},
+    };
+    const int32_t count = container->WordCount();
+    for (const Word& w : words) {
+        const int32_t at = container->FindCommandWord(VokText(w.word));
+        ASSERT_GE(at, 0) << VokTestNarrow(w.word);
+        EXPECT_EQ(at, container->FindCommandWord(VokText(w.alias))) << VokTestNarrow(w.alias);
+        EXPECT_EQ(w.flags, container->WordAt(at)->flags) << VokTestNarrow(w.word);
+    }
+    RegisterZoneCommands(container);
+    EXPECT_EQ(count, container->WordCount()) << "a second registration adds nothing";
+
+    ToolBar* bar = CreateZoneToolBar(container);
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(bar, CreateZoneToolBar(container));
+    const int32_t ids[] = {8197, 8198, 8199, 8215, 8200, 8201, 8202, 8203, 8204, 8205, 8208};
+    int32_t last = -1;
+    for (int32_t i = 0; i < 11; ++i) {
+        const int32_t at = bar->IndexOfCommand(ids[i]);
+        EXPECT_GT(at, last) << ids[i];
+        last = at;
+        ASSERT_NE(nullptr, bar->FindCommand(ids[i]));
+    }
+    EXPECT_EQ(15, bar->PartCount()) << "eleven buttons and four separators";
+    EXPECT_EQ(0, OnZoneToolBarCommand(container, 4711)) << "an unknown id does nothing";
+    EXPECT_EQ(u"", g_boxes);
+}
+
+TEST_F(ZoneCommandsTest, ATypedGridSnapRunsOnTheOneShownZoneAndUndoes)
+{
+    ZoneObj* zone = AddZone({Point2D(0, 0), Point2D(0, 1198), Point2D(1803, 1198),
+                             Point2D(1803, 0)},
+                            u"Office");
+    zone->definition->kind = 1;
+    zone->definition->gridInfo->moduleSize.Set(600, 600);
+    Open();
+    ASSERT_TRUE(ok);
+    ASSERT_NE(nullptr, FindZoneDrawable(container, zone));
+    LastGridSnapDistance() = 1.0;
+    g_answers = {u"5"};
+    Run(u"ZONEGRIDIZE\r", {});
+    ASSERT_EQ(1u, g_offered.size());
+    EXPECT_EQ(u'1', g_offered[0][0]) << "1.0 the first time";
+    EXPECT_EQ(5.0, LastGridSnapDistance());
+    const DynArray<Point2D> original =
+        Points({Point2D(0, 0), Point2D(0, 1198), Point2D(1803, 1198), Point2D(1803, 0)});
+    DynArray<Point2D> snapped = Outline(*zone);
+    ASSERT_EQ(4, snapped.Count());
+    bool moved = false;
+    for (int32_t i = 0; i < 4; ++i) {
+        const double d = snapped.At(i).DistanceTo(const_cast<DynArray<Point2D>&>(original).At(i));
+        EXPECT_LE(d, 5 * std::sqrt(2.0) + 1e-9) << i;
+        moved = moved || d > 1e-9;
+    }
+    EXPECT_TRUE(moved) << "points near grid lines snap onto them";
+    ASSERT_EQ(1, view->UndoCount());
+
+    // the alias, the last distance offered, cancelled: nothing changes
+    g_answers.clear();
+    Run(u"ZGR\r", {});
+    ASSERT_EQ(2u, g_offered.size());
+    EXPECT_NE(std::u16string::npos, g_offered[1].find(u"5"));
+    EXPECT_EQ(1, view->UndoCount());
+
+    Run(u"U\r", {});
+    EXPECT_EQ(0, view->UndoCount());
+    DynArray<Point2D> restored = Outline(*zone);
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_LT(restored.At(i).DistanceTo(const_cast<DynArray<Point2D>&>(original).At(i)), 1e-9)
+            << "undo puts the outline back";
+    EXPECT_EQ(u"", g_boxes);
+}
+
+TEST_F(ZoneCommandsTest, PointsAreDeletedAndInsertedByClicks)
+{
+    ZoneObj* zone = AddZone({Point2D(0, 0), Point2D(0, 2000), Point2D(2000, 2000),
+                             Point2D(2000, 0)},
+                            u"Store");
+    Open();
+    ASSERT_TRUE(ok);
+    // a square loses the corner clicked near and keeps a triangle
+    Run(u"ZONEDELPOINT\r", {ClickAt(Point3D(1950, 1960, 0)), ClickAt(Point3D(40, 30, 0)), Escape()});
+    DynArray<Point2D> left = Outline(*zone);
+    ASSERT_EQ(3, left.Count());
+    EXPECT_FALSE(HasPoint(left, Point2D(2000, 2000)));
+    EXPECT_TRUE(HasPoint(left, Point2D(0, 0))) << "a triangle keeps all its points";
+    EXPECT_EQ(1, view->UndoCount()) << "one undo step per run";
+
+    // near the closing edge of the triangle (from its last point back to
+    // the first) a point goes after the last one
+    Run(u"ZIP\r", {ClickAt(Point3D(1000, 10, 0)), Escape()});
+    DynArray<Point2D> grown = Outline(*zone);
+    ASSERT_EQ(4, grown.Count());
+    EXPECT_LT(grown.At(3).DistanceTo(Point2D(1000, 0)), 30) << "after point n - 1";
+    EXPECT_EQ(2, view->UndoCount());
+
+    Run(u"U\r", {});
+    EXPECT_EQ(3, Outline(*zone).Count());
+    Run(u"U\r", {});
+    EXPECT_EQ(4, Outline(*zone).Count());
+    EXPECT_TRUE(HasPoint(Outline(*zone), Point2D(2000, 2000)));
+    EXPECT_EQ(u"", g_boxes);
+}
+
+TEST_F(ZoneCommandsTest, AHiddenZoneShowsWhileEditedAndEdgesTurnToArcsAndBack)
+{
+    ZoneObj* zone = AddZone({Point2D(0, 0), Point2D(0, 2000), Point2D(2000, 2000),
+                             Point2D(2000, 0)},
+                            u"Plant");
+    zone->definition->hidden = 1;
+    Open();
+    ASSERT_TRUE(ok);
+    oglZone* item = FindZoneDrawable(container, zone);
+    ASSERT_NE(nullptr, item);
+    view->Select(item);
+    int32_t hiddenDuring = -1;
+    int32_t kindAfterOne = -1;
+    Run(u"ZONECHANGETYPE\r",
+        {[&] { hiddenDuring = zone->definition->hidden; }, ClickAt(Point3D(1000, 2000, 0)),
+         [&] {
+             int32_t contour = -1, edge = -1;
+             Def* e = zone->FindOutlineElement(Point2D(1000, 2000), 1, &contour, &edge);
+             kindAfterOne = e ? -2 : -3;
+             Def* arc = zone->shape->Edge(0, 1);
+             kindAfterOne = arc ? arc->kind : -1;
+         },
+         ClickAt(Point3D(1000, 3000, 0)), Escape()});
+    EXPECT_EQ(0, hiddenDuring) << "shown while the command runs";
+    EXPECT_EQ(1, zone->definition->hidden) << "hidden again afterwards";
+    EXPECT_EQ(Def::KindArc, kindAfterOne);
+    Def* back = zone->shape->Edge(0, 1);
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(Def::KindLine, back->kind) << "twice gives a straight edge again";
+    EXPECT_LT(back->StartPoint().DistanceTo(Point2D(0, 2000)), 1e-6);
+    EXPECT_LT(back->EndPoint().DistanceTo(Point2D(2000, 2000)), 1e-6);
+    EXPECT_EQ(1, view->UndoCount());
+
+    // undone after the command: the edge as before, the zone still hidden
+    Run(u"U\r", {});
+    EXPECT_EQ(Def::KindLine, zone->shape->Edge(0, 1)->kind);
+    EXPECT_EQ(1, zone->definition->hidden) << "undo does not show the zone";
+    EXPECT_EQ(0, view->UndoCount());
+
+    // cancelled at the first prompt: hidden again too
+    hiddenDuring = -1;
+    Run(u"ZDP\r", {[&] { hiddenDuring = zone->definition->hidden; }, Escape()});
+    EXPECT_EQ(0, hiddenDuring);
+    EXPECT_EQ(1, zone->definition->hidden);
+    EXPECT_EQ(0, view->UndoCount());
+}
+
+TEST_F(ZoneCommandsTest, ExclusionsAreAddedAndTheOneClickedNearIsRemoved)
+{
+    ZoneObj* zone = AddZone({Point2D(0, 0), Point2D(0, 3000), Point2D(4000, 3000),
+                             Point2D(4000, 0)},
+                            u"Hall");
+    Open();
+    ASSERT_TRUE(ok);
+    // without exclusions nothing can be removed
+    Run(u"ZDX\r", {ClickAt(Point3D(100, 100, 0))});
+    EXPECT_EQ(1, zone->shape->ContourCount());
+    EXPECT_EQ(0, view->UndoCount());
+
+    for (double x : {500.0, 2500.0})
+        Run(u"ZONEADDEXCLUSION\r",
+            {ClickAt(Point3D(x, 1000, 0)), ClickAt(Point3D(x + 800, 1000, 0)),
+             ClickAt(Point3D(x + 800, 2000, 0)), Type(u"C\r")});
+    ASSERT_EQ(3, zone->shape->ContourCount());
+    EXPECT_EQ(2, view->UndoCount());
+
+    // a click nearest to the second exclusion's point takes that one
+    Run(u"ZDX\r", {ClickAt(Point3D(3250, 1950, 0))});
+    ASSERT_EQ(2, zone->shape->ContourCount());
+    DynArray<Point2D> kept = zone->shape->ContourPoints(0, 1);
+    EXPECT_TRUE(HasPoint(kept, Point2D(500, 1000), 30)) << "the first exclusion stays";
+    Run(u"U\r", {});
+    EXPECT_EQ(3, zone->shape->ContourCount());
+    EXPECT_EQ(u"", g_boxes);
+}
+
+TEST_F(ZoneCommandsTest, ANewZoneExistsOnlyOnceItsDialogIsAccepted)
+{
+    Open();
+    ASSERT_TRUE(ok);
+    auto closeDialog = [](int button) {
+        return [button] {
+            HWND dialog = ModalSteps::FindDialogWithItem(ZoneDlg::IdKind);
+            ASSERT_NE(nullptr, dialog);
+            ModalSteps::Click(dialog, button);
+        };
+    };
+    // closed after two points: no zone
+    Run(u"ADDZONE\r", {ClickAt(Point3D(0, 0, 0)), ClickAt(Point3D(1000, 0, 0)), Type(u"C\r")});
+    EXPECT_EQ(0, job.ListCount(ListZones));
+
+    // three points, the dialog cancelled: no zone and no undo step
+    Run(u"AZ\r", {ClickAt(Point3D(0, 0, 0)), ClickAt(Point3D(1000, 0, 0)),
+                  ClickAt(Point3D(1000, 1000, 0)), Type(u"C\r"), [] {}, closeDialog(IDCANCEL)});
+    EXPECT_EQ(0, job.ListCount(ListZones));
+    EXPECT_EQ(0, view->UndoCount());
+
+    Run(u"AZ\r", {ClickAt(Point3D(0, 0, 0)), ClickAt(Point3D(1000, 0, 0)),
+                  ClickAt(Point3D(1000, 1000, 0)), Type(u"C\r"), [] {}, closeDialog(IDOK)});
+    ASSERT_EQ(1, job.ListCount(ListZones));
+    ZoneObj* zone = static_cast<ZoneObj*>(job.ListAt(ListZones, 0));
+    EXPECT_EQ(3, zone->shape->EdgeCount(0));
+    EXPECT_NE(nullptr, FindZoneDrawable(container, zone));
+    EXPECT_EQ(1, view->UndoCount());
+    Run(u"U\r", {});
+    EXPECT_EQ(0, job.ListCount(ListZones)) << "undo takes the new zone out again";
+}
+
+TEST(ZonePointByDistanceTest, ThePointLiesAtTheDistanceTowardsTheSecond)
+{
+    EXPECT_TRUE(PointAtDistance(Point3D(1, 2, 3), Point3D(1, 2, 3), 50).IsNear(Point3D(1, 2, 3), 1e-9));
+    EXPECT_TRUE(PointAtDistance(Point3D(0, 0, 0), Point3D(0, 10, 0), 25).IsNear(Point3D(0, 25, 0), 1e-9));
+    EXPECT_TRUE(PointAtDistance(Point3D(100, 0, 0), Point3D(0, 0, 0), 40).IsNear(Point3D(60, 0, 0), 1e-9));
+}
+
+namespace {
+
+// A straight whose length dim goes by the dictionary's word for length, as
+// the entry of a new button of the service.
+void AddLengthButton(DuctworkService& service, const char16_t* code)
+{
+    ScriptCmds* button = service.AddButton(code, 0, 0, 0);
+    BenchItem made(1);
+    ASSERT_TRUE(made.IsMade());
+    made.GetPattern()->SetInputDimValue(2, 1200);
+    made.GetPattern()->GetDim(2)->SetName(u"Length");
+    made.GetItem()->number = code;
+    const std::u16string path = service.folder.Path((std::u16string(code) + u".ITM").c_str());
+    ASSERT_TRUE(made.GetItem()->SaveFile(path.c_str(), 0xFFFFFFFFu));
+    CacheItem* entry = new CacheItem();
+    entry->path = path.c_str();
+    entry->name = code;
+    button->items.InsertAt(entry, -1);
+}
+
+std::vector<int64_t> ItemIds(ManualNestJob& job)
+{
+    std::vector<int64_t> ids;
+    for (int32_t i = 0; i < job.items.Count(); ++i)
+        ids.push_back(int64_t(JobObjectId(job.items.At(i))));
+    return ids;
+}
+
+} // namespace
+
+TEST_F(ZoneCommandsTest, AFilledCeilingShowsInTheViewAndEachFillUndoesInOneStep)
+{
+    DuctworkService service;
+    for (const char16_t* code : {u"RUNNER", u"TEE", u"TRIM", u"TILE"})
+        AddLengthButton(service, code);
+    SetUiTextSource(&FillTexts);
+    ZoneObj* zone = AddZone({Point2D(0, 0), Point2D(0, 3000), Point2D(1500, 3000),
+                             Point2D(1500, 1500), Point2D(3300, 1500), Point2D(3300, 0)},
+                            u"Open office");
+    DynArray<Point2D> hole =
+        Points({Point2D(2000, 450), Point2D(2000, 1050), Point2D(2700, 1050), Point2D(2700, 450)});
+    zone->shape->AddContourFromPoints(hole, 1, true);
+    zone->definition->kind = 1;
+    zone->definition->height1 = 2700;
+    zone->definition->gridInfo->moduleSize.Set(600, 1200);
+    zone->definition->gridInfo->alignPoint.Set(100, 100);
+    ZoneGridSystemInfo& system = *zone->definition->gridSystem;
+    system.tileGap = 5;
+    const char16_t* codes[] = {u"RUNNER", u"TEE", u"TEE", u"TRIM", u"TILE"};
+    for (int32_t i = 0; i < system.mappings.Count(); ++i) {
+        ComponentMapping& m = system.mappings.At(i);
+        m.serviceName = u"supply";
+        if (m.id >= 0 && m.id <= 4)
+            m.buttonCode = codes[m.id];
+    }
+    Open();
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(0, job.items.Count());
+    // the laid-out grid, seen from above
+    RefreshZone(container, FindZoneDrawable(container, zone), 0);
+    container->SetStandardView(7, 0, 1, 1);
+    WritePicture("zone-ceiling-grid.png");
+
+    Run(u"ZONEFILLCEILING\r", {});
+    ASSERT_GT(job.items.Count(), 0) << VokTestNarrow(g_boxes.c_str());
+    const std::vector<int64_t> first = ItemIds(job);
+    EXPECT_EQ(job.items.Count(), system.linkedObjectIds.Count());
+    for (int64_t id : first)
+        EXPECT_NE(nullptr, view->FindDrawableById(id, 1)) << "each new item shows";
+    EXPECT_EQ(1, view->UndoCount());
+
+    // a picture of the laid-out and filled ceiling
+    container->SetStandardView(7, 0, 1, 1);
+    WritePicture("zone-ceiling.png");
+
+    // the second fill replaces the first's items; its undo brings them back
+    Run(u"ZFC\r", {});
+    const std::vector<int64_t> second = ItemIds(job);
+    EXPECT_EQ(first.size(), second.size());
+    EXPECT_NE(first, second);
+    Run(u"U\r", {});
+    EXPECT_EQ(first, ItemIds(job)) << "undo leaves the job as after the first fill";
+    EXPECT_EQ(int32_t(first.size()), system.linkedObjectIds.Count());
+    for (int64_t id : first)
+        EXPECT_NE(nullptr, view->FindDrawableById(id, 1));
+    for (int64_t id : second)
+        EXPECT_EQ(nullptr, view->FindDrawableById(id, 1));
+
+    // clearing, undone, and the first fill undone: the job as it began
+    Run(u"ZCC\r", {});
+    EXPECT_EQ(0, job.items.Count());
+    EXPECT_EQ(0, system.linkedObjectIds.Count());
+    Run(u"U\r", {});
+    EXPECT_EQ(first, ItemIds(job));
+    Run(u"U\r", {});
+    EXPECT_EQ(0, job.items.Count());
+    EXPECT_EQ(0, system.linkedObjectIds.Count());
+    EXPECT_EQ(0, view->UndoCount());
+    EXPECT_EQ(u"", g_boxes);
+}
+
+TEST_F(ZoneCommandsTest, TheBrowserListsTheJobsZonesAndSelectsThemInTheView)
+{
+    ZoneObj* office = AddZone({Point2D(0, 0), Point2D(0, 2000), Point2D(2000, 2000),
+                               Point2D(2000, 0)},
+                              u"Office");
+    ZoneObj* store = AddZone({Point2D(3000, 0), Point2D(3000, 2000), Point2D(5000, 2000),
+                              Point2D(5000, 0)},
+                             u"Store");
+    store->definition->hidden = 1;
+    store->definition->gridSystem->linkedObjectIds.InsertAt(4711, -1);
+    Open();
+    ASSERT_TRUE(ok);
+    Run(u"ZOB\r", {});
+    ZoneObjBrowserDlg* browser = ZoneObjBrowserOf(container);
+    ASSERT_NE(nullptr, browser);
+    ASSERT_TRUE(IsWindowVisible(browser->Handle()));
+    const int32_t zones = ZoneObjBrowserDlg::KindIndex(oglDrawable::KindZone);
+    EXPECT_EQ(8, zones);
+    TreeViewItem* group = browser->GroupNode(zones);
+    ASSERT_NE(nullptr, group);
+    EXPECT_TRUE(group->IsExpanded()) << "the zone group opens by itself";
+    std::vector<std::u16string> names;
+    for (TreeViewItem* node = group->GetFirstChild(); node; node = node->GetNextSibling())
+        names.push_back(node->Text().CStr());
+    ASSERT_EQ(2u, names.size());
+    EXPECT_EQ(u"Office", names[0]);
+    EXPECT_EQ(std::u16string(u"Store (") + UiText(4281) + u")", names[1]);
+    EXPECT_TRUE(VokTestWritePicture(browser->Handle(), "zone-object-browser.png"));
+
+    // the group chosen, its zones are selected in the view
+    oglZone* officeItem = FindZoneDrawable(container, office);
+    oglZone* storeItem = FindZoneDrawable(container, store);
+    browser->Tree()->SelectItem(group);
+    browser->RunMenuCommand(ZoneObjBrowserDlg::CmdSelect);
+    EXPECT_TRUE(officeItem->IsSelected() && storeItem->IsSelected());
+    // a zone's last fill is offered by its count
+    TreeViewItem* storeNode = browser->Tree()->FindItemByData(storeItem);
+    ASSERT_NE(nullptr, storeNode);
+    browser->Tree()->SelectItem(storeNode);
+    EXPECT_EQ(1, browser->CollectSelection());
+    EXPECT_EQ(1, browser->componentIds.Count());
+
+    // a rebuild keeps what is marked of what still exists
+    storeNode->Mark(false, true);
+    browser->CollectSelection();
+    browser->Rebuild();
+    storeNode = browser->Tree()->FindItemByData(storeItem);
+    ASSERT_NE(nullptr, storeNode);
+    EXPECT_TRUE(storeNode->IsMarked());
+
+    // the last object of a group takes the group with it; collapsed, it
+    // comes back collapsed
+    group = browser->GroupNode(zones);
+    browser->Tree()->Collapse(group);
+    EXPECT_TRUE(browser->RemoveObjectNode(officeItem));
+    EXPECT_TRUE(browser->RemoveObjectNode(storeItem));
+    EXPECT_FALSE(browser->RemoveObjectNode(storeItem));
+    EXPECT_EQ(nullptr, browser->GroupNode(zones));
+    browser->AddObjectNode(officeItem);
+    ASSERT_NE(nullptr, browser->GroupNode(zones));
+    EXPECT_FALSE(browser->GroupNode(zones)->IsExpanded());
+
+    // Close hides it; the word shows the same browser again
+    ModalSteps::Click(browser->Handle(), IDCANCEL);
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(browser->Handle()));
+    Run(u"ZONEOBJBROWSER\r", {});
+    EXPECT_EQ(browser, ZoneObjBrowserOf(container));
+    EXPECT_TRUE(IsWindowVisible(browser->Handle()));
+    EXPECT_EQ(u"", g_boxes);
+}
+
+TEST_F(ZoneCommandsTest, OnlyAContainerWithItsDesignFeaturesHasTheZoneWords)
+{
+    ASSERT_TRUE(ok);
+    RECT rect = {0, 0, kWidth, kHeight};
+    for (uint32_t features : {0xFFFFFFFFu, uint32_t(oglBaseContainer::FeatureEditing), 0x1000u}) {
+        JobOpenGL3DViewContainer other(nullptr, nullptr, &job, features);
+        ASSERT_TRUE(other.CreatePage(host, rect));
+        const bool design = features == 0xFFFFFFFFu;
+        EXPECT_EQ(design, other.FindCommandWord(VokText(u"ADDZONE")) >= 0) << features;
+        EXPECT_EQ(design, other.FindCommandWord(VokText(u"ZOB")) >= 0) << features;
+    }
+    EXPECT_EQ(nullptr, CurrentZoneGridSystemServices()) << "a container's services go with it";
+}
+
+TEST_F(ZoneCommandsTest, TheSelectedZoneComesFirstThenTheRequestedOneElseTheUserPicks)
+{
+    ZoneObj* a = AddZone({Point2D(0, 0), Point2D(0, 1198), Point2D(1198, 1198), Point2D(1198, 0)},
+                         u"A");
+    ZoneObj* b = AddZone({Point2D(2000, 0), Point2D(2000, 1198), Point2D(3198, 1198),
+                          Point2D(3198, 0)},
+                         u"B");
+    Open();
+    ASSERT_TRUE(ok);
+    oglZone* itemA = FindZoneDrawable(container, a);
+    oglZone* itemB = FindZoneDrawable(container, b);
+    ASSERT_TRUE(itemA && itemB);
+
+    // two zones shown, none selected: the user is asked; cancelled, nothing
+    std::u16string asked;
+    Run(u"ZGR\r", {[&] { asked = container->ShownPrompt().CStr(); }, Escape()});
+    EXPECT_NE(std::u16string::npos, asked.find(UiText(7905)));
+    EXPECT_TRUE(g_offered.empty()) << "no zone, no distance asked";
+
+    // a requested zone stands in for the shown-zone default
+    RequestZone(itemB);
+    EXPECT_EQ(itemB, ChooseZone(container, UiText(7905), oglDrawable::KindZone));
+    // ... but a selected zone comes first, and the request is used up either way
+    view->Select(itemA);
+    RequestZone(itemB);
+    EXPECT_EQ(itemA, ChooseZone(container, UiText(7905), oglDrawable::KindZone));
+    view->SelectNone(0);
+    Run(u"ZGR\r", {Escape()});
+    EXPECT_TRUE(g_offered.empty()) << "the request went with the choice before";
+}
