@@ -1,5 +1,7 @@
 #include "job/takeoff/TakeoffView3D.h"
 
+#include "views/scene/ContextMenuEntry.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -264,6 +266,43 @@ int32_t TakeoffView3D::BuildContextMenu(DynPtrArray<TakeoffMenuEntry>& out) cons
     for (int32_t i = before; i < out.Count(); ++i)
         if (out.Items()[i]->level == 0)
             ++top;
+    return top;
+}
+
+int32_t TakeoffView3D::FillContextMenu(ContextMenuEntryList& menu)
+{
+    DynPtrArray<TakeoffMenuEntry> entries(true);
+    const int32_t top = BuildContextMenu(entries);
+    ContextMenuEntryList sub;
+    const char16_t* subCaption = nullptr;
+    auto flushSub = [&] {
+        if (subCaption && sub.Count() > 0)
+            menu.AppendSubMenu(subCaption, sub);
+        sub.DeleteAll();
+        subCaption = nullptr;
+    };
+    for (int32_t i = 0; i < entries.Count(); ++i) {
+        const TakeoffMenuEntry* e = entries.Items()[i];
+        const char16_t* text = UiText(e->textId);
+        const char16_t* shown = text && *text ? text : (e->word.IsEmpty() ? u"..." : e->word.CStr());
+        ContextMenuEntryList& into = e->level ? sub : menu;
+        if (e->state == TakeoffMenuEntry::Separator) {
+            into.AppendSeparator();
+            continue;
+        }
+        if (e->level == 0 && e->word.IsEmpty()) {
+            flushSub();
+            subCaption = shown;
+            continue;
+        }
+        if (e->level == 0)
+            flushSub();
+        into.AppendEntry(shown, e->word.CStr(),
+                         e->state == TakeoffMenuEntry::Greyed    ? ContextMenuEntry::StateGreyed
+                         : e->state == TakeoffMenuEntry::Checked ? ContextMenuEntry::StateChecked
+                                                                 : 0);
+    }
+    flushSub();
     return top;
 }
 

@@ -67,6 +67,8 @@ public:
     LRESULT OnMessage(const WinMessage& message) override;
     LRESULT OnSize(const WinMessage& message) override;
     LRESULT OnContextMenu(const WinMessage& message) override;
+    // The view's right-button menu: the entries of BuildContextMenu.
+    int32_t FillContextMenu(ContextMenuEntryList& menu) override;
 
     // The entries of the context menu for the view as it is now; the number
     // of top-level entries.

@@ -21,6 +21,7 @@
 #include "job/takeoff/DevelopmentView.h"
 #include "job/takeoff/TakeOffDialog.h"
 #include "job/takeoff/TakeoffView3D.h"
+#include "views/scene/ContextMenuEntry.h"
 #include "job/takeoff/ViewDevelopDialog.h"
 #include "patterns/base/Pattern.h"
 #include "patterns/model/PatternCache.h"
@@ -526,6 +527,17 @@ TEST_F(TakeoffViewFixture, ContextMenuFollowsTheViewportsState)
     view->SetMaximised(1);
     ASSERT_TRUE(PumpUntil([&] { return view->IsMaximised() == 1; }));
     EXPECT_EQ("AUTOROTATE:g", MenuText(*view)[0]);
+    // The view's right-button menu holds the same entries, the exports as
+    // a sub-menu.
+    ContextMenuEntryList menu;
+    view->FillContextMenu(menu);
+    ASSERT_GE(menu.Count(), 2);
+    const ContextMenuEntry* exportsMenu = menu.Items()[menu.Count() - 1];
+    ASSERT_TRUE(exportsMenu->IsSubMenu());
+    ASSERT_EQ(4, exportsMenu->children.Count());
+    EXPECT_EQ("EXPORTDXF", VokTestNarrow(exportsMenu->children.Items()[0]->word.CStr()));
+    EXPECT_EQ("AUTOROTATE", VokTestNarrow(menu.Items()[0]->word.CStr()));
+    EXPECT_TRUE(menu.Items()[0]->state & ContextMenuEntry::StateGreyed);
 }
 
 TEST_F(TakeoffViewFixture, AutoRotationTurnsTheShownModelWhileTheTimerRuns)

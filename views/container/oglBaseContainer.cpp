@@ -8,6 +8,7 @@
 #include "job/document/ManualNestJob.h"
 #include "views/commands/oglCommand.h"
 #include "views/jobview/JobOpenGL3DView.h"
+#include "views/scene/ContextMenuEntry.h"
 #include "views/scene/oglDrawable.h"
 #include "views/scene/oglItem.h"
 #include "views/settings/ViewerOptionPages.h"
@@ -436,6 +437,19 @@ LRESULT oglBaseContainer::HandleViewRequest(int32_t kind, LPARAM argument)
         return 1;
     case RequestIsRegistered:
         return text && FindCommandWord(*text) >= 0 ? 1 : 0;
+    case RequestContainerCommands:
+    case RequestViewSubmenu:
+    case RequestContextMenu:
+    case RequestSelectionCommands: {
+        ContextMenuEntryList* menu = reinterpret_cast<ContextMenuEntryList*>(argument);
+        if (!menu)
+            return 0;
+        if (kind == RequestContainerCommands)
+            return AddContainerCommands(*menu);
+        if (kind == RequestViewSubmenu)
+            return FillViewSubmenu(*menu);
+        return kind == RequestContextMenu ? FillContextMenu(*menu) : AddSelectionCommands(*menu);
+    }
     default:
         return 0;
     }

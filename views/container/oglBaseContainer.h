@@ -87,6 +87,7 @@ public:
     int32_t flags;
 };
 
+class ContextMenuEntryList;
 class oglBaseContainer : public Window
 {
 public:
@@ -110,6 +111,10 @@ public:
     static constexpr int32_t RequestIsWaiting = 4;
     static constexpr int32_t RequestShowPoint = 5;
     static constexpr int32_t RequestIsRegistered = 8;
+    static constexpr int32_t RequestContainerCommands = 9;
+    static constexpr int32_t RequestViewSubmenu = 10;
+    static constexpr int32_t RequestContextMenu = 12;
+    static constexpr int32_t RequestSelectionCommands = 13;
 
     oglBaseContainer(Window* parent, uint32_t features, int32_t viewMode);
     ~oglBaseContainer() override;
@@ -149,6 +154,13 @@ public:
         return i >= 0 && i < commandWords.Count() ? commandWords.Items()[i] : nullptr;
     }
     LRESULT HandleViewRequest(int32_t kind, LPARAM argument);
+
+    // ---- the right-button menu (oglBaseContainerContextMenu.cpp) ---------------------
+    // Each appends to the list and answers how many entries it added.
+    virtual int32_t FillContextMenu(ContextMenuEntryList& menu);
+    virtual int32_t AddSelectionCommands(ContextMenuEntryList& menu);
+    virtual int32_t AddContainerCommands(ContextMenuEntryList& menu);
+    virtual int32_t FillViewSubmenu(ContextMenuEntryList& menu);
 
     // ---- input waits -----------------------------------------------------------------
     // Waits in a nested message loop until the innermost wait is ended; its

@@ -77,7 +77,8 @@ public:
     static constexpr int32_t ModeSelect = 1;
     static constexpr int32_t ModePickPoint = 17;
     // Requests to the container beyond its own kinds: a typed character.
-    static constexpr int32_t RequestTypedChar = 9;
+    // Outside the container's request kinds.
+    static constexpr int32_t RequestTypedChar = 100;
     // The undo list's memory bound.
     static constexpr int64_t UndoMemoryLimit = 33554432;
 
@@ -300,6 +301,13 @@ public:
 
     // ---- owner and requests ------------------------------------------------------------------
     LRESULT NotifyContainer(WPARAM kind, LPARAM argument);
+    // The right-button menu: the container's entries, its own and the
+    // selected objects', tracked at the screen point; the chosen entry's
+    // word runs as a typed line.
+    void ShowContextMenu(POINT screenPoint);
+    LRESULT OnContextMenu(const WinMessage& message) override;
+    // While set, hover tips stay away.
+    int32_t contextMenuOpen = 0;
     int64_t CurrentLayoutId() const { return 0; }
     LayerManager* GetLayerManager() { return &layers; }
     const RenderState& GetRenderState() const { return renderState; }

@@ -13,6 +13,7 @@
 #include "app/Application.h"
 #include "core/ByteBuffer.h"
 #include "core/UiMessage.h"
+#include "core/UiText.h"
 #include "geometry/kernel/Matrix3D.h"
 #include "geometry/kernel/Rect3D.h"
 #include "gui/draw/ImageCodecs.h"
@@ -27,6 +28,8 @@
 #include "views/glshell/LayerManager.h"
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/opengl/OpenGLLibrary.h"
+#include "gui/menus/Menu.h"
+#include "views/scene/ContextMenuEntry.h"
 #include "views/scene/oglDrawable.h"
 
 namespace {
@@ -454,3 +457,97 @@ TEST(InternalWordsTest, TheViewsPendingObjectsReachTheDocument)
 }
 
 } // namespace
+
+namespace {
+
+const ContextMenuEntry* EntryOf(const ContextMenuEntryList& list, const char16_t* word)
+{
+    for (int32_t i = 0; i < list.Count(); ++i)
+        if (list.Items()[i]->word.Equals(VokText(word)))
+            return list.Items()[i];
+    return nullptr;
+}
+
+BOOL CALLBACK FindOpenMenu(HWND window, LPARAM param)
+{
+    WCHAR name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (IsWindowVisible(window) &&
+        std::u16string(reinterpret_cast<const char16_t*>(name)) == u"VokCustomMenuClass") {
+        *reinterpret_cast<HWND*>(param) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The open pop-up menu of this thread.
+Menu* OpenMenu()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindOpenMenu, reinterpret_cast<LPARAM>(&found));
+    return found ? dynamic_cast<Menu*>(Window::FromHandle(found)) : nullptr;
+}
+
+} // namespace
+
+TEST_F(ViewDeleteTest, TheRightButtonMenuOffersWhatCanRunAndDeletesTheSelection)
+{
+    ASSERT_TRUE(ok);
+    ItemStruct* first = At(0);
+    const int64_t id = int64_t(first->handle);
+    {
+        ContextMenuEntryList menu;
+        EXPECT_GT(container->FillContextMenu(menu), 0);
+        ASSERT_NE(nullptr, EntryOf(menu, u"DELETE"));
+        // Nothing selected: nothing to delete or to clear.
+        EXPECT_TRUE(EntryOf(menu, u"DELETE")->state & ContextMenuEntry::StateGreyed);
+        EXPECT_TRUE(EntryOf(menu, u"SELECTNONE")->state & ContextMenuEntry::StateGreyed);
+        EXPECT_FALSE(EntryOf(menu, u"SELECTALL")->state & ContextMenuEntry::StateGreyed);
+        // The standard view typed in set-up is the last command and can be undone.
+        EXPECT_FALSE(EntryOf(menu, u"UNDO")->state & ContextMenuEntry::StateGreyed);
+        EXPECT_NE(nullptr, EntryOf(menu, u"VIEW1"));
+    }
+    ASSERT_TRUE(Click(first));
+    {
+        ContextMenuEntryList menu;
+        container->FillContextMenu(menu);
+        EXPECT_FALSE(EntryOf(menu, u"DELETE")->state & ContextMenuEntry::StateGreyed);
+        Lock(first);
+        ContextMenuEntryList locked;
+        container->FillContextMenu(locked);
+        EXPECT_TRUE(EntryOf(locked, u"DELETE")->state & ContextMenuEntry::StateGreyed);
+        Drawable(first)->GetFirstLayer()->state &= ~LayerDef::Locked;
+    }
+
+    // The user right-clicks the selected item and picks Delete.
+    bool menuShown = false;
+    TimedSteps steps({[&] {
+        Menu* menu = OpenMenu();
+        menuShown = menu != nullptr;
+        bool clicked = false;
+        for (int32_t i = 0; menu && i < menu->GetPartCount(); ++i) {
+            VokText caption = menu->GetPartText(i, true);
+            caption.ReplaceAll(u"&", u"");
+            const char16_t* deleteText = UiText(266);
+            if (!caption.EqualsExact(VokText(deleteText && *deleteText ? deleteText : u"DELETE")))
+                continue;
+            clicked = true;
+            const IntRect r = menu->GetPartRect(i);
+            const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            PostMessageW(menu->Handle(), WM_MOUSEMOVE, 0, at);
+            PostMessageW(menu->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+            PostMessageW(menu->Handle(), WM_LBUTTONUP, 0, at);
+        }
+        // A menu without the entry is closed rather than left waiting.
+        if (menu && !clicked)
+            PostMessageW(menu->Handle(), WM_KEYDOWN, VK_ESCAPE, 1);
+    }});
+    int32_t x = 0, y = 0;
+    Centre(first, x, y);
+    PostMessageW(view->Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+    PostMessageW(view->Handle(), WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+    EXPECT_TRUE(PumpUntil([&] { return job.ListCount(ListItems) == 2; }, 4000));
+    EXPECT_TRUE(menuShown);
+    EXPECT_EQ(1u, s_questions.size());
+    EXPECT_EQ(-1, job.FindItemIndexById(id, 0));
+}
