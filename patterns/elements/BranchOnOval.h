@@ -69,7 +69,9 @@ public:
     // branch piece and the body's hole follow one intersection. The
     // profiles stay the caller's.
     bool DevelopBranchOn(const DevelopPasser* passer, DuctEnd& foot, DuctEnd& free);
-    Island* HoleIslandFromFoot(const DuctEnd& foot);
+    // girthAlongX: the girth runs along X and the body along Y (a gore's
+    // development) instead of the other way round.
+    Island* HoleIslandFromFoot(const DuctEnd& foot, bool girthAlongX = false);
     bool CutHoleFromFoot(const DuctEnd& foot, double allowance);
     static double SurfaceBetween(const DuctEnd& foot, const DuctEnd& free);
     // A flat-oval branch (sizes that differ).

@@ -42,7 +42,7 @@ bool BranchOnOvalBaseElement::DevelopBranchOn(const DevelopPasser* passer, DuctE
     return true;
 }
 
-Island* BranchOnOvalBaseElement::HoleIslandFromFoot(const DuctEnd& foot)
+Island* BranchOnOvalBaseElement::HoleIslandFromFoot(const DuctEnd& foot, bool girthAlongX)
 {
     if (foot.Count() < 3)
         return nullptr;
@@ -53,7 +53,7 @@ Island* BranchOnOvalBaseElement::HoleIslandFromFoot(const DuctEnd& foot)
     auto unrolled = [&](const Point3D& p) {
         double u = PerimeterPosition(p.y, p.z, nullptr) - s0;
         u -= perimeter * std::floor(u / perimeter + 0.5);
-        return Point2D(p.x - surfacePoint.x, u);
+        return girthAlongX ? Point2D(u, p.x - surfacePoint.x) : Point2D(p.x - surfacePoint.x, u);
     };
     Island* saved = currentIsland;
     currentIsland = nullptr;

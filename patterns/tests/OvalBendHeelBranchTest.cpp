@@ -1,0 +1,185 @@
+#include "testing/VokTest.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "geometry/flat/Island.h"
+#include "geometry/flat/Part.h"
+#include "patterns/elements/BranchOnOval.h"
+#include "patterns/model3d/ModelChecks.h"
+#include "patterns/model3d/Pattern3D.h"
+#include "patterns/ovaltransitions/OvalBend.h"
+#include "testing/patternbench/DevelopmentChecks.h"
+#include "testing/patternbench/PartPicture.h"
+#include "testing/patternbench/PatternBench.h"
+
+namespace {
+
+struct HbSetting
+{
+    int32_t index;
+    double value;
+    bool option;
+};
+
+OvalBend* HbBend(BenchItem& item, const std::vector<HbSetting>& settings)
+{
+    OvalBend* bend = dynamic_cast<OvalBend*>(item.GetPattern());
+    if (!bend)
+        return nullptr;
+    bend->SetUpConnectors();
+    for (const HbSetting& s : settings) {
+        if (s.option)
+            bend->GetOptionValue(s.index) = s.value;
+        else if (!bend->SetInputDimValue(s.index, s.value))
+            bend->GetDimValue(s.index) = s.value;   // as a file may hold it
+    }
+    return bend;
+}
+
+// The traced lengths of every hole, and of the connector edges of every
+// part that carries no end of the bend (the branch piece's root edge and
+// its free end, an end the bend does not declare).
+void HbLengths(DynPtrArray<Part>* parts, std::vector<double>& holes, std::vector<double>& roots)
+{
+    for (int32_t i = 0; parts && i < parts->Count(); ++i) {
+        Part& part = *parts->At(i);
+        for (int32_t k = 0; k < part.Count(); ++k)
+            if (part.IslandAt(k)->cutSide == Island::Inner)
+                holes.push_back(ContourLength(*part.IslandAt(k)));
+        for (const PartEdge& edge : OuterEdges(part))
+            if (edge.kind == 1 && edge.number <= 0)
+                roots.push_back(edge.length);
+    }
+}
+
+} // namespace
+
+// Over a table of dims the heel branch bend develops its gores with the
+// branch's hole in the middle gore (and the branch piece when asked), the
+// parts pass the development checks, the branch's root edge is as long as
+// its hole, the model is finite and the item streams back equal.
+TEST(OvalBendHeelBranch, DevelopsItsHoleAndPieceOverATableOfDims)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        const char* name;
+        std::vector<HbSetting> settings;
+        int32_t holes;   // hole islands cut
+    };
+    const Case cases[] = {
+        {"defaults, gores joined", {{15, 1, true}}, 2},
+        {"gores apart", {{15, 1, true}, {3, 1, true}}, 1},
+        {"gores apart, seam on the heel", {{15, 1, true}, {3, 1, true}, {2, 1, true}}, 2},
+        {"gores apart, seam at the side", {{15, 1, true}, {3, 1, true}, {2, 2, true}}, 1},
+        {"joined, seam at the side", {{15, 1, true}, {2, 2, true}}, 1},
+        {"branch not developed", {{15, 0, true}, {3, 1, true}}, 1},
+        {"offset along and across the heel",
+         {{15, 1, true}, {3, 1, true}, {11, 30, false}, {12, 40, false}}, 1},
+        {"deep branch", {{15, 1, true}, {3, 1, true}, {13, 300, false}}, 1},
+        {"small", {{15, 1, true}, {3, 1, true}, {0, 100, false}, {1, 150, false},
+                   {2, 100, false}, {6, 30, false}}, 1},
+        {"large", {{15, 1, true}, {3, 1, true}, {0, 1500, false}, {1, 2500, false},
+                   {2, 1500, false}, {6, 600, false}}, 1},
+        {"round bend", {{15, 1, true}, {3, 1, true}, {0, 500, false}, {1, 500, false},
+                        {6, 0.0001, false}, {13, 100, false}}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BenchItem item(365);
+        OvalBend* bend = HbBend(item, c.settings);
+        ASSERT_NE(nullptr, bend);
+        const int32_t check = bend->CheckDims(0);
+        if (c.holes < 0) {
+            // A branch too wide for a heel without a flat is refused.
+            EXPECT_NE(-1, check);
+            continue;
+        }
+        ASSERT_EQ(-1, check);
+        ASSERT_NE(nullptr, bend->heelBranch);
+        DevelopmentCheckInput input;
+        input.surfaceArea = bend->SurfaceArea();
+        EXPECT_EQ("", FaultText(CheckDevelopment(*bend, input)));
+        std::vector<double> holes, roots;
+        HbLengths(bend->parts, holes, roots);
+        EXPECT_EQ(size_t(c.holes), holes.size());
+        EXPECT_EQ(c.holes, bend->heelHoleCopies);
+        if (bend->GetOptionValue(15) == 1 && holes.size() == 1) {
+            ASSERT_EQ(2u, roots.size());
+            const double root = std::min(std::fabs(roots[0] - holes[0]),
+                                         std::fabs(roots[1] - holes[0]));
+            EXPECT_LT(root, 2e-3 * holes[0]);
+        }
+        if (bend->GetOptionValue(15) != 1)
+            EXPECT_TRUE(roots.empty());
+        const std::string picture = "oval-bend-heel-branch-" + std::to_string(&c - cases) + ".png";
+        EXPECT_TRUE(WritePartsPicture(bend->parts, picture.c_str()));
+        Pattern3D* model = item.Build3D();
+        ASSERT_NE(nullptr, model);
+        ModelCheckResult result;
+        CheckModel(*model, ModelCheckInput(), result);
+        EXPECT_EQ(0, result.nonFinite);
+        EXPECT_EQ("", item.RoundTrip());
+    }
+}
+
+// The branch stands on the middle gore's heel, its axis out of the heel
+// through the middle of the gore, its foot between the gore's joints.
+TEST(OvalBendHeelBranch, TheBranchStandsOnTheMiddleGoresHeel)
+{
+    BenchDatabase database;
+    BenchItem item(365);
+    OvalBend* bend = HbBend(item, {});
+    ASSERT_NE(nullptr, bend);
+    ASSERT_EQ(-1, bend->CheckDims(0));
+    bend->Calculate(0);
+    ASSERT_NE(nullptr, bend->heelBranch);
+    // The heel faces half way round the bend, 45 degrees from each end.
+    EXPECT_NEAR(-std::sqrt(0.5), bend->heelOut.x, 1e-9);
+    EXPECT_NEAR(std::sqrt(0.5), bend->heelOut.y, 1e-9);
+    EXPECT_NEAR(0, bend->heelAlong.Dot(bend->heelOut), 1e-9);
+    // Its foot on the heel flat is as far out as the heel.
+    EXPECT_NEAR(bend->width / 2, bend->heelBranch->surfacePoint.z, 1e-9);
+    EXPECT_NEAR(bend->branchHeight,
+                (bend->heelBranch->freeEndCentre - bend->heelBranch->surfacePoint).Length(),
+                1e-9);
+}
+
+// Bad dims get their index, and developing or building them regardless
+// gives nothing that is not finite.
+TEST(OvalBendHeelBranch, BadDimsAreReported)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        const char* name;
+        std::vector<HbSetting> settings;
+        int32_t failing;
+    };
+    const double nan = std::nan("");
+    const Case cases[] = {
+        {"past the middle gore's joint", {{11, 200, false}}, 11},
+        {"before the middle gore's joint", {{11, -200, false}}, 11},
+        {"along the heel not a number", {{11, nan, false}}, 11},
+        {"across not a number", {{12, nan, false}}, 12},
+        {"deeper than the gore is long", {{13, 550, false}}, 13},
+        {"no branch", {{6, 0, false}}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BenchItem item(365);
+        OvalBend* bend = HbBend(item, c.settings);
+        ASSERT_NE(nullptr, bend);
+        bend->GetOptionValue(15) = 1;
+        EXPECT_EQ(c.failing, bend->CheckDims(0));
+        item.Develop();
+        EXPECT_EQ("", FaultText(NonFiniteFaults(bend->parts)));
+        if (Pattern3D* model = item.Build3D()) {
+            ModelCheckResult result;
+            CheckModel(*model, ModelCheckInput(), result);
+            EXPECT_EQ(0, result.nonFinite);
+        }
+    }
+}
