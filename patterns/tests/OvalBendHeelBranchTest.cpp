@@ -76,6 +76,8 @@ TEST(OvalBendHeelBranch, DevelopsItsHoleAndPieceOverATableOfDims)
         {"gores apart, seam at the side", {{15, 1, true}, {3, 1, true}, {2, 2, true}}, 1},
         {"joined, seam at the side", {{15, 1, true}, {2, 2, true}}, 1},
         {"branch not developed", {{15, 0, true}, {3, 1, true}}, 1},
+        {"middle gore grouped with the last", {{15, 1, true}, {4, 2, true}, {5, 3, true}}, 2},
+        {"middle gore grouped with the first", {{15, 1, true}, {4, 1, true}, {5, 2, true}}, 2},
         {"offset along and across the heel",
          {{15, 1, true}, {3, 1, true}, {11, 30, false}, {12, 40, false}}, 1},
         {"deep branch", {{15, 1, true}, {3, 1, true}, {13, 300, false}}, 1},
