@@ -85,6 +85,8 @@ TEST(OvalBendHeelBranch, DevelopsItsHoleAndPieceOverATableOfDims)
                    {2, 100, false}, {6, 30, false}}, 1},
         {"large", {{15, 1, true}, {3, 1, true}, {0, 1500, false}, {1, 2500, false},
                    {2, 1500, false}, {6, 600, false}}, 1},
+        {"extreme ratios", {{15, 1, true}, {3, 1, true}, {0, 100, false}, {1, 2000, false},
+                            {2, 100, false}, {6, 1500, false}, {13, 40, false}}, 1},
         {"round bend", {{15, 1, true}, {3, 1, true}, {0, 500, false}, {1, 500, false},
                         {6, 0.0001, false}, {13, 100, false}}, -1},
     };
