@@ -530,6 +530,7 @@ void OvalBend::Calculate(int32_t)
         branchHeight += branchAlong;
     if (GetDimValue(14) != kObChoice)
         GetDimValue(14) = branchHeight;
+    SetHeelPoints();
     MakeHeelBranch();
 
     for (int32_t i = 15; i <= 17; ++i)

@@ -97,6 +97,9 @@ public:
     // the middle of the gore's centre line.
     BranchOnOvalBaseElement* heelBranch = nullptr;
     Point3D heelOrigin, heelAlong, heelOut;
+    // The heel at the end-2 plane, the middle gore's joints and the end-3
+    // plane (the three-gore bend).
+    Point3D heelPoints[4];
     int32_t heelHoleCopies = 0;   // of the last development
     // The heel branch's checks: the index of the bad dim, or -1.
     int32_t CheckHeelBranch();
@@ -120,7 +123,10 @@ private:
     bool HasOversizedParts();
     // The next split group to try; false when the search is over.
     bool NextSplitGroup();
+    // The heel points and the display dims of the heel lengths.
+    void SetHeelPoints();
     void MakeHeelBranch();
+    void AddHeelBranchDimensions(Pattern3D* model);
     Point3D HeelToBend(const Point3D& p) const;
     void BuildHeelBranch(Pattern3D* model);
     // Cuts the branch's hole into the middle gore among the element's

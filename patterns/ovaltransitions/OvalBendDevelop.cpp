@@ -236,4 +236,5 @@ void OvalBend::Build3D(Pattern3D* model)
     target->AddConnectorLabel(origin, 9, 0, 0, 0, 2, 0, 1);
     target->AddConnectorLabel(cn.PolarXY(rc, 180 - a), 9, 0, 0, 0, 3, 0, 1);
     target->AddSeamLabel(cn.PolarXY(h + w / 2, 180 - a / 2) + Point3D(0, 0, d / 4), 9, 0, 0, 1);
+    AddHeelBranchDimensions(target);
 }

@@ -118,6 +118,49 @@ Point3D OvalBend::HeelToBend(const Point3D& p) const
     return heelOrigin + heelAlong * p.x + Point3D(0, 0, -p.y) + heelOut * p.z;
 }
 
+void OvalBend::SetHeelPoints()
+{
+    if (number != 365 || !element || element->Gores() != 3 || GetDimCount() < 18)
+        return;
+    const double h = element->halfGoreAngle, rc = element->centreRadius;
+    const double c = std::cos(h * kHbPi / 180);
+    if (!(c > 0))
+        return;
+    const Point3D cn = origin + Point3D(rc, 0, 0);
+    const double heel = (rc + width / 2) / c;
+    heelPoints[0] = origin + Point3D(-width / 2, -extension2, 0);
+    heelPoints[1] = cn.PolarXY(heel, 180 - h);
+    heelPoints[2] = cn.PolarXY(heel, 180 - 3 * h);
+    heelPoints[3] = cn.PolarXY(rc + width / 2, 180 - angle).PolarXY(extension3, 90 - angle);
+    for (int32_t i = 0; i < 3; ++i) {
+        const double length = (heelPoints[i + 1] - heelPoints[i]).Length();
+        if (std::isfinite(length))
+            GetDimValue(i == 0 ? 16 : i == 1 ? 15 : 17) = length;
+    }
+}
+
+void OvalBend::AddHeelBranchDimensions(Pattern3D* model)
+{
+    if (!model || number != 365 || !element || element->Gores() != 3)
+        return;
+    const int32_t colour = 127;
+    if (IsDimAnnotated(16, false))
+        model->AddDimension(16, heelPoints[0], heelPoints[1], colour);
+    if (IsDimAnnotated(15, false))
+        model->AddDimension(15, heelPoints[1], heelPoints[2], colour);
+    if (IsDimAnnotated(17, false))
+        model->AddDimension(17, heelPoints[2], heelPoints[3], colour);
+    if (!heelBranch)
+        return;
+    // Along the heel from its middle to the branch, then across the bend.
+    const Point3D middle = HeelToBend(Point3D(0, 0, width / 2));
+    const Point3D along = HeelToBend(Point3D(heelBranch->surfacePoint.x, 0, width / 2));
+    if (IsDimAnnotated(11, false) && branchAlong != 0)
+        model->AddDimension(11, middle, along, colour);
+    if (IsDimAnnotated(12, false) && branchAcross != 0)
+        model->AddDimension(12, along, HeelToBend(heelBranch->surfacePoint), colour);
+}
+
 void OvalBend::MakeHeelBranch()
 {
     if (number != 365 || !element || element->Gores() != 3 || !(branchWidth > 0) ||

@@ -7,6 +7,7 @@
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "patterns/elements/BranchOnOval.h"
+#include "patterns/model3d/Dimension3D.h"
 #include "patterns/model3d/ModelChecks.h"
 #include "patterns/model3d/Pattern3D.h"
 #include "patterns/ovaltransitions/OvalBend.h"
@@ -149,6 +150,40 @@ TEST(OvalBendHeelBranch, TheBranchStandsOnTheMiddleGoresHeel)
     EXPECT_NEAR(bend->branchHeight,
                 (bend->heelBranch->freeEndCentre - bend->heelBranch->surfacePoint).Length(),
                 1e-9);
+}
+
+// The heel's display dims hold its lengths, and the model's annotations
+// measure the branch's offsets along the heel (by a on both axes of the
+// bend's plane) and across it.
+TEST(OvalBendHeelBranch, ModelDimensionsMeasureTheHeelAndTheOffsets)
+{
+    BenchDatabase database;
+    BenchItem item(365);
+    OvalBend* bend = HbBend(item, {{11, 30, false}, {12, 40, false}});
+    ASSERT_NE(nullptr, bend);
+    ASSERT_EQ(-1, bend->CheckDims(0));
+    Pattern3D* model = item.Build3D();
+    ASSERT_NE(nullptr, model);
+    std::vector<double> measured(18, -1);
+    for (int32_t i = 0; i < model->Primitives().Count(); ++i)
+        if (auto* d = dynamic_cast<Dimension3D*>(model->Primitives().At(i)))
+            if (d->GetDimIndex() >= 0 && d->GetDimIndex() < 18)
+                measured[d->GetDimIndex()] = d->GetMeasuredValue();
+    const double t = std::tan(22.5 * 3.14159265358979323846 / 180);
+    const double heel = bend->radius + bend->width;
+    const double expected[][2] = {{11, 30 * std::sqrt(2.0)},
+                                  {12, 40},
+                                  {15, 2 * heel * t},
+                                  {16, bend->extension2 + heel * t},
+                                  {17, bend->extension3 + heel * t}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e[0]);
+        // The heel lengths are display dims, drawn only where they are lettered.
+        if (e[0] >= 15)
+            EXPECT_NEAR(e[1], bend->GetDimValue(int32_t(e[0])), 1e-6 * e[1]);
+        else
+            EXPECT_NEAR(e[1], measured[int32_t(e[0])], 1e-6 * e[1]);
+    }
 }
 
 // Bad dims get their index, and developing or building them regardless
