@@ -70,8 +70,10 @@ public:
     // profiles stay the caller's.
     bool DevelopBranchOn(const DevelopPasser* passer, DuctEnd& foot, DuctEnd& free);
     // girthAlongX: the girth runs along X and the body along Y (a gore's
-    // development) instead of the other way round.
-    Island* HoleIslandFromFoot(const DuctEnd& foot, bool girthAlongX = false);
+    // development) instead of the other way round; the signs turn the
+    // girth and the body's length round.
+    Island* HoleIslandFromFoot(const DuctEnd& foot, bool girthAlongX = false,
+                               double girthSign = 1, double alongSign = 1);
     bool CutHoleFromFoot(const DuctEnd& foot, double allowance);
     static double SurfaceBetween(const DuctEnd& foot, const DuctEnd& free);
     // A flat-oval branch (sizes that differ).

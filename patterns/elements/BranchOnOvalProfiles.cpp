@@ -42,7 +42,8 @@ bool BranchOnOvalBaseElement::DevelopBranchOn(const DevelopPasser* passer, DuctE
     return true;
 }
 
-Island* BranchOnOvalBaseElement::HoleIslandFromFoot(const DuctEnd& foot, bool girthAlongX)
+Island* BranchOnOvalBaseElement::HoleIslandFromFoot(const DuctEnd& foot, bool girthAlongX,
+                                                    double girthSign, double alongSign)
 {
     if (foot.Count() < 3)
         return nullptr;
@@ -53,7 +54,9 @@ Island* BranchOnOvalBaseElement::HoleIslandFromFoot(const DuctEnd& foot, bool gi
     auto unrolled = [&](const Point3D& p) {
         double u = PerimeterPosition(p.y, p.z, nullptr) - s0;
         u -= perimeter * std::floor(u / perimeter + 0.5);
-        return girthAlongX ? Point2D(u, p.x - surfacePoint.x) : Point2D(p.x - surfacePoint.x, u);
+        u *= girthSign;
+        const double along = alongSign * (p.x - surfacePoint.x);
+        return girthAlongX ? Point2D(u, along) : Point2D(along, u);
     };
     Island* saved = currentIsland;
     currentIsland = nullptr;

@@ -305,14 +305,21 @@ int32_t OvalBend::CutHeelBranchHole()
         if (!heelBranch->BuildEnds(&footMade, nullptr, heelBranch->GetBranchSegments()))
             return 0;
         std::unique_ptr<DuctEnd> foot(footMade);
-        std::unique_ptr<Island> hole(heelBranch->HoleIslandFromFoot(*foot, true));
+        // The parts are seen from outside. A gore developed on its own runs
+        // from its second joint up to its first, a strip of gores from its
+        // first gore up; round the girth the branch frame's +Y (the bend's
+        // -Z) then runs along +X or -X of the part.
+        const double toSecond = element->goreByGore ? -1 : 1;
+        std::unique_ptr<Island> hole(
+            heelBranch->HoleIslandFromFoot(*foot, true, -toSecond, toSecond));
         if (!hole)
             return 0;
         double perimeter = 0;
         double u = heelBranch->PerimeterPosition(heelBranch->surfacePoint.y,
                                                  heelBranch->surfacePoint.z, &perimeter);
         u -= perimeter * std::floor(u / perimeter + 0.5);
-        const double hx = x + u, hy = (a + b) / 2 + heelBranch->surfacePoint.x;
+        const double hx = x - toSecond * u;
+        const double hy = (a + b) / 2 + toSecond * heelBranch->surfacePoint.x;
         hole->ClearBoxCache(1);
         Box2D box;
         hole->GetBounds(box, 172);

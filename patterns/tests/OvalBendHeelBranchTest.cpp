@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Box2D.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "patterns/elements/BranchOnOval.h"
@@ -183,6 +184,57 @@ TEST(OvalBendHeelBranch, ModelDimensionsMeasureTheHeelAndTheOffsets)
             EXPECT_NEAR(e[1], bend->GetDimValue(int32_t(e[0])), 1e-6 * e[1]);
         else
             EXPECT_NEAR(e[1], measured[int32_t(e[0])], 1e-6 * e[1]);
+    }
+}
+
+// Seen from outside, the middle gore developed on its own runs from its
+// second joint up to its first and a strip of gores from the first gore up:
+// the hole moves down or up with an offset towards the second joint, and
+// round the girth the other way with an offset to the bend's +Z.
+TEST(OvalBendHeelBranch, OffsetsMoveTheHoleOverTheDevelopedGore)
+{
+    BenchDatabase database;
+    struct Case
+    {
+        const char* name;
+        int32_t separate, offsetDim;
+        double sign;   // of the hole's move along the part's Y (11) or X (12)
+    };
+    const Case cases[] = {
+        {"apart, along the heel", 1, 11, -1},
+        {"apart, across the bend", 1, 12, -1},
+        {"joined, along the heel", 0, 11, 1},
+        {"joined, across the bend", 0, 12, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double centre[2] = {0, 0};
+        for (int32_t k = 0; k < 2; ++k) {
+            BenchItem item(365);
+            // The seam at the side keeps the hole off the joined strip's edges.
+            OvalBend* bend = HbBend(item, {{3, double(c.separate), true}, {2, 2, true},
+                                           {c.offsetDim, k == 0 ? -30.0 : 30.0, false}});
+            ASSERT_NE(nullptr, bend);
+            ASSERT_EQ(-1, bend->CheckDims(0));
+            bend->Develop();
+            int32_t found = 0;
+            for (int32_t i = 0; bend->parts && i < bend->parts->Count(); ++i) {
+                Part& part = *bend->parts->At(i);
+                for (int32_t j = 0; j < part.Count(); ++j) {
+                    Island* island = part.IslandAt(j);
+                    if (island->cutSide != Island::Inner)
+                        continue;
+                    Box2D box;
+                    island->ClearBoxCache(1);
+                    island->GetBounds(box, 172);
+                    centre[k] = c.offsetDim == 11 ? (box.MinY() + box.MaxY()) / 2
+                                                  : (box.MinX() + box.MaxX()) / 2;
+                    ++found;
+                }
+            }
+            ASSERT_EQ(1, found);
+        }
+        EXPECT_GT(c.sign * (centre[1] - centre[0]), 1);
     }
 }
 
