@@ -189,10 +189,10 @@ bool BranchOnOvalBaseElement::BuildEnds(DuctEnd** footOut, DuctEnd** freeOut, in
     return true;
 }
 
-void BranchOnOvalBaseElement::SetSeamPositions(double seamAngle, int32_t count)
+void BranchOnOvalBaseElement::SetSeamPositions(double seamAngle, int32_t count, int32_t segments)
 {
     seamPoints.RemoveAll();
-    const int32_t n = GetBranchSegments();
+    const int32_t n = segments > 0 ? segments : GetBranchSegments();
     count = std::max(1, std::min(count, 4));
     if (!std::isfinite(seamAngle))
         seamAngle = 0;
@@ -216,29 +216,12 @@ void BranchOnOvalBaseElement::SetSeamPositions(double seamAngle, int32_t count)
 bool BranchOnOvalBaseElement::DevelopBranch(const DevelopPasser* passer)
 {
     ResetParts(0, 1);
-    const int32_t n = GetBranchSegments();
     DuctEnd* footMade = nullptr;
     DuctEnd* freeMade = nullptr;
-    if (!BuildEnds(&footMade, &freeMade, n))
+    if (!BuildEnds(&footMade, &freeMade, GetBranchSegments()))
         return false;
     std::unique_ptr<DuctEnd> foot(footMade), free(freeMade);
-    if (seamPoints.Count() == 0)
-        seamPoints.InsertAt(0, -1);
-    std::unique_ptr<DevelopPasser> own(passer ? passer->Clone() : new (std::nothrow) DevelopPasser());
-    if (!own)
-        return false;
-    const double larger = std::max(width, depth);
-    free->SetDevelopValues(1, larger, 0);
-    foot->SetDevelopValues(0, larger, 0);
-    OwnedElement<EndDeveloper> developer(
-        new (std::nothrow) EndDeveloper(this, free.get(), foot.get(), &seamPoints, own.get()));
-    if (!developer)
-        return false;
-    developer->SegmentLength = larger * MathPi / n;
-    developer->SegmentFlag = 1;
-    developer->Develop(0, nullptr);
-    developer.Output();
-    return true;
+    return DevelopBranchOn(passer, *foot, *free);
 }
 
 Island* BranchOnOvalBaseElement::MakeHoleIsland()
@@ -247,70 +230,16 @@ Island* BranchOnOvalBaseElement::MakeHoleIsland()
     if (!BuildEnds(&footMade, nullptr, GetBranchSegments()))
         return nullptr;
     std::unique_ptr<DuctEnd> foot(footMade);
-    double perimeter = 0;
-    const double s0 = PerimeterPosition(surfacePoint.y, surfacePoint.z, &perimeter);
-    auto unrolled = [&](const Point3D& p) {
-        double u = PerimeterPosition(p.y, p.z, nullptr) - s0;
-        u -= perimeter * std::floor(u / perimeter + 0.5);
-        return Point2D(p.x - surfacePoint.x, u);
-    };
-    Island* saved = currentIsland;
-    currentIsland = nullptr;
-    Section* savedSection = currentSection;
-    currentSection = nullptr;
-    const double savedX = penX, savedY = penY;
-    StartIsland(Island::Inner, 1);
-    StartSection(1, 0);
-    ResetPen();
-    const Point2D first = unrolled(foot->GetPoint(0));
-    for (int32_t i = 1; i < foot->Count(); ++i) {
-        const Point2D q = unrolled(foot->GetPoint(i));
-        DrawLineTo(q.X() - first.X(), q.Y() - first.Y());
-    }
-    DrawLineTo(0, 0);
-    EndSection();
-    Island* island = EndIsland(1, 0, 1);
-    currentIsland = saved;
-    currentSection = savedSection;
-    penX = savedX;
-    penY = savedY;
-    if (!island)
-        return nullptr;
-    island->Move(first);
-    // A hole winds against the outer contours.
-    island->ClearBoxCache(1);
-    if (island->GetArea() > 0)
-        island->Reverse(1);
-    island->ClearBoxCache(1);
-    return island;
+    return HoleIslandFromFoot(*foot);
 }
 
 bool BranchOnOvalBaseElement::CutHoleInBody(double allowance)
 {
-    if (!body)
+    DuctEnd* footMade = nullptr;
+    if (!body || !BuildEnds(&footMade, nullptr, GetBranchSegments()))
         return false;
-    std::unique_ptr<Island> island(MakeHoleIsland());
-    if (!island)
-        return false;
-    island->SetSectionValue(-allowance / 2, 0);
-    if (body->IsRound()) {
-        body->CutHole(island.get(), surfacePoint.x, offset, rotation);
-        return true;
-    }
-    // The oval body places a hole by its turn round the body alone: the
-    // outline moves by the offset's run round the perimeter.
-    const double cr = CosDeg(rotation), sr = SinDeg(rotation);
-    Point3D centre;
-    if (!HitBody(Point3D(0, cr, sr).Times(bodyWidth + bodyDepth), Point3D(0, cr, sr), &centre))
-        return false;
-    double perimeter = 0;
-    double u = PerimeterPosition(surfacePoint.y, surfacePoint.z, &perimeter) -
-               PerimeterPosition(centre.y, centre.z, nullptr);
-    u -= perimeter * std::floor(u / perimeter + 0.5);
-    island->Move(Point2D(0, u));
-    island->ClearBoxCache(1);
-    body->CutHole(island.get(), surfacePoint.x, 0, rotation);
-    return true;
+    std::unique_ptr<DuctEnd> foot(footMade);
+    return CutHoleFromFoot(*foot, allowance);
 }
 
 bool BranchOnOvalBaseElement::BuildBranch(Pattern3D* model, int32_t, SurfaceSegmentInfo* tags,
@@ -340,13 +269,7 @@ double BranchOnOvalBaseElement::BranchSurfaceArea()
     if (!BuildEnds(&footMade, &freeMade, GetBranchSegments()))
         return 0;
     std::unique_ptr<DuctEnd> foot(footMade), free(freeMade);
-    double area = 0;
-    for (int32_t k = 0; k + 1 < free->Count() && k + 1 < foot->Count(); ++k) {
-        const Point3D a = free->GetPoint(k), b = free->GetPoint(k + 1);
-        const Point3D c = foot->GetPoint(k), d = foot->GetPoint(k + 1);
-        area += a.TriangleArea(b, c) + b.TriangleArea(d, c);
-    }
-    return area;
+    return SurfaceBetween(*foot, *free);
 }
 
 StraightBranchOnOval::StraightBranchOnOval(Pattern* ownerPattern, StraightElement* onBody,

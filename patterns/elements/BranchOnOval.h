@@ -44,8 +44,9 @@ public:
     bool BuildEnds(DuctEnd** foot, DuctEnd** free, int32_t segments);
     int32_t GetBranchSegments();
     // A round branch takes its seams at any angle; an oval one always at a
-    // seam code (an angle becomes 1000).
-    void SetSeamPositions(double seamAngle, int32_t count);
+    // seam code (an angle becomes 1000). segments: of the profiles the
+    // seams index (-1 from the larger size).
+    void SetSeamPositions(double seamAngle, int32_t count, int32_t segments = -1);
     // The branch piece between its free end and its foot into this
     // element's parts; the passer's first end names the free end. False
     // when the branch does not stand on the body.
@@ -63,6 +64,20 @@ public:
                      DuctEnd** footOut, DuctEnd** freeOut);
     // The surface the branch piece covers (facets of its two profiles).
     double BranchSurfaceArea();
+
+    // The same operations on profiles made once by BuildEnds, so that the
+    // branch piece and the body's hole follow one intersection. The
+    // profiles stay the caller's.
+    bool DevelopBranchOn(const DevelopPasser* passer, DuctEnd& foot, DuctEnd& free);
+    // girthAlongX: the girth runs along X and the body along Y (a gore's
+    // development) instead of the other way round; the signs turn the
+    // girth and the body's length round.
+    Island* HoleIslandFromFoot(const DuctEnd& foot, bool girthAlongX = false,
+                               double girthSign = 1, double alongSign = 1);
+    bool CutHoleFromFoot(const DuctEnd& foot, double allowance);
+    static double SurfaceBetween(const DuctEnd& foot, const DuctEnd& free);
+    // A flat-oval branch (sizes that differ).
+    bool IsFlatOval() const { return width != depth; }
 
     // Distance round the body's cross-section of a point on it, from the
     // top middle of the body towards +Y; the whole perimeter in perimeter.

@@ -486,7 +486,9 @@ void OvalBranchOnStraight::Calculate(int32_t)
     } else {
         HideOption(13, PatternOption::KindPlain);
     }
-    intersectionOffset = intersection ? GetOptionValue(13) : 0;
+    // An offset read from a file stays a number within the option's range.
+    const double offset = intersection ? GetOptionValue(13) : 0;
+    intersectionOffset = std::isfinite(offset) ? std::max(-1000.0, std::min(1000.0, offset)) : 0;
 }
 
 int32_t OvalBranchOnStraight::CheckDims(int32_t)
@@ -531,6 +533,27 @@ int32_t OvalBranchOnStraight::CheckDims(int32_t)
         BranchOnOvalBaseElement* branch = branchElements[i];
         if (branches[i].made && (!branch || !branch->BuildEnds(nullptr, nullptr, -1)))
             return GetDimValueOrZero(8 * i + 10) != 0 ? 8 * i + 10 : 8 * i + 5;
+    }
+    // The foot of a branch stays within the body's length: a hole past an
+    // end of the body would be cut off it. A foot longer than the body is
+    // a width too large, else the position is wrong.
+    if (IncludesBody() && L > 0) {
+        const double tolerance = GetUnitScale() / 25000;
+        for (int32_t i = 0; i < BranchPlaces; ++i) {
+            BranchOnOvalBaseElement* branch = branchElements[i];
+            DuctEnd* footMade = nullptr;
+            if (!branch || !branch->BuildEnds(&footMade, nullptr, -1))
+                continue;
+            std::unique_ptr<DuctEnd> foot(footMade);
+            double low = 1e300, high = -1e300;
+            for (int32_t k = 0; k < foot->Count(); ++k) {
+                low = std::min(low, foot->GetPoint(k).x);
+                high = std::max(high, foot->GetPoint(k).x);
+            }
+            if (low < -tolerance || high > L + tolerance)
+                return high - low > L + tolerance || GetDimChoice(8 * i + 9) == 0 ? 8 * i + 5
+                                                                                  : 8 * i + 9;
+        }
     }
     if (IncludesBody()) {
         const double depth = bodyIsOval ? straight->depth : W;
@@ -615,7 +638,9 @@ double OvalBranchOnStraight::SurfaceArea()
         return 0;
     double area = 0;
     const bool body = IncludesBody() && bodyPieces > 0 && L > 0;
-    if (body) {
+    if (intersection && bodyIsOval) {
+        area = IntersectionSurfaceArea();
+    } else if (body) {
         area += (bodyIsOval ? straight->girth : kBoPi * W) * L;
         // Each hole takes its area once for every copy cut: a hole across
         // the wrap's seam edge is cut whole at both edges.
@@ -638,7 +663,7 @@ double OvalBranchOnStraight::SurfaceArea()
             }
         }
     }
-    if (branchPieces > 0)
+    if (branchPieces > 0 && !(intersection && bodyIsOval))
         for (BranchOnOvalBaseElement* branch : branchElements)
             if (branch)
                 area += branch->BranchSurfaceArea();
@@ -692,13 +717,17 @@ void OvalBranchOnStraight::Develop()
     // The branches first, each cutting its hole in the developed body;
     // the body's parts follow theirs.
     const bool body = IncludesBody() && bodyPieces > 0 && L > 0;
-    if (body)
-        DevelopBody();
-    for (int32_t i = 0; i < BranchPlaces; ++i)
-        DevelopBranchPlace(i);
-    if (body) {
-        straight->SplitAtSeams();
-        straight->OutputParts(-1, nullptr, 0, 0);
+    if (intersection && bodyIsOval) {
+        DevelopIntersection();
+    } else {
+        if (body)
+            DevelopBody();
+        for (int32_t i = 0; i < BranchPlaces; ++i)
+            DevelopBranchPlace(i);
+        if (body) {
+            straight->SplitAtSeams();
+            straight->OutputParts(-1, nullptr, 0, 0);
+        }
     }
     if (reducer && reducerPieces > 0) {
         DevelopPasser passer;

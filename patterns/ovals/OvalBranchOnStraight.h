@@ -98,6 +98,12 @@ private:
     // Branch length and position from the alternate convention (sign 1)
     // or back (-1).
     void ConvertAlternate(int32_t sign);
+    // The intersection development: each branch's foot and free-end
+    // profiles are made once (a flat-oval branch with twice the segments)
+    // and develop both the branch piece and the hole it cuts in the body.
+    void DevelopIntersection();
+    double IntersectionSurfaceArea();
+    int32_t IntersectionSegments(int32_t i);
 };
 
 #endif

@@ -55,6 +55,8 @@ void OvalBend::ClearElements()
     splitters.DeleteAll(true);
     delete segmented;
     segmented = nullptr;
+    delete heelBranch;
+    heelBranch = nullptr;
 }
 
 bool OvalBend::IsInnerSkinPass() const
@@ -528,6 +530,8 @@ void OvalBend::Calculate(int32_t)
         branchHeight += branchAlong;
     if (GetDimValue(14) != kObChoice)
         GetDimValue(14) = branchHeight;
+    SetHeelPoints();
+    MakeHeelBranch();
 
     for (int32_t i = 15; i <= 17; ++i)
         SetDimFixed(i, false);
@@ -586,11 +590,14 @@ int32_t OvalBend::CheckDims(int32_t)
         return 12;
     if (GetDimValue(13) != kObChoice && GetDimValue(13) > GetDimValue(1))
         return 13;
-    return -1;
+    return CheckHeelBranch();
 }
 
 double OvalBend::SurfaceArea()
 {
+    // The heel branch's hole is cut once, or twice across a seam edge.
+    if (number == 365)
+        Develop();
     Calculate(0);
     if (!element || element->Gores() < 2)
         return 0;
@@ -606,5 +613,5 @@ double OvalBend::SurfaceArea()
     for (int32_t i = 0; i < splitters.Count(); ++i)
         if (OvalSplitter* splitter = splitters.At(i))
             area += splitter->SurfaceArea();
-    return area;
+    return area + HeelBranchSurface();
 }

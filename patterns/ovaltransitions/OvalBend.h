@@ -12,6 +12,8 @@
 #include "geometry/kernel/Point3D.h"
 #include "patterns/base/Pattern.h"
 
+class BranchOnOvalBaseElement;
+class DuctEnd;
 class OvalSegmentBend;
 class OvalSplitter;
 class SegBendSplitters;
@@ -89,6 +91,20 @@ public:
     // The heel branch place of the three-gore bend.
     double branchWidth = 0, branchDepth = 0, branchAlong = 0, branchAcross = 0;
     double heelTerm = 0, branchBase = 0, branchHeight = 0;
+    // The heel branch on the middle gore (owned, or null), standing on a
+    // frame of that gore: X along the gore from its first joint, Y across
+    // the bend plane (against Z), Z out of the heel; the frame's origin is
+    // the middle of the gore's centre line.
+    BranchOnOvalBaseElement* heelBranch = nullptr;
+    Point3D heelOrigin, heelAlong, heelOut;
+    // The heel at the end-2 plane, the middle gore's joints and the end-3
+    // plane (the three-gore bend).
+    Point3D heelPoints[4];
+    int32_t heelHoleCopies = 0;   // of the last development
+    // The heel branch's checks: the index of the bad dim, or -1.
+    int32_t CheckHeelBranch();
+    // The branch piece (when developed) less its hole in the middle gore.
+    double HeelBranchSurface();
 
 private:
     void DeclareConstructorParameters();
@@ -107,6 +123,16 @@ private:
     bool HasOversizedParts();
     // The next split group to try; false when the search is over.
     bool NextSplitGroup();
+    // The heel points and the display dims of the heel lengths.
+    void SetHeelPoints();
+    void MakeHeelBranch();
+    void AddHeelBranchDimensions(Pattern3D* model);
+    Point3D HeelToBend(const Point3D& p) const;
+    void BuildHeelBranch(Pattern3D* model);
+    // Cuts the branch's hole into the middle gore among the element's
+    // developed parts; the number of copies cut (two across a seam edge).
+    int32_t CutHeelBranchHole();
+    void DevelopHeelBranch();
 };
 
 #endif

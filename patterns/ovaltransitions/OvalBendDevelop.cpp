@@ -99,11 +99,13 @@ void OvalBend::Develop()
         args.lastGore = element->Gores();
         args.seamFlag = 1;
         element->Develop(args);
+        heelHoleCopies = CutHeelBranchHole();
         element->OutputParts(-1, nullptr, 0, 0);
         if (!NextSplitGroup())
             break;
     }
     DevelopSplitters();
+    DevelopHeelBranch();
 }
 
 void OvalBend::PlaceSplitters(Pattern3D* model)
@@ -198,6 +200,7 @@ void OvalBend::Build3D(Pattern3D* model)
     if (segmented)
         segmented->AddAll3D(target);
     PlaceSplitters(target);
+    BuildHeelBranch(target);
     if (!WantsDimAnnotations())
         return;
     const double w = width, d = depth, r = radius, a = angle;
@@ -233,4 +236,5 @@ void OvalBend::Build3D(Pattern3D* model)
     target->AddConnectorLabel(origin, 9, 0, 0, 0, 2, 0, 1);
     target->AddConnectorLabel(cn.PolarXY(rc, 180 - a), 9, 0, 0, 0, 3, 0, 1);
     target->AddSeamLabel(cn.PolarXY(h + w / 2, 180 - a / 2) + Point3D(0, 0, d / 4), 9, 0, 0, 1);
+    AddHeelBranchDimensions(target);
 }

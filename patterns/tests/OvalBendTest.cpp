@@ -139,7 +139,8 @@ TEST(OvalBend, DevelopsAndBuildsOverATableOfSizes)
         {"four-piece round", 108, {{0, 400, false}, {1, 400, false}}},
         {"splitter options", 107, {{10, 2, true}}},
         {"corner radius", 976, {{10, 40, false}}},
-        {"heel branch bend", 365, {}},
+        {"heel branch bend with its branch piece", 365, {{15, 1, true}}},
+        {"heel branch bend without a branch", 365, {{6, 0, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
