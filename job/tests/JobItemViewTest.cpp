@@ -13,18 +13,22 @@
 #include "gui/menus/Menu.h"
 #include "gui/menus/MenuItem.h"
 #include "gui/window/VokMessages.h"
+#include "item/ItemClasses.h"
 #include "item/ItemStruct.h"
 #include "item/SubAssemblyInfo.h"
 #include "job/batch/BatchProcess.h"
 #include "job/document/ManualNestJob.h"
 #include "job/events/JobEvents.h"
+#include "job/jobviews/DuplicateItemOptions.h"
 #include "job/jobviews/JobItemView.h"
+#include "testing/VokTestFolder.h"
 #include "app/Timer.h"
 #include "core/VokPath.h"
 #include "testing/VokTestPicture.h"
 #include "core/UiMessage.h"
 #include "database/DbLockEditor.h"
 #include "database/DbLocker.h"
+#include "database/VokDatabase.h"
 #include "patterns/tests/ProbePattern.h"
 
 #include <functional>
@@ -690,4 +694,271 @@ TEST_F(JobItemViewTest, ALengthCostedItemChangesByItsTotalLength)
     EXPECT_EQ(1u, g_told.size());
     ScaledProbe::s_limit = 1e12;
     SetUiMessageHandler(previous);
+}
+
+namespace {
+
+HWND OptionsDialog()
+{
+    return ModalSteps::FindDialogWithItem(DuplicateItemOptions::IdCopies);
+}
+
+void SetItemText(HWND dialog, int id, const char16_t* text)
+{
+    SetDlgItemTextW(dialog, id, reinterpret_cast<LPCWSTR>(text));
+}
+
+// Fills the duplicate options as a user would: copies, a naming button and
+// its text, then the button that ends the dialog.
+std::function<void()> Duplicate(const char16_t* copies, int naming, const char16_t* name,
+                                int button)
+{
+    return [=] {
+        HWND dialog = OptionsDialog();
+        SetItemText(dialog, DuplicateItemOptions::IdCopies, copies);
+        SendMessageW(GetDlgItem(dialog, naming), BM_CLICK, 0, 0);
+        if (name)
+            SetItemText(dialog, naming == DuplicateItemOptions::IdOneName
+                                    ? DuplicateItemOptions::IdName
+                                    : DuplicateItemOptions::IdNames,
+                        name);
+        ModalSteps::Click(dialog, button);
+    };
+}
+
+} // namespace
+
+TEST(ItemSeriesNames, TheTrailingNumberStepsWithItsZeros)
+{
+    const struct { const char16_t* text; int32_t step; bool keepWidth; int32_t start;
+                   const char16_t* next; int32_t answer; } cases[] = {
+        { u"Duct 007", 1, false, 0, u"Duct 008", 8 },
+        { u"Duct", 1, false, 0, u"Duct1", 1 },
+        { u"Duct1", 1, false, 0, u"Duct2", 2 },
+        { u"A.09", 1, false, 0, u"A.10", 10 },
+        { u"A09", 1, true, 0, u"A10", 10 },
+        { u"A09", 1, false, 0, u"A010", 10 },
+        { u"B12", 0, false, 0, u"B12", 12 },
+        { u"B", 0, false, 5, u"B5", 5 },
+        { u"", 1, false, 0, u"1", 1 },
+    };
+    for (const auto& c : cases) {
+        VokText text(c.text);
+        EXPECT_EQ(c.answer, ManualNestJob::NextSeriesName(text, c.step, c.keepWidth, c.start))
+            << VokTestNarrow(c.text);
+        EXPECT_EQ(VokText(c.next), text) << VokTestNarrow(c.text);
+    }
+}
+
+// Two items copied three times keep their names and take the job's next
+// numbers item by item within each pass; each copy equals its source but
+// for the number. Cancel sends nothing.
+TEST_F(JobItemViewTest, DuplicatesAreNumberedOnFromTheJobsNextNumber)
+{
+    job.items.At(0)->section = 3;
+    job.items.At(2)->section = 3;
+    job.items.At(2)->description = u"Bend";
+    MakeView();
+    view->SelectOnly(0, false);
+    view->Select(2, false);
+    for (int button : { IDCANCEL, IDOK }) {
+        ModalSteps steps({ Duplicate(u"3", DuplicateItemOptions::IdKeepNames, nullptr, button) });
+        steps.WaitFor([] { return OptionsDialog() != nullptr; });
+        Command(JobItemView::CmdDuplicate);
+        EXPECT_TRUE(steps.AllDone());
+    }
+    ASSERT_EQ(1u, owner->events.size());
+    JobAddItemStructs* added = owner->Last<JobAddItemStructs>(JobEventAddItemStructs);
+    ASSERT_NE(nullptr, added);
+    ASSERT_EQ(6, added->items.Count());
+    const char16_t* names[] = { u"Straight duct", u"Bend" };
+    for (int32_t i = 0; i < 6; ++i) {
+        ItemStruct* copy = added->items.At(i);
+        EXPECT_EQ(VokText().Format(u"%i", int(4 + i)), copy->number) << i;
+        EXPECT_EQ(VokText(names[i % 2]), copy->description) << i;
+        EXPECT_EQ(VokText(u"Riser"), copy->notes) << i;
+        EXPECT_EQ(3, copy->section) << i;
+        EXPECT_EQ(1, copy->quantity) << i;
+        EXPECT_FALSE(view->FindItemByData(copy) >= 0);
+    }
+    EXPECT_EQ(3, job.items.Count());
+    EXPECT_EQ(VokText(u"1"), job.items.At(0)->number);
+    for (int32_t i = 0; i < 6; ++i)
+        delete added->items.At(i);
+}
+
+// One name for all continues its trailing number; names from a list are
+// taken in turn, and too few names keep the dialog open.
+TEST_F(JobItemViewTest, DuplicateNamesFollowTheSeriesOrTheList)
+{
+    MakeView();
+    view->SelectOnly(1, false);
+    {
+        ModalSteps steps({ Duplicate(u"3", DuplicateItemOptions::IdOneName, u"Riser 007", IDOK) });
+        steps.WaitFor([] { return OptionsDialog() != nullptr; });
+        Command(JobItemView::CmdDuplicate);
+        EXPECT_TRUE(steps.AllDone());
+    }
+    JobAddItemStructs* added = owner->Last<JobAddItemStructs>(JobEventAddItemStructs);
+    ASSERT_NE(nullptr, added);
+    ASSERT_EQ(3, added->items.Count());
+    EXPECT_EQ(VokText(u"Riser 007"), added->items.At(0)->description);
+    EXPECT_EQ(VokText(u"Riser 008"), added->items.At(1)->description);
+    EXPECT_EQ(VokText(u"Riser 009"), added->items.At(2)->description);
+    for (int32_t i = 0; i < 3; ++i)
+        delete added->items.At(i);
+    owner->events.clear();
+
+    // Two items twice need four names: three refuse OK, four pass.
+    const UiMessageHandler previous = SetUiMessageHandler(&TellTest);
+    g_told.clear();
+    view->Select(2, false);
+    bool refused = false;
+    {
+        ModalSteps steps({ Duplicate(u"2", DuplicateItemOptions::IdNameList, u"a, b, , c", IDOK),
+                           [&] { refused = OptionsDialog() != nullptr; },
+                           Duplicate(u"2", DuplicateItemOptions::IdNameList, u"a, b, , c,d", IDOK) });
+        steps.WaitFor([] { return OptionsDialog() != nullptr; });
+        Command(JobItemView::CmdDuplicate);
+        EXPECT_TRUE(steps.AllDone());
+    }
+    SetUiMessageHandler(previous);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(1u, g_told.size());
+    added = owner->Last<JobAddItemStructs>(JobEventAddItemStructs);
+    ASSERT_NE(nullptr, added);
+    ASSERT_EQ(4, added->items.Count());
+    const char16_t* names[] = { u"a", u"b", u"c", u"d" };
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(VokText(names[i]), added->items.At(i)->description) << i;
+        delete added->items.At(i);
+    }
+}
+
+// A sub-assembly copied with one of its own sub-items is copied once,
+// bringing its sub-items.
+TEST_F(JobItemViewTest, ASubAssemblyIsDuplicatedOnceWithItsSubItems)
+{
+    ItemStruct* assembly = NewItem(u"10", u"Assembly");
+    assembly->MakeSubAssembly(true);
+    assembly->subAssembly->ownsSubItems = 0;
+    ItemStruct* part = NewItem(u"11", u"Member");
+    job.items.InsertAt(assembly, -1);
+    job.items.InsertAt(part, -1);
+    assembly->subAssembly->AddSubItem(part);
+    ASSERT_TRUE(assembly->LinkSubItem(part));
+    MakeView();
+    const int32_t row = view->FindItemByData(assembly);
+    view->SelectOnly(row, false);
+    Command(JobItemView::CmdToggleExpand);
+    view->SelectOnly(row, false);
+    view->Select(view->FindItemByData(part), false);
+    ASSERT_EQ(2, view->GetSelectedCount());
+    ModalSteps steps({ Duplicate(u"1", DuplicateItemOptions::IdKeepNames, nullptr, IDOK) });
+    steps.WaitFor([] { return OptionsDialog() != nullptr; });
+    Command(JobItemView::CmdDuplicate);
+    EXPECT_TRUE(steps.AllDone());
+    JobAddItemStructs* added = owner->Last<JobAddItemStructs>(JobEventAddItemStructs);
+    ASSERT_NE(nullptr, added);
+    ASSERT_EQ(1, added->items.Count());
+    ItemStruct* copy = added->items.At(0);
+    ASSERT_TRUE(copy->IsSubAssembly());
+    ASSERT_EQ(1, copy->subAssembly->Count());
+    ItemStruct* copiedPart = copy->subAssembly->GetSubItem(0);
+    ASSERT_NE(nullptr, copiedPart);
+    EXPECT_NE(part, copiedPart);
+    EXPECT_EQ(VokText(u"Member"), copiedPart->description);
+    delete copy;
+}
+
+// The selection becomes one sub-assembly, a sub-item per unit, handed over
+// to be written; the item file it makes reads back into the same items.
+TEST_F(JobItemViewTest, TheSelectionBecomesASubAssemblyItemFile)
+{
+    job.items.At(0)->quantity = 2;
+    job.items.At(1)->description = u"Bend";
+    MakeView();
+    view->SelectOnly(0, false);
+    view->Select(1, false);
+    Menu menu(nullptr);
+    view->FillItemMenu(&menu);
+    ASSERT_NE(nullptr, FindEntry(&menu, JobItemView::CmdCreateSubAssemblyFile));
+    Command(JobItemView::CmdCreateSubAssemblyFile);
+    JobCreateItemFiles* files = owner->Last<JobCreateItemFiles>(JobEventCreateItemFiles);
+    ASSERT_NE(nullptr, files);
+    EXPECT_TRUE(files->target.IsEmpty());
+    EXPECT_EQ(1, files->options[0]);
+    EXPECT_EQ(0, files->options[1]);
+    EXPECT_EQ(0, files->options[2]);
+    ASSERT_EQ(1, files->items.Count());
+    ItemStruct* assembly = files->items.At(0);
+    ASSERT_TRUE(assembly->IsSubAssembly());
+    EXPECT_EQ(1, assembly->quantity);
+    const char16_t* expected[] = { u"Straight duct", u"Straight duct", u"Bend" };
+    ASSERT_EQ(3, assembly->subAssembly->Count());
+    for (int32_t i = 0; i < 3; ++i) {
+        ItemStruct* part = assembly->subAssembly->GetSubItem(i);
+        EXPECT_EQ(VokText(expected[i]), part->description);
+        EXPECT_TRUE(part->number.IsEmpty());
+        EXPECT_EQ(1, part->quantity);
+        EXPECT_EQ(nullptr, part->parentItem);
+    }
+    EXPECT_EQ(2, job.items.At(0)->quantity);
+    EXPECT_EQ(VokText(u"1"), job.items.At(0)->number);
+
+    VokTestFolder folder("subassembly");
+    ASSERT_TRUE(folder.Made());
+    const UiMessageHandler previousBox = SetUiMessageHandler(&TellTest);
+    g_told.clear();
+    RegisterItemClasses();
+    VokDatabase database;
+    VokDatabase* previous = VokDatabase::Get();
+    VokDatabase::SetCurrent(&database);
+    const std::u16string path = folder.Path(u"Assembly.ITM");
+    const bool saved = assembly->SaveFile(path.c_str(), 0);
+    ItemStruct read;
+    const bool readBack = read.ReadFile(path.c_str(), 0, 0);
+    VokDatabase::SetCurrent(previous);
+    SetUiMessageHandler(previousBox);
+    for (const auto& told : g_told)
+        ADD_FAILURE() << VokTestNarrow(told.c_str());
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(readBack);
+    ASSERT_TRUE(read.IsSubAssembly());
+    ASSERT_EQ(3, read.subAssembly->Count());
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(VokText(expected[i]), read.subAssembly->GetSubItem(i)->description);
+    EXPECT_EQ(1, folder.FileCount());
+
+    // A sub-assembly alone makes nothing.
+    owner->events.clear();
+    ItemStruct* other = NewItem(u"9", u"Group");
+    other->MakeSubAssembly(true);
+    job.items.InsertAt(other, -1);
+    view->Refresh();
+    view->SelectOnly(view->FindItemByData(other), false);
+    Command(JobItemView::CmdCreateSubAssemblyFile);
+    EXPECT_TRUE(owner->events.empty());
+}
+
+// Hidden items have no row; showing the hidden entries brings them back
+// and tells the owner about exactly those.
+TEST_F(JobItemViewTest, HiddenItemsShowAgain)
+{
+    JobItemView::SetHidden(job.items.At(1), true);
+    MakeView();
+    ASSERT_EQ(2, view->GetItemCount());
+    EXPECT_LT(view->FindItemByData(job.items.At(1)), 0);
+    Command(JobListView::CmdShowHidden);
+    EXPECT_EQ(3, view->GetItemCount());
+    EXPECT_FALSE(JobItemView::IsHidden(job.items.At(1)));
+    JobUpdateInfo* update = owner->Last<JobUpdateInfo>(JobEventUpdateInfo);
+    ASSERT_NE(nullptr, update);
+    ASSERT_EQ(1, update->items.Count());
+    EXPECT_EQ(job.items.At(1), update->items.At(0));
+    EXPECT_EQ(1, update->refresh);
+    // Nothing hidden: nothing to tell.
+    owner->events.clear();
+    Command(JobListView::CmdShowHidden);
+    EXPECT_TRUE(owner->events.empty());
 }
