@@ -19,6 +19,10 @@
 #include "job/batch/BatchProcess.h"
 #include "job/document/ManualNestJob.h"
 #include "job/events/JobEvents.h"
+#include "database/SpecCombo.h"
+#include "database/SpecDatabase.h"
+#include "database/SpecInfo.h"
+#include "job/itemprops/EnterItemSpecs.h"
 #include "job/jobviews/DuplicateItemOptions.h"
 #include "job/jobviews/JobItemView.h"
 #include "testing/VokTestFolder.h"
@@ -961,4 +965,107 @@ TEST_F(JobItemViewTest, HiddenItemsShowAgain)
     owner->events.clear();
     Command(JobListView::CmdShowHidden);
     EXPECT_TRUE(owner->events.empty());
+}
+
+namespace {
+
+// A sub-assembly whose update refuses one specification.
+class RefusingProbe : public ProbeStraight
+{
+public:
+    RefusingProbe() : ProbeStraight(866) {}
+    bool UpdateSubAssembly(VokText*) override
+    {
+        return !GetItem() || GetItem()->specification != s_refused;
+    }
+    static inline int32_t s_refused = 3;
+};
+
+BOOL CALLBACK AddChildText(HWND child, LPARAM p)
+{
+    char16_t buffer[1024] = {};
+    GetWindowTextW(child, reinterpret_cast<LPWSTR>(buffer), 1023);
+    *reinterpret_cast<std::u16string*>(p) += buffer;
+    return TRUE;
+}
+
+// All the texts of a window's controls, one after the other.
+std::u16string TextsOf(HWND window)
+{
+    std::u16string all;
+    EnumChildWindows(window, AddChildText, reinterpret_cast<LPARAM>(&all));
+    return all;
+}
+
+} // namespace
+
+// A specification chosen for the selected items reaches those with a
+// pattern; one whose update refuses it keeps its old one and is reported.
+// Cancel changes nothing.
+TEST_F(JobItemViewTest, NewSpecificationsReachTheItemsOrAreReported)
+{
+    const UiMessageHandler previousBox = SetUiMessageHandler(&TellTest);
+    g_told.clear();
+    VokDatabase database;
+    database.InitDefaults();
+    VokDatabase* previous = VokDatabase::GetCurrentOverride();
+    VokDatabase::SetCurrent(&database);
+    for (const char16_t* name : { u"S1", u"S2", u"S3" })
+        database.specs.Add(new SpecInfo(SpecDatabase::KindItem, name));
+    ItemStruct* plain = NewItem(u"4", u"Duct");
+    ItemStruct* assembly = NewItem(u"5", u"Plenum");
+    assembly->MakeSubAssembly(true);
+    for (ItemStruct* item : { plain, assembly }) {
+        item->pattern = item == plain ? static_cast<Pattern*>(new ProbeStraight(866))
+                                      : new RefusingProbe();
+        item->pattern->SetItem(item);
+        item->categoryFlags = EnterItemSpecs::KindRect;
+        item->specification = 1;
+        job.items.InsertAt(item, -1);
+    }
+    MakeView();
+    view->Select(-1, false);
+
+    auto choose = [](int32_t spec, int button) {
+        return [spec, button] {
+            HWND handle = ModalSteps::FindDialogWithItem(EnterItemSpecs::IdRect);
+            EnterItemSpecs* dialog = dynamic_cast<EnterItemSpecs*>(Window::FromHandle(handle));
+            ASSERT_NE(nullptr, dialog);
+            SpecCombo* combo = dialog->Combo(EnterItemSpecs::Rect);
+            combo->FillList();
+            combo->SelectByIdNotify(spec);
+            ModalSteps::Click(handle, button);
+        };
+    };
+    std::u16string report;
+    auto readReport = [&report] {
+        HWND box = ModalSteps::FindDialogWithItem(IDOK);
+        report = TextsOf(box);
+        ModalSteps::Click(box, IDOK);
+    };
+    {
+        ModalSteps steps({ choose(3, IDCANCEL) });
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(EnterItemSpecs::IdRect) != nullptr; });
+        Command(JobItemView::CmdSpecifications);
+        EXPECT_TRUE(steps.AllDone());
+    }
+    EXPECT_EQ(1, plain->specification);
+    EXPECT_EQ(1, assembly->specification);
+    // The rows' pictures set the items up; the assembly is set up anew.
+    assembly->catalogue = 0;
+    {
+        ModalSteps steps({ choose(3, IDOK), readReport });
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(IDOK) != nullptr; });
+        Command(JobItemView::CmdSpecifications);
+        EXPECT_TRUE(steps.AllDone());
+    }
+    EXPECT_EQ(3, plain->specification);
+    EXPECT_EQ(1, assembly->specification);
+    EXPECT_NE(std::u16string::npos, report.find(u"Plenum")) << VokTestNarrow(report.c_str());
+    EXPECT_NE(std::u16string::npos, report.find(u"\"S3\"")) << VokTestNarrow(report.c_str());
+    EXPECT_EQ(std::u16string::npos, report.find(u"Duct")) << VokTestNarrow(report.c_str());
+    for (const auto& told : g_told)
+        ADD_FAILURE() << VokTestNarrow(told.c_str());
+    VokDatabase::SetCurrent(previous);
+    SetUiMessageHandler(previousBox);
 }
