@@ -24,6 +24,11 @@
 #include "database/SpecInfo.h"
 #include "job/itemprops/EnterItemSpecs.h"
 #include "job/jobviews/DuplicateItemOptions.h"
+#include "job/jobviews/SwapOutPrompt.h"
+#include "database/services/ServiceCombo.h"
+#include "database/services/ServiceList.h"
+#include "database/services/ServiceType.h"
+#include "database/services/ServicingInfo.h"
 #include "job/jobviews/JobItemView.h"
 #include "testing/VokTestFolder.h"
 #include "app/Timer.h"
@@ -1068,4 +1073,56 @@ TEST_F(JobItemViewTest, NewSpecificationsReachTheItemsOrAreReported)
         ADD_FAILURE() << VokTestNarrow(told.c_str());
     VokDatabase::SetCurrent(previous);
     SetUiMessageHandler(previousBox);
+}
+
+// The swap-out prompt offers "none" only when it starts at no service, and
+// writes the chosen service back on OK alone.
+TEST_F(JobItemViewTest, TheSwapOutPromptChoosesAService)
+{
+    VokDatabase database;
+    VokDatabase* previous = VokDatabase::GetCurrentOverride();
+    VokDatabase::SetCurrent(&database);
+    ServicingInfo services;
+    services.ClearContent();
+    int32_t ids[2] = {};
+    int32_t n = 0;
+    for (const char16_t* name : { u"Supply", u"Extract" }) {
+        ids[n] = services.services.AddNew();
+        services.GetService(ids[n++])->name = name;
+    }
+    ServicingInfo* kept = database.services;
+    database.services = &services;
+
+    struct Run { int32_t start; int32_t pick; int button; int32_t after; bool none; };
+    const Run runs[] = {
+        { 0, 0, IDOK, 0, true },
+        { 0, ids[1], IDCANCEL, 0, true },
+        { 0, ids[1], IDOK, ids[1], true },
+        { ids[0], ids[1], IDOK, ids[1], false },
+    };
+    for (const Run& run : runs) {
+        int32_t service = run.start;
+        bool offeredNone = false;
+        ModalSteps steps({ [&] {
+            HWND handle = ModalSteps::FindDialogWithItem(SwapOutPrompt::IdService);
+            SwapOutPrompt* prompt = dynamic_cast<SwapOutPrompt*>(Window::FromHandle(handle));
+            ASSERT_NE(nullptr, prompt);
+            ServiceCombo* combo = prompt->Combo();
+            combo->DropDown();
+            for (int32_t i = 0; i < combo->RowCount(); ++i)
+                offeredNone = offeredNone || combo->IdAt(i) == 0;
+            combo->CloseUp();
+            if (run.pick)
+                combo->SelectByIdNotify(run.pick);
+            ModalSteps::Click(handle, run.button);
+        } });
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(SwapOutPrompt::IdService) != nullptr; });
+        SwapOutPrompt prompt(view ? static_cast<Window*>(view) : nullptr, &service);
+        prompt.Run(true);
+        EXPECT_TRUE(steps.AllDone());
+        EXPECT_EQ(run.after, service) << run.start << " " << run.button;
+        EXPECT_EQ(run.none, offeredNone) << run.start;
+    }
+    database.services = kept;
+    VokDatabase::SetCurrent(previous);
 }
