@@ -118,6 +118,11 @@ public:
     int32_t CreateSubAssemblyFile();
     // Every hidden job item shows again; the number of items unhidden.
     int32_t ShowHiddenEntries() override;
+    // Selects the items that pass a filter the user gives, hiding the others
+    // when asked; the number selected.
+    int32_t SelectByFilter() override;
+    // The item fields the filter offers, ending with 0.
+    static const int32_t* FilterFields();
     // The hidden mark of the job lists: an item status bit.
     static constexpr int32_t HiddenBit = 2;
     static bool IsHidden(const ItemStruct* item);

@@ -24,6 +24,7 @@
 #include "job/events/JobEvents.h"
 #include "job/itemprops/EnterItemSpecs.h"
 #include "job/jobviews/DuplicateItemOptions.h"
+#include "job/jobviews/FilterPrompt.h"
 #include "patterns/base/Pattern.h"
 
 namespace {
@@ -399,4 +400,68 @@ int32_t JobItemView::ShowHiddenEntries()
     update->refresh = 1;
     PostEvent(update);
     return shown;
+}
+
+const int32_t* JobItemView::FilterFields()
+{
+    static const int32_t fields[] = {
+        43, 40, 480, 5105, 5109, 5108, 20, 286, 39, 107, 3, 41, 23, 22, 5137, 26, 27, 29, 8, 30,
+        500, 501, 138, 550, 19, 5171, 142, 143, 145, 146, 420, 5027, 174, 5178, 9, 176, 178, 177,
+        179, 330, 433, 229, 5133, 5132, 341, 359, 387, 230, 300, 76, 77, 17, 5044, 5019, 5148,
+        5025, 5026, 491, 492, 448, 5074, 5110, 5111, 5302, 5112, 5113, 5167, 5168, 5169, 5170,
+        5156, 5157, 0 };
+    return fields;
+}
+
+int32_t JobItemView::SelectByFilter()
+{
+    if (IsSimpleView() || !m_job)
+        return 0;
+    DynPtrArray<VokText>& history = m_details.filterHistory;
+    VokText expression = history.Count() > 0 && history.Items()[0] ? *history.Items()[0] : VokText();
+    FilterPrompt prompt(this, FilterFields(), &expression, &history, 0, 0);
+    if (!prompt.Run(true) || !prompt.IsAccepted())
+        return 0;
+    DynPtrArray<ItemStruct> matches(false);
+    if (prompt.SelectItems(matches, m_job) == 0) {
+        UiMessageBox(EditCaption(5194).CStr(), EditCaption(3049).CStr(), MB_OK | MB_ICONINFORMATION,
+                     0, Handle());
+        return 0;
+    }
+    if (prompt.OptionA()) {
+        JobUpdateInfo* update = new JobUpdateInfo();
+        for (int32_t i = 0; i < m_job->items.Count(); ++i) {
+            ItemStruct* item = m_job->items.Items()[i];
+            if (item && !IsHidden(item) && !Holds(matches, item)) {
+                SetHidden(item, true);
+                update->items.InsertAt(item, -1);
+            }
+        }
+        if (update->items.Count() > 0) {
+            UpdateItems(nullptr, false);
+            update->reserved = 0;
+            update->refresh = 1;
+            PostEvent(update);
+        } else {
+            delete update;
+        }
+    }
+    DynArray<int32_t> rows;
+    GetSelectedRows(rows, false);
+    for (int32_t i = 0; i < rows.Count(); ++i)
+        Deselect(rows.At(i));
+    m_selection.RemoveAll();
+    int32_t selected = 0;
+    int32_t last = -1;
+    for (int32_t i = 0; i < matches.Count(); ++i) {
+        const int32_t row = RowOfItem(matches.Items()[i]);
+        if (row < 0)
+            continue;
+        Select(row, false);
+        last = row;
+        ++selected;
+    }
+    if (last >= 0)
+        EnsureVisible(last, false);
+    return selected;
 }

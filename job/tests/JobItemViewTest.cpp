@@ -24,6 +24,9 @@
 #include "database/SpecInfo.h"
 #include "job/itemprops/EnterItemSpecs.h"
 #include "job/jobviews/DuplicateItemOptions.h"
+#include "job/jobviews/FilterPrompt.h"
+#include "reports/engine/FilterCondition.h"
+#include "reports/layout/ReportContext.h"
 #include "job/jobviews/SwapOutPrompt.h"
 #include "database/services/ServiceCombo.h"
 #include "database/services/ServiceList.h"
@@ -1125,4 +1128,161 @@ TEST_F(JobItemViewTest, TheSwapOutPromptChoosesAService)
     }
     database.services = kept;
     VokDatabase::SetCurrent(previous);
+}
+
+namespace {
+
+// Three items to filter: descriptions and quantities.
+void MakeFilterItems(ManualNestJob& job)
+{
+    const char16_t* names[] = { u"Straight duct", u"Bend 90", u"bend 45" };
+    const int32_t counts[] = { 1, 5, 12 };
+    for (int32_t i = 0; i < 3; ++i) {
+        job.items.At(i)->description = names[i];
+        job.items.At(i)->quantity = counts[i];
+    }
+}
+
+std::string Matching(ManualNestJob& job, const char16_t* expression, bool* parsed = nullptr)
+{
+    FilterCondition root;
+    const bool ok = root.Parse(expression);
+    if (parsed)
+        *parsed = ok;
+    ReportContext context(&job);
+    std::string numbers;
+    for (int32_t i = 0; i < job.items.Count(); ++i) {
+        context.SetObject(job.items.At(i), 0);
+        if (root.TestObject(&context))
+            numbers += VokTestNarrow(job.items.At(i)->number.CStr());
+    }
+    return numbers;
+}
+
+} // namespace
+
+// Conditions on text and number fields, lists, ranges, and and or.
+TEST_F(JobItemViewTest, FilterExpressionsSelectTheItemsThatPass)
+{
+    MakeFilterItems(job);
+    MakeView();
+    const struct { const char16_t* expression; const char* numbers; bool parses; } cases[] = {
+        { u"", "123", true },
+        { u"#3=bend*", "23", true },
+        { u"#3 = BEND 90", "2", true },
+        { u"#3@duct", "1", true },
+        { u"#3!bend*", "1", true },
+        { u"#3=a->c", "23", true },
+        { u"#3=z->a", "", true },
+        { u"#29>4", "23", true },
+        { u"#29<5", "1", true },
+        { u"#29=5", "2", true },
+        { u"#29=1->5, 12", "123", true },
+        { u"#29!1->5, 12", "", true },
+        { u"#29!1->5", "3", true },
+        { u"#3=bend*&#29>10", "3", true },
+        { u"#3=straight*|#29=5", "12", true },
+        { u"#3=bend*&#29>10|#29=1", "13", true },
+        { u"#3=\"a&b\"", "", true },
+        { u"no field here", "123", true },
+        { u"#3=", "123", false },
+        { u"#3 bend", "123", false },
+    };
+    for (const auto& c : cases) {
+        bool parsed = false;
+        EXPECT_EQ(c.numbers, Matching(job, c.expression, &parsed)) << VokTestNarrow(c.expression);
+        EXPECT_EQ(c.parses, parsed) << VokTestNarrow(c.expression);
+    }
+    FilterCondition quoted(u"#3=\"a&b\"");
+    ASSERT_EQ(1, quoted.children.Count());
+    EXPECT_EQ(VokText(u"a&b"), quoted.children.At(0)->value);
+    FilterCondition chain(u"#3=a&#3=b&#3=c");
+    EXPECT_EQ(3, chain.CommonFieldId());
+    ASSERT_EQ(1, chain.children.Count());
+    ASSERT_EQ(1, chain.children.At(0)->children.Count());
+    EXPECT_EQ(1, chain.children.At(0)->children.At(0)->children.Count());
+    FilterCondition either(u"#3=a|#29=1");
+    EXPECT_EQ(2, either.children.Count());
+    EXPECT_EQ(-1, either.CommonFieldId());
+}
+
+// Selecting by filter with hide-others: the matching rows are selected, the
+// other shown items are hidden and reported, an item hidden before stays out
+// of the report; the expression heads the history. No match is told and
+// changes nothing; Cancel changes nothing.
+TEST_F(JobItemViewTest, SelectingByFilterSelectsAndHidesTheRest)
+{
+    const UiMessageHandler previous = SetUiMessageHandler(&TellTest);
+    g_told.clear();
+    MakeFilterItems(job);
+    ItemStruct* hidden = NewItem(u"4", u"Bend 30");
+    JobItemView::SetHidden(hidden, true);
+    job.items.InsertAt(hidden, -1);
+    ItemStruct* extra = NewItem(u"5", u"Tee");
+    job.items.InsertAt(extra, -1);
+    MakeView();
+    ASSERT_EQ(4, view->GetItemCount());
+    view->SelectOnly(view->FindItemByData(extra), false);
+
+    auto filter = [](const char16_t* expression, bool hide, int button) {
+        return [=] {
+            HWND dialog = ModalSteps::FindDialogWithItem(FilterPrompt::IdExpression);
+            HWND edit = GetDlgItem(dialog, FilterPrompt::IdExpression);
+            SetFocus(edit);
+            SendMessageW(edit, EM_SETSEL, 0, -1);
+            SendMessageW(edit, WM_CLEAR, 0, 0);
+            for (const char16_t* c = expression; *c; ++c)
+                SendMessageW(edit, WM_CHAR, WPARAM(*c), 1);
+            if (hide)
+                SendMessageW(GetDlgItem(dialog, FilterPrompt::IdHideOthers), BM_CLICK, 0, 0);
+            ModalSteps::Click(dialog, button);
+        };
+    };
+    auto run = [&](const char16_t* expression, bool hide, int button) {
+        ModalSteps steps({ filter(expression, hide, button) });
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(FilterPrompt::IdExpression) != nullptr; });
+        Command(JobListView::CmdSelectByFilter);
+        EXPECT_TRUE(steps.AllDone());
+    };
+
+    run(u"#3=bend*", true, IDCANCEL);
+    EXPECT_TRUE(owner->events.empty());
+    EXPECT_EQ(4, view->GetItemCount());
+    EXPECT_EQ(0, view->Details().filterHistory.Count());
+
+    run(u"#3=pipe*", true, IDOK);
+    EXPECT_EQ(1u, g_told.size());
+    EXPECT_TRUE(owner->events.empty());
+    EXPECT_EQ(4, view->GetItemCount());
+    EXPECT_EQ(1, view->GetSelectedCount());
+
+    run(u"#3=bend*", true, IDOK);
+    ASSERT_EQ(2, view->GetItemCount());
+    ASSERT_EQ(2, view->GetSelectedCount());
+    for (int32_t row = 0; row < 2; ++row) {
+        ItemStruct* item = RowItem(row);
+        EXPECT_TRUE(item == job.items.At(1) || item == job.items.At(2));
+    }
+    JobUpdateInfo* update = owner->Last<JobUpdateInfo>(JobEventUpdateInfo);
+    ASSERT_NE(nullptr, update);
+    ASSERT_EQ(2, update->items.Count());
+    EXPECT_EQ(job.items.At(0), update->items.At(0));
+    EXPECT_EQ(extra, update->items.At(1));
+    EXPECT_EQ(1, update->refresh);
+    EXPECT_TRUE(JobItemView::IsHidden(extra));
+    ASSERT_EQ(2, view->Details().filterHistory.Count());
+    EXPECT_EQ(VokText(u"#3=bend*"), *view->Details().filterHistory.At(0));
+    UpdateWindow(m_dialog->Handle());
+    Pump();
+    EXPECT_TRUE(VokTestWritePicture(m_dialog->Handle(), "job-item-view-filtered.png"));
+
+    // Without hiding, the selection alone follows the filter.
+    Command(JobListView::CmdShowHidden);
+    ASSERT_EQ(5, view->GetItemCount());
+    owner->events.clear();
+    run(u"#29>4", false, IDOK);
+    EXPECT_TRUE(owner->events.empty());
+    EXPECT_EQ(5, view->GetItemCount());
+    EXPECT_EQ(2, view->GetSelectedCount());
+    SetUiMessageHandler(previous);
 }
