@@ -1286,3 +1286,43 @@ TEST_F(JobItemViewTest, SelectingByFilterSelectsAndHidesTheRest)
     EXPECT_EQ(2, view->GetSelectedCount());
     SetUiMessageHandler(previous);
 }
+
+// The duplicate options on their own: the caption counts names against
+// copies times items, switching from the list to one name moves the text and
+// stores only the name edit's, and the first number is fixed without its
+// feature bit.
+TEST_F(JobItemViewTest, DuplicateOptionsCountCopiesAndMoveTheNameText)
+{
+    MakeView();
+    int32_t section = -1, naming = DuplicateItemOptions::NamesFromList, first = 7, copies = 1;
+    VokText name(u"a, b");
+    std::u16string caption;
+    bool numberEnabled = true;
+    ModalSteps steps({ [&] {
+        HWND dialog = OptionsDialog();
+        numberEnabled = IsWindowEnabled(GetDlgItem(dialog, DuplicateItemOptions::IdFirstNumber));
+        SetItemText(dialog, DuplicateItemOptions::IdCopies, u"3");
+        char16_t buffer[128] = {};
+        GetDlgItemTextW(dialog, DuplicateItemOptions::IdNameList, reinterpret_cast<LPWSTR>(buffer), 127);
+        caption = buffer;
+        SetItemText(dialog, DuplicateItemOptions::IdNames, u"Riser 01");
+        SendMessageW(GetDlgItem(dialog, DuplicateItemOptions::IdOneName), BM_CLICK, 0, 0);
+        SetItemText(dialog, DuplicateItemOptions::IdCopies, u"3");
+        ModalSteps::Click(dialog, IDOK);
+    } });
+    steps.WaitFor([] { return OptionsDialog() != nullptr; });
+    DuplicateItemOptions options(view, 0, &section, &naming, &name, &first, &copies, 2);
+    options.Run(true);
+    EXPECT_TRUE(steps.AllDone());
+    EXPECT_TRUE(options.IsAccepted());
+    // Two names of six wanted.
+    EXPECT_NE(std::u16string::npos, caption.find(u"(2/6")) << VokTestNarrow(caption.c_str());
+    EXPECT_FALSE(numberEnabled);
+    EXPECT_EQ(DuplicateItemOptions::NameSeries, naming);
+    EXPECT_EQ(VokText(u"Riser 01"), name);
+    EXPECT_EQ(7, first);
+    EXPECT_EQ(3, copies);
+    EXPECT_EQ(-1, section);
+    EXPECT_EQ(3, DuplicateItemOptions::FirstInteger(VokText(u"x3")));
+    EXPECT_EQ(3, DuplicateItemOptions::CountNames(VokText(u"a, b, , c")));
+}
