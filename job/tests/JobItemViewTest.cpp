@@ -26,6 +26,9 @@
 #include "job/jobviews/DuplicateItemOptions.h"
 #include "job/jobviews/FilterPrompt.h"
 #include "reports/engine/FilterCondition.h"
+#include "reports/layout/DataDictionary.h"
+#include "reports/layout/TextObject.h"
+#include "reports/tasks/FilterPromptEntry.h"
 #include "reports/layout/ReportContext.h"
 #include "job/jobviews/SwapOutPrompt.h"
 #include "database/services/ServiceCombo.h"
@@ -1325,4 +1328,65 @@ TEST_F(JobItemViewTest, DuplicateOptionsCountCopiesAndMoveTheNameText)
     EXPECT_EQ(-1, section);
     EXPECT_EQ(3, DuplicateItemOptions::FirstInteger(VokText(u"x3")));
     EXPECT_EQ(3, DuplicateItemOptions::CountNames(VokText(u"a, b, , c")));
+}
+
+namespace {
+
+// An enumerated field over the item's quantity: values 10, 20, 30 and 40
+// with a repeated and two empty labels.
+class KindField : public TextObject
+{
+public:
+    static constexpr int32_t Id = 97001;
+    KindField() : TextObject(Id, u"Kind", u"Kind", 0) {}
+    TextObject* Clone() const override { return new KindField(); }
+    double GetNumber(int32_t, int32_t, const ObjectProperties*) const override
+    {
+        const ItemStruct* item = context ? static_cast<const ItemStruct*>(context->GetObject()) : nullptr;
+        return item ? item->quantity : 0;
+    }
+    int32_t GetChoiceCount() const override { return 4; }
+    VokText GetChoiceText(int32_t choice) const override
+    {
+        const char16_t* labels[] = { u"Round", u"", u"ROUND", u"" };
+        return VokText(choice >= 0 && choice < 4 ? labels[choice] : u"");
+    }
+    int32_t ChoiceToValue(int32_t choice) const override { return (choice + 1) * 10; }
+};
+
+} // namespace
+
+// Enumerated values are tested by their codes, repeated labels carry their
+// number, and the questions of an expression are collected once each.
+TEST_F(JobItemViewTest, FilterFieldsAndQuestions)
+{
+    if (!DataDictionary::Instance().Knows(KindField::Id))
+        DataDictionary::Instance().Add(new KindField());
+    const int32_t counts[] = { 10, 20, 30 };
+    for (int32_t i = 0; i < 3; ++i)
+        job.items.At(i)->quantity = counts[i];
+    MakeView();
+    EXPECT_EQ("2", Matching(job, u"#97001=#1"));
+    EXPECT_EQ("13", Matching(job, u"#97001!#1"));
+    EXPECT_EQ("3", Matching(job, u"#97001>#1"));
+
+    FilterField field(KindField::Id);
+    ASSERT_NE(nullptr, field.labels);
+    ASSERT_EQ(4, field.labels->Count());
+    EXPECT_EQ(VokText(u"Round"), *field.labels->At(0));
+    EXPECT_EQ(VokText(u""), *field.labels->At(1));
+    EXPECT_EQ(VokText(u"ROUND (2)"), *field.labels->At(2));
+    EXPECT_EQ(VokText(u""), *field.labels->At(3));
+    EXPECT_EQ(VokText(u"Kind"), field.GetName());
+    FilterField unknown(97999);
+    EXPECT_EQ(nullptr, unknown.labels);
+    EXPECT_TRUE(unknown.GetName().IsEmpty());
+
+    FilterCondition root(u"#3=<Name>&#29><Count>|#8=<name>, <open");
+    DynPtrArray<FilterPromptEntry> prompts(true);
+    EXPECT_EQ(3, root.CollectPrompts(prompts));
+    ASSERT_EQ(2, prompts.Count());
+    EXPECT_EQ(VokText(u"<Name>"), prompts.At(0)->placeholder);
+    EXPECT_EQ(2, prompts.At(0)->terms.Count());
+    EXPECT_EQ(VokText(u"<Count>"), prompts.At(1)->placeholder);
 }

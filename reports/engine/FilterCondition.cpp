@@ -8,6 +8,8 @@
 #include "database/SetupInfo.h"
 #include "database/VokDatabase.h"
 #include "reports/designers/ReportColumn.h"
+#include "reports/layout/DataDictionary.h"
+#include "reports/tasks/FilterPromptEntry.h"
 #include "reports/layout/TextObject.h"
 
 namespace {
@@ -307,4 +309,66 @@ bool FilterCondition::TestObject(ReportContext* context) const
             return false;
     }
     return AnyChild(nullptr, nullptr, context);
+}
+
+int32_t FilterCondition::CollectPrompts(DynPtrArray<FilterPromptEntry>& prompts) const
+{
+    int32_t found = 0;
+    const std::u16string text(value.CStr());
+    size_t open = text.find(u'<');
+    while (open != std::u16string::npos) {
+        const size_t close = text.find(u'>', open + 1);
+        if (close == std::u16string::npos)
+            break;
+        const VokText question(text.substr(open, close - open + 1).c_str());
+        FilterPromptEntry* prompt = nullptr;
+        for (int32_t i = 0; i < prompts.Count() && !prompt; ++i) {
+            FilterPromptEntry* entry = prompts.Items()[i];
+            if (entry && entry->placeholder.Length() == question.Length() &&
+                entry->placeholder.EqualsNoCase(question.CStr()))
+                prompt = entry;
+        }
+        if (!prompt) {
+            prompt = new FilterPromptEntry(question, nullptr);
+            prompts.InsertAt(prompt, -1);
+        }
+        prompt->AddTerm(value);
+        ++found;
+        open = text.find(u'<', close + 1);
+    }
+    for (int32_t i = 0; i < children.Count(); ++i)
+        found += children.Items()[i]->CollectPrompts(prompts);
+    return found;
+}
+
+FilterField::FilterField(int32_t id) : fieldId(id), labels(nullptr)
+{
+    TextObject* data = DataDictionary::Instance().Find(id);
+    const int32_t count = data ? data->GetChoiceCount() : 0;
+    if (count <= 0)
+        return;
+    labels = new DynPtrArray<VokText>(true);
+    for (int32_t i = 0; i < count; ++i) {
+        VokText label = data->GetChoiceText(i);
+        if (!label.IsEmpty())
+            for (int32_t k = 0; k < i; ++k) {
+                const VokText* earlier = labels->Items()[k];
+                if (earlier->Length() == label.Length() && earlier->EqualsNoCase(label.CStr())) {
+                    label.AppendFormat(u" (%i)", int(i));
+                    break;
+                }
+            }
+        labels->InsertAt(new VokText(label), -1);
+    }
+}
+
+FilterField::~FilterField()
+{
+    delete labels;
+}
+
+VokText FilterField::GetName() const
+{
+    TextObject* data = DataDictionary::Instance().Find(fieldId);
+    return data ? data->caption : VokText();
 }

@@ -10,6 +10,7 @@
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
 
+class FilterPromptEntry;
 class ReportColumn;
 class ReportContext;
 
@@ -42,6 +43,10 @@ public:
     bool TestColumns(DynPtrArray<ReportColumn>& row) const;
     // The tree on the context's current object, a column made per field.
     bool TestObject(ReportContext* context) const;
+    // Every "<question>" in the values of the node and below it: equal
+    // questions (case ignored) share one prompt, which lists each value that
+    // asks it. The number of questions found.
+    int32_t CollectPrompts(DynPtrArray<FilterPromptEntry>& prompts) const;
 
     int32_t fieldId;
     int32_t op;
@@ -54,6 +59,24 @@ private:
     bool TestOwn(ReportColumn& column) const;
     bool AnyChild(ReportColumn* column, DynPtrArray<ReportColumn>* row,
                   ReportContext* context) const;
+};
+
+// One field a filter may test, with the labels of its enumerated values
+// (null when it has none); a label repeated from an earlier value carries
+// its value number.
+class FilterField
+{
+public:
+    explicit FilterField(int32_t id);
+    ~FilterField();
+    FilterField(const FilterField&) = delete;
+    FilterField& operator=(const FilterField&) = delete;
+
+    // Empty when the data dictionary does not know the field.
+    VokText GetName() const;
+
+    int32_t fieldId;
+    DynPtrArray<VokText>* labels;
 };
 
 #endif
