@@ -169,20 +169,21 @@ void DuplicateItemOptions::UpdateCaption()
 {
     if (!m_namingGroup || !m_namesEdit)
         return;
-    const int32_t total = CopiesShown() * m_itemCount;
+    const int64_t total = int64_t(CopiesShown()) * m_itemCount;
     VokText caption;
     if (CurrentMode() == NamesFromList)
-        caption.Format(u"%s (%i/%i %s)", UiText(4248),
-                       int(CountNames(m_namesEdit->GetWindowText())), int(total), UiText(4249));
+        caption.Format(u"%s (%i/%lld %s)", UiText(4248),
+                       int(CountNames(m_namesEdit->GetWindowText())), (long long)total,
+                       UiText(4249));
     else
-        caption.Format(u"%s (%i %s)", UiText(4248), int(total), UiText(4250));
+        caption.Format(u"%s (%lld %s)", UiText(4248), (long long)total, UiText(4250));
     SetDlgItemTextW(Handle(), IdNameList, reinterpret_cast<LPCWSTR>(caption.CStr()));
 }
 
 Window* DuplicateItemOptions::FindInvalidField()
 {
     if (CurrentMode() == NamesFromList && m_namesEdit &&
-        CountNames(m_namesEdit->GetWindowText()) < CopiesShown() * m_itemCount) {
+        CountNames(m_namesEdit->GetWindowText()) < int64_t(CopiesShown()) * m_itemCount) {
         UiMessageBox(UiText(4251), UiText(251), MB_OK | MB_ICONERROR, 0, Handle());
         return m_namesEdit;
     }

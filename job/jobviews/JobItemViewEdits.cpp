@@ -305,12 +305,17 @@ int32_t JobItemView::DuplicateSelected()
     }
     HCURSOR before = ::SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     JobAddItemStructs* event = new JobAddItemStructs();
-    for (int32_t pass = 0; pass < copies; ++pass) {
+    // A copy that cannot be made (memory) ends the run: a count typed too
+    // large does not go on for ever.
+    bool failed = false;
+    for (int32_t pass = 0; pass < copies && !failed; ++pass) {
         for (int32_t i = 0; i < sources.Count(); ++i) {
             ItemStruct* source = sources.Items()[i];
             ItemStruct* copy = ItemStruct::Clone(source, true, true);
-            if (!copy)
-                continue;
+            if (!copy) {
+                failed = true;
+                break;
+            }
             copy->number.Format(u"%i", int(number));
             if (number < INT32_MAX)
                 ++number;
