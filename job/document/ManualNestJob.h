@@ -192,6 +192,19 @@ public:
     int32_t TemplateGauge() const;
     void SetTemplateNumber(const char16_t* text);
     void ApplyTemplateValues(ItemStruct* item) const;
+    // The number the next item gets: the item template's number when it
+    // holds one, else one above the largest number of the job's items.
+    int32_t NextItemNumber() const;
+    // The next item number follows the largest of the items' numbers.
+    void AdvanceNumberingPast(const DynPtrArray<ItemStruct>& items);
+    // The next text of a series: the text's trailing digits are its number
+    // (0 without) with their leading zeros kept, one fewer when the first
+    // digit that is not 0 is a 9 and a point comes before the digits or
+    // keepWidth is set. With a step, the number (when not 0) becomes start
+    // and the text ends in step + start, the answer; without a step the
+    // same happens only for a text without a number and a start. Otherwise
+    // the text stays and the answer is its number.
+    static int32_t NextSeriesName(VokText& text, int32_t step, bool keepWidth, int32_t start);
 
     // ---- archive (ManualNestJobStream.cpp) ------------------------------------------
     void Serialise(StoreArchive& archive) override;

@@ -6,6 +6,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <string>
+
 #include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "core/VokPath.h"
@@ -249,4 +252,76 @@ void ManualNestJob::ApplyTemplateValues(ItemStruct* item) const
         if (canDoubleWall)
             item->dimInsideSingle = t->dimInsideSingle;
     }
+}
+
+int32_t ManualNestJob::NextItemNumber() const
+{
+    if (itemTemplate && !itemTemplate->number.IsEmpty()) {
+        VokText number = itemTemplate->number;
+        const int64_t n = number.TakeInteger(false);
+        if (n > 0 && n < INT32_MAX)
+            return int32_t(n);
+    }
+    int64_t largest = 0;
+    for (int32_t i = 0; i < items.Count(); ++i) {
+        const ItemStruct* item = items.Items()[i];
+        if (!item)
+            continue;
+        VokText number = item->number;
+        const int64_t n = number.TakeInteger(false);
+        if (n > largest)
+            largest = n;
+    }
+    return largest < INT32_MAX ? int32_t(largest + 1) : INT32_MAX;
+}
+
+void ManualNestJob::AdvanceNumberingPast(const DynPtrArray<ItemStruct>& added)
+{
+    if (!itemTemplate)
+        return;
+    int64_t largest = 0;
+    for (int32_t i = 0; i < added.Count(); ++i) {
+        const ItemStruct* item = added.Items()[i];
+        if (!item)
+            continue;
+        VokText number = item->number;
+        const int64_t n = number.TakeInteger(false);
+        if (n > largest)
+            largest = n;
+    }
+    if (largest <= 0 || largest >= INT32_MAX || NextItemNumber() > largest)
+        return;
+    VokText next;
+    next.Format(u"%i", int(largest + 1));
+    itemTemplate->number = next;
+}
+
+int32_t ManualNestJob::NextSeriesName(VokText& text, int32_t step, bool keepWidth, int32_t start)
+{
+    const char16_t* s = text.CStr();
+    const int32_t length = text.Length();
+    int32_t first = length;
+    while (first > 0 && s[first - 1] >= u'0' && s[first - 1] <= u'9')
+        --first;
+    // The run's value; digits past what an int holds count as no number.
+    int64_t value = 0;
+    for (int32_t i = first; i < length && value < INT32_MAX; ++i)
+        value = value * 10 + (s[i] - u'0');
+    const int32_t number = value < INT32_MAX ? int32_t(value) : 0;
+    int32_t zeros = 0;
+    while (first + zeros < length - 1 && s[first + zeros] == u'0')
+        ++zeros;
+    if (first < length && s[first + zeros] == u'9' && zeros > 0 &&
+        (keepWidth || (first > 0 && s[first - 1] == u'.')))
+        --zeros;
+    if (step != 0 && number != 0)
+        start = number;
+    if (step != 0 || (first == length && start != 0)) {
+        const int32_t next = step + start;
+        VokText result(std::u16string(s, size_t(first + zeros)).c_str());
+        result.AppendFormat(u"%i", int(next));
+        text = result;
+        return next;
+    }
+    return number;
 }

@@ -183,6 +183,13 @@ class JobCreateItemFiles : public JobEventInfo
 {
 public:
     JobCreateItemFiles() : JobEventInfo(JobEventCreateItemFiles), items(false) {}
+    // An item made only to be written (a new sub-assembly) goes with the
+    // event: the list then owns it.
+    explicit JobCreateItemFiles(ItemStruct* made)
+        : JobEventInfo(JobEventCreateItemFiles), items(true)
+    {
+        items.InsertAt(made, -1);
+    }
 
     DynPtrArray<ItemStruct> items;
     VokText target;

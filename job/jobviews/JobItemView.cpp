@@ -191,7 +191,7 @@ bool JobItemView::RowIsExpanded(const ItemStruct* item)
 
 bool JobItemView::IsItemShown(const ItemStruct* item)
 {
-    if (!item)
+    if (!item || IsHidden(item))
         return false;
     if (HasTypeBit(item, 5) && item->cutType == 7)
         return false;
@@ -982,7 +982,7 @@ int32_t JobItemView::FillItemMenu(Menu* menu)
     menu->AddSeparatorIfNeeded();
     if (Has(0x20000)) {
         if (selected > 1)
-            menu->AddText(ItemViewCaption(6460).CStr(), CmdCreateItemFilesTo);
+            menu->AddText(ItemViewCaption(6460).CStr(), CmdCreateSubAssemblyFile);
         menu->AddText(ItemViewCaption(1606).CStr(), CmdCreateItemFiles);
     }
     if (Has(0x200)) {
@@ -1142,6 +1142,17 @@ LRESULT JobItemView::OnCommand(const WinMessage& message)
         return 1;
     case CmdTakeOffScale:
         SetScale();
+        return 1;
+    case CmdSpecifications:
+        if (Has(0x20))
+            EditSpecifications();
+        return 1;
+    case CmdDuplicate:
+        DuplicateSelected();
+        return 1;
+    case CmdCreateSubAssemblyFile:
+        if (Has(0x20000))
+            CreateSubAssemblyFile();
         return 1;
     default:
         break;

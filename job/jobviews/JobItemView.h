@@ -40,7 +40,7 @@ public:
         CmdCheckPoa = 7549, CmdAutoNest = 7551, CmdExportData = 7553, CmdOmit = 7570,
         CmdDuplicate = 7571, CmdSpecifications = 7577, CmdPrint = 7590, CmdPrintDirect = 7591,
         CmdChangeQuantity = 7627, CmdNestLink = 7628, CmdViewFilter = 7635, CmdLockInfo = 7669,
-        CmdCreateItemFilesTo = 7703, CmdToggleExpand = 7705, CmdSwapOut = 7790,
+        CmdCreateSubAssemblyFile = 7703, CmdToggleExpand = 7705, CmdSwapOut = 7790,
         CmdSynchronise = 7863, CmdScriptFirst = 7880, CmdScriptLast = 7899,
         CmdProcessFirst = 7900, CmdProcessLast = 7949, CmdNcFirst = 7950, CmdNcLast = 7998,
         CmdTakeOffScale = 8112, CmdDxfExportItems = 8513
@@ -104,6 +104,29 @@ public:
     int32_t EditContentRecords();
     // Whether a selected item has a take-off scale.
     bool HasTakeOffScale();
+    // New specifications for the selected items with a pattern; an item
+    // that cannot take them keeps its old ones and is reported. The number
+    // of items that took them.
+    int32_t EditSpecifications();
+    // Copies of the selected job items (a sub-assembly with its sub-items)
+    // as the duplicate options ask, handed to the owner in one event; the
+    // number of copies.
+    int32_t DuplicateSelected();
+    // A new sub-assembly holding a copy per unit of each selected item that
+    // is not a sub-assembly, handed to the owner to be written as an item
+    // file; the number of sub-items.
+    int32_t CreateSubAssemblyFile();
+    // Every hidden job item shows again; the number of items unhidden.
+    int32_t ShowHiddenEntries() override;
+    // Selects the items that pass a filter the user gives, hiding the others
+    // when asked; the number selected.
+    int32_t SelectByFilter() override;
+    // The item fields the filter offers, ending with 0.
+    static const int32_t* FilterFields();
+    // The hidden mark of the job lists: an item status bit.
+    static constexpr int32_t HiddenBit = 2;
+    static bool IsHidden(const ItemStruct* item);
+    static void SetHidden(ItemStruct* item, bool hidden);
     // The item takes the scale; a length-costed item keeps its drawn length
     // by scaling its length. False when it had that scale already.
     static bool SetItemScale(ItemStruct* item, double scale);

@@ -13,18 +13,37 @@
 #include "gui/menus/Menu.h"
 #include "gui/menus/MenuItem.h"
 #include "gui/window/VokMessages.h"
+#include "item/ItemClasses.h"
 #include "item/ItemStruct.h"
 #include "item/SubAssemblyInfo.h"
 #include "job/batch/BatchProcess.h"
 #include "job/document/ManualNestJob.h"
 #include "job/events/JobEvents.h"
+#include "database/SpecCombo.h"
+#include "database/SpecDatabase.h"
+#include "database/SpecInfo.h"
+#include "job/itemprops/EnterItemSpecs.h"
+#include "job/jobviews/DuplicateItemOptions.h"
+#include "job/jobviews/FilterPrompt.h"
+#include "reports/engine/FilterCondition.h"
+#include "reports/layout/DataDictionary.h"
+#include "reports/layout/TextObject.h"
+#include "reports/tasks/FilterPromptEntry.h"
+#include "reports/layout/ReportContext.h"
+#include "job/jobviews/SwapOutPrompt.h"
+#include "database/services/ServiceCombo.h"
+#include "database/services/ServiceList.h"
+#include "database/services/ServiceType.h"
+#include "database/services/ServicingInfo.h"
 #include "job/jobviews/JobItemView.h"
+#include "testing/VokTestFolder.h"
 #include "app/Timer.h"
 #include "core/VokPath.h"
 #include "testing/VokTestPicture.h"
 #include "core/UiMessage.h"
 #include "database/DbLockEditor.h"
 #include "database/DbLocker.h"
+#include "database/VokDatabase.h"
 #include "patterns/tests/ProbePattern.h"
 
 #include <functional>
@@ -690,4 +709,684 @@ TEST_F(JobItemViewTest, ALengthCostedItemChangesByItsTotalLength)
     EXPECT_EQ(1u, g_told.size());
     ScaledProbe::s_limit = 1e12;
     SetUiMessageHandler(previous);
+}
+
+namespace {
+
+HWND OptionsDialog()
+{
+    return ModalSteps::FindDialogWithItem(DuplicateItemOptions::IdCopies);
+}
+
+void SetItemText(HWND dialog, int id, const char16_t* text)
+{
+    SetDlgItemTextW(dialog, id, reinterpret_cast<LPCWSTR>(text));
+}
+
+// Fills the duplicate options as a user would: copies, a naming button and
+// its text, then the button that ends the dialog.
+std::function<void()> Duplicate(const char16_t* copies, int naming, const char16_t* name,
+                                int button)
+{
+    return [=] {
+        HWND dialog = OptionsDialog();
+        SetItemText(dialog, DuplicateItemOptions::IdCopies, copies);
+        SendMessageW(GetDlgItem(dialog, naming), BM_CLICK, 0, 0);
+        if (name)
+            SetItemText(dialog, naming == DuplicateItemOptions::IdOneName
+                                    ? DuplicateItemOptions::IdName
+                                    : DuplicateItemOptions::IdNames,
+                        name);
+        ModalSteps::Click(dialog, button);
+    };
+}
+
+} // namespace
+
+TEST(ItemSeriesNames, TheTrailingNumberStepsWithItsZeros)
+{
+    const struct { const char16_t* text; int32_t step; bool keepWidth; int32_t start;
+                   const char16_t* next; int32_t answer; } cases[] = {
+        { u"Duct 007", 1, false, 0, u"Duct 008", 8 },
+        { u"Duct", 1, false, 0, u"Duct1", 1 },
+        { u"Duct1", 1, false, 0, u"Duct2", 2 },
+        { u"A.09", 1, false, 0, u"A.10", 10 },
+        { u"A09", 1, true, 0, u"A10", 10 },
+        { u"A09", 1, false, 0, u"A010", 10 },
+        { u"B12", 0, false, 0, u"B12", 12 },
+        { u"B", 0, false, 5, u"B5", 5 },
+        { u"", 1, false, 0, u"1", 1 },
+    };
+    for (const auto& c : cases) {
+        VokText text(c.text);
+        EXPECT_EQ(c.answer, ManualNestJob::NextSeriesName(text, c.step, c.keepWidth, c.start))
+            << VokTestNarrow(c.text);
+        EXPECT_EQ(VokText(c.next), text) << VokTestNarrow(c.text);
+    }
+}
+
+// Two items copied three times keep their names and take the job's next
+// numbers item by item within each pass; each copy equals its source but
+// for the number. Cancel sends nothing.
+TEST_F(JobItemViewTest, DuplicatesAreNumberedOnFromTheJobsNextNumber)
+{
+    job.items.At(0)->section = 3;
+    job.items.At(2)->section = 3;
+    job.items.At(2)->description = u"Bend";
+    MakeView();
+    view->SelectOnly(0, false);
+    view->Select(2, false);
+    for (int button : { IDCANCEL, IDOK }) {
+        ModalSteps steps({ Duplicate(u"3", DuplicateItemOptions::IdKeepNames, nullptr, button) });
+        steps.WaitFor([] { return OptionsDialog() != nullptr; });
+        Command(JobItemView::CmdDuplicate);
+        EXPECT_TRUE(steps.AllDone());
+    }
+    ASSERT_EQ(1u, owner->events.size());
+    JobAddItemStructs* added = owner->Last<JobAddItemStructs>(JobEventAddItemStructs);
+    ASSERT_NE(nullptr, added);
+    ASSERT_EQ(6, added->items.Count());
+    const char16_t* names[] = { u"Straight duct", u"Bend" };
+    for (int32_t i = 0; i < 6; ++i) {
+        ItemStruct* copy = added->items.At(i);
+        EXPECT_EQ(VokText().Format(u"%i", int(4 + i)), copy->number) << i;
+        EXPECT_EQ(VokText(names[i % 2]), copy->description) << i;
+        EXPECT_EQ(VokText(u"Riser"), copy->notes) << i;
+        EXPECT_EQ(3, copy->section) << i;
+        EXPECT_EQ(1, copy->quantity) << i;
+        EXPECT_FALSE(view->FindItemByData(copy) >= 0);
+    }
+    EXPECT_EQ(3, job.items.Count());
+    EXPECT_EQ(VokText(u"1"), job.items.At(0)->number);
+    for (int32_t i = 0; i < 6; ++i)
+        delete added->items.At(i);
+}
+
+// One name for all continues its trailing number; names from a list are
+// taken in turn, and too few names keep the dialog open.
+TEST_F(JobItemViewTest, DuplicateNamesFollowTheSeriesOrTheList)
+{
+    MakeView();
+    view->SelectOnly(1, false);
+    {
+        ModalSteps steps({ Duplicate(u"3", DuplicateItemOptions::IdOneName, u"Riser 007", IDOK) });
+        steps.WaitFor([] { return OptionsDialog() != nullptr; });
+        Command(JobItemView::CmdDuplicate);
+        EXPECT_TRUE(steps.AllDone());
+    }
+    JobAddItemStructs* added = owner->Last<JobAddItemStructs>(JobEventAddItemStructs);
+    ASSERT_NE(nullptr, added);
+    ASSERT_EQ(3, added->items.Count());
+    EXPECT_EQ(VokText(u"Riser 007"), added->items.At(0)->description);
+    EXPECT_EQ(VokText(u"Riser 008"), added->items.At(1)->description);
+    EXPECT_EQ(VokText(u"Riser 009"), added->items.At(2)->description);
+    for (int32_t i = 0; i < 3; ++i)
+        delete added->items.At(i);
+    owner->events.clear();
+
+    // Two items twice need four names: three refuse OK, four pass.
+    const UiMessageHandler previous = SetUiMessageHandler(&TellTest);
+    g_told.clear();
+    view->Select(2, false);
+    bool refused = false;
+    {
+        ModalSteps steps({ Duplicate(u"2", DuplicateItemOptions::IdNameList, u"a, b, , c", IDOK),
+                           [&] { refused = OptionsDialog() != nullptr; },
+                           Duplicate(u"2", DuplicateItemOptions::IdNameList, u"a, b, , c,d", IDOK) });
+        steps.WaitFor([] { return OptionsDialog() != nullptr; });
+        Command(JobItemView::CmdDuplicate);
+        EXPECT_TRUE(steps.AllDone());
+    }
+    SetUiMessageHandler(previous);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(1u, g_told.size());
+    added = owner->Last<JobAddItemStructs>(JobEventAddItemStructs);
+    ASSERT_NE(nullptr, added);
+    ASSERT_EQ(4, added->items.Count());
+    const char16_t* names[] = { u"a", u"b", u"c", u"d" };
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(VokText(names[i]), added->items.At(i)->description) << i;
+        delete added->items.At(i);
+    }
+}
+
+// A sub-assembly copied with one of its own sub-items is copied once,
+// bringing its sub-items.
+TEST_F(JobItemViewTest, ASubAssemblyIsDuplicatedOnceWithItsSubItems)
+{
+    ItemStruct* assembly = NewItem(u"10", u"Assembly");
+    assembly->MakeSubAssembly(true);
+    assembly->subAssembly->ownsSubItems = 0;
+    ItemStruct* part = NewItem(u"11", u"Member");
+    job.items.InsertAt(assembly, -1);
+    job.items.InsertAt(part, -1);
+    assembly->subAssembly->AddSubItem(part);
+    ASSERT_TRUE(assembly->LinkSubItem(part));
+    MakeView();
+    const int32_t row = view->FindItemByData(assembly);
+    view->SelectOnly(row, false);
+    Command(JobItemView::CmdToggleExpand);
+    view->SelectOnly(row, false);
+    view->Select(view->FindItemByData(part), false);
+    ASSERT_EQ(2, view->GetSelectedCount());
+    ModalSteps steps({ Duplicate(u"1", DuplicateItemOptions::IdKeepNames, nullptr, IDOK) });
+    steps.WaitFor([] { return OptionsDialog() != nullptr; });
+    Command(JobItemView::CmdDuplicate);
+    EXPECT_TRUE(steps.AllDone());
+    JobAddItemStructs* added = owner->Last<JobAddItemStructs>(JobEventAddItemStructs);
+    ASSERT_NE(nullptr, added);
+    ASSERT_EQ(1, added->items.Count());
+    ItemStruct* copy = added->items.At(0);
+    ASSERT_TRUE(copy->IsSubAssembly());
+    ASSERT_EQ(1, copy->subAssembly->Count());
+    ItemStruct* copiedPart = copy->subAssembly->GetSubItem(0);
+    ASSERT_NE(nullptr, copiedPart);
+    EXPECT_NE(part, copiedPart);
+    EXPECT_EQ(VokText(u"Member"), copiedPart->description);
+    delete copy;
+}
+
+// The selection becomes one sub-assembly, a sub-item per unit, handed over
+// to be written; the item file it makes reads back into the same items.
+TEST_F(JobItemViewTest, TheSelectionBecomesASubAssemblyItemFile)
+{
+    job.items.At(0)->quantity = 2;
+    job.items.At(1)->description = u"Bend";
+    MakeView();
+    view->SelectOnly(0, false);
+    view->Select(1, false);
+    Menu menu(nullptr);
+    view->FillItemMenu(&menu);
+    ASSERT_NE(nullptr, FindEntry(&menu, JobItemView::CmdCreateSubAssemblyFile));
+    Command(JobItemView::CmdCreateSubAssemblyFile);
+    JobCreateItemFiles* files = owner->Last<JobCreateItemFiles>(JobEventCreateItemFiles);
+    ASSERT_NE(nullptr, files);
+    EXPECT_TRUE(files->target.IsEmpty());
+    EXPECT_EQ(1, files->options[0]);
+    EXPECT_EQ(0, files->options[1]);
+    EXPECT_EQ(0, files->options[2]);
+    ASSERT_EQ(1, files->items.Count());
+    ItemStruct* assembly = files->items.At(0);
+    ASSERT_TRUE(assembly->IsSubAssembly());
+    EXPECT_EQ(1, assembly->quantity);
+    const char16_t* expected[] = { u"Straight duct", u"Straight duct", u"Bend" };
+    ASSERT_EQ(3, assembly->subAssembly->Count());
+    for (int32_t i = 0; i < 3; ++i) {
+        ItemStruct* part = assembly->subAssembly->GetSubItem(i);
+        EXPECT_EQ(VokText(expected[i]), part->description);
+        EXPECT_TRUE(part->number.IsEmpty());
+        EXPECT_EQ(1, part->quantity);
+        EXPECT_EQ(nullptr, part->parentItem);
+    }
+    EXPECT_EQ(2, job.items.At(0)->quantity);
+    EXPECT_EQ(VokText(u"1"), job.items.At(0)->number);
+
+    VokTestFolder folder("subassembly");
+    ASSERT_TRUE(folder.Made());
+    const UiMessageHandler previousBox = SetUiMessageHandler(&TellTest);
+    g_told.clear();
+    RegisterItemClasses();
+    VokDatabase database;
+    VokDatabase* previous = VokDatabase::Get();
+    VokDatabase::SetCurrent(&database);
+    const std::u16string path = folder.Path(u"Assembly.ITM");
+    const bool saved = assembly->SaveFile(path.c_str(), 0);
+    ItemStruct read;
+    const bool readBack = read.ReadFile(path.c_str(), 0, 0);
+    VokDatabase::SetCurrent(previous);
+    SetUiMessageHandler(previousBox);
+    for (const auto& told : g_told)
+        ADD_FAILURE() << VokTestNarrow(told.c_str());
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(readBack);
+    ASSERT_TRUE(read.IsSubAssembly());
+    ASSERT_EQ(3, read.subAssembly->Count());
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(VokText(expected[i]), read.subAssembly->GetSubItem(i)->description);
+    EXPECT_EQ(1, folder.FileCount());
+
+    // A sub-assembly alone makes nothing.
+    owner->events.clear();
+    ItemStruct* other = NewItem(u"9", u"Group");
+    other->MakeSubAssembly(true);
+    job.items.InsertAt(other, -1);
+    view->Refresh();
+    view->SelectOnly(view->FindItemByData(other), false);
+    Command(JobItemView::CmdCreateSubAssemblyFile);
+    EXPECT_TRUE(owner->events.empty());
+}
+
+// Hidden items have no row; showing the hidden entries brings them back
+// and tells the owner about exactly those.
+TEST_F(JobItemViewTest, HiddenItemsShowAgain)
+{
+    JobItemView::SetHidden(job.items.At(1), true);
+    MakeView();
+    ASSERT_EQ(2, view->GetItemCount());
+    EXPECT_LT(view->FindItemByData(job.items.At(1)), 0);
+    Command(JobListView::CmdShowHidden);
+    EXPECT_EQ(3, view->GetItemCount());
+    EXPECT_FALSE(JobItemView::IsHidden(job.items.At(1)));
+    JobUpdateInfo* update = owner->Last<JobUpdateInfo>(JobEventUpdateInfo);
+    ASSERT_NE(nullptr, update);
+    ASSERT_EQ(1, update->items.Count());
+    EXPECT_EQ(job.items.At(1), update->items.At(0));
+    EXPECT_EQ(1, update->refresh);
+    // Nothing hidden: nothing to tell.
+    owner->events.clear();
+    Command(JobListView::CmdShowHidden);
+    EXPECT_TRUE(owner->events.empty());
+}
+
+namespace {
+
+// A sub-assembly whose update refuses one specification.
+class RefusingProbe : public ProbeStraight
+{
+public:
+    RefusingProbe() : ProbeStraight(866) {}
+    bool UpdateSubAssembly(VokText*) override
+    {
+        return !GetItem() || GetItem()->specification != s_refused;
+    }
+    static inline int32_t s_refused = 3;
+};
+
+BOOL CALLBACK AddChildText(HWND child, LPARAM p)
+{
+    char16_t buffer[1024] = {};
+    GetWindowTextW(child, reinterpret_cast<LPWSTR>(buffer), 1023);
+    *reinterpret_cast<std::u16string*>(p) += buffer;
+    return TRUE;
+}
+
+// All the texts of a window's controls, one after the other.
+std::u16string TextsOf(HWND window)
+{
+    std::u16string all;
+    EnumChildWindows(window, AddChildText, reinterpret_cast<LPARAM>(&all));
+    return all;
+}
+
+} // namespace
+
+// A specification chosen for the selected items reaches those with a
+// pattern; one whose update refuses it keeps its old one and is reported.
+// Cancel changes nothing.
+TEST_F(JobItemViewTest, NewSpecificationsReachTheItemsOrAreReported)
+{
+    const UiMessageHandler previousBox = SetUiMessageHandler(&TellTest);
+    g_told.clear();
+    VokDatabase database;
+    database.InitDefaults();
+    VokDatabase* previous = VokDatabase::GetCurrentOverride();
+    VokDatabase::SetCurrent(&database);
+    for (const char16_t* name : { u"S1", u"S2", u"S3" })
+        database.specs.Add(new SpecInfo(SpecDatabase::KindItem, name));
+    ItemStruct* plain = NewItem(u"4", u"Duct");
+    ItemStruct* assembly = NewItem(u"5", u"Plenum");
+    assembly->MakeSubAssembly(true);
+    for (ItemStruct* item : { plain, assembly }) {
+        item->pattern = item == plain ? static_cast<Pattern*>(new ProbeStraight(866))
+                                      : new RefusingProbe();
+        item->pattern->SetItem(item);
+        item->categoryFlags = EnterItemSpecs::KindRect;
+        item->specification = 1;
+        job.items.InsertAt(item, -1);
+    }
+    MakeView();
+    view->Select(-1, false);
+
+    auto choose = [](int32_t spec, int button) {
+        return [spec, button] {
+            HWND handle = ModalSteps::FindDialogWithItem(EnterItemSpecs::IdRect);
+            EnterItemSpecs* dialog = dynamic_cast<EnterItemSpecs*>(Window::FromHandle(handle));
+            ASSERT_NE(nullptr, dialog);
+            SpecCombo* combo = dialog->Combo(EnterItemSpecs::Rect);
+            combo->FillList();
+            combo->SelectByIdNotify(spec);
+            ModalSteps::Click(handle, button);
+        };
+    };
+    std::u16string report;
+    auto readReport = [&report] {
+        HWND box = ModalSteps::FindDialogWithItem(IDOK);
+        report = TextsOf(box);
+        ModalSteps::Click(box, IDOK);
+    };
+    {
+        ModalSteps steps({ choose(3, IDCANCEL) });
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(EnterItemSpecs::IdRect) != nullptr; });
+        Command(JobItemView::CmdSpecifications);
+        EXPECT_TRUE(steps.AllDone());
+    }
+    EXPECT_EQ(1, plain->specification);
+    EXPECT_EQ(1, assembly->specification);
+    // The rows' pictures set the items up; the assembly is set up anew.
+    assembly->catalogue = 0;
+    {
+        ModalSteps steps({ choose(3, IDOK), readReport });
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(IDOK) != nullptr; });
+        Command(JobItemView::CmdSpecifications);
+        EXPECT_TRUE(steps.AllDone());
+    }
+    EXPECT_EQ(3, plain->specification);
+    EXPECT_EQ(1, assembly->specification);
+    EXPECT_NE(std::u16string::npos, report.find(u"Plenum")) << VokTestNarrow(report.c_str());
+    EXPECT_NE(std::u16string::npos, report.find(u"\"S3\"")) << VokTestNarrow(report.c_str());
+    EXPECT_EQ(std::u16string::npos, report.find(u"Duct")) << VokTestNarrow(report.c_str());
+    for (const auto& told : g_told)
+        ADD_FAILURE() << VokTestNarrow(told.c_str());
+    VokDatabase::SetCurrent(previous);
+    SetUiMessageHandler(previousBox);
+}
+
+// The swap-out prompt offers "none" only when it starts at no service, and
+// writes the chosen service back on OK alone.
+TEST_F(JobItemViewTest, TheSwapOutPromptChoosesAService)
+{
+    VokDatabase database;
+    VokDatabase* previous = VokDatabase::GetCurrentOverride();
+    VokDatabase::SetCurrent(&database);
+    ServicingInfo services;
+    services.ClearContent();
+    int32_t ids[2] = {};
+    int32_t n = 0;
+    for (const char16_t* name : { u"Supply", u"Extract" }) {
+        ids[n] = services.services.AddNew();
+        services.GetService(ids[n++])->name = name;
+    }
+    ServicingInfo* kept = database.services;
+    database.services = &services;
+
+    struct Run { int32_t start; int32_t pick; int button; int32_t after; bool none; };
+    const Run runs[] = {
+        { 0, 0, IDOK, 0, true },
+        { 0, ids[1], IDCANCEL, 0, true },
+        { 0, ids[1], IDOK, ids[1], true },
+        { ids[0], ids[1], IDOK, ids[1], false },
+    };
+    for (const Run& run : runs) {
+        int32_t service = run.start;
+        bool offeredNone = false;
+        ModalSteps steps({ [&] {
+            HWND handle = ModalSteps::FindDialogWithItem(SwapOutPrompt::IdService);
+            SwapOutPrompt* prompt = dynamic_cast<SwapOutPrompt*>(Window::FromHandle(handle));
+            ASSERT_NE(nullptr, prompt);
+            ServiceCombo* combo = prompt->Combo();
+            combo->DropDown();
+            for (int32_t i = 0; i < combo->RowCount(); ++i)
+                offeredNone = offeredNone || combo->IdAt(i) == 0;
+            combo->CloseUp();
+            if (run.pick)
+                combo->SelectByIdNotify(run.pick);
+            ModalSteps::Click(handle, run.button);
+        } });
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(SwapOutPrompt::IdService) != nullptr; });
+        SwapOutPrompt prompt(view ? static_cast<Window*>(view) : nullptr, &service);
+        prompt.Run(true);
+        EXPECT_TRUE(steps.AllDone());
+        EXPECT_EQ(run.after, service) << run.start << " " << run.button;
+        EXPECT_EQ(run.none, offeredNone) << run.start;
+    }
+    database.services = kept;
+    VokDatabase::SetCurrent(previous);
+}
+
+namespace {
+
+// Three items to filter: descriptions and quantities.
+void MakeFilterItems(ManualNestJob& job)
+{
+    const char16_t* names[] = { u"Straight duct", u"Bend 90", u"bend 45" };
+    const int32_t counts[] = { 1, 5, 12 };
+    for (int32_t i = 0; i < 3; ++i) {
+        job.items.At(i)->description = names[i];
+        job.items.At(i)->quantity = counts[i];
+    }
+}
+
+std::string Matching(ManualNestJob& job, const char16_t* expression, bool* parsed = nullptr)
+{
+    FilterCondition root;
+    const bool ok = root.Parse(expression);
+    if (parsed)
+        *parsed = ok;
+    ReportContext context(&job);
+    std::string numbers;
+    for (int32_t i = 0; i < job.items.Count(); ++i) {
+        context.SetObject(job.items.At(i), 0);
+        if (root.TestObject(&context))
+            numbers += VokTestNarrow(job.items.At(i)->number.CStr());
+    }
+    return numbers;
+}
+
+} // namespace
+
+// Conditions on text and number fields, lists, ranges, and and or.
+TEST_F(JobItemViewTest, FilterExpressionsSelectTheItemsThatPass)
+{
+    MakeFilterItems(job);
+    MakeView();
+    const struct { const char16_t* expression; const char* numbers; bool parses; } cases[] = {
+        { u"", "123", true },
+        { u"#3=bend*", "23", true },
+        { u"#3 = BEND 90", "2", true },
+        { u"#3@duct", "1", true },
+        { u"#3!bend*", "1", true },
+        { u"#3=a->c", "23", true },
+        { u"#3=z->a", "", true },
+        { u"#29>4", "23", true },
+        { u"#29<5", "1", true },
+        { u"#29=5", "2", true },
+        { u"#29=1->5, 12", "123", true },
+        { u"#29!1->5, 12", "", true },
+        { u"#29!1->5", "3", true },
+        { u"#3=bend*&#29>10", "3", true },
+        { u"#3=straight*|#29=5", "12", true },
+        { u"#3=bend*&#29>10|#29=1", "13", true },
+        { u"#3=\"a&b\"", "", true },
+        { u"no field here", "123", true },
+        { u"#3=", "123", false },
+        { u"#3 bend", "123", false },
+    };
+    for (const auto& c : cases) {
+        bool parsed = false;
+        EXPECT_EQ(c.numbers, Matching(job, c.expression, &parsed)) << VokTestNarrow(c.expression);
+        EXPECT_EQ(c.parses, parsed) << VokTestNarrow(c.expression);
+    }
+    FilterCondition quoted(u"#3=\"a&b\"");
+    ASSERT_EQ(1, quoted.children.Count());
+    EXPECT_EQ(VokText(u"a&b"), quoted.children.At(0)->value);
+    FilterCondition chain(u"#3=a&#3=b&#3=c");
+    EXPECT_EQ(3, chain.CommonFieldId());
+    ASSERT_EQ(1, chain.children.Count());
+    ASSERT_EQ(1, chain.children.At(0)->children.Count());
+    EXPECT_EQ(1, chain.children.At(0)->children.At(0)->children.Count());
+    FilterCondition either(u"#3=a|#29=1");
+    EXPECT_EQ(2, either.children.Count());
+    EXPECT_EQ(-1, either.CommonFieldId());
+}
+
+// Selecting by filter with hide-others: the matching rows are selected, the
+// other shown items are hidden and reported, an item hidden before stays out
+// of the report; the expression heads the history. No match is told and
+// changes nothing; Cancel changes nothing.
+TEST_F(JobItemViewTest, SelectingByFilterSelectsAndHidesTheRest)
+{
+    const UiMessageHandler previous = SetUiMessageHandler(&TellTest);
+    g_told.clear();
+    MakeFilterItems(job);
+    ItemStruct* hidden = NewItem(u"4", u"Bend 30");
+    JobItemView::SetHidden(hidden, true);
+    job.items.InsertAt(hidden, -1);
+    ItemStruct* extra = NewItem(u"5", u"Tee");
+    job.items.InsertAt(extra, -1);
+    MakeView();
+    ASSERT_EQ(4, view->GetItemCount());
+    view->SelectOnly(view->FindItemByData(extra), false);
+
+    auto filter = [](const char16_t* expression, bool hide, int button) {
+        return [=] {
+            HWND dialog = ModalSteps::FindDialogWithItem(FilterPrompt::IdExpression);
+            HWND edit = GetDlgItem(dialog, FilterPrompt::IdExpression);
+            SetFocus(edit);
+            SendMessageW(edit, EM_SETSEL, 0, -1);
+            SendMessageW(edit, WM_CLEAR, 0, 0);
+            for (const char16_t* c = expression; *c; ++c)
+                SendMessageW(edit, WM_CHAR, WPARAM(*c), 1);
+            if (hide)
+                SendMessageW(GetDlgItem(dialog, FilterPrompt::IdHideOthers), BM_CLICK, 0, 0);
+            ModalSteps::Click(dialog, button);
+        };
+    };
+    auto run = [&](const char16_t* expression, bool hide, int button) {
+        ModalSteps steps({ filter(expression, hide, button) });
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(FilterPrompt::IdExpression) != nullptr; });
+        Command(JobListView::CmdSelectByFilter);
+        EXPECT_TRUE(steps.AllDone());
+    };
+
+    run(u"#3=bend*", true, IDCANCEL);
+    EXPECT_TRUE(owner->events.empty());
+    EXPECT_EQ(4, view->GetItemCount());
+    EXPECT_EQ(0, view->Details().filterHistory.Count());
+
+    run(u"#3=pipe*", true, IDOK);
+    EXPECT_EQ(1u, g_told.size());
+    EXPECT_TRUE(owner->events.empty());
+    EXPECT_EQ(4, view->GetItemCount());
+    EXPECT_EQ(1, view->GetSelectedCount());
+
+    run(u"#3=bend*", true, IDOK);
+    ASSERT_EQ(2, view->GetItemCount());
+    ASSERT_EQ(2, view->GetSelectedCount());
+    for (int32_t row = 0; row < 2; ++row) {
+        ItemStruct* item = RowItem(row);
+        EXPECT_TRUE(item == job.items.At(1) || item == job.items.At(2));
+    }
+    JobUpdateInfo* update = owner->Last<JobUpdateInfo>(JobEventUpdateInfo);
+    ASSERT_NE(nullptr, update);
+    ASSERT_EQ(2, update->items.Count());
+    EXPECT_EQ(job.items.At(0), update->items.At(0));
+    EXPECT_EQ(extra, update->items.At(1));
+    EXPECT_EQ(1, update->refresh);
+    EXPECT_TRUE(JobItemView::IsHidden(extra));
+    ASSERT_EQ(2, view->Details().filterHistory.Count());
+    EXPECT_EQ(VokText(u"#3=bend*"), *view->Details().filterHistory.At(0));
+    UpdateWindow(m_dialog->Handle());
+    Pump();
+    EXPECT_TRUE(VokTestWritePicture(m_dialog->Handle(), "job-item-view-filtered.png"));
+
+    // Without hiding, the selection alone follows the filter.
+    Command(JobListView::CmdShowHidden);
+    ASSERT_EQ(5, view->GetItemCount());
+    owner->events.clear();
+    run(u"#29>4", false, IDOK);
+    EXPECT_TRUE(owner->events.empty());
+    EXPECT_EQ(5, view->GetItemCount());
+    EXPECT_EQ(2, view->GetSelectedCount());
+    SetUiMessageHandler(previous);
+}
+
+// The duplicate options on their own: the caption counts names against
+// copies times items, switching from the list to one name moves the text and
+// stores only the name edit's, and the first number is fixed without its
+// feature bit.
+TEST_F(JobItemViewTest, DuplicateOptionsCountCopiesAndMoveTheNameText)
+{
+    MakeView();
+    int32_t section = -1, naming = DuplicateItemOptions::NamesFromList, first = 7, copies = 1;
+    VokText name(u"a, b");
+    std::u16string caption;
+    bool numberEnabled = true;
+    ModalSteps steps({ [&] {
+        HWND dialog = OptionsDialog();
+        numberEnabled = IsWindowEnabled(GetDlgItem(dialog, DuplicateItemOptions::IdFirstNumber));
+        SetItemText(dialog, DuplicateItemOptions::IdCopies, u"3");
+        char16_t buffer[128] = {};
+        GetDlgItemTextW(dialog, DuplicateItemOptions::IdNameList, reinterpret_cast<LPWSTR>(buffer), 127);
+        caption = buffer;
+        SetItemText(dialog, DuplicateItemOptions::IdNames, u"Riser 01");
+        SendMessageW(GetDlgItem(dialog, DuplicateItemOptions::IdOneName), BM_CLICK, 0, 0);
+        SetItemText(dialog, DuplicateItemOptions::IdCopies, u"3");
+        ModalSteps::Click(dialog, IDOK);
+    } });
+    steps.WaitFor([] { return OptionsDialog() != nullptr; });
+    DuplicateItemOptions options(view, 0, &section, &naming, &name, &first, &copies, 2);
+    options.Run(true);
+    EXPECT_TRUE(steps.AllDone());
+    EXPECT_TRUE(options.IsAccepted());
+    // Two names of six wanted.
+    EXPECT_NE(std::u16string::npos, caption.find(u"(2/6")) << VokTestNarrow(caption.c_str());
+    EXPECT_FALSE(numberEnabled);
+    EXPECT_EQ(DuplicateItemOptions::NameSeries, naming);
+    EXPECT_EQ(VokText(u"Riser 01"), name);
+    EXPECT_EQ(7, first);
+    EXPECT_EQ(3, copies);
+    EXPECT_EQ(-1, section);
+    EXPECT_EQ(3, DuplicateItemOptions::FirstInteger(VokText(u"x3")));
+    EXPECT_EQ(3, DuplicateItemOptions::CountNames(VokText(u"a, b, , c")));
+}
+
+namespace {
+
+// An enumerated field over the item's quantity: values 10, 20, 30 and 40
+// with a repeated and two empty labels.
+class KindField : public TextObject
+{
+public:
+    static constexpr int32_t Id = 97001;
+    KindField() : TextObject(Id, u"Kind", u"Kind", 0) {}
+    TextObject* Clone() const override { return new KindField(); }
+    double GetNumber(int32_t, int32_t, const ObjectProperties*) const override
+    {
+        const ItemStruct* item = context ? static_cast<const ItemStruct*>(context->GetObject()) : nullptr;
+        return item ? item->quantity : 0;
+    }
+    int32_t GetChoiceCount() const override { return 4; }
+    VokText GetChoiceText(int32_t choice) const override
+    {
+        const char16_t* labels[] = { u"Round", u"", u"ROUND", u"" };
+        return VokText(choice >= 0 && choice < 4 ? labels[choice] : u"");
+    }
+    int32_t ChoiceToValue(int32_t choice) const override { return (choice + 1) * 10; }
+};
+
+} // namespace
+
+// Enumerated values are tested by their codes, repeated labels carry their
+// number, and the questions of an expression are collected once each.
+TEST_F(JobItemViewTest, FilterFieldsAndQuestions)
+{
+    if (!DataDictionary::Instance().Knows(KindField::Id))
+        DataDictionary::Instance().Add(new KindField());
+    const int32_t counts[] = { 10, 20, 30 };
+    for (int32_t i = 0; i < 3; ++i)
+        job.items.At(i)->quantity = counts[i];
+    MakeView();
+    EXPECT_EQ("2", Matching(job, u"#97001=#1"));
+    EXPECT_EQ("13", Matching(job, u"#97001!#1"));
+    EXPECT_EQ("3", Matching(job, u"#97001>#1"));
+
+    FilterField field(KindField::Id);
+    ASSERT_NE(nullptr, field.labels);
+    ASSERT_EQ(4, field.labels->Count());
+    EXPECT_EQ(VokText(u"Round"), *field.labels->At(0));
+    EXPECT_EQ(VokText(u""), *field.labels->At(1));
+    EXPECT_EQ(VokText(u"ROUND (2)"), *field.labels->At(2));
+    EXPECT_EQ(VokText(u""), *field.labels->At(3));
+    EXPECT_EQ(VokText(u"Kind"), field.GetName());
+    FilterField unknown(97999);
+    EXPECT_EQ(nullptr, unknown.labels);
+    EXPECT_TRUE(unknown.GetName().IsEmpty());
+
+    FilterCondition root(u"#3=<Name>&#29><Count>|#8=<name>, <open");
+    DynPtrArray<FilterPromptEntry> prompts(true);
+    EXPECT_EQ(3, root.CollectPrompts(prompts));
+    ASSERT_EQ(2, prompts.Count());
+    EXPECT_EQ(VokText(u"<Name>"), prompts.At(0)->placeholder);
+    EXPECT_EQ(2, prompts.At(0)->terms.Count());
+    EXPECT_EQ(VokText(u"<Count>"), prompts.At(1)->placeholder);
 }

@@ -324,3 +324,32 @@ TEST_F(ManualNestJobTest, RefreshNumbersItemsWithoutIdsAfterTheGivenOnes)
 }
 
 } // namespace
+
+// The next item number comes from the item template, else from the largest
+// item number; new items move it past theirs, never back.
+TEST(ManualNestJobNumbering, TheNextItemNumberFollowsTheTemplateAndTheItems)
+{
+    ManualNestJob job;
+    for (const char16_t* n : { u"3", u"10", u"A7", u"" }) {
+        ItemStruct* item = new ItemStruct();
+        item->number = n;
+        job.items.InsertAt(item, -1);
+    }
+    EXPECT_EQ(11, job.NextItemNumber());
+    if (!job.itemTemplate)
+        job.itemTemplate = new ItemStruct();
+    job.itemTemplate->number = u"20";
+    EXPECT_EQ(20, job.NextItemNumber());
+
+    DynPtrArray<ItemStruct> added(true);
+    for (const char16_t* n : { u"20", u"25", u"21" }) {
+        ItemStruct* item = new ItemStruct();
+        item->number = n;
+        added.InsertAt(item, -1);
+    }
+    job.AdvanceNumberingPast(added);
+    EXPECT_EQ(26, job.NextItemNumber());
+    added.At(1)->number = u"4";
+    job.AdvanceNumberingPast(added);
+    EXPECT_EQ(26, job.NextItemNumber());
+}
