@@ -12,7 +12,9 @@
 #include "core/DynArray.h"
 #include "core/VokText.h"
 #include "gui/dialogs/FormDialog.h"
+#include "job/takeoff/TakeoffUserInfo.h"
 
+class EnterPatternInfo;
 class ItemStruct;
 class Pattern;
 class TakeoffView3D;
@@ -26,8 +28,8 @@ public:
         IdPatternButton2 = 3898, IdFirstDim = 5000,
         IdFirstOption = 5100
     };
-    // Pages.
-    enum : int32_t { PageDims = 1, PageOptions = 2 };
+    // Pages, by their ids in the tab order.
+    enum : int32_t { PageDims = 1, PageOptions = 2, PagePatternInfo = 4 };
     // Entry modes.
     enum : int32_t {
         ModeDesignFill = 0, ModeItemFile = 1, ModeCatalogueFile = 2, ModeJobItem = 3,
@@ -77,6 +79,9 @@ public:
                    : -1;
     }
     HWND RowEdit(int32_t page, int32_t row) const;
+    EnterPatternInfo* PatternInfoPage() const { return patternInfoPage; }
+    // The page ids of the tabs, in tab order.
+    DynArray<int32_t> TabPages() const;
     int32_t CurrentPage() const { return currentPage; }
     // Leaves the page shown for another as a click on its tab does; false
     // when the page shown does not pass its check.
@@ -92,6 +97,16 @@ public:
     // The item's 64-pixel picture; not for items of category 32.
     bool SaveIcon(const VokText& path);
     const VokText& FileName() const { return fileName; }
+
+    // The user's layout; read when the controls are made, written on close.
+    TakeoffUserInfo& Settings() { return settings; }
+    // Where the layout is kept (the per-user folder unless set before Run).
+    void SetSettingsPath(const VokText& path) { settingsPath = path; }
+    const VokText& SettingsPath() const { return settingsPath; }
+    bool LoadSettings();
+    bool SaveSettings();
+    // F12: the split goes back to its default.
+    void ResetSplit();
     const VokText& ImagePath() const { return imagePath; }
     int32_t IsFileLocked() const { return fileLocked; }
 
@@ -109,6 +124,8 @@ private:
     void LoadRows();
     void CreateRows();
     void ShowPage(int32_t page);
+    void BuildTabs();
+    int32_t TabIndexOf(int32_t page) const;
     void RebuildRows();
     double RowValue(int32_t page, int32_t row);
     void OnViewMaximised(int32_t state);
@@ -133,6 +150,10 @@ private:
     int32_t currentPage;
     RECT viewRect;
     int32_t viewBuilds;
+    TakeoffUserInfo settings;
+    VokText settingsPath;
+    EnterPatternInfo* patternInfoPage;
+    int32_t settingsSaved;
 };
 
 #endif
