@@ -240,6 +240,7 @@ LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
     view = new TakeoffView3D(this, u"oglCADTOdetail.vok", 1, 1);
     if (view->Create(m_handle, viewRect, WS_CHILD | WS_VISIBLE | WS_BORDER)) {
         view->SetNotifyWindow(m_handle);
+        view->SetViewerOverrides(&settings.viewOverrides);
         view->SetItem(item, nullptr, 0);
         ++viewBuilds;
         if (item && item->pattern)
@@ -329,6 +330,8 @@ bool TakeOffDialog::SaveSettings()
     // A maximised view shows the split it had before.
     if (!view || view->IsMaximised())
         settings.split = settings.savedSplit;
+    if (view)
+        view->StoreViewports();
     settingsSaved = 1;
     return settings.Save(settingsPath);
 }

@@ -1,4 +1,5 @@
 #include "testing/VokTest.h"
+#include "testing/VokTestPicture.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -26,6 +27,9 @@
 #include "job/itemprops/ItemConnectorBox.h"
 #include "job/takeoff/DevelopmentView.h"
 #include "job/takeoff/EnterPatternInfo.h"
+#include "gui/dialogs/StandardPropertyDialog.h"
+#include "views/settings/ViewOverridePages.h"
+#include "views/settings/ViewerOverrides.h"
 #include "job/takeoff/TakeOffDialog.h"
 #include "job/takeoff/TakeoffView3D.h"
 #include "job/takeoff/ViewDevelopDialog.h"
@@ -1407,4 +1411,68 @@ TEST_F(TakeOffDialogFixture, ADamagedLayoutFileIsLeftAsItWas)
     ReadFile(f, buffer, sizeof(buffer), &n, nullptr);
     CloseHandle(f);
     EXPECT_EQ(std::string("damaged"), std::string(buffer, n));
+}
+
+// The view's settings dialog works on the overrides it was given: OK writes
+// the viewport page into its viewport only, Cancel writes nothing.
+TEST_F(TakeoffViewFixture, SettingsDialogEditsTheViewsOverridesAndCancelKeepsThem)
+{
+    ASSERT_TRUE(Make(1));
+    view->SetItem(Item(), nullptr, 0);
+    ViewerOverrides overrides;
+    overrides.EnsureDefaultColours();
+    overrides.AddViewport(1, 0, 0, 50, 100, 0);
+    overrides.AddViewport(2, 50, 0, 50, 100, 105);
+    view->SetViewerOverrides(&overrides);
+    ASSERT_EQ(2, view->ViewportCount());
+    EXPECT_EQ(105, view->ViewportAt(1)->viewKind);
+
+    struct Case
+    {
+        const char* what;
+        int button;
+        int32_t chosenIndex;   // in 0, 1, 102, 103, 104, 105, 106, 6
+        int32_t expectedKind;
+    };
+    const Case cases[] = {{"OK", IDOK, 6, 106}, {"Cancel", IDCANCEL, 0, 106}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t pages = 0, commonRows = 0;
+        std::string caption;
+        ModalSteps steps({[&] {
+            HWND found = ModalSteps::FindDialogWithItem(IDOK);
+            StandardPropertyDialog* dialog =
+                dynamic_cast<StandardPropertyDialog*>(Window::FromHandle(found));
+            ASSERT_NE(nullptr, dialog);
+            pages = dialog->GetPageCount();
+            if (TOCommonOptions* common = dynamic_cast<TOCommonOptions*>(dialog->GetCurrentPage()))
+                commonRows = common->RowCount();
+            // The second viewport's page.
+            dialog->SelectPage(3, true);
+            TOViewportOptions* page = dynamic_cast<TOViewportOptions*>(dialog->GetCurrentPage());
+            ASSERT_NE(nullptr, page);
+            BoundCell* kind = page->RowCell(1);
+            ASSERT_NE(nullptr, kind);
+            ASSERT_NE(nullptr, kind->Control());
+            SendMessageW(kind->Control(), CB_SETCURSEL, c.chosenIndex, 0);
+            SendMessageW(page->Grid()->Handle(), WM_COMMAND,
+                         MAKEWPARAM(GetDlgCtrlID(kind->Control()), CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(kind->Control()));
+        },
+        [&] {
+            HWND dialog = ModalSteps::FindDialogWithItem(IDOK);
+            if (c.button == IDOK)
+                EXPECT_TRUE(VokTestWritePicture(dialog, "takeoff-settings.png"));
+            ModalSteps::Click(dialog, c.button);
+        }});
+        ASSERT_TRUE(Run(u"SETTINGS"));
+        EXPECT_FALSE(steps.Rescued());
+        // The common, colour and two viewport pages, and the viewer page.
+        EXPECT_EQ(5, pages);
+        // Two viewports offer the three multi-viewport rows.
+        EXPECT_EQ(7, commonRows);
+        EXPECT_EQ(c.expectedKind, overrides.GetViewport(2)->viewKind);
+        EXPECT_EQ(0, overrides.GetViewport(1)->viewKind);
+        EXPECT_EQ(c.expectedKind, view->ViewportAt(1)->viewKind);
+    }
 }
