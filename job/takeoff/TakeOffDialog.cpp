@@ -10,6 +10,8 @@
 #include "gui/dialogs/CommonFileDlg.h"
 #include "gui/dialogs/DialogTemplate.h"
 #include "item/ItemStruct.h"
+#include "gui/window/StdSize.h"
+#include "job/itemprops/ItemInfoPanel.h"
 #include "job/takeoff/EnterPatternInfo.h"
 #include "job/takeoff/TakeoffView3D.h"
 #include "job/takeoff/ViewDevelopDialog.h"
@@ -40,6 +42,7 @@ struct TabPage
 };
 const TabPage kTabPages[] = {{TakeOffDialog::PageDims, 185, u"Dimensions"},
                              {TakeOffDialog::PageOptions, 146, u"Options"},
+                             {TakeOffDialog::PageItemInfo, 239, u"Item information"},
                              {TakeOffDialog::PagePatternInfo, 145, u"Pattern information"}};
 
 const DialogTemplate* TakeOffTemplate()
@@ -142,7 +145,7 @@ TakeOffDialog::TakeOffDialog(Window* parent, ItemStruct* given, int32_t entryMod
       editable(1), busy(0), cacheWasEnabled(-1), fileLocked(0), givenItem(given),
       snapshot(nullptr), view(nullptr),
       currentPage(PageDims), viewRect{0, 0, 0, 0}, viewBuilds(0), patternInfoPage(nullptr),
-      settingsSaved(0)
+      itemInfoPage(nullptr), settingsSaved(0)
 {
     SetPlacementName(u"TakeOff");
     TakeoffUserInfo::RegisterStoredClasses();
@@ -180,6 +183,8 @@ TakeOffDialog::~TakeOffDialog()
     // The pane refers to the item, which may go below.
     delete patternInfoPage;
     patternInfoPage = nullptr;
+    delete itemInfoPage;
+    itemInfoPage = nullptr;
     if (fileLocked && givenItem)
         givenItem->UnlockFile();
     delete view;
@@ -231,6 +236,20 @@ LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
         ShowWindow(patternInfoPage->Handle(), SW_HIDE);
     }
     settings.pageOrder.SetWindow(PagePatternInfo, patternInfoPage, nullptr);
+    // The item information page shows the user's detail columns.
+    if (item) {
+        itemInfoPage = new EnterItemInfo(this, StdSize::FromRect(page), nullptr, ~0,
+                                         &settings.detailColumns, true, 1, 0, 0);
+        if (itemInfoPage->Handle()) {
+            SetWindowPos(itemInfoPage->Handle(), HWND_TOP, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            itemInfoPage->SetItem(item, ~0, nullptr, nullptr);
+            ShowWindow(itemInfoPage->Handle(), SW_HIDE);
+            if (!editable)
+                EnableWindow(itemInfoPage->Handle(), FALSE);
+        }
+        settings.pageOrder.SetWindow(PageItemInfo, itemInfoPage, nullptr);
+    }
     ShowPage(currentPage);
 
     HWND frame = GetDlgItem(m_handle, IdViewFrame);
@@ -420,6 +439,8 @@ bool TakeOffDialog::ValidatePage(int32_t page)
 {
     if (page == PagePatternInfo)
         return !patternInfoPage || patternInfoPage->ValidateAll();
+    if (page == PageItemInfo)
+        return !itemInfoPage || itemInfoPage->Validate();
     const int32_t count = page == PageDims ? dimRows.Count() : optionRows.Count();
     for (int32_t row = 0; row < count; ++row) {
         double value = 0;
@@ -439,6 +460,8 @@ void TakeOffDialog::StoreRows()
         return;
     if (patternInfoPage)
         patternInfoPage->SaveAll();
+    if (itemInfoPage)
+        itemInfoPage->Save();
     for (int32_t page = PageDims; page <= PageOptions; ++page) {
         const int32_t count = page == PageDims ? dimRows.Count() : optionRows.Count();
         for (int32_t row = 0; row < count; ++row) {
@@ -481,6 +504,13 @@ void TakeOffDialog::ShowPage(int32_t page)
         if (shown)
             ::SetFocus(patternInfoPage->Handle());
     }
+    if (itemInfoPage && itemInfoPage->Handle()) {
+        // Shown and loaded; the focus stays where it is.
+        const bool shown = page == PageItemInfo && !(view && view->IsMaximised());
+        if (shown)
+            itemInfoPage->Load();
+        ShowWindow(itemInfoPage->Handle(), shown ? SW_SHOW : SW_HIDE);
+    }
     HWND tabs = GetDlgItem(m_handle, IdTabs);
     const int32_t index = TabIndexOf(page);
     if (tabs && index >= 0 && int32_t(SendMessageW(tabs, TCM_GETCURSEL, 0, 0)) != index)
@@ -521,7 +551,7 @@ bool TakeOffDialog::Recalculate()
         return true;
     busy = 1;
     if (!ValidatePage(currentPage) || !ValidatePage(PageDims) || !ValidatePage(PageOptions) ||
-        !ValidatePage(PagePatternInfo)) {
+        !ValidatePage(PageItemInfo) || !ValidatePage(PagePatternInfo)) {
         Flash(MB_ICONWARNING);
         busy = 0;
         return false;
@@ -550,6 +580,8 @@ bool TakeOffDialog::Recalculate()
     LoadRows();
     if (patternInfoPage && patternInfoPage->Item())
         patternInfoPage->LoadAll();
+    if (itemInfoPage)
+        itemInfoPage->Load();
     busy = 0;
     return ok;
 }
@@ -793,6 +825,8 @@ void TakeOffDialog::OnViewMaximised(int32_t state)
     if (patternInfoPage && patternInfoPage->Handle())
         ShowWindow(patternInfoPage->Handle(),
                    !state && currentPage == PagePatternInfo ? SW_SHOW : SW_HIDE);
+    if (itemInfoPage && itemInfoPage->Handle())
+        ShowWindow(itemInfoPage->Handle(), !state && currentPage == PageItemInfo ? SW_SHOW : SW_HIDE);
     if (!state) {
         // Back from editing the view: the pages show the item as it is now.
         delete snapshot;

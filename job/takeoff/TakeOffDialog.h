@@ -14,6 +14,7 @@
 #include "gui/dialogs/FormDialog.h"
 #include "job/takeoff/TakeoffUserInfo.h"
 
+class EnterItemInfo;
 class EnterPatternInfo;
 class ItemStruct;
 class Pattern;
@@ -29,7 +30,7 @@ public:
         IdFirstOption = 5100
     };
     // Pages, by their ids in the tab order.
-    enum : int32_t { PageDims = 1, PageOptions = 2, PagePatternInfo = 4 };
+    enum : int32_t { PageDims = 1, PageOptions = 2, PageItemInfo = 3, PagePatternInfo = 4 };
     // Entry modes.
     enum : int32_t {
         ModeDesignFill = 0, ModeItemFile = 1, ModeCatalogueFile = 2, ModeJobItem = 3,
@@ -80,6 +81,7 @@ public:
     }
     HWND RowEdit(int32_t page, int32_t row) const;
     EnterPatternInfo* PatternInfoPage() const { return patternInfoPage; }
+    EnterItemInfo* ItemInfoPage() const { return itemInfoPage; }
     // The page ids of the tabs, in tab order.
     DynArray<int32_t> TabPages() const;
     int32_t CurrentPage() const { return currentPage; }
@@ -153,6 +155,7 @@ private:
     TakeoffUserInfo settings;
     VokText settingsPath;
     EnterPatternInfo* patternInfoPage;
+    EnterItemInfo* itemInfoPage;
     int32_t settingsSaved;
 };
 

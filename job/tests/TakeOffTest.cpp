@@ -25,6 +25,7 @@
 #include "item/ItemStruct.h"
 #include "item/ConnDef.h"
 #include "job/itemprops/ItemConnectorBox.h"
+#include "job/itemprops/ItemInfoPanel.h"
 #include "job/takeoff/DevelopmentView.h"
 #include "job/takeoff/EnterPatternInfo.h"
 #include "gui/dialogs/StandardPropertyDialog.h"
@@ -37,6 +38,7 @@
 #include "patterns/model/PatternCache.h"
 #include "patterns/tests/ProbePattern.h"
 #include "persist/StoreArchive.h"
+#include "reports/layout/DataDictionary.h"
 #include "testing/VokTestFolder.h"
 #include "testing/patternbench/PatternBench.h"
 #include "views/jobview/JobOpenGL3DView.h"
@@ -1324,6 +1326,49 @@ TEST_F(TakeOffDialogFixture, ThePatternInformationPageChangesTheWorkingItemAndTh
             EXPECT_TRUE(bytes == ItemBytes(*given));
         }
     }
+}
+
+TEST_F(TakeOffDialogFixture, TheFourPagesFollowThePageOrder)
+{
+    ASSERT_TRUE(bend->IsMade());
+    // The detail columns are item fields the dictionary knows.
+    const bool built = DataDictionary::Instance().Count() == 0;
+    if (built)
+        BuildDataDictionary(0x1 | 0x20);
+    ProbeTakeOffDialog dialog(nullptr, Item(), TakeOffDialog::ModeJobItem, VokText(u""), 1, 0);
+    std::vector<int32_t> pages;
+    int32_t infoRows = 0;
+    bool infoShown = false, patternHidden = false, dimsHidden = false;
+    int32_t page = 0;
+    ModalSteps steps({[&] {
+                          const DynArray<int32_t> tabs = dialog.TabPages();
+                          for (int32_t i = 0; i < tabs.Count(); ++i)
+                              pages.push_back(const_cast<DynArray<int32_t>&>(tabs).At(i));
+                          ClickTab(dialog, TakeOffDialog::PageItemInfo);
+                          page = dialog.CurrentPage();
+                          ASSERT_NE(nullptr, dialog.ItemInfoPage());
+                          infoShown = IsWindowVisible(dialog.ItemInfoPage()->Handle()) != 0;
+                          patternHidden = !IsWindowVisible(dialog.PatternInfoPage()->Handle());
+                          dimsHidden = !IsWindowVisible(dialog.DimEdit(0));
+                          infoRows = dialog.ItemInfoPage()->RowCount();
+                      },
+                      [&] {
+                          EXPECT_TRUE(WriteDialogPicture(dialog.Handle(), dialog.View(),
+                                                         "takeoff-item-info.png"));
+                          ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel);
+                      }});
+    steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
+    dialog.Run(true);
+    EXPECT_FALSE(steps.Rescued());
+    // The default order lists a sixth page that this dialog does not have.
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4}), pages);
+    EXPECT_EQ(TakeOffDialog::PageItemInfo, page);
+    EXPECT_TRUE(infoShown);
+    EXPECT_TRUE(patternHidden);
+    EXPECT_TRUE(dimsHidden);
+    EXPECT_GT(infoRows, 0);
+    if (built)
+        DataDictionary::Instance().Clear();
 }
 
 TEST_F(TakeOffDialogFixture, TheUsersLayoutIsKeptAndAMaximisedViewKeepsItsSplit)
