@@ -295,11 +295,15 @@ void TakeOffDialog::BuildTabs()
     SendMessageW(tabs, TCM_DELETEALLITEMS, 0, 0);
     int32_t index = 0;
     bool currentShown = false;
+    // A page named twice in a stored order gets one tab.
+    bool added[sizeof(kTabPages) / sizeof(kTabPages[0])] = {};
     for (int32_t i = 0; i < settings.pageOrder.Count(); ++i) {
         const TabOrderElement* element = settings.pageOrder.At(i);
-        for (const TabPage& p : kTabPages) {
-            if (!element || element->id != p.id)
+        for (size_t k = 0; k < sizeof(kTabPages) / sizeof(kTabPages[0]); ++k) {
+            const TabPage& p = kTabPages[k];
+            if (!element || element->id != p.id || added[k])
                 continue;
+            added[k] = true;
             const char16_t* text = UiText(p.text);
             TCITEMW tab = {};
             tab.mask = TCIF_TEXT | TCIF_PARAM;

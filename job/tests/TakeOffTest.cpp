@@ -1426,6 +1426,29 @@ TEST_F(TakeOffDialogFixture, TheUsersLayoutIsKeptAndAMaximisedViewKeepsItsSplit)
     EXPECT_EQ(TakeOffDialog::PagePatternInfo, stored.pageOrder.GetFirstMarked());
 }
 
+TEST_F(TakeOffDialogFixture, AStoredOrderNamingAPageTwiceGivesItOneTab)
+{
+    ASSERT_TRUE(bend->IsMade());
+    {
+        TakeoffUserInfo stored;
+        stored.SetDialogDefaults();
+        stored.pageOrder.elements.InsertAt(new TabOrderElement(2, u"again", 0), 0);
+        ASSERT_TRUE(stored.Save(SettingsFile()));
+    }
+    ProbeTakeOffDialog dialog(nullptr, Item(), TakeOffDialog::ModeJobItem, VokText(u""), 1, 0);
+    std::vector<int32_t> pages;
+    ModalSteps steps({[&] {
+                          const DynArray<int32_t> tabs = dialog.TabPages();
+                          for (int32_t i = 0; i < tabs.Count(); ++i)
+                              pages.push_back(const_cast<DynArray<int32_t>&>(tabs).At(i));
+                          ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel);
+                      }});
+    steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
+    dialog.Run(true);
+    EXPECT_FALSE(steps.Rescued());
+    EXPECT_EQ((std::vector<int32_t>{2, 1, 3, 4}), pages);
+}
+
 TEST_F(TakeOffDialogFixture, ADamagedLayoutFileIsLeftAsItWas)
 {
     ASSERT_TRUE(bend->IsMade());
