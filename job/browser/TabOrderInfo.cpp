@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int32_t kMaxElements = 1024;
+constexpr int32_t kTabOrderMaxElements = 1024;
 
 } // namespace
 
@@ -47,7 +47,7 @@ void TabOrderInfo::Serialise(StoreArchive& a)
         elements.DeleteAll();
         int32_t count = 0;
         a.Transfer(count);
-        if (count < 0 || count > kMaxElements || !a.CountFits(count, 12)) {
+        if (count < 0 || count > kTabOrderMaxElements || !a.CountFits(count, 12)) {
             if (!a.ErrorBits())
                 a.RaiseError(StoreArchive::ErrorDamaged);
             count = 0;

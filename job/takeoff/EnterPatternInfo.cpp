@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int32_t kGapDialogUnits = 2;
+constexpr int32_t kPatternInfoGap = 2;
 
 } // namespace
 
@@ -59,11 +59,11 @@ int32_t EnterPatternInfo::Gap() const
 {
     if (gapPixels >= 0)
         return gapPixels;
-    RECT r = {0, 0, 1, kGapDialogUnits};
+    RECT r = {0, 0, 1, kPatternInfoGap};
     HWND dialog = m_handle ? GetAncestor(m_handle, GA_ROOT) : nullptr;
     if (dialog && MapDialogRect(dialog, &r))
         return r.bottom;
-    return kGapDialogUnits * HIWORD(GetDialogBaseUnits()) / 8;
+    return kPatternInfoGap * HIWORD(GetDialogBaseUnits()) / 8;
 }
 
 int32_t EnterPatternInfo::SetItem(ItemStruct* shown, int32_t readOnlyOption)

@@ -30,17 +30,17 @@ constexpr int32_t kMaxRows = 16;
 // Label ids follow their edits' at this distance.
 constexpr int32_t kLabelOffset = 50;
 // F12 puts the split back.
-constexpr int32_t kIdResetSplit = 7546;
-constexpr double kDefaultSplit = 60;
+constexpr int32_t kTakeOffResetSplit = 7546;
+constexpr double kTakeOffDefaultSplit = 60;
 
 // The tabs the dialog has: page id, caption text, fallback caption.
-struct TabPage
+struct TakeOffTabPage
 {
     int32_t id;
     int32_t text;
     const char16_t* fallback;
 };
-const TabPage kTabPages[] = {{TakeOffDialog::PageDims, 185, u"Dimensions"},
+const TakeOffTabPage kTakeOffTabPages[] = {{TakeOffDialog::PageDims, 185, u"Dimensions"},
                              {TakeOffDialog::PageOptions, 146, u"Options"},
                              {TakeOffDialog::PageItemInfo, 239, u"Item information"},
                              {TakeOffDialog::PagePatternInfo, 145, u"Pattern information"}};
@@ -281,7 +281,7 @@ LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
     AddHotKey(IdCancel, VK_ESCAPE, 0);
     AddHotKey(IdApply, VK_F7, 0);
     AddHotKey(IdDevelopments, VK_F8, 0);
-    AddHotKey(kIdResetSplit, VK_F12, 0);
+    AddHotKey(kTakeOffResetSplit, VK_F12, 0);
     if (readOnly)
         EnableWindow(GetDlgItem(m_handle, IdOk), FALSE);
     if (currentPage == PageDims && RowEdit(PageDims, 0))
@@ -296,11 +296,11 @@ void TakeOffDialog::BuildTabs()
     int32_t index = 0;
     bool currentShown = false;
     // A page named twice in a stored order gets one tab.
-    bool added[sizeof(kTabPages) / sizeof(kTabPages[0])] = {};
+    bool added[sizeof(kTakeOffTabPages) / sizeof(kTakeOffTabPages[0])] = {};
     for (int32_t i = 0; i < settings.pageOrder.Count(); ++i) {
         const TabOrderElement* element = settings.pageOrder.At(i);
-        for (size_t k = 0; k < sizeof(kTabPages) / sizeof(kTabPages[0]); ++k) {
-            const TabPage& p = kTabPages[k];
+        for (size_t k = 0; k < sizeof(kTakeOffTabPages) / sizeof(kTakeOffTabPages[0]); ++k) {
+            const TakeOffTabPage& p = kTakeOffTabPages[k];
             if (!element || element->id != p.id || added[k])
                 continue;
             added[k] = true;
@@ -361,7 +361,7 @@ bool TakeOffDialog::SaveSettings()
 
 void TakeOffDialog::ResetSplit()
 {
-    settings.split = kDefaultSplit;
+    settings.split = kTakeOffDefaultSplit;
 }
 
 void TakeOffDialog::CreateRows()
@@ -764,7 +764,7 @@ LRESULT TakeOffDialog::OnCommand(const WinMessage& message)
     case IdPatternButton2:
         OnPatternButton(2);
         return 1;
-    case kIdResetSplit:
+    case kTakeOffResetSplit:
         ResetSplit();
         return 1;
     case IdCancel:

@@ -11,7 +11,7 @@
 namespace {
 
 // Detail columns of the item information page: field id and shown flag.
-const int32_t kDetailColumns[] = {
+const int32_t kTakeoffDetailColumns[] = {
     20,   1, 29,   0, 19,   1, 5171, 1, 5,   1, 5026, 1, 229, 1, 5019, 1, 359,  0,
     387,  0, 330,  0, 113,  1, 112,  1, 9,    1, 202,  1, 40,  1, 480,  1, 5105, 0,
     8,    1, 17,   1, 174,  1, 5178, 0, 242,  0, 5110, 0, 5113, 1, 5111, 0, 5302, 0,
@@ -19,7 +19,7 @@ const int32_t kDetailColumns[] = {
     220,  0, 329,  0, 219,  0, 411,  0, 413,  0, 492,  1, 5064, 1, 433, 1, -1,   -1};
 
 // Pages: id, caption text, shown first.
-const int32_t kPageOrder[] = {1, 32, 1, 2, 75, 0, 3, 1614, 0, 4, 145, 0, 6, 1764, 0, -1, 0, 0};
+const int32_t kTakeoffPageOrder[] = {1, 32, 1, 2, 75, 0, 3, 1614, 0, 4, 145, 0, 6, 1764, 0, -1, 0, 0};
 
 } // namespace
 
@@ -52,9 +52,9 @@ void TakeoffUserInfo::SetDialogDefaults()
 {
     split = 60;
     savedSplit = 60;
-    detailColumns.SetDefaultTable(kDetailColumns, 0);
+    detailColumns.SetDefaultTable(kTakeoffDetailColumns, 0);
     detailColumns.ResetToDefaults();
-    pageOrder.SetDefaultTable(kPageOrder);
+    pageOrder.SetDefaultTable(kTakeoffPageOrder);
     pageOrder.ResetToDefault();
     viewOverrides.viewports.DeleteAll();
     viewOverrides.AddViewport(0, 0, 0, 100, 100, 0);
@@ -104,15 +104,15 @@ bool TakeoffUserInfo::Load(const VokText& path)
             const double keptSaved = savedSplit;
             CopyFrom(read);
             savedSplit = keptSaved;
-            pageOrder.SetDefaultTable(kPageOrder);
+            pageOrder.SetDefaultTable(kTakeoffPageOrder);
             pageOrder.AddMissingDefaults();
             return true;
         }
         loadFailed = 1;
     }
-    detailColumns.SetDefaultTable(kDetailColumns, 0);
+    detailColumns.SetDefaultTable(kTakeoffDetailColumns, 0);
     detailColumns.ResetToDefaults();
-    pageOrder.SetDefaultTable(kPageOrder);
+    pageOrder.SetDefaultTable(kTakeoffPageOrder);
     pageOrder.ResetToDefault();
     pageOrder.AddMissingDefaults();
     return false;

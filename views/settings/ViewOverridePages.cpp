@@ -15,34 +15,34 @@
 
 namespace {
 
-VokText Ui(int32_t id)
+VokText OverrideText(int32_t id)
 {
     return VokText(UiText(id));
 }
 
-struct Named
+struct OverrideChoice
 {
     int32_t value;
     VokText name;
 };
 
-ValueListCell* Choices(MultiBox* grid, int32_t* variable, std::initializer_list<Named> list)
+ValueListCell* OverrideChoices(MultiBox* grid, int32_t* variable, std::initializer_list<OverrideChoice> list)
 {
     ValueListCell* cell = new (std::nothrow) ValueListCell(grid, variable, -1);
     if (!cell)
         return nullptr;
-    for (const Named& c : list)
+    for (const OverrideChoice& c : list)
         cell->AddChoice(c.name, c.value);
     cell->DataStore::Load();
     return cell;
 }
 
-ValueListCell* YesNo(MultiBox* grid, int32_t* variable)
+ValueListCell* OverrideYesNo(MultiBox* grid, int32_t* variable)
 {
-    return Choices(grid, variable, {{0, Ui(65)}, {1, Ui(66)}});
+    return OverrideChoices(grid, variable, {{0, OverrideText(65)}, {1, OverrideText(66)}});
 }
 
-int32_t SetupDecimals()
+int32_t OverrideDecimals()
 {
     int32_t n = 2, most = 4;
     if (VokDatabase* db = VokDatabase::Get())
@@ -50,13 +50,13 @@ int32_t SetupDecimals()
     return n > 0 ? n : 1;
 }
 
-RealCell* Length(MultiBox* grid, double* variable)
+RealCell* OverrideLength(MultiBox* grid, double* variable)
 {
-    return new (std::nothrow) RealCell(grid, variable, 0, 2147483647.0, 0, SetupDecimals(), false, -1);
+    return new (std::nothrow) RealCell(grid, variable, 0, 2147483647.0, 0, OverrideDecimals(), false, -1);
 }
 
 // The render modes a viewport offers, named as the drawing-style words.
-VokText RenderModeName(int32_t mode)
+VokText OverrideRenderModeName(int32_t mode)
 {
     switch (mode) {
     case 1: return VokText(u"Wireframe 2D");
@@ -83,18 +83,18 @@ TOCommonOptions::TOCommonOptions(PropertyDialog* dialog, ViewerOverrides* target
 void TOCommonOptions::BuildRows()
 {
     MultiBox* g = Grid();
-    AddHeading(Ui(1860));
-    AddRow(Ui(7453), YesNo(g, &m_work.firstViewSwitch));
-    AddRow(Ui(8282), Choices(g, &m_work.viewChoice, {{0, Ui(7819)}, {1, Ui(7820)}, {2, Ui(6963)}}));
-    AddRow(Ui(5828), YesNo(g, &m_work.thirdViewSwitch));
+    AddHeading(OverrideText(1860));
+    AddRow(OverrideText(7453), OverrideYesNo(g, &m_work.firstViewSwitch));
+    AddRow(OverrideText(8282), OverrideChoices(g, &m_work.viewChoice, {{0, OverrideText(7819)}, {1, OverrideText(7820)}, {2, OverrideText(6963)}}));
+    AddRow(OverrideText(5828), OverrideYesNo(g, &m_work.thirdViewSwitch));
     if (m_work.ViewportCount() > 1) {
-        AddHeading(Ui(8295));
-        AddRow(Ui(8296), YesNo(g, &m_work.multiViewportSwitch));
-        AddRow(Ui(8297), Choices(g, &m_work.multiViewportChoice, {{0, Ui(38)}, {1, Ui(1384)}}));
+        AddHeading(OverrideText(8295));
+        AddRow(OverrideText(8296), OverrideYesNo(g, &m_work.multiViewportSwitch));
+        AddRow(OverrideText(8297), OverrideChoices(g, &m_work.multiViewportChoice, {{0, OverrideText(38)}, {1, OverrideText(1384)}}));
     }
     if (m_work.nodeOptionFlag) {
-        AddHeading(Ui(8302));
-        AddRow(Ui(8345), Length(g, &m_work.nodeSize));
+        AddHeading(OverrideText(8302));
+        AddRow(OverrideText(8345), OverrideLength(g, &m_work.nodeSize));
     }
 }
 
@@ -118,7 +118,7 @@ int32_t TOCommonOptions::Accept()
 
 namespace {
 
-VokText ViewportCaption(const ViewportInfo* target, int32_t position)
+VokText OverrideViewportCaption(const ViewportInfo* target, int32_t position)
 {
     return target ? target->DisplayName(position + 1) : VokText();
 }
@@ -127,7 +127,7 @@ VokText ViewportCaption(const ViewportInfo* target, int32_t position)
 
 TOViewportOptions::TOViewportOptions(PropertyDialog* dialog, ViewportInfo* target,
                                      int32_t position)
-    : MultiViewPage(dialog, ViewportCaption(target, position).CStr()), m_target(target)
+    : MultiViewPage(dialog, OverrideViewportCaption(target, position).CStr()), m_target(target)
 {
     if (m_target)
         m_work.CopyFrom(*m_target);
@@ -136,28 +136,28 @@ TOViewportOptions::TOViewportOptions(PropertyDialog* dialog, ViewportInfo* targe
 void TOViewportOptions::BuildRows()
 {
     MultiBox* g = Grid();
-    AddHeading(Ui(1860));
+    AddHeading(OverrideText(1860));
     ValueListCell* kinds = new (std::nothrow) ValueListCell(g, &m_work.viewKind, -1);
     if (kinds) {
         for (int32_t kind : {0, 1, 102, 103, 104, 105, 106, 6})
             kinds->AddChoice(ViewKindName(kind), kind);
         kinds->DataStore::Load();
     }
-    AddRow(Ui(285), kinds);
+    AddRow(OverrideText(285), kinds);
     ValueListCell* modes = new (std::nothrow) ValueListCell(g, &m_work.renderMode, -1);
     if (modes) {
         for (int32_t mode : {1, 2, 4, 6})
-            modes->AddChoice(RenderModeName(mode), mode);
+            modes->AddChoice(OverrideRenderModeName(mode), mode);
         modes->DataStore::Load();
     }
-    AddRow(Ui(5913), modes);
-    AddRow(Ui(7735), YesNo(g, &m_work.transparent));
-    AddRow(Ui(9495), YesNo(g, &m_work.showHidden));
-    AddRow(Ui(1930), YesNo(g, &m_work.viewportSwitch5));
-    AddRow(Ui(1933), YesNo(g, &m_work.showAnnotations));
-    AddRow(Ui(5894), YesNo(g, &m_work.showIndicators));
-    AddRow(VokText(u"Max Connection Indicator Size"), Length(g, &m_work.maxIndicatorSize));
-    AddRow(Ui(8281), new (std::nothrow) IntSpinCell(g, &m_work.symbolSize, 16, 512, 16, -1));
+    AddRow(OverrideText(5913), modes);
+    AddRow(OverrideText(7735), OverrideYesNo(g, &m_work.transparent));
+    AddRow(OverrideText(9495), OverrideYesNo(g, &m_work.showHidden));
+    AddRow(OverrideText(1930), OverrideYesNo(g, &m_work.viewportSwitch5));
+    AddRow(OverrideText(1933), OverrideYesNo(g, &m_work.showAnnotations));
+    AddRow(OverrideText(5894), OverrideYesNo(g, &m_work.showIndicators));
+    AddRow(VokText(u"Max Connection Indicator Size"), OverrideLength(g, &m_work.maxIndicatorSize));
+    AddRow(OverrideText(8281), new (std::nothrow) IntSpinCell(g, &m_work.symbolSize, 16, 512, 16, -1));
 }
 
 int32_t TOViewportOptions::Accept()
@@ -190,7 +190,7 @@ void TOColourOptions::BuildRows()
                             {185, {700, 701}},
                             {3762, {702, 703}}};
     for (const Group& group : groups) {
-        AddHeading(Ui(group.heading));
+        AddHeading(OverrideText(group.heading));
         for (int32_t id : group.ids)
             if (ColourObject* colour = m_work.FindColour(id))
                 AddRow(colour->name, new (std::nothrow) ColourCell(Grid(), &colour->colour, -1));

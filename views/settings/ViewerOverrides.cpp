@@ -11,7 +11,7 @@
 namespace {
 
 // More viewports or colours than this is taken for a damaged stream.
-constexpr int32_t kMaxRecords = 4096;
+constexpr int32_t kOverrideMaxRecords = 4096;
 
 struct OverrideColourRow
 {
@@ -28,21 +28,21 @@ const OverrideColourRow kOverrideColours[] = {
     {703, 7977, 255, 255, 255},
 };
 
-void RetiredText(StoreArchive& a)
+void OverrideRetiredText(StoreArchive& a)
 {
     VokText none;
     a.TransferText(none);
 }
 
-void ConstInt(StoreArchive& a)
+void OverrideConstInt(StoreArchive& a)
 {
     int32_t zero = 0;
     a.Transfer(zero);
 }
 
-int32_t CheckedCount(StoreArchive& a, int32_t count)
+int32_t OverrideCheckedCount(StoreArchive& a, int32_t count)
 {
-    if (count < 0 || count > kMaxRecords || !a.CountFits(count, 8)) {
+    if (count < 0 || count > kOverrideMaxRecords || !a.CountFits(count, 8)) {
         if (!a.ErrorBits())
             a.RaiseError(StoreArchive::ErrorDamaged);
         return 0;
@@ -110,7 +110,7 @@ VokText ViewportInfo::DisplayName(int32_t position) const
 
 void ViewportInfo::Serialise(StoreArchive& a)
 {
-    RetiredText(a);
+    OverrideRetiredText(a);
     a.TransferDouble(left);
     a.TransferDouble(top);
     a.TransferDouble(width);
@@ -120,7 +120,7 @@ void ViewportInfo::Serialise(StoreArchive& a)
     a.Transfer(transparent);
     a.Transfer(showAnnotations);
     a.Transfer(showIndicators);
-    RetiredText(a);
+    OverrideRetiredText(a);
     a.Transfer(symbolSize);
     a.Transfer(id);
     a.Transfer(viewportSwitch5);
@@ -337,7 +337,7 @@ void ViewerOverrides::Serialise(StoreArchive& a)
         viewports.DeleteAll();
         count = 0;
         a.Transfer(count);
-        count = CheckedCount(a, count);
+        count = OverrideCheckedCount(a, count);
         for (int32_t i = 0; i < count && !a.ErrorBits(); ++i) {
             Storable* made = a.ReadNewObjectSkipping();
             ViewportInfo* vp = dynamic_cast<ViewportInfo*>(made);
@@ -349,7 +349,7 @@ void ViewerOverrides::Serialise(StoreArchive& a)
         colours.DeleteAll();
         int32_t m = 0;
         a.Transfer(m);
-        m = CheckedCount(a, m);
+        m = OverrideCheckedCount(a, m);
         for (int32_t i = 0; i < m && !a.ErrorBits(); ++i) {
             ColourObject scratch;
             a.TransferObject(&scratch);
@@ -366,7 +366,7 @@ void ViewerOverrides::Serialise(StoreArchive& a)
             a.TransferObject(colours.Items()[i]);
     }
     a.Transfer(firstViewSwitch);
-    ConstInt(a);
+    OverrideConstInt(a);
     a.Transfer(secondViewSwitch);
     a.TransferText(styleName);
     if (reading && styleName.IsEmpty())
@@ -385,8 +385,8 @@ void ViewerOverrides::Serialise(StoreArchive& a)
     a.Transfer(frameShape);
     a.Transfer(frameMargin);
     a.Transfer(arrowSize);
-    ConstInt(a);
-    ConstInt(a);
+    OverrideConstInt(a);
+    OverrideConstInt(a);
     a.Transfer(rounding);
     a.Transfer(decimalPlaces);
     a.Transfer(leaderEnd);
