@@ -236,10 +236,19 @@ LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
         ShowWindow(patternInfoPage->Handle(), SW_HIDE);
     }
     settings.pageOrder.SetWindow(PagePatternInfo, patternInfoPage, nullptr);
-    // The item information page shows the user's detail columns.
+    // The item information page shows the item's own take-off columns, less
+    // those the dialog's other parts show, else the user's detail columns.
     if (item) {
+        CustomOrderList ownColumns;
+        const bool own = item->customTakeOff.Count() > 0;
+        if (own) {
+            ownColumns.ReadTakeOffInfo(item->customTakeOff);
+            for (int32_t field : {28, 33, 259})
+                ownColumns.RemoveField(field);
+        }
         itemInfoPage = new EnterItemInfo(this, StdSize::FromRect(page), nullptr, ~0,
-                                         &settings.detailColumns, true, 1, 0, 0);
+                                         own ? &ownColumns : &settings.detailColumns, true, 1,
+                                         0, 0);
         if (itemInfoPage->Handle()) {
             SetWindowPos(itemInfoPage->Handle(), HWND_TOP, 0, 0, 0, 0,
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

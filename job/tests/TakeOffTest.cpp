@@ -1426,6 +1426,33 @@ TEST_F(TakeOffDialogFixture, TheUsersLayoutIsKeptAndAMaximisedViewKeepsItsSplit)
     EXPECT_EQ(TakeOffDialog::PagePatternInfo, stored.pageOrder.GetFirstMarked());
 }
 
+TEST_F(TakeOffDialogFixture, AnItemWithTakeOffColumnsOfItsOwnShowsThoseOnTheItemInformationPage)
+{
+    ASSERT_TRUE(bend->IsMade());
+    const bool built = DataDictionary::Instance().Count() == 0;
+    if (built)
+        BuildDataDictionary(0x1 | 0x20);
+    for (int32_t field : {20, 28, 8, 33, 17, 259})
+        Item()->customTakeOff.InsertAt(CustomTakeOffInfo(field, -1), -1);
+    ProbeTakeOffDialog dialog(nullptr, Item(), TakeOffDialog::ModeJobItem, VokText(u""), 1, 0);
+    std::vector<int32_t> fields;
+    ModalSteps steps({[&] {
+                          EnterItemInfo* page = dialog.ItemInfoPage();
+                          ASSERT_NE(nullptr, page);
+                          for (int32_t i = 0; i < page->RowCount(); ++i)
+                              if (fields.empty() || fields.back() != page->RowAt(i)->fieldId)
+                                  fields.push_back(page->RowAt(i)->fieldId);
+                          ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel);
+                      }});
+    steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
+    dialog.Run(true);
+    EXPECT_FALSE(steps.Rescued());
+    EXPECT_EQ((std::vector<int32_t>{20, 8, 17}), fields);
+    Item()->customTakeOff.RemoveAll();
+    if (built)
+        DataDictionary::Instance().Clear();
+}
+
 TEST_F(TakeOffDialogFixture, AStoredOrderNamingAPageTwiceGivesItOneTab)
 {
     ASSERT_TRUE(bend->IsMade());
