@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/UserInfo.h"
 #include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "gui/dialogs/CommonFileDlg.h"
@@ -29,6 +30,8 @@ constexpr int32_t kRowHeight = 13;
 constexpr int32_t kMaxRows = 16;
 // Label ids follow their edits' at this distance.
 constexpr int32_t kLabelOffset = 50;
+// The right to edit the pattern information of catalogue items.
+constexpr uint32_t kTakeOffPatternInfoRight = 2048;
 // F12 puts the split back.
 constexpr int32_t kTakeOffResetSplit = 7546;
 constexpr double kTakeOffDefaultSplit = 60;
@@ -145,7 +148,7 @@ TakeOffDialog::TakeOffDialog(Window* parent, ItemStruct* given, int32_t entryMod
       editable(1), busy(0), cacheWasEnabled(-1), fileLocked(0), givenItem(given),
       snapshot(nullptr), view(nullptr),
       currentPage(PageDims), viewRect{0, 0, 0, 0}, viewBuilds(0), patternInfoPage(nullptr),
-      itemInfoPage(nullptr), settingsSaved(0)
+      itemInfoPage(nullptr), itemInfoRestriction(0), patternInfoLocked(0), settingsSaved(0)
 {
     SetPlacementName(u"TakeOff");
     TakeoffUserInfo::RegisterStoredClasses();
@@ -209,6 +212,12 @@ LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
     SetWindowTextW(m_handle, reinterpret_cast<LPCWSTR>(caption.CStr()));
     LoadSettings();
     currentPage = settings.pageOrder.GetFirstMarked();
+    // Catalogue pipework and cable tray keep their catalogue information.
+    if (item && !IsLibraryMode(mode) && item->product && (item->categoryFlags & (256 | 512))) {
+        itemInfoRestriction = 10;
+        if (!CurrentUser().HasRights(kTakeOffPatternInfoRight))
+            patternInfoLocked = 1;
+    }
     if (item && item->pattern)
         item->pattern->letterLockedDims = IsLibraryMode(mode) ? 1 : 0;
     HWND panel = GetDlgItem(m_handle, IdPanel);
@@ -246,13 +255,14 @@ LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
             for (int32_t field : {28, 33, 259})
                 ownColumns.RemoveField(field);
         }
-        itemInfoPage = new EnterItemInfo(this, StdSize::FromRect(page), nullptr, ~0,
-                                         own ? &ownColumns : &settings.detailColumns, true, 1,
-                                         0, 0);
+        itemInfoPage = new EnterItemInfo(this, StdSize::FromRect(page), nullptr,
+                                         ~itemInfoRestriction,
+                                         own ? &ownColumns : &settings.detailColumns, true, 1, 0,
+                                         0);
         if (itemInfoPage->Handle()) {
             SetWindowPos(itemInfoPage->Handle(), HWND_TOP, 0, 0, 0, 0,
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            itemInfoPage->SetItem(item, ~0, nullptr, nullptr);
+            itemInfoPage->SetItem(item, ~itemInfoRestriction, nullptr, nullptr);
             ShowWindow(itemInfoPage->Handle(), SW_HIDE);
             if (!editable)
                 EnableWindow(itemInfoPage->Handle(), FALSE);
@@ -471,7 +481,7 @@ void TakeOffDialog::StoreRows()
     Pattern* pattern = item ? item->pattern : nullptr;
     if (!pattern || !editable)
         return;
-    if (patternInfoPage)
+    if (patternInfoPage && !patternInfoLocked)
         patternInfoPage->SaveAll();
     if (itemInfoPage)
         itemInfoPage->Save();
@@ -510,7 +520,7 @@ void TakeOffDialog::ShowPage(int32_t page)
     if (patternInfoPage && patternInfoPage->Handle()) {
         const bool shown = page == PagePatternInfo && !(view && view->IsMaximised());
         if (shown) {
-            patternInfoPage->SetItem(item, editable ? 0 : 1);
+            patternInfoPage->SetItem(item, editable && !patternInfoLocked ? 0 : 1);
             patternInfoPage->LoadAll();
         }
         ShowWindow(patternInfoPage->Handle(), shown ? SW_SHOW : SW_HIDE);

@@ -82,6 +82,11 @@ public:
     HWND RowEdit(int32_t page, int32_t row) const;
     EnterPatternInfo* PatternInfoPage() const { return patternInfoPage; }
     EnterItemInfo* ItemInfoPage() const { return itemInfoPage; }
+    // A catalogue item of pipework or cable tray: its item information is
+    // restricted, and its pattern information is read only for a user
+    // without the right to edit it.
+    int32_t IsPatternInfoLocked() const { return patternInfoLocked; }
+    int32_t ItemInfoRestriction() const { return itemInfoRestriction; }
     // The page ids of the tabs, in tab order.
     DynArray<int32_t> TabPages() const;
     int32_t CurrentPage() const { return currentPage; }
@@ -156,6 +161,8 @@ private:
     VokText settingsPath;
     EnterPatternInfo* patternInfoPage;
     EnterItemInfo* itemInfoPage;
+    int32_t itemInfoRestriction;
+    int32_t patternInfoLocked;
     int32_t settingsSaved;
 };
 

@@ -13,7 +13,9 @@
 #include "app/Application.h"
 #include "core/Box2D.h"
 #include "core/ByteBuffer.h"
+#include "app/UserInfo.h"
 #include "core/UiMessage.h"
+#include "database/cad/CatLibList.h"
 #include "database/ConnectorInfo.h"
 #include "database/DatabaseUserFolder.h"
 #include "database/DbCell.h"
@@ -1451,6 +1453,40 @@ TEST_F(TakeOffDialogFixture, AnItemWithTakeOffColumnsOfItsOwnShowsThoseOnTheItem
     Item()->customTakeOff.RemoveAll();
     if (built)
         DataDictionary::Instance().Clear();
+}
+
+TEST_F(TakeOffDialogFixture, CataloguePipeworkNeedsTheRightToEditItsPatternInformation)
+{
+    ASSERT_TRUE(bend->IsMade());
+    CatLibList* catalogue = new CatLibList();
+    catalogue->entries.InsertAt(new CatItemEntry(), -1);
+    Item()->SetProduct(catalogue, false);
+    const int32_t categoryBefore = Item()->categoryFlags;
+    Item()->categoryFlags |= 256;
+    const uint32_t rightsBefore = CurrentUser().Rights();
+    UserInfo admin(UserInfo::AdministratorId);
+    for (bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed ? "with the right" : "without the right");
+        CurrentUser().SetRights(allowed ? 2048 : 0, 2048, admin);
+        ProbeTakeOffDialog dialog(nullptr, Item(), TakeOffDialog::ModeJobItem, VokText(u""), 1, 0);
+        bool lockCell = false;
+        ModalSteps steps({[&] {
+                              ClickTab(dialog, TakeOffDialog::PagePatternInfo);
+                              ItemConnectorBox* box = dialog.PatternInfoPage()->ConnectorPanel();
+                              lockCell = box->GetCell(box->LockColumn(false), 0) != nullptr;
+                              ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel);
+                          }});
+        steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
+        dialog.Run(true);
+        EXPECT_FALSE(steps.Rescued());
+        EXPECT_EQ(10, dialog.ItemInfoRestriction());
+        EXPECT_EQ(allowed ? 0 : 1, dialog.IsPatternInfoLocked());
+        // A read-only connector grid offers no locks.
+        EXPECT_EQ(allowed, lockCell);
+    }
+    CurrentUser().SetRights(rightsBefore, UserInfo::AllRights, admin);
+    Item()->categoryFlags = categoryBefore;
+    Item()->SetProduct(nullptr, false);
 }
 
 TEST_F(TakeOffDialogFixture, AStoredOrderNamingAPageTwiceGivesItOneTab)
