@@ -5,11 +5,15 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/UserInfo.h"
 #include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "gui/dialogs/CommonFileDlg.h"
 #include "gui/dialogs/DialogTemplate.h"
 #include "item/ItemStruct.h"
+#include "gui/window/StdSize.h"
+#include "job/itemprops/ItemInfoPanel.h"
+#include "job/takeoff/EnterPatternInfo.h"
 #include "job/takeoff/TakeoffView3D.h"
 #include "job/takeoff/ViewDevelopDialog.h"
 #include "patterns/base/Pattern.h"
@@ -26,6 +30,23 @@ constexpr int32_t kRowHeight = 13;
 constexpr int32_t kMaxRows = 16;
 // Label ids follow their edits' at this distance.
 constexpr int32_t kLabelOffset = 50;
+// The right to edit the pattern information of catalogue items.
+constexpr uint32_t kTakeOffPatternInfoRight = 2048;
+// F12 puts the split back.
+constexpr int32_t kTakeOffResetSplit = 7546;
+constexpr double kTakeOffDefaultSplit = 60;
+
+// The tabs the dialog has: page id, caption text, fallback caption.
+struct TakeOffTabPage
+{
+    int32_t id;
+    int32_t text;
+    const char16_t* fallback;
+};
+const TakeOffTabPage kTakeOffTabPages[] = {{TakeOffDialog::PageDims, 185, u"Dimensions"},
+                             {TakeOffDialog::PageOptions, 146, u"Options"},
+                             {TakeOffDialog::PageItemInfo, 239, u"Item information"},
+                             {TakeOffDialog::PagePatternInfo, 145, u"Pattern information"}};
 
 const DialogTemplate* TakeOffTemplate()
 {
@@ -126,9 +147,13 @@ TakeOffDialog::TakeOffDialog(Window* parent, ItemStruct* given, int32_t entryMod
       workOnCopy(onCopy), mode(entryMode), fileName(file), readOnly(readOnlyOption ? 1 : 0),
       editable(1), busy(0), cacheWasEnabled(-1), fileLocked(0), givenItem(given),
       snapshot(nullptr), view(nullptr),
-      currentPage(PageDims), viewRect{0, 0, 0, 0}, viewBuilds(0)
+      currentPage(PageDims), viewRect{0, 0, 0, 0}, viewBuilds(0), patternInfoPage(nullptr),
+      itemInfoPage(nullptr), itemInfoRestriction(0), patternInfoLocked(0), settingsSaved(0)
 {
     SetPlacementName(u"TakeOff");
+    TakeoffUserInfo::RegisterStoredClasses();
+    settings.SetDialogDefaults();
+    settingsPath = TakeoffUserInfo::DefaultPath();
     if (workOnCopy && given) {
         sourceItem = given;
         item = new ItemStruct();
@@ -158,6 +183,11 @@ TakeOffDialog::TakeOffDialog(Window* parent, ItemStruct* given, int32_t entryMod
 
 TakeOffDialog::~TakeOffDialog()
 {
+    // The pane refers to the item, which may go below.
+    delete patternInfoPage;
+    patternInfoPage = nullptr;
+    delete itemInfoPage;
+    itemInfoPage = nullptr;
     if (fileLocked && givenItem)
         givenItem->UnlockFile();
     delete view;
@@ -180,6 +210,14 @@ LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
         caption += u"]";
     }
     SetWindowTextW(m_handle, reinterpret_cast<LPCWSTR>(caption.CStr()));
+    LoadSettings();
+    currentPage = settings.pageOrder.GetFirstMarked();
+    // Catalogue pipework and cable tray keep their catalogue information.
+    if (item && !IsLibraryMode(mode) && item->product && (item->categoryFlags & (256 | 512))) {
+        itemInfoRestriction = 10;
+        if (!CurrentUser().HasRights(kTakeOffPatternInfoRight))
+            patternInfoLocked = 1;
+    }
     if (item && item->pattern)
         item->pattern->letterLockedDims = IsLibraryMode(mode) ? 1 : 0;
     HWND panel = GetDlgItem(m_handle, IdPanel);
@@ -193,18 +231,45 @@ LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
                                 reinterpret_cast<HMENU>(intptr_t(IdTabs)), GetModuleHandleW(nullptr),
                                 nullptr);
     SendMessageW(tabs, WM_SETFONT, SendMessageW(m_handle, WM_GETFONT, 0, 0), 0);
-    const char16_t* captions[2] = {UiText(185), UiText(146)};
-    const char16_t* fallback[2] = {u"Dimensions", u"Options"};
-    for (int32_t i = 0; i < 2; ++i) {
-        TCITEMW tab = {};
-        tab.mask = TCIF_TEXT;
-        tab.pszText = reinterpret_cast<LPWSTR>(
-            const_cast<char16_t*>(captions[i] && *captions[i] ? captions[i] : fallback[i]));
-        SendMessageW(tabs, TCM_INSERTITEMW, WPARAM(i), reinterpret_cast<LPARAM>(&tab));
-    }
+    BuildTabs();
     CreateRows();
     LoadRows();
-    ShowPage(PageDims);
+    // The pattern information pane fills the tab's page area.
+    RECT page = {0, 0, area.right - area.left, area.bottom - area.top};
+    SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
+    OffsetRect(&page, area.left, area.top);
+    patternInfoPage = new EnterPatternInfo(this, page, nullptr, 1);
+    if (patternInfoPage->Handle()) {
+        SetWindowPos(patternInfoPage->Handle(), HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ShowWindow(patternInfoPage->Handle(), SW_HIDE);
+    }
+    settings.pageOrder.SetWindow(PagePatternInfo, patternInfoPage, nullptr);
+    // The item information page shows the item's own take-off columns, less
+    // those the dialog's other parts show, else the user's detail columns.
+    if (item) {
+        CustomOrderList ownColumns;
+        const bool own = item->customTakeOff.Count() > 0;
+        if (own) {
+            ownColumns.ReadTakeOffInfo(item->customTakeOff);
+            for (int32_t field : {28, 33, 259})
+                ownColumns.RemoveField(field);
+        }
+        itemInfoPage = new EnterItemInfo(this, StdSize::FromRect(page), nullptr,
+                                         ~itemInfoRestriction,
+                                         own ? &ownColumns : &settings.detailColumns, true, 1, 0,
+                                         0);
+        if (itemInfoPage->Handle()) {
+            SetWindowPos(itemInfoPage->Handle(), HWND_TOP, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            itemInfoPage->SetItem(item, ~itemInfoRestriction, nullptr, nullptr);
+            ShowWindow(itemInfoPage->Handle(), SW_HIDE);
+            if (!editable)
+                EnableWindow(itemInfoPage->Handle(), FALSE);
+        }
+        settings.pageOrder.SetWindow(PageItemInfo, itemInfoPage, nullptr);
+    }
+    ShowPage(currentPage);
 
     HWND frame = GetDlgItem(m_handle, IdViewFrame);
     GetWindowRect(frame, &viewRect);
@@ -213,6 +278,7 @@ LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
     view = new TakeoffView3D(this, u"oglCADTOdetail.vok", 1, 1);
     if (view->Create(m_handle, viewRect, WS_CHILD | WS_VISIBLE | WS_BORDER)) {
         view->SetNotifyWindow(m_handle);
+        view->SetViewerOverrides(&settings.viewOverrides);
         view->SetItem(item, nullptr, 0);
         ++viewBuilds;
         if (item && item->pattern)
@@ -234,11 +300,87 @@ LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
     AddHotKey(IdCancel, VK_ESCAPE, 0);
     AddHotKey(IdApply, VK_F7, 0);
     AddHotKey(IdDevelopments, VK_F8, 0);
+    AddHotKey(kTakeOffResetSplit, VK_F12, 0);
     if (readOnly)
         EnableWindow(GetDlgItem(m_handle, IdOk), FALSE);
-    if (RowEdit(PageDims, 0))
-        SetFocus(RowEdit(PageDims, 0));
+    if (currentPage == PageDims && RowEdit(PageDims, 0))
+        ::SetFocus(RowEdit(PageDims, 0));
     return 0;
+}
+
+void TakeOffDialog::BuildTabs()
+{
+    HWND tabs = GetDlgItem(m_handle, IdTabs);
+    SendMessageW(tabs, TCM_DELETEALLITEMS, 0, 0);
+    int32_t index = 0;
+    bool currentShown = false;
+    // A page named twice in a stored order gets one tab.
+    bool added[sizeof(kTakeOffTabPages) / sizeof(kTakeOffTabPages[0])] = {};
+    for (int32_t i = 0; i < settings.pageOrder.Count(); ++i) {
+        const TabOrderElement* element = settings.pageOrder.At(i);
+        for (size_t k = 0; k < sizeof(kTakeOffTabPages) / sizeof(kTakeOffTabPages[0]); ++k) {
+            const TakeOffTabPage& p = kTakeOffTabPages[k];
+            if (!element || element->id != p.id || added[k])
+                continue;
+            added[k] = true;
+            const char16_t* text = UiText(p.text);
+            TCITEMW tab = {};
+            tab.mask = TCIF_TEXT | TCIF_PARAM;
+            tab.pszText =
+                reinterpret_cast<LPWSTR>(const_cast<char16_t*>(text && *text ? text : p.fallback));
+            tab.lParam = p.id;
+            SendMessageW(tabs, TCM_INSERTITEMW, WPARAM(index++), reinterpret_cast<LPARAM>(&tab));
+            currentShown = currentShown || p.id == currentPage;
+        }
+    }
+    if (!currentShown) {
+        const DynArray<int32_t> pages = TabPages();
+        currentPage = pages.Count() ? const_cast<DynArray<int32_t>&>(pages).At(0) : PageDims;
+    }
+}
+
+DynArray<int32_t> TakeOffDialog::TabPages() const
+{
+    DynArray<int32_t> pages;
+    HWND tabs = m_handle ? GetDlgItem(m_handle, IdTabs) : nullptr;
+    const int32_t n = tabs ? int32_t(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int32_t i = 0; i < n; ++i) {
+        TCITEMW tab = {};
+        tab.mask = TCIF_PARAM;
+        SendMessageW(tabs, TCM_GETITEMW, WPARAM(i), reinterpret_cast<LPARAM>(&tab));
+        pages.InsertAt(int32_t(tab.lParam), -1);
+    }
+    return pages;
+}
+
+int32_t TakeOffDialog::TabIndexOf(int32_t page) const
+{
+    const DynArray<int32_t> pages = TabPages();
+    for (int32_t i = 0; i < pages.Count(); ++i)
+        if (const_cast<DynArray<int32_t>&>(pages).At(i) == page)
+            return i;
+    return -1;
+}
+
+bool TakeOffDialog::LoadSettings()
+{
+    return settings.Load(settingsPath);
+}
+
+bool TakeOffDialog::SaveSettings()
+{
+    // A maximised view shows the split it had before.
+    if (!view || view->IsMaximised())
+        settings.split = settings.savedSplit;
+    if (view)
+        view->StoreViewports();
+    settingsSaved = 1;
+    return settings.Save(settingsPath);
+}
+
+void TakeOffDialog::ResetSplit()
+{
+    settings.split = kTakeOffDefaultSplit;
 }
 
 void TakeOffDialog::CreateRows()
@@ -318,11 +460,15 @@ void TakeOffDialog::LoadRows()
 
 bool TakeOffDialog::ValidatePage(int32_t page)
 {
+    if (page == PagePatternInfo)
+        return !patternInfoPage || patternInfoPage->ValidateAll();
+    if (page == PageItemInfo)
+        return !itemInfoPage || itemInfoPage->Validate();
     const int32_t count = page == PageDims ? dimRows.Count() : optionRows.Count();
     for (int32_t row = 0; row < count; ++row) {
         double value = 0;
         if (!ParseNumber(WindowText(RowEdit(page, row)), value)) {
-            SetFocus(RowEdit(page, row));
+            ::SetFocus(RowEdit(page, row));
             SendMessageW(RowEdit(page, row), EM_SETSEL, 0, -1);
             return false;
         }
@@ -335,6 +481,10 @@ void TakeOffDialog::StoreRows()
     Pattern* pattern = item ? item->pattern : nullptr;
     if (!pattern || !editable)
         return;
+    if (patternInfoPage && !patternInfoLocked)
+        patternInfoPage->SaveAll();
+    if (itemInfoPage)
+        itemInfoPage->Save();
     for (int32_t page = PageDims; page <= PageOptions; ++page) {
         const int32_t count = page == PageDims ? dimRows.Count() : optionRows.Count();
         for (int32_t row = 0; row < count; ++row) {
@@ -367,11 +517,29 @@ void TakeOffDialog::ShowPage(int32_t page)
             ShowWindow(GetDlgItem(m_handle, first + kLabelOffset + row), show);
         }
     }
+    if (patternInfoPage && patternInfoPage->Handle()) {
+        const bool shown = page == PagePatternInfo && !(view && view->IsMaximised());
+        if (shown) {
+            patternInfoPage->SetItem(item, editable && !patternInfoLocked ? 0 : 1);
+            patternInfoPage->LoadAll();
+        }
+        ShowWindow(patternInfoPage->Handle(), shown ? SW_SHOW : SW_HIDE);
+        if (shown)
+            ::SetFocus(patternInfoPage->Handle());
+    }
+    if (itemInfoPage && itemInfoPage->Handle()) {
+        // Shown and loaded; the focus stays where it is.
+        const bool shown = page == PageItemInfo && !(view && view->IsMaximised());
+        if (shown)
+            itemInfoPage->Load();
+        ShowWindow(itemInfoPage->Handle(), shown ? SW_SHOW : SW_HIDE);
+    }
     HWND tabs = GetDlgItem(m_handle, IdTabs);
-    if (tabs && int32_t(SendMessageW(tabs, TCM_GETCURSEL, 0, 0)) != page - 1)
-        SendMessageW(tabs, TCM_SETCURSEL, WPARAM(page - 1), 0);
-    if (RowEdit(page, 0))
-        SetFocus(RowEdit(page, 0));
+    const int32_t index = TabIndexOf(page);
+    if (tabs && index >= 0 && int32_t(SendMessageW(tabs, TCM_GETCURSEL, 0, 0)) != index)
+        SendMessageW(tabs, TCM_SETCURSEL, WPARAM(index), 0);
+    if (page != PagePatternInfo && RowEdit(page, 0))
+        ::SetFocus(RowEdit(page, 0));
 }
 
 bool TakeOffDialog::SelectPage(int32_t page)
@@ -393,8 +561,10 @@ LRESULT TakeOffDialog::OnNotify(const WinMessage& message)
     const NMHDR* header = reinterpret_cast<const NMHDR*>(message.lParam);
     if (!header || int32_t(header->idFrom) != IdTabs || header->code != UINT(TCN_SELCHANGE))
         return 0;
-    const int32_t chosen = int32_t(SendMessageW(header->hwndFrom, TCM_GETCURSEL, 0, 0)) + 1;
-    SelectPage(chosen);
+    const int32_t index = int32_t(SendMessageW(header->hwndFrom, TCM_GETCURSEL, 0, 0));
+    const DynArray<int32_t> pages = TabPages();
+    if (index >= 0 && index < pages.Count())
+        SelectPage(const_cast<DynArray<int32_t>&>(pages).At(index));
     return 1;
 }
 
@@ -403,7 +573,8 @@ bool TakeOffDialog::Recalculate()
     if (busy)
         return true;
     busy = 1;
-    if (!ValidatePage(currentPage) || !ValidatePage(PageDims) || !ValidatePage(PageOptions)) {
+    if (!ValidatePage(currentPage) || !ValidatePage(PageDims) || !ValidatePage(PageOptions) ||
+        !ValidatePage(PageItemInfo) || !ValidatePage(PagePatternInfo)) {
         Flash(MB_ICONWARNING);
         busy = 0;
         return false;
@@ -430,6 +601,10 @@ bool TakeOffDialog::Recalculate()
             InvalidateRect(view->View()->Handle(), nullptr, FALSE);
     }
     LoadRows();
+    if (patternInfoPage && patternInfoPage->Item())
+        patternInfoPage->LoadAll();
+    if (itemInfoPage)
+        itemInfoPage->Load();
     busy = 0;
     return ok;
 }
@@ -608,6 +783,9 @@ LRESULT TakeOffDialog::OnCommand(const WinMessage& message)
     case IdPatternButton2:
         OnPatternButton(2);
         return 1;
+    case kTakeOffResetSplit:
+        ResetSplit();
+        return 1;
     case IdCancel:
     case IDCANCEL:
         PostMessageW(m_handle, WM_CLOSE, 0, 0);
@@ -625,6 +803,8 @@ LRESULT TakeOffDialog::OnClose(const WinMessage&)
         PostMessageW(m_handle, WM_CLOSE, 0, 0);
         return 1;
     }
+    if (!settingsSaved)
+        SaveSettings();
     return 0;
 }
 
@@ -639,12 +819,37 @@ LRESULT TakeOffDialog::OnMessage(const WinMessage& message)
         OnViewMaximised(int32_t(message.wParam));
         return 1;
     }
+    // A panel of the pattern information page let the focus go or changed
+    // an end, seam or damper of the item: the item is recalculated. The
+    // snapshot holds only dims and options, so a changed value rebuilds the
+    // view whatever the snapshot says.
+    if (message.message == EnterPatternInfo::MsgItemInfoChanged && patternInfoPage &&
+        message.lParam == reinterpret_cast<LPARAM>(patternInfoPage)) {
+        if (message.wParam == EnterPatternInfo::ValueChanged) {
+            delete snapshot;
+            snapshot = nullptr;
+        }
+        Recalculate();
+        return 1;
+    }
     return FormDialog::OnMessage(message);
 }
 
 void TakeOffDialog::OnViewMaximised(int32_t state)
 {
     ShowWindow(GetDlgItem(m_handle, IdTabs), state ? SW_HIDE : SW_SHOW);
+    if (state) {
+        if (settings.split < 100)
+            settings.savedSplit = settings.split;
+        settings.split = 100;
+    } else {
+        settings.split = settings.savedSplit;
+    }
+    if (patternInfoPage && patternInfoPage->Handle())
+        ShowWindow(patternInfoPage->Handle(),
+                   !state && currentPage == PagePatternInfo ? SW_SHOW : SW_HIDE);
+    if (itemInfoPage && itemInfoPage->Handle())
+        ShowWindow(itemInfoPage->Handle(), !state && currentPage == PageItemInfo ? SW_SHOW : SW_HIDE);
     if (!state) {
         // Back from editing the view: the pages show the item as it is now.
         delete snapshot;

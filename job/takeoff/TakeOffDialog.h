@@ -12,7 +12,10 @@
 #include "core/DynArray.h"
 #include "core/VokText.h"
 #include "gui/dialogs/FormDialog.h"
+#include "job/takeoff/TakeoffUserInfo.h"
 
+class EnterItemInfo;
+class EnterPatternInfo;
 class ItemStruct;
 class Pattern;
 class TakeoffView3D;
@@ -26,8 +29,8 @@ public:
         IdPatternButton2 = 3898, IdFirstDim = 5000,
         IdFirstOption = 5100
     };
-    // Pages.
-    enum : int32_t { PageDims = 1, PageOptions = 2 };
+    // Pages, by their ids in the tab order.
+    enum : int32_t { PageDims = 1, PageOptions = 2, PageItemInfo = 3, PagePatternInfo = 4 };
     // Entry modes.
     enum : int32_t {
         ModeDesignFill = 0, ModeItemFile = 1, ModeCatalogueFile = 2, ModeJobItem = 3,
@@ -77,6 +80,15 @@ public:
                    : -1;
     }
     HWND RowEdit(int32_t page, int32_t row) const;
+    EnterPatternInfo* PatternInfoPage() const { return patternInfoPage; }
+    EnterItemInfo* ItemInfoPage() const { return itemInfoPage; }
+    // A catalogue item of pipework or cable tray: its item information is
+    // restricted, and its pattern information is read only for a user
+    // without the right to edit it.
+    int32_t IsPatternInfoLocked() const { return patternInfoLocked; }
+    int32_t ItemInfoRestriction() const { return itemInfoRestriction; }
+    // The page ids of the tabs, in tab order.
+    DynArray<int32_t> TabPages() const;
     int32_t CurrentPage() const { return currentPage; }
     // Leaves the page shown for another as a click on its tab does; false
     // when the page shown does not pass its check.
@@ -92,6 +104,16 @@ public:
     // The item's 64-pixel picture; not for items of category 32.
     bool SaveIcon(const VokText& path);
     const VokText& FileName() const { return fileName; }
+
+    // The user's layout; read when the controls are made, written on close.
+    TakeoffUserInfo& Settings() { return settings; }
+    // Where the layout is kept (the per-user folder unless set before Run).
+    void SetSettingsPath(const VokText& path) { settingsPath = path; }
+    const VokText& SettingsPath() const { return settingsPath; }
+    bool LoadSettings();
+    bool SaveSettings();
+    // F12: the split goes back to its default.
+    void ResetSplit();
     const VokText& ImagePath() const { return imagePath; }
     int32_t IsFileLocked() const { return fileLocked; }
 
@@ -109,6 +131,8 @@ private:
     void LoadRows();
     void CreateRows();
     void ShowPage(int32_t page);
+    void BuildTabs();
+    int32_t TabIndexOf(int32_t page) const;
     void RebuildRows();
     double RowValue(int32_t page, int32_t row);
     void OnViewMaximised(int32_t state);
@@ -133,6 +157,13 @@ private:
     int32_t currentPage;
     RECT viewRect;
     int32_t viewBuilds;
+    TakeoffUserInfo settings;
+    VokText settingsPath;
+    EnterPatternInfo* patternInfoPage;
+    EnterItemInfo* itemInfoPage;
+    int32_t itemInfoRestriction;
+    int32_t patternInfoLocked;
+    int32_t settingsSaved;
 };
 
 #endif

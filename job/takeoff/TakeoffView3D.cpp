@@ -17,6 +17,8 @@
 #include "patterns/model3d/Pattern3D.h"
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/scene/oglDrawable.h"
+#include "views/settings/ViewOverridePages.h"
+#include "views/settings/ViewerOverrides.h"
 #include "views/scene/oglItem.h"
 
 namespace {
@@ -487,6 +489,84 @@ bool TakeoffView3D::SetViewportCount(int32_t count)
     Arrange();
     ZoomToItem(nullptr);
     return true;
+}
+
+// ---- settings --------------------------------------------------------------------------------
+
+void TakeoffView3D::SetViewerOverrides(ViewerOverrides* given)
+{
+    overrides = given;
+    LoadViewports();
+}
+
+void TakeoffView3D::LoadViewports()
+{
+    if (!overrides || overrides->ViewportCount() == 0)
+        return;
+    const int32_t n = overrides->ViewportCount() > 4 ? 4 : overrides->ViewportCount();
+    while (viewports.Count() > n)
+        viewports.RemoveAt(viewports.Count() - 1, true);
+    while (viewports.Count() < n)
+        viewports.InsertAt(new TakeoffViewport(), -1);
+    for (int32_t i = 0; i < n; ++i) {
+        const ViewportInfo* from = overrides->viewports.Items()[i];
+        TakeoffViewport* to = viewports.Items()[i];
+        to->left = from->left;
+        to->top = from->top;
+        to->width = from->width;
+        to->height = from->height;
+        to->viewKind = from->viewKind;
+        to->drawStyle = from->renderMode;
+        to->annotations = from->showAnnotations;
+        to->indicators = from->showIndicators;
+    }
+    if (current >= n)
+        current = n - 1;
+    if (viewportsEnabled)
+        Arrange();
+    if (TakeoffViewport* vp = Current())
+        ApplyViewKind(vp->viewKind);
+}
+
+void TakeoffView3D::StoreViewports()
+{
+    if (!overrides)
+        return;
+    while (overrides->ViewportCount() > viewports.Count() && overrides->ViewportCount() > 1)
+        overrides->RemoveViewport(overrides->ViewportCount() - 1);
+    for (int32_t i = 0; i < viewports.Count(); ++i) {
+        const TakeoffViewport* from = viewports.Items()[i];
+        ViewportInfo* to = overrides->GetViewport(i + 1);
+        if (!to)
+            to = overrides->AddViewport(i, from->left, from->top, from->width, from->height,
+                                        from->viewKind);
+        if (!to)
+            continue;
+        to->left = from->left;
+        to->top = from->top;
+        to->width = from->width;
+        to->height = from->height;
+        to->viewKind = from->viewKind;
+        to->renderMode = from->drawStyle;
+        to->showAnnotations = from->annotations;
+        to->showIndicators = from->indicators;
+    }
+}
+
+int32_t TakeoffView3D::OpenViewerSettings()
+{
+    if (!overrides)
+        return oglBaseContainer::OpenViewerSettings();
+    StoreViewports();
+    if (!RunTakeoffSettingsDialog(this, overrides, nodeOption, maximiseButton))
+        return 0;
+    LoadViewports();
+    if (view)
+        view->Rebuild();
+    if (item)
+        ZoomToItem(nullptr);
+    Window::RequestCommandUpdate(this);
+    return 1;
 }
 
 // ---- automatic rotation ----------------------------------------------------------------------

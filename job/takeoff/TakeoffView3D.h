@@ -15,6 +15,7 @@
 #include "views/container/oglBaseContainer.h"
 
 class ItemStruct;
+class ViewerOverrides;
 
 // One viewport of the view: its place in percent of the view and how it
 // shows the item.
@@ -124,6 +125,19 @@ public:
     bool ExportModel(const VokText& path, bool asDXF, bool asXGL);
     const VokText& LastExportFolder() const { return exportFolder; }
 
+    // ---- settings ---------------------------------------------------------------------
+    // The owner's overrides (not owned); the viewports follow them.
+    void SetViewerOverrides(ViewerOverrides* overrides);
+    ViewerOverrides* GetViewerOverrides() const { return overrides; }
+    // The viewports from the overrides, and back into them.
+    void LoadViewports();
+    void StoreViewports();
+    // "SETTINGS": the view's own settings dialog on its overrides, else the
+    // program-wide one.
+    int32_t OpenViewerSettings() override;
+    // Whether the settings offer the node size.
+    int32_t nodeOption = 0;
+
     const VokText& SettingsName() const { return settingsName; }
     int32_t ViewportsEnabled() const { return viewportsEnabled; }
 
@@ -164,6 +178,7 @@ private:
     DynPtrArray<TakeoffViewport> viewports{true};
     int32_t current;
     VokText exportFolder;
+    ViewerOverrides* overrides = nullptr;
 };
 
 #endif

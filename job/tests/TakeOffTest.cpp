@@ -1,4 +1,5 @@
 #include "testing/VokTest.h"
+#include "testing/VokTestPicture.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -12,13 +13,26 @@
 #include "app/Application.h"
 #include "core/Box2D.h"
 #include "core/ByteBuffer.h"
+#include "app/UserInfo.h"
 #include "core/UiMessage.h"
+#include "database/cad/CatLibList.h"
+#include "database/ConnectorInfo.h"
+#include "database/DatabaseUserFolder.h"
+#include "database/DbCell.h"
+#include "gui/dataviews/ReportViewCombo.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/StoredPart.h"
 #include "gui/draw/ImageCodecs.h"
 #include "gui/tests/ModalSteps.h"
 #include "item/ItemStruct.h"
+#include "item/ConnDef.h"
+#include "job/itemprops/ItemConnectorBox.h"
+#include "job/itemprops/ItemInfoPanel.h"
 #include "job/takeoff/DevelopmentView.h"
+#include "job/takeoff/EnterPatternInfo.h"
+#include "gui/dialogs/StandardPropertyDialog.h"
+#include "views/settings/ViewOverridePages.h"
+#include "views/settings/ViewerOverrides.h"
 #include "job/takeoff/TakeOffDialog.h"
 #include "job/takeoff/TakeoffView3D.h"
 #include "views/scene/ContextMenuEntry.h"
@@ -27,6 +41,7 @@
 #include "patterns/model/PatternCache.h"
 #include "patterns/tests/ProbePattern.h"
 #include "persist/StoreArchive.h"
+#include "reports/layout/DataDictionary.h"
 #include "testing/VokTestFolder.h"
 #include "testing/patternbench/PatternBench.h"
 #include "views/jobview/JobOpenGL3DView.h"
@@ -281,7 +296,8 @@ protected:
     }
 
     ItemStruct* Item() { return bend->GetItem(); }
-    Pattern* BendPattern() { return bend->GetPattern(); }
+    // The item's fitting as it is now: OK in copy mode gives the item a new one.
+    Pattern* BendPattern() { return Item()->pattern; }
 
     bool glLoaded = false;
     Application* app = nullptr;
@@ -612,8 +628,23 @@ void RunSoon(std::function<void()> action)
     SetTimer(nullptr, 0, 30, &RunSoonTick);
 }
 
+// The dialogs keep their layout in a per-user folder of the test's own.
 class TakeOffDialogFixture : public TakeOffFixture
 {
+protected:
+    void SetUp() override
+    {
+        TakeOffFixture::SetUp();
+        SetDatabaseUserFolder(userFolder.Folder().c_str());
+    }
+    void TearDown() override
+    {
+        SetDatabaseUserFolder(nullptr);
+        TakeOffFixture::TearDown();
+    }
+    VokText SettingsFile() { return VokText(userFolder.Path(u"CADTAKEOFF.VOK").c_str()); }
+
+    VokTestFolder userFolder{"takeoffuser"};
 };
 
 TEST_F(TakeOffDialogFixture, ApplyChangesTheDimsAndTheViewAndOkHandsTheItemBack)
@@ -1195,3 +1226,396 @@ TEST_F(TakeOffDialogFixture, ItemFileModesSaveTheGivenItem)
 }
 
 } // namespace
+
+// ---- the pattern information page and the user's layout ----------------------------------------
+
+namespace {
+
+// A click on the tab of a page, as the tab control reports it.
+void ClickTab(TakeOffDialog& dialog, int32_t page)
+{
+    const DynArray<int32_t> pages = dialog.TabPages();
+    int32_t index = -1;
+    for (int32_t i = 0; i < pages.Count(); ++i)
+        if (const_cast<DynArray<int32_t>&>(pages).At(i) == page)
+            index = i;
+    ASSERT_GE(index, 0);
+    HWND tabs = GetDlgItem(dialog.Handle(), TakeOffDialog::IdTabs);
+    SendMessageW(tabs, TCM_SETCURSEL, WPARAM(index), 0);
+    NMHDR note = {tabs, UINT_PTR(TakeOffDialog::IdTabs), UINT(TCN_SELCHANGE)};
+    SendMessageW(dialog.Handle(), WM_NOTIFY, TakeOffDialog::IdTabs, reinterpret_cast<LPARAM>(&note));
+}
+
+// Moves the connector chosen for the end one entry on, with the keyboard.
+void ChooseNextConnector(ItemConnectorBox* box, int32_t row)
+{
+    DatabaseCell* cell = dynamic_cast<DatabaseCell*>(box->GetCell(box->ConnectorColumn(false), row));
+    ASSERT_NE(nullptr, cell);
+    ASSERT_NE(nullptr, cell->Editor());
+    SetFocus(cell->Editor()->Handle());
+    PostMessageW(cell->Editor()->Handle(), WM_KEYDOWN, VK_DOWN, 1);
+}
+
+} // namespace
+
+TEST_F(TakeOffDialogFixture, ThePatternInformationPageChangesTheWorkingItemAndTheView)
+{
+    ASSERT_TRUE(glLoaded);
+    // More connectors of each shape to choose from.
+    for (const char16_t* name : {u"Bench Drive", u"Bench Flange"})
+        database->Database().connectors.AddEntry(new RectangularConnector(name));
+    for (const char16_t* name : {u"Bench Spigot", u"Bench Bead"})
+        database->Database().connectors.AddEntry(new CircularConnector(name));
+    BenchItem straight(40);
+    ASSERT_TRUE(straight.IsMade());
+    straight.GetItem()->RebuildEnds();
+    straight.GetItem()->description = u"Round straight";
+    ASSERT_TRUE(bend->IsMade());
+    struct Case
+    {
+        const char* what;
+        BenchItem* fitting;
+        bool ok;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"rectangular bend, OK", bend, true, "takeoff-pattern-info.png"},
+        {"rectangular bend, Cancel", bend, false, nullptr},
+        {"round straight, OK", &straight, true, "takeoff-pattern-info-straight.png"},
+        {"round straight, Cancel", &straight, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ItemStruct* given = c.fitting->GetItem();
+        ASSERT_GT(given->connectors.Count(), 0);
+        const std::string bytes = ItemBytes(*given);
+        const int32_t connectorBefore = given->connectors.Items()[0]->connector;
+        ProbeTakeOffDialog dialog(nullptr, given, TakeOffDialog::ModeAddToJob, VokText(u""), 1, 0);
+        int32_t page = 0, rows = 0, buildsBefore = 0, buildsAfter = 0;
+        int32_t chosen = connectorBefore, locked = 0, givenMeanwhile = -1;
+        bool paneShown = false, dimsHidden = false;
+        ModalSteps steps({[&] {
+                              ClickTab(dialog, TakeOffDialog::PagePatternInfo);
+                              page = dialog.CurrentPage();
+                              EnterPatternInfo* pane = dialog.PatternInfoPage();
+                              ASSERT_NE(nullptr, pane);
+                              paneShown = IsWindowVisible(pane->Handle()) != 0;
+                              dimsHidden = !IsWindowVisible(dialog.DimEdit(0));
+                              rows = pane->ConnectorPanel()->RowCount();
+                              buildsBefore = dialog.ViewBuilds();
+                              ChooseNextConnector(pane->ConnectorPanel(), 0);
+                          },
+                          [&] {
+                              buildsAfter = dialog.ViewBuilds();
+                              ConnDef* end = dialog.EditedItem()->connectors.Items()[0];
+                              chosen = end->connector;
+                              locked = end->locked;
+                              givenMeanwhile = given->connectors.Items()[0]->connector;
+                              if (c.picture)
+                                  EXPECT_TRUE(WriteDialogPicture(dialog.Handle(), dialog.View(),
+                                                                 c.picture));
+                              ModalSteps::Click(dialog.Handle(), c.ok ? TakeOffDialog::IdOk
+                                                                      : TakeOffDialog::IdCancel);
+                          }});
+        steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
+        dialog.Run(true);
+        EXPECT_FALSE(steps.Rescued());
+        EXPECT_EQ(TakeOffDialog::PagePatternInfo, page);
+        EXPECT_TRUE(paneShown);
+        EXPECT_TRUE(dimsHidden);
+        EXPECT_EQ(given->connectors.Count(), rows);
+        // The working copy took the choice at once and the view was built anew.
+        EXPECT_NE(connectorBefore, chosen);
+        EXPECT_EQ(1, locked);
+        EXPECT_EQ(connectorBefore, givenMeanwhile);
+        EXPECT_EQ(buildsBefore + 1, buildsAfter);
+        EXPECT_EQ(c.ok, dialog.IsAcceptedItem());
+        if (c.ok) {
+            EXPECT_EQ(chosen, given->connectors.Items()[0]->connector);
+            EXPECT_EQ(given, given->pattern->GetItem());
+            // Restore for the next case.
+            given->connectors.Items()[0]->connector = connectorBefore;
+            given->connectors.Items()[0]->locked = 0;
+        } else {
+            EXPECT_TRUE(bytes == ItemBytes(*given));
+        }
+    }
+}
+
+TEST_F(TakeOffDialogFixture, TheFourPagesFollowThePageOrder)
+{
+    ASSERT_TRUE(bend->IsMade());
+    // The detail columns are item fields the dictionary knows.
+    const bool built = DataDictionary::Instance().Count() == 0;
+    if (built)
+        BuildDataDictionary(0x1 | 0x20);
+    ProbeTakeOffDialog dialog(nullptr, Item(), TakeOffDialog::ModeJobItem, VokText(u""), 1, 0);
+    std::vector<int32_t> pages;
+    int32_t infoRows = 0;
+    bool infoShown = false, patternHidden = false, dimsHidden = false;
+    int32_t page = 0;
+    ModalSteps steps({[&] {
+                          const DynArray<int32_t> tabs = dialog.TabPages();
+                          for (int32_t i = 0; i < tabs.Count(); ++i)
+                              pages.push_back(const_cast<DynArray<int32_t>&>(tabs).At(i));
+                          ClickTab(dialog, TakeOffDialog::PageItemInfo);
+                          page = dialog.CurrentPage();
+                          ASSERT_NE(nullptr, dialog.ItemInfoPage());
+                          infoShown = IsWindowVisible(dialog.ItemInfoPage()->Handle()) != 0;
+                          patternHidden = !IsWindowVisible(dialog.PatternInfoPage()->Handle());
+                          dimsHidden = !IsWindowVisible(dialog.DimEdit(0));
+                          infoRows = dialog.ItemInfoPage()->RowCount();
+                      },
+                      [&] {
+                          EXPECT_TRUE(WriteDialogPicture(dialog.Handle(), dialog.View(),
+                                                         "takeoff-item-info.png"));
+                          ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel);
+                      }});
+    steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
+    dialog.Run(true);
+    EXPECT_FALSE(steps.Rescued());
+    // The default order lists a sixth page that this dialog does not have.
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 4}), pages);
+    EXPECT_EQ(TakeOffDialog::PageItemInfo, page);
+    EXPECT_TRUE(infoShown);
+    EXPECT_TRUE(patternHidden);
+    EXPECT_TRUE(dimsHidden);
+    EXPECT_GT(infoRows, 0);
+    if (built)
+        DataDictionary::Instance().Clear();
+}
+
+TEST_F(TakeOffDialogFixture, TheUsersLayoutIsKeptAndAMaximisedViewKeepsItsSplit)
+{
+    ASSERT_TRUE(glLoaded);
+    ASSERT_TRUE(bend->IsMade());
+    double splitWhileMaximised = 0;
+    {
+        ProbeTakeOffDialog dialog(nullptr, Item(), TakeOffDialog::ModeJobItem, VokText(u""), 1, 0);
+        EXPECT_EQ(SettingsFile(), dialog.SettingsPath());
+        ModalSteps steps({[&] {
+                              // The user put the pattern information first and moved the split.
+                              TakeoffUserInfo& settings = dialog.Settings();
+                              for (int32_t i = 0; i < settings.pageOrder.Count(); ++i)
+                                  settings.pageOrder.At(i)->start =
+                                      settings.pageOrder.At(i)->id == TakeOffDialog::PagePatternInfo;
+                              settings.split = 45;
+                              dialog.View()->SetMaximised(1);
+                          },
+                          [&] {
+                              splitWhileMaximised = dialog.Settings().split;
+                              EXPECT_TRUE(IsWindowVisible(dialog.Handle()));
+                              ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel);
+                          }});
+        steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
+        dialog.Run(true);
+        EXPECT_FALSE(steps.Rescued());
+    }
+    EXPECT_DOUBLE_EQ(100, splitWhileMaximised);
+
+    // The next dialog opens on the page the user put first, with the split
+    // from before the maximise; F12 puts the split back.
+    ProbeTakeOffDialog again(nullptr, Item(), TakeOffDialog::ModeJobItem, VokText(u""), 1, 0);
+    int32_t firstPage = 0;
+    double loadedSplit = 0;
+    bool paneShown = false;
+    ModalSteps steps({[&] {
+                          firstPage = again.CurrentPage();
+                          loadedSplit = again.Settings().split;
+                          paneShown = IsWindowVisible(again.PatternInfoPage()->Handle()) != 0;
+                          SetFocus(again.Handle());
+                          PostMessageW(again.Handle(), WM_KEYDOWN, VK_F12, 1);
+                      },
+                      [&] { ModalSteps::Click(again.Handle(), TakeOffDialog::IdOk); }});
+    steps.WaitFor([&] { return IsWindowVisible(again.Handle()) != FALSE; });
+    again.Run(true);
+    EXPECT_FALSE(steps.Rescued());
+    EXPECT_EQ(TakeOffDialog::PagePatternInfo, firstPage);
+    EXPECT_TRUE(paneShown);
+    EXPECT_DOUBLE_EQ(45, loadedSplit);
+    TakeoffUserInfo stored;
+    stored.SetDialogDefaults();
+    ASSERT_TRUE(stored.Load(SettingsFile()));
+    EXPECT_DOUBLE_EQ(60, stored.split);
+    EXPECT_EQ(TakeOffDialog::PagePatternInfo, stored.pageOrder.GetFirstMarked());
+}
+
+TEST_F(TakeOffDialogFixture, AnItemWithTakeOffColumnsOfItsOwnShowsThoseOnTheItemInformationPage)
+{
+    ASSERT_TRUE(bend->IsMade());
+    const bool built = DataDictionary::Instance().Count() == 0;
+    if (built)
+        BuildDataDictionary(0x1 | 0x20);
+    for (int32_t field : {20, 28, 8, 33, 17, 259})
+        Item()->customTakeOff.InsertAt(CustomTakeOffInfo(field, -1), -1);
+    ProbeTakeOffDialog dialog(nullptr, Item(), TakeOffDialog::ModeJobItem, VokText(u""), 1, 0);
+    std::vector<int32_t> fields;
+    ModalSteps steps({[&] {
+                          EnterItemInfo* page = dialog.ItemInfoPage();
+                          ASSERT_NE(nullptr, page);
+                          for (int32_t i = 0; i < page->RowCount(); ++i)
+                              if (fields.empty() || fields.back() != page->RowAt(i)->fieldId)
+                                  fields.push_back(page->RowAt(i)->fieldId);
+                          ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel);
+                      }});
+    steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
+    dialog.Run(true);
+    EXPECT_FALSE(steps.Rescued());
+    EXPECT_EQ((std::vector<int32_t>{20, 8, 17}), fields);
+    Item()->customTakeOff.RemoveAll();
+    if (built)
+        DataDictionary::Instance().Clear();
+}
+
+TEST_F(TakeOffDialogFixture, CataloguePipeworkNeedsTheRightToEditItsPatternInformation)
+{
+    ASSERT_TRUE(bend->IsMade());
+    CatLibList* catalogue = new CatLibList();
+    catalogue->entries.InsertAt(new CatItemEntry(), -1);
+    Item()->SetProduct(catalogue, false);
+    const int32_t categoryBefore = Item()->categoryFlags;
+    Item()->categoryFlags |= 256;
+    const uint32_t rightsBefore = CurrentUser().Rights();
+    UserInfo admin(UserInfo::AdministratorId);
+    for (bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed ? "with the right" : "without the right");
+        CurrentUser().SetRights(allowed ? 2048 : 0, 2048, admin);
+        ProbeTakeOffDialog dialog(nullptr, Item(), TakeOffDialog::ModeJobItem, VokText(u""), 1, 0);
+        bool lockCell = false;
+        ModalSteps steps({[&] {
+                              ClickTab(dialog, TakeOffDialog::PagePatternInfo);
+                              ItemConnectorBox* box = dialog.PatternInfoPage()->ConnectorPanel();
+                              lockCell = box->GetCell(box->LockColumn(false), 0) != nullptr;
+                              ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel);
+                          }});
+        steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
+        dialog.Run(true);
+        EXPECT_FALSE(steps.Rescued());
+        EXPECT_EQ(10, dialog.ItemInfoRestriction());
+        EXPECT_EQ(allowed ? 0 : 1, dialog.IsPatternInfoLocked());
+        // A read-only connector grid offers no locks.
+        EXPECT_EQ(allowed, lockCell);
+    }
+    CurrentUser().SetRights(rightsBefore, UserInfo::AllRights, admin);
+    Item()->categoryFlags = categoryBefore;
+    Item()->SetProduct(nullptr, false);
+}
+
+TEST_F(TakeOffDialogFixture, AStoredOrderNamingAPageTwiceGivesItOneTab)
+{
+    ASSERT_TRUE(bend->IsMade());
+    {
+        TakeoffUserInfo stored;
+        stored.SetDialogDefaults();
+        stored.pageOrder.elements.InsertAt(new TabOrderElement(2, u"again", 0), 0);
+        ASSERT_TRUE(stored.Save(SettingsFile()));
+    }
+    ProbeTakeOffDialog dialog(nullptr, Item(), TakeOffDialog::ModeJobItem, VokText(u""), 1, 0);
+    std::vector<int32_t> pages;
+    ModalSteps steps({[&] {
+                          const DynArray<int32_t> tabs = dialog.TabPages();
+                          for (int32_t i = 0; i < tabs.Count(); ++i)
+                              pages.push_back(const_cast<DynArray<int32_t>&>(tabs).At(i));
+                          ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel);
+                      }});
+    steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
+    dialog.Run(true);
+    EXPECT_FALSE(steps.Rescued());
+    EXPECT_EQ((std::vector<int32_t>{2, 1, 3, 4}), pages);
+}
+
+TEST_F(TakeOffDialogFixture, ADamagedLayoutFileIsLeftAsItWas)
+{
+    ASSERT_TRUE(bend->IsMade());
+    {
+        HANDLE f = CreateFileW(reinterpret_cast<LPCWSTR>(SettingsFile().CStr()), GENERIC_WRITE, 0,
+                               nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, f);
+        DWORD n = 0;
+        WriteFile(f, "damaged", 7, &n, nullptr);
+        CloseHandle(f);
+    }
+    ProbeTakeOffDialog dialog(nullptr, Item(), TakeOffDialog::ModeJobItem, VokText(u""), 1, 0);
+    int32_t page = 0;
+    ModalSteps steps({[&] {
+                          page = dialog.CurrentPage();
+                          ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel);
+                      }});
+    steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
+    dialog.Run(true);
+    EXPECT_FALSE(steps.Rescued());
+    EXPECT_EQ(TakeOffDialog::PageDims, page);
+    EXPECT_TRUE(dialog.Settings().LoadFailed());
+    HANDLE f = CreateFileW(reinterpret_cast<LPCWSTR>(SettingsFile().CStr()), GENERIC_READ, 0,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, f);
+    char buffer[64] = {};
+    DWORD n = 0;
+    ReadFile(f, buffer, sizeof(buffer), &n, nullptr);
+    CloseHandle(f);
+    EXPECT_EQ(std::string("damaged"), std::string(buffer, n));
+}
+
+// The view's settings dialog works on the overrides it was given: OK writes
+// the viewport page into its viewport only, Cancel writes nothing.
+TEST_F(TakeoffViewFixture, SettingsDialogEditsTheViewsOverridesAndCancelKeepsThem)
+{
+    ASSERT_TRUE(Make(1));
+    view->SetItem(Item(), nullptr, 0);
+    ViewerOverrides overrides;
+    overrides.EnsureDefaultColours();
+    overrides.AddViewport(1, 0, 0, 50, 100, 0);
+    overrides.AddViewport(2, 50, 0, 50, 100, 105);
+    view->SetViewerOverrides(&overrides);
+    ASSERT_EQ(2, view->ViewportCount());
+    EXPECT_EQ(105, view->ViewportAt(1)->viewKind);
+
+    struct Case
+    {
+        const char* what;
+        int button;
+        int32_t chosenIndex;   // in 0, 1, 102, 103, 104, 105, 106, 6
+        int32_t expectedKind;
+    };
+    const Case cases[] = {{"OK", IDOK, 6, 106}, {"Cancel", IDCANCEL, 0, 106}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t pages = 0, commonRows = 0;
+        std::string caption;
+        ModalSteps steps({[&] {
+            HWND found = ModalSteps::FindDialogWithItem(IDOK);
+            StandardPropertyDialog* dialog =
+                dynamic_cast<StandardPropertyDialog*>(Window::FromHandle(found));
+            ASSERT_NE(nullptr, dialog);
+            pages = dialog->GetPageCount();
+            if (TOCommonOptions* common = dynamic_cast<TOCommonOptions*>(dialog->GetCurrentPage()))
+                commonRows = common->RowCount();
+            // The second viewport's page.
+            dialog->SelectPage(3, true);
+            TOViewportOptions* page = dynamic_cast<TOViewportOptions*>(dialog->GetCurrentPage());
+            ASSERT_NE(nullptr, page);
+            BoundCell* kind = page->RowCell(1);
+            ASSERT_NE(nullptr, kind);
+            ASSERT_NE(nullptr, kind->Control());
+            SendMessageW(kind->Control(), CB_SETCURSEL, c.chosenIndex, 0);
+            SendMessageW(page->Grid()->Handle(), WM_COMMAND,
+                         MAKEWPARAM(GetDlgCtrlID(kind->Control()), CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(kind->Control()));
+        },
+        [&] {
+            HWND dialog = ModalSteps::FindDialogWithItem(IDOK);
+            if (c.button == IDOK)
+                EXPECT_TRUE(VokTestWritePicture(dialog, "takeoff-settings.png"));
+            ModalSteps::Click(dialog, c.button);
+        }});
+        ASSERT_TRUE(Run(u"SETTINGS"));
+        EXPECT_FALSE(steps.Rescued());
+        // The common, colour and two viewport pages, and the viewer page.
+        EXPECT_EQ(5, pages);
+        // Two viewports offer the three multi-viewport rows.
+        EXPECT_EQ(7, commonRows);
+        EXPECT_EQ(c.expectedKind, overrides.GetViewport(2)->viewKind);
+        EXPECT_EQ(0, overrides.GetViewport(1)->viewKind);
+        EXPECT_EQ(c.expectedKind, view->ViewportAt(1)->viewKind);
+    }
+}
