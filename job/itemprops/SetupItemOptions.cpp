@@ -183,8 +183,20 @@ void SetupItemOptions::MakeGrid()
     grid->Show(SW_SHOW);
 }
 
+Window* SetupItemOptions::FindInvalidField()
+{
+    if (Window* invalid = PropertyPage::FindInvalidField())
+        return invalid;
+    if (grid && !grid->IsReadOnly() && grid->FindInvalidCell())
+        return grid;
+    return nullptr;
+}
+
 int32_t SetupItemOptions::Accept()
 {
+    // A page never shown has nothing of its own to store.
+    if (!tree)
+        return PropertyPage::Accept();
     // A value the grid refuses keeps the page open with nothing stored.
     if (grid && grid->FindInvalidCell())
         return 1;

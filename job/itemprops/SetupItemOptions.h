@@ -28,6 +28,9 @@ public:
 
     LRESULT SetUpControls(const WinMessage& message) override;
     int32_t Accept() override;
+    // Also a grid value out of range: the dialog checks every page before
+    // any page stores.
+    Window* FindInvalidField() override;
     LRESULT OnSize(const WinMessage& message) override;
 
     // A main connector that gets a row: one with a connector chosen and a size.
