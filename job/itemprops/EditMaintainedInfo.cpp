@@ -17,6 +17,7 @@
 #include "item/ItemStruct.h"
 #include "job/document/ManualNestJob.h"
 #include "job/itemprops/EnterItemSpecs.h"
+#include "job/itemprops/ItemPropertyPages.h"
 #include "job/itemprops/ViewMaintainedInfo.h"
 #include "reports/designers/CustomOrderList.h"
 #include "reports/designers/EditCustomOrderList.h"
@@ -59,13 +60,6 @@ const SwitchRow kSwitchRows[] = {
     {6562, MaintainedInfo::KeepStructureType, 5148},
     {5583, MaintainedInfo::KeepExtraSetting, 0},
 };
-
-// The multiple-item properties: pairs of field and offered-by-default flag.
-const int32_t kMultiProperties[] = {
-    29,   1, 5,    1, 17,   0, 386,  1, 174,  0, 5178, 0, 229,  1, 9,    1, 330,  1, 433,  0,
-    8,    1, 40,   1, 480,  0, 5105, 0, 238,  1, 282,  1, 283,  1, 236,  1, 146,  0, 26,   0,
-    27,   0, 446,  0, 5019, 0, 5026, 0, 5025, 0, 5148, 0, 438,  0, 5064, 0, 107,  0, 5110, 0,
-    5111, 0, 5302, 0, 5113, 0, 5112, 0, 5128, 0, 0,    0};
 
 const DialogTemplate* EditMaintainedTemplate()
 {
@@ -144,11 +138,6 @@ EditMaintainedInfo::EditMaintainedInfo(PropertyDialog* editor, ManualNestJob* jo
 }
 
 EditMaintainedInfo::~EditMaintainedInfo() = default;
-
-const int32_t* EditMaintainedInfo::MultiPropertyTable()
-{
-    return kMultiProperties;
-}
 
 bool EditMaintainedInfo::FieldDefined(int32_t fieldId) const
 {
@@ -305,7 +294,7 @@ void EditMaintainedInfo::OpenTakeoffSpecs()
 void EditMaintainedInfo::CustomiseProperties()
 {
     CustomOrderList properties;
-    properties.SetDefaultTable(kMultiProperties, 0);
+    properties.SetDefaultTable(ItemPropertyPages::MultiPropertyTable(), 0);
     if (workingProperties.Count() > 0) {
         DynArray<CustomTakeOffInfo> values;
         ListToValues(workingProperties, values);
@@ -329,7 +318,7 @@ void EditMaintainedInfo::CustomiseProperties()
             return;
     }
     CustomOrderList defaults;
-    defaults.SetDefaultTable(kMultiProperties, 0);
+    defaults.SetDefaultTable(ItemPropertyPages::MultiPropertyTable(), 0);
     defaults.ResetToDefaults();
     workingProperties.DeleteAll();
     // The default list is kept as an empty one.

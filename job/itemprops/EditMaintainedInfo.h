@@ -42,9 +42,6 @@ public:
     void OpenTakeoffSpecs();
     void CustomiseProperties();
 
-    // The multiple-item properties offered by default, for a list's default table.
-    static const int32_t* MultiPropertyTable();
-
     TickListView* List() const { return list; }
     MaintainedInfo& Working() { return working; }
     DynPtrArray<CustomTakeOffInfo>& WorkingProperties() { return workingProperties; }

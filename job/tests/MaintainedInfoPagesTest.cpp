@@ -21,6 +21,7 @@
 #include "item/ItemClasses.h"
 #include "item/ItemStruct.h"
 #include "job/itemprops/EditMaintainedInfo.h"
+#include "job/itemprops/ItemPropertyPages.h"
 #include "job/itemprops/ViewMaintainedInfo.h"
 #include "persist/StoreArchive.h"
 #include "reports/designers/CustomOrderList.h"
@@ -300,7 +301,7 @@ TEST_F(MaintainedInfoPagesTest, CustomisingToTheDefaultPropertiesKeepsAnEmptyLis
     MaintainedPage* page = nullptr;
     // A list that holds exactly the defaults, as an older editor may have stored it.
     CustomOrderList defaults;
-    defaults.SetDefaultTable(EditMaintainedInfo::MultiPropertyTable(), 0);
+    defaults.SetDefaultTable(ItemPropertyPages::MultiPropertyTable(), 0);
     defaults.ResetToDefaults();
     DynArray<CustomTakeOffInfo> values;
     defaults.WriteTakeOffInfo(values);
