@@ -1,10 +1,14 @@
 #include "job/itemprops/ItemConnectorBox.h"
 
 #include "core/UiText.h"
+#include "database/VokDatabase.h"
+#include "gui/dataviews/TextButtonCell.h"
 #include "gui/dataviews/ValueCells.h"
 #include "item/ConnDef.h"
 #include "item/ItemStruct.h"
+#include "job/itemprops/ConnSeamViewProps.h"
 #include "job/itemprops/ItemEntryCells.h"
+#include "views/opengl/OpenGLInfo.h"
 
 namespace {
 
@@ -15,6 +19,14 @@ const int32_t kConnBoxInnerCaption = 4869;
 const int32_t kConnBoxSkinCaption = 4870;
 const int32_t kConnBoxUnlocked = 2012;
 const int32_t kConnBoxLocked = 2013;
+const int32_t kConnBoxViewsTitle = 6455;
+
+// Labels open the view properties while the 3D display is in use.
+bool ConnBoxLabelButtons()
+{
+    VokDatabase* db = VokDatabase::Get();
+    return db && db->openGL && db->openGL->useOpenGL != 0;
+}
 
 } // namespace
 
@@ -139,7 +151,10 @@ void ItemConnectorBox::Fill(ItemStruct* itemIn)
             VokText label = conn->Label(k);
             if (!editableNames && !conn->altName.IsEmpty())
                 label.AppendFormat(u" '%s'", conn->altName.CStr());
-            SetCell(c, row, new StaticTextCell(this, label.CStr()));
+            if (editableNames && ConnBoxLabelButtons())
+                SetCell(c, row, new TextButtonCell(this, label, row));
+            else
+                SetCell(c, row, new StaticTextCell(this, label.CStr()));
             if (editableNames)
                 SetCell(c + 1, row, new TextCell(this, &conn->altName, tab++));
             else
@@ -194,6 +209,11 @@ void ItemConnectorBox::OnCellChanged(int32_t column, int32_t row)
     BoundCell* changed = dynamic_cast<BoundCell*>(GetCell(column, row));
     if (!item || !changed)
         return;
+    if (dynamic_cast<TextButtonCell*>(changed) &&
+        (column == 0 || (doubleWall && column == LockColumn(false) + 1))) {
+        PostMessageW(Handle(), LabelPressedMessage, WPARAM(column), LPARAM(row));
+        return;
+    }
     // The choice goes into the record at once.
     changed->Save();
     for (int32_t group = 0; group < (doubleWall ? 2 : 1); ++group) {
@@ -209,4 +229,22 @@ void ItemConnectorBox::OnCellChanged(int32_t column, int32_t row)
                 InvalidateRect(lock->Control(), nullptr, TRUE);
         }
     }
+}
+
+LRESULT ItemConnectorBox::OnMessage(const WinMessage& message)
+{
+    if (message.message == LabelPressedMessage) {
+        EditViews(int32_t(message.lParam), message.wParam != 0);
+        return 1;
+    }
+    return MultiBox::OnMessage(message);
+}
+
+void ItemConnectorBox::EditViews(int32_t row, bool skin)
+{
+    ConnDef* conn = item ? *item->GetConnectorSlot(row, skin) : nullptr;
+    if (!conn)
+        return;
+    ConnSeamViewPropsDlg dialog(this, VokText(UiText(kConnBoxViewsTitle)), conn, nullptr);
+    dialog.Run(true);
 }

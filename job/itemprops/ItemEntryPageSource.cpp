@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "job/itemprops/ItemEntryPage.h"
+#include "job/itemprops/SetupItemOptions.h"
 
 PropertyPage* ItemEntryPageSource::MakeEntryPage(ItemPropertyPages& dialog, int32_t kind,
                                                  int32_t entryOption)
@@ -28,6 +29,12 @@ PropertyPage* ItemEntryPageSource::MakeMultiEntryPage(ItemPropertyPages& dialog,
     return new (std::nothrow) EnterItem(&dialog, fields.data(), &dialog.WorkingItem(),
                                         dialog.GetFlags(), nullptr, false, entryOption,
                                         &cutTypes, dialog.GetMode(), nullptr);
+}
+
+PropertyPage* ItemEntryPageSource::MakeOptionsPage(ItemPropertyPages& dialog,
+                                                   const VokText& itemFilePath)
+{
+    return new (std::nothrow) SetupItemOptions(&dialog, &dialog.WorkingItem(), itemFilePath);
 }
 
 int32_t ItemEntryPageSource::ApplyMaterials(PropertyPage* entryPage, Window* parent)

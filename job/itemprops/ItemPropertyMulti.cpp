@@ -51,6 +51,8 @@ const int32_t kMultiApplyOrder[] = {5,    438,  446,  5064, 17,   107,  5110, 51
                                     8,    29,   236,  238,  283,  282,  386,  5128, 0};
 const int32_t kMultiCutTypes[] = {1, 2, 3, 5, 6, 7, 8, 9, 10};
 
+const int32_t kMultiTableCount = int32_t(sizeof(kMultiTable) / sizeof(kMultiTable[0]));
+
 bool MultiInTable(int32_t fieldId)
 {
     for (const MultiTableEntry* e = kMultiTable; e->fieldId >= 0; ++e)
@@ -593,4 +595,21 @@ int32_t ItemPropertyPages::ApplyToSeveral(Window* parent)
     }
     ::SetCursor(previous);
     return 0;
+}
+
+const int32_t* ItemPropertyPages::MultiPropertyTable()
+{
+    static int32_t table[2 * kMultiTableCount];
+    static bool made = false;
+    if (!made) {
+        made = true;
+        int32_t n = 0;
+        for (const MultiTableEntry* e = kMultiTable; e->fieldId >= 0; ++e) {
+            table[n++] = e->fieldId;
+            table[n++] = e->enabled;
+        }
+        table[n++] = 0;
+        table[n] = 0;
+    }
+    return table;
 }

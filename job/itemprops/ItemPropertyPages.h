@@ -141,6 +141,10 @@ public:
     static constexpr double KeepSize = 1000000.0;
     static constexpr double KeepAngle = -360.0;
 
+    // The properties the multiple-item form can offer as pairs of field and
+    // offered-by-default flag, ending with 0 (a property list's default table).
+    static const int32_t* MultiPropertyTable();
+
     // The flags a dialog on the item starts with when the opener gives none.
     static int32_t DefaultFlagsFor(const ItemStruct& item, bool hasRight);
     // Pieces of the item's stored parts that are already cut.

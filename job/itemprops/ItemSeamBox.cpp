@@ -1,10 +1,14 @@
 #include "job/itemprops/ItemSeamBox.h"
 
 #include "core/UiText.h"
+#include "database/VokDatabase.h"
+#include "gui/dataviews/TextButtonCell.h"
 #include "gui/dataviews/ValueCells.h"
 #include "item/ItemStruct.h"
 #include "item/SeamDef.h"
+#include "job/itemprops/ConnSeamViewProps.h"
 #include "job/itemprops/ItemConnectorBox.h"
+#include "views/opengl/OpenGLInfo.h"
 #include "job/itemprops/ItemEntryCells.h"
 
 namespace {
@@ -15,6 +19,15 @@ const int32_t kSeamBoxInnerCaption = 4869;
 const int32_t kSeamBoxSkinCaption = 4870;
 const int32_t kSeamBoxUnlocked = 2012;
 const int32_t kSeamBoxLocked = 2013;
+
+const int32_t kSeamBoxViewsTitle = 6456;
+
+// Labels open the view properties while the 3D display is in use.
+bool SeamBoxLabelButtons()
+{
+    VokDatabase* db = VokDatabase::Get();
+    return db && db->openGL && db->openGL->useOpenGL != 0;
+}
 
 } // namespace
 
@@ -119,7 +132,10 @@ void ItemSeamBox::Fill(ItemStruct* itemIn)
                 label.Format(u"%s  S%i", seam->name.CStr(), k + 1);
             if (!editableNames && !seam->altName.IsEmpty())
                 label.AppendFormat(u" '%s'", seam->altName.CStr());
-            SetCell(c, row, new StaticTextCell(this, label.CStr()));
+            if (editableNames && SeamBoxLabelButtons())
+                SetCell(c, row, new TextButtonCell(this, label, row));
+            else
+                SetCell(c, row, new StaticTextCell(this, label.CStr()));
             if (editableNames)
                 SetCell(c + 1, row, new TextCell(this, &seam->altName, tab++));
             else
@@ -166,6 +182,10 @@ void ItemSeamBox::OnCellChanged(int32_t column, int32_t row)
     BoundCell* changed = dynamic_cast<BoundCell*>(GetCell(column, row));
     if (!item || !changed)
         return;
+    if (dynamic_cast<TextButtonCell*>(changed) && (column == 0 || (doubleWall && column == 4))) {
+        PostMessageW(Handle(), LabelPressedMessage, WPARAM(column), LPARAM(row));
+        return;
+    }
     changed->Save();
     for (int32_t group = 0; group < (doubleWall ? 2 : 1); ++group) {
         const bool skin = group == 1;
@@ -180,4 +200,22 @@ void ItemSeamBox::OnCellChanged(int32_t column, int32_t row)
                 InvalidateRect(lock->Control(), nullptr, TRUE);
         }
     }
+}
+
+LRESULT ItemSeamBox::OnMessage(const WinMessage& message)
+{
+    if (message.message == LabelPressedMessage) {
+        EditViews(int32_t(message.lParam), message.wParam != 0);
+        return 1;
+    }
+    return MultiBox::OnMessage(message);
+}
+
+void ItemSeamBox::EditViews(int32_t row, bool skin)
+{
+    SeamDef* seam = item ? *item->GetSeamSlot(row, skin) : nullptr;
+    if (!seam)
+        return;
+    ConnSeamViewPropsDlg dialog(this, VokText(UiText(kSeamBoxViewsTitle)), nullptr, seam);
+    dialog.Run(true);
 }

@@ -33,6 +33,13 @@ public:
     static int32_t LockColumn(bool skin) { return skin ? 7 : 3; }
     bool IsDoubleWall() const { return doubleWall != 0; }
 
+    // Posted by a pressed label: the row's view properties open once the
+    // button has finished with its click.
+    enum : uint32_t { LabelPressedMessage = WM_APP + 0x131 };
+    LRESULT OnMessage(const WinMessage& message) override;
+    // The view properties of the row's record in the group.
+    void EditViews(int32_t row, bool skin);
+
 protected:
     virtual void OnCellChanged(int32_t column, int32_t row);
 
