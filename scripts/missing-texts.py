@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""Lists the UI text ids the program's code uses literally that the text table
+app/texts/Texts.tsv lacks, each with the places that use it.
+
+    scripts/missing-texts.py            missing ids with their first uses
+    scripts/missing-texts.py --ids      every literal id the code uses, one a line
+                                        with the first file using it
+        [--out FILE]                    written to FILE (left alone when unchanged)
+    scripts/missing-texts.py --all      every literal id with its uses
+
+The forms looked for: UiText(N), GetText(N), the "^N" caption references, the
+helpers that take a text id first (or second, for the pattern captions and
+menu entries), and int32_t arrays named for texts, captions, titles, labels or
+names. The build writes the --ids list for the app test that looks each id up
+in the built dictionary. Tests are left out: they use their own numbered texts.
+"""
+import os
+import re
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# Functions that take a text id, with the position of that argument.
+ID_ARGUMENT = {
+    "UiText": 0, "GetText": 0, "DimCheckText": 0, "ItemViewCaption": 0, "EditCaption": 0,
+    "Caption": 0, "SetupText": 0, "ReportText": 0, "FileLockText": 0, "BrowserText": 0,
+    "PromptPageText": 0, "BatchText": 0, "Refuse": 0, "TextOf": 0, "WithDots": 0, "Ui": 0,
+    "SetPieceName": 0, "SetPiecePrefix": 0, "SetPartNameById": 0, "OutputParts": 0,
+    "AskText": (0, 1), "SetDimCaption": 1, "SetOptionCaption": 1, "AppendMenuCommand": 2,
+    "AddLine": 1, "AskYesNo": 1, "UserErrorBox": 1, "SetPartNameText": 1,
+    "PickerSetText": 2, "AppendNote": 2, "CollectionLabel": 4, "GeneralLabel": 4,
+    "FillChoiceTexts": "list",
+}
+# Member calls of the same names (an address's GetText(0)) are not ids.
+CALL = re.compile(r"(?<![A-Za-z0-9_.>])(" + "|".join(ID_ARGUMENT) + r")\(")
+CARET = re.compile(r"\"\^(\d+)")
+NUMBER = re.compile(r"^\d+$")
+
+
+def call_arguments(text, start):
+    """The top-level arguments of the call whose "(" is at start."""
+    depth, args, current = 0, [], ""
+    for ch in text[start:start + 400]:
+        if ch in "([{":
+            depth += 1
+            if depth == 1:
+                continue
+        elif ch in ")]}":
+            depth -= 1
+            if depth == 0:
+                args.append(current.strip())
+                return args
+        elif ch == "," and depth == 1:
+            args.append(current.strip())
+            current = ""
+            continue
+        current += ch
+    return args
+
+
+# Arrays of text ids: int32_t kColumnTexts[] = {50, 1, 461}; 0 and -1 mark none.
+ARRAY = re.compile(r"\bint32_t\s+(\w+)\s*\[[^\]]*\]\s*=\s*\{([^}]*)\}")
+ARRAY_NAME = re.compile(r"(Text|Caption|Title|Label|Name)s?(\b|[A-Z_])")
+ARRAY_NOT = re.compile(r"Kinds|Rows")
+
+
+def sources():
+    for top in sorted(os.listdir(ROOT)):
+        if top.startswith(".") or top.startswith("build") or top == "testing":
+            continue
+        folder = os.path.join(ROOT, top)
+        if not os.path.isdir(folder):
+            continue
+        for path, dirs, files in os.walk(folder):
+            dirs[:] = sorted(d for d in dirs if d != "tests" and not d.startswith("build"))
+            for name in sorted(files):
+                if name.endswith((".cpp", ".h")):
+                    yield os.path.relpath(os.path.join(path, name), ROOT)
+
+
+def used_ids():
+    uses = {}
+    for name in sources():
+        with open(os.path.join(ROOT, name), encoding="utf-8", errors="replace") as f:
+            content = f.read()
+        for m in ARRAY.finditer(content):
+            if not ARRAY_NAME.search(m.group(1)) or ARRAY_NOT.search(m.group(1)):
+                continue
+            number = content.count("\n", 0, m.start()) + 1
+            for value in re.findall(r"(?<![\w-])\d+(?![\w.])", m.group(2)):
+                if int(value) > 0:
+                    uses.setdefault(int(value), []).append(
+                        "%s:%d: table %s" % (name, number, m.group(1)))
+        for m in CALL.finditer(content):
+            line_start = content.rfind("\n", 0, m.start()) + 1
+            if content[line_start:m.start()].lstrip().startswith("//"):
+                continue
+            args = call_arguments(content, m.end() - 1)
+            where = ID_ARGUMENT[m.group(1)]
+            if where == "list":
+                values = [v for a in args for v in re.findall(r"\d+", a)]
+            else:
+                picks = where if isinstance(where, tuple) else (where,)
+                values = [args[i] for i in picks if i < len(args) and NUMBER.match(args[i])]
+            number = content.count("\n", 0, m.start()) + 1
+            line = content[line_start:content.find("\n", m.start())].strip()
+            for value in values:
+                uses.setdefault(int(value), []).append("%s:%d: %s" % (name, number, line[:140]))
+        for m in CARET.finditer(content):
+            line_start = content.rfind("\n", 0, m.start()) + 1
+            if content[line_start:m.start()].lstrip().startswith("//"):
+                continue
+            number = content.count("\n", 0, m.start()) + 1
+            line = content[line_start:content.find("\n", m.start())].strip()
+            uses.setdefault(int(m.group(1)), []).append("%s:%d: %s" % (name, number, line[:140]))
+    return uses
+
+
+def table_ids():
+    ids = set()
+    with open(os.path.join(ROOT, "app", "texts", "Texts.tsv"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("#") or line.startswith("@") or not line.strip():
+                continue
+            ids.add(int(line.split("\t", 1)[0]))
+    return ids
+
+
+def main():
+    uses = used_ids()
+    if "--ids" in sys.argv:
+        lines = "".join("%d %s\n" % (i, uses[i][0].split(":", 1)[0]) for i in sorted(uses))
+        if "--out" in sys.argv:
+            # Rewritten only when the list changes.
+            out = sys.argv[sys.argv.index("--out") + 1]
+            old = open(out, encoding="utf-8").read() if os.path.exists(out) else None
+            if old != lines:
+                with open(out, "w", encoding="utf-8") as f:
+                    f.write(lines)
+        else:
+            sys.stdout.write(lines)
+        return 0
+    known = table_ids()
+    wanted = sorted(uses) if "--all" in sys.argv else sorted(set(uses) - known)
+    for text_id in wanted:
+        print("%d%s" % (text_id, "" if text_id in known else "  (missing)"))
+        for use in uses[text_id][:4]:
+            print("    " + use)
+    if "--all" not in sys.argv:
+        print("%d missing of %d used" % (len(wanted), len(uses)), file=sys.stderr)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
