@@ -11,7 +11,8 @@ app/texts/Texts.tsv lacks, each with the places that use it.
 The forms looked for: UiText(N), GetText(N), the "^N" caption references, the
 helpers that take a text id first (or second, for the pattern captions and
 menu entries), and int32_t arrays named for texts, captions, titles, labels or
-names. The build writes the --ids list for the app test that looks each id up
+names, and arrays of structs whose int32_t member is named for a text
+(text, caption, label, nameText...). The build writes the --ids list for the app test that looks each id up
 in the built dictionary. Tests are left out: they use their own numbered texts.
 """
 import os
@@ -40,7 +41,7 @@ NUMBER = re.compile(r"^\d+$")
 def call_arguments(text, start):
     """The top-level arguments of the call whose "(" is at start."""
     depth, args, current = 0, [], ""
-    for ch in text[start:start + 400]:
+    for ch in text[start:start + 20000]:
         if ch in "([{":
             depth += 1
             if depth == 1:
@@ -62,6 +63,58 @@ def call_arguments(text, start):
 ARRAY = re.compile(r"\bint32_t\s+(\w+)\s*\[[^\]]*\]\s*=\s*\{([^}]*)\}")
 ARRAY_NAME = re.compile(r"(Text|Caption|Title|Label|Name)s?(\b|[A-Z_])")
 ARRAY_NOT = re.compile(r"Kinds|Rows")
+
+
+# Tables of structs with a text-id member: struct Row { const char16_t* code;
+# int32_t text; }; const Row kRows[] = {{u"CT", 218}, ...};
+STRUCT = re.compile(r"\bstruct\s+(\w+)\s*\{([^{}]*)\}\s*;")
+MEMBER_NAME = re.compile(r"^(text|caption|label|title|textId|captionId|titleId|labelId|nameText|"
+                         r"titleText|errorText|captionText|messageId|tipText)$")
+MEMBER_ARRAY_NAME = re.compile(r"^(choices|texts|choiceTexts|captions|choiceText)\[")
+STRUCT_ARRAY = r"\b%s\s+(\w+)\s*\[[^\]]*\]\s*=\s*\{"
+
+
+def struct_text_members(body):
+    """Indexes of the int32_t members named for a text id in a struct body."""
+    index, found = 0, []
+    for declaration in body.split(";"):
+        declaration = re.sub(r"//[^\n]*", "", declaration).strip()
+        if not declaration or declaration.startswith(("static", "using", "typedef")) or "(" in declaration:
+            continue
+        names = [n.strip().split("=")[0].strip() for n in declaration.split(",")]
+        names[0] = names[0].split()[-1].lstrip("*&") if names[0].split() else names[0]
+        is_int = re.match(r"^(const\s+)?(int32_t|int)\s", declaration) is not None
+        for name in names:
+            if is_int and (MEMBER_NAME.match(name.lstrip("*&")) or MEMBER_ARRAY_NAME.match(name)):
+                found.append(index)
+            index += 1
+    return found
+
+
+def struct_table_ids(content):
+    """(value, line) for each text id in arrays of such structs in this file."""
+    out = []
+    for m in STRUCT.finditer(content):
+        members = struct_text_members(m.group(2))
+        if not members:
+            continue
+        for a in re.finditer(STRUCT_ARRAY % re.escape(m.group(1)), content):
+            rows = call_arguments(content[a.end() - 1:a.end() + 20000], 0)
+            for row in rows:
+                if not row.startswith("{"):
+                    continue
+                fields = call_arguments(row, 0)
+                for i in members:
+                    if i >= len(fields):
+                        continue
+                    # A member array of texts ends at -1.
+                    values = re.findall(r"(?<![\w-])\d+(?![\w.])", fields[i]) \
+                        if fields[i].startswith("{") else [fields[i]] if NUMBER.match(fields[i]) else []
+                    for value in values:
+                        if int(value) > 0:
+                            out.append((int(value), content.count("\n", 0, a.start()) + 1,
+                                        a.group(1)))
+    return out
 
 
 def sources():
@@ -91,6 +144,8 @@ def used_ids():
                 if int(value) > 0:
                     uses.setdefault(int(value), []).append(
                         "%s:%d: table %s" % (name, number, m.group(1)))
+        for value, number, table in struct_table_ids(content):
+            uses.setdefault(value, []).append("%s:%d: table %s" % (name, number, table))
         for m in CALL.finditer(content):
             line_start = content.rfind("\n", 0, m.start()) + 1
             if content[line_start:m.start()].lstrip().startswith("//"):
