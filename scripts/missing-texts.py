@@ -30,7 +30,9 @@ ID_ARGUMENT = {
     "AskText": (0, 1), "SetDimCaption": 1, "SetOptionCaption": 1, "AppendMenuCommand": 2,
     "AddLine": 1, "AskYesNo": 1, "UserErrorBox": 1, "SetPartNameText": 1,
     "PickerSetText": 2, "AppendNote": 2, "CollectionLabel": 4, "GeneralLabel": 4,
-    "FillChoiceTexts": "list",
+    "PatternDim": 2, "PatternOption": 2, "PatternSelectOption": 2, "PatternDatabaseOption": 2,
+    "PatternRealOption": 4, "PatternIntegerOption": 4,
+    "FillChoiceTexts": ("list", 1), "ListCell": ("list", 2), "ChoicesCell": ("rows", 2, 1),
 }
 # Member calls of the same names (an address's GetText(0)) are not ids.
 CALL = re.compile(r"(?<![A-Za-z0-9_.>])(" + "|".join(ID_ARGUMENT) + r")\(")
@@ -61,8 +63,8 @@ def call_arguments(text, start):
 
 # Arrays of text ids: int32_t kColumnTexts[] = {50, 1, 461}; 0 and -1 mark none.
 ARRAY = re.compile(r"\bint32_t\s+(\w+)\s*\[[^\]]*\]\s*=\s*\{([^}]*)\}")
-ARRAY_NAME = re.compile(r"(Text|Caption|Title|Label|Name)s?(\b|[A-Z_])")
-ARRAY_NOT = re.compile(r"Kinds|Rows")
+ARRAY_NAME = re.compile(r"(^|[a-z_])([Tt]ext|[Cc]aption|[Tt]itle|[Ll]abel|Name)s?(\b|[A-Z_])")
+ARRAY_NOT = re.compile(r"Kinds|Rows|Types?\b|Slots?\b")
 
 
 # Tables of structs with a text-id member: struct Row { const char16_t* code;
@@ -152,8 +154,19 @@ def used_ids():
                 continue
             args = call_arguments(content, m.end() - 1)
             where = ID_ARGUMENT[m.group(1)]
-            if where == "list":
-                values = [v for a in args for v in re.findall(r"\d+", a)]
+            if isinstance(where, tuple) and where[0] == "list":
+                # A brace list of text ids.
+                arg = args[where[1]] if where[1] < len(args) else ""
+                values = re.findall(r"(?<![\w-])\d+(?![\w.])", arg)
+            elif isinstance(where, tuple) and where[0] == "rows":
+                # A brace list of rows, the text id in one field of each.
+                arg = args[where[1]] if where[1] < len(args) else ""
+                rows = call_arguments(arg, 0) if arg.startswith("{") else []
+                values = []
+                for row in rows:
+                    fields = call_arguments(row, 0) if row.startswith("{") else []
+                    if where[2] < len(fields) and NUMBER.match(fields[where[2]]):
+                        values.append(fields[where[2]])
             else:
                 picks = where if isinstance(where, tuple) else (where,)
                 values = [args[i] for i in picks if i < len(args) and NUMBER.match(args[i])]
