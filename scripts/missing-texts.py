@@ -142,7 +142,8 @@ def used_ids():
             if not ARRAY_NAME.search(m.group(1)) or ARRAY_NOT.search(m.group(1)):
                 continue
             number = content.count("\n", 0, m.start()) + 1
-            for value in re.findall(r"(?<![\w-])\d+(?![\w.])", m.group(2)):
+            # Numbers compared with (n == 526 ? 8861 : 5) are not texts.
+            for value in re.findall(r"(?<![\w-])(?<!==\s)(?<!!=\s)(?<!==)\d+(?![\w.])", m.group(2)):
                 if int(value) > 0:
                     uses.setdefault(int(value), []).append(
                         "%s:%d: table %s" % (name, number, m.group(1)))
