@@ -36,6 +36,7 @@ ID_ARGUMENT = {
 }
 # Member calls of the same names (an address's GetText(0)) are not ids.
 CALL = re.compile(r"(?<![A-Za-z0-9_.>])(" + "|".join(ID_ARGUMENT) + r")\(")
+CHOICES_CALL = re.compile(r"(?<![A-Za-z0-9_.>])PatternSelectOption\(")
 CARET = re.compile(r"\"\^(\d+)")
 NUMBER = re.compile(r"^\d+$")
 
@@ -149,6 +150,21 @@ def used_ids():
                         "%s:%d: table %s" % (name, number, m.group(1)))
         for value, number, table in struct_table_ids(content):
             uses.setdefault(value, []).append("%s:%d: table %s" % (name, number, table))
+        # Choice lists handed to select options by the name of an array.
+        arrays = {}
+        for a in ARRAY.finditer(content):
+            arrays.setdefault(a.group(1), []).append((a.start(), a.group(2)))
+        for m in CHOICES_CALL.finditer(content):
+            args = call_arguments(content, m.end() - 1)
+            # The nearest array of that name above the call.
+            before = [body for at, body in arrays.get(args[3] if len(args) > 3 else "", [])
+                      if at < m.start()]
+            if before:
+                number = content.count("\n", 0, m.start()) + 1
+                for value in re.findall(r"(?<![\w-])\d+(?![\w.])", before[-1]):
+                    if int(value) > 0:
+                        uses.setdefault(int(value), []).append(
+                            "%s:%d: choices %s" % (name, number, args[3]))
         for m in CALL.finditer(content):
             line_start = content.rfind("\n", 0, m.start()) + 1
             if content[line_start:m.start()].lstrip().startswith("//"):
