@@ -72,7 +72,7 @@ ARRAY_NOT = re.compile(r"Kinds|Rows|Types?\b|Slots?\b")
 # int32_t text; }; const Row kRows[] = {{u"CT", 218}, ...};
 STRUCT = re.compile(r"\bstruct\s+(\w+)\s*\{([^{}]*)\}\s*;")
 MEMBER_NAME = re.compile(r"^(text|caption|label|title|textId|captionId|titleId|labelId|nameText|"
-                         r"titleText|errorText|captionText|messageId|tipText)$")
+                         r"titleText|errorText|captionText|messageId|tipText|name|second|third)$")
 MEMBER_ARRAY_NAME = re.compile(r"^(choices|texts|choiceTexts|captions|choiceText)\[")
 STRUCT_ARRAY = r"\b%s\s+(\w+)\s*\[[^\]]*\]\s*=\s*\{"
 
