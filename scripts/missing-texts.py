@@ -15,6 +15,7 @@ names, and arrays of structs whose int32_t member is named for a text
 (text, caption, label, nameText...). The build writes the --ids list for the app test that looks each id up
 in the built dictionary. Tests are left out: they use their own numbered texts.
 """
+import bisect
 import os
 import re
 import sys
@@ -94,7 +95,7 @@ def struct_text_members(body):
     return found
 
 
-def struct_table_ids(content):
+def struct_table_ids(content, line_of):
     """(value, line) for each text id in arrays of such structs in this file."""
     out = []
     for m in STRUCT.finditer(content):
@@ -115,7 +116,7 @@ def struct_table_ids(content):
                         if fields[i].startswith("{") else [fields[i]] if NUMBER.match(fields[i]) else []
                     for value in values:
                         if int(value) > 0:
-                            out.append((int(value), content.count("\n", 0, a.start()) + 1,
+                            out.append((int(value), line_of(a.start()),
                                         a.group(1)))
     return out
 
@@ -134,21 +135,28 @@ def sources():
                     yield os.path.relpath(os.path.join(path, name), ROOT)
 
 
+def line_finder(content):
+    """A function giving the 1-based line number of an offset in content."""
+    starts = [m.end() for m in re.finditer(r"\n", content)]
+    return lambda offset: bisect.bisect_right(starts, offset) + 1
+
+
 def used_ids():
     uses = {}
     for name in sources():
         with open(os.path.join(ROOT, name), encoding="utf-8", errors="replace") as f:
             content = f.read()
+        line_of = line_finder(content)
         for m in ARRAY.finditer(content):
             if not ARRAY_NAME.search(m.group(1)) or ARRAY_NOT.search(m.group(1)):
                 continue
-            number = content.count("\n", 0, m.start()) + 1
+            number = line_of(m.start())
             # Numbers compared with (n == 526 ? 8861 : 5) are not texts.
             for value in re.findall(r"(?<![\w-])(?<!==\s)(?<!!=\s)(?<!==)\d+(?![\w.])", m.group(2)):
                 if int(value) > 0:
                     uses.setdefault(int(value), []).append(
                         "%s:%d: table %s" % (name, number, m.group(1)))
-        for value, number, table in struct_table_ids(content):
+        for value, number, table in struct_table_ids(content, line_of):
             uses.setdefault(value, []).append("%s:%d: table %s" % (name, number, table))
         # Choice lists handed to select options by the name of an array.
         arrays = {}
@@ -160,7 +168,7 @@ def used_ids():
             before = [body for at, body in arrays.get(args[3] if len(args) > 3 else "", [])
                       if at < m.start()]
             if before:
-                number = content.count("\n", 0, m.start()) + 1
+                number = line_of(m.start())
                 for value in re.findall(r"(?<![\w-])\d+(?![\w.])", before[-1]):
                     if int(value) > 0:
                         uses.setdefault(int(value), []).append(
@@ -187,7 +195,7 @@ def used_ids():
             else:
                 picks = where if isinstance(where, tuple) else (where,)
                 values = [args[i] for i in picks if i < len(args) and NUMBER.match(args[i])]
-            number = content.count("\n", 0, m.start()) + 1
+            number = line_of(m.start())
             line = content[line_start:content.find("\n", m.start())].strip()
             for value in values:
                 uses.setdefault(int(value), []).append("%s:%d: %s" % (name, number, line[:140]))
@@ -195,7 +203,7 @@ def used_ids():
             line_start = content.rfind("\n", 0, m.start()) + 1
             if content[line_start:m.start()].lstrip().startswith("//"):
                 continue
-            number = content.count("\n", 0, m.start()) + 1
+            number = line_of(m.start())
             line = content[line_start:content.find("\n", m.start())].strip()
             uses.setdefault(int(m.group(1)), []).append("%s:%d: %s" % (name, number, line[:140]))
     return uses
