@@ -75,6 +75,7 @@ STRUCT = re.compile(r"\bstruct\s+(\w+)\s*\{([^{}]*)\}\s*;")
 MEMBER_NAME = re.compile(r"^(text|caption|label|title|textId|captionId|titleId|labelId|nameText|"
                          r"titleText|errorText|captionText|messageId|tipText|name|second|third)$")
 MEMBER_ARRAY_NAME = re.compile(r"^(choices|texts|choiceTexts|captions|choiceText)\[")
+ANONYMOUS_STRUCT_ARRAY = re.compile(r"\bstruct\s*\{([^{}]*)\}\s*(\w+)\s*\[[^\]]*\]\s*=\s*\{")
 STRUCT_ARRAY = r"\b%s\s+(\w+)\s*\[[^\]]*\]\s*=\s*\{"
 
 
@@ -118,6 +119,17 @@ def struct_table_ids(content, line_of):
                         if int(value) > 0:
                             out.append((int(value), line_of(a.start()),
                                         a.group(1)))
+    # static const struct { int32_t id; int32_t text; ... } known[] = {...};
+    for m in ANONYMOUS_STRUCT_ARRAY.finditer(content):
+        members = struct_text_members(m.group(1))
+        if not members:
+            continue
+        rows = call_arguments(content[m.end() - 1:m.end() + 20000], 0)
+        for row in rows:
+            fields = call_arguments(row, 0) if row.startswith("{") else []
+            for i in members:
+                if i < len(fields) and NUMBER.match(fields[i]) and int(fields[i]) > 0:
+                    out.append((int(fields[i]), line_of(m.start()), m.group(2)))
     return out
 
 
