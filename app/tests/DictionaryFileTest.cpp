@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -381,6 +382,30 @@ TEST_F(DictionaryFile, BuildDictionaryGivesKnownPhrases)
     ASSERT_TRUE(TextHolder::Instance()->Load(path.CStr(), line, nullptr));
     EXPECT_EQ(Str(UiText(290)), "Problem");
     EXPECT_EQ(Str(UiText(-5)), "");
-    EXPECT_EQ(Str(TextHolder::GetText(1)), "");
+    EXPECT_EQ(Str(TextHolder::GetText(TextHolder::MaxTextId)), "");
     SetUiTextSource(previous);
+}
+
+// Every text id the program's code names literally has a phrase in the built
+// dictionary; the build lists the ids with the first file that uses each.
+TEST_F(DictionaryFile, BuildDictionaryHoldsEveryUsedText)
+{
+    std::ifstream list(VOK_USED_TEXT_IDS);
+    if (!list.good())
+        GTEST_SKIP() << "no list of used text ids (the build needs python3 to make it)";
+    VokText path(u"Z:" VOK_BUILD_DICTIONARY_U);
+    TextHolder holder;
+    ASSERT_TRUE(holder.Open(path.CStr(), TextHolder::LanguageBase));
+    std::string missing;
+    int listed = 0;
+    int id = -1;
+    std::string file;
+    while (list >> id >> file) {
+        ++listed;
+        const char16_t* text = holder.GetTextOrNull(id, true);
+        if (!text || !text[0])
+            missing += " " + std::to_string(id) + " (" + file + ")";
+    }
+    EXPECT_GT(listed, 0);
+    EXPECT_EQ(missing, "") << "text ids without a phrase in app/texts/Texts.tsv";
 }
