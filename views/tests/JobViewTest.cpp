@@ -493,12 +493,12 @@ TEST_F(JobViewFixture, TheFrameShowsOnTheScreen)
     // Window contents reach the screen when the thread next waits.
     const DWORD start = GetTickCount();
     PumpUntil([&] { return GetTickCount() - start > 300; });
-    POINT origin = {0, 0};
-    ClientToScreen(view->Handle(), &origin);
-    HDC screen = GetDC(nullptr);
-    const COLORREF back = GetPixel(screen, origin.x + 2, origin.y + 2);
-    const COLORREF item = GetPixel(screen, origin.x + cx, origin.y + cy);
-    ReleaseDC(nullptr, screen);
+    // Read back through the window's own device context: the screen may
+    // show other programs' windows over it.
+    HDC dc = GetDC(view->Handle());
+    const COLORREF back = GetPixel(dc, 2, 2);
+    const COLORREF item = GetPixel(dc, cx, cy);
+    ReleaseDC(view->Handle(), dc);
     EXPECT_EQ(RGB(kBack.Red(), kBack.Green(), kBack.Blue()), back);
     EXPECT_EQ(RGB(itemColour.Red(), itemColour.Green(), itemColour.Blue()), item);
 }
