@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "database/VokDatabase.h"
 #include "database/services/CacheItem.h"
@@ -118,12 +119,17 @@ int32_t FillBend(DesignInterface& di, DesignObj* object, LineNode* node, const S
     if (shape != LineSection::ShapeRound && (std::fabs(g.z) > 0.2 || std::fabs(f.z) > 0.2))
         GetBendPlaneSizes(inlet, node->GetOtherSection(inlet), nullptr, &w, &d, nullptr, nullptr);
 
+    // The two refusals the user is told of at once.
     if (angle < tol || angle > kMaxBendAngle) {
         expansion.Message.AppendFormat(u"\n%s (%3.1f).", UiText(9454), angle);
+        UiMessageBox(UiText(9455), UiText(6387), MB_OK | MB_ICONERROR, 0,
+                     di.GetParentWindow());
         return -1;
     }
     if (std::fabs(r - r2) >= 0.01) {
         expansion.Message.AppendFormat(u"\n%s : (%3.1f <> %3.1f).", UiText(9456), r, r2);
+        UiMessageBox(UiText(9457), UiText(6387), MB_OK | MB_ICONERROR, 0,
+                     di.GetParentWindow());
         return -1;
     }
     VokDatabase* database = VokDatabase::Get();

@@ -17,6 +17,7 @@
 #include "design/FillGeometry.h"
 #include "design/NodeFitMatcher.h"
 #include "design/tests/FillTestSupport.h"
+#include "core/UiMessage.h"
 #include "item/ItemStruct.h"
 #include "patterns/base/Pattern.h"
 #include "testing/VokTest.h"
@@ -74,8 +75,18 @@ TEST(BendFill, ATurnUpwardsTakesTheDuctOnItsSide)
     }
 }
 
+// The boxes the fill shows the user, by their texts.
+static std::string s_boxes;
+static int32_t RecordBox(const UiMessageRequest& request)
+{
+    s_boxes += Narrow(request.text ? VokText(request.text) : VokText()) + ";";
+    return IDOK;
+}
+
 TEST(BendFill, AnAlmostReversedTurnIsRefusedAndTheRestStays)
 {
+    s_boxes.clear();
+    const UiMessageHandler previous = SetUiMessageHandler(&RecordBox);
     DuctworkService supply;
     FillJob fill(MakeBendRun(supply.service->id, 175));
     DesignObj& design = *fill.design;
@@ -108,6 +119,9 @@ TEST(BendFill, AnAlmostReversedTurnIsRefusedAndTheRestStays)
     fill.di.RefillNode(&design, 0, skip);
     EXPECT_EQ(256, e.TestFlags(256));
     EXPECT_NE(std::string::npos, Narrow(e.Message).find("#9454"));
+    // Each refusal is also shown to the user as it happens.
+    EXPECT_EQ("#9455;#9455;", s_boxes);
+    SetUiMessageHandler(previous);
 }
 
 TEST(BendFill, ABendLongerThanItsLineIsNotPlaced)
