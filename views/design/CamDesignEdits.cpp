@@ -350,9 +350,8 @@ int32_t CamDesignInterface::DeleteSelectedNodes(int64_t id)
             delete node;
             object->nodes.Items()[i] = plain;
         }
-        object->PrepareNetwork();
-        object->ClassifyChangedNodes();
         step->edited = true;
+        RefreshDesignObject(id);
         CommitStep(step);
         RefreshView();
     }

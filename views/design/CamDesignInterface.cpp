@@ -387,6 +387,8 @@ int32_t CamDesignInterface::DeleteSelectedLines(int64_t id)
         object->removedSections.Clear();
         object->removedNodes.DeleteAll();
         object->removedNodes.Clear();
+        if (step->edited)
+            RefreshDesignObject(id);
         CommitStep(step);
         RefreshView();
     }
@@ -452,6 +454,8 @@ int32_t CamDesignInterface::AddLineThroughPoints(int64_t id, int32_t keep)
         DesignEditStep* step = BeginStep(6133, id);
         const DesignWorkingSize size = designPane ? designPane->GetWorkingSize() : DesignWorkingSize();
         step->edited = AddDesignRun(*object, run, size) > 0;
+        if (step->edited)
+            RefreshDesignObject(id);
         CommitStep(step);
         added = true;
     }
@@ -554,13 +558,6 @@ bool CamDesignInterface::SizeFromTerminals(int64_t id)
     CommitStep(step);
     Redraw(id, -1);
     return summed;
-}
-
-int32_t CamDesignInterface::RefreshAndFill(int64_t id, int32_t noReport)
-{
-    if (DesignObj* object = FindDesignObject(id))
-        FillDesignObject(object);
-    return 1;
 }
 
 void CamDesignInterface::FillDesignObject(DesignObj* object)

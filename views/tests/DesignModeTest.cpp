@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -1134,4 +1135,104 @@ TEST_F(DesignModeFixture, ChangedDeletedAndAddedItemsOfACaptureAreOneUndoStep)
     ASSERT_NE(nullptr, job.FindItemById(2, -1));
     EXPECT_TRUE(job.FindItemById(2, -1)->number.IsEmpty());
     EXPECT_NE(nullptr, view->FindDrawableForObject(job.FindItemById(3, -1), 0, -1));
+}
+
+// The ids of every item the design object's nodes and lines hold.
+std::vector<int64_t> FillIds(DesignObj* design)
+{
+    std::vector<int64_t> ids;
+    DynArray<int64_t> list;
+    design->CollectExpansionItemIds(list);
+    for (int32_t i = 0; i < list.Count(); ++i)
+        ids.push_back(list.At(i));
+    return ids;
+}
+
+TEST_F(DesignModeFixture, AResizedLineRefitsItsNodesAndAnUpdateDropsFittingsGoneFromTheJob)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 2000, 2700));
+    Click(Point3D(5000, 2000, 2700));
+    Click(Point3D(5000, 5000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    DesignObj* design = Current();
+    ASSERT_NE(nullptr, design);
+    ASSERT_EQ(3, design->nodes.Count());
+    int64_t id = 0;
+    design->GetId(id);
+    Tool(DesignModePane::CmdSize);
+    Pump();
+    DesignObjSizing* sizing = static_cast<DesignObjSizing*>(di->sizingDialog);
+    ASSERT_NE(nullptr, sizing);
+    ASSERT_TRUE(sizing->ApplyFlow(0.3));
+    ASSERT_TRUE(sizing->SizeNow());
+    Tool(DesignModePane::CmdFill);
+    Pump();
+    design = Current();
+    LineNode* bend = design->nodes.Items()[1];
+    ASSERT_EQ(1, bend->Expansion.ItemCount());
+    const int64_t oldBend = bend->Expansion.ItemIds.At(0);
+    double oldWidth = 0, oldDepth = 0, depth = 0;
+    int32_t rect = 0;
+    design->sections.Items()[0]->GetRectangularSize(rect, oldWidth, oldDepth);
+
+    // The lines take a larger size; resizing refits the bend at the new size
+    // and takes the old one out of the job.
+    design = Current();
+    for (int32_t i = 0; i < design->sections.Count(); ++i) {
+        design->sections.Items()[i]->SetWidth(800, 0xF0000);
+        design->sections.Items()[i]->SetDepth(500, 0xF0000);
+    }
+    double width = 0;
+    design->sections.Items()[0]->GetRectangularSize(rect, width, depth);
+    ASSERT_GT(width * depth, oldWidth * oldDepth) << width << " x " << depth;
+    const int32_t before = job.items.Count();
+    EXPECT_EQ(1, di->FillChangedNodes(id));
+    design = Current();
+    bend = design->nodes.Items()[1];
+    ASSERT_EQ(1, bend->Expansion.ItemCount());
+    const int64_t newBend = bend->Expansion.ItemIds.At(0);
+    EXPECT_NE(oldBend, newBend);
+    EXPECT_EQ(nullptr, job.FindItemById(oldBend, -1));
+    ItemStruct* refitted = job.FindItemById(newBend, -1);
+    ASSERT_NE(nullptr, refitted);
+    double bendWidth = 0, bendDepth = 0;
+    refitted->GetEndSize(0, bendWidth, bendDepth);
+    EXPECT_NEAR(width * depth, bendWidth * bendDepth, 1e-6) << bendWidth << " x " << bendDepth;
+    EXPECT_EQ(before, job.items.Count());
+    EXPECT_EQ(1, ItemsOfPattern(3));
+    for (int64_t held : FillIds(design))
+        EXPECT_NE(nullptr, job.FindItemById(held, -1)) << held;
+
+    // Undo takes the refit back.
+    Tool(DesignModePane::CmdUndo);
+    Pump();
+    EXPECT_NE(nullptr, job.FindItemById(oldBend, -1));
+    EXPECT_EQ(nullptr, job.FindItemById(newBend, -1));
+
+    // A fitting deleted from the job leaves its node when the line is
+    // updated; the line is then drawn again.
+    design = Current();
+    ASSERT_NE(nullptr, job.FindItemById(oldBend, -1));
+    di->DeleteJobItem(oldBend);
+    ASSERT_EQ(nullptr, job.FindItemById(oldBend, -1));
+    EXPECT_EQ(1, di->RefreshDesignObject(id));
+    design = Current();
+    EXPECT_EQ(0, design->nodes.Items()[1]->Expansion.ItemCount());
+    for (int64_t held : FillIds(design))
+        EXPECT_NE(nullptr, job.FindItemById(held, -1)) << held;
+    EXPECT_NE(nullptr, di->DrawingOf(design, false));
+    EXPECT_EQ(0, di->RefreshDesignObject(id + 1000));
+
+    // A frozen line keeps its fittings.
+    design->flags |= 1;
+    const std::vector<int64_t> kept = FillIds(design);
+    const int32_t steps = view->UndoCount();
+    EXPECT_EQ(1, di->FillChangedNodes(id));
+    EXPECT_EQ(kept, FillIds(Current()));
+    EXPECT_EQ(steps, view->UndoCount());
 }
