@@ -453,7 +453,12 @@ int32_t CamDesignInterface::AddLineThroughPoints(int64_t id, int32_t keep)
         picked.RemoveAll();
         DesignEditStep* step = BeginStep(6133, id);
         const DesignWorkingSize size = designPane ? designPane->GetWorkingSize() : DesignWorkingSize();
+        const int32_t entry = designPane ? designPane->ApplyWorkingSize(object) : -1;
+        const int32_t before = object->sections.Count();
         step->edited = AddDesignRun(*object, run, size) > 0;
+        // The new lines take the working size's entry.
+        for (int32_t i = before; entry >= 0 && i < object->sections.Count(); ++i)
+            object->sections.Items()[i]->ConstraintIndex = entry;
         if (step->edited)
             RefreshDesignObject(id);
         CommitStep(step);

@@ -1236,3 +1236,56 @@ TEST_F(DesignModeFixture, AResizedLineRefitsItsNodesAndAnUpdateDropsFittingsGone
     EXPECT_EQ(kept, FillIds(Current()));
     EXPECT_EQ(steps, view->UndoCount());
 }
+
+TEST_F(DesignModeFixture, LinesDrawnInAWorkingSizeTakeItsSizeEntry)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    pane->SetLevel(2700);
+    // Two runs in 600 x 400 share one entry; a run in 500 x 300 gets its own.
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 2000, 2700));
+    Click(Point3D(3000, 2000, 2700));
+    Key(VK_RETURN);
+    Click(Point3D(0, 4000, 2700));
+    Click(Point3D(3000, 4000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    DesignWorkingSize smaller = pane->GetWorkingSize();
+    smaller.width = 500;
+    smaller.depth = 300;
+    pane->SetWorkingSize(smaller);
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(6000, 2000, 2700));
+    Click(Point3D(9000, 2000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    DesignObj* design = Current();
+    ASSERT_NE(nullptr, design);
+    ASSERT_EQ(3, design->sections.Count());
+    const int32_t first = design->sections.Items()[0]->ConstraintIndex;
+    const int32_t third = design->sections.Items()[2]->ConstraintIndex;
+    EXPECT_EQ(first, design->sections.Items()[1]->ConstraintIndex);
+    EXPECT_NE(first, third);
+    EXPECT_EQ(third, design->GetCurrentConstraint());
+    const DesignConstraints* big = design->GetConstraintSet(first);
+    const DesignConstraints* small = design->GetConstraintSet(third);
+    ASSERT_NE(nullptr, big);
+    ASSERT_NE(nullptr, small);
+    EXPECT_EQ(600.0, big->widthRange.GetDefault());
+    EXPECT_EQ(400.0, big->depthRange.GetDefault());
+    EXPECT_EQ(500.0, small->widthRange.GetDefault());
+    EXPECT_TRUE(small->IsFixedSizeOnly());
+    EXPECT_EQ(2700.0, design->GetWorkingElevation());
+    // Updating the line keeps the drawn sizes.
+    int64_t id = 0;
+    design->GetId(id);
+    di->RefreshDesignObject(id);
+    double width = 0, depth = 0;
+    int32_t rect = 0;
+    Current()->sections.Items()[2]->GetRectangularSize(rect, width, depth);
+    EXPECT_EQ(500.0, width);
+    EXPECT_EQ(300.0, depth);
+}
