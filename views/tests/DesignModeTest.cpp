@@ -871,6 +871,16 @@ TEST_F(DesignModeFixture, AComplexNodeListsThePickedLinesWhereTheyMeet)
     ASSERT_NE(nullptr, di->FindDesignObject(id));
     for (int32_t i = 0; i < Current()->nodes.Count(); ++i)
         EXPECT_NE(LineNode::KindComplexNode, Current()->nodes.Items()[i]->Kind);
+
+    // Placing the complex node button asks for its lines in the same way.
+    Click(Point3D(5000, 3500, 2700));
+    Click(Point3D(2500, 2000, 2700));
+    Key(VK_RETURN);
+    EXPECT_EQ(1, di->InsertNode(id, CamDesignInterface::PlaceFittingNode, &complex));
+    design = Current();
+    EXPECT_EQ(0, design->fittings.Count());
+    EXPECT_EQ(LineNode::KindComplexNode, design->nodes.Items()[at]->Kind);
+    EXPECT_EQ(2, design->nodes.Items()[at]->ConnectingSectionNumbers.Count());
 }
 
 TEST_F(DesignModeFixture, ShiftClickTakesALineOutOfThePickedLines)
