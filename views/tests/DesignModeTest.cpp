@@ -1238,11 +1238,12 @@ TEST_F(DesignModeFixture, AResizedLineRefitsItsNodesAndAnUpdateDropsFittingsGone
     EXPECT_NE(nullptr, di->DrawingOf(design, false));
     EXPECT_EQ(0, di->RefreshDesignObject(id + 1000));
 
-    // A frozen line keeps its fittings.
+    // A frozen line is neither refitted nor filled.
     design->flags |= 1;
     const std::vector<int64_t> kept = FillIds(design);
     const int32_t steps = view->UndoCount();
     EXPECT_EQ(1, di->FillChangedNodes(id));
+    EXPECT_EQ(1, di->RefreshAndFill(id, 1));
     EXPECT_EQ(kept, FillIds(Current()));
     EXPECT_EQ(steps, view->UndoCount());
 }
