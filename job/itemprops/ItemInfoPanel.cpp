@@ -502,7 +502,7 @@ void EnterItemInfo::BuildField(int32_t fieldId, DynPtrArray<ItemInfoRow>& rows)
 bool EnterItemInfo::BuildRow(ItemInfoRow& row)
 {
     if (!m_item)
-        return false;
+        return m_design ? BuildDesignRow(row) : false;
     int32_t decimals = 0;
     int32_t maximum = 2;
     SetupDecimals(decimals, maximum);

@@ -181,6 +181,8 @@ private:
     void BuildRows(DynPtrArray<ItemInfoRow>& rows);
     void BuildField(int32_t fieldId, DynPtrArray<ItemInfoRow>& rows);
     bool BuildRow(ItemInfoRow& row);
+    // The rows over a design item record (ItemInfoDesignRows.cpp).
+    bool BuildDesignRow(ItemInfoRow& row);
     void BuildDimRow(ItemInfoRow& row);
     void BuildOptionRow(ItemInfoRow& row);
     void PrepareDims();

@@ -146,6 +146,13 @@ int32_t CamDesignInterface::InsertNode(int64_t id, int32_t type, LineNode* nodeT
         return 1;
     }
     const bool terminal = type == PlaceTerminalNode;
+    const DesignFitting* asFitting = dynamic_cast<const DesignFitting*>(nodeTemplate);
+    if (type == PlaceFittingNode && asFitting &&
+        asFitting->FittingNodeKind == LineNode::KindComplexNode) {
+        // A complex node is made of the lines picked, not placed at a click.
+        SelectLinesForComplexNode(object, nodeTemplate);
+        return 1;
+    }
     if (!nodeTemplate || (type != PlaceFittingNode && !terminal) ||
         (terminal && !nodeTemplate->IsTerminal()))
         return 1;
@@ -350,9 +357,8 @@ int32_t CamDesignInterface::DeleteSelectedNodes(int64_t id)
             delete node;
             object->nodes.Items()[i] = plain;
         }
-        object->PrepareNetwork();
-        object->ClassifyChangedNodes();
         step->edited = true;
+        RefreshDesignObject(id);
         CommitStep(step);
         RefreshView();
     }

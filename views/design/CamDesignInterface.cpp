@@ -387,6 +387,8 @@ int32_t CamDesignInterface::DeleteSelectedLines(int64_t id)
         object->removedSections.Clear();
         object->removedNodes.DeleteAll();
         object->removedNodes.Clear();
+        if (step->edited)
+            RefreshDesignObject(id);
         CommitStep(step);
         RefreshView();
     }
@@ -451,7 +453,14 @@ int32_t CamDesignInterface::AddLineThroughPoints(int64_t id, int32_t keep)
         picked.RemoveAll();
         DesignEditStep* step = BeginStep(6133, id);
         const DesignWorkingSize size = designPane ? designPane->GetWorkingSize() : DesignWorkingSize();
+        const int32_t entry = designPane ? designPane->ApplyWorkingSize(object) : -1;
+        const int32_t before = object->sections.Count();
         step->edited = AddDesignRun(*object, run, size) > 0;
+        // The new lines take the working size's entry.
+        for (int32_t i = before; entry >= 0 && i < object->sections.Count(); ++i)
+            object->sections.Items()[i]->ConstraintIndex = entry;
+        if (step->edited)
+            RefreshDesignObject(id);
         CommitStep(step);
         added = true;
     }
@@ -554,13 +563,6 @@ bool CamDesignInterface::SizeFromTerminals(int64_t id)
     CommitStep(step);
     Redraw(id, -1);
     return summed;
-}
-
-int32_t CamDesignInterface::RefreshAndFill(int64_t id, int32_t noReport)
-{
-    if (DesignObj* object = FindDesignObject(id))
-        FillDesignObject(object);
-    return 1;
 }
 
 void CamDesignInterface::FillDesignObject(DesignObj* object)

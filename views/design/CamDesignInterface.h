@@ -63,6 +63,16 @@ public:
     int32_t GetPickedPointCount() override { return picked.Count(); }
     void GetPickedPoints(DynArray<Point3D>& points) override;
     int32_t OpenSizingDialog(int64_t id) override;
+    // Brings the design object up to date with its service: expansions
+    // of deleted items pruned, the service's settings and shape taken, the
+    // network calculated and the changed nodes marked for filling; then
+    // redrawn (CamDesignUpdate.cpp). 0 when a service is current and no
+    // design object has the id.
+    int32_t RefreshDesignObject(int64_t id) override;
+    // Refits the nodes marked for filling (their old fittings leave the job,
+    // the new ones are named), one undo step; nothing for a frozen object.
+    int32_t FillChangedNodes(int64_t id) override;
+    // Updates the design object, then fills it (nothing for a frozen one).
     int32_t RefreshAndFill(int64_t id, int32_t noReport) override;
     void FillDesignObject(DesignObj* object) override;
     void RemoveFillItems(int64_t id) override;

@@ -13,6 +13,7 @@
 #include "views/container/JobOpenGL3DViewContainer.h"
 #include "views/design/CamDesignInterface.h"
 #include "views/design/DesignObjSizing.h"
+#include "views/design/DesignWorkingSizeEntry.h"
 
 namespace {
 
@@ -174,6 +175,21 @@ void DesignModePane::SetWorkingSize(const DesignWorkingSize& size)
     WriteNumber(IdDepth, size.depth);
     WriteNumber(IdDiameter, size.diameter);
     m_size = ReadSize();
+}
+
+int32_t DesignModePane::ApplyWorkingSize(DesignObj* object)
+{
+    VokDatabase* database = VokDatabase::Get();
+    if (!object || !database)
+        return -1;
+    object->SetWorkingElevation(GetLevel());
+    const DesignWorkingSize size = GetWorkingSize();
+    if (size.shape == LineSection::ShapeRound)
+        return ApplyWorkingSizeEntry(*object, WorkingSizeRound, size.diameter, 0, database->setup);
+    if (size.shape == LineSection::ShapeRectangular)
+        return ApplyWorkingSizeEntry(*object, WorkingSizeRectangular, size.width, size.depth,
+                                     database->setup);
+    return -1;
 }
 
 double DesignModePane::GetLevel() const

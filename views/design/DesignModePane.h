@@ -15,6 +15,7 @@
 #include "gui/window/Window.h"
 
 class CamDesignInterface;
+class DesignObj;
 
 class DesignModePane : public Window, public DesignModeGui
 {
@@ -77,6 +78,9 @@ public:
     // The working size of new lines; the level of new points.
     DesignWorkingSize GetWorkingSize() const;
     void SetWorkingSize(const DesignWorkingSize& size);
+    // The working size and level become the design object's: the size's
+    // entry is made current (made when missing). The entry, -1 for none.
+    int32_t ApplyWorkingSize(DesignObj* object);
     double GetLevel() const;
     void SetLevel(double level);
     // The rise or drop step of the rise and drop tools.

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -870,6 +871,16 @@ TEST_F(DesignModeFixture, AComplexNodeListsThePickedLinesWhereTheyMeet)
     ASSERT_NE(nullptr, di->FindDesignObject(id));
     for (int32_t i = 0; i < Current()->nodes.Count(); ++i)
         EXPECT_NE(LineNode::KindComplexNode, Current()->nodes.Items()[i]->Kind);
+
+    // Placing the complex node button asks for its lines in the same way.
+    Click(Point3D(5000, 3500, 2700));
+    Click(Point3D(2500, 2000, 2700));
+    Key(VK_RETURN);
+    EXPECT_EQ(1, di->InsertNode(id, CamDesignInterface::PlaceFittingNode, &complex));
+    design = Current();
+    EXPECT_EQ(0, design->fittings.Count());
+    EXPECT_EQ(LineNode::KindComplexNode, design->nodes.Items()[at]->Kind);
+    EXPECT_EQ(2, design->nodes.Items()[at]->ConnectingSectionNumbers.Count());
 }
 
 TEST_F(DesignModeFixture, ShiftClickTakesALineOutOfThePickedLines)
@@ -1134,4 +1145,158 @@ TEST_F(DesignModeFixture, ChangedDeletedAndAddedItemsOfACaptureAreOneUndoStep)
     ASSERT_NE(nullptr, job.FindItemById(2, -1));
     EXPECT_TRUE(job.FindItemById(2, -1)->number.IsEmpty());
     EXPECT_NE(nullptr, view->FindDrawableForObject(job.FindItemById(3, -1), 0, -1));
+}
+
+// The ids of every item the design object's nodes and lines hold.
+std::vector<int64_t> FillIds(DesignObj* design)
+{
+    std::vector<int64_t> ids;
+    DynArray<int64_t> list;
+    design->CollectExpansionItemIds(list);
+    for (int32_t i = 0; i < list.Count(); ++i)
+        ids.push_back(list.At(i));
+    return ids;
+}
+
+TEST_F(DesignModeFixture, AResizedLineRefitsItsNodesAndAnUpdateDropsFittingsGoneFromTheJob)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 2000, 2700));
+    Click(Point3D(5000, 2000, 2700));
+    Click(Point3D(5000, 5000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    DesignObj* design = Current();
+    ASSERT_NE(nullptr, design);
+    ASSERT_EQ(3, design->nodes.Count());
+    int64_t id = 0;
+    design->GetId(id);
+    Tool(DesignModePane::CmdSize);
+    Pump();
+    DesignObjSizing* sizing = static_cast<DesignObjSizing*>(di->sizingDialog);
+    ASSERT_NE(nullptr, sizing);
+    ASSERT_TRUE(sizing->ApplyFlow(0.3));
+    ASSERT_TRUE(sizing->SizeNow());
+    Tool(DesignModePane::CmdFill);
+    Pump();
+    design = Current();
+    LineNode* bend = design->nodes.Items()[1];
+    ASSERT_EQ(1, bend->Expansion.ItemCount());
+    const int64_t oldBend = bend->Expansion.ItemIds.At(0);
+    double oldWidth = 0, oldDepth = 0, depth = 0;
+    int32_t rect = 0;
+    design->sections.Items()[0]->GetRectangularSize(rect, oldWidth, oldDepth);
+
+    // The lines take a larger size; resizing refits the bend at the new size
+    // and takes the old one out of the job.
+    design = Current();
+    for (int32_t i = 0; i < design->sections.Count(); ++i) {
+        design->sections.Items()[i]->SetWidth(800, 0xF0000);
+        design->sections.Items()[i]->SetDepth(500, 0xF0000);
+    }
+    double width = 0;
+    design->sections.Items()[0]->GetRectangularSize(rect, width, depth);
+    ASSERT_GT(width * depth, oldWidth * oldDepth) << width << " x " << depth;
+    const int32_t before = job.items.Count();
+    EXPECT_EQ(1, di->FillChangedNodes(id));
+    design = Current();
+    bend = design->nodes.Items()[1];
+    ASSERT_EQ(1, bend->Expansion.ItemCount());
+    const int64_t newBend = bend->Expansion.ItemIds.At(0);
+    EXPECT_NE(oldBend, newBend);
+    EXPECT_EQ(nullptr, job.FindItemById(oldBend, -1));
+    ItemStruct* refitted = job.FindItemById(newBend, -1);
+    ASSERT_NE(nullptr, refitted);
+    double bendWidth = 0, bendDepth = 0;
+    refitted->GetEndSize(0, bendWidth, bendDepth);
+    EXPECT_NEAR(width * depth, bendWidth * bendDepth, 1e-6) << bendWidth << " x " << bendDepth;
+    EXPECT_EQ(before, job.items.Count());
+    EXPECT_EQ(1, ItemsOfPattern(3));
+    for (int64_t held : FillIds(design))
+        EXPECT_NE(nullptr, job.FindItemById(held, -1)) << held;
+
+    // Undo takes the refit back.
+    Tool(DesignModePane::CmdUndo);
+    Pump();
+    EXPECT_NE(nullptr, job.FindItemById(oldBend, -1));
+    EXPECT_EQ(nullptr, job.FindItemById(newBend, -1));
+
+    // A fitting deleted from the job leaves its node when the line is
+    // updated; the line is then drawn again.
+    design = Current();
+    ASSERT_NE(nullptr, job.FindItemById(oldBend, -1));
+    di->DeleteJobItem(oldBend);
+    ASSERT_EQ(nullptr, job.FindItemById(oldBend, -1));
+    EXPECT_EQ(1, di->RefreshDesignObject(id));
+    design = Current();
+    EXPECT_EQ(0, design->nodes.Items()[1]->Expansion.ItemCount());
+    for (int64_t held : FillIds(design))
+        EXPECT_NE(nullptr, job.FindItemById(held, -1)) << held;
+    EXPECT_NE(nullptr, di->DrawingOf(design, false));
+    EXPECT_EQ(0, di->RefreshDesignObject(id + 1000));
+
+    // A frozen line is neither refitted nor filled.
+    design->flags |= 1;
+    const std::vector<int64_t> kept = FillIds(design);
+    const int32_t steps = view->UndoCount();
+    EXPECT_EQ(1, di->FillChangedNodes(id));
+    EXPECT_EQ(1, di->RefreshAndFill(id, 1));
+    EXPECT_EQ(kept, FillIds(Current()));
+    EXPECT_EQ(steps, view->UndoCount());
+}
+
+TEST_F(DesignModeFixture, LinesDrawnInAWorkingSizeTakeItsSizeEntry)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    pane->SetLevel(2700);
+    // Two runs in 600 x 400 share one entry; a run in 500 x 300 gets its own.
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 2000, 2700));
+    Click(Point3D(3000, 2000, 2700));
+    Key(VK_RETURN);
+    Click(Point3D(0, 4000, 2700));
+    Click(Point3D(3000, 4000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    DesignWorkingSize smaller = pane->GetWorkingSize();
+    smaller.width = 500;
+    smaller.depth = 300;
+    pane->SetWorkingSize(smaller);
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(6000, 2000, 2700));
+    Click(Point3D(9000, 2000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    DesignObj* design = Current();
+    ASSERT_NE(nullptr, design);
+    ASSERT_EQ(3, design->sections.Count());
+    const int32_t first = design->sections.Items()[0]->ConstraintIndex;
+    const int32_t third = design->sections.Items()[2]->ConstraintIndex;
+    EXPECT_EQ(first, design->sections.Items()[1]->ConstraintIndex);
+    EXPECT_NE(first, third);
+    EXPECT_EQ(third, design->GetCurrentConstraint());
+    const DesignConstraints* big = design->GetConstraintSet(first);
+    const DesignConstraints* small = design->GetConstraintSet(third);
+    ASSERT_NE(nullptr, big);
+    ASSERT_NE(nullptr, small);
+    EXPECT_EQ(600.0, big->widthRange.GetDefault());
+    EXPECT_EQ(400.0, big->depthRange.GetDefault());
+    EXPECT_EQ(500.0, small->widthRange.GetDefault());
+    EXPECT_TRUE(small->IsFixedSizeOnly());
+    EXPECT_EQ(2700.0, design->GetWorkingElevation());
+    // Updating the line keeps the drawn sizes.
+    int64_t id = 0;
+    design->GetId(id);
+    di->RefreshDesignObject(id);
+    double width = 0, depth = 0;
+    int32_t rect = 0;
+    Current()->sections.Items()[2]->GetRectangularSize(rect, width, depth);
+    EXPECT_EQ(500.0, width);
+    EXPECT_EQ(300.0, depth);
 }

@@ -1,0 +1,96 @@
+// Bringing a design object up to date with its service and its sizes, and
+// refitting the nodes whose sizes changed.
+#include "views/design/CamDesignInterface.h"
+
+#include "database/services/ServiceType.h"
+#include "design/DesignObj.h"
+#include "design/LineNode.h"
+#include "design/LineSection.h"
+#include "patterns/base/PatternGuards.h"
+#include "views/container/JobOpenGL3DViewContainer.h"
+#include "views/design/DesignEditStep.h"
+#include "views/design/DesignModePane.h"
+
+namespace {
+
+// The section shape a service's shape stands for (1 round, 2 oval, 3
+// rectangular); 0 leaves the sections' own shapes.
+int32_t SectionShapeOfService(const ServiceType* service)
+{
+    switch (service ? service->category : 0) {
+    case 1:
+        return LineSection::ShapeRound;
+    case 2:
+        return LineSection::ShapeFlatOval;
+    case 3:
+        return LineSection::ShapeRectangular;
+    default:
+        return 0;
+    }
+}
+
+bool IsFrozen(const DesignObj* object)
+{
+    return object->IsFlagSet1() != 0;
+}
+
+}  // namespace
+
+int32_t CamDesignInterface::RefreshDesignObject(int64_t id)
+{
+    DesignObj* object = FindDesignObject(id);
+    // A design object of its own service is updated under that service.
+    if (object && object->serviceId > 0)
+        SetServiceFromDesignObject(object);
+    if (CurrentServiceTemplate()) {
+        if (!object)
+            return 0;
+        // Fittings the user deleted in the view leave the expansions first.
+        PruneDesignObjectExpansions(object);
+        ServiceType* service = CurrentService();
+        ApplyServiceToDesignObject(service, object, &object->carryOver);
+        object->SetDefaultShape(SectionShapeOfService(service));
+        object->PrepareNetwork();
+        object->RunCalculation(designPane ? static_cast<Window*>(designPane) : nullptr);
+        object->ClassifyChangedNodes();
+    }
+    Redraw(id, 3);
+    return 1;
+}
+
+int32_t CamDesignInterface::FillChangedNodes(int64_t id)
+{
+    DesignObj* object = FindDesignObject(id);
+    if (!object || IsFrozen(object))
+        return 1;
+    DesignEditStep* step = BeginStep(6211, id);
+    if (viewContainer)
+        BeginWaitCursor(viewContainer);
+    {
+        // Refitting runs with the settings the whole fill runs with.
+        LocalSettingGuard setting3(3, 0);
+        PruneDesignObjectExpansions(object);
+        FillMarkedNodes(object);
+    }
+    if (viewContainer)
+        EndWaitCursor(viewContainer);
+    CommitStep(step);
+    if (viewContainer)
+        RefreshView();
+    return 1;
+}
+
+int32_t CamDesignInterface::RefreshAndFill(int64_t id, int32_t noReport)
+{
+    DesignObj* object = FindDesignObject(id);
+    if (!object)
+        return 1;
+    LocalSettingGuard endSizes(7, 1);
+    if (!IsFrozen(object)) {
+        RefreshDesignObject(id);
+        if ((object = FindDesignObject(id)) != nullptr)
+            FillDesignObject(object);
+    }
+    Redraw(id, 2);
+    return 1;
+}
