@@ -1,4 +1,5 @@
 #include "testing/VokTest.h"
+#include <memory>
 #include "core/Box2D.h"
 #include "database/VokDatabase.h"
 #include "geometry/elements/ElementCursor.h"
@@ -180,4 +181,57 @@ TEST(EndPointIndexTest, MatchedCircleStartsNearestTheProbe)
     Point2D start = c.Current()->StartPoint();
     EXPECT_NEAR(0, start.X(), 1e-9);
     EXPECT_NEAR(10, start.Y(), 1e-9);
+}
+
+// Pinned ends answer what their cursors answer, by entry after the sort;
+// clearing through the pins nulls exactly the used elements' slots; the
+// plain mode pins nothing and a reset drops the pins.
+TEST(EndPointIndexTest, PinnedEndsAnswerAsTheirCursors)
+{
+    const double xy[][4] = {{0, 0, 5, 0}, {5, 0, 5, 5}, {5, 5, 0, 5}, {9, 9, 12, 9}};
+    std::unique_ptr<Island> island(Lines(xy, 4));
+    for (EndPointIndex::SearchMode mode : {EndPointIndex::SearchAuto, EndPointIndex::SearchPlain}) {
+        SCOPED_TRACE(mode);
+        EndPointIndex index(0, 0.5);
+        index.searchMode = mode;
+        ElementCursor c(0, island.get());
+        c.ToFirst();
+        for (int i = 0; i < 4; ++i, c.Next())
+            index.AddElementEnds(c, i != 2);   // the third without its start
+        ASSERT_EQ(7, index.Count());
+        ASSERT_EQ(4, index.UsedFlagCount());
+        EXPECT_EQ(mode != EndPointIndex::SearchPlain, index.HasPins());
+        index.Sort();
+        for (int32_t i = 0; i < index.Count(); ++i) {
+            ElementCursor* own = index.EntryAt(i)->cursor;
+            ASSERT_NE(nullptr, own);
+            EXPECT_EQ(own->Current(), index.ElementOf(i)) << i;
+            EXPECT_EQ(own->CurrentSection(), index.SectionOf(i)) << i;
+            EXPECT_EQ(island.get(), index.IslandOf(i)) << i;
+            EXPECT_EQ(index.EntryAt(i)->flagIndex, index.FlagOf(i)) << i;
+        }
+        EXPECT_EQ(nullptr, index.ElementOf(-1));
+        EXPECT_EQ(-1, index.FlagOf(index.Count()));
+        if (mode == EndPointIndex::SearchPlain) {
+            EXPECT_FALSE(index.ClearUsedPinnedSlots());
+            continue;
+        }
+        // Two elements used: their slots go, the others stay.
+        Section* section = island->SectionAt(0);
+        Def* second = section->ElementAt(1);
+        Def* fourth = section->ElementAt(3);
+        for (int32_t i = 0; i < index.Count(); ++i) {
+            if (index.ElementOf(i) == second || index.ElementOf(i) == fourth)
+                index.SetUsedFlag(i, EndPointIndex::FlagUsed);
+        }
+        ASSERT_TRUE(index.ClearUsedPinnedSlots());
+        EXPECT_NE(nullptr, section->ElementAt(0));
+        EXPECT_EQ(nullptr, section->ElementAt(1));
+        EXPECT_NE(nullptr, section->ElementAt(2));
+        EXPECT_EQ(nullptr, section->ElementAt(3));
+        section->elements.At(1) = second;
+        section->elements.At(3) = fourth;
+        index.Reset(0, 0.5);
+        EXPECT_FALSE(index.HasPins());
+    }
 }

@@ -1,4 +1,5 @@
 #include "testing/VokTest.h"
+#include <memory>
 #include <random>
 
 #include "core/Box2D.h"
@@ -102,6 +103,26 @@ std::vector<double> Chained(Part& part)
             const Def* d = c.Current();
             out.insert(out.end(), {static_cast<double>(d->kind), d->StartPoint().X(), d->StartPoint().Y(),
                                    d->EndPoint().X(), d->EndPoint().Y()});
+        }
+    }
+    return out;
+}
+
+// What stays in the source islands after chaining: the elements left out
+// (duplicates dropped, zero-length ones kept out), island by island.
+std::vector<double> Left(DynPtrArray<Island>& sources)
+{
+    std::vector<double> out;
+    for (int32_t i = 0; i < sources.Count(); ++i) {
+        Island* island = sources.Items()[i];
+        out.push_back(-1e9 - i);
+        for (int32_t s = 0; island && s < island->Count(); ++s) {
+            Section* section = island->SectionAt(s);
+            for (int32_t e = 0; section && e < section->Count(); ++e) {
+                const Def* d = section->ElementAt(e);
+                if (d)
+                    out.insert(out.end(), {static_cast<double>(d->kind), d->StartPoint().X(), d->StartPoint().Y()});
+            }
         }
     }
     return out;
@@ -224,5 +245,6 @@ TEST(EndPointSearchTest, ChainingThroughTheGridBuildsTheSameIslands)
         EXPECT_GT(viaScan.Count(), 1);
         EXPECT_EQ(viaScan.Count(), viaGrid.Count());
         EXPECT_EQ(Chained(viaScan), Chained(viaGrid));
+        EXPECT_EQ(Left(scanList), Left(gridList));
     }
 }

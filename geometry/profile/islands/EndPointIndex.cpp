@@ -29,7 +29,7 @@ EndPoint::~EndPoint()
 EndPointIndex::EndPointIndex(double minimum, double maximum)
     : minimumDistance(0), maximumDistance(0), searchStep(0), entries(true), searchMode(SearchAuto),
       usedFlags(nullptr), usedFlagCount(0), usedFlagCapacity(0), search(nullptr), searchRefused(false),
-      boxRuns(nullptr), boxPoints(nullptr), boxRefused(false)
+      boxRuns(nullptr), boxPoints(nullptr), boxRefused(false), pins(nullptr), pinCapacity(0)
 {
     SetRange(minimum, maximum);
 }
@@ -39,6 +39,7 @@ EndPointIndex::~EndPointIndex()
     matches.RemoveAll();
     DropSearch();
     ClearUsedFlags();
+    Unpin();
     entries.DeleteAll();
 }
 
@@ -177,6 +178,7 @@ bool EndPointIndex::Reset(double minimum, double maximum)
     entries.Clear();
     DropSearch();
     ClearUsedFlags();
+    Unpin();
     matches.RemoveAll();
     return SetRange(minimum, maximum);
 }
@@ -208,6 +210,114 @@ void EndPointIndex::Add(const Point2D& point, bool track, uint32_t endCode, Elem
     entries.InsertAt(entry, -1);
     if (track)
         AppendUsedFlag(FlagFree);
+}
+
+void EndPointIndex::AddElementEnds(ElementCursor& cursor, bool withStart)
+{
+    Def* element = cursor.Current();
+    if (!element)
+        return;
+    const int32_t flag = usedFlagCount;
+    const int32_t before = entries.Count();
+    if (withStart)
+        Add(element->StartPoint(), false, EndPoint::CodeStart, cursor.Clone());
+    Add(element->EndPoint(), true, EndPoint::CodeEnd, cursor.Clone());
+    // Pinned only when both entries hold their cursors: an entry without one
+    // reaches no element through the cursor either.
+    const int32_t added = entries.Count() - before;
+    bool whole = usedFlagCount == flag + 1 && added == (withStart ? 2 : 1);
+    for (int32_t i = before; whole && i < entries.Count(); ++i)
+        whole = entries.Items()[i] && entries.Items()[i]->cursor;
+    if (whole && searchMode != SearchPlain)
+        SetPin(flag, Pin{&cursor.Current(), cursor.CurrentSection(), cursor.island});
+}
+
+void EndPointIndex::SetPin(int32_t flagIndex, const Pin& pin)
+{
+    if (flagIndex < 0)
+        return;
+    if (flagIndex >= pinCapacity) {
+        int32_t capacity = pinCapacity < 64 ? 64 : pinCapacity;
+        while (capacity <= flagIndex)
+            capacity *= 2;
+        const uint64_t bytes = static_cast<uint64_t>(capacity) * sizeof(Pin);
+        void* block = pins ? VokHeap::Instance()->Realloc(pins, bytes) : VokHeap::Instance()->Alloc(bytes);
+        if (!block) {
+            Unpin();   // a walk without pins asks the cursors
+            return;
+        }
+        pins = static_cast<Pin*>(block);
+        for (int32_t i = pinCapacity; i < capacity; ++i)
+            pins[i] = Pin{nullptr, nullptr, nullptr};
+        pinCapacity = capacity;
+    }
+    pins[flagIndex] = pin;
+}
+
+void EndPointIndex::Unpin()
+{
+    VokHeap::Instance()->Free(pins);
+    pins = nullptr;
+    pinCapacity = 0;
+}
+
+int32_t EndPointIndex::FlagOf(int32_t entry) const
+{
+    const int32_t count = entries.Count();
+    if (entry < 0 || entry >= count)
+        return -1;
+    // From the search's own block when it has one: the entries lie scattered.
+    const int32_t* flags = search ? search->EntryFlags(entries.Items(), count) : nullptr;
+    return flags ? flags[entry] : entries.Items()[entry]->flagIndex;
+}
+
+const EndPointIndex::Pin* EndPointIndex::PinOf(int32_t entry) const
+{
+    if (!pins || searchMode == SearchPlain)
+        return nullptr;
+    const int32_t flag = FlagOf(entry);
+    if (flag < 0 || flag >= pinCapacity || !pins[flag].slot)
+        return nullptr;
+    return &pins[flag];
+}
+
+Def* EndPointIndex::ElementOf(int32_t entry)
+{
+    if (const Pin* pin = PinOf(entry))
+        return *pin->slot;
+    EndPoint* e = entry >= 0 && entry < entries.Count() ? entries.Items()[entry] : nullptr;
+    return e && e->cursor ? e->cursor->Current() : nullptr;
+}
+
+Section* EndPointIndex::SectionOf(int32_t entry)
+{
+    if (const Pin* pin = PinOf(entry))
+        return pin->section;
+    EndPoint* e = entry >= 0 && entry < entries.Count() ? entries.Items()[entry] : nullptr;
+    return e && e->cursor ? e->cursor->CurrentSection() : nullptr;
+}
+
+Island* EndPointIndex::IslandOf(int32_t entry)
+{
+    if (const Pin* pin = PinOf(entry))
+        return pin->island;
+    EndPoint* e = entry >= 0 && entry < entries.Count() ? entries.Items()[entry] : nullptr;
+    return e && e->cursor ? e->cursor->island : nullptr;
+}
+
+bool EndPointIndex::ClearUsedPinnedSlots()
+{
+    if (!pins || pinCapacity < usedFlagCount)
+        return false;
+    for (int32_t f = 0; f < usedFlagCount; ++f) {
+        if (usedFlags[f] == FlagUsed && !pins[f].slot)
+            return false;
+    }
+    for (int32_t f = 0; f < usedFlagCount; ++f) {
+        if (usedFlags[f] == FlagUsed)
+            *pins[f].slot = nullptr;
+    }
+    return true;
 }
 
 bool EndPointIndex::SortsBefore(const EndPoint* a, const EndPoint* b) const
@@ -267,10 +377,7 @@ int32_t EndPointIndex::FindFirst(const Point2D& point) const
 
 void EndPointIndex::ReseatCircle(int32_t entry, const Point2D& point)
 {
-    EndPoint* e = entries.At(entry);
-    if (!e || !e->cursor)
-        return;
-    Def* element = e->cursor->Current();
+    Def* element = ElementOf(entry);
     if (element && element->kind == Def::KindCircle) {
         Point2D nearest = element->NearestPoint(point);
         if (!Def::IsNoPoint(nearest))
@@ -445,7 +552,8 @@ int32_t EndPointIndex::FindNearestFree(const Point2D& point)
 
 int32_t EndPointIndex::UsedFlag(int32_t entry) const
 {
-    return UsedFlagOf(entry >= 0 && entry < entries.Count() ? entries.Items()[entry] : nullptr);
+    const int32_t flag = FlagOf(entry);
+    return flag < 0 ? FlagFree : FlagValue(flag);
 }
 
 int32_t EndPointIndex::UsedFlagOf(const EndPoint* entry) const
@@ -462,7 +570,12 @@ int32_t EndPointIndex::FlagValue(int32_t flagIndex) const
 
 void EndPointIndex::SetUsedFlag(int32_t entry, int32_t value)
 {
-    SetUsedFlagOf(entry >= 0 && entry < entries.Count() ? entries.Items()[entry] : nullptr, value);
+    const int32_t flag = FlagOf(entry);
+    if (flag < 0 || flag >= usedFlagCount)
+        return;
+    usedFlags[flag] = value;
+    if (value == FlagFree && search)
+        search->MarkFlagFree(flag);
 }
 
 void EndPointIndex::SetUsedFlagOf(const EndPoint* entry, int32_t value)
@@ -491,12 +604,10 @@ int32_t EndPointIndex::PruneDuplicates(bool keepTwo)
 {
     DynArray<int32_t> removed;
     for (int32_t i = 0; i < matches.Count(); ++i) {
-        EndPoint* ei = entries.At(matches.At(i));
-        Def* a = (ei && ei->cursor) ? ei->cursor->Current() : nullptr;
+        Def* a = ElementOf(matches.At(i));
         int32_t j = i + 1;
         while (j < matches.Count()) {
-            EndPoint* ej = entries.At(matches.At(j));
-            Def* b = (ej && ej->cursor) ? ej->cursor->Current() : nullptr;
+            Def* b = ElementOf(matches.At(j));
             bool same = false;
             if (a && b && a != b) {
                 same = b->IsSame(*a);

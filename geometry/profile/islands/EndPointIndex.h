@@ -11,8 +11,11 @@
 
 class Box2D;
 class BoxTree;
+class Def;
 class ElementCursor;
 class EndPointSearch;
+class Island;
+class Section;
 
 // One element end (or a Part's box corner).
 class EndPoint
@@ -57,6 +60,27 @@ public:
 
     // The entry owns the cursor; track appends a free used flag.
     void Add(const Point2D& point, bool track, uint32_t endCode, ElementCursor* cursor);
+    // The element's start (unless withStart is false) and its tracked end,
+    // both sharing one flag, with the element pinned to that flag: its slot,
+    // Section and island as the cursor stands now.
+    void AddElementEnds(ElementCursor& cursor, bool withStart);
+
+    // Pinned elements let a walk that leaves the islands' structure alone
+    // reach an entry's element without going through its cursor. Pins are
+    // dropped with every entry, by Unpin and by the plain search mode, which
+    // always asks the cursor.
+    void Unpin();
+    bool HasPins() const { return pins != nullptr; }
+    // The entry's element, Section and island: through its pin when it has
+    // one, else what its cursor gives (null without a cursor).
+    Def* ElementOf(int32_t entry);
+    Section* SectionOf(int32_t entry);
+    Island* IslandOf(int32_t entry);
+    // The flag index the entry reads; -1 for no entry.
+    int32_t FlagOf(int32_t entry) const;
+    // Nulls the slot of every pinned element whose flag reads used; false,
+    // and nothing done, when the pins do not cover every used flag.
+    bool ClearUsedPinnedSlots();
     // Orders the entries by x, ends within range of each other by y. Plain
     // mode runs the container's quicksort; the others reach the same order
     // through EndPointSort.
@@ -125,6 +149,18 @@ private:
     EndPointSearch* boxRuns;  // owned, x extremes only; null until needed
     BoxTree* boxPoints;       // owned, one point box per entry
     bool boxRefused;
+
+    struct Pin
+    {
+        Def** slot;        // null: no pin, ask the cursor
+        Section* section;
+        Island* island;
+    };
+    const Pin* PinOf(int32_t entry) const;
+    void SetPin(int32_t flagIndex, const Pin& pin);
+
+    Pin* pins;             // by flag, pinCapacity long; null without pins
+    int32_t pinCapacity;
 
     void ReseatCircle(int32_t entry, const Point2D& point);
     static int SortCondition(const EndPoint* a, const EndPoint* b);
