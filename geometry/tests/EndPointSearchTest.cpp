@@ -2,6 +2,7 @@
 #include <memory>
 #include <random>
 
+#include "app/ProgressMonitor.h"
 #include "core/Box2D.h"
 
 #include "geometry/elements/CircleDef.h"
@@ -82,6 +83,8 @@ void LooseContours(Part& part, DynPtrArray<Island>& list, uint32_t seed)
         loose.push_back(new LineDef(x0, y0, x1, y1, 0));
         if (i % 7 == 0)
             loose.push_back(new LineDef(x1, y1, x0, y0, 0));
+        if (i % 9 == 0)
+            loose.push_back(new LineDef(x0, y0, x0, y0, 0));   // of no length
     }
     for (int i = 0; i < 15; ++i)
         loose.push_back(new CircleDef((random() % 6) * 10.0, (random() % 12) * 10.0, 2, 0, 0));
@@ -246,5 +249,26 @@ TEST(EndPointSearchTest, ChainingThroughTheGridBuildsTheSameIslands)
         EXPECT_EQ(viaScan.Count(), viaGrid.Count());
         EXPECT_EQ(Chained(viaScan), Chained(viaGrid));
         EXPECT_EQ(Left(scanList), Left(gridList));
+    }
+}
+
+// Chaining watched by a progress monitor walks the sources pass by pass;
+// unwatched it takes the short elements out as it adds the ends. Both build
+// the same islands and leave the same elements behind.
+TEST(EndPointSearchTest, ChainingWithAndWithoutAMonitorBuildsTheSameIslands)
+{
+    for (uint32_t seed : {21u, 22u}) {
+        SCOPED_TRACE(seed);
+        Part watchedPart, freePart;
+        DynPtrArray<Island> watchedList, freeList;
+        LooseContours(watchedPart, watchedList, seed);
+        LooseContours(freePart, freeList, seed);
+        ProgressMonitor monitor;
+        IslandBuilder watched(&watchedPart, &monitor), unwatched(&freePart);
+        EXPECT_EQ(1, watched.ChainElements(watchedList, 1));
+        EXPECT_EQ(1, unwatched.ChainElements(freeList, 1));
+        EXPECT_GT(watchedPart.Count(), 1);
+        EXPECT_EQ(Chained(watchedPart), Chained(freePart));
+        EXPECT_EQ(Left(watchedList), Left(freeList));
     }
 }

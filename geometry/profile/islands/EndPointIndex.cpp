@@ -23,13 +23,31 @@ const int32_t GridFromCount = 64;
 
 EndPoint::~EndPoint()
 {
-    delete cursor;
+    if (cursorInPlace)
+        cursor->~ElementCursor();
+    else
+        delete cursor;
 }
+
+// Room for one entry and its cursor.
+struct EndPointIndex::Block
+{
+    enum : int32_t { Slots = 1024 };
+    struct Slot
+    {
+        alignas(EndPoint) unsigned char entry[sizeof(EndPoint)];
+        alignas(ElementCursor) unsigned char cursor[sizeof(ElementCursor)];
+    };
+    Block* next;
+    int32_t used;
+    Slot slots[Slots];
+};
 
 EndPointIndex::EndPointIndex(double minimum, double maximum)
     : minimumDistance(0), maximumDistance(0), searchStep(0), entries(true), searchMode(SearchAuto),
       usedFlags(nullptr), usedFlagCount(0), usedFlagCapacity(0), search(nullptr), searchRefused(false),
-      boxRuns(nullptr), boxPoints(nullptr), boxRefused(false), pins(nullptr), pinCapacity(0)
+      boxRuns(nullptr), boxPoints(nullptr), boxRefused(false), pins(nullptr), pinCapacity(0),
+      blocks(nullptr)
 {
     SetRange(minimum, maximum);
 }
@@ -40,7 +58,57 @@ EndPointIndex::~EndPointIndex()
     DropSearch();
     ClearUsedFlags();
     Unpin();
-    entries.DeleteAll();
+    DeleteEntries();
+}
+
+void EndPointIndex::DeleteEntries()
+{
+    EndPoint** items = entries.Items();
+    for (int32_t i = entries.Count() - 1; i >= 0; --i) {
+        EndPoint* e = items[i];
+        items[i] = nullptr;
+        if (e && e->cursorInPlace)
+            e->~EndPoint();
+        else
+            delete e;
+    }
+    entries.Clear();
+    while (blocks) {
+        Block* next = blocks->next;
+        VokHeap::Instance()->Free(blocks);
+        blocks = next;
+    }
+}
+
+EndPoint* EndPointIndex::AddInPlace(const Point2D& point, bool track, uint32_t endCode,
+                                    const ElementCursor& cursor)
+{
+    if (!blocks || blocks->used == Block::Slots) {
+        Block* block = static_cast<Block*>(VokHeap::Instance()->Alloc(sizeof(Block)));
+        if (!block) {
+            Add(point, track, endCode, cursor.Clone());
+            return entries.Count() > 0 ? entries.Last() : nullptr;
+        }
+        block->next = blocks;
+        block->used = 0;
+        blocks = block;
+    }
+    Block::Slot& slot = blocks->slots[blocks->used];
+    const int32_t before = entries.Count();
+    // The copy is no heap clone: the cursors here stand on no anchor.
+    ElementCursor* copy = new (slot.cursor) ElementCursor(cursor);
+    EndPoint* entry = new (slot.entry) EndPoint(point, endCode, copy, usedFlagCount);
+    entry->cursorInPlace = true;
+    DropSearch();
+    entries.InsertAt(entry, -1);
+    if (entries.Count() == before) {
+        entry->~EndPoint();
+        return nullptr;
+    }
+    ++blocks->used;
+    if (track)
+        AppendUsedFlag(FlagFree);
+    return entry;
 }
 
 void EndPointIndex::DropSearch()
@@ -173,9 +241,7 @@ bool EndPointIndex::SetRange(double minimum, double maximum)
 
 bool EndPointIndex::Reset(double minimum, double maximum)
 {
-    for (int32_t i = entries.Count() - 1; i >= 0; --i)
-        entries.RemoveAt(i, true);
-    entries.Clear();
+    DeleteEntries();
     DropSearch();
     ClearUsedFlags();
     Unpin();
@@ -219,9 +285,15 @@ void EndPointIndex::AddElementEnds(ElementCursor& cursor, bool withStart)
         return;
     const int32_t flag = usedFlagCount;
     const int32_t before = entries.Count();
-    if (withStart)
-        Add(element->StartPoint(), false, EndPoint::CodeStart, cursor.Clone());
-    Add(element->EndPoint(), true, EndPoint::CodeEnd, cursor.Clone());
+    if (cursor.anchor) {
+        if (withStart)
+            Add(element->StartPoint(), false, EndPoint::CodeStart, cursor.Clone());
+        Add(element->EndPoint(), true, EndPoint::CodeEnd, cursor.Clone());
+    } else {
+        if (withStart)
+            AddInPlace(element->StartPoint(), false, EndPoint::CodeStart, cursor);
+        AddInPlace(element->EndPoint(), true, EndPoint::CodeEnd, cursor);
+    }
     // Pinned only when both entries hold their cursors: an entry without one
     // reaches no element through the cursor either.
     const int32_t added = entries.Count() - before;

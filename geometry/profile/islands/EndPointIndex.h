@@ -24,7 +24,7 @@ public:
     enum : uint32_t { CodeStart = 0, CodeEnd = 1, CodeBoxCorner = 2, CodeIslandStart = 3 };
 
     EndPoint(const Point2D& p, uint32_t code, ElementCursor* ownedCursor, int32_t flag)
-        : point(p), endCode(code), cursor(ownedCursor), flagIndex(flag) {}
+        : point(p), endCode(code), cursor(ownedCursor), flagIndex(flag), cursorInPlace(false) {}
     ~EndPoint();
     EndPoint(const EndPoint&) = delete;
     EndPoint& operator=(const EndPoint&) = delete;
@@ -33,6 +33,9 @@ public:
     uint32_t endCode;
     ElementCursor* cursor;   // owned, may be null
     int32_t flagIndex;
+    // The cursor was built in the index's own block beside the entry: it is
+    // ended there, not deleted.
+    bool cursorInPlace;
 };
 
 class EndPointIndex
@@ -63,6 +66,8 @@ public:
     // The element's start (unless withStart is false) and its tracked end,
     // both sharing one flag, with the element pinned to that flag: its slot,
     // Section and island as the cursor stands now.
+    // The entries and their cursors are built in blocks of the index's own
+    // rather than one by one on the heap.
     void AddElementEnds(ElementCursor& cursor, bool withStart);
 
     // Pinned elements let a walk that leaves the islands' structure alone
@@ -161,6 +166,13 @@ private:
 
     Pin* pins;             // by flag, pinCapacity long; null without pins
     int32_t pinCapacity;
+
+    // Blocks of entries, each with room for its cursor; entries built there
+    // are ended in place and the blocks freed when the entries go.
+    struct Block;
+    EndPoint* AddInPlace(const Point2D& point, bool track, uint32_t endCode, const ElementCursor& cursor);
+    void DeleteEntries();
+    Block* blocks;
 
     void ReseatCircle(int32_t entry, const Point2D& point);
     static int SortCondition(const EndPoint* a, const EndPoint* b);

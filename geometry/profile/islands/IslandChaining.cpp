@@ -188,9 +188,14 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
     currentIsland = nullptr;
     currentSection = nullptr;
 
+    // The count only sizes the progress stage, and without a monitor nothing
+    // can cancel between the passes: then the short elements go in the pass
+    // that adds the ends, and the sources are walked once instead of three
+    // times.
+    const bool watched = progress != nullptr;
     SetStatus(u"Counting Islands");
     int32_t count = 0;
-    for (int32_t i = 0; i < islands.Count(); ++i) {
+    for (int32_t i = 0; watched && i < islands.Count(); ++i) {
         if (IsCancelled()) {
             ClearStatus();
             return islandsBuilt;
@@ -199,7 +204,7 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
             count += ElementCursor(CountFilter, island).Count();
     }
 
-    if (removeZeroLength) {
+    if (removeZeroLength && watched) {
         SetStatus(u"Removing Zero Length Elements");
         const int32_t n = islands.Count();
         for (int32_t i = 0; i < n; ++i) {
@@ -242,6 +247,10 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
         Island* island = islands.Items()[i];
         if (!island)
             continue;
+        for (int32_t s = 0; removeZeroLength && !watched && s < island->Count(); ++s) {
+            if (Section* section = island->SectionAt(s))
+                section->RemoveShortElements(nullptr);
+        }
         island->RemoveEmptySlots(1);
         ElementCursor c(ChainFilter, island);
         if (!c.IsValid())
