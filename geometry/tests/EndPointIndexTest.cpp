@@ -202,13 +202,17 @@ TEST(EndPointIndexTest, PinnedEndsAnswerAsTheirCursors)
         ASSERT_EQ(4, index.UsedFlagCount());
         EXPECT_EQ(mode != EndPointIndex::SearchPlain, index.HasPins());
         index.Sort();
-        for (int32_t i = 0; i < index.Count(); ++i) {
-            ElementCursor* own = index.EntryAt(i)->cursor;
-            ASSERT_NE(nullptr, own);
-            EXPECT_EQ(own->Current(), index.ElementOf(i)) << i;
-            EXPECT_EQ(own->CurrentSection(), index.SectionOf(i)) << i;
-            EXPECT_EQ(island.get(), index.IslandOf(i)) << i;
-            EXPECT_EQ(index.EntryAt(i)->flagIndex, index.FlagOf(i)) << i;
+        for (bool ordered : {false, true}) {
+            if (ordered)
+                index.OrderPins();
+            for (int32_t i = 0; i < index.Count(); ++i) {
+                ElementCursor* own = index.EntryAt(i)->cursor;
+                ASSERT_NE(nullptr, own);
+                EXPECT_EQ(own->Current(), index.ElementOf(i)) << i << ordered;
+                EXPECT_EQ(own->CurrentSection(), index.SectionOf(i)) << i << ordered;
+                EXPECT_EQ(island.get(), index.IslandOf(i)) << i << ordered;
+                EXPECT_EQ(index.EntryAt(i)->flagIndex, index.FlagOf(i)) << i << ordered;
+            }
         }
         EXPECT_EQ(nullptr, index.ElementOf(-1));
         EXPECT_EQ(-1, index.FlagOf(index.Count()));
@@ -234,4 +238,32 @@ TEST(EndPointIndexTest, PinnedEndsAnswerAsTheirCursors)
         index.Reset(0, 0.5);
         EXPECT_FALSE(index.HasPins());
     }
+}
+
+// The match list keeps the list semantics its users rely on: appends past a
+// bad index, removal of the last for a bad one, a zero cell out of range,
+// and its room kept through a clear.
+TEST(EndPointIndexTest, MatchListKeepsListSemantics)
+{
+    EndPointMatches list;
+    for (int32_t i = 0; i < 40; ++i)
+        EXPECT_EQ(i + 1, list.InsertAt(i, -1));
+    EXPECT_EQ(41, list.InsertAt(-5, 0));
+    EXPECT_EQ(42, list.InsertAt(99, 1000));
+    EXPECT_EQ(-5, list.At(0));
+    EXPECT_EQ(0, list.At(1));
+    EXPECT_EQ(99, list.At(41));
+    EXPECT_EQ(0, list.At(42));
+    EXPECT_EQ(0, list.At(-1));
+    EXPECT_EQ(41, list.RemoveAt(-1));      // the last: 99
+    EXPECT_EQ(39, list.At(40));
+    EXPECT_EQ(40, list.RemoveAt(0));       // -5
+    EXPECT_EQ(0, list.At(0));
+    EXPECT_EQ(39, list.RemoveAt(5));
+    EXPECT_EQ(6, list.At(5));
+    list.RemoveAll();
+    EXPECT_EQ(0, list.Count());
+    EXPECT_EQ(0, list.RemoveAt(0));
+    EXPECT_EQ(1, list.InsertAt(7, -1));
+    EXPECT_EQ(7, list.At(0));
 }

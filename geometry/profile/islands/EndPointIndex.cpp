@@ -21,6 +21,50 @@ EndPointIndex* g_sortingIndex = nullptr;
 const int32_t GridFromCount = 64;
 }
 
+EndPointMatches::~EndPointMatches()
+{
+    VokHeap::Instance()->Free(items);
+}
+
+int32_t& EndPointMatches::At(int32_t i)
+{
+    if (i < 0 || i >= count) {
+        badCell = 0;
+        return badCell;
+    }
+    return items[i];
+}
+
+int32_t EndPointMatches::InsertAt(int32_t value, int32_t i)
+{
+    if (count == capacity) {
+        const int32_t grown = capacity < 16 ? 16 : capacity * 2;
+        void* block = items ? VokHeap::Instance()->Realloc(items, static_cast<uint64_t>(grown) * sizeof(int32_t))
+                            : VokHeap::Instance()->Alloc(static_cast<uint64_t>(grown) * sizeof(int32_t));
+        if (!block)
+            return -1;
+        items = static_cast<int32_t*>(block);
+        capacity = grown;
+    }
+    if (i < 0 || i > count)
+        i = count;
+    for (int32_t k = count; k > i; --k)
+        items[k] = items[k - 1];
+    items[i] = value;
+    return ++count;
+}
+
+int32_t EndPointMatches::RemoveAt(int32_t i)
+{
+    if (count == 0)
+        return 0;
+    if (i < 0 || i >= count)
+        i = count - 1;
+    for (int32_t k = i; k + 1 < count; ++k)
+        items[k] = items[k + 1];
+    return --count;
+}
+
 EndPoint::~EndPoint()
 {
     if (cursorInPlace)
@@ -47,7 +91,7 @@ EndPointIndex::EndPointIndex(double minimum, double maximum)
     : minimumDistance(0), maximumDistance(0), searchStep(0), entries(true), searchMode(SearchAuto),
       usedFlags(nullptr), usedFlagCount(0), usedFlagCapacity(0), search(nullptr), searchRefused(false),
       boxRuns(nullptr), boxPoints(nullptr), boxRefused(false), pins(nullptr), pinCapacity(0),
-      blocks(nullptr)
+      entryPins(nullptr), entryPinCount(0), blocks(nullptr)
 {
     SetRange(minimum, maximum);
 }
@@ -121,6 +165,9 @@ void EndPointIndex::DropSearch()
     delete boxPoints;
     boxPoints = nullptr;
     boxRefused = false;
+    VokHeap::Instance()->Free(entryPins);
+    entryPins = nullptr;
+    entryPinCount = 0;
 }
 
 bool EndPointIndex::BuildBoxSearch()
@@ -301,7 +348,7 @@ void EndPointIndex::AddElementEnds(ElementCursor& cursor, bool withStart)
     for (int32_t i = before; whole && i < entries.Count(); ++i)
         whole = entries.Items()[i] && entries.Items()[i]->cursor;
     if (whole && searchMode != SearchPlain)
-        SetPin(flag, Pin{&cursor.Current(), cursor.CurrentSection(), cursor.island});
+        SetPin(flag, Pin{&cursor.Current(), cursor.CurrentSection(), cursor.island, element->kind});
 }
 
 void EndPointIndex::SetPin(int32_t flagIndex, const Pin& pin)
@@ -320,7 +367,7 @@ void EndPointIndex::SetPin(int32_t flagIndex, const Pin& pin)
         }
         pins = static_cast<Pin*>(block);
         for (int32_t i = pinCapacity; i < capacity; ++i)
-            pins[i] = Pin{nullptr, nullptr, nullptr};
+            pins[i] = Pin{nullptr, nullptr, nullptr, 0};
         pinCapacity = capacity;
     }
     pins[flagIndex] = pin;
@@ -331,6 +378,28 @@ void EndPointIndex::Unpin()
     VokHeap::Instance()->Free(pins);
     pins = nullptr;
     pinCapacity = 0;
+    VokHeap::Instance()->Free(entryPins);
+    entryPins = nullptr;
+    entryPinCount = 0;
+}
+
+void EndPointIndex::OrderPins()
+{
+    VokHeap::Instance()->Free(entryPins);
+    entryPins = nullptr;
+    entryPinCount = 0;
+    const int32_t count = entries.Count();
+    if (!pins || count == 0)
+        return;
+    entryPins = static_cast<Pin*>(VokHeap::Instance()->Alloc(static_cast<uint64_t>(count) * sizeof(Pin)));
+    if (!entryPins)
+        return;   // the pins by flag still answer
+    EndPoint* const* items = entries.Items();
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t flag = items[i] ? items[i]->flagIndex : -1;
+        entryPins[i] = flag >= 0 && flag < pinCapacity ? pins[flag] : Pin{nullptr, nullptr, nullptr, 0};
+    }
+    entryPinCount = count;
 }
 
 int32_t EndPointIndex::FlagOf(int32_t entry) const
@@ -347,6 +416,8 @@ const EndPointIndex::Pin* EndPointIndex::PinOf(int32_t entry) const
 {
     if (!pins || searchMode == SearchPlain)
         return nullptr;
+    if (entryPins && entryPinCount == entries.Count())
+        return entry >= 0 && entry < entryPinCount && entryPins[entry].slot ? &entryPins[entry] : nullptr;
     const int32_t flag = FlagOf(entry);
     if (flag < 0 || flag >= pinCapacity || !pins[flag].slot)
         return nullptr;
@@ -449,7 +520,10 @@ int32_t EndPointIndex::FindFirst(const Point2D& point) const
 
 void EndPointIndex::ReseatCircle(int32_t entry, const Point2D& point)
 {
-    Def* element = ElementOf(entry);
+    const Pin* pin = PinOf(entry);
+    if (pin && pin->kind != Def::KindCircle)
+        return;
+    Def* element = pin ? *pin->slot : ElementOf(entry);
     if (element && element->kind == Def::KindCircle) {
         Point2D nearest = element->NearestPoint(point);
         if (!Def::IsNoPoint(nearest))

@@ -38,6 +38,33 @@ public:
     bool cursorInPlace;
 };
 
+// The positions a search found, in one block that keeps its room between
+// searches: searches run once per chained element and must not allocate.
+class EndPointMatches
+{
+public:
+    EndPointMatches() : items(nullptr), count(0), capacity(0) {}
+    ~EndPointMatches();
+    EndPointMatches(const EndPointMatches&) = delete;
+    EndPointMatches& operator=(const EndPointMatches&) = delete;
+
+    int32_t Count() const { return count; }
+    // The position at i, or a zero cell for a bad index.
+    int32_t& At(int32_t i);
+    // Inserts before i; i < 0 or i > count appends. The new count, or -1
+    // when memory ran out.
+    int32_t InsertAt(int32_t value, int32_t i);
+    // Removes i; i < 0 or i >= count removes the last. The new count.
+    int32_t RemoveAt(int32_t i);
+    void RemoveAll() { count = 0; }
+
+private:
+    int32_t* items;
+    int32_t count;
+    int32_t capacity;
+    int32_t badCell = 0;
+};
+
 class EndPointIndex
 {
 public:
@@ -76,6 +103,10 @@ public:
     // always asks the cursor.
     void Unpin();
     bool HasPins() const { return pins != nullptr; }
+    // Lays the pins out entry by entry, in the entries' order, so that a
+    // walk through neighbouring entries reads neighbouring pins; until the
+    // entries change.
+    void OrderPins();
     // The entry's element, Section and island: through its pin when it has
     // one, else what its cursor gives (null without a cursor).
     Def* ElementOf(int32_t entry);
@@ -118,7 +149,7 @@ public:
     double maximumDistance;
     int32_t searchStep;
     DynPtrArray<EndPoint> entries;   // owning
-    DynArray<int32_t> matches;
+    EndPointMatches matches;
     SearchMode searchMode;
 
     int32_t UsedFlagCount() const { return usedFlagCount; }
@@ -160,12 +191,15 @@ private:
         Def** slot;        // null: no pin, ask the cursor
         Section* section;
         Island* island;
+        int32_t kind;      // the element's, which chaining leaves as it is
     };
     const Pin* PinOf(int32_t entry) const;
     void SetPin(int32_t flagIndex, const Pin& pin);
 
     Pin* pins;             // by flag, pinCapacity long; null without pins
     int32_t pinCapacity;
+    Pin* entryPins;        // by entry while the entries stand as ordered
+    int32_t entryPinCount;
 
     // Blocks of entries, each with room for its cursor; entries built there
     // are ended in place and the blocks freed when the entries go.

@@ -268,6 +268,7 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
     SetStatus(VokText(TextHolder::GetText(SortOrderTextId)));
     index.SetRange(0, gapTolerance);
     index.Sort();
+    index.OrderPins();
     Point2D chainPoint(0, 0);
     int32_t last = -1;
     double lastAngle = 0;
