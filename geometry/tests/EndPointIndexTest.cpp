@@ -1,4 +1,5 @@
 #include "testing/VokTest.h"
+#include <memory>
 #include "core/Box2D.h"
 #include "database/VokDatabase.h"
 #include "geometry/elements/ElementCursor.h"
@@ -180,4 +181,89 @@ TEST(EndPointIndexTest, MatchedCircleStartsNearestTheProbe)
     Point2D start = c.Current()->StartPoint();
     EXPECT_NEAR(0, start.X(), 1e-9);
     EXPECT_NEAR(10, start.Y(), 1e-9);
+}
+
+// Pinned ends answer what their cursors answer, by entry after the sort;
+// clearing through the pins nulls exactly the used elements' slots; the
+// plain mode pins nothing and a reset drops the pins.
+TEST(EndPointIndexTest, PinnedEndsAnswerAsTheirCursors)
+{
+    const double xy[][4] = {{0, 0, 5, 0}, {5, 0, 5, 5}, {5, 5, 0, 5}, {9, 9, 12, 9}};
+    std::unique_ptr<Island> island(Lines(xy, 4));
+    for (EndPointIndex::SearchMode mode : {EndPointIndex::SearchAuto, EndPointIndex::SearchPlain}) {
+        SCOPED_TRACE(mode);
+        EndPointIndex index(0, 0.5);
+        index.searchMode = mode;
+        ElementCursor c(0, island.get());
+        c.ToFirst();
+        for (int i = 0; i < 4; ++i, c.Next())
+            index.AddElementEnds(c, i != 2);   // the third without its start
+        ASSERT_EQ(7, index.Count());
+        ASSERT_EQ(4, index.UsedFlagCount());
+        EXPECT_EQ(mode != EndPointIndex::SearchPlain, index.HasPins());
+        index.Sort();
+        for (bool ordered : {false, true}) {
+            if (ordered)
+                index.OrderPins();
+            for (int32_t i = 0; i < index.Count(); ++i) {
+                ElementCursor* own = index.EntryAt(i)->cursor;
+                ASSERT_NE(nullptr, own);
+                EXPECT_EQ(own->Current(), index.ElementOf(i)) << i << ordered;
+                EXPECT_EQ(own->CurrentSection(), index.SectionOf(i)) << i << ordered;
+                EXPECT_EQ(island.get(), index.IslandOf(i)) << i << ordered;
+                EXPECT_EQ(index.EntryAt(i)->flagIndex, index.FlagOf(i)) << i << ordered;
+            }
+        }
+        EXPECT_EQ(nullptr, index.ElementOf(-1));
+        EXPECT_EQ(-1, index.FlagOf(index.Count()));
+        if (mode == EndPointIndex::SearchPlain) {
+            EXPECT_FALSE(index.ClearUsedPinnedSlots());
+            continue;
+        }
+        // Two elements used: their slots go, the others stay.
+        Section* section = island->SectionAt(0);
+        Def* second = section->ElementAt(1);
+        Def* fourth = section->ElementAt(3);
+        for (int32_t i = 0; i < index.Count(); ++i) {
+            if (index.ElementOf(i) == second || index.ElementOf(i) == fourth)
+                index.SetUsedFlag(i, EndPointIndex::FlagUsed);
+        }
+        ASSERT_TRUE(index.ClearUsedPinnedSlots());
+        EXPECT_NE(nullptr, section->ElementAt(0));
+        EXPECT_EQ(nullptr, section->ElementAt(1));
+        EXPECT_NE(nullptr, section->ElementAt(2));
+        EXPECT_EQ(nullptr, section->ElementAt(3));
+        section->elements.At(1) = second;
+        section->elements.At(3) = fourth;
+        index.Reset(0, 0.5);
+        EXPECT_FALSE(index.HasPins());
+    }
+}
+
+// The match list keeps the list semantics its users rely on: appends past a
+// bad index, removal of the last for a bad one, a zero cell out of range,
+// and its room kept through a clear.
+TEST(EndPointIndexTest, MatchListKeepsListSemantics)
+{
+    EndPointMatches list;
+    for (int32_t i = 0; i < 40; ++i)
+        EXPECT_EQ(i + 1, list.InsertAt(i, -1));
+    EXPECT_EQ(41, list.InsertAt(-5, 0));
+    EXPECT_EQ(42, list.InsertAt(99, 1000));
+    EXPECT_EQ(-5, list.At(0));
+    EXPECT_EQ(0, list.At(1));
+    EXPECT_EQ(99, list.At(41));
+    EXPECT_EQ(0, list.At(42));
+    EXPECT_EQ(0, list.At(-1));
+    EXPECT_EQ(41, list.RemoveAt(-1));      // the last: 99
+    EXPECT_EQ(39, list.At(40));
+    EXPECT_EQ(40, list.RemoveAt(0));       // -5
+    EXPECT_EQ(0, list.At(0));
+    EXPECT_EQ(39, list.RemoveAt(5));
+    EXPECT_EQ(6, list.At(5));
+    list.RemoveAll();
+    EXPECT_EQ(0, list.Count());
+    EXPECT_EQ(0, list.RemoveAt(0));
+    EXPECT_EQ(1, list.InsertAt(7, -1));
+    EXPECT_EQ(7, list.At(0));
 }

@@ -1,6 +1,8 @@
 #include "testing/VokTest.h"
+#include <memory>
 #include <random>
 
+#include "app/ProgressMonitor.h"
 #include "core/Box2D.h"
 
 #include "geometry/elements/CircleDef.h"
@@ -81,6 +83,8 @@ void LooseContours(Part& part, DynPtrArray<Island>& list, uint32_t seed)
         loose.push_back(new LineDef(x0, y0, x1, y1, 0));
         if (i % 7 == 0)
             loose.push_back(new LineDef(x1, y1, x0, y0, 0));
+        if (i % 9 == 0)
+            loose.push_back(new LineDef(x0, y0, x0, y0, 0));   // of no length
     }
     for (int i = 0; i < 15; ++i)
         loose.push_back(new CircleDef((random() % 6) * 10.0, (random() % 12) * 10.0, 2, 0, 0));
@@ -102,6 +106,26 @@ std::vector<double> Chained(Part& part)
             const Def* d = c.Current();
             out.insert(out.end(), {static_cast<double>(d->kind), d->StartPoint().X(), d->StartPoint().Y(),
                                    d->EndPoint().X(), d->EndPoint().Y()});
+        }
+    }
+    return out;
+}
+
+// What stays in the source islands after chaining: the elements left out
+// (duplicates dropped, zero-length ones kept out), island by island.
+std::vector<double> Left(DynPtrArray<Island>& sources)
+{
+    std::vector<double> out;
+    for (int32_t i = 0; i < sources.Count(); ++i) {
+        Island* island = sources.Items()[i];
+        out.push_back(-1e9 - i);
+        for (int32_t s = 0; island && s < island->Count(); ++s) {
+            Section* section = island->SectionAt(s);
+            for (int32_t e = 0; section && e < section->Count(); ++e) {
+                const Def* d = section->ElementAt(e);
+                if (d)
+                    out.insert(out.end(), {static_cast<double>(d->kind), d->StartPoint().X(), d->StartPoint().Y()});
+            }
         }
     }
     return out;
@@ -224,5 +248,27 @@ TEST(EndPointSearchTest, ChainingThroughTheGridBuildsTheSameIslands)
         EXPECT_GT(viaScan.Count(), 1);
         EXPECT_EQ(viaScan.Count(), viaGrid.Count());
         EXPECT_EQ(Chained(viaScan), Chained(viaGrid));
+        EXPECT_EQ(Left(scanList), Left(gridList));
+    }
+}
+
+// Chaining watched by a progress monitor walks the sources pass by pass;
+// unwatched it takes the short elements out as it adds the ends. Both build
+// the same islands and leave the same elements behind.
+TEST(EndPointSearchTest, ChainingWithAndWithoutAMonitorBuildsTheSameIslands)
+{
+    for (uint32_t seed : {21u, 22u}) {
+        SCOPED_TRACE(seed);
+        Part watchedPart, freePart;
+        DynPtrArray<Island> watchedList, freeList;
+        LooseContours(watchedPart, watchedList, seed);
+        LooseContours(freePart, freeList, seed);
+        ProgressMonitor monitor;
+        IslandBuilder watched(&watchedPart, &monitor), unwatched(&freePart);
+        EXPECT_EQ(1, watched.ChainElements(watchedList, 1));
+        EXPECT_EQ(1, unwatched.ChainElements(freeList, 1));
+        EXPECT_GT(watchedPart.Count(), 1);
+        EXPECT_EQ(Chained(watchedPart), Chained(freePart));
+        EXPECT_EQ(Left(watchedList), Left(freeList));
     }
 }

@@ -51,11 +51,13 @@ class EnclosureIndex
 public:
     explicit EnclosureIndex(DynPtrArray<CutOrderPos>& list)
         : steps(list), n(list.Count()), contained(n), profiles(n), slotAt(n), positionOf(n),
-          candidates(2 * n), reach(100 * Def::LengthTolerance())
+          candidates(2 * n), boxes(2 * n), lengths(n), reach(100 * Def::LengthTolerance())
     {
         for (int32_t i = 0; i < n; ++i) {
             slotAt.Items()[i] = i;
             positionOf.Items()[i] = i;
+            if (lengths.Items())
+                lengths.Items()[i] = NoLength;
             CutOrderPos* step = steps.Items()[i];
             Island* island = step ? step->AttachedIsle : nullptr;
             if (!island) {
@@ -67,8 +69,12 @@ public:
             Box2D kept(island->box), b;
             island->GetBounds(b, nestisland::FilterContains);
             contained.Set(i, b);
+            if (boxes.Items())
+                boxes.Items()[2 * i] = Kept(b);
             island->GetBounds(b, nestisland::FilterProfile);
             profiles.Set(i, b);
+            if (boxes.Items())
+                boxes.Items()[2 * i + 1] = Kept(b);
             island->box.Assign(kept);
         }
         contained.Build();
@@ -78,20 +84,25 @@ public:
     bool Ready() const
     {
         return contained.Valid() && profiles.Valid() && slotAt.Count() == n &&
-               positionOf.Count() == n && candidates.Count() == 2 * n;
+               positionOf.Count() == n && candidates.Count() == 2 * n && boxes.Count() == 2 * n &&
+               lengths.Count() == n;
     }
 
     // The highest position above i whose step the island encloses for
     // cutting, or -1; the same step a scan down from the last would find.
+    // The island's boxes and cut lengths come from the index's own tables,
+    // made when the index was: the steps move, their islands stay as they are.
     int32_t HighestEnclosed(Island& a, int32_t i)
     {
         int32_t found = 0;
+        const bool own = i >= 0 && i < n && steps.Items()[i] && steps.Items()[i]->AttachedIsle == &a;
+        const int32_t slot = own ? slotAt.Items()[i] : -1;
         Box2D kept(a.box), b;
-        a.GetBounds(b, nestisland::FilterContains);
+        BoxOf(a, slot, 0, b);
         Collect(contained, b.MinX() - reach, b.MinY() - reach, b.MaxX() + reach, b.MaxY() + reach, i,
                 found);
         if (a.cutSide == Island::Outer) {
-            a.GetBounds(b, nestisland::FilterProfile);
+            BoxOf(a, slot, 1, b);
             Collect(profiles, b.MinX(), b.MinY(), b.MaxX(), b.MaxY(), i, found);
         }
         a.box.Assign(kept);
@@ -101,7 +112,10 @@ public:
             if (k > 0 && c[k] == c[k - 1])
                 continue;
             CutOrderPos* other = steps.Items()[c[k]];
-            if (other && other->AttachedIsle && EnclosesForCutting(a, *other->AttachedIsle))
+            if (!other || !other->AttachedIsle)
+                continue;
+            if (slot < 0 ? EnclosesForCutting(a, *other->AttachedIsle)
+                         : Encloses(a, slot, *other->AttachedIsle, slotAt.Items()[c[k]]))
                 return c[k];
         }
         return -1;
@@ -122,6 +136,45 @@ public:
     }
 
 private:
+    struct KeptBox
+    {
+        double x0, y0, x1, y1;
+    };
+    static constexpr double NoLength = -1;
+
+    static KeptBox Kept(const Box2D& b) { return KeptBox{b.MinX(), b.MinY(), b.MaxX(), b.MaxY()}; }
+
+    // Box 0 (contains) or 1 (profile) of the island at the slot; measured
+    // afresh for an island the index does not hold.
+    void BoxOf(Island& a, int32_t slot, int32_t which, Box2D& out)
+    {
+        if (slot < 0 || !boxes.Items()) {
+            a.GetBounds(out, which == 0 ? nestisland::FilterContains : nestisland::FilterProfile);
+            return;
+        }
+        const KeptBox& k = boxes.Items()[2 * slot + which];
+        out.SetMin(k.x0, k.y0);
+        out.SetMax(k.x1, k.y1);
+    }
+
+    double LengthAt(Island& island, int32_t slot)
+    {
+        double& length = lengths.Items()[slot];
+        if (length == NoLength)
+            length = nestisland::CutLength(island);
+        return length;
+    }
+
+    // EnclosesForCutting, with the cut lengths measured once per slot.
+    bool Encloses(Island& a, int32_t slotA, Island& b, int32_t slotB)
+    {
+        if (&a == &b)
+            return false;
+        if (a.cutSide == Island::Outer && b.cutSide == Island::Central && nestisland::Crosses(a, b))
+            return true;
+        return nestisland::Contains(a, b) && std::fabs(LengthAt(a, slotA)) > std::fabs(LengthAt(b, slotB));
+    }
+
     // Appends the positions above i of the tree's hits.
     void Collect(BoxTree& tree, double x0, double y0, double x1, double y1, int32_t i, int32_t& found)
     {
@@ -140,6 +193,8 @@ private:
     ValueArray<int32_t> slotAt;
     ValueArray<int32_t> positionOf;
     ValueArray<int32_t> candidates;
+    ValueArray<KeptBox> boxes;     // by slot: contains, profile
+    ValueArray<double> lengths;    // by slot, NoLength until measured
     const double reach;
 };
 

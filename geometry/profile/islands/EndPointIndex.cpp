@@ -21,15 +21,77 @@ EndPointIndex* g_sortingIndex = nullptr;
 const int32_t GridFromCount = 64;
 }
 
+EndPointMatches::~EndPointMatches()
+{
+    VokHeap::Instance()->Free(items);
+}
+
+int32_t& EndPointMatches::At(int32_t i)
+{
+    if (i < 0 || i >= count) {
+        badCell = 0;
+        return badCell;
+    }
+    return items[i];
+}
+
+int32_t EndPointMatches::InsertAt(int32_t value, int32_t i)
+{
+    if (count == capacity) {
+        const int32_t grown = capacity < 16 ? 16 : capacity * 2;
+        void* block = items ? VokHeap::Instance()->Realloc(items, static_cast<uint64_t>(grown) * sizeof(int32_t))
+                            : VokHeap::Instance()->Alloc(static_cast<uint64_t>(grown) * sizeof(int32_t));
+        if (!block)
+            return -1;
+        items = static_cast<int32_t*>(block);
+        capacity = grown;
+    }
+    if (i < 0 || i > count)
+        i = count;
+    for (int32_t k = count; k > i; --k)
+        items[k] = items[k - 1];
+    items[i] = value;
+    return ++count;
+}
+
+int32_t EndPointMatches::RemoveAt(int32_t i)
+{
+    if (count == 0)
+        return 0;
+    if (i < 0 || i >= count)
+        i = count - 1;
+    for (int32_t k = i; k + 1 < count; ++k)
+        items[k] = items[k + 1];
+    return --count;
+}
+
 EndPoint::~EndPoint()
 {
-    delete cursor;
+    if (cursorInPlace)
+        cursor->~ElementCursor();
+    else
+        delete cursor;
 }
+
+// Room for one entry and its cursor.
+struct EndPointIndex::Block
+{
+    enum : int32_t { Slots = 1024 };
+    struct Slot
+    {
+        alignas(EndPoint) unsigned char entry[sizeof(EndPoint)];
+        alignas(ElementCursor) unsigned char cursor[sizeof(ElementCursor)];
+    };
+    Block* next;
+    int32_t used;
+    Slot slots[Slots];
+};
 
 EndPointIndex::EndPointIndex(double minimum, double maximum)
     : minimumDistance(0), maximumDistance(0), searchStep(0), entries(true), searchMode(SearchAuto),
       usedFlags(nullptr), usedFlagCount(0), usedFlagCapacity(0), search(nullptr), searchRefused(false),
-      boxRuns(nullptr), boxPoints(nullptr), boxRefused(false)
+      boxRuns(nullptr), boxPoints(nullptr), boxRefused(false), pins(nullptr), pinCapacity(0),
+      entryPins(nullptr), entryPinCount(0), blocks(nullptr)
 {
     SetRange(minimum, maximum);
 }
@@ -39,7 +101,58 @@ EndPointIndex::~EndPointIndex()
     matches.RemoveAll();
     DropSearch();
     ClearUsedFlags();
-    entries.DeleteAll();
+    Unpin();
+    DeleteEntries();
+}
+
+void EndPointIndex::DeleteEntries()
+{
+    EndPoint** items = entries.Items();
+    for (int32_t i = entries.Count() - 1; i >= 0; --i) {
+        EndPoint* e = items[i];
+        items[i] = nullptr;
+        if (e && e->cursorInPlace)
+            e->~EndPoint();
+        else
+            delete e;
+    }
+    entries.Clear();
+    while (blocks) {
+        Block* next = blocks->next;
+        VokHeap::Instance()->Free(blocks);
+        blocks = next;
+    }
+}
+
+EndPoint* EndPointIndex::AddInPlace(const Point2D& point, bool track, uint32_t endCode,
+                                    const ElementCursor& cursor)
+{
+    if (!blocks || blocks->used == Block::Slots) {
+        Block* block = static_cast<Block*>(VokHeap::Instance()->Alloc(sizeof(Block)));
+        if (!block) {
+            Add(point, track, endCode, cursor.Clone());
+            return entries.Count() > 0 ? entries.Last() : nullptr;
+        }
+        block->next = blocks;
+        block->used = 0;
+        blocks = block;
+    }
+    Block::Slot& slot = blocks->slots[blocks->used];
+    const int32_t before = entries.Count();
+    // The copy is no heap clone: the cursors here stand on no anchor.
+    ElementCursor* copy = new (slot.cursor) ElementCursor(cursor);
+    EndPoint* entry = new (slot.entry) EndPoint(point, endCode, copy, usedFlagCount);
+    entry->cursorInPlace = true;
+    DropSearch();
+    entries.InsertAt(entry, -1);
+    if (entries.Count() == before) {
+        entry->~EndPoint();
+        return nullptr;
+    }
+    ++blocks->used;
+    if (track)
+        AppendUsedFlag(FlagFree);
+    return entry;
 }
 
 void EndPointIndex::DropSearch()
@@ -52,6 +165,9 @@ void EndPointIndex::DropSearch()
     delete boxPoints;
     boxPoints = nullptr;
     boxRefused = false;
+    VokHeap::Instance()->Free(entryPins);
+    entryPins = nullptr;
+    entryPinCount = 0;
 }
 
 bool EndPointIndex::BuildBoxSearch()
@@ -172,11 +288,10 @@ bool EndPointIndex::SetRange(double minimum, double maximum)
 
 bool EndPointIndex::Reset(double minimum, double maximum)
 {
-    for (int32_t i = entries.Count() - 1; i >= 0; --i)
-        entries.RemoveAt(i, true);
-    entries.Clear();
+    DeleteEntries();
     DropSearch();
     ClearUsedFlags();
+    Unpin();
     matches.RemoveAll();
     return SetRange(minimum, maximum);
 }
@@ -208,6 +323,144 @@ void EndPointIndex::Add(const Point2D& point, bool track, uint32_t endCode, Elem
     entries.InsertAt(entry, -1);
     if (track)
         AppendUsedFlag(FlagFree);
+}
+
+void EndPointIndex::AddElementEnds(ElementCursor& cursor, bool withStart)
+{
+    Def* element = cursor.Current();
+    if (!element)
+        return;
+    const int32_t flag = usedFlagCount;
+    const int32_t before = entries.Count();
+    if (cursor.anchor) {
+        if (withStart)
+            Add(element->StartPoint(), false, EndPoint::CodeStart, cursor.Clone());
+        Add(element->EndPoint(), true, EndPoint::CodeEnd, cursor.Clone());
+    } else {
+        if (withStart)
+            AddInPlace(element->StartPoint(), false, EndPoint::CodeStart, cursor);
+        AddInPlace(element->EndPoint(), true, EndPoint::CodeEnd, cursor);
+    }
+    // Pinned only when both entries hold their cursors: an entry without one
+    // reaches no element through the cursor either.
+    const int32_t added = entries.Count() - before;
+    bool whole = usedFlagCount == flag + 1 && added == (withStart ? 2 : 1);
+    for (int32_t i = before; whole && i < entries.Count(); ++i)
+        whole = entries.Items()[i] && entries.Items()[i]->cursor;
+    if (whole && searchMode != SearchPlain)
+        SetPin(flag, Pin{&cursor.Current(), cursor.CurrentSection(), cursor.island, element->kind});
+}
+
+void EndPointIndex::SetPin(int32_t flagIndex, const Pin& pin)
+{
+    if (flagIndex < 0)
+        return;
+    if (flagIndex >= pinCapacity) {
+        int32_t capacity = pinCapacity < 64 ? 64 : pinCapacity;
+        while (capacity <= flagIndex)
+            capacity *= 2;
+        const uint64_t bytes = static_cast<uint64_t>(capacity) * sizeof(Pin);
+        void* block = pins ? VokHeap::Instance()->Realloc(pins, bytes) : VokHeap::Instance()->Alloc(bytes);
+        if (!block) {
+            Unpin();   // a walk without pins asks the cursors
+            return;
+        }
+        pins = static_cast<Pin*>(block);
+        for (int32_t i = pinCapacity; i < capacity; ++i)
+            pins[i] = Pin{nullptr, nullptr, nullptr, 0};
+        pinCapacity = capacity;
+    }
+    pins[flagIndex] = pin;
+}
+
+void EndPointIndex::Unpin()
+{
+    VokHeap::Instance()->Free(pins);
+    pins = nullptr;
+    pinCapacity = 0;
+    VokHeap::Instance()->Free(entryPins);
+    entryPins = nullptr;
+    entryPinCount = 0;
+}
+
+void EndPointIndex::OrderPins()
+{
+    VokHeap::Instance()->Free(entryPins);
+    entryPins = nullptr;
+    entryPinCount = 0;
+    const int32_t count = entries.Count();
+    if (!pins || count == 0)
+        return;
+    entryPins = static_cast<Pin*>(VokHeap::Instance()->Alloc(static_cast<uint64_t>(count) * sizeof(Pin)));
+    if (!entryPins)
+        return;   // the pins by flag still answer
+    EndPoint* const* items = entries.Items();
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t flag = items[i] ? items[i]->flagIndex : -1;
+        entryPins[i] = flag >= 0 && flag < pinCapacity ? pins[flag] : Pin{nullptr, nullptr, nullptr, 0};
+    }
+    entryPinCount = count;
+}
+
+int32_t EndPointIndex::FlagOf(int32_t entry) const
+{
+    const int32_t count = entries.Count();
+    if (entry < 0 || entry >= count)
+        return -1;
+    // From the search's own block when it has one: the entries lie scattered.
+    const int32_t* flags = search ? search->EntryFlags(entries.Items(), count) : nullptr;
+    return flags ? flags[entry] : entries.Items()[entry]->flagIndex;
+}
+
+const EndPointIndex::Pin* EndPointIndex::PinOf(int32_t entry) const
+{
+    if (!pins || searchMode == SearchPlain)
+        return nullptr;
+    if (entryPins && entryPinCount == entries.Count())
+        return entry >= 0 && entry < entryPinCount && entryPins[entry].slot ? &entryPins[entry] : nullptr;
+    const int32_t flag = FlagOf(entry);
+    if (flag < 0 || flag >= pinCapacity || !pins[flag].slot)
+        return nullptr;
+    return &pins[flag];
+}
+
+Def* EndPointIndex::ElementOf(int32_t entry)
+{
+    if (const Pin* pin = PinOf(entry))
+        return *pin->slot;
+    EndPoint* e = entry >= 0 && entry < entries.Count() ? entries.Items()[entry] : nullptr;
+    return e && e->cursor ? e->cursor->Current() : nullptr;
+}
+
+Section* EndPointIndex::SectionOf(int32_t entry)
+{
+    if (const Pin* pin = PinOf(entry))
+        return pin->section;
+    EndPoint* e = entry >= 0 && entry < entries.Count() ? entries.Items()[entry] : nullptr;
+    return e && e->cursor ? e->cursor->CurrentSection() : nullptr;
+}
+
+Island* EndPointIndex::IslandOf(int32_t entry)
+{
+    if (const Pin* pin = PinOf(entry))
+        return pin->island;
+    EndPoint* e = entry >= 0 && entry < entries.Count() ? entries.Items()[entry] : nullptr;
+    return e && e->cursor ? e->cursor->island : nullptr;
+}
+
+bool EndPointIndex::ClearUsedPinnedSlots()
+{
+    if (!pins || pinCapacity < usedFlagCount)
+        return false;
+    for (int32_t f = 0; f < usedFlagCount; ++f) {
+        if (usedFlags[f] == FlagUsed && !pins[f].slot)
+            return false;
+    }
+    for (int32_t f = 0; f < usedFlagCount; ++f) {
+        if (usedFlags[f] == FlagUsed)
+            *pins[f].slot = nullptr;
+    }
+    return true;
 }
 
 bool EndPointIndex::SortsBefore(const EndPoint* a, const EndPoint* b) const
@@ -267,10 +520,10 @@ int32_t EndPointIndex::FindFirst(const Point2D& point) const
 
 void EndPointIndex::ReseatCircle(int32_t entry, const Point2D& point)
 {
-    EndPoint* e = entries.At(entry);
-    if (!e || !e->cursor)
+    const Pin* pin = PinOf(entry);
+    if (pin && pin->kind != Def::KindCircle)
         return;
-    Def* element = e->cursor->Current();
+    Def* element = pin ? *pin->slot : ElementOf(entry);
     if (element && element->kind == Def::KindCircle) {
         Point2D nearest = element->NearestPoint(point);
         if (!Def::IsNoPoint(nearest))
@@ -445,7 +698,8 @@ int32_t EndPointIndex::FindNearestFree(const Point2D& point)
 
 int32_t EndPointIndex::UsedFlag(int32_t entry) const
 {
-    return UsedFlagOf(entry >= 0 && entry < entries.Count() ? entries.Items()[entry] : nullptr);
+    const int32_t flag = FlagOf(entry);
+    return flag < 0 ? FlagFree : FlagValue(flag);
 }
 
 int32_t EndPointIndex::UsedFlagOf(const EndPoint* entry) const
@@ -462,7 +716,12 @@ int32_t EndPointIndex::FlagValue(int32_t flagIndex) const
 
 void EndPointIndex::SetUsedFlag(int32_t entry, int32_t value)
 {
-    SetUsedFlagOf(entry >= 0 && entry < entries.Count() ? entries.Items()[entry] : nullptr, value);
+    const int32_t flag = FlagOf(entry);
+    if (flag < 0 || flag >= usedFlagCount)
+        return;
+    usedFlags[flag] = value;
+    if (value == FlagFree && search)
+        search->MarkFlagFree(flag);
 }
 
 void EndPointIndex::SetUsedFlagOf(const EndPoint* entry, int32_t value)
@@ -491,12 +750,10 @@ int32_t EndPointIndex::PruneDuplicates(bool keepTwo)
 {
     DynArray<int32_t> removed;
     for (int32_t i = 0; i < matches.Count(); ++i) {
-        EndPoint* ei = entries.At(matches.At(i));
-        Def* a = (ei && ei->cursor) ? ei->cursor->Current() : nullptr;
+        Def* a = ElementOf(matches.At(i));
         int32_t j = i + 1;
         while (j < matches.Count()) {
-            EndPoint* ej = entries.At(matches.At(j));
-            Def* b = (ej && ej->cursor) ? ej->cursor->Current() : nullptr;
+            Def* b = ElementOf(matches.At(j));
             bool same = false;
             if (a && b && a != b) {
                 same = b->IsSame(*a);

@@ -11,8 +11,11 @@
 
 class Box2D;
 class BoxTree;
+class Def;
 class ElementCursor;
 class EndPointSearch;
+class Island;
+class Section;
 
 // One element end (or a Part's box corner).
 class EndPoint
@@ -21,7 +24,7 @@ public:
     enum : uint32_t { CodeStart = 0, CodeEnd = 1, CodeBoxCorner = 2, CodeIslandStart = 3 };
 
     EndPoint(const Point2D& p, uint32_t code, ElementCursor* ownedCursor, int32_t flag)
-        : point(p), endCode(code), cursor(ownedCursor), flagIndex(flag) {}
+        : point(p), endCode(code), cursor(ownedCursor), flagIndex(flag), cursorInPlace(false) {}
     ~EndPoint();
     EndPoint(const EndPoint&) = delete;
     EndPoint& operator=(const EndPoint&) = delete;
@@ -30,6 +33,36 @@ public:
     uint32_t endCode;
     ElementCursor* cursor;   // owned, may be null
     int32_t flagIndex;
+    // The cursor was built in the index's own block beside the entry: it is
+    // ended there, not deleted.
+    bool cursorInPlace;
+};
+
+// The positions a search found, in one block that keeps its room between
+// searches: searches run once per chained element and must not allocate.
+class EndPointMatches
+{
+public:
+    EndPointMatches() : items(nullptr), count(0), capacity(0) {}
+    ~EndPointMatches();
+    EndPointMatches(const EndPointMatches&) = delete;
+    EndPointMatches& operator=(const EndPointMatches&) = delete;
+
+    int32_t Count() const { return count; }
+    // The position at i, or a zero cell for a bad index.
+    int32_t& At(int32_t i);
+    // Inserts before i; i < 0 or i > count appends. The new count, or -1
+    // when memory ran out.
+    int32_t InsertAt(int32_t value, int32_t i);
+    // Removes i; i < 0 or i >= count removes the last. The new count.
+    int32_t RemoveAt(int32_t i);
+    void RemoveAll() { count = 0; }
+
+private:
+    int32_t* items;
+    int32_t count;
+    int32_t capacity;
+    int32_t badCell = 0;
 };
 
 class EndPointIndex
@@ -57,6 +90,33 @@ public:
 
     // The entry owns the cursor; track appends a free used flag.
     void Add(const Point2D& point, bool track, uint32_t endCode, ElementCursor* cursor);
+    // The element's start (unless withStart is false) and its tracked end,
+    // both sharing one flag, with the element pinned to that flag: its slot,
+    // Section and island as the cursor stands now.
+    // The entries and their cursors are built in blocks of the index's own
+    // rather than one by one on the heap.
+    void AddElementEnds(ElementCursor& cursor, bool withStart);
+
+    // Pinned elements let a walk that leaves the islands' structure alone
+    // reach an entry's element without going through its cursor. Pins are
+    // dropped with every entry, by Unpin and by the plain search mode, which
+    // always asks the cursor.
+    void Unpin();
+    bool HasPins() const { return pins != nullptr; }
+    // Lays the pins out entry by entry, in the entries' order, so that a
+    // walk through neighbouring entries reads neighbouring pins; until the
+    // entries change.
+    void OrderPins();
+    // The entry's element, Section and island: through its pin when it has
+    // one, else what its cursor gives (null without a cursor).
+    Def* ElementOf(int32_t entry);
+    Section* SectionOf(int32_t entry);
+    Island* IslandOf(int32_t entry);
+    // The flag index the entry reads; -1 for no entry.
+    int32_t FlagOf(int32_t entry) const;
+    // Nulls the slot of every pinned element whose flag reads used; false,
+    // and nothing done, when the pins do not cover every used flag.
+    bool ClearUsedPinnedSlots();
     // Orders the entries by x, ends within range of each other by y. Plain
     // mode runs the container's quicksort; the others reach the same order
     // through EndPointSort.
@@ -89,7 +149,7 @@ public:
     double maximumDistance;
     int32_t searchStep;
     DynPtrArray<EndPoint> entries;   // owning
-    DynArray<int32_t> matches;
+    EndPointMatches matches;
     SearchMode searchMode;
 
     int32_t UsedFlagCount() const { return usedFlagCount; }
@@ -125,6 +185,28 @@ private:
     EndPointSearch* boxRuns;  // owned, x extremes only; null until needed
     BoxTree* boxPoints;       // owned, one point box per entry
     bool boxRefused;
+
+    struct Pin
+    {
+        Def** slot;        // null: no pin, ask the cursor
+        Section* section;
+        Island* island;
+        int32_t kind;      // the element's, which chaining leaves as it is
+    };
+    const Pin* PinOf(int32_t entry) const;
+    void SetPin(int32_t flagIndex, const Pin& pin);
+
+    Pin* pins;             // by flag, pinCapacity long; null without pins
+    int32_t pinCapacity;
+    Pin* entryPins;        // by entry while the entries stand as ordered
+    int32_t entryPinCount;
+
+    // Blocks of entries, each with room for its cursor; entries built there
+    // are ended in place and the blocks freed when the entries go.
+    struct Block;
+    EndPoint* AddInPlace(const Point2D& point, bool track, uint32_t endCode, const ElementCursor& cursor);
+    void DeleteEntries();
+    Block* blocks;
 
     void ReseatCircle(int32_t entry, const Point2D& point);
     static int SortCondition(const EndPoint* a, const EndPoint* b);

@@ -132,7 +132,7 @@ private:
     bool StandsStill(int32_t f, int32_t l) const
     {
         const double x = xs[ids[l]];
-        if (FirstAbove(1, 0, leaves - 1, f, l, x) >= 0 || LastBelow(1, 0, leaves - 1, f, l, x) >= 0)
+        if (FirstAboveFrom(f, l, x) >= 0 || LastBelowUpTo(f, l, x) >= 0)
             return false;
         for (int32_t k = f; k <= l; ++k) {
             const int32_t id = ids[k];
@@ -151,9 +151,14 @@ private:
         pos[id] = k;
         int32_t node = leaves + k;
         minX[node] = maxX[node] = xs[id];
+        // Nodes above one that keeps its extremes keep theirs too.
         for (node /= 2; node >= 1; node /= 2) {
-            minX[node] = std::min(minX[2 * node], minX[2 * node + 1]);
-            maxX[node] = std::max(maxX[2 * node], maxX[2 * node + 1]);
+            const double lo = std::min(minX[2 * node], minX[2 * node + 1]);
+            const double hi = std::max(maxX[2 * node], maxX[2 * node + 1]);
+            if (lo == minX[node] && hi == maxX[node])
+                break;
+            minX[node] = lo;
+            maxX[node] = hi;
         }
     }
 
@@ -164,6 +169,34 @@ private:
         const int32_t idA = ids[a], idB = ids[b];
         Place(a, idB);
         Place(b, idA);
+    }
+
+    // A scan mostly stops within a few places: those are read from the
+    // leaves in order before the trees are descended.
+    static const int32_t NearSteps = 8;
+
+    // First position in from..to whose x exceeds px, or -1.
+    int32_t FirstAboveFrom(int32_t from, int32_t to, double px) const
+    {
+        const double* x = minX + leaves;
+        const int32_t stop = to - from < NearSteps ? to : from + NearSteps - 1;
+        for (int32_t k = from; k <= stop; ++k) {
+            if (x[k] > px)
+                return k;
+        }
+        return stop < to ? FirstAbove(1, 0, leaves - 1, stop + 1, to, px) : -1;
+    }
+
+    // Last position in from..to whose x is below px, or -1.
+    int32_t LastBelowUpTo(int32_t from, int32_t to, double px) const
+    {
+        const double* x = minX + leaves;
+        const int32_t stop = to - from < NearSteps ? from : to - NearSteps + 1;
+        for (int32_t k = to; k >= stop; --k) {
+            if (x[k] < px)
+                return k;
+        }
+        return stop > from ? LastBelow(1, 0, leaves - 1, from, stop - 1, px) : -1;
     }
 
     // First position in from..to whose x exceeds px, or -1.
@@ -200,9 +233,9 @@ private:
         if (from > to)
             return l;
         const double px = xs[p];
-        int32_t best = FirstAbove(1, 0, leaves - 1, from, to, px);
+        int32_t best = FirstAboveFrom(from, to, px);
         while (best >= 0 && Before(At(best), p))
-            best = best < to ? FirstAbove(1, 0, leaves - 1, best + 1, to, px) : -1;
+            best = best < to ? FirstAboveFrom(best + 1, to, px) : -1;
         for (int32_t n = nearFirst[pivot]; n < nearFirst[pivot + 1]; ++n) {
             const int32_t k = pos[nearList[n]];
             if (k >= from && k <= to && (best < 0 || k < best) && !Before(At(k), p))
@@ -219,9 +252,9 @@ private:
         const int32_t p = pivot;
         const int32_t from = f, to = j - 1;
         const double px = xs[p];
-        int32_t best = LastBelow(1, 0, leaves - 1, from, to, px);
+        int32_t best = LastBelowUpTo(from, to, px);
         while (best >= 0 && Before(p, At(best)))
-            best = best > from ? LastBelow(1, 0, leaves - 1, from, best - 1, px) : -1;
+            best = best > from ? LastBelowUpTo(from, best - 1, px) : -1;
         for (int32_t n = nearFirst[pivot]; n < nearFirst[pivot + 1]; ++n) {
             const int32_t k = pos[nearList[n]];
             if (k >= from && k <= to && k > best && !Before(p, At(k)))

@@ -228,9 +228,10 @@ public:
     int32_t remainingCount;
 
 private:
-    int32_t TakeFirstFree(Point2D& chainPoint, ElementCursor*& last, double& lastAngle);
+    // last: the entry the chain took last, -1 for none.
+    int32_t TakeFirstFree(Point2D& chainPoint, int32_t& last, double& lastAngle);
     int32_t ChooseByTurn(const Point2D& chainPoint, double lastAngle);
-    int32_t KeepPreferredMatches(ElementCursor* last);
+    int32_t KeepPreferredMatches(int32_t last);
     void ReverseChain(Point2D& chainPoint);
     int32_t RestoreUnchained(DynPtrArray<Island>& islands);
     static double NearestIn(const DefGroupList& list, const Point2D& point, int32_t& index);

@@ -79,7 +79,7 @@ bool RemoveAllByIdentity(DynPtrArray<Island>& islands, const DynPtrArray<Island>
 }
 }
 
-int32_t IslandBuilder::TakeFirstFree(Point2D& chainPoint, ElementCursor*& last, double& lastAngle)
+int32_t IslandBuilder::TakeFirstFree(Point2D& chainPoint, int32_t& last, double& lastAngle)
 {
     currentIsland = nullptr;
     currentSection = nullptr;
@@ -92,35 +92,37 @@ int32_t IslandBuilder::TakeFirstFree(Point2D& chainPoint, ElementCursor*& last, 
         return 0;
     const int32_t entry = index.MatchPosition(0);
     lastAngle = AppendToChain(entry, chainPoint);
-    last = index.EntryAt(entry)->cursor;
+    last = entry;
     return 1;
 }
 
-int32_t IslandBuilder::KeepPreferredMatches(ElementCursor* last)
+int32_t IslandBuilder::KeepPreferredMatches(int32_t last)
 {
     auto keepOnly = [this](auto&& keep) {
         int32_t kept = 0;
         for (int32_t i = 0; i < index.MatchCount(); ++i)
-            kept += keep(index.GetMatch(i)) ? 1 : 0;
+            kept += keep(index.MatchPosition(i)) ? 1 : 0;
         if (kept == 0)
             return false;
         for (int32_t i = index.MatchCount() - 1; i >= 0; --i) {
-            if (!keep(index.GetMatch(i)))
+            if (!keep(index.MatchPosition(i)))
                 index.matches.RemoveAt(i);
         }
         return true;
     };
     bool applied = false;
-    Island* lastIsland = last ? last->island : nullptr;
+    // Entries without a cursor stand on no island and no Section.
+    const bool hasLast = last >= 0 && last < index.Count();
+    Island* lastIsland = hasLast ? index.IslandOf(last) : nullptr;
     if (lastIsland) {
-        applied = keepOnly([lastIsland](EndPoint* e) { return e->cursor && e->cursor->island == lastIsland; });
+        applied = keepOnly([this, lastIsland](int32_t e) { return index.IslandOf(e) == lastIsland; });
     }
-    if (index.MatchCount() > 1 && last) {
-        Section* section = last->CurrentSection();
+    if (index.MatchCount() > 1 && hasLast && index.EntryAt(last) && index.EntryAt(last)->cursor) {
+        Section* section = index.SectionOf(last);
         if (section && section->toolNames.Count() > 0 && !section->ToolName(0).IsEmpty()) {
             const VokText name(section->ToolName(0));
-            applied = keepOnly([&name](EndPoint* e) {
-                Section* s = e->cursor ? e->cursor->CurrentSection() : nullptr;
+            applied = keepOnly([this, &name](int32_t e) {
+                Section* s = index.SectionOf(e);
                 return s && s->toolNames.Count() > 0 && s->ToolName(0) == name;
             }) || applied;
         }
@@ -146,8 +148,7 @@ int32_t IslandBuilder::ChooseByTurn(const Point2D& chainPoint, double lastAngle)
     int32_t best = -1;
     double bestAngle = -1;
     for (int32_t i = 0; i < index.MatchCount(); ++i) {
-        EndPoint* e = index.GetMatch(i);
-        Def* element = e->cursor ? e->cursor->Current() : nullptr;
+        Def* element = index.ElementOf(index.MatchPosition(i));
         if (!element)
             continue;
         Point2D nearer = element->NearerEnd(chainPoint);
@@ -187,9 +188,14 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
     currentIsland = nullptr;
     currentSection = nullptr;
 
+    // The count only sizes the progress stage, and without a monitor nothing
+    // can cancel between the passes: then the short elements go in the pass
+    // that adds the ends, and the sources are walked once instead of three
+    // times.
+    const bool watched = progress != nullptr;
     SetStatus(u"Counting Islands");
     int32_t count = 0;
-    for (int32_t i = 0; i < islands.Count(); ++i) {
+    for (int32_t i = 0; watched && i < islands.Count(); ++i) {
         if (IsCancelled()) {
             ClearStatus();
             return islandsBuilt;
@@ -198,7 +204,7 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
             count += ElementCursor(CountFilter, island).Count();
     }
 
-    if (removeZeroLength) {
+    if (removeZeroLength && watched) {
         SetStatus(u"Removing Zero Length Elements");
         const int32_t n = islands.Count();
         for (int32_t i = 0; i < n; ++i) {
@@ -241,6 +247,10 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
         Island* island = islands.Items()[i];
         if (!island)
             continue;
+        for (int32_t s = 0; removeZeroLength && !watched && s < island->Count(); ++s) {
+            if (Section* section = island->SectionAt(s))
+                section->RemoveShortElements(nullptr);
+        }
         island->RemoveEmptySlots(1);
         ElementCursor c(ChainFilter, island);
         if (!c.IsValid())
@@ -249,9 +259,7 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
             Def* element = c.Current();
             if (!element)
                 continue;
-            if (element->kind != Def::KindCircle && element->kind != Def::KindPierce)
-                index.Add(element->StartPoint(), false, EndPoint::CodeStart, c.Clone());
-            index.Add(element->EndPoint(), true, EndPoint::CodeEnd, c.Clone());
+            index.AddElementEnds(c, element->kind != Def::KindCircle && element->kind != Def::KindPierce);
             ++remainingCount;
         } while (!c.Next());
     }
@@ -260,8 +268,9 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
     SetStatus(VokText(TextHolder::GetText(SortOrderTextId)));
     index.SetRange(0, gapTolerance);
     index.Sort();
+    index.OrderPins();
     Point2D chainPoint(0, 0);
-    ElementCursor* last = nullptr;
+    int32_t last = -1;
     double lastAngle = 0;
     TakeFirstFree(chainPoint, last, lastAngle);
 
@@ -302,7 +311,7 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
         }
         const int32_t entry = index.MatchPosition(take);
         lastAngle = AppendToChain(entry, chainPoint);
-        last = index.EntryAt(entry)->cursor;
+        last = entry;
         if (!currentIsland)
             reversedAtDeadEnd = reversedAtBranch = false;
         StepProgress();
@@ -314,14 +323,17 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
 
     // Chained elements now belong to the new islands: leave them out of the
     // source islands, which are deleted with whatever else they hold.
-    for (int32_t i = 0; i < index.Count(); ++i) {
-        EndPoint* e = index.EntryAt(i);
-        if (e && e->cursor && index.UsedFlag(i) == EndPointIndex::FlagUsed) {
-            Def*& slot = e->cursor->Current();
-            if (slot)
-                slot = nullptr;
+    if (!index.ClearUsedPinnedSlots()) {
+        for (int32_t i = 0; i < index.Count(); ++i) {
+            EndPoint* e = index.EntryAt(i);
+            if (e && e->cursor && index.UsedFlag(i) == EndPointIndex::FlagUsed) {
+                Def*& slot = e->cursor->Current();
+                if (slot)
+                    slot = nullptr;
+            }
         }
     }
+    index.Unpin();
     if (cancelled) {
         islands.SetOwns(false);
         RestoreUnchained(islands);

@@ -422,13 +422,11 @@ int32_t IslandBuilder::CheckIsland(Island* island, int32_t closeGaps, double lar
 
 double IslandBuilder::AppendToChain(int32_t entryPosition, Point2D& chainPoint)
 {
-    EndPoint* entry = index.EntryAt(entryPosition);
-    if (!entry || !entry->cursor || !index.IsFree(entryPosition))
+    if (entryPosition < 0 || entryPosition >= index.Count() || !index.IsFree(entryPosition))
         return 0;
-    ElementCursor& cursor = *entry->cursor;
-    Def* element = cursor.Current();
-    Section* source = cursor.CurrentSection();
-    Island* sourceIsland = cursor.island;
+    Def* element = index.ElementOf(entryPosition);
+    Section* source = index.SectionOf(entryPosition);
+    Island* sourceIsland = index.IslandOf(entryPosition);
     if (!element || !source || !sourceIsland)
         return 0;
 

@@ -41,6 +41,7 @@ void IslandBuilder::ForgetIsland(const Island* island)
         }
     }
     ForgetIn(index.entries, island);
+    index.Unpin();   // the detached cursors' pins would still reach the island
     for (int32_t i = strayIslands.Count() - 1; i >= 0; --i) {
         if (strayIslands.Items()[i] == island)
             strayIslands.RemoveAt(i, false);
