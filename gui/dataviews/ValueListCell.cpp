@@ -19,6 +19,14 @@ void ValueListCell::AddChoice(const VokText& text, int32_t value)
     }
 }
 
+void ValueListCell::ClearChoices()
+{
+    m_texts.RemoveAll();
+    m_values.RemoveAll();
+    if (m_control)
+        SendMessageW(m_control, CB_RESETCONTENT, 0, 0);
+}
+
 int32_t ValueListCell::FindChoice(int32_t value) const
 {
     DynArray<int32_t>& values = const_cast<DynArray<int32_t>&>(m_values);

@@ -16,6 +16,8 @@ public:
 
     // Offered in the order added.
     void AddChoice(const VokText& text, int32_t value);
+    // Drops every choice (an open list empties too); the value stays.
+    void ClearChoices();
     int32_t ChoiceCount() const { return m_values.Count(); }
     // -1 when the value names no choice.
     int32_t FindChoice(int32_t value) const;

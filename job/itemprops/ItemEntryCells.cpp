@@ -3,6 +3,8 @@
 #include "core/UiText.h"
 #include "database/ConnectorDatabase.h"
 #include "database/DbCombo.h"
+#include "database/DbEntry.h"
+#include "database/DbHolderSections.h"
 #include "database/VokDatabase.h"
 #include "database/ancillaries/DamperDatabase.h"
 #include "database/ancillaries/DamperInfo.h"
@@ -53,6 +55,16 @@ DbHolder* EntryCellsSeams()
     return db ? &db->seams : nullptr;
 }
 
+// An entry the database lacks shows as none with a star, and is kept.
+void KeepMissingEntry(ValueListCell& cell, int32_t value)
+{
+    if (cell.FindChoice(value) >= 0)
+        return;
+    VokText text(UiText(kEntryCellsNone));
+    text += u"*";
+    cell.AddChoice(text, value);
+}
+
 } // namespace
 
 ConnectorCell::ConnectorCell(MultiBox* grid, int32_t* variable, int32_t shape, int32_t tabOrder)
@@ -85,13 +97,66 @@ DamperCell::DamperCell(MultiBox* grid, int32_t* variable, int32_t tabOrder)
             AddChoice(entry->DisplayName(), n);
 }
 
-MaterialCell::MaterialCell(MultiBox* grid, int32_t* variable, int32_t tabOrder)
+MaterialCell::MaterialCell(MultiBox* grid, int32_t* variable, int32_t tabOrder, int32_t kind)
     : ValueListCell(grid, variable, tabOrder)
 {
     AddChoice(VokText(UiText(kEntryCellsNone)), -1);
     VokDatabase* db = VokDatabase::Get();
     const int32_t count = db ? db->materials.Count() : 0;
-    for (int32_t i = 0; i < count; ++i)
-        if (MaterialDef* entry = db->materials.GetMaterial(i, true))
+    for (int32_t i = 0; i < count; ++i) {
+        MaterialDef* entry = db->materials.GetMaterial(i, true);
+        if (entry && (kind < 0 || entry->GetKind() == kind))
             AddChoice(entry->GetDisplayName(true, false), i);
+    }
+    KeepMissingEntry(*this, HeldInt());
+}
+
+InsFacingCell::InsFacingCell(MultiBox* grid, int32_t* variable, int32_t tabOrder)
+    : ValueListCell(grid, variable, tabOrder)
+{
+    AddChoice(VokText(UiText(kEntryCellsNone)), 0);
+    VokDatabase* db = VokDatabase::Get();
+    const int32_t count = db ? db->facings.CountEntries(true) : 0;
+    for (int32_t n = 1; n <= count; ++n)
+        if (DbEntry* entry = db->facings.GetEntry(n, true))
+            AddChoice(entry->Label(DbEntry::LabelSource), n);
+    KeepMissingEntry(*this, HeldInt());
+}
+
+GaugeCell::GaugeCell(MultiBox* grid, int32_t* variable, const MaterialCell* material,
+                     int32_t tabOrder)
+    : ValueListCell(grid, variable, tabOrder), m_material(material)
+{
+    const int32_t held = HeldInt();
+    Refill();
+    // A stored gauge is shown as it is until the material changes.
+    SetHeldInt(held);
+    if (m_control)
+        ToControl();
+}
+
+bool GaugeCell::Refill()
+{
+    ClearChoices();
+    AddChoice(VokText(UiText(kEntryCellsNone)), -1);
+    VokDatabase* db = VokDatabase::Get();
+    const int32_t index = m_material ? m_material->HeldInt() : -1;
+    MaterialDef* material = db && index >= 0 ? db->materials.GetMaterial(index, true) : nullptr;
+    const int32_t count = material ? material->GaugeCount() : 0;
+    int32_t first = -1;
+    for (int32_t g = 0; g < count; ++g)
+        if (GaugeDef* gauge = material->GaugeAt(g)) {
+            AddChoice(gauge->GetText(false), g);
+            if (first < 0)
+                first = g;
+        }
+    const int32_t held = HeldInt();
+    if (held >= 0 && FindChoice(held) >= 0)
+        return false;
+    if (held == first)
+        return false;
+    SetHeldInt(first);
+    if (m_control)
+        ToControl();
+    return true;
 }

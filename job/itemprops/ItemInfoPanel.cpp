@@ -9,10 +9,12 @@
 #include "database/TakeOffInfo.h"
 #include "database/UnitCode.h"
 #include "database/VokDatabase.h"
+#include "database/materials/MaterialDef.h"
 #include "gui/dialogs/DialogFrame.h"
 #include "gui/draw/wFont.h"
 #include "gui/window/StdSize.h"
 #include "item/ItemStruct.h"
+#include "job/itemprops/ItemEntryCells.h"
 #include "job/itemprops/ItemInfoCells.h"
 #include "patterns/base/Pattern.h"
 #include "patterns/model/PatternDim.h"
@@ -30,6 +32,7 @@ int32_t CaptionOf(int32_t field)
 {
     switch (field) {
     case 3: return 1212;
+    case 5: return 1213;
     case 8: return 1216;
     case 17: return 1222;
     case 20: return 1226;
@@ -41,9 +44,11 @@ int32_t CaptionOf(int32_t field)
     case 151: return 146;
     case 174: return 2491;
     case 322: return 3482;
+    case 330: return 4072;
     case 359: return 3474;
     case 386: return 3565;
     case 387: return 3591;
+    case 433: return 4068;
     case 446: return 4274;
     case 492: return 4608;
     case 5044: return 5075;
@@ -150,13 +155,13 @@ int32_t ItemInfoRow::FindCell(HWND editor) const
 
 int32_t ItemInfoRow::GetLockImage() const
 {
-    return LockImageFor(IsSpecRow(), triState != 0, lockFlag ? *lockFlag : 0);
+    return LockImageFor(IsSpecRow(), triState != 0, lockFlag ? lockValue : 0);
 }
 
 void ItemInfoRow::CycleLock()
 {
     if (lockFlag)
-        *lockFlag = NextLockValue(IsSpecRow(), triState != 0, *lockFlag);
+        lockValue = NextLockValue(IsSpecRow(), triState != 0, lockValue);
 }
 
 void ItemInfoRow::OpenEditors(HWND panel, HFONT font, int32_t firstId)
@@ -245,6 +250,8 @@ int32_t ItemInfoRow::FocusedEditor() const
 
 bool ItemInfoRow::Save()
 {
+    if (lockFlag)
+        *lockFlag = lockValue;
     if (!shown)
         return true;
     bool ok = true;
@@ -270,6 +277,8 @@ bool ItemInfoRow::Validate()
 
 void ItemInfoRow::Load()
 {
+    if (lockFlag)
+        lockValue = *lockFlag;
     for (int32_t i = 0; i < cells.Count(); ++i)
         cells.Items()[i]->Load();
 }
@@ -490,8 +499,11 @@ void EnterItemInfo::BuildField(int32_t fieldId, DynPtrArray<ItemInfoRow>& rows)
         }
         if (row->lockId && m_item) {
             row->lockFlag = m_item->GetLockFlag(row->lockId, sub, row->skinIndex != 0);
-            if (row->lockFlag && *row->lockFlag == ItemInfoRow::TriStateValue)
-                row->triState = 1;
+            if (row->lockFlag) {
+                row->lockValue = *row->lockFlag;
+                if (row->lockValue == ItemInfoRow::TriStateValue)
+                    row->triState = 1;
+            }
         }
         if (row->groupMask & ~m_groupMask)
             row->enabled = 0;
@@ -555,7 +567,34 @@ bool EnterItemInfo::BuildRow(ItemInfoRow& row)
             row.shown = item.doubleWall ? 1 : 0;
             return true;
         };
+        // A material and its gauge; the gauge cell follows the material.
+        auto materialGauge = [&](int32_t* material, int32_t* gauge, int32_t kind,
+                                 bool lockMaterial, int32_t lock) {
+            MaterialCell* materialCell = new MaterialCell(nullptr, material, 0, kind);
+            row.AddCell(materialCell, lockMaterial);
+            row.AddCell(new GaugeCell(nullptr, gauge, materialCell, 0), true);
+            row.kind = 1;
+            row.lockId = lock;
+            return true;
+        };
         switch (row.subIndex) {
+        case 0:
+            materialGauge(&item.material, &item.gauge, MaterialDef::KindSheet, false, 3001);
+            row.groupMask = int32_t(0x80000002);
+            return true;
+        case 2:
+            materialGauge(&item.skinMaterial, &item.skinGauge, MaterialDef::KindSheet, true, 3502);
+            row.labelText = UiText(6454);
+            row.groupMask = int32_t(0x80000020);
+            row.shown = item.doubleWall ? 1 : 0;
+            return true;
+        case 3:
+            materialGauge(&item.insulation.material, &item.insulation.gauge,
+                          MaterialDef::KindInsulation, true, 3500);
+            row.labelText = UiText(1217);
+            row.groupMask = int32_t(0x80000020);
+            row.shown = item.doubleWall ? 1 : 0;
+            return true;
         case 1:
             row.AddCell(new SwitchCell(&item.doubleWall, VokText(UiText(4826)), 1), true);
             row.labelText.Clear();
@@ -607,6 +646,15 @@ bool EnterItemInfo::BuildRow(ItemInfoRow& row)
         row.groupMask = int32_t(0x80008000);
         if (item.IsFixedCostItem() || item.IsSubAssembly())
             row.enabled = 0;
+        return true;
+    }
+    case 330:
+    case 433: {
+        // The insulation's facing, or the item's own.
+        int32_t* member = row.fieldId == 330 ? &item.insulation.facing : &item.facing;
+        row.AddCell(new InsFacingCell(nullptr, member, 0), true);
+        row.groupMask = row.fieldId == 330 ? 16 : 0;
+        row.lockId = row.fieldId == 330 ? 3510 : 3509;
         return true;
     }
     case 359: return whole(&item.scanCount, 0, 0, 0x80000);
@@ -947,8 +995,13 @@ void EnterItemInfo::OnCellChanged(ItemInfoRow& row, int32_t cell)
     }
     if (row.fieldId == 5 && row.subIndex == 1 && row.skinIndex == 0)
         OnDoubleWallChanged(true);
+    // A new material offers its own gauges; a gauge it lacks gives way.
+    if (cell == 0 && row.CellCount() > 1)
+        if (GaugeCell* gauge = dynamic_cast<GaugeCell*>(row.CellAt(1)))
+            if (gauge->Refill() && row.autoLock.At(1) && row.lockFlag)
+                row.SetLock(1);
     if (cell >= 0 && cell < row.autoLock.Count() && row.autoLock.At(cell) && row.lockFlag) {
-        *row.lockFlag = 1;
+        row.SetLock(1);
         if (Handle())
             InvalidateRect(Handle(), &row.button, TRUE);
     }

@@ -46,6 +46,9 @@ public:
     bool IsSpecRow() const { return fieldId == 19 || fieldId == 5171; }
     int32_t GetLockImage() const;
     void CycleLock();
+    // The row holds its lock like its cells hold their values: the item's
+    // flag changes only on Save, so Cancel leaves it as it was.
+    void SetLock(int32_t value) { lockValue = value; }
 
     // Editors of the cells (a cell without one leaves its place empty).
     bool HasEditors() const { return editorsOpen != 0; }
@@ -72,6 +75,7 @@ public:
     int32_t triState = 0;
     int32_t buttonImage = 12;
     int32_t* lockFlag = nullptr;
+    int32_t lockValue = 0;
     VokText labelText;
     int32_t kind = 1;
     int32_t groupMask = 0;

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "core/ByteBuffer.h"
 #include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "database/VokDatabase.h"
+#include "database/materials/GaugeDef.h"
+#include "database/materials/MaterialDef.h"
 #include "gui/dataviews/ValueCells.h"
 #include "gui/dialogs/DialogTemplate.h"
 #include "gui/dialogs/FormDialog.h"
@@ -17,11 +20,13 @@
 #include "gui/window/StdSize.h"
 #include "item/ItemClasses.h"
 #include "item/ItemStruct.h"
+#include "job/itemprops/ItemEntryCells.h"
 #include "job/itemprops/ItemInfoCells.h"
 #include "job/itemprops/ItemInfoPanel.h"
 #include "job/tests/ItemInfoPanelSteps.h"
 #include "patterns/model/PatternOption.h"
 #include "patterns/tests/ProbePattern.h"
+#include "persist/StoreArchive.h"
 #include "testing/VokTestPicture.h"
 
 namespace {
@@ -55,14 +60,15 @@ public:
     LRESULT SetUpControls(const WinMessage&) override
     {
         RECT area = {4, 4, 360, 4 + m_height};
-        panel = new EnterItemInfo(this, StdSize::FromRect(area), nullptr, int32_t(0x8006D374),
-                                  nullptr, false, 0, 0, 0);
+        panel = new EnterItemInfo(this, StdSize::FromRect(area), nullptr, groupMask, nullptr,
+                                  false, 0, 0, 0);
         panel->SetFieldIds(m_fields.data(), int32_t(m_fields.size()), false);
-        panel->SetItem(m_item, int32_t(0x8006D374), nullptr, nullptr);
+        panel->SetItem(m_item, groupMask, nullptr, nullptr);
         panel->Show(SW_SHOW);
         return 0;
     }
     EnterItemInfo* panel = nullptr;
+    int32_t groupMask = int32_t(0x8006D374);
 
 private:
     ItemStruct* m_item;
@@ -389,20 +395,22 @@ TEST_F(ItemInfoPanelTest, LockButtonCyclesTheLockAndAnEditedValueLocksItself)
                    Click(host.panel, POINT{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
                },
                [&] {
-                   locks.push_back(item.cost.values[ItemCost::MetalWeight].locked);
+                   locks.push_back(host.panel->RowAt(0)->lockValue);
                    const RECT& b = host.panel->RowAt(0)->button;
                    Click(host.panel, POINT{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
                },
                [&] {
-                   locks.push_back(item.cost.values[ItemCost::MetalWeight].locked);
+                   locks.push_back(host.panel->RowAt(0)->lockValue);
                    Click(host.panel, CellCentre(host.panel, 0));
                },
                [&] {
                    Type(u"15");
                    Key(VK_TAB);
                },
-               [&] { locks.push_back(item.cost.values[ItemCost::MetalWeight].locked); }});
+               [&] { locks.push_back(host.panel->RowAt(0)->lockValue); }});
+    // The row shows the lock; the item keeps its own until the panel saves.
     EXPECT_EQ((std::vector<int32_t>{1, 0, 1}), locks);
+    EXPECT_EQ(0, item.cost.values[ItemCost::MetalWeight].locked);
 }
 
 TEST_F(ItemInfoPanelTest, LockImagesAndClicksFollowTheRowKind)
@@ -691,10 +699,11 @@ TEST_F(ItemInfoPanelTest, TheDoubleWallSwitchShowsAndHidesTheSecondSkinRows)
                    seen.push_back(arrangement());
                    messages.push_back(layouts.count);
                }});
-    // Switch, dimension side, skin side and the single-wall side switch.
+    // Material, switch, skin material, insulation material, dimension side,
+    // skin side and the single-wall side switch.
     ASSERT_EQ(3u, seen.size());
-    EXPECT_EQ((std::vector<int32_t>{1, 1, 1, 0}), seen[0]);
-    EXPECT_EQ((std::vector<int32_t>{1, 0, 0, 1}), seen[1]);
+    EXPECT_EQ((std::vector<int32_t>{1, 1, 1, 1, 1, 1, 0}), seen[0]);
+    EXPECT_EQ((std::vector<int32_t>{1, 1, 0, 0, 0, 0, 1}), seen[1]);
     EXPECT_EQ(seen[0], seen[2]);
     EXPECT_EQ((std::vector<int>{1, 2}), messages);
     EXPECT_EQ(1, item.doubleWall);
@@ -762,4 +771,138 @@ TEST_F(ItemInfoPanelTest, FocusAfterKeySizeMovesPastTheDimensions)
         rows.push_back(host.panel->FindRow(28, 2, 0));
     }});
     EXPECT_EQ((std::vector<int32_t>{4, 3, 3}), rows);
+}
+
+namespace {
+
+std::string InfoItemBytes(ItemStruct& item)
+{
+    ByteBuffer block;
+    StoreArchive out(StoreArchive::Writing, 1, 0, nullptr, StoreArchive::TextModeUnicode);
+    EXPECT_TRUE(out.WriteObjectToBuffer(&item, block));
+    return std::string(reinterpret_cast<const char*>(block.Data()), size_t(block.Size()));
+}
+
+MaterialDef* InfoMaterial(const char16_t* name, int32_t kind, std::vector<double> gauges)
+{
+    MaterialDef* material = new MaterialDef(kind);
+    material->name = name;
+    for (double thickness : gauges)
+        material->AddGauge(new GaugeDef(thickness, 0));
+    return material;
+}
+
+} // namespace
+
+class ItemInfoMaterialTest : public ItemInfoPanelTest
+{
+protected:
+    void SetUp() override
+    {
+        ItemInfoPanelTest::SetUp();
+        // Sheet materials 0 and 2, insulation 1.
+        database.materials.AddMaterial(InfoMaterial(u"Galv", MaterialDef::KindSheet, {0.8, 1.0}));
+        database.materials.AddMaterial(InfoMaterial(u"Wool", MaterialDef::KindInsulation, {25}));
+        database.materials.AddMaterial(InfoMaterial(u"Alu", MaterialDef::KindSheet, {1.2}));
+        item.material = 0;
+        item.gauge = 1;
+        item.gaugeLock = 0;
+    }
+    // Opens the material cell of the panel's first row and picks the next
+    // material with the down key.
+    std::vector<std::function<void()>> PickNextMaterial(PanelHost& host)
+    {
+        return {[&host] { Click(host.panel, CellCentre(host.panel, 0, 0)); },
+                [&host] {
+                    HWND combo = host.panel->RowAt(0)->EditorAt(0);
+                    ASSERT_TRUE(combo);
+                    SetFocus(combo);
+                    PostMessageW(combo, WM_KEYDOWN, VK_DOWN, 0);
+                    PostMessageW(combo, WM_KEYUP, VK_DOWN, 0);
+                }};
+    }
+};
+
+TEST_F(ItemInfoMaterialTest, TheMaterialRowOffersSheetMaterialsAndTheGaugesOfTheChosenOne)
+{
+    item.doubleWall = 0;
+    PanelHost host(&item, {5}, 60);
+    int32_t materials = -1, gauges = -1;
+    std::u16string shown;
+    bool enabled = true;
+    Run(host, {[&] {
+        // The material group is not in the panel's mask: shown, not editable.
+        enabled = host.panel->RowAt(0)->enabled != 0;
+        ASSERT_EQ(1, host.panel->RowCount());
+        ItemInfoRow* row = host.panel->RowAt(0);
+        ASSERT_EQ(2, row->CellCount());
+        materials = static_cast<MaterialCell*>(row->CellAt(0))->ChoiceCount();
+        gauges = static_cast<GaugeCell*>(row->CellAt(1))->ChoiceCount();
+        shown = row->CellAt(0)->DisplayText().CStr();
+        EXPECT_EQ(3001, row->lockId);
+        EXPECT_EQ(0, row->autoLock.At(0));
+        EXPECT_EQ(1, row->autoLock.At(1));
+    }});
+    // None and the two sheet materials; none and the two gauges of Galv.
+    EXPECT_EQ(3, materials);
+    EXPECT_EQ(3, gauges);
+    EXPECT_EQ(u"Galv", shown);
+    EXPECT_FALSE(enabled);
+}
+
+TEST_F(ItemInfoMaterialTest, AChosenMaterialReachesTheItemOnOkWithAGaugeOfItsOwn)
+{
+    PanelHost host(&item, {5, 3}, 110);
+    host.groupMask |= 2;
+    std::vector<std::function<void()>> steps = PickNextMaterial(host);
+    int32_t gaugeChoices = -1;
+    steps.push_back([&] {
+        gaugeChoices = static_cast<GaugeCell*>(host.panel->RowAt(0)->CellAt(1))->ChoiceCount();
+        VokTestWritePicture(host.Handle(), "item-info-material.png");
+        ModalSteps::Click(host.Handle(), IDOK);
+    });
+    ModalSteps walk(steps);
+    walk.WaitFor([&] { return host.panel && IsWindowVisible(host.panel->Handle()); });
+    host.Run(true);
+    EXPECT_TRUE(walk.AllDone());
+    EXPECT_FALSE(walk.Rescued());
+    // Alu has one gauge: the old gauge 1 gives way to its first and locks.
+    EXPECT_EQ(2, gaugeChoices);
+    EXPECT_EQ(2, item.material);
+    EXPECT_EQ(0, item.gauge);
+    EXPECT_EQ(1, item.gaugeLock);
+}
+
+TEST_F(ItemInfoMaterialTest, CancelLeavesTheItemByteForByte)
+{
+    const std::string before = InfoItemBytes(item);
+    PanelHost host(&item, {5, 3}, 110);
+    host.groupMask |= 2;
+    Run(host, PickNextMaterial(host));
+    // Neither the material, the gauge that gave way, nor the gauge lock.
+    EXPECT_EQ(before, InfoItemBytes(item));
+    EXPECT_EQ(0, item.material);
+    EXPECT_EQ(1, item.gauge);
+    EXPECT_EQ(0, item.gaugeLock);
+}
+
+TEST_F(ItemInfoMaterialTest, AFacingTheDatabaseLacksShowsAsMissingAndIsKept)
+{
+    item.facing = 7;
+    item.insulation.facing = 0;
+    PanelHost host(&item, {330, 433}, 60);
+    std::vector<std::u16string> shown;
+    std::vector<int32_t> locks;
+    Run(host, {[&] {
+        for (int32_t i = 0; i < host.panel->RowCount(); ++i) {
+            shown.push_back(host.panel->RowAt(i)->CellAt(0)->DisplayText().CStr());
+            locks.push_back(host.panel->RowAt(i)->lockId);
+        }
+        host.panel->Save();
+    }});
+    const std::u16string none = UiText(38);
+    EXPECT_EQ((std::vector<std::u16string>{none, none + u"*"}), shown);
+    EXPECT_EQ((std::vector<int32_t>{3510, 3509}), locks);
+    EXPECT_EQ(7, item.facing);
+    EXPECT_EQ(0, item.insulation.facing);
 }
