@@ -1402,6 +1402,7 @@ struct SwapService
 {
     explicit SwapService(VokTestFolder& folder)
     {
+        RegisterItemClasses();
         VokDatabase::SetCurrent(&database);
         services.ClearContent();
         supply = services.services.AddNew();
@@ -1530,6 +1531,83 @@ TEST_F(JobItemViewTest, SwapOutReplacesItemsByTheServicesEquivalents)
         EXPECT_EQ(VokText(u"Straight duct"), made->description);
         EXPECT_EQ(VokText(i == 0 ? u"Straight" : u"Bend"), made->alias);
     }
+    // The owner would take them into the job.
     for (int32_t i = 0; i < added->items.Count(); ++i)
-        delete added->items.Items()[i];
+        job.items.InsertAt(added->items.Items()[i], -1);
+}
+
+// A selected sub-item is swapped through its sub-assembly, once; the prompt
+// starts at the items' common service, and with a mixed selection at none,
+// so that OK then swaps nothing. In variation mode the old items only leave
+// the current variation.
+TEST_F(JobItemViewTest, SwapOutTakesTheSubAssemblyAndStartsAtTheCommonService)
+{
+    VokTestFolder folder{"SwapOutParent"};
+    ASSERT_TRUE(folder.Made());
+    SwapService swap(folder);
+    ItemStruct* assembly = NewItem(u"10", u"Assembly");
+    assembly->MakeSubAssembly(true);
+    assembly->subAssembly->ownsSubItems = 0;
+    ItemStruct* part = NewItem(u"11", u"Member");
+    job.items.InsertAt(assembly, -1);
+    job.items.InsertAt(part, -1);
+    assembly->subAssembly->AddSubItem(part);
+    ASSERT_TRUE(assembly->LinkSubItem(part));
+    job.items.At(0)->fileName = u"Straight";
+    assembly->fileName = u"Bend";
+    for (ItemStruct* item : { job.items.At(0), assembly, part })
+        item->service = swap.extract;
+    job.currentCostVariation = 1;
+    MakeView(0xFFFFFFFFu);
+    const int32_t row = view->FindItemByData(assembly);
+    view->SelectOnly(row, false);
+    Command(JobItemView::CmdToggleExpand);
+    view->SelectOnly(view->FindItemByData(part), false);
+    view->Select(view->FindItemByData(job.items.At(0)), false);
+    ASSERT_EQ(2, view->GetSelectedCount());
+
+    std::u16string report;
+    auto run = [&] {
+        report.clear();
+        ModalSteps steps({ [] {
+                              ModalSteps::Click(ModalSteps::FindDialogWithItem(SwapOutPrompt::IdService), IDOK);
+                          },
+                           [&report] {
+                               HWND box = ModalSteps::FindDialogWithItem(IDOK);
+                               ASSERT_NE(nullptr, box);
+                               ASSERT_EQ(nullptr, GetDlgItem(box, SwapOutPrompt::IdService));
+                               report = TextsOf(box);
+                               ModalSteps::Click(box, IDOK);
+                           } });
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(SwapOutPrompt::IdService) != nullptr; });
+        Command(JobItemView::CmdSwapOut);
+        EXPECT_TRUE(steps.AllDone());
+    };
+    run();
+    EXPECT_NE(std::u16string::npos, report.find(u"2/2")) << VokTestNarrow(report.c_str());
+    ASSERT_EQ(2u, owner->events.size());
+    JobDeleteItems* deleted = static_cast<JobDeleteItems*>(owner->events[0].get());
+    ASSERT_EQ(JobEventDeleteItems, deleted->code);
+    ASSERT_EQ(2, deleted->items.Count());
+    // In the selection's order: the sub-item's row was selected first.
+    EXPECT_EQ(3, deleted->items.At(0));   // the sub-assembly, after the three plain items
+    EXPECT_EQ(0, deleted->items.At(1));
+    EXPECT_EQ(0, deleted->outright);
+    JobAddItemStructs* added = owner->Last<JobAddItemStructs>(JobEventAddItemStructs);
+    ASSERT_NE(nullptr, added);
+    ASSERT_EQ(2, added->items.Count());
+    EXPECT_EQ(VokText(u"Bend"), added->items.Items()[0]->alias);
+    EXPECT_EQ(VokText(u"10"), added->items.Items()[0]->number);
+    for (int32_t i = 0; i < added->items.Count(); ++i)
+        job.items.InsertAt(added->items.Items()[i], -1);
+    owner->events.clear();
+
+    job.items.At(0)->service = swap.supply;
+    view->Refresh();
+    view->SelectOnly(view->FindItemByData(job.items.At(0)), false);
+    view->Select(view->FindItemByData(job.items.At(1)), false);
+    ASSERT_EQ(2, view->GetSelectedCount());
+    run();
+    EXPECT_NE(std::u16string::npos, report.find(u"0/2")) << VokTestNarrow(report.c_str());
+    EXPECT_TRUE(owner->events.empty());
 }
