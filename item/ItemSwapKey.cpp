@@ -34,7 +34,8 @@ int32_t ItemSwapKey::AddEnd(int32_t end, double width, double depth, int32_t sha
     record.shape = shape;
     record.width = width;
     record.depth = depth;
-    return m_ends.InsertAt(record, -1);
+    // The list answers its new count.
+    return m_ends.InsertAt(record, -1) > 0 ? m_ends.Count() - 1 : -1;
 }
 
 int32_t ItemSwapKey::FindEndByRole(int32_t role) const

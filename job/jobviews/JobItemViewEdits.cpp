@@ -359,7 +359,8 @@ int32_t JobItemView::SwapOut()
         ItemStruct* item = selected.Items()[i];
         if (item->parentItem)
             item = item->parentItem;
-        if (Holds(items, item))
+        // Only a job item can be deleted in exchange for its equivalent.
+        if (Holds(items, item) || !IsJobItem(item))
             continue;
         items.InsertAt(item, -1);
         service = service == -1 || service == item->service ? item->service : 0;
@@ -405,9 +406,7 @@ int32_t JobItemView::SwapOut()
             found->notes = old->notes;
             found->customData.Assign(old->customData);
             found->description = key.description.IsEmpty() ? found->description : key.description;
-            const int32_t index = JobIndexOf(old);
-            if (index >= 0)
-                gone.InsertAt(index, -1);
+            gone.InsertAt(JobIndexOf(old), -1);
             swapped.InsertAt(found, -1);
         }
     }
