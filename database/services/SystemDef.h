@@ -12,6 +12,8 @@
 #include "persist/Storable.h"
 
 class ButtonMapping;
+class ItemStruct;
+class ItemSwapKey;
 class CacheItem;
 class DatabaseConverter;
 class DesignConstraints;
@@ -140,6 +142,9 @@ public:
     void CollectButtonsWithCode(const char16_t* code, DynPtrArray<ScriptCmds>& list) const;
     int32_t CollectItemsByPattern(int32_t patternNumber, DynPtrArray<CacheItem>& list) const;
     int32_t ClearItemCaches();
+    // A new item read from the first entry of the key's name whose file reads
+    // (TemplateSwapItem.cpp); null with the reason when there is none.
+    ItemStruct* FindSwapItem(const ItemSwapKey& key, VokText* reason) const;
 
     // ---- refresh and button codes (TemplateRefresh.cpp) ---------------------
     // Re-reads the changed item files of every button; failures and the log

@@ -16,6 +16,7 @@
 #include "database/tests/ServiceTestFolders.h"
 #include "item/ItemClasses.h"
 #include "item/ItemStruct.h"
+#include "item/ItemSwapKey.h"
 #include "patterns/base/Pattern.h"
 #include "persist/StorableRegistry.h"
 #include "testing/VokTest.h"
@@ -284,3 +285,53 @@ TEST_F(ButtonItemTest, ChangedItemFilesAreReadAgainFirst)
 }
 
 } // namespace
+
+// The template's equivalent of an item is read from the first entry of the
+// item's name (letter case and the file extension aside) whose file reads;
+// without one the reason names the missing entry or the unreadable file.
+TEST_F(ButtonItemTest, SwapItemsComeFromTheFirstReadableEntryOfTheName)
+{
+    ScriptCmds* button = AddButton(u"DUCT");
+    CacheItem* product = AddEntry(button, WriteItem(u"product.itm", u"P"), u"Bend", 100, 100);
+    product->isProductEntry = 1;
+    AddEntry(button, folders.Path(u"ITEMS/missing.itm"), u"BEND.ITM", 100, 100);
+    AddEntry(button, WriteItem(u"bend.itm", u"B1"), u"bend", 100, 100);
+    AddEntry(button, WriteItem(u"bend2.itm", u"B2"), u"Bend", 100, 100);
+    AddEntry(button, folders.Path(u"ITEMS/gone.itm"), u"Tee", 100, 100);
+
+    struct Case { const char16_t* name; const char* made; const char16_t* inReason; };
+    const Case cases[] = {
+        { u"Bend", "B1", nullptr },
+        { u"Tee", "-", u"gone.itm\"" },
+        { u"Cap", "-", u"\"Cap\"" },
+        { u"", "-", u"\"\"" },
+    };
+    for (const Case& c : cases) {
+        VokText reason;
+        std::unique_ptr<ItemStruct> item(systemDef->FindSwapItem(ItemSwapKey(c.name), &reason));
+        EXPECT_EQ(c.made, item ? ButtonItemNarrow(item->number) : std::string("-"))
+            << ButtonItemNarrow(VokText(c.name));
+        if (c.inReason)
+            EXPECT_NE(std::u16string::npos, std::u16string(reason.CStr()).find(c.inReason))
+                << ButtonItemNarrow(reason);
+    }
+}
+
+// A swap key starts with nothing known and finds its ends by role.
+TEST(ItemSwapKey, StartsUnsetAndFindsEndsByRole)
+{
+    ItemSwapKey key(u"Bend");
+    EXPECT_EQ(VokText(u"Bend"), key.name);
+    EXPECT_TRUE(key.secondText.IsEmpty() && key.description.IsEmpty());
+    EXPECT_EQ(-1, key.material);
+    EXPECT_EQ(-1, key.skinGauge);
+    EXPECT_EQ(-1, key.insulation);
+    EXPECT_EQ(1, key.flagB);
+    EXPECT_EQ(-1, key.FindEndByRole(1));
+    EXPECT_EQ(0, key.AddEnd(3, 200, 100, 1, 0));
+    EXPECT_EQ(1, key.AddEnd(0, 300, 150, 1, 1));
+    EXPECT_EQ(1, key.FindEndByRole(1));
+    EXPECT_EQ(-1, key.FindEndByRole(2));
+    EXPECT_EQ(300, key.EndAt(1).width);
+    EXPECT_EQ(ItemSwapEnd::NotSet, key.EndAt(1).first);
+}

@@ -1147,6 +1147,10 @@ LRESULT JobItemView::OnCommand(const WinMessage& message)
         if (Has(0x20))
             EditSpecifications();
         return 1;
+    case CmdSwapOut:
+        if (Has(0x10))
+            SwapOut();
+        return 1;
     case CmdDuplicate:
         DuplicateSelected();
         return 1;

@@ -112,6 +112,10 @@ public:
     // as the duplicate options ask, handed to the owner in one event; the
     // number of copies.
     int32_t DuplicateSelected();
+    // The selected items (a sub-item's parent in its place) replaced by
+    // their equivalents in a service the user picks; the summary is always
+    // shown. The number of items swapped.
+    int32_t SwapOut();
     // A new sub-assembly holding a copy per unit of each selected item that
     // is not a sub-assembly, handed to the owner to be written as an item
     // file; the number of sub-items.

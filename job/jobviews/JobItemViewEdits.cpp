@@ -25,6 +25,11 @@
 #include "job/itemprops/EnterItemSpecs.h"
 #include "job/jobviews/DuplicateItemOptions.h"
 #include "job/jobviews/FilterPrompt.h"
+#include "job/jobviews/SwapOutPrompt.h"
+#include "database/services/ServicingInfo.h"
+#include "database/services/ServiceType.h"
+#include "database/services/SystemDef.h"
+#include "item/ItemSwapKey.h"
 #include "patterns/base/Pattern.h"
 
 namespace {
@@ -341,6 +346,91 @@ int32_t JobItemView::DuplicateSelected()
     if (naming != DuplicateItemOptions::KeepNames)
         m_job->AdvanceNumberingPast(added);
     return made;
+}
+
+int32_t JobItemView::SwapOut()
+{
+    if (!m_job)
+        return 0;
+    DynPtrArray<ItemStruct> selected(false), items(false);
+    CollectSelectedItems(selected);
+    int32_t service = -1;
+    for (int32_t i = 0; i < selected.Count(); ++i) {
+        ItemStruct* item = selected.Items()[i];
+        if (item->parentItem)
+            item = item->parentItem;
+        // Only a job item can be deleted in exchange for its equivalent.
+        if (Holds(items, item) || !IsJobItem(item))
+            continue;
+        items.InsertAt(item, -1);
+        service = service == -1 || service == item->service ? item->service : 0;
+    }
+    if (service < 0)
+        service = 0;
+    int32_t chosen = 0;
+    {
+        int32_t edited = service;
+        SwapOutPrompt prompt(this, &edited);
+        if (prompt.Run(true) && prompt.IsAccepted())
+            chosen = edited;
+    }
+
+    VokText details;
+    DynArray<int32_t> gone;
+    DynPtrArray<ItemStruct> swapped(false);
+    VokDatabase* database = VokDatabase::Get();
+    ServicingInfo* services = database ? database->services : nullptr;
+    const ServiceType* target = chosen > 0 && services ? services->GetService(chosen) : nullptr;
+    SystemDef* systemDef = target ? services->GetServiceTemplate(chosen) : nullptr;
+    if (chosen > 0) {
+        for (int32_t i = 0; i < items.Count(); ++i) {
+            ItemStruct* old = items.Items()[i];
+            const ItemSwapKey key = ItemSwapKey::Of(*old);
+            VokText reason;
+            ItemStruct* found = systemDef ? systemDef->FindSwapItem(key, &reason) : nullptr;
+            // The new item must take the service before it stands in.
+            if (found && !target->ApplyToItem(systemDef, found, false)) {
+                delete found;
+                found = nullptr;
+            }
+            if (!found) {
+                details.AppendFormat(u"\n%s \"%s\"", EditCaption(5856).CStr(),
+                                     old->GetDisplayName().CStr());
+                if (!reason.IsEmpty())
+                    details.AppendFormat(u" [%s]", reason.CStr());
+                continue;
+            }
+            found->quantity = old->quantity;
+            found->number = old->number;
+            found->section = old->section;
+            found->notes = old->notes;
+            found->customData.Assign(old->customData);
+            found->description = key.description.IsEmpty() ? found->description : key.description;
+            gone.InsertAt(JobIndexOf(old), -1);
+            swapped.InsertAt(found, -1);
+        }
+    }
+    if (gone.Count() > 0) {
+        JobDeleteItems* event = new JobDeleteItems();
+        for (int32_t i = 0; i < gone.Count(); ++i)
+            event->items.InsertAt(gone.At(i), -1);
+        event->confirm = 0;
+        event->outright = VariationMode() ? 0 : 1;
+        NotifyOwner(event, true);
+    }
+    if (swapped.Count() > 0) {
+        JobAddItemStructs* event = new JobAddItemStructs();
+        for (int32_t i = 0; i < swapped.Count(); ++i)
+            event->items.InsertAt(swapped.Items()[i], -1);
+        NotifyOwner(event, true);
+        UpdateItems(&swapped, true);
+    }
+    VokText summary;
+    summary.Format(u"%i/%i %s", int(swapped.Count()), int(items.Count()),
+                   EditCaption(5857).CStr());
+    ReportMessageCall message(this, summary.CStr(), details.CStr(), EditCaption(5820).CStr(),
+                              MB_OK | MB_ICONWARNING);
+    return swapped.Count();
 }
 
 int32_t JobItemView::CreateSubAssemblyFile()

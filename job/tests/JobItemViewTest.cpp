@@ -31,7 +31,10 @@
 #include "reports/tasks/FilterPromptEntry.h"
 #include "reports/layout/ReportContext.h"
 #include "job/jobviews/SwapOutPrompt.h"
+#include "database/services/CacheItem.h"
+#include "database/services/ScriptCmds.h"
 #include "database/services/ServiceCombo.h"
+#include "database/services/SystemDef.h"
 #include "database/services/ServiceList.h"
 #include "database/services/ServiceType.h"
 #include "database/services/ServicingInfo.h"
@@ -1389,4 +1392,222 @@ TEST_F(JobItemViewTest, FilterFieldsAndQuestions)
     EXPECT_EQ(VokText(u"<Name>"), prompts.At(0)->placeholder);
     EXPECT_EQ(2, prompts.At(0)->terms.Count());
     EXPECT_EQ(VokText(u"<Count>"), prompts.At(1)->placeholder);
+}
+
+namespace {
+
+// A service "Extract" whose template places the item files Straight and Bend
+// (written into the folder, each with its name as alias); Tee has no entry.
+struct SwapService
+{
+    explicit SwapService(VokTestFolder& folder)
+    {
+        RegisterItemClasses();
+        VokDatabase::SetCurrent(&database);
+        services.ClearContent();
+        supply = services.services.AddNew();
+        services.GetService(supply)->name = u"Supply";
+        extract = services.services.AddNew();
+        ServiceType* service = services.GetService(extract);
+        service->name = u"Extract";
+        SystemDef* systemDef = new SystemDef(0, u"T", nullptr, true);
+        systemDef->templateId = 41;
+        service->templateId = 41;
+        ScriptCmds* button = new ScriptCmds();
+        button->code = u"DUCT";
+        systemDef->AddTab(u"Ducts")->buttons.InsertAt(button, -1);
+        for (const char16_t* name : { u"Straight", u"Bend" }) {
+            const std::u16string path = folder.Path(name) + u".ITM";
+            ItemStruct item;
+            item.number = u"NEW";
+            item.description = u"New";
+            item.alias = name;
+            EXPECT_TRUE(item.SaveFile(path.c_str(), 0));
+            CacheItem* entry = new CacheItem();
+            entry->name = name;
+            entry->path = path.c_str();
+            button->items.InsertAt(entry, -1);
+        }
+        services.scripts.templates.InsertAt(systemDef, -1);
+        kept = database.services;
+        database.services = &services;
+    }
+    ~SwapService()
+    {
+        database.services = kept;
+        VokDatabase::SetCurrent(previous);
+    }
+
+    VokDatabase database;
+    VokDatabase* previous = VokDatabase::GetCurrentOverride();
+    ServicingInfo services;
+    ServicingInfo* kept = nullptr;
+    int32_t supply = 0;
+    int32_t extract = 0;
+};
+
+} // namespace
+
+// Swapping three items of which one has no equivalent: the two found come
+// from the chosen service with the old items' quantities, numbers, sections
+// and notes, the old two go without a question, and the summary says 2/3
+// with one detail line. Cancel swaps nothing but still shows the summary.
+TEST_F(JobItemViewTest, SwapOutReplacesItemsByTheServicesEquivalents)
+{
+    VokTestFolder folder{"SwapOut"};
+    ASSERT_TRUE(folder.Made());
+    SwapService swap(folder);
+    const char16_t* names[] = { u"Straight", u"Bend", u"Tee" };
+    for (int32_t i = 0; i < 3; ++i) {
+        ItemStruct* item = job.items.At(i);
+        item->fileName = names[i];
+        item->service = swap.supply;
+        item->quantity = 2 + i;
+        item->section = 7;
+    }
+    job.items.At(2)->description = u"Tee piece";
+    MakeView();
+    view->Select(-1, false);
+
+    auto pick = [](int32_t service, int button) {
+        return [service, button] {
+            HWND handle = ModalSteps::FindDialogWithItem(SwapOutPrompt::IdService);
+            SwapOutPrompt* prompt = dynamic_cast<SwapOutPrompt*>(Window::FromHandle(handle));
+            ASSERT_NE(nullptr, prompt);
+            prompt->Combo()->SelectByIdNotify(service);
+            ModalSteps::Click(handle, button);
+        };
+    };
+    std::u16string report;
+    auto readReport = [&report] {
+        HWND box = ModalSteps::FindDialogWithItem(IDOK);
+        ASSERT_NE(nullptr, box);
+        ASSERT_EQ(nullptr, GetDlgItem(box, SwapOutPrompt::IdService));
+        report = TextsOf(box);
+        ModalSteps::Click(box, IDOK);
+    };
+
+    {
+        ModalSteps steps({ pick(swap.extract, IDCANCEL), readReport });
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(SwapOutPrompt::IdService) != nullptr; });
+        Command(JobItemView::CmdSwapOut);
+        EXPECT_TRUE(steps.AllDone());
+    }
+    EXPECT_TRUE(owner->events.empty());
+    EXPECT_NE(std::u16string::npos, report.find(u"0/3")) << VokTestNarrow(report.c_str());
+    EXPECT_EQ(3, job.items.Count());
+
+    report.clear();
+    {
+        ModalSteps steps({ pick(swap.extract, IDOK), readReport });
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(SwapOutPrompt::IdService) != nullptr; });
+        Command(JobItemView::CmdSwapOut);
+        EXPECT_TRUE(steps.AllDone());
+    }
+    EXPECT_NE(std::u16string::npos, report.find(u"2/3")) << VokTestNarrow(report.c_str());
+    EXPECT_NE(std::u16string::npos, report.find(u"(Tee piece)\" [")) << VokTestNarrow(report.c_str());
+    EXPECT_NE(std::u16string::npos, report.find(u"\"Tee\"]")) << VokTestNarrow(report.c_str());
+    EXPECT_EQ(std::u16string::npos, report.find(u"Straight duct")) << VokTestNarrow(report.c_str());
+
+    ASSERT_EQ(2u, owner->events.size());
+    ASSERT_EQ(JobEventDeleteItems, owner->events[0]->code);
+    JobDeleteItems* deleted = static_cast<JobDeleteItems*>(owner->events[0].get());
+    ASSERT_EQ(2, deleted->items.Count());
+    EXPECT_EQ(0, deleted->items.At(0));
+    EXPECT_EQ(1, deleted->items.At(1));
+    EXPECT_EQ(0, deleted->confirm);
+    EXPECT_EQ(1, deleted->outright);
+
+    JobAddItemStructs* added = owner->Last<JobAddItemStructs>(JobEventAddItemStructs);
+    ASSERT_NE(nullptr, added);
+    ASSERT_EQ(2, added->items.Count());
+    for (int32_t i = 0; i < 2; ++i) {
+        ItemStruct* made = added->items.Items()[i];
+        EXPECT_EQ(swap.extract, made->service);
+        EXPECT_EQ(2 + i, made->quantity);
+        EXPECT_EQ(7, made->section);
+        EXPECT_EQ(job.items.At(i)->number, made->number);
+        EXPECT_EQ(VokText(u"Riser"), made->notes);
+        EXPECT_EQ(VokText(u"Straight duct"), made->description);
+        EXPECT_EQ(VokText(i == 0 ? u"Straight" : u"Bend"), made->alias);
+    }
+    // The owner would take them into the job.
+    for (int32_t i = 0; i < added->items.Count(); ++i)
+        job.items.InsertAt(added->items.Items()[i], -1);
+}
+
+// A selected sub-item is swapped through its sub-assembly, once; the prompt
+// starts at the items' common service, and with a mixed selection at none,
+// so that OK then swaps nothing. In variation mode the old items only leave
+// the current variation.
+TEST_F(JobItemViewTest, SwapOutTakesTheSubAssemblyAndStartsAtTheCommonService)
+{
+    VokTestFolder folder{"SwapOutParent"};
+    ASSERT_TRUE(folder.Made());
+    SwapService swap(folder);
+    ItemStruct* assembly = NewItem(u"10", u"Assembly");
+    assembly->MakeSubAssembly(true);
+    assembly->subAssembly->ownsSubItems = 0;
+    ItemStruct* part = NewItem(u"11", u"Member");
+    job.items.InsertAt(assembly, -1);
+    job.items.InsertAt(part, -1);
+    assembly->subAssembly->AddSubItem(part);
+    ASSERT_TRUE(assembly->LinkSubItem(part));
+    job.items.At(0)->fileName = u"Straight";
+    assembly->fileName = u"Bend";
+    for (ItemStruct* item : { job.items.At(0), assembly, part })
+        item->service = swap.extract;
+    job.currentCostVariation = 1;
+    MakeView(0xFFFFFFFFu);
+    const int32_t row = view->FindItemByData(assembly);
+    view->SelectOnly(row, false);
+    Command(JobItemView::CmdToggleExpand);
+    view->SelectOnly(view->FindItemByData(part), false);
+    view->Select(view->FindItemByData(job.items.At(0)), false);
+    ASSERT_EQ(2, view->GetSelectedCount());
+
+    std::u16string report;
+    auto run = [&] {
+        report.clear();
+        ModalSteps steps({ [] {
+                              ModalSteps::Click(ModalSteps::FindDialogWithItem(SwapOutPrompt::IdService), IDOK);
+                          },
+                           [&report] {
+                               HWND box = ModalSteps::FindDialogWithItem(IDOK);
+                               ASSERT_NE(nullptr, box);
+                               ASSERT_EQ(nullptr, GetDlgItem(box, SwapOutPrompt::IdService));
+                               report = TextsOf(box);
+                               ModalSteps::Click(box, IDOK);
+                           } });
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(SwapOutPrompt::IdService) != nullptr; });
+        Command(JobItemView::CmdSwapOut);
+        EXPECT_TRUE(steps.AllDone());
+    };
+    run();
+    EXPECT_NE(std::u16string::npos, report.find(u"2/2")) << VokTestNarrow(report.c_str());
+    ASSERT_EQ(2u, owner->events.size());
+    JobDeleteItems* deleted = static_cast<JobDeleteItems*>(owner->events[0].get());
+    ASSERT_EQ(JobEventDeleteItems, deleted->code);
+    ASSERT_EQ(2, deleted->items.Count());
+    // In the selection's order: the sub-item's row was selected first.
+    EXPECT_EQ(3, deleted->items.At(0));   // the sub-assembly, after the three plain items
+    EXPECT_EQ(0, deleted->items.At(1));
+    EXPECT_EQ(0, deleted->outright);
+    JobAddItemStructs* added = owner->Last<JobAddItemStructs>(JobEventAddItemStructs);
+    ASSERT_NE(nullptr, added);
+    ASSERT_EQ(2, added->items.Count());
+    EXPECT_EQ(VokText(u"Bend"), added->items.Items()[0]->alias);
+    EXPECT_EQ(VokText(u"10"), added->items.Items()[0]->number);
+    for (int32_t i = 0; i < added->items.Count(); ++i)
+        job.items.InsertAt(added->items.Items()[i], -1);
+    owner->events.clear();
+
+    job.items.At(0)->service = swap.supply;
+    view->Refresh();
+    view->SelectOnly(view->FindItemByData(job.items.At(0)), false);
+    view->Select(view->FindItemByData(job.items.At(1)), false);
+    ASSERT_EQ(2, view->GetSelectedCount());
+    run();
+    EXPECT_NE(std::u16string::npos, report.find(u"0/2")) << VokTestNarrow(report.c_str());
+    EXPECT_TRUE(owner->events.empty());
 }
