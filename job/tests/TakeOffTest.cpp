@@ -27,6 +27,7 @@
 #include "item/ItemStruct.h"
 #include "item/ConnDef.h"
 #include "job/itemprops/ItemConnectorBox.h"
+#include "job/itemprops/ItemSeamBox.h"
 #include "job/itemprops/ItemInfoPanel.h"
 #include "job/takeoff/DevelopmentView.h"
 #include "job/takeoff/EnterPatternInfo.h"
@@ -1728,4 +1729,42 @@ TEST_F(TakeoffViewFixture, SettingsDialogEditsTheViewsOverridesAndCancelKeepsThe
         EXPECT_EQ(0, overrides.GetViewport(1)->viewKind);
         EXPECT_EQ(c.expectedKind, view->ViewportAt(1)->viewKind);
     }
+}
+
+TEST_F(TakeOffDialogFixture, TabWalksThePanelsOfThePatternInformationAndComesBackToThem)
+{
+    ASSERT_TRUE(glLoaded);
+    ASSERT_TRUE(bend->IsMade());
+    ASSERT_GT(Item()->connectors.Count(), 0);
+    ASSERT_GT(Item()->seams.Count(), 0);
+    ProbeTakeOffDialog dialog(nullptr, Item(), TakeOffDialog::ModeAddToJob, VokText(u""), 1, 0);
+    // Where the focus is, each time: the connector or seam panel, or
+    // elsewhere in the dialog; a stay in one place is written once.
+    std::string walk;
+    auto note = [&] {
+        HWND f = GetFocus();
+        EnterPatternInfo* pane = dialog.PatternInfoPage();
+        auto in = [f](Window* panel) {
+            return f && panel && panel->Handle() && (f == panel->Handle() || IsChild(panel->Handle(), f));
+        };
+        const char* where = in(pane->ConnectorPanel()) ? "conn" : in(pane->SeamPanel()) ? "seam" : "dialog";
+        const size_t last = walk.rfind(',');
+        if (walk.compare(last == std::string::npos ? 0 : last + 1, std::string::npos, where) != 0)
+            walk += std::string(walk.empty() ? "" : ",") + where;
+    };
+    std::vector<std::function<void()>> list;
+    list.push_back([&] { ClickTab(dialog, TakeOffDialog::PagePatternInfo); });
+    for (int i = 0; i < 16; ++i)
+        list.push_back([&] {
+            note();
+            PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+        });
+    list.push_back([&] { ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel); });
+    ModalSteps steps(list);
+    steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
+    dialog.Run(true);
+    EXPECT_FALSE(steps.Rescued());
+    // From the connectors to the seams and on to the dialog's buttons; from
+    // there Tab comes round to the panels again.
+    EXPECT_EQ(0u, walk.find("conn,seam,dialog,conn,seam")) << walk;
 }
