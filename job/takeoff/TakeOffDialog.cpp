@@ -285,6 +285,8 @@ LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
     MapWindowPoints(nullptr, m_handle, reinterpret_cast<POINT*>(&viewRect), 2);
     ShowWindow(frame, SW_HIDE);
     splitGap = panelRect.left - viewRect.right;
+    // The view is made at the size the user's split gives it.
+    PlaceSplit(SplitPositionFor(settings.split));
     view = new TakeoffView3D(this, u"oglCADTOdetail.vok", 1, 1);
     if (view->Create(m_handle, viewRect, WS_CHILD | WS_VISIBLE | WS_BORDER)) {
         view->SetNotifyWindow(m_handle);
@@ -311,7 +313,6 @@ LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
     if (view && view->Handle())
         splitter->AddEdge(view, EdgeRight);
     splitter->AddHandler(Bind(this, &TakeOffDialog::OnSplitterMove), VokMsgEdgeSizerMove);
-    PlaceSplit(SplitPositionFor(settings.split));
     AddHotKey(IdOk, VK_END, 0);
     AddHotKey(IdCancel, VK_ESCAPE, 0);
     AddHotKey(IdApply, VK_F7, 0);

@@ -1472,7 +1472,7 @@ TEST_F(TakeOffDialogFixture, DraggingTheEdgeBesideTheViewMovesTheSplitAndF12Puts
     RECT viewClamped = {};
     double clampedSplit = 0;
     HWND tabs = nullptr;
-    const int32_t drag = -90;
+    const int32_t drag = 60;
     ModalSteps steps(
         {[&] {
              HWND h = dialog.Handle();
@@ -1483,7 +1483,7 @@ TEST_F(TakeOffDialogFixture, DraggingTheEdgeBesideTheViewMovesTheSplitAndF12Puts
              labelBefore = ChildRect(h, GetDlgItem(h, TakeOffDialog::IdFirstDim + 50));
              percentOpened = dialog.SplitPercent();
              gap = tabsBefore.left - viewBefore.right;
-             // Grab the edge just right of the view and drag it to the left.
+             // Grab the edge just right of the view and drag it to the right.
              const POINT from = {viewBefore.right + 1, (viewBefore.top + viewBefore.bottom) / 2};
              const POINT to = {from.x + drag, from.y};
              PostMouseAt(h, WM_MOUSEMOVE, from);
@@ -1537,7 +1537,7 @@ TEST_F(TakeOffDialogFixture, DraggingTheEdgeBesideTheViewMovesTheSplitAndF12Puts
     EXPECT_EQ(labelBefore.right, labelAfter.right);
     EXPECT_GE(pageAfter.left, tabsAfter.left);
     EXPECT_LT(pageAfter.left, tabsAfter.left + 12);
-    EXPECT_LT(percentDragged, percentOpened - 5);
+    EXPECT_GT(percentDragged, percentOpened + 5);
     EXPECT_DOUBLE_EQ(percentDragged, storedDragged);
     // F12: back to 60, held as 60.
     EXPECT_EQ(expectedAfterF12, positionAfterF12);
