@@ -220,6 +220,42 @@ void TabOrderInfo::Assign(const TabOrderInfo& other)
     defaultTable = other.defaultTable;
 }
 
+void TabOrderInfo::SetAside()
+{
+    setAside.DeleteAll();
+    for (int32_t i = 0; i < elements.Count();) {
+        TabOrderElement* element = elements.Items()[i];
+        if (element && element->control) {
+            setAside.InsertAt(nullptr, -1);
+            ++i;
+            continue;
+        }
+        elements.RemoveAt(i, false);
+        if (element)
+            element->start = 0;
+        setAside.InsertAt(element, -1);
+    }
+}
+
+void TabOrderInfo::Restore()
+{
+    for (int32_t i = 0; i < setAside.Count(); ++i) {
+        TabOrderElement* element = setAside.Items()[i];
+        if (element)
+            elements.InsertAt(element, i <= elements.Count() ? i : -1);
+    }
+    // The elements are the list's again: the slots go, not the elements.
+    setAside.Clear();
+}
+
+int32_t TabOrderInfo::SetAsideCount() const
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < setAside.Count(); ++i)
+        n += setAside.Items()[i] ? 1 : 0;
+    return n;
+}
+
 VokText TabOrderInfo::Describe() const
 {
     VokText text;

@@ -79,10 +79,21 @@ public:
         return i >= 0 && i < elements.Count() ? elements.Items()[i] : nullptr;
     }
     void Assign(const TabOrderInfo& other);
+    // Holds back every element without a control, keeping its place; those
+    // held back lose their start flag. Restore puts each back at the index
+    // it had (or at the end of a shorter list), so the fields a dialog does
+    // not show keep their places while the others are reordered.
+    void SetAside();
+    void Restore();
+    // Elements held back by SetAside.
+    int32_t SetAsideCount() const;
     // The ids in order, for checks and logs.
     VokText Describe() const;
 
     DynPtrArray<TabOrderElement> elements{true};
+    // One slot per element at the time of SetAside: null where the element
+    // stayed. Not stored.
+    DynPtrArray<TabOrderElement> setAside{true};
 
 private:
     const int32_t* defaultTable = nullptr;

@@ -12,9 +12,12 @@ constexpr int32_t kPatternInfoGap = 2;
 
 } // namespace
 
+// A control parent: the dialog's Tab walks into the panels' cells, from one
+// panel to the next, and comes back to them from the dialog's controls.
 EnterPatternInfo::EnterPatternInfo(Window* parent, const RECT& rect, ItemStruct* shown,
                                    int32_t option)
-    : Pane(parent, rect, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0), connectorPanel(nullptr),
+    : Pane(parent, rect, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT),
+      connectorPanel(nullptr),
       seamPanel(nullptr), damperPanel(nullptr), item(nullptr), panelOption(option), readOnly(0),
       gapPixels(-1), busy(0), font(nullptr)
 {

@@ -10,6 +10,8 @@
 #include "core/UiText.h"
 #include "gui/dialogs/CommonFileDlg.h"
 #include "gui/dialogs/DialogTemplate.h"
+#include "gui/window/EdgeSizer.h"
+#include "gui/window/VokMessages.h"
 #include "item/ItemStruct.h"
 #include "gui/window/StdSize.h"
 #include "job/itemprops/ItemInfoPanel.h"
@@ -35,6 +37,8 @@ constexpr uint32_t kTakeOffPatternInfoRight = 2048;
 // F12 puts the split back.
 constexpr int32_t kTakeOffResetSplit = 7546;
 constexpr double kTakeOffDefaultSplit = 60;
+// Neither side of the split gets narrower than this, in dialog units.
+constexpr int32_t kTakeOffMinSide = 60;
 
 // The tabs the dialog has: page id, caption text, fallback caption.
 struct TakeOffTabPage
@@ -147,7 +151,8 @@ TakeOffDialog::TakeOffDialog(Window* parent, ItemStruct* given, int32_t entryMod
       workOnCopy(onCopy), mode(entryMode), fileName(file), readOnly(readOnlyOption ? 1 : 0),
       editable(1), busy(0), cacheWasEnabled(-1), fileLocked(0), givenItem(given),
       snapshot(nullptr), view(nullptr),
-      currentPage(PageDims), viewRect{0, 0, 0, 0}, viewBuilds(0), patternInfoPage(nullptr),
+      currentPage(PageDims), viewRect{0, 0, 0, 0}, panelRect{0, 0, 0, 0},
+      splitGap(0), labelInset(0), splitter(nullptr), viewBuilds(0), patternInfoPage(nullptr),
       itemInfoPage(nullptr), itemInfoRestriction(0), patternInfoLocked(0), settingsSaved(0)
 {
     SetPlacementName(u"TakeOff");
@@ -183,6 +188,8 @@ TakeOffDialog::TakeOffDialog(Window* parent, ItemStruct* given, int32_t entryMod
 
 TakeOffDialog::~TakeOffDialog()
 {
+    delete splitter;
+    splitter = nullptr;
     // The pane refers to the item, which may go below.
     delete patternInfoPage;
     patternInfoPage = nullptr;
@@ -225,6 +232,8 @@ LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
     GetWindowRect(panel, &area);
     MapWindowPoints(nullptr, m_handle, reinterpret_cast<POINT*>(&area), 2);
     ShowWindow(panel, SW_HIDE);
+    panelRect = area;
+    labelInset = DialogUnitsRect(m_handle, 194, 0, 1, 1).left - DialogUnitsRect(m_handle, 188, 0, 1, 1).left;
     HWND tabs = CreateWindowExW(0, WC_TABCONTROLW, reinterpret_cast<LPCWSTR>(u""),
                                 WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, area.left,
                                 area.top, area.right - area.left, area.bottom - area.top, m_handle,
@@ -275,6 +284,9 @@ LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
     GetWindowRect(frame, &viewRect);
     MapWindowPoints(nullptr, m_handle, reinterpret_cast<POINT*>(&viewRect), 2);
     ShowWindow(frame, SW_HIDE);
+    splitGap = panelRect.left - viewRect.right;
+    // The view is made at the size the user's split gives it.
+    PlaceSplit(SplitPositionFor(settings.split));
     view = new TakeoffView3D(this, u"oglCADTOdetail.vok", 1, 1);
     if (view->Create(m_handle, viewRect, WS_CHILD | WS_VISIBLE | WS_BORDER)) {
         view->SetNotifyWindow(m_handle);
@@ -296,6 +308,11 @@ LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
         ShowWindow(button, offered ? SW_SHOW : SW_HIDE);
     }
     UpdatePatternButtons();
+    // The edge beside the view moves the split; the dialog lays it out.
+    splitter = new EdgeSizer(this);
+    if (view && view->Handle())
+        splitter->AddEdge(view, EdgeRight);
+    splitter->AddHandler(Bind(this, &TakeOffDialog::OnSplitterMove), VokMsgEdgeSizerMove);
     AddHotKey(IdOk, VK_END, 0);
     AddHotKey(IdCancel, VK_ESCAPE, 0);
     AddHotKey(IdApply, VK_F7, 0);
@@ -369,9 +386,12 @@ bool TakeOffDialog::LoadSettings()
 
 bool TakeOffDialog::SaveSettings()
 {
-    // A maximised view shows the split it had before.
+    // A maximised view shows the split it had before; otherwise the split
+    // is where the edge is (kept as given while it puts the edge there).
     if (!view || view->IsMaximised())
         settings.split = settings.savedSplit;
+    else if (splitter && SplitPositionFor(settings.split) != panelRect.left)
+        settings.split = SplitPercent();
     if (view)
         view->StoreViewports();
     settingsSaved = 1;
@@ -380,7 +400,102 @@ bool TakeOffDialog::SaveSettings()
 
 void TakeOffDialog::ResetSplit()
 {
-    settings.split = kTakeOffDefaultSplit;
+    MoveSplit(kTakeOffDefaultSplit);
+}
+
+int32_t TakeOffDialog::SplitPositionFor(double percent) const
+{
+    RECT client = {0, 0, 0, 0};
+    if (m_handle)
+        ::GetClientRect(m_handle, &client);
+    if (!(percent >= 0 && percent <= 100))
+        percent = kTakeOffDefaultSplit;
+    return client.left + int32_t(std::lround((client.right - client.left) * percent / 100.0));
+}
+
+double TakeOffDialog::SplitPercent() const
+{
+    RECT client = {0, 0, 0, 0};
+    if (m_handle)
+        ::GetClientRect(m_handle, &client);
+    const int32_t width = client.right - client.left;
+    if (width <= 0)
+        return settings.split;
+    return double(panelRect.left - client.left) * 100.0 / double(width);
+}
+
+void TakeOffDialog::MoveSplit(double percent)
+{
+    if (!(percent >= 0 && percent <= 100))
+        return;
+    settings.split = percent;
+    if (!m_handle || (view && view->IsMaximised()))
+        return;
+    PlaceSplit(SplitPositionFor(percent));
+    // A split that had to be kept clear of a side is stored where it went.
+    if (SplitPositionFor(percent) != panelRect.left)
+        settings.split = SplitPercent();
+}
+
+LRESULT TakeOffDialog::OnSplitterMove(const WinMessage& message)
+{
+    const EdgeSizerMove* move = reinterpret_cast<const EdgeSizerMove*>(message.lParam);
+    // The dialog moves the edges itself, so the sizer's own move is refused.
+    if (!move || (view && view->IsMaximised()))
+        return 1;
+    const int32_t wanted = panelRect.left + move->offset;
+    PlaceSplit(wanted);
+    settings.split = wanted == SplitPositionFor(settings.split) ? settings.split : SplitPercent();
+    return 1;
+}
+
+void TakeOffDialog::PlaceSplit(int32_t x)
+{
+    HWND tabs = m_handle ? GetDlgItem(m_handle, IdTabs) : nullptr;
+    if (!tabs)
+        return;
+    const int32_t least = DialogUnitsRect(m_handle, 0, 0, kTakeOffMinSide, 1).right;
+    const int32_t low = viewRect.left + least + splitGap;
+    const int32_t high = panelRect.right - least;
+    if (x > high)
+        x = high;
+    if (x < low)
+        x = low;
+    const int32_t shift = x - panelRect.left;
+    panelRect.left = x;
+    viewRect.right = x - splitGap;
+    const bool shown = IsWindowVisible(m_handle) != FALSE;
+    if (shown)
+        SendMessageW(m_handle, WM_SETREDRAW, FALSE, 0);
+    MoveWindow(tabs, panelRect.left, panelRect.top, panelRect.right - panelRect.left,
+               panelRect.bottom - panelRect.top, TRUE);
+    RECT page = {0, 0, panelRect.right - panelRect.left, panelRect.bottom - panelRect.top};
+    SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
+    OffsetRect(&page, panelRect.left, panelRect.top);
+    for (Window* pane : {static_cast<Window*>(patternInfoPage), static_cast<Window*>(itemInfoPage)})
+        if (pane && pane->Handle())
+            MoveWindow(pane->Handle(), page.left, page.top, page.right - page.left,
+                       page.bottom - page.top, TRUE);
+    for (int32_t p = PageDims; shift && p <= PageOptions; ++p) {
+        const int32_t count = p == PageDims ? dimRows.Count() : optionRows.Count();
+        const int32_t first = p == PageDims ? IdFirstDim : IdFirstOption;
+        for (int32_t row = 0; row < count; ++row) {
+            HWND label = GetDlgItem(m_handle, first + kLabelOffset + row);
+            RECT r;
+            GetWindowRect(label, &r);
+            MapWindowPoints(nullptr, m_handle, reinterpret_cast<POINT*>(&r), 2);
+            r.left = panelRect.left + labelInset;
+            if (r.right < r.left)
+                r.right = r.left;
+            MoveWindow(label, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+        }
+    }
+    PlaceView(view && view->IsMaximised());
+    if (shown) {
+        SendMessageW(m_handle, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(m_handle, nullptr, nullptr,
+                     RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+    }
 }
 
 void TakeOffDialog::CreateRows()
@@ -407,7 +522,11 @@ void TakeOffDialog::CreateRows()
             const int32_t row = rows.Count();
             const int32_t first = page == PageDims ? IdFirstDim : IdFirstOption;
             const int32_t y = kRowTop + row * kRowHeight;
-            const RECT label = DialogUnitsRect(m_handle, 194, y + 2, 110, 8);
+            RECT label = DialogUnitsRect(m_handle, 194, y + 2, 110, 8);
+            // The labels start by the panel, wherever the split put it.
+            label.left = panelRect.left + labelInset;
+            if (label.right < label.left)
+                label.right = label.left;
             const RECT edit = DialogUnitsRect(m_handle, 306, y, 72, 12);
             HWND l = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(u"STATIC"),
                                      reinterpret_cast<LPCWSTR>(name.CStr()), WS_CHILD,
@@ -844,6 +963,7 @@ void TakeOffDialog::OnViewMaximised(int32_t state)
         settings.split = 100;
     } else {
         settings.split = settings.savedSplit;
+        PlaceSplit(SplitPositionFor(settings.split));
     }
     if (patternInfoPage && patternInfoPage->Handle())
         ShowWindow(patternInfoPage->Handle(),

@@ -14,6 +14,7 @@
 #include "gui/dialogs/FormDialog.h"
 #include "job/takeoff/TakeoffUserInfo.h"
 
+class EdgeSizer;
 class EnterItemInfo;
 class EnterPatternInfo;
 class ItemStruct;
@@ -114,6 +115,13 @@ public:
     bool SaveSettings();
     // F12: the split goes back to its default.
     void ResetSplit();
+    // The split: where the pages' panel starts, in percent of the client
+    // width. Dragging the edge beside the view moves it; so does this.
+    double SplitPercent() const;
+    void MoveSplit(double percent);
+    // The panel's left edge, in client pixels.
+    int32_t SplitPosition() const { return panelRect.left; }
+    EdgeSizer* Splitter() const { return splitter; }
     const VokText& ImagePath() const { return imagePath; }
     int32_t IsFileLocked() const { return fileLocked; }
 
@@ -137,6 +145,11 @@ private:
     double RowValue(int32_t page, int32_t row);
     void OnViewMaximised(int32_t state);
     void PlaceView(bool full);
+    LRESULT OnSplitterMove(const WinMessage& message);
+    // Puts the panel's left edge at x (kept clear of both sides) and lays
+    // out the view, the tabs, the pages and the labels of the rows by it.
+    void PlaceSplit(int32_t x);
+    int32_t SplitPositionFor(double percent) const;
 
     ItemStruct* item;
     ItemStruct* sourceItem;
@@ -156,6 +169,12 @@ private:
     DynArray<int32_t> optionRows;
     int32_t currentPage;
     RECT viewRect;
+    RECT panelRect;
+    // Between the view's right edge and the panel; from the panel to the
+    // labels of the rows.
+    int32_t splitGap;
+    int32_t labelInset;
+    EdgeSizer* splitter;
     int32_t viewBuilds;
     TakeoffUserInfo settings;
     VokText settingsPath;

@@ -27,6 +27,7 @@
 #include "item/ItemStruct.h"
 #include "item/ConnDef.h"
 #include "job/itemprops/ItemConnectorBox.h"
+#include "job/itemprops/ItemSeamBox.h"
 #include "job/itemprops/ItemInfoPanel.h"
 #include "job/takeoff/DevelopmentView.h"
 #include "job/takeoff/EnterPatternInfo.h"
@@ -1399,7 +1400,7 @@ TEST_F(TakeOffDialogFixture, TheUsersLayoutIsKeptAndAMaximisedViewKeepsItsSplit)
                               for (int32_t i = 0; i < settings.pageOrder.Count(); ++i)
                                   settings.pageOrder.At(i)->start =
                                       settings.pageOrder.At(i)->id == TakeOffDialog::PagePatternInfo;
-                              settings.split = 45;
+                              dialog.MoveSplit(45);
                               dialog.View()->SetMaximised(1);
                           },
                           [&] {
@@ -1438,6 +1439,116 @@ TEST_F(TakeOffDialogFixture, TheUsersLayoutIsKeptAndAMaximisedViewKeepsItsSplit)
     ASSERT_TRUE(stored.Load(SettingsFile()));
     EXPECT_DOUBLE_EQ(60, stored.split);
     EXPECT_EQ(TakeOffDialog::PagePatternInfo, stored.pageOrder.GetFirstMarked());
+}
+
+// A mouse message at a point of the dialog's client area, with the pointer
+// put there too, as the user's hand would.
+void PostMouseAt(HWND dialog, UINT message, POINT client)
+{
+    POINT screen = client;
+    ClientToScreen(dialog, &screen);
+    SetCursorPos(screen.x, screen.y);
+    PostMessageW(dialog, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0,
+                 MAKELPARAM(client.x, client.y));
+}
+
+RECT ChildRect(HWND dialog, HWND child)
+{
+    RECT r = {0, 0, 0, 0};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+TEST_F(TakeOffDialogFixture, DraggingTheEdgeBesideTheViewMovesTheSplitAndF12PutsItBack)
+{
+    ASSERT_TRUE(glLoaded);
+    ASSERT_TRUE(bend->IsMade());
+    ProbeTakeOffDialog dialog(nullptr, Item(), TakeOffDialog::ModeJobItem, VokText(u""), 1, 0);
+    RECT viewBefore = {}, tabsBefore = {}, labelBefore = {};
+    RECT viewAfter = {}, tabsAfter = {}, labelAfter = {}, pageAfter = {};
+    double percentOpened = 0, percentDragged = 0, storedDragged = 0, afterF12 = 0;
+    int32_t positionAfterF12 = 0, expectedAfterF12 = 0, gap = 0;
+    RECT viewClamped = {};
+    double clampedSplit = 0;
+    HWND tabs = nullptr;
+    const int32_t drag = 60;
+    ModalSteps steps(
+        {[&] {
+             HWND h = dialog.Handle();
+             tabs = GetDlgItem(h, TakeOffDialog::IdTabs);
+             ASSERT_GT(dialog.DimRows().Count(), 0);
+             viewBefore = ChildRect(h, dialog.View()->Handle());
+             tabsBefore = ChildRect(h, tabs);
+             labelBefore = ChildRect(h, GetDlgItem(h, TakeOffDialog::IdFirstDim + 50));
+             percentOpened = dialog.SplitPercent();
+             gap = tabsBefore.left - viewBefore.right;
+             // Grab the edge just right of the view and drag it to the right.
+             const POINT from = {viewBefore.right + 1, (viewBefore.top + viewBefore.bottom) / 2};
+             const POINT to = {from.x + drag, from.y};
+             PostMouseAt(h, WM_MOUSEMOVE, from);
+             PostMouseAt(h, WM_LBUTTONDOWN, from);
+             PostMouseAt(h, WM_MOUSEMOVE, to);
+             PostMouseAt(h, WM_LBUTTONUP, to);
+         },
+         [&] {
+             HWND h = dialog.Handle();
+             viewAfter = ChildRect(h, dialog.View()->Handle());
+             tabsAfter = ChildRect(h, tabs);
+             labelAfter = ChildRect(h, GetDlgItem(h, TakeOffDialog::IdFirstDim + 50));
+             pageAfter = ChildRect(h, dialog.ItemInfoPage()->Handle());
+             percentDragged = dialog.SplitPercent();
+             storedDragged = dialog.Settings().split;
+             EXPECT_TRUE(WriteDialogPicture(h, dialog.View(), "takeoff-dialog-split.png"));
+             SetFocus(h);
+             PostMessageW(h, WM_KEYDOWN, VK_F12, 1);
+         },
+         [&] {
+             positionAfterF12 = dialog.SplitPosition();
+             expectedAfterF12 = tabsBefore.left;
+             afterF12 = dialog.Settings().split;
+             // Dragged almost to the dialog's left side: the view keeps a width.
+             HWND h = dialog.Handle();
+             const RECT view = ChildRect(h, dialog.View()->Handle());
+             const POINT from = {view.right + 1, (view.top + view.bottom) / 2};
+             PostMouseAt(h, WM_MOUSEMOVE, from);
+             PostMouseAt(h, WM_LBUTTONDOWN, from);
+             PostMouseAt(h, WM_MOUSEMOVE, POINT{12, from.y});
+             PostMouseAt(h, WM_LBUTTONUP, POINT{12, from.y});
+         },
+         [&] {
+             viewClamped = ChildRect(dialog.Handle(), dialog.View()->Handle());
+             clampedSplit = dialog.Settings().split;
+             ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel);
+         }});
+    steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
+    dialog.Run(true);
+    EXPECT_FALSE(steps.Rescued());
+    EXPECT_TRUE(steps.AllDone());
+    // The dialog opens on the default split.
+    EXPECT_NEAR(60, percentOpened, 0.5);
+    // The view's right edge, the tabs, the pages and the labels follow the
+    // drag; the right-hand sides stay where they were.
+    EXPECT_EQ(tabsBefore.left + drag, tabsAfter.left);
+    EXPECT_EQ(tabsBefore.right, tabsAfter.right);
+    EXPECT_EQ(tabsAfter.left - gap, viewAfter.right);
+    EXPECT_EQ(viewBefore.left, viewAfter.left);
+    EXPECT_EQ(labelBefore.left + drag, labelAfter.left);
+    EXPECT_EQ(labelBefore.right, labelAfter.right);
+    EXPECT_GE(pageAfter.left, tabsAfter.left);
+    EXPECT_LT(pageAfter.left, tabsAfter.left + 12);
+    EXPECT_GT(percentDragged, percentOpened + 5);
+    EXPECT_DOUBLE_EQ(percentDragged, storedDragged);
+    // F12: back to 60, held as 60.
+    EXPECT_EQ(expectedAfterF12, positionAfterF12);
+    EXPECT_DOUBLE_EQ(60, afterF12);
+    EXPECT_GT(viewClamped.right - viewClamped.left, 60);
+    EXPECT_GT(clampedSplit, 5);
+    // Cancel keeps the layout: the next dialog opens on the clamped split.
+    TakeoffUserInfo stored;
+    stored.SetDialogDefaults();
+    ASSERT_TRUE(stored.Load(SettingsFile()));
+    EXPECT_DOUBLE_EQ(clampedSplit, stored.split);
 }
 
 TEST_F(TakeOffDialogFixture, AnItemWithTakeOffColumnsOfItsOwnShowsThoseOnTheItemInformationPage)
@@ -1618,4 +1729,42 @@ TEST_F(TakeoffViewFixture, SettingsDialogEditsTheViewsOverridesAndCancelKeepsThe
         EXPECT_EQ(0, overrides.GetViewport(1)->viewKind);
         EXPECT_EQ(c.expectedKind, view->ViewportAt(1)->viewKind);
     }
+}
+
+TEST_F(TakeOffDialogFixture, TabWalksThePanelsOfThePatternInformationAndComesBackToThem)
+{
+    ASSERT_TRUE(glLoaded);
+    ASSERT_TRUE(bend->IsMade());
+    ASSERT_GT(Item()->connectors.Count(), 0);
+    ASSERT_GT(Item()->seams.Count(), 0);
+    ProbeTakeOffDialog dialog(nullptr, Item(), TakeOffDialog::ModeAddToJob, VokText(u""), 1, 0);
+    // Where the focus is, each time: the connector or seam panel, or
+    // elsewhere in the dialog; a stay in one place is written once.
+    std::string walk;
+    auto note = [&] {
+        HWND f = GetFocus();
+        EnterPatternInfo* pane = dialog.PatternInfoPage();
+        auto in = [f](Window* panel) {
+            return f && panel && panel->Handle() && (f == panel->Handle() || IsChild(panel->Handle(), f));
+        };
+        const char* where = in(pane->ConnectorPanel()) ? "conn" : in(pane->SeamPanel()) ? "seam" : "dialog";
+        const size_t last = walk.rfind(',');
+        if (walk.compare(last == std::string::npos ? 0 : last + 1, std::string::npos, where) != 0)
+            walk += std::string(walk.empty() ? "" : ",") + where;
+    };
+    std::vector<std::function<void()>> list;
+    list.push_back([&] { ClickTab(dialog, TakeOffDialog::PagePatternInfo); });
+    for (int i = 0; i < 16; ++i)
+        list.push_back([&] {
+            note();
+            PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+        });
+    list.push_back([&] { ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel); });
+    ModalSteps steps(list);
+    steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
+    dialog.Run(true);
+    EXPECT_FALSE(steps.Rescued());
+    // From the connectors to the seams and on to the dialog's buttons; from
+    // there Tab comes round to the panels again.
+    EXPECT_EQ(0u, walk.find("conn,seam,dialog,conn,seam")) << walk;
 }

@@ -338,6 +338,46 @@ TEST(TabOrderInfoTest, NeighboursSkipFieldsWithoutControlsAndWrapAtTheEnds)
     EXPECT_EQ(2, order.IndexOfControl(&b));
 }
 
+TEST(TabOrderInfoTest, FieldsWithoutControlsAreSetAsideAndComeBackToTheirPlaces)
+{
+    Application app(GetModuleHandleW(nullptr), nullptr);
+    static const int32_t table[] = {1, 32, 1, 2, 75, 0, 3, 1614, 0, 4, 145, 0, 6, 1764, 0, -1, 0, 0};
+    TabOrderInfo order;
+    order.SetDefaultTable(table);
+    order.ResetToDefault();
+    Pane a(nullptr), b(nullptr), c(nullptr), d(nullptr);
+    order.SetControl(1, &a, nullptr);
+    order.SetControl(2, &b, nullptr);
+    order.SetControl(4, &c, nullptr);
+    order.SetControl(6, &d, nullptr);
+    // The field the dialog does not show was the start field: held back, it
+    // no longer is.
+    order.At(0)->start = 0;
+    order.At(2)->start = 1;
+    order.SetAside();
+    EXPECT_EQ("1,2,4,6", Order(order));
+    EXPECT_EQ(1, order.SetAsideCount());
+    EXPECT_EQ(-1, order.StartId());
+    // Field 4 moved below field 6; field 3 comes back at the index it had.
+    order.elements.InsertAt(order.elements.RemoveAt(2, false), -1);
+    order.Restore();
+    EXPECT_EQ("1,2,3,6,4", Order(order));
+    EXPECT_EQ(0, order.SetAsideCount());
+
+    // Held back from the end of a list that got shorter: they follow in
+    // their order at its end.
+    order.ResetToDefault();
+    order.At(3)->control = nullptr;   // field 4
+    order.SetAside();
+    EXPECT_EQ("1*,2,6", Order(order));
+    order.SetControl(6, nullptr, nullptr);
+    order.SetAside();                 // again, as after a reset: 4 was given up
+    EXPECT_EQ("1*,2", Order(order));
+    order.elements.RemoveAt(1, true);
+    order.Restore();
+    EXPECT_EQ("1*,6", Order(order));
+}
+
 // ---- the settings record and its file ---------------------------------------------------------
 
 namespace {
