@@ -38,6 +38,13 @@ bool OffscreenGLWindow::Ensure(int32_t width, int32_t height)
     }
     if (!RegisterOffscreenClass())
         return false;
+    // Wine does not grow the drawable of a hidden window with the window:
+    // it is made as large as the screen at once, which a view rarely
+    // outgrows.
+    const int32_t screenWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int32_t screenHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    width = width > screenWidth ? width : screenWidth;
+    height = height > screenHeight ? height : screenHeight;
     // Never shown; a tool window stays off the task bar should anything show it.
     window = CreateWindowExW(WS_EX_TOOLWINDOW, reinterpret_cast<LPCWSTR>(kClassName), nullptr,
                              WS_POPUP, 0, 0, width, height, nullptr, nullptr,

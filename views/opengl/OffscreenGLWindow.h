@@ -17,8 +17,8 @@ public:
     OffscreenGLWindow(const OffscreenGLWindow&) = delete;
     OffscreenGLWindow& operator=(const OffscreenGLWindow&) = delete;
 
-    // Makes the window at least width x height (never smaller than it was);
-    // false when it cannot be made.
+    // Makes the window at least width x height and at first the size of the
+    // screen (never smaller than it was); false when it cannot be made.
     bool Ensure(int32_t width, int32_t height);
     // The window's own device context; null before Ensure.
     HDC DC() const { return dc; }

@@ -503,6 +503,21 @@ TEST_F(JobViewFixture, TheFrameShowsOnTheScreen)
     EXPECT_EQ(RGB(itemColour.Red(), itemColour.Green(), itemColour.Blue()), item);
 }
 
+// A view made small and grown later draws over all of its new size.
+TEST_F(JobViewFixture, AGrownViewDrawsOverItsWholeWindow)
+{
+    ASSERT_TRUE(ok);
+    view->RenderFrame(1, 1);
+    SetWindowPos(host, nullptr, 0, 0, kWidth * 2, kHeight * 2, SWP_NOZORDER | SWP_NOMOVE);
+    SetWindowPos(container->Handle(), nullptr, 0, 0, kWidth * 2, kHeight * 2,
+                 SWP_NOZORDER | SWP_NOMOVE);
+    SetWindowPos(view->Handle(), nullptr, 0, 0, kWidth * 2, kHeight * 2, SWP_NOZORDER | SWP_NOMOVE);
+    ASSERT_TRUE(Run(u"VIEW7"));
+    // The far corner, outside the first size, shows the background.
+    EXPECT_EQ(kBack.Word(), PixelAt(kWidth * 2 - 3, kHeight * 2 - 3).Word());
+    EXPECT_EQ(kBack.Word(), PixelAt(2, 2).Word());
+}
+
 TEST_F(JobViewFixture, PickingSelectsTheItemUnderTheCursorAndNothingElsewhere)
 {
     ASSERT_TRUE(ok);
