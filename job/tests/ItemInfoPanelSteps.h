@@ -35,6 +35,19 @@ inline void Type(const std::u16string& text)
         PostMessageW(editor, WM_CHAR, WPARAM(c), 0);
 }
 
+// Types over the editor the click at p opened: the panel's child there, or
+// the focused window when the panel shows none (the focus leaves the thread
+// when another program's window is activated on a shared display).
+inline void TypeAt(EnterItemInfo* panel, POINT p, const std::u16string& text)
+{
+    HWND editor = ChildWindowFromPointEx(panel->Handle(), p, CWP_SKIPINVISIBLE);
+    if (!editor || editor == panel->Handle())
+        editor = GetFocus();
+    SendMessageW(editor, EM_SETSEL, 0, -1);
+    for (char16_t c : text)
+        PostMessageW(editor, WM_CHAR, WPARAM(c), 0);
+}
+
 inline void Key(UINT key)
 {
     HWND editor = GetFocus();

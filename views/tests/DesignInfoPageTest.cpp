@@ -92,7 +92,7 @@ protected:
                   std::vector<std::function<void()>>& steps)
     {
         steps.push_back([page, row] { Click(page->Grid(), CellCentre(page->Grid(), row)); });
-        steps.push_back([text] { Type(text); });
+        steps.push_back([page, row, text] { TypeAt(page->Grid(), CellCentre(page->Grid(), row), text); });
     }
 
     Application* app = nullptr;
