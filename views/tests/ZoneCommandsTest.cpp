@@ -197,7 +197,10 @@ protected:
             if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
                 TranslateMessage(&msg);
                 DispatchMessageW(&msg);
-                idle = 0;
+                // The program's ticker (a thread timer that the bars' tool
+                // tips keep running) is no sign of work.
+                if (!(msg.message == WM_TIMER && !msg.hwnd))
+                    idle = 0;
                 continue;
             }
             Sleep(1);
