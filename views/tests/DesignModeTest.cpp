@@ -551,8 +551,8 @@ TEST_F(DesignModeFixture, APickedLineBecomesCurrentAndAMissLeavesTheCurrentOne)
     Key(VK_ESCAPE);
     Tool(DesignModePane::CmdNewLine);
     Tool(DesignModePane::CmdDraw);
-    Click(Point3D(0, 5000, 2700));
-    Click(Point3D(8000, 5000, 2700));
+    Click(Point3D(0, 4500, 2700));
+    Click(Point3D(8000, 4500, 2700));
     Key(VK_RETURN);
     Key(VK_ESCAPE);
     Pump();
