@@ -290,6 +290,10 @@ public:
     ToolBar* BarAt(int32_t i) const { return i >= 0 && i < bars.Count() ? bars.Items()[i] : nullptr; }
     // Lays the bars out in a row along the top from x 0; the height used.
     int32_t PlaceBarsAtTop(int32_t width);
+    // Takes a bar built elsewhere into the placed bars: it is laid out and
+    // destroyed with the container's own. Again for the same bar does nothing.
+    void AdoptBar(ToolBar* bar);
+    bool HasBar(const ToolBar* bar) const;
 
     ToolBar* editBar = nullptr;
     ToolBar* viewBar = nullptr;

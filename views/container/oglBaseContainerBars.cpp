@@ -422,6 +422,23 @@ void oglBaseContainer::DestroyBars()
     dimensionImages = nullptr;
 }
 
+void oglBaseContainer::AdoptBar(ToolBar* bar)
+{
+    if (!bar || HasBar(bar))
+        return;
+    bars.InsertAt(bar, -1);
+    if (Handle())
+        OnSize(WinMessage::MakeMessage(0));
+}
+
+bool oglBaseContainer::HasBar(const ToolBar* bar) const
+{
+    for (int32_t i = 0; i < bars.Count(); ++i)
+        if (bars.Items()[i] == bar)
+            return bar != nullptr;
+    return false;
+}
+
 int32_t oglBaseContainer::PlaceBarsAtTop(int32_t width)
 {
     int32_t x = 0, y = 0, rowHeight = 0;

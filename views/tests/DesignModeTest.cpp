@@ -195,7 +195,10 @@ protected:
             if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
                 TranslateMessage(&msg);
                 DispatchMessageW(&msg);
-                idle = 0;
+                // The program's ticker (a thread timer kept by the bars'
+                // tool tips) is no sign of work.
+                if (!(msg.message == WM_TIMER && !msg.hwnd))
+                    idle = 0;
             } else {
                 Sleep(1);
                 ++idle;
@@ -548,8 +551,8 @@ TEST_F(DesignModeFixture, APickedLineBecomesCurrentAndAMissLeavesTheCurrentOne)
     Key(VK_ESCAPE);
     Tool(DesignModePane::CmdNewLine);
     Tool(DesignModePane::CmdDraw);
-    Click(Point3D(0, 5000, 2700));
-    Click(Point3D(8000, 5000, 2700));
+    Click(Point3D(0, 4500, 2700));
+    Click(Point3D(8000, 4500, 2700));
     Key(VK_RETURN);
     Key(VK_ESCAPE);
     Pump();

@@ -219,7 +219,10 @@ protected:
             if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
                 TranslateMessage(&msg);
                 DispatchMessageW(&msg);
-                idle = 0;
+                // The program's ticker (a thread timer kept by the bars'
+                // tool tips) is no sign of work.
+                if (!(msg.message == WM_TIMER && !msg.hwnd))
+                    idle = 0;
             } else {
                 Sleep(1);
                 ++idle;

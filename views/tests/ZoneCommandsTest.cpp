@@ -33,6 +33,7 @@
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/opengl/OpenGLLibrary.h"
 #include "views/zones/ComponentMapping.h"
+#include "views/zones/ZoneCeilingCommands.h"
 #include "views/zones/ZoneClasses.h"
 #include "views/zones/ZoneCommands.h"
 #include "views/zones/ZoneDefinition.h"
@@ -196,7 +197,10 @@ protected:
             if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
                 TranslateMessage(&msg);
                 DispatchMessageW(&msg);
-                idle = 0;
+                // The program's ticker (a thread timer that the bars' tool
+                // tips keep running) is no sign of work.
+                if (!(msg.message == WM_TIMER && !msg.hwnd))
+                    idle = 0;
                 continue;
             }
             Sleep(1);
@@ -286,6 +290,7 @@ TEST_F(ZoneCommandsTest, TheWordsAndTheToolBarAreRegisteredOnce)
         {u"ADDZONE", u"AZ", 17},          {u"ZONEDELPOINT", u"ZDP", 1},
         {u"ZONEINSPOINT", u"ZIP", 1},     {u"ZONECHANGETYPE", u"ZCT", 1},
         {u"ZONEADDEXCLUSION", u"ZAX", 17}, {u"ZONEDELETEEXCLUSION", u"ZDX", 1},
+        {u"ZONEALIGNCEILING", u"ZAC", 1},
         {u"ZONEFILLCEILING", u"ZFC", 17}, {u"ZONECLEARCEILING", u"ZCC", 1},
         {u"ZONEGRIDIZE", u"ZGR", 1},      {u"POINTBYDISTANCE", u"PBD", 0},
     };
@@ -689,8 +694,146 @@ TEST_F(ZoneCommandsTest, OnlyAContainerWithItsDesignFeaturesHasTheZoneWords)
         const bool design = features == 0xFFFFFFFFu;
         EXPECT_EQ(design, other.FindCommandWord(VokText(u"ADDZONE")) >= 0) << features;
         EXPECT_EQ(design, other.FindCommandWord(VokText(u"ZOB")) >= 0) << features;
+        EXPECT_EQ(design, ZoneToolBar(&other) != nullptr) << features;
+        EXPECT_EQ(design ? 1 : 0, other.BarCount()) << features;
     }
     EXPECT_EQ(nullptr, CurrentZoneGridSystemServices()) << "a container's services go with it";
+}
+
+TEST_F(ZoneCommandsTest, TheZoneBarSitsAboveTheViewAndItsButtonsRunTheirWords)
+{
+    AddZone({Point2D(0, 0), Point2D(0, 2000), Point2D(2000, 2000), Point2D(2000, 0)}, u"Office");
+    Open();
+    ASSERT_TRUE(ok);
+    ToolBar* bar = ZoneToolBar(container);
+    ASSERT_NE(nullptr, bar) << "the design container builds its zone bar with the page";
+    EXPECT_TRUE(container->HasBar(bar));
+    EXPECT_EQ(bar, CreateZoneToolBar(container));
+    container->AdoptBar(bar);
+    EXPECT_EQ(1, container->BarCount()) << "a bar is taken once";
+
+    // laid out along the top, the view below it
+    auto placed = [this](HWND window) {
+        RECT r;
+        GetWindowRect(window, &r);
+        MapWindowPoints(nullptr, container->Handle(), reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    const RECT barRect = placed(bar->Handle());
+    const RECT viewRect = placed(view->Handle());
+    EXPECT_EQ(0, barRect.top);
+    EXPECT_GT(barRect.bottom, 0);
+    EXPECT_GT(barRect.right - barRect.left, 11 * 16) << "eleven buttons fit";
+    EXPECT_EQ(barRect.bottom, viewRect.top);
+    EXPECT_TRUE(GetWindowLongW(bar->Handle(), GWL_STYLE) & WS_VISIBLE);
+
+    auto click = [this, bar](int32_t id) {
+        return [bar, id] {
+            const IntRect r = bar->GetPartRect(bar->IndexOfCommand(id));
+            const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            PostMessageW(bar->Handle(), WM_MOUSEMOVE, 0, at);
+            PostMessageW(bar->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+            PostMessageW(bar->Handle(), WM_LBUTTONUP, 0, at);
+        };
+    };
+    EXPECT_TRUE(VokTestWritePicture(container->Handle(), "zone-tool-bar.png"));
+    // the browser button opens the browser
+    click(8205)();
+    Pump();
+    ZoneObjBrowserDlg* browser = ZoneObjBrowserOf(container);
+    ASSERT_NE(nullptr, browser);
+    EXPECT_TRUE(IsWindowVisible(browser->Handle()));
+    ModalSteps::Click(browser->Handle(), IDCANCEL);
+    // the insert-point button starts its command on the one shown zone,
+    // which then waits for a point until it is cancelled
+    bool waited = false;
+    {
+        TimedSteps run({[&] { waited = container->IsWaitingForInput(); }, Escape()});
+        click(8198)();
+        Pump(&run);
+        EXPECT_TRUE(run.AllDone());
+    }
+    EXPECT_TRUE(waited);
+    EXPECT_FALSE(container->IsWaitingForInput());
+    EXPECT_EQ(u"", g_boxes);
+
+    // without the zone state the buttons reach nothing; the container still
+    // owns the bar and destroys it
+    UnregisterZoneCommands(container);
+    EXPECT_EQ(nullptr, ZoneObjBrowserOf(container));
+    SendMessageW(container->Handle(), WM_COMMAND, MAKEWPARAM(8205, 0),
+                 reinterpret_cast<LPARAM>(bar->Handle()));
+    Pump();
+    EXPECT_EQ(nullptr, ZoneObjBrowserOf(container));
+    EXPECT_TRUE(container->HasBar(bar));
+}
+
+TEST(ZoneGridAngle, ADirectionInTheZonePlaneGivesDegreesFromZeroToUnder360)
+{
+    struct Case
+    {
+        Point3D local;
+        bool turns;
+        double angle;
+    };
+    const Case cases[] = {
+        {Point3D(1000, 0, 0), true, 0},       {Point3D(0, 1000, 5), true, 90},
+        {Point3D(-1000, 0, 0), true, 180},    {Point3D(0, -1000, 0), true, 270},
+        {Point3D(500, 500, 0), true, 45},     {Point3D(1000, -1e-13, 0), true, 0},
+        {Point3D(0, 0, 1000), false, 0},      {Point3D(0.0005, -0.0005, 0), false, 0},
+        {Point3D(1, 0, 0), true, 0},          {Point3D(-1, 0, 0), true, 180},
+    };
+    for (const Case& c : cases) {
+        double angle = -7;
+        EXPECT_EQ(c.turns, GridAngleOfDirection(c.local, angle)) << c.local.x << "," << c.local.y;
+        EXPECT_NEAR(c.turns ? c.angle : -7, angle, 1e-9) << c.local.x << "," << c.local.y;
+        EXPECT_LT(angle, 360.0);
+    }
+}
+
+TEST_F(ZoneCommandsTest, AligningTheCeilingTurnsEachSelectedZonesGridInItsOwnPlane)
+{
+    ZoneObj* a = AddZone({Point2D(0, 0), Point2D(0, 2000), Point2D(2000, 2000), Point2D(2000, 0)},
+                         u"A");
+    ZoneObj* b = AddZone({Point2D(3000, 0), Point2D(3000, 2000), Point2D(5000, 2000),
+                          Point2D(5000, 0)},
+                         u"B");
+    ZoneObj* c = AddZone({Point2D(0, 3000), Point2D(0, 4000), Point2D(1000, 4000),
+                          Point2D(1000, 3000)},
+                         u"C");
+    for (ZoneObj* zone : {a, b, c})
+        zone->definition->gridInfo->angle = 15;
+    // B's plane is turned a quarter: its x axis is the job's y axis
+    b->Placement() = Matrix3D(Point3D(0, 1, 0), Point3D(-1, 0, 0), Point3D(0, 0, 1),
+                              b->Placement().GetOrigin());
+    Open();
+    ASSERT_TRUE(ok);
+    view->Select(FindZoneDrawable(container, a));
+    view->Select(FindZoneDrawable(container, b));
+    auto angles = [&] {
+        return std::vector<double>{a->definition->gridInfo->angle, b->definition->gridInfo->angle,
+                                   c->definition->gridInfo->angle};
+    };
+    const std::vector<double> before = angles();
+
+    // cancelled at the second point, or a line of no length: nothing changes
+    Run(u"ZAC\r", {ClickAt(Point3D(300, 500, 0)), Escape()});
+    Run(u"ZAC\r", {ClickAt(Point3D(300, 500, 0)), ClickAt(Point3D(300, 500, 0))});
+    EXPECT_EQ(before, angles());
+    EXPECT_EQ(0, view->UndoCount());
+
+    // a line along the job's x axis: along A's x, along B's minus y
+    Run(u"ZONEALIGNCEILING\r", {ClickAt(Point3D(300, 500, 0)), ClickAt(Point3D(1700, 500, 0))});
+    const double turnedA = std::fmod(a->definition->gridInfo->angle + 180.0, 360.0) - 180.0;
+    EXPECT_NEAR(0, turnedA, 0.5);
+    EXPECT_NEAR(270, b->definition->gridInfo->angle, 0.5);
+    EXPECT_EQ(15, c->definition->gridInfo->angle) << "a zone not selected keeps its grid";
+    EXPECT_EQ(1, view->UndoCount()) << "one step for all the zones";
+    WritePicture("zone-align-ceiling.png");
+
+    Run(u"U\r", {});
+    EXPECT_EQ(before, angles());
+    EXPECT_EQ(u"", g_boxes);
 }
 
 TEST_F(ZoneCommandsTest, TheSelectedZoneComesFirstThenTheRequestedOneElseTheUserPicks)

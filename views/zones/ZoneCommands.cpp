@@ -17,6 +17,7 @@
 #include "views/container/JobOpenGL3DViewContainer.h"
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/zones/CeilingFill.h"
+#include "views/zones/ZoneCeilingCommands.h"
 #include "views/zones/ZoneDefinition.h"
 #include "views/zones/ZoneDlg.h"
 #include "views/zones/ZoneGridSystemServices.h"
@@ -30,6 +31,7 @@
 namespace {
 
 constexpr int32_t kChooseZoneText = 7905;
+constexpr int32_t kChooseZonesText = 7907;
 constexpr int32_t kZoneBarCaption = 5954;
 constexpr int32_t kGridizeText = 7904;
 constexpr int32_t kSnapDistanceText = 7911;
@@ -55,7 +57,9 @@ public:
 
     JobOpenGL3DViewContainer* container;
     ZoneGridSystemServices* services = nullptr;
+    // The zone tool bar; the container owns it among its placed bars.
     ToolBar* bar = nullptr;
+    bool barBound = false;
     // The zone being edited and its hidden switch before the edit.
     oglZone* editedItem = nullptr;
     uint64_t editedId = 0;
@@ -91,6 +95,7 @@ int32_t HandleInsertPoint(void* t, int32_t) { OnZoneInsertPoint(Container(t)); r
 int32_t HandleChangeType(void* t, int32_t) { OnZoneChangeType(Container(t)); return 0; }
 int32_t HandleAddExclusion(void* t, int32_t) { OnZoneAddExclusion(Container(t)); return 0; }
 int32_t HandleDeleteExclusion(void* t, int32_t) { OnZoneDeleteExclusion(Container(t)); return 0; }
+int32_t HandleAlignCeiling(void* t, int32_t) { OnZoneAlignCeiling(Container(t)); return 0; }
 int32_t HandleFill(void* t, int32_t) { OnZoneFillCeiling(Container(t), true); return 0; }
 int32_t HandleClear(void* t, int32_t) { OnZoneFillCeiling(Container(t), false); return 0; }
 int32_t HandleGridize(void* t, int32_t) { OnZoneGridize(Container(t)); return 0; }
@@ -185,6 +190,34 @@ bool Shown(JobOpenGL3DView* view, oglDrawable* d)
     return zone && zone->definition && !zone->definition->hidden;
 }
 
+// While a zone is chosen only drawables of the kinds asked for stay
+// selected and the point and line snaps are off; both come back after.
+class ChoiceFilter
+{
+public:
+    ChoiceFilter(JobOpenGL3DViewContainer* container, int32_t kindMask)
+        : view(container->View()), oldMask(view->pickKindMask), oldSnap(view->GetSnapFlags())
+    {
+        view->pickKindMask = kindMask;
+        for (int32_t i = view->CountSelected() - 1; i >= 0; --i)
+            if (oglDrawable* d = view->GetSelected(i))
+                if (!(d->GetKind() & kindMask))
+                    view->Deselect(d);
+        view->RemoveSnapFlags(0x24);
+        Window::RequestCommandUpdate(container);
+    }
+    ~ChoiceFilter()
+    {
+        view->SetSnapFlags(oldSnap);
+        view->pickKindMask = oldMask;
+    }
+
+private:
+    JobOpenGL3DView* view;
+    int32_t oldMask;
+    uint32_t oldSnap;
+};
+
 oglZone* AsZone(oglDrawable* d)
 {
     return d && d->GetKind() == oglDrawable::KindZone ? static_cast<oglZone*>(d) : nullptr;
@@ -213,6 +246,7 @@ void RegisterZoneCommands(JobOpenGL3DViewContainer* container)
         {u"ZONECHANGETYPE", u"ZCT", 8492, 1, &HandleChangeType},
         {u"ZONEADDEXCLUSION", u"ZAX", 7897, 17, &HandleAddExclusion},
         {u"ZONEDELETEEXCLUSION", u"ZDX", 7898, 1, &HandleDeleteExclusion},
+        {u"ZONEALIGNCEILING", u"ZAC", 7899, 1, &HandleAlignCeiling},
         {u"ZONEFILLCEILING", u"ZFC", 7900, 17, &HandleFill},
         {u"ZONECLEARCEILING", u"ZCC", 7901, 1, &HandleClear},
         {u"ZONEOBJBROWSER", u"ZOB", 8090, 1, &HandleZoneObjBrowser},
@@ -230,8 +264,10 @@ void RegisterZoneCommands(JobOpenGL3DViewContainer* container)
 void AttachZoneCommands(JobOpenGL3DViewContainer* container)
 {
     const uint32_t design = oglBaseContainer::FeatureClipboard | kDesignFeature;
-    if (container && (container->featureFlags & design) == design)
+    if (container && (container->featureFlags & design) == design) {
         RegisterZoneCommands(container);
+        CreateZoneToolBar(container);
+    }
 }
 
 void UnregisterZoneCommands(JobOpenGL3DViewContainer* container)
@@ -243,6 +279,14 @@ void UnregisterZoneCommands(JobOpenGL3DViewContainer* container)
                 container->View()->FindDrawableForObject(g_requestedZone->Zone(), 0, -1))
                 g_requestedZone = nullptr;
             CloseZoneObjBrowser(container);
+            // The bar stays with the container; its buttons must not reach
+            // the state any more.
+            ZoneCommandState* state = states.At(i);
+            if (state->barBound)
+                for (const BarButton& button : kBarButtons)
+                    if (button.id != 0)
+                        container->RemoveCommandHandler(
+                            Bind(state, &ZoneCommandState::OnBarCommand), button.id);
             states.RemoveAt(i, true);
             return;
         }
@@ -251,7 +295,7 @@ void UnregisterZoneCommands(JobOpenGL3DViewContainer* container)
 ToolBar* ZoneToolBar(JobOpenGL3DViewContainer* container)
 {
     ZoneCommandState* state = StateOf(container);
-    return state ? state->bar : nullptr;
+    return state && container->HasBar(state->bar) ? state->bar : nullptr;
 }
 
 ToolBar* CreateZoneToolBar(JobOpenGL3DViewContainer* container)
@@ -259,7 +303,7 @@ ToolBar* CreateZoneToolBar(JobOpenGL3DViewContainer* container)
     ZoneCommandState* state = StateOf(container);
     if (!state)
         return nullptr;
-    if (state->bar)
+    if (container->HasBar(state->bar))
         return state->bar;
     ImageList* images = new ImageList(SIZE{16, 16}, ILC_COLOR24 | ILC_MASK, 0, 1);
     if (wBitmap* strip = MakeZoneStrip())
@@ -277,10 +321,13 @@ ToolBar* CreateZoneToolBar(JobOpenGL3DViewContainer* container)
             bar->AddButton(b.id, b.image, nullptr, 0, 0, nullptr, -1, UiText(b.tip));
     }
     bar->SetCommandTarget(container);
-    for (const BarButton& b : kBarButtons)
-        if (b.id != 0)
-            container->AddCommandHandler(Bind(state, &ZoneCommandState::OnBarCommand), b.id);
+    if (!state->barBound)
+        for (const BarButton& b : kBarButtons)
+            if (b.id != 0)
+                container->AddCommandHandler(Bind(state, &ZoneCommandState::OnBarCommand), b.id);
+    state->barBound = true;
     state->bar = bar;
+    container->AdoptBar(bar);
     return bar;
 }
 
@@ -359,17 +406,7 @@ oglZone* ChooseZone(JobOpenGL3DViewContainer* container, const char16_t* prompt,
                 fallback = g_requestedZone;
         g_requestedZone = nullptr;
     }
-    // Only drawables of the kinds asked for stay selected.
-    const int32_t oldMask = view->pickKindMask;
-    view->pickKindMask = kindMask;
-    for (int32_t i = view->CountSelected() - 1; i >= 0; --i)
-        if (oglDrawable* d = view->GetSelected(i))
-            if (!(d->GetKind() & kindMask))
-                view->Deselect(d);
-    const uint32_t oldSnap = view->GetSnapFlags();
-    view->RemoveSnapFlags(0x24);
-    Window::RequestCommandUpdate(container);
-
+    ChoiceFilter filter(container, kindMask);
     oglZone* result = nullptr;
     if (view->CountSelected() == 1)
         result = AsZone(view->GetSelected(0));
@@ -382,9 +419,20 @@ oglZone* ChooseZone(JobOpenGL3DViewContainer* container, const char16_t* prompt,
             for (int32_t i = 0; i < view->CountSelected() && !result; ++i)
                 result = AsZone(view->GetSelected(i));
     }
-    view->SetSnapFlags(oldSnap);
-    view->pickKindMask = oldMask;
     return result;
+}
+
+bool ChooseZoneSelection(JobOpenGL3DViewContainer* container, const char16_t* prompt,
+                         int32_t kindMask)
+{
+    JobOpenGL3DView* view = container ? container->View() : nullptr;
+    if (!view)
+        return false;
+    ChoiceFilter filter(container, kindMask);
+    if (view->CountSelected() > 0)
+        return true;
+    return container->GetSelection(prompt ? prompt : UiText(kChooseZonesText), kindMask, 0, 0) ==
+           1;
 }
 
 void FollowZoneDialog(JobOpenGL3DViewContainer* container, oglZone* item)

@@ -39,6 +39,9 @@ oglZone* FindZoneDrawable(JobOpenGL3DViewContainer* container, const ZoneObj* zo
 // (or the requested one), else one the user picks; null when none.
 oglZone* ChooseZone(JobOpenGL3DViewContainer* container, const char16_t* prompt,
                     int32_t kindMask);
+// True when zones are selected, already or by the user now.
+bool ChooseZoneSelection(JobOpenGL3DViewContainer* container, const char16_t* prompt,
+                         int32_t kindMask);
 // The next ChooseZone takes this zone in place of the shown-zone default.
 void RequestZone(oglZone* zone);
 // After the zone's dialog closed with its fill or clear button, runs that

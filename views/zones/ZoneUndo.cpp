@@ -7,6 +7,7 @@
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/zones/ZoneCommands.h"
 #include "views/zones/ZoneDefinition.h"
+#include "views/zones/ZoneGridInfo.h"
 #include "views/zones/ZoneGridSystemInfo.h"
 #include "views/zones/ZoneObj.h"
 #include "views/zones/ZoneObjBrowserDlg.h"
@@ -110,4 +111,32 @@ int32_t CeilingFillUndo::Undo(JobOpenGL3DView* view, ProgressBar*)
     zone->definition->gridSystem->linkedObjectIds = linkedIds;
     container->RefreshObjects(JobOpenGL3DViewContainer::RefreshUpdate, nullptr);
     return 1;
+}
+
+ZoneAnglesUndo::ZoneAnglesUndo(const VokText& caption, JobOpenGL3DViewContainer* owner)
+    : oglUndoCommand(caption, oglCommand::KindPlainUndo), container(owner)
+{
+}
+
+void ZoneAnglesUndo::Keep(const ZoneObj& zone)
+{
+    if (!zone.definition || !zone.definition->gridInfo)
+        return;
+    zoneIds.InsertAt(zone.GetId(), -1);
+    angles.InsertAt(zone.definition->gridInfo->angle, -1);
+}
+
+int32_t ZoneAnglesUndo::Undo(JobOpenGL3DView*, ProgressBar*)
+{
+    int32_t restored = 0;
+    for (int32_t i = 0; i < zoneIds.Count(); ++i) {
+        ZoneObj* zone = FindJobZone(container, zoneIds.At(i));
+        if (!zone || !zone->definition || !zone->definition->gridInfo)
+            continue;
+        zone->definition->gridInfo->angle = angles.At(i);
+        if (oglZone* item = FindZoneDrawable(container, zone))
+            RefreshZone(container, item, 2);
+        ++restored;
+    }
+    return restored > 0 ? 1 : 0;
 }

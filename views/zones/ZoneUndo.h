@@ -42,6 +42,20 @@ public:
     uint64_t zoneId;
 };
 
+// The grid angles of zones put back.
+class ZoneAnglesUndo : public oglUndoCommand
+{
+public:
+    ZoneAnglesUndo(const VokText& caption, JobOpenGL3DViewContainer* container);
+    // Remembers the zone's grid angle as it is now.
+    void Keep(const ZoneObj& zone);
+    int32_t Undo(JobOpenGL3DView* view, ProgressBar* progress) override;
+
+    JobOpenGL3DViewContainer* container;
+    DynArray<uint64_t> zoneIds;
+    DynArray<double> angles;
+};
+
 class CeilingFillUndo : public oglUndoCommand
 {
 public:
