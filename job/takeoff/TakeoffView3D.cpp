@@ -310,37 +310,12 @@ int32_t TakeoffView3D::FillContextMenu(ContextMenuEntryList& menu)
 
 LRESULT TakeoffView3D::OnContextMenu(const WinMessage& message)
 {
-    DynPtrArray<TakeoffMenuEntry> entries(true);
-    BuildContextMenu(entries);
-    HMENU menu = CreatePopupMenu();
-    HMENU sub = nullptr;
-    for (int32_t i = 0; i < entries.Count(); ++i) {
-        const TakeoffMenuEntry* e = entries.Items()[i];
-        const char16_t* text = UiText(e->textId);
-        const char16_t* shown = text && *text ? text : (e->word.IsEmpty() ? u"..." : e->word.CStr());
-        if (e->state == TakeoffMenuEntry::Separator) {
-            AppendMenuW(e->level ? sub : menu, MF_SEPARATOR, 0, nullptr);
-            continue;
-        }
-        if (e->level == 0 && e->word.IsEmpty()) {
-            sub = CreatePopupMenu();
-            AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub),
-                        reinterpret_cast<LPCWSTR>(shown));
-            continue;
-        }
-        const UINT flags = MF_STRING | (e->state == TakeoffMenuEntry::Greyed ? MF_GRAYED : 0) |
-                           (e->state == TakeoffMenuEntry::Checked ? MF_CHECKED : 0);
-        AppendMenuW(e->level && sub ? sub : menu, flags, UINT_PTR(i + 1),
-                    reinterpret_cast<LPCWSTR>(shown));
-    }
+    // The same menu as a right click in the view: FillContextMenu's entries.
     POINT at = {SignedLowWord(message.lParam), SignedHighWord(message.lParam)};
     if (at.x == -1 && at.y == -1)
         GetCursorPos(&at);
-    const int32_t chosen = int32_t(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON,
-                                                  at.x, at.y, 0, m_handle, nullptr));
-    DestroyMenu(menu);
-    if (chosen > 0 && chosen <= entries.Count())
-        ExecuteCommand(entries.Items()[chosen - 1]->word);
+    if (view)
+        view->ShowContextMenu(at);
     return 1;
 }
 
