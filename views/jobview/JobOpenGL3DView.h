@@ -169,6 +169,11 @@ public:
     void AddTemporary(oglDrawable* drawable);
     void RemoveTemporary(oglDrawable* drawable);
     int32_t DeleteObjectsById(const DynArray<int64_t>& ids);
+    // The drawables showing the ids, in the ids' order; their number.
+    int32_t ObjectsByIds(const DynArray<uint64_t>& ids, DynPtrArray<oglDrawable>& out) const;
+    // Hides the drawables in the view's current layout, or shows them again.
+    void HideDrawables(const DynPtrArray<oglDrawable>& drawables);
+    void ShowDrawables(const DynPtrArray<oglDrawable>& drawables);
     // Puts the drawable in the place of the one showing the id; with the
     // replace action bound, the container takes the old object out of its
     // document and the new one in first (a drawable it refused is deleted).

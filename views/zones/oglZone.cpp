@@ -10,6 +10,8 @@
 #include "views/zones/ZoneDefinition.h"
 #include "views/zones/ZoneDlg.h"
 #include "views/zones/ZoneGrid.h"
+#include "views/zones/ZoneGridComponents.h"
+#include "views/zones/ZoneGridInfo.h"
 #include "views/zones/ZoneObj.h"
 #include "views/zones/ZonePlane.h"
 #include "views/zones/ZoneShape.h"
@@ -17,12 +19,46 @@
 namespace {
 
 constexpr int32_t kListLines = 0;
-constexpr int32_t kListCount = 1;
+constexpr int32_t kListComponents = 1;
+constexpr int32_t kListCount = 2;
 constexpr uint32_t kGLPoints = 0x0000;
+constexpr uint32_t kGLPolygonBit = 0x0008;
 
 void Vertex(OpenGLLibrary& gl, const Point3D& p, const Point3D& offset)
 {
     gl.WRAP_glVertex3d(p.x - offset.x, p.y - offset.y, p.z - offset.z);
+}
+
+// The laid-out components in their mappings' colours, filled at the
+// ceiling's height: tiles, runners and tees as boxes, trims as quads.
+void CompileComponents(OpenGLLibrary& gl, ZoneObj& zone, const Point3D& offset)
+{
+    ZoneGridComponents* components = zone.components;
+    ZoneGrid* grid = zone.grid;
+    if (!components || !grid || !zone.definition)
+        return;
+    const double height = zone.definition->height1;
+    gl.WRAP_glBegin(GL_QUADS);
+    for (int32_t id = 0; id < components->boxesById.Count(); ++id) {
+        const uint32_t colour = components->ColourOf(id);
+        gl.WRAP_glColor3ub(uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16));
+        if (DynArray<Box2D>* boxes = components->boxesById.At(id))
+            for (int32_t i = 0; i < boxes->Count(); ++i) {
+                DynArray<Point2D> corners = BoxOutline(boxes->At(i));
+                for (int32_t k = 0; k < corners.Count(); ++k)
+                    Vertex(gl, ZonePlaneToWorld(zone, grid->GridPointToZone(corners.At(k)), height),
+                           offset);
+            }
+        if (id < components->quadsById.Count())
+            if (DynArray<GridQuad>* quads = components->quadsById.At(id))
+                for (int32_t i = 0; i < quads->Count(); ++i)
+                    for (int32_t k = 0; k < 4; ++k) {
+                        Point2D corner = quads->At(i).corners[k];
+                        Vertex(gl, ZonePlaneToWorld(zone, grid->GridPointToZone(corner), height),
+                               offset);
+                    }
+    }
+    gl.WRAP_glEnd();
 }
 
 } // namespace
@@ -86,6 +122,11 @@ void oglZone::CompileLists(JobOpenGL3DView* view)
         gl.WRAP_glEnd();
     }
     gl.WRAP_glEndList();
+    gl.WRAP_glNewList(listBase + uint32_t(kListComponents), GL_COMPILE);
+    if (zone.definition && zone.definition->kind != 0 && zone.definition->gridInfo &&
+        zone.definition->gridInfo->style != 0)
+        CompileComponents(gl, zone, offset);
+    gl.WRAP_glEndList();
 }
 
 int32_t oglZone::GetPassCount(JobOpenGL3DView*)
@@ -110,6 +151,12 @@ int32_t oglZone::Draw(JobOpenGL3DView* view, int32_t pass, int32_t, int32_t)
     uint32_t colour = Zone()->definition ? Zone()->definition->colour1 : ZoneDefinition::kNoColour;
     if (colour == ZoneDefinition::kNoColour)
         colour = RGBColour(0, 160, 0).Word();
+    if (!picking && listCount > uint32_t(kListComponents)) {
+        gl.WRAP_glPushAttrib(kGLPolygonBit);
+        gl.WRAP_glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        gl.WRAP_glCallList(GetList(kListComponents));
+        gl.WRAP_glPopAttrib();
+    }
     view->SetGLColour(IsSelected() ? view->GetStyleColour(205) : RGBColour(colour), 1);
     gl.WRAP_glLineWidth(IsSelected() ? 3.0f : 2.0f);
     gl.WRAP_glCallList(GetList(kListLines));
