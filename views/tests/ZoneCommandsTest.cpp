@@ -57,6 +57,7 @@
 #include "views/zones/oglZone.h"
 #include "app/ProgramPaths.h"
 #include "geometry/flat/Part.h"
+#include "geometry/flat/StoredPart.h"
 #include "gui/dialogs/DialogFrame.h"
 #include "gui/dialogs/DialogTemplate.h"
 #include "job/events/JobEvents.h"
@@ -1282,5 +1283,79 @@ TEST_F(ZoneCommandsTest, FillingSurfacesBuildsAWallPerEdgeWithItsOpeningsAsOneSt
     Run(u"ZFS\r", {});
     EXPECT_EQ(0, job.items.Count());
     EXPECT_EQ(0, view->UndoCount());
+    EXPECT_EQ(u"", g_boxes);
+}
+
+namespace {
+
+// The job window of the tests: keeps the item-file events it is sent.
+class ItemFilesOwner : public DialogFrame
+{
+public:
+    explicit ItemFilesOwner(const DialogTemplate* dialogTemplate)
+        : DialogFrame(nullptr, dialogTemplate, false, false)
+    {
+        AddHandler(Bind(this, &ItemFilesOwner::OnJobEvent), VokMsgJobEvent);
+    }
+    LRESULT OnJobEvent(const WinMessage& message)
+    {
+        JobEventInfo* event = reinterpret_cast<JobEventInfo*>(message.lParam);
+        if (event)
+            events.emplace_back(event);
+        return 1;
+    }
+    std::vector<std::unique_ptr<JobEventInfo>> events;
+};
+
+} // namespace
+
+TEST_F(ZoneCommandsTest, TheOutlineGoesToTheJobWindowAsAnItemFileForTheItemFolder)
+{
+    ZoneObj* zone = AddZone({Point2D(0, 0), Point2D(0, 3000), Point2D(1500, 3000),
+                             Point2D(1500, 1500), Point2D(3300, 1500), Point2D(3300, 0)},
+                            u"Corridor");
+    DynArray<Point2D> hole =
+        Points({Point2D(300, 300), Point2D(300, 900), Point2D(900, 900), Point2D(900, 300)});
+    zone->shape->AddContourFromPoints(hole, 1, true);
+    DatabaseFolder folder(u"zoneexport");
+    VokText previous;
+    GetProgramPath(previous, 36);
+    ASSERT_TRUE(ProgramPaths::Instance()->Override(36, folder.Path(u"ITEMS").c_str(), true));
+    DialogTemplate frame;
+    frame.Begin(WS_POPUP | WS_CAPTION, 0, 200, 120, u"Job");
+    ItemFilesOwner owner(&frame);
+    owner.Run(false);
+    container->owner = &owner;
+    Open();
+    ASSERT_TRUE(ok);
+
+    Run(u"ZES\r", {});
+    ASSERT_EQ(1u, owner.events.size());
+    ASSERT_EQ(int32_t(JobEventCreateItemFiles), owner.events[0]->code);
+    JobCreateItemFiles* files = static_cast<JobCreateItemFiles*>(owner.events[0].get());
+    EXPECT_EQ(1, files->options[0]);
+    EXPECT_EQ(1, files->options[1]);
+    VokText expected;
+    GetProgramPath(expected, 36);
+    expected.AppendChar(u'/');
+    EXPECT_EQ(std::u16string(expected.CStr()), std::u16string(files->target.CStr()));
+    ASSERT_EQ(1, files->items.Count());
+    ItemStruct* item = files->items.At(0);
+    EXPECT_EQ(1, item->quantity);
+    ASSERT_EQ(1, item->storedParts.Count());
+    Part* part = item->storedParts.At(0)->part;
+    ASSERT_NE(nullptr, part);
+    EXPECT_NE(zone->shape->outline, part) << "a copy, the zone keeps its own";
+    EXPECT_EQ(2, part->Count()) << "the outline and its exclusion";
+    EXPECT_EQ(0, view->UndoCount()) << "the job is not changed here";
+
+    // two zones and none chosen: cancelled, nothing is sent
+    AddZone({Point2D(5000, 0), Point2D(5000, 1000), Point2D(6000, 1000), Point2D(6000, 0)},
+            u"Store");
+    ShowJobZones(container);
+    Run(u"ZONEEXPORTSIL\r", {Escape()});
+    EXPECT_EQ(1u, owner.events.size());
+    container->owner = nullptr;
+    ProgramPaths::Instance()->Override(36, previous.CStr(), false);
     EXPECT_EQ(u"", g_boxes);
 }
