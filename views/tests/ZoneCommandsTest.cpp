@@ -1167,7 +1167,7 @@ TEST_F(ZoneCommandsTest, ClicksNearAnEdgeAddAndRemoveItsOpeningsAtTheirDistance)
     int32_t hiddenDuring = -1;
     Run(u"ZASI\r", {[&] { hiddenDuring = zone->definition->hidden; },
                     ClickAt(Point3D(60, 1000, 0)), ClickAt(Point3D(-60, 2200, 0)),
-                    ClickAt(Point3D(2000, 2950, 0)), Escape()});
+                    ClickAt(Point3D(2000, 2950, 0)), ClickAt(Point3D(2500, 40, 0)), Escape()});
     EXPECT_EQ(0, hiddenDuring);
     EXPECT_EQ(1, zone->definition->hidden);
     SurfaceTag* first = zone->surfaces->TagAt(0, 0);
@@ -1182,6 +1182,11 @@ TEST_F(ZoneCommandsTest, ClicksNearAnEdgeAddAndRemoveItsOpeningsAtTheirDistance)
     ASSERT_EQ(1, top->items.Count()) << "the top edge runs from (0, 3000) to (4000, 3000)";
     EXPECT_NEAR(2000, top->items.At(0).position, 20);
     EXPECT_EQ(u"Door", std::u16string(top->items.At(0).name.CStr()));
+    // the closing edge runs from the last point, (4000, 0), back to the first
+    SurfaceTag* closing = zone->surfaces->TagAt(0, 3);
+    ASSERT_NE(nullptr, closing);
+    ASSERT_EQ(1, closing->items.Count());
+    EXPECT_NEAR(1500, closing->items.At(0).position, 20);
     EXPECT_EQ(1, view->UndoCount()) << "one step for the run";
 
     // a click far from every opening removes nothing and records nothing
@@ -1196,6 +1201,7 @@ TEST_F(ZoneCommandsTest, ClicksNearAnEdgeAddAndRemoveItsOpeningsAtTheirDistance)
     Run(u"U\r", {});
     EXPECT_EQ(0, zone->surfaces->TagAt(0, 0)->items.Count());
     EXPECT_EQ(0, zone->surfaces->TagAt(0, 1)->items.Count());
+    EXPECT_EQ(0, zone->surfaces->TagAt(0, 3)->items.Count());
     EXPECT_EQ(1, zone->definition->hidden);
     EXPECT_EQ(u"", g_boxes);
 }
@@ -1358,4 +1364,41 @@ TEST_F(ZoneCommandsTest, TheOutlineGoesToTheJobWindowAsAnItemFileForTheItemFolde
     container->owner = nullptr;
     ProgramPaths::Instance()->Override(36, previous.CStr(), false);
     EXPECT_EQ(u"", g_boxes);
+}
+
+TEST(ZoneComponentPalette, ListsTilesBeforeTrimsWithoutGridMembersAndPicksByRow)
+{
+    DynArray<ComponentMapping> mappings;
+    mappings.InsertAt(ComponentMapping(0, ComponentMapping::RoleGridMember, u"Runner"), -1);
+    mappings.InsertAt(ComponentMapping(3, ComponentMapping::RoleTrim, u"Trim"), -1);
+    mappings.InsertAt(ComponentMapping(4, ComponentMapping::RoleTile, u"Tile"), -1);
+    mappings.InsertAt(ComponentMapping(8, ComponentMapping::RoleTile, u"Glass", 0, 0x00FF0000u), -1);
+    oglComponentWidget palette(mappings);
+    ASSERT_EQ(3, palette.components.Count());
+    EXPECT_EQ(4, palette.components.At(0).id);
+    EXPECT_EQ(8, palette.components.At(1).id);
+    EXPECT_EQ(3, palette.components.At(2).id);
+    palette.Layout(nullptr);
+    ASSERT_GT(palette.rowHeight, 0);
+    const IntRect glass = palette.RowRect(1);
+    EXPECT_EQ(1, palette.RowAt(glass.left + 1, glass.top + 1));
+    EXPECT_TRUE(palette.Click(glass.left + 1, glass.top + 1));
+    EXPECT_EQ(8, palette.SelectedId());
+    EXPECT_EQ(ComponentMapping::RoleTile, palette.SelectedKind());
+    EXPECT_EQ(0x00FF0000u, palette.SelectedColour());
+    // on the caption: the palette's click, the choice kept; beside it: not
+    const IntRect all = palette.Bounds();
+    EXPECT_TRUE(palette.Click(all.left + 2, all.top + 2));
+    EXPECT_EQ(8, palette.SelectedId());
+    EXPECT_FALSE(palette.Click(all.right + 5, all.top + 2));
+
+    // grid members only: no rows, no size, nothing selected
+    DynArray<ComponentMapping> members;
+    members.InsertAt(ComponentMapping(1, ComponentMapping::RoleGridMember, u"Tee"), -1);
+    oglComponentWidget empty(members);
+    empty.Layout(nullptr);
+    EXPECT_EQ(0, empty.components.Count());
+    EXPECT_EQ(0, empty.Bounds().Width());
+    EXPECT_EQ(0, empty.SelectedKind());
+    EXPECT_FALSE(empty.Click(10, 10));
 }
