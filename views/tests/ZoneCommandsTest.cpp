@@ -1402,3 +1402,18 @@ TEST(ZoneComponentPalette, ListsTilesBeforeTrimsWithoutGridMembersAndPicksByRow)
     EXPECT_EQ(0, empty.SelectedKind());
     EXPECT_FALSE(empty.Click(10, 10));
 }
+
+TEST_F(ZoneCommandsTest, AZoneWordInAViewWithoutZonesSaysSoAndWaitsForNothing)
+{
+    Open();
+    ASSERT_TRUE(ok);
+    for (const char16_t* word : {u"ZCP\r", u"ZASI\r", u"ZFS\r", u"ZES\r", u"ZAC\r", u"ZCIA\r"}) {
+        g_boxes.clear();
+        bool waited = false;
+        Run(word, {[&] { waited = container->IsWaitingForInput(); }});
+        EXPECT_FALSE(waited) << VokTestNarrow(word);
+        EXPECT_EQ(std::u16string(UiText(7957)) + u"|", g_boxes) << VokTestNarrow(word);
+    }
+    EXPECT_EQ(0, view->UndoCount());
+    EXPECT_EQ(0, view->DrawFragmentCount());
+}

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/ProgramPaths.h"
+#include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "database/VokDatabase.h"
 #include "gui/dialogs/EditPrompt.h"
@@ -37,6 +38,7 @@ namespace {
 
 constexpr int32_t kChooseZoneText = 7905;
 constexpr int32_t kChooseZonesText = 7907;
+constexpr int32_t kNoZoneText = 7957;
 constexpr int32_t kZoneBarCaption = 5954;
 constexpr int32_t kGridizeText = 7904;
 constexpr int32_t kSnapDistanceText = 7911;
@@ -236,6 +238,17 @@ oglZone* AsZone(oglDrawable* d)
     return d && d->GetKind() == oglDrawable::KindZone ? static_cast<oglZone*>(d) : nullptr;
 }
 
+// With no zone in the view there is nothing to pick: the user is told so.
+bool AnyZoneOrSaySo(JobOpenGL3DViewContainer* container, JobOpenGL3DView* view)
+{
+    for (int32_t i = 0; i < view->GetDrawableCount(1); ++i)
+        if (AsZone(view->GetDrawable(i, 1)))
+            return true;
+    UiMessageBox(UiText(kNoZoneText), UiText(kZoneBarCaption), MB_ICONINFORMATION, 0,
+                 container->Handle());
+    return false;
+}
+
 } // namespace
 
 void RegisterZoneCommands(JobOpenGL3DViewContainer* container)
@@ -431,7 +444,7 @@ oglZone* ChooseZone(JobOpenGL3DViewContainer* container, const char16_t* prompt,
         result = AsZone(view->GetSelected(0));
     if (!result)
         result = fallback;
-    if (!result) {
+    if (!result && AnyZoneOrSaySo(container, view)) {
         view->SelectNone(0);
         if (container->GetSelection(prompt ? prompt : UiText(kChooseZoneText), kindMask, 0, 0) ==
             1)
@@ -450,6 +463,8 @@ bool ChooseZoneSelection(JobOpenGL3DViewContainer* container, const char16_t* pr
     ChoiceFilter filter(container, kindMask);
     if (view->CountSelected() > 0)
         return true;
+    if (!AnyZoneOrSaySo(container, view))
+        return false;
     return container->GetSelection(prompt ? prompt : UiText(kChooseZonesText), kindMask, 0, 0) ==
            1;
 }
