@@ -1188,6 +1188,17 @@ TEST_F(ZoneCommandsTest, ClicksNearAnEdgeAddAndRemoveItsOpeningsAtTheirDistance)
     ASSERT_EQ(1, closing->items.Count());
     EXPECT_NEAR(1500, closing->items.At(0).position, 20);
     EXPECT_EQ(1, view->UndoCount()) << "one step for the run";
+    // the openings stand as upright strokes on the zone's walls
+    zone->definition->hidden = 0;
+    view->SelectNone(0);
+    RefreshZone(container, item, 0);
+    view->UpdateExtents(0, 0);
+    container->SetStandardView(7, 0, 1, 1);
+    view->ZoomToFit(0, 20);
+    WritePicture("zone-openings.png");
+    view->Select(item);
+    zone->definition->hidden = 1;
+    RefreshZone(container, item, 0);
 
     // a click far from every opening removes nothing and records nothing
     Run(u"ZRSI\r", {ClickAt(Point3D(3990, 1500, 0)), Escape()});

@@ -14,7 +14,10 @@
 #include "views/zones/ZoneGridInfo.h"
 #include "views/zones/ZoneObj.h"
 #include "views/zones/ZonePlane.h"
+#include "views/zones/SurfaceItem.h"
+#include "views/zones/SurfaceTag.h"
 #include "views/zones/ZoneShape.h"
+#include "views/zones/ZoneSurfaces.h"
 
 namespace {
 
@@ -106,6 +109,29 @@ void oglZone::CompileLists(JobOpenGL3DView* view)
                 gl.WRAP_glEnd();
             }
         }
+    }
+    // Each opening on a wall as an upright stroke of its height, where it
+    // stands along its edge.
+    if (zone.shape && zone.surfaces) {
+        gl.WRAP_glBegin(GL_LINES);
+        for (int32_t c = 0; c < zone.shape->ContourCount(); ++c) {
+            DynArray<Point2D> points = zone.shape->ContourPoints(0, c);
+            for (int32_t e = 0; e < points.Count(); ++e) {
+                SurfaceTag* tag = zone.surfaces->TagAt(c, e);
+                const Point2D& a = points.At(e);
+                const Point2D& b = points.At(e + 1 < points.Count() ? e + 1 : 0);
+                const double length = a.DistanceTo(b);
+                for (int32_t i = 0; tag && length > 0 && i < tag->items.Count(); ++i) {
+                    const SurfaceItem& opening = tag->items.At(i);
+                    const double t = opening.position / length;
+                    const Point2D at(a.X() + (b.X() - a.X()) * t, a.Y() + (b.Y() - a.Y()) * t);
+                    Vertex(gl, ZonePlaneToWorld(zone, at, opening.elevation), offset);
+                    Vertex(gl, ZonePlaneToWorld(zone, at, opening.elevation + opening.height),
+                           offset);
+                }
+            }
+        }
+        gl.WRAP_glEnd();
     }
     // The laid-out ceiling grid at the ceiling's height.
     if (zone.grid && zone.definition && zone.definition->kind != 0) {
@@ -207,7 +233,12 @@ Rect3D oglZone::GetBounds(JobOpenGL3DView*)
     DynArray<Point2D> points = zone->shape->ContourPoints(0, 0);
     if (points.Count() == 0)
         return Rect3D();
-    const double top = zone->definition ? std::max(zone->definition->height1, planeHeight) : 0;
+    double top = zone->definition ? std::max(zone->definition->height1, planeHeight) : 0;
+    // The openings on its walls may stand higher.
+    for (int32_t c = 0; zone->surfaces && c < zone->surfaces->ContourCount(); ++c)
+        for (int32_t e = 0; SurfaceTag* tag = zone->surfaces->TagAt(c, e); ++e)
+            for (int32_t i = 0; i < tag->items.Count(); ++i)
+                top = std::max(top, tag->items.At(i).elevation + tag->items.At(i).height);
     Point3D lo = ZonePlaneToWorld(*zone, points.At(0), 0), hi = lo;
     for (int32_t i = 0; i < points.Count(); ++i)
         for (double h : {0.0, planeHeight, top}) {
