@@ -33,7 +33,7 @@ constexpr uint32_t kAlignLayoutBits = 2;
 constexpr int32_t kItemAlignText = 7902;
 constexpr int32_t kSelectItemsText = 6295;
 constexpr int32_t kPaintText = 7903;
-constexpr int32_t kPaintChooseText = 7905;
+constexpr int32_t kCeilingChooseText = 7905;
 constexpr int32_t kPaintPointText = 2430;
 
 ZoneGridInfo* AlignedGridOf(oglDrawable* d)
@@ -104,7 +104,7 @@ void OnZoneCeilingItemAlign(JobOpenGL3DViewContainer* container)
 {
     JobOpenGL3DView* view = container ? container->View() : nullptr;
     oglZone* item =
-        view ? ChooseZone(container, UiText(kPaintChooseText), oglDrawable::KindZone) : nullptr;
+        view ? ChooseZone(container, UiText(kCeilingChooseText), oglDrawable::KindZone) : nullptr;
     ZoneGridInfo* grid = AlignedGridOf(item);
     if (!grid)
         return;
@@ -132,7 +132,7 @@ void OnZoneCeilingPaint(JobOpenGL3DViewContainer* container)
 {
     JobOpenGL3DView* view = container ? container->View() : nullptr;
     oglZone* item =
-        view ? ChooseZone(container, UiText(kPaintChooseText), oglDrawable::KindZone) : nullptr;
+        view ? ChooseZone(container, UiText(kCeilingChooseText), oglDrawable::KindZone) : nullptr;
     ZoneObj* zone = item ? item->Zone() : nullptr;
     if (!zone || !zone->definition || !zone->definition->gridInfo ||
         !zone->definition->gridSystem || !zone->grid || !zone->components)

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr GLbitfield kFragmentPolygonBit = 0x0008;
+
 double FragmentCeilingHeight(oglZone* zone)
 {
     ZoneObj* z = zone ? zone->Zone() : nullptr;
@@ -168,6 +170,10 @@ void oglCellDrawFragment::DrawScene(JobOpenGL3DView* view)
     OpenGLLibrary& gl = OpenGLLib;
     const double height = FragmentCeilingHeight(zone);
     const Point3D offset = view->OriginOffset();
+    // Whatever the frame's style, the fill is drawn translucent and the
+    // state goes back as it was.
+    gl.WRAP_glPushAttrib(GL_ENABLE_BIT | kFragmentPolygonBit | GL_CURRENT_BIT |
+                         GL_COLOR_BUFFER_BIT);
     gl.WRAP_glDisable(GL_LIGHTING);
     gl.WRAP_glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     gl.WRAP_glEnable(GL_BLEND);
@@ -181,9 +187,7 @@ void oglCellDrawFragment::DrawScene(JobOpenGL3DView* view)
             gl.WRAP_glVertex3d(p.x, p.y, p.z);
         }
     gl.WRAP_glEnd();
-    gl.WRAP_glDisable(GL_BLEND);
-    gl.WRAP_glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    gl.WRAP_glEnable(GL_LIGHTING);
+    gl.WRAP_glPopAttrib();
 }
 
 // ---- oglShapePointFragment ---------------------------------------------------------
