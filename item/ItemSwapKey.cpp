@@ -23,6 +23,19 @@ ItemSwapKey ItemSwapKey::Of(ItemStruct& item)
         key.skinMaterial = item.skinMaterial;
         key.skinGauge = item.skinGauge;
     }
+    // The main ends, which the equivalent must fit.
+    if (item.pattern) {
+        int32_t start = -1, finish = -1;
+        item.GetMainEnds(start, finish);
+        for (int32_t pass = 0; pass < 2; ++pass) {
+            const int32_t end = pass == 0 ? start : finish;
+            if (end < 0 || (pass == 1 && end == start) || !item.GetEndInfo(end))
+                continue;
+            double width = 0, depth = 0;
+            item.GetEndSize(end, width, depth);
+            key.AddEnd(end, width, depth, item.GetEndShape(end), pass == 0 ? 1 : 2);
+        }
+    }
     return key;
 }
 
