@@ -16,8 +16,6 @@ namespace {
 constexpr int32_t kSwapNoEntryText = 5859;
 constexpr int32_t kSwapNotReadText = 4577;
 constexpr int32_t kSwapNoSizeText = 9873;
-// The end shape of round connectors.
-constexpr int32_t kSwapRoundShape = 2;
 
 double SwapAbs(double x)
 {
@@ -57,7 +55,7 @@ bool SwapEndFits(const CacheItem& entry, const ItemSwapEnd& end, bool atStart, d
         entry, atStart ? DimInfo::DiameterStart : DimInfo::DiameterFinish, diameter) != 0;
     if (!hasWidth && !hasDepth && !hasDiameter)
         return true;
-    if (end.shape == kSwapRoundShape)
+    if (end.shape == ItemSwapKey::ShapeRound)
         return hasDiameter && SwapValueFits(diameter, end.width, tolerance);
     if (hasDiameter && !hasWidth)
         return false;

@@ -338,14 +338,14 @@ TEST_F(ButtonItemTest, SwapItemsMatchTheKeysMainEndSizes)
     struct Case { const char16_t* name; End first; End second; const char* made; };
     const End none = { 0, 0, -1 };
     const Case cases[] = {
-        { u"Taper", { 300, 200, 1 }, none, "S" },
-        { u"Taper", { 600, 400, 1 }, { 300, 200, 1 }, "L" },
-        { u"Taper", { 600, 400, 1 }, { 500, 200, 1 }, "-" },   // second end differs
-        { u"Taper", { 300.00001, 200, 1 }, none, "S" },          // within the tolerance
-        { u"Taper", { 250, 250, 2 }, none, "R" },               // round takes the diameter
-        { u"Taper", { 300, 300, 1 }, none, "-" },
+        { u"Taper", { 300, 200, 3 }, none, "S" },
+        { u"Taper", { 600, 400, 3 }, { 300, 200, 3 }, "L" },
+        { u"Taper", { 600, 400, 3 }, { 500, 200, 3 }, "-" },   // second end differs
+        { u"Taper", { 300.00001, 200, 3 }, none, "S" },          // within the tolerance
+        { u"Taper", { 250, 250, 4 }, none, "R" },               // round takes the diameter
+        { u"Taper", { 300, 300, 3 }, none, "-" },
         { u"Taper", none, none, "S" },                          // no ends: the first of the name
-        { u"Cap", { 900, 900, 1 }, none, "A" },
+        { u"Cap", { 900, 900, 3 }, none, "A" },
     };
     for (const Case& c : cases) {
         ItemSwapKey key(c.name);
