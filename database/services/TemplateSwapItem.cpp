@@ -2,9 +2,8 @@
 // entry of the item's name and of its main end sizes whose file reads.
 #include <new>
 
-#include "database/VokDatabase.h"
-
 #include "core/UiText.h"
+#include "database/VokDatabase.h"
 #include "database/services/CacheItem.h"
 #include "database/services/ScriptCmds.h"
 #include "database/services/SystemDef.h"

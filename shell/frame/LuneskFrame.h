@@ -185,8 +185,8 @@ public:
     int32_t WriteItemFiles(DynPtrArray<ItemStruct>& items, const VokText& folder,
                            bool deleteOnCancel, bool askBeforeOverwrite, bool writePicture,
                            bool keepLocation);
-    // The item's number, else its description, as a file name without the
-    // characters that would leave the folder.
+    // The item's number, else its description (else "Item"), as a file
+    // name without the characters that would leave the folder.
     static VokText ItemFileNameOf(const ItemStruct& item);
     // Inside the ITEMS folder or one of the listed item folders.
     bool IsItemLibraryPath(const VokText& path) const;

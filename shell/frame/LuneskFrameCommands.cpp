@@ -293,14 +293,13 @@ LRESULT LuneskFrame::RunJobEvent(int32_t code, JobEventInfo* event)
         JobCreateItemFiles* create = static_cast<JobCreateItemFiles*>(event);
         const bool ask = create->options[0] != 0, picture = create->options[1] != 0,
                    keep = create->options[2] != 0;
-        if (create->items.Count() == 1)
-            result = WriteItemFile(create->items.At(0), create->target, false, ask, picture,
-                                   false, keep)
-                             .IsEmpty()
-                         ? 0
-                         : 1;
-        else
+        if (create->items.Count() == 1) {
+            const VokText written = WriteItemFile(create->items.At(0), create->target, false, ask,
+                                                  picture, false, keep);
+            result = written.IsEmpty() ? 0 : 1;
+        } else {
             result = WriteItemFiles(create->items, create->target, false, ask, picture, keep);
+        }
         break;
     }
     case JobEventUserContext:

@@ -26,6 +26,7 @@ constexpr int32_t kItemFilesText = 1378;
 constexpr int32_t kOutsideLibraryText = 9871;
 constexpr int32_t kNotWrittenText = 9872;
 constexpr int32_t kWarningCaptionText = 274;
+constexpr int32_t kUnnamedText = 239;
 
 bool EndsWithSeparator(const VokText& path)
 {
@@ -94,8 +95,10 @@ VokText LuneskFrame::ItemFileNameOf(const ItemStruct& item)
     bool onlyDots = !safe.IsEmpty();
     for (const char16_t* c = safe.CStr(); onlyDots && *c; ++c)
         onlyDots = *c == u'.';
-    if (onlyDots || safe.IsEmpty())
+    if (onlyDots)
         safe.ReplaceCharInRange(u'.', u'_', 1, safe.Length());
+    if (safe.IsEmpty())
+        safe = VokText(UiText(kUnnamedText));
     return safe;
 }
 

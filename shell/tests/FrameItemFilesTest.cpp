@@ -274,12 +274,14 @@ TEST(FrameItemFileNames, NumbersAndDescriptionsBecomePlainFileNames)
         { u"..\\..\\evil", u"", ".._.._evil" },
         { u"..", u"", "__" },
         { u"a:b*c", u"", "a_b_c" },
+        { u"", u"", nullptr },  // the text of an item
     };
     for (const Case& c : cases) {
         ItemStruct item;
         item.number = c.number;
         item.description = c.description;
-        EXPECT_EQ(c.name, VokTestNarrow(LuneskFrame::ItemFileNameOf(item).CStr()));
+        EXPECT_EQ(c.name ? std::string(c.name) : VokTestNarrow(UiText(239)),
+                  VokTestNarrow(LuneskFrame::ItemFileNameOf(item).CStr()));
     }
 }
 
