@@ -9,6 +9,7 @@
 #include "core/DynArray.h"
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
+#include "database/SpecCombo.h"
 #include "gui/dataviews/ValueCells.h"
 
 // A real number, typed or picked; a choice stands for its own value. With
@@ -89,6 +90,21 @@ protected:
 private:
     VokText m_caption;
     int32_t m_onValue;
+};
+
+// A specification chosen by number. The number the record came with passes
+// validation even when the database lacks it or the filters leave it out,
+// so a row over a missing entry keeps working and keeps its value.
+class InfoSpecCell : public SpecCell
+{
+public:
+    InfoSpecCell(MultiBox* grid, int32_t* variable, SpecDatabase* database, int32_t kind,
+                 bool none, bool special);
+    int32_t Load() override;
+    bool Validate() override;
+
+private:
+    int32_t m_loaded;
 };
 
 #endif
