@@ -11,6 +11,7 @@
 #include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "database/ConnectorInfo.h"
+#include "database/CustomTakeOffInfo.h"
 #include "database/SeamInfo.h"
 #include "database/SpecDatabase.h"
 #include "database/SpecInfo.h"
@@ -33,6 +34,8 @@
 #include "patterns/model/PatternOption.h"
 #include "patterns/tests/ProbePattern.h"
 #include "persist/StoreArchive.h"
+#include "reports/designers/CustomOrderList.h"
+#include "reports/layout/DataDictionary.h"
 #include "testing/VokTestPicture.h"
 
 namespace {
@@ -1058,7 +1061,19 @@ TEST_F(ItemInfoEntryRowsTest, ASpecificationAboveTheMaterialReplacesAMaterialIts
         int32_t heldMaterial = -1;
         int32_t itemMaterialMeanwhile = -1;
         bool drives = false;
-        std::vector<std::function<void()>> steps = PickNext(host, 19);
+        struct Counter : public EvtFul
+        {
+            int count = 0;
+            LRESULT On(const WinMessage&)
+            {
+                ++count;
+                return 1;
+            }
+        } regenerations;
+        std::vector<std::function<void()>> steps = {
+            [&] { host.panel->AddRegenerateHandler(Bind(&regenerations, &Counter::On)); }};
+        for (auto& step : PickNext(host, 19))
+            steps.push_back(step);
         steps.push_back([&] {
             drives = host.panel->SpecDrivesMaterial();
             heldMaterial = host.panel->RowAt(host.panel->FindRow(5, 0, 0))->CellAt(0)->HeldInt();
@@ -1068,6 +1083,7 @@ TEST_F(ItemInfoEntryRowsTest, ASpecificationAboveTheMaterialReplacesAMaterialIts
         EXPECT_TRUE(drives);
         EXPECT_EQ(2, heldMaterial);
         EXPECT_EQ(0, itemMaterialMeanwhile) << "the item changes only when the panel saves";
+        EXPECT_EQ(1, regenerations.count) << "a new specification asks for the item again";
         if (!ok) {
             EXPECT_EQ(before, InfoItemBytes(item));
             continue;
@@ -1233,4 +1249,28 @@ TEST_F(ItemInfoEntryRowsTest, TheInsulationChoiceSwitchesItsMaterialOnAndOff)
     EXPECT_EQ(1, item.insulation.material);
     EXPECT_EQ(0, item.insulation.gauge);
     EXPECT_EQ(1, item.insulation.materialLock);
+}
+
+TEST_F(ItemInfoEntryRowsTest, AColumnListOfTheDictionaryBringsTheSeamRows)
+{
+    const bool built = DataDictionary::Instance().Count() == 0;
+    if (built)
+        BuildDataDictionary(0x1 | 0x20);
+    AddSeam(1, 0);
+    AddSeam(2, 0);
+    DynArray<CustomTakeOffInfo> columns;
+    for (int32_t field : {20, 259})
+        columns.InsertAt(CustomTakeOffInfo(field, -1), -1);
+    CustomOrderList list;
+    list.ReadTakeOffInfo(columns);
+    PanelHost host(&item, {}, 110);
+    std::vector<int32_t> fields;
+    Run(host, {[&] {
+        host.panel->SetFields(&list, true);
+        for (int32_t i = 0; i < host.panel->RowCount(); ++i)
+            fields.push_back(host.panel->RowAt(i)->fieldId);
+    }});
+    if (built)
+        DataDictionary::Instance().Clear();
+    EXPECT_EQ((std::vector<int32_t>{20, 259, 259}), fields);
 }
