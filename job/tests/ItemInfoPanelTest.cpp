@@ -1126,6 +1126,26 @@ TEST_F(ItemInfoEntryRowsTest, AMaterialAboveTheSpecificationRefiltersTheSpecific
     EXPECT_EQ(2, item.material);
 }
 
+TEST_F(ItemInfoEntryRowsTest, WithoutAMaterialTheSpecificationsAreNotFiltered)
+{
+    const int32_t alu = AddSpec(u"Alu", {2}, 2);
+    item.material = -1;
+    item.gauge = -1;
+    item.specification = alu;
+    PanelHost host(&item, {5, 19}, 110);
+    host.groupMask |= 2 | 8;
+    host.specInterlock = true;
+    bool filtered = true;
+    int32_t held = -1;
+    Run(host, {[&] {
+        SpecCell* spec = static_cast<SpecCell*>(host.panel->RowAt(1)->CellAt(0));
+        filtered = spec->RemoveCauseFilters(SpecField::Material) > 0;
+        held = spec->HeldInt();
+    }});
+    EXPECT_FALSE(filtered);
+    EXPECT_EQ(alu, held);
+}
+
 TEST_F(ItemInfoEntryRowsTest, EntriesTheDatabaseLacksShowAsMissingAndAreKept)
 {
     item.specification = 9;
