@@ -1,6 +1,7 @@
-// Grid cells with which the item entry boxes choose an item's database
-// entries: a connector for an end of a given shape, a seam, a damper and a
-// connector's material.
+// Grid cells with which the item entry boxes and the item information panel
+// choose an item's database entries: a connector for an end of a given shape,
+// a seam, a damper, a material (optionally only those a specification
+// allows) with its gauge, and the insulation.
 #ifndef VOK_JOB_ITEMPROPS_ITEMENTRYCELLS_H
 #define VOK_JOB_ITEMPROPS_ITEMENTRYCELLS_H
 

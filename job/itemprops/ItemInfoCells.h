@@ -1,6 +1,7 @@
 // Cells of the item information panel beside the grid's own: a number with
-// named choices (or a list of them only), a whole number and a switch. Each
-// holds its value while its editor is closed and is drawn by the panel.
+// named choices (or a list of them only), a whole number, a switch and a
+// specification that keeps the number it came with. Each holds its value
+// while its editor is closed and is drawn by the panel.
 #ifndef VOK_JOB_ITEMPROPS_ITEMINFOCELLS_H
 #define VOK_JOB_ITEMPROPS_ITEMINFOCELLS_H
 

@@ -4,14 +4,14 @@
 #include <new>
 
 #include "core/UiText.h"
+#include "database/DbValues.h"
 #include "database/LocalSettings.h"
 #include "database/SetupInfo.h"
-#include "database/TakeOffInfo.h"
-#include "database/UnitCode.h"
-#include "database/DbValues.h"
 #include "database/SpecCombo.h"
 #include "database/SpecDatabase.h"
 #include "database/SpecInfo.h"
+#include "database/TakeOffInfo.h"
+#include "database/UnitCode.h"
 #include "database/VokDatabase.h"
 #include "database/materials/MaterialDatabase.h"
 #include "database/materials/MaterialDef.h"
