@@ -1271,6 +1271,29 @@ TEST_F(ItemInfoEntryRowsTest, TheInsulationChoiceSwitchesItsMaterialOnAndOff)
     EXPECT_EQ(1, item.insulation.materialLock);
 }
 
+TEST_F(ItemInfoEntryRowsTest, CancelAfterChoicesInTheNewRowsLeavesTheItemByteForByte)
+{
+    item.insulation.status = 0;
+    AddEnd(1, 1);
+    AddSeam(1, 0);
+    const std::string before = InfoItemBytes(item);
+    PanelHost host(&item, {9, 33, 259}, 110);
+    std::vector<std::function<void()>> steps = PickNext(host, 9);
+    for (auto& step : PickNext(host, 33, 0, 0, VK_UP))
+        steps.push_back(step);
+    // Seams are listed by name too: Button punch before Pittsburgh.
+    for (auto& step : PickNext(host, 259, 0, 0, VK_UP))
+        steps.push_back(step);
+    std::vector<int32_t> held;
+    steps.push_back([&] {
+        for (int32_t field : {9, 33, 259})
+            held.push_back(host.panel->RowAt(host.panel->FindRow(field, 0, 0))->CellAt(0)->HeldInt());
+    });
+    Finish(host, steps, false);
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 2}), held);
+    EXPECT_EQ(before, InfoItemBytes(item));
+}
+
 TEST_F(ItemInfoEntryRowsTest, AColumnListOfTheDictionaryBringsTheSeamRows)
 {
     const bool built = DataDictionary::Instance().Count() == 0;
