@@ -142,6 +142,9 @@ void WriteButtonItem(void* context, ScriptCmds& button, CacheItem& entry)
     }
     item.pattern->SetItem(&item);
     item.categoryFlags = item.pattern->GetCategory();
+    // One fitting, as a take-off saves it: the design fill places the file's
+    // item as it is.
+    item.quantity = 1;
     if (!SetUpButtonItem(item, *writing.database, button,
                          ItemSettings(*writing.items, entry.path), *writing.errors))
         return;

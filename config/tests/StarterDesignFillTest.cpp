@@ -89,6 +89,7 @@ TEST(StarterDesign, TheDuctButtonsKnowTheirFittingsAndFillADesignLine)
         ItemStruct* item = static_cast<ItemStruct*>(job.items.Items()[i]);
         const int32_t number = item && item->pattern ? item->pattern->number : 0;
         (number == 3 ? bends : number == 1 ? straights : others) += 1;
+        EXPECT_EQ(1, item ? item->quantity : 0) << "item " << i;
     }
     EXPECT_EQ(1, bends);
     EXPECT_GE(straights, 2);
