@@ -550,16 +550,27 @@ bool CamDesignInterface::SetTerminalFlowAt(int64_t id, int32_t node, double flow
 
 bool CamDesignInterface::SizeFromTerminals(int64_t id)
 {
+    return SizeWithFlows(id, DynArray<int32_t>(), DynArray<double>());
+}
+
+bool CamDesignInterface::SizeWithFlows(int64_t id, const DynArray<int32_t>& nodes,
+                                       const DynArray<double>& flows)
+{
     DesignObj* object = FindDesignObject(id);
     if (!object)
         return false;
     DesignEditStep* step = BeginStep(6133, id);
+    bool edited = false;
+    DynArray<int32_t>& nodeList = const_cast<DynArray<int32_t>&>(nodes);
+    DynArray<double>& flowList = const_cast<DynArray<double>&>(flows);
+    for (int32_t i = 0; i < nodeList.Count() && i < flowList.Count(); ++i)
+        edited = SetTerminalFlow(*object, nodeList.At(i), flowList.At(i)) != nullptr || edited;
     const bool summed = SumTerminalFlows(*object);
     if (summed) {
         object->RunCalculation(nullptr);
         object->ClassifyChangedNodes();
     }
-    step->edited = summed;
+    step->edited = summed || edited;
     CommitStep(step);
     Redraw(id, -1);
     return summed;

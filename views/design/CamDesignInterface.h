@@ -189,6 +189,10 @@ public:
     // lines and the lines sized, as one undo step. False when the network is
     // not a tree reached from its source.
     bool SizeFromTerminals(int64_t id);
+    // Gives the nodes their flows (making open ends terminals), then sizes
+    // as SizeFromTerminals, all as one undo step. False when the network
+    // cannot be sized; the flows are written all the same.
+    bool SizeWithFlows(int64_t id, const DynArray<int32_t>& nodes, const DynArray<double>& flows);
     // Sets a terminal's flow (making an open end a terminal), one undo step.
     bool SetTerminalFlowAt(int64_t id, int32_t node, double flow);
     // An undo step holding the design object (and its fill) as it is now;

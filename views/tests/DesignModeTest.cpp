@@ -5,6 +5,7 @@
 #include "testing/VokTest.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <algorithm>
@@ -36,6 +37,9 @@
 #include "views/design/DesignEditStep.h"
 #include "views/design/DesignModePane.h"
 #include "views/design/DesignObjSizing.h"
+#include "design/DesignRunBuilder.h"
+#include "core/UiText.h"
+#include "testing/VokTestPicture.h"
 #include "views/design/oglDesignObj.h"
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/opengl/OpenGLLibrary.h"
@@ -487,13 +491,169 @@ TEST_F(DesignModeFixture, TheSizingListAndTheNodesPickedInTheViewFollowEachOther
     PumpFor(800);
     EXPECT_EQ(1, design->nodes.Items()[2]->Selected);
     EXPECT_EQ(0, design->nodes.Items()[3]->Selected);
-    // The flow goes to the selected row only.
+    // The flow goes to the selected row only, once OK is pressed.
     ASSERT_TRUE(sizing->ApplyFlow(0.25));
+    EXPECT_FALSE(Current()->nodes.Items()[2]->IsTerminal());
+    PostMessageW(sizing->Handle(), WM_COMMAND, MAKEWPARAM(DesignObjSizing::IdOk, BN_CLICKED), 0);
+    Pump();
     design = Current();
     EXPECT_TRUE(design->nodes.Items()[2]->IsTerminal());
     EXPECT_NEAR(0.25, design->nodes.Items()[2]->GetTerminalFlow(), 1e-9);
     EXPECT_FALSE(design->nodes.Items()[3]->IsTerminal());
     EXPECT_FALSE(sizing->ApplyFlow(0));
+}
+
+TEST_F(DesignModeFixture, TheSizingListShowsTheTerminalsAndWritesTypedFlowsOnlyOnOk)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    pane->SetLevel(2700);
+    // A main to node 2 with a branch to node 3 from node 1.
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 2000, 2700));
+    Click(Point3D(5000, 2000, 2700));
+    Click(Point3D(10000, 2000, 2700));
+    Key(VK_RETURN);
+    Click(Point3D(5000, 2000, 2700));
+    Click(Point3D(5000, 5000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    DesignObj* design = Current();
+    ASSERT_EQ(4, design->nodes.Count());
+    // The branch end is a terminal with its own data; the main's end stays open.
+    ASSERT_NE(nullptr, SetTerminalFlow(*design, 3, 0.15));
+    DesignTerminal* grille = dynamic_cast<DesignTerminal*>(design->nodes.Items()[3]);
+    ASSERT_NE(nullptr, grille);
+    grille->SetTerminalNumber(u"T1");
+    grille->Label = u"Ceiling";
+    grille->SetTerminalDirection(0.004, 0.0, -0.998);
+    grille->SetTerminalWidth(250);
+    grille->SetTerminalDepth(125.75);
+    grille->SetElevation(2450);
+    grille->SetFittingParameter(5);
+    grille->SetFlowActive(0);
+    design->SetOrigin(Point3D(100, 50, 0));
+
+    Tool(DesignModePane::CmdSize);
+    Pump();
+    DesignObjSizing* sizing = static_cast<DesignObjSizing*>(di->sizingDialog);
+    ASSERT_NE(nullptr, sizing);
+    ASSERT_EQ(2, sizing->RowCount());
+    EXPECT_EQ(2, sizing->RowNode(0));
+    EXPECT_EQ(3, sizing->RowNode(1));
+
+    // Fourteen headers; those with a unit name the design object's unit.
+    HWND list = GetDlgItem(sizing->Handle(), DesignObjSizing::IdList);
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    EXPECT_EQ(DesignObjSizing::ColumnCount, int32_t(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)));
+    const std::u16string flowHeader(sizing->ColumnHeader(DesignObjSizing::ColFlow).CStr());
+    EXPECT_EQ(0u, flowHeader.find(std::u16string(UiText(5587)) + u" ")) << std::string(flowHeader.begin(), flowHeader.end());
+    EXPECT_GT(flowHeader.size(), std::u16string(UiText(5587)).size() + 1);
+    EXPECT_EQ(std::u16string(UiText(4838)),
+              std::u16string(sizing->ColumnHeader(DesignObjSizing::ColName).CStr()));
+
+    struct Cell
+    {
+        int32_t row;
+        int32_t column;
+        std::u16string text;
+    };
+    const std::u16string none(UiText(44));
+    const std::u16string back = std::u16string(UiText(1710)) + u" (0,0,-1)";
+    VokText plan;
+    plan.Format(u"%.0f , %.0f", grille->Position.x + 100, grille->Position.y + 50);
+    const std::u16string where(plan.CStr());
+    const Cell cells[] = {
+        {1, DesignObjSizing::ColFlow, u"0.150"},
+        {1, DesignObjSizing::ColHeight, u"2450"},
+        {1, DesignObjSizing::ColDiameter, u"0"},
+        // Within 0.01 of a named direction: that direction's name.
+        {1, DesignObjSizing::ColDirection, back},
+        // Plan position: the node's x and y beyond the design object's origin.
+        {1, DesignObjSizing::ColPosition, where},
+        {1, DesignObjSizing::ColSize, u" 600 x  400"},
+        {1, DesignObjSizing::ColTag, u"T1"},
+        {1, DesignObjSizing::ColWidth, u"250.0"},
+        {1, DesignObjSizing::ColDepth, u"125.8"},
+        {1, DesignObjSizing::ColActive, UiText(2022)},
+        {1, DesignObjSizing::ColConstraints, none},
+        {1, DesignObjSizing::ColStyle, u"Ceiling"},
+        {1, DesignObjSizing::ColAngle, u" 5.0"},
+        // The open end: no flow, no direction, no angle, standing at its node.
+        {0, DesignObjSizing::ColFlow, u"0"},
+        {0, DesignObjSizing::ColHeight, u"2700"},
+        {0, DesignObjSizing::ColDirection, none},
+        {0, DesignObjSizing::ColAngle, UiText(1604)},
+        {0, DesignObjSizing::ColWidth, u" 0.0"},
+    };
+    for (const Cell& cell : cells) {
+        SCOPED_TRACE(cell.row * 100 + cell.column);
+        const std::u16string got(sizing->CellText(cell.row, cell.column).CStr());
+        EXPECT_EQ(cell.text, got) << std::string(got.begin(), got.end());
+        // The list shows what the cell says.
+        char16_t shown[128] = {};
+        LVITEMW item = {};
+        item.iSubItem = cell.column;
+        item.pszText = reinterpret_cast<LPWSTR>(shown);
+        item.cchTextMax = 127;
+        SendMessageW(list, LVM_GETITEMTEXTW, cell.row, reinterpret_cast<LPARAM>(&item));
+        EXPECT_EQ(got, std::u16string(shown));
+    }
+    // A direction not named yet is added under a new name, and kept.
+    const int32_t named = sizing->Directions().Count();
+    grille->SetTerminalDirection(0.6, 0.8, 0);
+    sizing->Refill();
+    const std::u16string user(sizing->CellText(1, DesignObjSizing::ColDirection).CStr());
+    EXPECT_EQ(std::u16string(UiText(1871)) + u" (0.6,0.8,0)", user);
+    EXPECT_EQ(named + 1, sizing->Directions().Count());
+    sizing->Refill();
+    EXPECT_EQ(named + 1, sizing->Directions().Count());
+
+    // A typed flow shows in the list but stays out of the design object until OK.
+    const int32_t steps = view->UndoCount();
+    sizing->SelectRow(0, true);
+    SetWindowTextW(GetDlgItem(sizing->Handle(), DesignObjSizing::IdFlow),
+                   reinterpret_cast<LPCWSTR>(u"0.35"));
+    PostMessageW(sizing->Handle(), WM_COMMAND, MAKEWPARAM(DesignObjSizing::IdSetFlow, BN_CLICKED), 0);
+    Pump();
+    EXPECT_EQ(std::u16string(u"0.350"), std::u16string(sizing->CellText(0, DesignObjSizing::ColFlow).CStr()));
+    EXPECT_EQ(std::u16string(u"0.150"), std::u16string(sizing->CellText(1, DesignObjSizing::ColFlow).CStr()));
+    EXPECT_FALSE(Current()->nodes.Items()[2]->IsTerminal());
+    EXPECT_TRUE(VokTestWritePicture(sizing->Handle(), "views-design-sizing-dialog.png"));
+
+    // Cancel drops it: nothing written, no undo step, the dialog hidden.
+    PostMessageW(sizing->Handle(), WM_COMMAND, MAKEWPARAM(DesignObjSizing::IdCancel, BN_CLICKED), 0);
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(sizing->Handle()));
+    design = Current();
+    EXPECT_FALSE(design->nodes.Items()[2]->IsTerminal());
+    EXPECT_NEAR(0.15, design->nodes.Items()[3]->GetTerminalFlow(), 1e-12);
+    EXPECT_EQ(steps, view->UndoCount());
+    EXPECT_FALSE(sizing->HasPendingFlows());
+    EXPECT_EQ(std::u16string(u"0"), std::u16string(sizing->CellText(0, DesignObjSizing::ColFlow).CStr()));
+    for (int32_t i = 0; i < design->nodes.Count(); ++i)
+        EXPECT_EQ(0, design->nodes.Items()[i]->Selected) << i;
+
+    // Typed again and OK: written and sized as one undo step.
+    Tool(DesignModePane::CmdSize);
+    Pump();
+    ASSERT_TRUE(IsWindowVisible(sizing->Handle()));
+    sizing->SelectRow(0, true);
+    PostMessageW(sizing->Handle(), WM_COMMAND, MAKEWPARAM(DesignObjSizing::IdSetFlow, BN_CLICKED), 0);
+    PostMessageW(sizing->Handle(), WM_COMMAND, MAKEWPARAM(DesignObjSizing::IdOk, BN_CLICKED), 0);
+    Pump();
+    design = Current();
+    ASSERT_TRUE(design->nodes.Items()[2]->IsTerminal());
+    EXPECT_NEAR(0.35, design->nodes.Items()[2]->GetTerminalFlow(), 1e-12);
+    EXPECT_EQ(steps + 1, view->UndoCount());
+    EXPECT_FALSE(IsWindowVisible(sizing->Handle()));
+    // The inactive branch terminal adds nothing: the main carries 0.35.
+    EXPECT_NEAR(0.35, design->sections.Items()[0]->Flow, 1e-9);
+    // Undo takes the flow back.
+    Tool(DesignModePane::CmdUndo);
+    Pump();
+    EXPECT_FALSE(Current()->nodes.Items()[2]->IsTerminal());
 }
 
 TEST_F(DesignModeFixture, ALinePickedInTheViewIsDeletedWithItsFillAndComesBackOnUndo)
