@@ -55,4 +55,14 @@ bool SumTerminalFlows(DesignObj& object);
 // caller deletes. The number of lines removed.
 int32_t DeleteDesignLines(DesignObj& object, const DynArray<int32_t>& sections);
 
+// The first node within the unit system's node distance of the point (5
+// metric, 0.2 imperial); -1 for none.
+int32_t FindNodeAt(const DesignObj& object, const Point3D& point);
+// Exchanges the width and depth of the line; false for a bad index.
+bool SwapSectionSizes(DesignObj& object, int32_t section);
+// The node becomes a complex node whose inner lines are the first list and
+// whose connecting lines the second (section indexes, each once).
+void MakeComplexNode(DesignObj& object, LineNode& node, const DynArray<int32_t>& inner,
+                     const DynArray<int32_t>& connecting);
+
 #endif

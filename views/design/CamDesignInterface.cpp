@@ -15,6 +15,10 @@
 #include "views/design/DesignEditStep.h"
 #include "views/design/DesignModePane.h"
 #include "views/design/DesignObjSizing.h"
+#include "views/design/FittingNodeDlg.h"
+#include "database/services/ScriptCmds.h"
+#include "item/ItemStruct.h"
+#include "job/takeoff/TakeOffDialog.h"
 #include "views/design/oglDesignObj.h"
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/opengl/OpenGLLibrary.h"
@@ -30,6 +34,7 @@ CamDesignInterface::CamDesignInterface(int32_t key, ManualNestJob* shownJob,
 CamDesignInterface::~CamDesignInterface()
 {
     delete sizingDialog;
+    delete fittingNodeDialog;
 }
 
 int32_t CamDesignInterface::IsCommandAvailable(int32_t type)
@@ -633,4 +638,39 @@ void CamDesignInterface::SetWorkingSize(double width, double depth)
 {
     if (VokDatabase* database = VokDatabase::Get())
         SetDesignWorkingSize(*database, width, depth);
+}
+
+// ---- fittings placed by hand -------------------------------------------------------------------
+
+bool CamDesignInterface::OpenFittingNodeDialog(int64_t id, ScriptCmds* request, int32_t node)
+{
+    DesignObj* object = FindDesignObject(id);
+    if (!object || !request || !object->GetNode(node, 0) ||
+        request->buttonKind != LineNode::KindFittingComplexNode)
+        return false;
+    delete fittingNodeDialog;
+    fittingNodeDialog = nullptr;
+    DesignEditStep* step = BeginStep(6133, id);
+    fittingNodeDialog = new FittingNodeDlg(viewContainer, id, request, node, this, step);
+    if (!fittingNodeDialog->Run(false)) {
+        delete fittingNodeDialog;
+        fittingNodeDialog = nullptr;
+        return false;
+    }
+    if (!fittingNodeDialog->IsClosed())
+        fittingNodeDialog->Show(SW_SHOW);
+    return true;
+}
+
+bool CamDesignInterface::EditNodeItem(ItemStruct* item)
+{
+    if (!item)
+        return false;
+    if (nodeItemEditor)
+        return nodeItemEditor(item);
+    if (!viewContainer)
+        return false;
+    TakeOffDialog dialog(viewContainer, item, TakeOffDialog::ModeAddToJob, item->number, 1, 0);
+    dialog.Run(true);
+    return dialog.IsAcceptedItem();
 }

@@ -12,6 +12,9 @@
 #include "design/JobDesignInterface.h"
 
 class DesignEditStep;
+class FittingNodeDlg;
+class ItemStruct;
+class ScriptCmds;
 class JobEventInfo;
 class ogl3DLinesDrawFragment;
 class DesignModePane;
@@ -207,6 +210,20 @@ public:
     void ResetCarryOver();
     double StraightLength(const ItemStruct* item);
     void SetWorkingSize(double width, double depth);
+
+    // The fitting node dialog for the node of the design object: the one
+    // opened before is deleted; this one runs modeless with the view as
+    // parent. Its edits make one undo step when it closes. The request is a
+    // button of the fitting complex node kind and stays the caller's.
+    using JobDesignInterface::OpenFittingNodeDialog;
+    bool OpenFittingNodeDialog(int64_t id, ScriptCmds* request, int32_t node);
+    // The item's own editor (the take-off dialog) on an item placed by
+    // hand; true when the user accepted it.
+    bool EditNodeItem(ItemStruct* item);
+    // Replaces the item editor (tests); null puts the take-off dialog back.
+    typedef bool (*NodeItemEditor)(ItemStruct* item);
+    NodeItemEditor nodeItemEditor = nullptr;
+    FittingNodeDlg* fittingNodeDialog = nullptr;
 
     JobOpenGL3DViewContainer* Container() const { return viewContainer; }
     DesignModePane* Pane() const { return designPane; }

@@ -37,6 +37,7 @@
 #include "views/design/DesignEditStep.h"
 #include "views/design/DesignModePane.h"
 #include "views/design/DesignObjSizing.h"
+#include "views/design/FittingNodeDlg.h"
 #include "design/DesignRunBuilder.h"
 #include "core/UiText.h"
 #include "testing/VokTestPicture.h"
@@ -762,6 +763,227 @@ TEST_F(DesignModeFixture, UndoingAStepRemovesOnlyTheItemsItAdded)
     job.designObjects.RemoveAt(at, true);
     container->Undo();
     EXPECT_EQ(3, job.items.Count());
+}
+
+
+// ---- the fitting placed by hand at a node ----------------------------------------------------
+
+int g_nodeItemEdits = 0;
+bool AcceptNodeItem(ItemStruct*)
+{
+    ++g_nodeItemEdits;
+    return true;
+}
+
+class FittingNodeFixture : public DesignModeFixture
+{
+protected:
+    // One line along x from (0, 2000) to (5000, 2000), 600 x 400; its end
+    // node 1 gets the dialog with a bend button of the fitting node kind.
+    FittingNodeDlg* OpenAtLineEnd()
+    {
+        if (!pane->EnterDesignMode())
+            return nullptr;
+        pane->SetLevel(2700);
+        Tool(DesignModePane::CmdDraw);
+        Click(Point3D(0, 2000, 2700));
+        Click(Point3D(5000, 2000, 2700));
+        Key(VK_RETURN);
+        Key(VK_ESCAPE);
+        Pump();
+        DesignObj* design = Current();
+        if (!design || design->nodes.Count() != 2)
+            return nullptr;
+        design->GetId(id);
+        request = ducts.AddButton(u"NODEBEND", 3, 2, 3);
+        request->buttonKind = LineNode::KindFittingComplexNode;
+        g_nodeItemEdits = 0;
+        di->nodeItemEditor = AcceptNodeItem;
+        steps = view->UndoCount();
+        itemsBefore = job.items.Count();
+        if (!di->OpenFittingNodeDialog(id, request, 1))
+            return nullptr;
+        Pump();
+        return di->fittingNodeDialog;
+    }
+    void Press(FittingNodeDlg* dialog, int32_t button)
+    {
+        PostMessageW(dialog->Handle(), WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog->Handle(), button)));
+        Pump();
+    }
+    int64_t id = 0;
+    ScriptCmds* request = nullptr;
+    int32_t steps = 0;
+    int32_t itemsBefore = 0;
+};
+
+TEST_F(FittingNodeFixture, TheFittingSitsOnTheNodeFacingItsLineAndTurnsInQuarterSteps)
+{
+    ASSERT_TRUE(ok);
+    FittingNodeDlg* dialog = OpenAtLineEnd();
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_TRUE(IsWindowVisible(dialog->Handle()));
+    // Made from the button's entry at the line's size, edited once, in the job.
+    ItemStruct* item = dialog->Item();
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(1, g_nodeItemEdits);
+    EXPECT_EQ(itemsBefore + 1, job.items.Count());
+    EXPECT_NE(nullptr, job.FindItemById(int64_t(item->handle), -1));
+    EXPECT_GE(Current()->nodes.Items()[1]->Expansion.IndexOfItem(item), 0);
+    EXPECT_EQ(600.0, dialog->LineWidth());
+    EXPECT_EQ(400.0, dialog->LineDepth());
+    const Point3D node = Current()->nodes.Items()[1]->Position;
+    const Point3D along = node.Minus(Current()->nodes.Items()[0]->Position).Unit();
+    // The end faces back along the line, its point on the line's axis.
+    auto expectFacingTheLine = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const int32_t end = dialog->EndIndex();
+        const Point3D facing = item->GetEndUpPoint(end).Unit();
+        EXPECT_NEAR(-1, facing.Dot(along), 1e-9);
+        const Point3D off = item->GetEndPoint(end).Minus(node);
+        EXPECT_NEAR(0, off.Minus(along.Times(off.Dot(along))).Length(), 1e-6);
+    };
+    auto expectOnNode = [&](const char* what) {
+        expectFacingTheLine(what);
+        EXPECT_NEAR(0, item->GetEndPoint(dialog->EndIndex()).Minus(node).Length(), 1e-6) << what;
+    };
+    expectOnNode("placed");
+    EXPECT_TRUE(VokTestWritePicture(dialog->Handle(), "views-fitting-node-dialog.png"));
+
+    // Four turns give 360, which stays; a fifth gives 90. Each turn of the
+    // rectangular end exchanges the line's width and depth.
+    const double expected[5] = {90, 180, 270, 360, 90};
+    for (int32_t turn = 0; turn < 5; ++turn) {
+        SCOPED_TRACE(turn);
+        Press(dialog, FittingNodeDlg::IdRotate);
+        EXPECT_EQ(expected[turn], dialog->Rotation());
+        EXPECT_EQ(turn % 2 == 0 ? 400.0 : 600.0, dialog->LineWidth());
+        expectOnNode("turned");
+    }
+    // A quarter turn about the end's axis takes the bend's other end out of
+    // the plan: its outward axis then runs vertically.
+    const int32_t other = dialog->EndIndex() == 0 ? 1 : 0;
+    EXPECT_NEAR(1, std::fabs(item->GetEndUpPoint(other).Unit().z), 1e-6);
+
+    // The points that can sit on the node: both ends and the bend's corner,
+    // projected on the end's axis; stepping comes back to the first.
+    const int32_t candidates = dialog->InsertionPoints().Count();
+    EXPECT_EQ(3, candidates);
+    Press(dialog, FittingNodeDlg::IdNextPoint);
+    EXPECT_EQ(1, dialog->PointIndex());
+    // Another point sits on the node: the end moves along the line's axis.
+    expectFacingTheLine("next point");
+    EXPECT_GT(item->GetEndPoint(dialog->EndIndex()).Minus(node).Length(), 1.0);
+    for (int32_t i = 1; i < candidates; ++i)
+        Press(dialog, FittingNodeDlg::IdNextPoint);
+    EXPECT_EQ(0, dialog->PointIndex());
+    expectOnNode("stepped round");
+
+    // The next end faces the line instead.
+    const int32_t first = dialog->EndIndex();
+    Press(dialog, FittingNodeDlg::IdNextEnd);
+    EXPECT_NE(first, dialog->EndIndex());
+    expectFacingTheLine("other end");
+    // Nothing reaches the design until the dialog closes.
+    EXPECT_EQ(steps, view->UndoCount());
+}
+
+TEST_F(FittingNodeFixture, AcceptAddsAStubFromTheOtherEndAndJoinsThemAtTheNodeAsOneUndoStep)
+{
+    ASSERT_TRUE(ok);
+    FittingNodeDlg* dialog = OpenAtLineEnd();
+    ASSERT_NE(nullptr, dialog);
+    ItemStruct* item = dialog->Item();
+    ASSERT_NE(nullptr, item);
+    const int32_t other = dialog->EndIndex() == 0 ? 1 : 0;
+    const Point3D end = item->GetEndPoint(other);
+    const Point3D up = item->GetEndUpPoint(other).Unit();
+    Press(dialog, FittingNodeDlg::IdAccept);
+    EXPECT_TRUE(dialog->IsClosed());
+    EXPECT_FALSE(IsWindow(dialog->Handle()) && IsWindowVisible(dialog->Handle()));
+
+    DesignObj* design = Current();
+    ASSERT_EQ(2, design->sections.Count());
+    // The stub runs from the other end half the line's width (600) along
+    // the end's axis.
+    ASSERT_EQ(1, dialog->StubPoints().Count());
+    const Point3D tip = const_cast<DynArray<Point3D>&>(dialog->StubPoints()).At(0);
+    EXPECT_NEAR(0, tip.Minus(end.Plus(up.Times(300))).Length(), 1e-6);
+    const int32_t tipNode = FindNodeAt(*design, tip);
+    ASSERT_GE(tipNode, 0);
+    const LineSection* stub = design->sections.Items()[1];
+    EXPECT_TRUE((stub->StartNodeNumber == tipNode) != (stub->EndNodeNumber == tipNode));
+    EXPECT_EQ(600.0, std::max(stub->GetWidth(0xF0000), stub->GetDepth(0xF0000)));
+    // The node joins the line and the stub.
+    const LineNode* joined = design->nodes.Items()[1];
+    EXPECT_EQ(LineNode::KindComplexNode, joined->Kind);
+    EXPECT_EQ(1, joined->InnerSectionNumbers.Count());
+    EXPECT_EQ(1, joined->ConnectingSectionNumbers.Count());
+    EXPECT_EQ(1, const_cast<DynArray<int32_t>&>(joined->ConnectingSectionNumbers).At(0));
+    EXPECT_NE(nullptr, job.FindItemById(int64_t(item->handle), -1));
+
+    // One undo step takes the fitting and the stub back.
+    EXPECT_EQ(steps + 1, view->UndoCount());
+    Tool(DesignModePane::CmdUndo);
+    Pump();
+    EXPECT_EQ(1, Current()->sections.Count());
+    EXPECT_EQ(itemsBefore, job.items.Count());
+}
+
+TEST_F(FittingNodeFixture, PlainNodeTakesTheFittingOutAndLeavesAPlainNodeInItsPlace)
+{
+    ASSERT_TRUE(ok);
+    FittingNodeDlg* dialog = OpenAtLineEnd();
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_NE(nullptr, dialog->Item());
+    const int64_t placed = int64_t(dialog->Item()->handle);
+    const LineNode* old = Current()->nodes.Items()[1];
+    const Point3D at = old->Position;
+    Press(dialog, FittingNodeDlg::IdPlainNode);
+    EXPECT_TRUE(dialog->IsClosed());
+    DesignObj* design = Current();
+    const LineNode* plain = design->nodes.Items()[1];
+    EXPECT_NE(old, plain);
+    EXPECT_EQ(0, plain->Expansion.ItemCount());
+    EXPECT_NEAR(0, plain->Position.Minus(at).Length(), 1e-9);
+    EXPECT_EQ(nullptr, job.FindItemById(placed, -1));
+    EXPECT_EQ(itemsBefore, job.items.Count());
+    EXPECT_GE(design->removedNodes.Count(), 1);
+}
+
+TEST_F(FittingNodeFixture, WithoutAnEntryAtTheLineSizeThereIsNoItemAndAcceptKeepsTheDialogOpen)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 2000, 2700));
+    Click(Point3D(5000, 2000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    Current()->GetId(id);
+    // A button without entries, and one that is not of the fitting node kind.
+    ScriptCmds* empty = ducts.AddButton(u"NOTHING", 0, 0, 0);
+    ScriptCmds* plainButton = ducts.AddButton(u"PLAINBEND", 3, 2, 3);
+    EXPECT_FALSE(di->OpenFittingNodeDialog(id, plainButton, 1));
+    EXPECT_FALSE(di->OpenFittingNodeDialog(id, empty, 7));
+    empty->buttonKind = LineNode::KindFittingComplexNode;
+    di->nodeItemEditor = AcceptNodeItem;
+    const int32_t before = job.items.Count();
+    ASSERT_TRUE(di->OpenFittingNodeDialog(id, empty, 1));
+    Pump();
+    FittingNodeDlg* dialog = di->fittingNodeDialog;
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(nullptr, dialog->Item());
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog->Handle(), FittingNodeDlg::IdRotate)));
+    Press(dialog, FittingNodeDlg::IdAccept);
+    EXPECT_FALSE(dialog->IsClosed());
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog->Handle(), FittingNodeDlg::IdAccept)));
+    EXPECT_EQ(before, job.items.Count());
+    EXPECT_EQ(1, Current()->sections.Count());
+    Press(dialog, FittingNodeDlg::IdPlainNode);
+    EXPECT_TRUE(dialog->IsClosed());
 }
 
 }  // namespace
