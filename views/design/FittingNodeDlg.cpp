@@ -475,8 +475,12 @@ void FittingNodeDlg::AcceptAndConnect()
         double s1 = 0, s2 = 0;
         item->GetEndSize(i, s1, s2);
         const int32_t shape = item->GetEndShape(i);
-        const Point3D w = item->GetEndDirectionPoint(i).Unit().Times(s1);
-        const Point3D v = item->GetEndSidePoint(i).Unit().Times(s2);
+        // The side vector needs the width reference: without one the end
+        // has no cross-section axes.
+        const Point3D widthRef = item->GetEndDirectionPoint(i);
+        const bool axes = widthRef.Length() > 1e-9;
+        const Point3D w = widthRef.Unit().Times(s1);
+        const Point3D v = axes ? item->GetEndSidePoint(i).Unit().Times(s2) : Point3D();
         mainAxes.InsertAt(v.Length() > w.Length() ? v.Unit() : w.Unit(), -1);
         DesignWorkingSize size;
         size.shape = shape;
@@ -508,8 +512,9 @@ void FittingNodeDlg::AcceptAndConnect()
         double hs = 0, vs = 0;
         stub->GetCrossSectionVectors(&a, &b, &hs, &vs, &centre, 0);
         const Point3D longer = b.Length() > a.Length() ? b.Unit() : a.Unit();
+        // An end without cross-section axes leaves the stub as it was drawn.
         const Point3D x = mainAxes.At(k);
-        if (!(std::fabs(std::fabs(longer.Dot(x)) - 1.0) <= 0.05))
+        if (x.Length() > 0.5 && !(std::fabs(std::fabs(longer.Dot(x)) - 1.0) <= 0.05))
             SwapSectionSizes(*design, index);
     }
     MakeComplexNode(*design, *node, inner, connecting);

@@ -885,8 +885,32 @@ TEST_F(FittingNodeFixture, TheFittingSitsOnTheNodeFacingItsLineAndTurnsInQuarter
     Press(dialog, FittingNodeDlg::IdNextEnd);
     EXPECT_NE(first, dialog->EndIndex());
     expectFacingTheLine("other end");
-    // Nothing reaches the design until the dialog closes.
+    // Edit runs the item's editor again and places the item again.
+    Press(dialog, FittingNodeDlg::IdEdit);
+    EXPECT_EQ(2, g_nodeItemEdits);
+    expectFacingTheLine("edited");
+    // Nothing reaches the undo list until the dialog closes.
     EXPECT_EQ(steps, view->UndoCount());
+}
+
+// The bend's ends carry no cross-section axes: the stub keeps the size its
+// end gives, drawn across the line as the line itself (600 wide, level).
+TEST_F(FittingNodeFixture, AStubFromAnEndWithoutCrossSectionAxesKeepsTheEndsSize)
+{
+    ASSERT_TRUE(ok);
+    FittingNodeDlg* dialog = OpenAtLineEnd();
+    ASSERT_NE(nullptr, dialog);
+    ItemStruct* item = dialog->Item();
+    ASSERT_NE(nullptr, item);
+    const int32_t other = dialog->EndIndex() == 0 ? 1 : 0;
+    ASSERT_NEAR(0, item->GetEndDirectionPoint(other).Length(), 1e-9);
+    double s1 = 0, s2 = 0;
+    item->GetEndSize(other, s1, s2);
+    Press(dialog, FittingNodeDlg::IdAccept);
+    DesignObj* design = Current();
+    ASSERT_EQ(2, design->sections.Count());
+    EXPECT_EQ(s1, design->sections.Items()[1]->GetWidth(0xF0000));
+    EXPECT_EQ(s2, design->sections.Items()[1]->GetDepth(0xF0000));
 }
 
 TEST_F(FittingNodeFixture, AcceptAddsAStubFromTheOtherEndAndJoinsThemAtTheNodeAsOneUndoStep)
