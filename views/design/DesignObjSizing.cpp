@@ -446,6 +446,8 @@ bool DesignObjSizing::ApplyFlow(double flow)
             chosen.InsertAt(RowNode(row), -1);
     if (chosen.Count() == 0)
         chosen = m_rows;
+    if (chosen.Count() == 0)
+        return false;
     for (int32_t i = 0; i < chosen.Count(); ++i) {
         const int32_t node = chosen.At(i);
         const int32_t at = m_pendingNodes.Find(node);

@@ -657,6 +657,39 @@ TEST_F(DesignModeFixture, TheSizingListShowsTheTerminalsAndWritesTypedFlowsOnlyO
     EXPECT_FALSE(Current()->nodes.Items()[2]->IsTerminal());
 }
 
+TEST_F(DesignModeFixture, RemovingTheShownDesignObjectHidesTheSizingDialogAndEmptiesItsList)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 1000, 2700));
+    Click(Point3D(8000, 1000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    // An empty second line is shown in the sizing dialog: no rows.
+    ASSERT_TRUE(pane->RunCommand(DesignModePane::CmdNewLine));
+    const int64_t empty = pane->CurrentDesignId();
+    Tool(DesignModePane::CmdSize);
+    Pump();
+    DesignObjSizing* sizing = static_cast<DesignObjSizing*>(di->sizingDialog);
+    ASSERT_NE(nullptr, sizing);
+    ASSERT_TRUE(IsWindowVisible(sizing->Handle()));
+    EXPECT_EQ(empty, sizing->DesignId());
+    EXPECT_EQ(0, sizing->RowCount());
+    // Without terminals or open ends a flow has nowhere to go.
+    EXPECT_FALSE(sizing->ApplyFlow(0.2));
+    EXPECT_FALSE(sizing->HasPendingFlows());
+    // A new line takes the empty one's place: the dialog forgets it.
+    ASSERT_TRUE(pane->RunCommand(DesignModePane::CmdNewLine));
+    EXPECT_EQ(nullptr, di->FindDesignObject(empty));
+    EXPECT_FALSE(IsWindowVisible(sizing->Handle()));
+    EXPECT_EQ(0, sizing->DesignId());
+    EXPECT_EQ(0, sizing->RowCount());
+    EXPECT_EQ(0, int32_t(SendMessageW(GetDlgItem(sizing->Handle(), DesignObjSizing::IdList),
+                                      LVM_GETITEMCOUNT, 0, 0)));
+}
+
 TEST_F(DesignModeFixture, ALinePickedInTheViewIsDeletedWithItsFillAndComesBackOnUndo)
 {
     ASSERT_TRUE(ok);
