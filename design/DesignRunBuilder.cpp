@@ -276,3 +276,19 @@ void MakeComplexNode(DesignObj& object, LineNode& node, const DynArray<int32_t>&
             node.ConnectingSectionNumbers.InsertAt(second.At(i), -1);
     node.SetNeedsUpdate(1);
 }
+
+bool SourceFlow(const DesignObj& object, int32_t& sourceNode, double& flow)
+{
+    if (object.nodes.Count() == 0)
+        return false;
+    const int32_t source = SourceOf(object);
+    for (int32_t i = 0; i < object.sections.Count(); ++i) {
+        const LineSection* s = object.sections.Items()[i];
+        if (s && (s->StartNodeNumber == source || s->EndNodeNumber == source)) {
+            sourceNode = source;
+            flow = s->Flow;
+            return true;
+        }
+    }
+    return false;
+}

@@ -65,4 +65,9 @@ bool SwapSectionSizes(DesignObj& object, int32_t section);
 void MakeComplexNode(DesignObj& object, LineNode& node, const DynArray<int32_t>& inner,
                      const DynArray<int32_t>& connecting);
 
+// The flow leaving the object's source node (the object's source node, or
+// node 0 without one): the flow of the first line at it. False without a
+// node or line there.
+bool SourceFlow(const DesignObj& object, int32_t& sourceNode, double& flow);
+
 #endif

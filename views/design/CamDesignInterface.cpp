@@ -566,6 +566,9 @@ bool CamDesignInterface::SizeWithFlows(int64_t id, const DynArray<int32_t>& node
         return false;
     DesignEditStep* step = BeginStep(6133, id);
     bool edited = false;
+    // Transfer terminals carry the flows of their source lines as they are now.
+    edited = UpdateConnectedDesigns(id) > 0;
+    object = FindDesignObject(id);
     DynArray<int32_t>& nodeList = const_cast<DynArray<int32_t>&>(nodes);
     DynArray<double>& flowList = const_cast<DynArray<double>&>(flows);
     for (int32_t i = 0; i < nodeList.Count() && i < flowList.Count(); ++i)

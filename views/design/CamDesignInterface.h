@@ -72,6 +72,14 @@ public:
     // redrawn (CamDesignUpdate.cpp). 0 when a service is current and no
     // design object has the id.
     int32_t RefreshDesignObject(int64_t id) override;
+    // Brings the transfer terminals of the design object up to date: each
+    // design object whose flow one of them carries is first brought up to
+    // date itself (its own transfers, then its flows summed and its lines
+    // calculated), then the terminal takes the flow leaving its source
+    // node. Nothing when called again while it runs; a design object is
+    // visited once, so links that come round in a ring end. The number of
+    // terminals given a flow.
+    int32_t UpdateConnectedDesigns(int64_t id);
     // Refits the nodes marked for filling (their old fittings leave the job,
     // the new ones are named), one undo step; nothing for a frozen object.
     int32_t FillChangedNodes(int64_t id) override;
@@ -182,6 +190,7 @@ public:
     DynArray<int64_t> capturedAddedIds;
     // The job's item ids in job order when the capture began.
     DynArray<int64_t> capturedOrder;
+    int32_t updatingConnected = 0;
     // The design object whose line or node is under the window point.
     DesignObj* DesignAtWindowPoint(int32_t x, int32_t y);
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -688,6 +689,61 @@ TEST_F(DesignModeFixture, RemovingTheShownDesignObjectHidesTheSizingDialogAndEmp
     EXPECT_EQ(0, sizing->RowCount());
     EXPECT_EQ(0, int32_t(SendMessageW(GetDlgItem(sizing->Handle(), DesignObjSizing::IdList),
                                       LVM_GETITEMCOUNT, 0, 0)));
+}
+
+TEST_F(DesignModeFixture, ATransferTerminalCarriesTheFlowOfItsSourceLineAsItIsWhenSized)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    auto drawLine = [&](double y) {
+        Tool(DesignModePane::CmdDraw);
+        Click(Point3D(0, y, 2700));
+        Click(Point3D(8000, y, 2700));
+        Key(VK_RETURN);
+        Key(VK_ESCAPE);
+        Pump();
+    };
+    drawLine(1000);
+    DesignObj* source = Current();
+    ASSERT_EQ(2, source->nodes.Count());
+    int64_t sourceId = 0;
+    source->GetId(sourceId);
+    ASSERT_NE(nullptr, SetTerminalFlow(*source, 1, 0.3));
+    ASSERT_TRUE(pane->RunCommand(DesignModePane::CmdNewLine));
+    drawLine(4000);
+    DesignObj* carrier = Current();
+    int64_t carrierId = 0;
+    carrier->GetId(carrierId);
+    ASSERT_NE(sourceId, carrierId);
+    auto* transfer = dynamic_cast<DesignTerminal*>(SetTerminalFlow(*carrier, 1, 0));
+    ASSERT_NE(nullptr, transfer);
+    transfer->SetTransferSource(sourceId, 0);
+
+    // Sized: the source line is brought up to date and its flow carried over.
+    Tool(DesignModePane::CmdSize);
+    Pump();
+    DesignObjSizing* sizing = static_cast<DesignObjSizing*>(di->sizingDialog);
+    ASSERT_NE(nullptr, sizing);
+    PostMessageW(sizing->Handle(), WM_COMMAND, MAKEWPARAM(DesignObjSizing::IdOk, BN_CLICKED), 0);
+    Pump();
+    carrier = Current();
+    EXPECT_NEAR(0.3, carrier->nodes.Items()[1]->GetTerminalFlow(), 1e-12);
+    EXPECT_NEAR(0.3, carrier->sections.Items()[0]->Flow, 1e-12);
+    sizing->SetDesignObject(carrierId);
+    EXPECT_EQ(std::u16string(u"0.300 <-"),
+              std::u16string(sizing->CellText(0, DesignObjSizing::ColFlow).CStr()));
+
+    // The source's flow changes: the next sizing carries the new one.
+    di->FindDesignObject(sourceId)->nodes.Items()[1]->SetTerminalFlow(0.5);
+    ASSERT_TRUE(di->SizeFromTerminals(carrierId));
+    EXPECT_NEAR(0.5, Current()->sections.Items()[0]->Flow, 1e-12);
+
+    // Links that come round in a ring end: each line is visited once.
+    auto* back = dynamic_cast<DesignTerminal*>(di->FindDesignObject(sourceId)->nodes.Items()[1]);
+    ASSERT_NE(nullptr, back);
+    back->SetTransferSource(carrierId, 0);
+    EXPECT_EQ(2, di->UpdateConnectedDesigns(carrierId));
+    EXPECT_TRUE(std::isfinite(Current()->nodes.Items()[1]->GetTerminalFlow()));
 }
 
 TEST_F(DesignModeFixture, ALinePickedInTheViewIsDeletedWithItsFillAndComesBackOnUndo)
