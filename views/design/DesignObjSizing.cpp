@@ -195,10 +195,8 @@ void DesignObjSizing::SetDesignObject(int64_t id)
         ClearNodeSelection(shown);
         m_interface->Redraw(m_design, -1);
     }
-    if (id != m_design) {
-        m_pendingNodes.RemoveAll();
-        m_pendingFlows.RemoveAll();
-    }
+    if (id != m_design)
+        DropPending();
     m_design = id;
     // The headers name the units of the design object shown.
     SetColumns();
@@ -403,6 +401,7 @@ VokText DesignObjSizing::CellText(int32_t row, int32_t column) const
 
 void DesignObjSizing::Refill()
 {
+    DropStalePending();
     m_rows.RemoveAll();
     if (DesignObj* design = Design()) {
         // The terminals and the open ends that can become terminals, in node order.
@@ -456,6 +455,7 @@ bool DesignObjSizing::ApplyFlow(double flow)
         } else {
             m_pendingNodes.InsertAt(node, -1);
             m_pendingFlows.InsertAt(flow, -1);
+            m_pendingFor.InsertAt(Design()->GetNode(node, 0), -1);
         }
     }
     Refill();
@@ -464,19 +464,38 @@ bool DesignObjSizing::ApplyFlow(double flow)
 
 bool DesignObjSizing::SizeNow()
 {
+    DropStalePending();
     const bool sized =
         m_interface && m_interface->SizeWithFlows(m_design, m_pendingNodes, m_pendingFlows);
-    m_pendingNodes.RemoveAll();
-    m_pendingFlows.RemoveAll();
+    DropPending();
     Refill();
     return sized;
 }
 
 void DesignObjSizing::CancelEdits()
 {
+    DropPending();
+    Refill();
+}
+
+void DesignObjSizing::DropPending()
+{
     m_pendingNodes.RemoveAll();
     m_pendingFlows.RemoveAll();
-    Refill();
+    m_pendingFor.Clear();
+}
+
+void DesignObjSizing::DropStalePending()
+{
+    DesignObj* design = Design();
+    for (int32_t i = m_pendingNodes.Count() - 1; i >= 0; --i) {
+        const LineNode* now = design ? design->GetNode(m_pendingNodes.At(i), 0) : nullptr;
+        if (!now || now != m_pendingFor.Items()[i]) {
+            m_pendingNodes.RemoveAt(i);
+            m_pendingFlows.RemoveAt(i);
+            m_pendingFor.RemoveAt(i, false);
+        }
+    }
 }
 
 LRESULT DesignObjSizing::OnCommand(const WinMessage& message)

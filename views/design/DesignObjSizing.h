@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "core/DynArray.h"
+#include "core/DynPtrArray.h"
 #include "core/VokText.h"
 #include "geometry/kernel/DirectionList.h"
 #include "gui/window/Window.h"
@@ -92,6 +93,9 @@ private:
     void SetColumns();
     // The held flow of the node; false when none is held.
     bool PendingFlow(int32_t node, double& flow) const;
+    void DropPending();
+    // Drops the held flows whose node is no longer at its index.
+    void DropStalePending();
     static VokText Significant(double value);
 
     CamDesignInterface* m_interface;
@@ -99,6 +103,9 @@ private:
     DynArray<int32_t> m_rows;
     DynArray<int32_t> m_pendingNodes;
     DynArray<double> m_pendingFlows;
+    // The node each held flow is for: a flow whose index names another node
+    // by now (the network was edited meanwhile) is dropped.
+    DynPtrArray<const LineNode> m_pendingFor{false};
     mutable DirectionList m_directions;
     HWND m_list = nullptr;
     HWND m_flow = nullptr;

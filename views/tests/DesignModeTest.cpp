@@ -503,6 +503,24 @@ TEST_F(DesignModeFixture, TheSizingListAndTheNodesPickedInTheViewFollowEachOther
     EXPECT_NEAR(0.25, design->nodes.Items()[2]->GetTerminalFlow(), 1e-9);
     EXPECT_FALSE(design->nodes.Items()[3]->IsTerminal());
     EXPECT_FALSE(sizing->ApplyFlow(0));
+
+    // A flow held for the main's end is dropped when the network changes
+    // under it: once the main's far line goes, its index names the branch end.
+    sizing->SelectRow(1, false);
+    sizing->SelectRow(0, true);
+    ASSERT_EQ(2, sizing->RowNode(0));
+    ASSERT_TRUE(sizing->ApplyFlow(0.4));
+    ASSERT_TRUE(sizing->HasPendingFlows());
+    design = Current();
+    DynArray<int32_t> far_line;
+    far_line.InsertAt(1, -1);
+    ASSERT_EQ(1, DeleteDesignLines(*design, far_line));
+    ASSERT_EQ(3, design->nodes.Count());
+    sizing->Refill();
+    EXPECT_FALSE(sizing->HasPendingFlows());
+    ASSERT_TRUE(sizing->SizeNow());
+    for (int32_t i = 0; i < Current()->nodes.Count(); ++i)
+        EXPECT_NE(0.4, Current()->nodes.Items()[i]->GetTerminalFlow()) << i;
 }
 
 TEST_F(DesignModeFixture, TheSizingListShowsTheTerminalsAndWritesTypedFlowsOnlyOnOk)
