@@ -528,9 +528,8 @@ int32_t CamDesignInterface::OpenSizingDialog(int64_t id)
         return 1;
     DesignObjSizing* dialog = static_cast<DesignObjSizing*>(sizingDialog);
     if (!dialog) {
-        dialog = new DesignObjSizing(this);
-        Window* owner = designPane ? static_cast<Window*>(designPane) : nullptr;
-        if (!dialog->OpenWindow(owner ? GetAncestor(owner->Handle(), GA_ROOT) : nullptr)) {
+        dialog = new DesignObjSizing(this, designPane ? static_cast<Window*>(designPane) : nullptr);
+        if (!dialog->OpenWindow()) {
             delete dialog;
             return 1;
         }

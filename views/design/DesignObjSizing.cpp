@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/UiText.h"
+#include "gui/dialogs/DialogTemplate.h"
 #include "database/SetupInfo.h"
 #include "database/UnitCode.h"
 #include "database/VokDatabase.h"
@@ -17,13 +18,25 @@
 
 namespace {
 
-HWND SizingControl(HWND parent, const char16_t* cls, const char16_t* text, uint32_t style, int x, int y,
-           int w, int h, int32_t id)
+const DialogTemplate* SizingTemplate()
 {
-    return CreateWindowExW(0, reinterpret_cast<LPCWSTR>(cls), reinterpret_cast<LPCWSTR>(text),
-                           WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                           reinterpret_cast<HMENU>(intptr_t(id)), GetModuleHandleW(nullptr),
-                           nullptr);
+    static DialogTemplate t;
+    if (t.ItemCount() == 0) {
+        t.Begin(WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, 388, 241, u"^6281");
+        t.Item(u"SysListView32", WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS | WS_TABSTOP, 3, 4,
+               381, 212, DesignObjSizing::IdList, u"");
+        t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 5, 223, 84, 14,
+               DesignObjSizing::IdPickTerminals, u"^9347");
+        t.Item(DialogTemplate::EditClass, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 96, 224, 56, 13,
+               DesignObjSizing::IdFlow, u"0.2");
+        t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 156, 223, 60, 14,
+               DesignObjSizing::IdSetFlow, u"^9359");
+        t.Item(DialogTemplate::ButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, 248, 224, 50, 14,
+               DesignObjSizing::IdOk, u"^47");
+        t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 318, 224, 50, 14,
+               DesignObjSizing::IdCancel, u"^48");
+    }
+    return &t;
 }
 
 struct ColumnDef
@@ -95,8 +108,10 @@ const LineSection* FirstSection(const DesignObj& design, const LineNode& node)
 
 }  // namespace
 
-DesignObjSizing::DesignObjSizing(CamDesignInterface* di) : Window(nullptr), m_interface(di)
+DesignObjSizing::DesignObjSizing(CamDesignInterface* di, Window* parent)
+    : FormDialog(parent, SizingTemplate(), false, false), m_interface(di)
 {
+    SetPlacementName(u"Design Object Sizing");
     m_directions.Add(Point3D(1, 0, 0), UiText(1191));
     m_directions.Add(Point3D(-1, 0, 0), UiText(1189));
     m_directions.Add(Point3D(0, 1, 0), UiText(1535));
@@ -108,36 +123,33 @@ DesignObjSizing::DesignObjSizing(CamDesignInterface* di) : Window(nullptr), m_in
 DesignObjSizing::~DesignObjSizing()
 {
     if (m_handle)
-        DestroyWindow(m_handle);
+        KillTimer(m_handle, SelectionTimer);
 }
 
-bool DesignObjSizing::OpenWindow(HWND owner)
+bool DesignObjSizing::OpenWindow()
 {
-    if (!RegisterOwnClass(4, 0, COLOR_BTNFACE))
+    if (m_handle)
+        return true;
+    if (!Run(false) || !m_handle)
         return false;
-    HWND handle = CreateWindowExW(WS_EX_TOOLWINDOW, reinterpret_cast<LPCWSTR>(m_className.CStr()),
-                                  reinterpret_cast<LPCWSTR>(UiText(6281)),
-                                  WS_POPUP | WS_CAPTION | WS_SYSMENU, 80, 80, 640, 420, owner,
-                                  nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!handle)
-        return false;
-    SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    m_handle = handle;
-    m_list = SizingControl(handle, u"SysListView32", u"",
-                   WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS, 5, 6, 622, 330, IdList);
-    if (!m_list)
-        return false;
-    SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    SetColumns();
-    SizingControl(handle, u"BUTTON", UiText(9347), BS_PUSHBUTTON, 6, 346, 126, 24, IdPickTerminals);
-    m_flow = SizingControl(handle, u"EDIT", u"0.2", WS_BORDER | ES_AUTOHSCROLL, 142, 347, 80, 22, IdFlow);
-    SizingControl(handle, u"BUTTON", UiText(9359), BS_PUSHBUTTON, 228, 346, 90, 24, IdSetFlow);
-    SizingControl(handle, u"BUTTON", UiText(47), BS_DEFPUSHBUTTON, 430, 346, 90, 24, IdOk);
-    SizingControl(handle, u"BUTTON", UiText(48), BS_PUSHBUTTON, 532, 346, 90, 24, IdCancel);
-    HFONT font = reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    for (HWND child = GetWindow(handle, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+    Show(SW_HIDE);
     return true;
+}
+
+LRESULT DesignObjSizing::SetUpControls(const WinMessage&)
+{
+    m_list = GetDlgItem(m_handle, IdList);
+    m_flow = GetDlgItem(m_handle, IdFlow);
+    if (m_list) {
+        SetWindowLongPtrW(m_list, GWL_EXSTYLE,
+                          GetWindowLongPtrW(m_list, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
+        SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT,
+                     LVS_EX_FULLROWSELECT);
+    }
+    SetColumns();
+    Refill();
+    SetFlags(Flags() | CentreOnParentToo);
+    return 0;
 }
 
 VokText DesignObjSizing::ColumnHeader(int32_t column) const
@@ -275,7 +287,10 @@ LRESULT DesignObjSizing::OnMessage(const WinMessage& message)
         SelectionsChanged();
         return 1;
     }
-    return 0;
+    if (message.message == WM_COMMAND && HIWORD(message.wParam) == BN_CLICKED)
+        if (OnButton(LOWORD(message.wParam)))
+            return 1;
+    return FormDialog::OnMessage(message);
 }
 
 int32_t DesignObjSizing::RowNode(int32_t row) const
@@ -498,9 +513,9 @@ void DesignObjSizing::DropStalePending()
     }
 }
 
-LRESULT DesignObjSizing::OnCommand(const WinMessage& message)
+LRESULT DesignObjSizing::OnButton(int32_t id)
 {
-    switch (LOWORD(message.wParam)) {
+    switch (id) {
     case IdSetFlow: {
         char16_t buffer[64] = {};
         GetWindowTextW(m_flow, reinterpret_cast<LPWSTR>(buffer), 63);

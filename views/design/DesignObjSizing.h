@@ -16,13 +16,13 @@
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
 #include "geometry/kernel/DirectionList.h"
-#include "gui/window/Window.h"
+#include "gui/dialogs/FormDialog.h"
 
 class CamDesignInterface;
 class DesignObj;
 class LineNode;
 
-class DesignObjSizing : public Window
+class DesignObjSizing : public FormDialog
 {
 public:
     enum : int32_t {
@@ -41,11 +41,13 @@ public:
         ColWidth, ColDepth, ColActive, ColConstraints, ColStyle, ColAngle, ColumnCount
     };
 
-    explicit DesignObjSizing(CamDesignInterface* di);
+    // The parent owns the dialog's window (null: the main frame).
+    DesignObjSizing(CamDesignInterface* di, Window* parent);
     ~DesignObjSizing() override;
 
-    // Creates the dialog's window, hidden, owned by the owner.
-    bool OpenWindow(HWND owner);
+    // Creates the dialog's window, modeless and hidden.
+    bool OpenWindow();
+    LRESULT SetUpControls(const WinMessage& message) override;
     // Shows the design object with the id (0: none) and refills the list;
     // flows not yet written are dropped.
     void SetDesignObject(int64_t id);
@@ -80,7 +82,8 @@ public:
     static constexpr UINT_PTR SelectionTimer = 1;
     static constexpr UINT SelectionDelayMs = 500;
 
-    LRESULT OnCommand(const WinMessage& message) override;
+    // The dialog's buttons; 0 for other commands.
+    LRESULT OnButton(int32_t id);
     LRESULT OnClose(const WinMessage& message) override;
     LRESULT OnNotify(const WinMessage& message) override;
     LRESULT OnMessage(const WinMessage& message) override;
