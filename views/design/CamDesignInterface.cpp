@@ -34,6 +34,8 @@ CamDesignInterface::CamDesignInterface(int32_t key, ManualNestJob* shownJob,
 CamDesignInterface::~CamDesignInterface()
 {
     delete sizingDialog;
+    if (fittingNodeDialog)
+        fittingNodeDialog->DropStep();
     delete fittingNodeDialog;
 }
 

@@ -18,6 +18,7 @@
 #include "geometry/kernel/Matrix3D.h"
 #include "gui/dialogs/DialogTemplate.h"
 #include "item/ItemStruct.h"
+#include "job/document/ManualNestJob.h"
 #include "patterns/base/Pattern.h"
 #include "views/design/CamDesignInterface.h"
 #include "views/design/DesignEditStep.h"
@@ -143,6 +144,8 @@ LRESULT FittingNodeDlg::SetUpControls(const WinMessage&)
 
 LRESULT FittingNodeDlg::OnButton(const WinMessage& message)
 {
+    // An item deleted from the job meanwhile is not touched.
+    LiveItem();
     switch (LOWORD(message.wParam)) {
     case IdNextPoint: NextInsertionPoint(); break;
     case IdNextEnd: NextEnd(); break;
@@ -153,6 +156,26 @@ LRESULT FittingNodeDlg::OnButton(const WinMessage& message)
     default: break;
     }
     return 1;
+}
+
+void FittingNodeDlg::DropStep()
+{
+    delete step;
+    step = nullptr;
+}
+
+ItemStruct* FittingNodeDlg::LiveItem()
+{
+    if (!item || !placedOnce)
+        return item;
+    ManualNestJob* job = designInterface ? designInterface->GetJob() : nullptr;
+    if (!job || job->FindItemById(itemId, -1) != item) {
+        // Gone from the job: the node keeps no pointer to it either.
+        item = nullptr;
+        if (LineNode* node = Node())
+            designInterface->PruneExpansion(node->Expansion);
+    }
+    return item;
 }
 
 void FittingNodeDlg::Finish()
@@ -281,6 +304,7 @@ void FittingNodeDlg::PlaceItem()
             node->Expansion.AddItem(0, item);
         designInterface->AddExpansionItems(node->Expansion);
         designInterface->NameExpansionItems(design, nodeIndex, 0);
+        itemId = int64_t(item->handle);
         node->Expansion.AddFlags(NodeExpansion::FlagFixed);
     }
     Matrix3D identity;

@@ -80,9 +80,13 @@ public:
     // The far points of the stubs Accept added, in end order.
     const DynArray<Point3D>& StubPoints() const { return stubPoints; }
     bool IsClosed() const { return closed; }
+    // Forgets the session's undo step (the interface is going away).
+    void DropStep();
 
 private:
     void ReadLineSize();
+    // The item while the job still holds it; forgotten once it is gone.
+    ItemStruct* LiveItem();
     void RestoreFromPreview();
     void KeepPreview();
     void EnableButtons(bool on);
@@ -102,6 +106,8 @@ private:
     double rotationStep = 90.0;
     double rotation = 0;
     ItemStruct* item = nullptr;
+    // The item's job id, to tell whether the job still holds it.
+    int64_t itemId = 0;
     ItemStruct* preview = nullptr;
     double width = 0;
     double depth = 0;

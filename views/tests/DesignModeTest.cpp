@@ -1083,6 +1083,23 @@ TEST_F(FittingNodeFixture, PlainNodeTakesTheFittingOutAndLeavesAPlainNodeInItsPl
     EXPECT_GE(design->removedNodes.Count(), 1);
 }
 
+TEST_F(FittingNodeFixture, AFittingDeletedFromTheJobMeanwhileIsLeftAlone)
+{
+    ASSERT_TRUE(ok);
+    FittingNodeDlg* dialog = OpenAtLineEnd();
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_NE(nullptr, dialog->Item());
+    di->DeleteJobItem(int64_t(dialog->Item()->handle));
+    Press(dialog, FittingNodeDlg::IdRotate);
+    EXPECT_EQ(nullptr, dialog->Item());
+    EXPECT_EQ(0, dialog->Rotation());
+    Press(dialog, FittingNodeDlg::IdAccept);
+    EXPECT_FALSE(dialog->IsClosed());
+    EXPECT_EQ(1, Current()->sections.Count());
+    Press(dialog, FittingNodeDlg::IdPlainNode);
+    EXPECT_TRUE(dialog->IsClosed());
+}
+
 TEST_F(FittingNodeFixture, WithoutAnEntryAtTheLineSizeThereIsNoItemAndAcceptKeepsTheDialogOpen)
 {
     ASSERT_TRUE(ok);
