@@ -97,7 +97,7 @@ FittingNodeDlg::~FittingNodeDlg()
     delete preview;
     // The session's edits become one undo step however the dialog ends.
     if (step && designInterface) {
-        step->edited = true;
+        step->edited = placedOnce || designEdited;
         designInterface->CommitStep(step);
     } else {
         delete step;
@@ -184,7 +184,7 @@ void FittingNodeDlg::Finish()
         return;
     closed = true;
     if (step && designInterface) {
-        step->edited = true;
+        step->edited = placedOnce || designEdited;
         designInterface->CommitStep(step);
         step = nullptr;
     }
@@ -466,6 +466,7 @@ void FittingNodeDlg::PlainNode()
         node->Expansion.Clear();
         node->SetNeedsFill(1);
         design->nodes.Items()[nodeIndex] = plain;
+        designEdited = true;
         design->removedNodes.InsertAt(node, -1);
         design->PrepareNetwork();
         design->ClassifyChangedNodes();
@@ -542,6 +543,7 @@ void FittingNodeDlg::AcceptAndConnect()
             SwapSectionSizes(*design, index);
     }
     MakeComplexNode(*design, *node, inner, connecting);
+    designEdited = true;
     node->SetNeedsFill(0);
     design->PrepareNetwork();
     if (designInterface) {

@@ -114,6 +114,7 @@ private:
     double diameter = 0;
     int32_t lineShape = 0;
     bool placedOnce = false;
+    bool designEdited = false;
     bool closed = false;
 };
 

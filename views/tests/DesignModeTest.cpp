@@ -1130,8 +1130,16 @@ TEST_F(FittingNodeFixture, WithoutAnEntryAtTheLineSizeThereIsNoItemAndAcceptKeep
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog->Handle(), FittingNodeDlg::IdAccept)));
     EXPECT_EQ(before, job.items.Count());
     EXPECT_EQ(1, Current()->sections.Count());
+    // A dialog that changed nothing leaves no undo step when the next one
+    // takes its place.
+    const int32_t steps = view->UndoCount();
+    ASSERT_TRUE(di->OpenFittingNodeDialog(id, empty, 1));
+    Pump();
+    EXPECT_EQ(steps, view->UndoCount());
+    dialog = di->fittingNodeDialog;
     Press(dialog, FittingNodeDlg::IdPlainNode);
     EXPECT_TRUE(dialog->IsClosed());
+    EXPECT_EQ(steps + 1, view->UndoCount());
 }
 
 }  // namespace
