@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "database/VokDatabase.h"
 #include "design/DesignFitting.h"
 #include "design/DesignObj.h"
 #include "design/LineNode.h"
@@ -232,4 +233,62 @@ int32_t DeleteDesignLines(DesignObj& object, const DynArray<int32_t>& sections)
     object.PrepareNetwork();
     object.ClassifyChangedNodes();
     return removed;
+}
+
+int32_t FindNodeAt(const DesignObj& object, const Point3D& point)
+{
+    VokDatabase* db = VokDatabase::Get();
+    const double reach = !db || db->setup.IsMetric() ? 5.0 : 0.2;
+    for (int32_t i = 0; i < object.nodes.Count(); ++i) {
+        const LineNode* node = object.nodes.Items()[i];
+        if (node && node->Position.Minus(point).Length() <= reach)
+            return i;
+    }
+    return -1;
+}
+
+bool SwapSectionSizes(DesignObj& object, int32_t section)
+{
+    LineSection* s = object.GetSection(section);
+    if (!s)
+        return false;
+    const double width = s->GetWidth(0xF0000);
+    const double depth = s->GetDepth(0xF0000);
+    s->SetWidth(depth, 0xF0000);
+    s->SetDepth(width, 0xF0000);
+    s->NeedsUpdate = 1;
+    return true;
+}
+
+void MakeComplexNode(DesignObj& object, LineNode& node, const DynArray<int32_t>& inner,
+                     const DynArray<int32_t>& connecting)
+{
+    node.Kind = LineNode::KindComplexNode;
+    node.InnerSectionNumbers.RemoveAll();
+    node.ConnectingSectionNumbers.RemoveAll();
+    DynArray<int32_t>& first = const_cast<DynArray<int32_t>&>(inner);
+    DynArray<int32_t>& second = const_cast<DynArray<int32_t>&>(connecting);
+    for (int32_t i = 0; i < first.Count(); ++i)
+        if (node.InnerSectionNumbers.Find(first.At(i)) < 0)
+            node.InnerSectionNumbers.InsertAt(first.At(i), -1);
+    for (int32_t i = 0; i < second.Count(); ++i)
+        if (node.ConnectingSectionNumbers.Find(second.At(i)) < 0)
+            node.ConnectingSectionNumbers.InsertAt(second.At(i), -1);
+    node.SetNeedsUpdate(1);
+}
+
+bool SourceFlow(const DesignObj& object, int32_t& sourceNode, double& flow)
+{
+    if (object.nodes.Count() == 0)
+        return false;
+    const int32_t source = SourceOf(object);
+    for (int32_t i = 0; i < object.sections.Count(); ++i) {
+        const LineSection* s = object.sections.Items()[i];
+        if (s && (s->StartNodeNumber == source || s->EndNodeNumber == source)) {
+            sourceNode = source;
+            flow = s->Flow;
+            return true;
+        }
+    }
+    return false;
 }

@@ -55,4 +55,19 @@ bool SumTerminalFlows(DesignObj& object);
 // caller deletes. The number of lines removed.
 int32_t DeleteDesignLines(DesignObj& object, const DynArray<int32_t>& sections);
 
+// The first node within the unit system's node distance of the point (5
+// metric, 0.2 imperial); -1 for none.
+int32_t FindNodeAt(const DesignObj& object, const Point3D& point);
+// Exchanges the width and depth of the line; false for a bad index.
+bool SwapSectionSizes(DesignObj& object, int32_t section);
+// The node becomes a complex node whose inner lines are the first list and
+// whose connecting lines the second (section indexes, each once).
+void MakeComplexNode(DesignObj& object, LineNode& node, const DynArray<int32_t>& inner,
+                     const DynArray<int32_t>& connecting);
+
+// The flow leaving the object's source node (the object's source node, or
+// node 0 without one): the flow of the first line at it. False without a
+// node or line there.
+bool SourceFlow(const DesignObj& object, int32_t& sourceNode, double& flow);
+
 #endif

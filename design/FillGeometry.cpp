@@ -200,3 +200,89 @@ void PlaceEndAt(ItemStruct* item, int32_t end, const Point3D& point, const Point
     RollUp(item, f, item->GetEndPoint(end), up);
     MoveItem(item, point.Minus(item->GetEndPoint(end)));
 }
+
+namespace {
+
+Point3D CrossOf(const Point3D& a, const Point3D& b)
+{
+    return Point3D(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+}  // namespace
+
+bool AlignItemEnd(ItemStruct* item, int32_t end, const Point3D& direction, const Point3D& widthAxis)
+{
+    if (!item || end < 0 || end >= item->GetEndCount())
+        return false;
+    const Point3D facing = item->GetEndUpPoint(end).Unit();
+    Point3D width = item->GetEndDirectionPoint(end);
+    width = width.Minus(facing.Times(width.Dot(facing))).Unit();
+    const Point3D target = direction.Times(-1).Unit();
+    if (facing.Length() < 1e-9 || target.Length() < 1e-9)
+        return false;
+    if (width.Length() < 1e-9)
+        width = AcrossOf(facing);
+    Point3D targetWidth = widthAxis.Minus(target.Times(widthAxis.Dot(target))).Unit();
+    if (targetWidth.Length() < 1e-9)
+        targetWidth = AcrossOf(target);
+    const Point3D side = CrossOf(facing, width);
+    const Point3D targetSide = CrossOf(target, targetWidth);
+    // R v = target (v . facing) + targetWidth (v . width) + targetSide (v . side).
+    Matrix3D rotation;
+    const Point3D unitAxes[3] = {Point3D(1, 0, 0), Point3D(0, 1, 0), Point3D(0, 0, 1)};
+    for (int32_t k = 0; k < 3; ++k) {
+        const Point3D& e = unitAxes[k];
+        rotation.axes[k] = target.Times(e.Dot(facing))
+                               .Plus(targetWidth.Times(e.Dot(width)))
+                               .Plus(targetSide.Times(e.Dot(side)));
+    }
+    TurnItem(item, rotation, item->GetEndPoint(end));
+    return true;
+}
+
+void TurnItemAboutEnd(ItemStruct* item, int32_t end, double degrees)
+{
+    if (!item || end < 0 || end >= item->GetEndCount())
+        return;
+    const Point3D axis = item->GetEndUpPoint(end).Unit();
+    if (axis.Length() < 1e-9)
+        return;
+    Matrix3D rotation;
+    rotation.SetRotationAboutAxis(axis, degrees);
+    TurnItem(item, rotation, item->GetEndPoint(end));
+}
+
+int32_t ItemInsertionPoints(const ItemStruct* item, DynArray<Point3D>& points)
+{
+    points.RemoveAll();
+    if (!item)
+        return 0;
+    const int32_t count = item->GetEndCount();
+    for (int32_t i = 0; i < count; ++i)
+        points.InsertAt(item->GetEndPoint(i), -1);
+    int32_t start = 0, finish = 1;
+    const_cast<ItemStruct*>(item)->GetMainEnds(start, finish);
+    if (start < 0 || finish < 0 || start >= count || finish >= count || start == finish)
+        return points.Count();
+    const Point3D a = item->GetEndPoint(start);
+    const Point3D b = item->GetEndPoint(finish);
+    const Point3D da = item->GetEndUpPoint(start).Unit();
+    const Point3D db = item->GetEndUpPoint(finish).Unit();
+    if (std::fabs(std::fabs(da.Dot(db)) - 1.0) < FillDirectionTolerance) {
+        points.InsertAt(a.Plus(b).Times(0.5), -1);
+        return points.Count();
+    }
+    // Where the two end axes come nearest: the corner of a bend.
+    const Point3D w = a.Minus(b);
+    const double p = da.Dot(db);
+    const double d = da.Dot(w);
+    const double e = db.Dot(w);
+    const double denominator = 1.0 - p * p;
+    const double s = (p * e - d) / denominator;
+    const double t = (e - p * d) / denominator;
+    const Point3D onA = a.Plus(da.Times(s));
+    const Point3D onB = b.Plus(db.Times(t));
+    if (onA.Minus(onB).Length() < 1.0)
+        points.InsertAt(onA.Plus(onB).Times(0.5), -1);
+    return points.Count();
+}

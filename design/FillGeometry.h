@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/DynArray.h"
 #include "geometry/kernel/Point3D.h"
 
 class ItemStruct;
@@ -59,5 +60,17 @@ void PlaceAlong(ItemStruct* item, int32_t startEnd, int32_t finishEnd, const Poi
 // onto point.
 void PlaceEndAt(ItemStruct* item, int32_t end, const Point3D& point, const Point3D& facing,
                 const Point3D& up);
+
+// Turns the item about the end's point so that the end faces against the
+// direction (its outward axis along -direction) with its width along the
+// width axis; false for a missing end or a zero direction.
+bool AlignItemEnd(ItemStruct* item, int32_t end, const Point3D& direction, const Point3D& widthAxis);
+// Turns the item by the angle in degrees about the end's outward axis
+// through the end's point.
+void TurnItemAboutEnd(ItemStruct* item, int32_t end, double degrees);
+// The item's candidate insertion points in the world: the point of every
+// end, then its centre (the middle of its main ends when they face along
+// one line, else where their axes meet).
+int32_t ItemInsertionPoints(const ItemStruct* item, DynArray<Point3D>& points);
 
 #endif

@@ -15,6 +15,10 @@
 #include "views/design/DesignEditStep.h"
 #include "views/design/DesignModePane.h"
 #include "views/design/DesignObjSizing.h"
+#include "views/design/FittingNodeDlg.h"
+#include "database/services/ScriptCmds.h"
+#include "item/ItemStruct.h"
+#include "job/takeoff/TakeOffDialog.h"
 #include "views/design/oglDesignObj.h"
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/opengl/OpenGLLibrary.h"
@@ -30,6 +34,9 @@ CamDesignInterface::CamDesignInterface(int32_t key, ManualNestJob* shownJob,
 CamDesignInterface::~CamDesignInterface()
 {
     delete sizingDialog;
+    if (fittingNodeDialog)
+        fittingNodeDialog->DropStep();
+    delete fittingNodeDialog;
 }
 
 int32_t CamDesignInterface::IsCommandAvailable(int32_t type)
@@ -525,9 +532,8 @@ int32_t CamDesignInterface::OpenSizingDialog(int64_t id)
         return 1;
     DesignObjSizing* dialog = static_cast<DesignObjSizing*>(sizingDialog);
     if (!dialog) {
-        dialog = new DesignObjSizing(this);
-        Window* owner = designPane ? static_cast<Window*>(designPane) : nullptr;
-        if (!dialog->OpenWindow(owner ? GetAncestor(owner->Handle(), GA_ROOT) : nullptr)) {
+        dialog = new DesignObjSizing(this, designPane ? static_cast<Window*>(designPane) : nullptr);
+        if (!dialog->OpenWindow()) {
             delete dialog;
             return 1;
         }
@@ -552,16 +558,30 @@ bool CamDesignInterface::SetTerminalFlowAt(int64_t id, int32_t node, double flow
 
 bool CamDesignInterface::SizeFromTerminals(int64_t id)
 {
+    return SizeWithFlows(id, DynArray<int32_t>(), DynArray<double>());
+}
+
+bool CamDesignInterface::SizeWithFlows(int64_t id, const DynArray<int32_t>& nodes,
+                                       const DynArray<double>& flows)
+{
     DesignObj* object = FindDesignObject(id);
     if (!object)
         return false;
     DesignEditStep* step = BeginStep(6133, id);
+    bool edited = false;
+    // Transfer terminals carry the flows of their source lines as they are now.
+    edited = UpdateConnectedDesigns(id) > 0;
+    object = FindDesignObject(id);
+    DynArray<int32_t>& nodeList = const_cast<DynArray<int32_t>&>(nodes);
+    DynArray<double>& flowList = const_cast<DynArray<double>&>(flows);
+    for (int32_t i = 0; i < nodeList.Count() && i < flowList.Count(); ++i)
+        edited = SetTerminalFlow(*object, nodeList.At(i), flowList.At(i)) != nullptr || edited;
     const bool summed = SumTerminalFlows(*object);
     if (summed) {
         object->RunCalculation(nullptr);
         object->ClassifyChangedNodes();
     }
-    step->edited = summed;
+    step->edited = summed || edited;
     CommitStep(step);
     Redraw(id, -1);
     return summed;
@@ -624,4 +644,39 @@ void CamDesignInterface::SetWorkingSize(double width, double depth)
 {
     if (VokDatabase* database = VokDatabase::Get())
         SetDesignWorkingSize(*database, width, depth);
+}
+
+// ---- fittings placed by hand -------------------------------------------------------------------
+
+bool CamDesignInterface::OpenFittingNodeDialog(int64_t id, ScriptCmds* request, int32_t node)
+{
+    DesignObj* object = FindDesignObject(id);
+    if (!object || !request || !object->GetNode(node, 0) ||
+        request->buttonKind != LineNode::KindFittingComplexNode)
+        return false;
+    delete fittingNodeDialog;
+    fittingNodeDialog = nullptr;
+    DesignEditStep* step = BeginStep(6133, id);
+    fittingNodeDialog = new FittingNodeDlg(viewContainer, id, request, node, this, step);
+    if (!fittingNodeDialog->Run(false)) {
+        delete fittingNodeDialog;
+        fittingNodeDialog = nullptr;
+        return false;
+    }
+    if (!fittingNodeDialog->IsClosed())
+        fittingNodeDialog->Show(SW_SHOW);
+    return true;
+}
+
+bool CamDesignInterface::EditNodeItem(ItemStruct* item)
+{
+    if (!item)
+        return false;
+    if (nodeItemEditor)
+        return nodeItemEditor(item);
+    if (!viewContainer)
+        return false;
+    TakeOffDialog dialog(viewContainer, item, TakeOffDialog::ModeAddToJob, item->number, 1, 0);
+    dialog.Run(true);
+    return dialog.IsAcceptedItem();
 }

@@ -12,6 +12,9 @@
 #include "design/JobDesignInterface.h"
 
 class DesignEditStep;
+class FittingNodeDlg;
+class ItemStruct;
+class ScriptCmds;
 class JobEventInfo;
 class ogl3DLinesDrawFragment;
 class DesignModePane;
@@ -69,6 +72,14 @@ public:
     // redrawn (CamDesignUpdate.cpp). 0 when a service is current and no
     // design object has the id.
     int32_t RefreshDesignObject(int64_t id) override;
+    // Brings the transfer terminals of the design object up to date: each
+    // design object whose flow one of them carries is first brought up to
+    // date itself (its own transfers, then its flows summed and its lines
+    // calculated), then the terminal takes the flow leaving its source
+    // node. Nothing when called again while it runs; a design object is
+    // visited once, so links that come round in a ring end. The number of
+    // terminals given a flow.
+    int32_t UpdateConnectedDesigns(int64_t id);
     // Refits the nodes marked for filling (their old fittings leave the job,
     // the new ones are named), one undo step; nothing for a frozen object.
     int32_t FillChangedNodes(int64_t id) override;
@@ -179,6 +190,7 @@ public:
     DynArray<int64_t> capturedAddedIds;
     // The job's item ids in job order when the capture began.
     DynArray<int64_t> capturedOrder;
+    int32_t updatingConnected = 0;
     // The design object whose line or node is under the window point.
     DesignObj* DesignAtWindowPoint(int32_t x, int32_t y);
 
@@ -189,6 +201,10 @@ public:
     // lines and the lines sized, as one undo step. False when the network is
     // not a tree reached from its source.
     bool SizeFromTerminals(int64_t id);
+    // Gives the nodes their flows (making open ends terminals), then sizes
+    // as SizeFromTerminals, all as one undo step. False when the network
+    // cannot be sized; the flows are written all the same.
+    bool SizeWithFlows(int64_t id, const DynArray<int32_t>& nodes, const DynArray<double>& flows);
     // Sets a terminal's flow (making an open end a terminal), one undo step.
     bool SetTerminalFlowAt(int64_t id, int32_t node, double flow);
     // An undo step holding the design object (and its fill) as it is now;
@@ -203,6 +219,20 @@ public:
     void ResetCarryOver();
     double StraightLength(const ItemStruct* item);
     void SetWorkingSize(double width, double depth);
+
+    // The fitting node dialog for the node of the design object: the one
+    // opened before is deleted; this one runs modeless with the view as
+    // parent. Its edits make one undo step when it closes. The request is a
+    // button of the fitting complex node kind and stays the caller's.
+    using JobDesignInterface::OpenFittingNodeDialog;
+    bool OpenFittingNodeDialog(int64_t id, ScriptCmds* request, int32_t node);
+    // The item's own editor (the take-off dialog) on an item placed by
+    // hand; true when the user accepted it.
+    bool EditNodeItem(ItemStruct* item);
+    // Replaces the item editor (tests); null puts the take-off dialog back.
+    typedef bool (*NodeItemEditor)(ItemStruct* item);
+    NodeItemEditor nodeItemEditor = nullptr;
+    FittingNodeDlg* fittingNodeDialog = nullptr;
 
     JobOpenGL3DViewContainer* Container() const { return viewContainer; }
     DesignModePane* Pane() const { return designPane; }

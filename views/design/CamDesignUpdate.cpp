@@ -3,7 +3,9 @@
 #include "views/design/CamDesignInterface.h"
 
 #include "database/services/ServiceType.h"
+#include "design/DesignFitting.h"
 #include "design/DesignObj.h"
+#include "design/DesignRunBuilder.h"
 #include "design/LineNode.h"
 #include "design/LineSection.h"
 #include "patterns/base/PatternGuards.h"
@@ -36,8 +38,81 @@ bool IsFrozen(const DesignObj* object)
 
 }  // namespace
 
+namespace {
+
+// The transfer terminals of the object, each with the design object whose
+// flow it carries.
+void CollectTransfers(DesignObj& object, DynPtrArray<DesignTerminal>& terminals,
+                      DynArray<int64_t>& sources)
+{
+    for (int32_t i = 0; i < object.nodes.Count(); ++i) {
+        LineNode* node = object.nodes.Items()[i];
+        DesignTerminal* terminal =
+            node && node->IsTerminal() ? dynamic_cast<DesignTerminal*>(node) : nullptr;
+        int64_t source = 0;
+        int32_t sourceNode = 0;
+        if (terminal && terminal->GetTransferSource(source, sourceNode)) {
+            terminals.InsertAt(terminal, -1);
+            sources.InsertAt(source, -1);
+        }
+    }
+}
+
+}  // namespace
+
+int32_t CamDesignInterface::UpdateConnectedDesigns(int64_t id)
+{
+    if (updatingConnected)
+        return 0;
+    updatingConnected = 1;
+    DynArray<int64_t> visited;
+    int32_t given = 0;
+    // Depth first: the sources of a design object are brought up to date
+    // before it reads their flows.
+    struct Walker
+    {
+        CamDesignInterface& di;
+        DynArray<int64_t>& visited;
+        int32_t& given;
+        void Visit(int64_t at)
+        {
+            DesignObj* object = di.FindDesignObject(at);
+            if (!object || visited.Find(at) >= 0)
+                return;
+            visited.InsertAt(at, -1);
+            DynPtrArray<DesignTerminal> terminals(false);
+            DynArray<int64_t> sources;
+            CollectTransfers(*object, terminals, sources);
+            for (int32_t i = 0; i < terminals.Count(); ++i) {
+                const int64_t source = sources.At(i);
+                DesignObj* from = di.FindDesignObject(source);
+                if (!from || source == at)
+                    continue;
+                if (visited.Find(source) < 0) {
+                    Visit(source);
+                    from = di.FindDesignObject(source);
+                    if (from && SumTerminalFlows(*from))
+                        from->RunCalculation(nullptr);
+                }
+                int32_t sourceNode = 0;
+                double flow = 0;
+                if (from && SourceFlow(*from, sourceNode, flow)) {
+                    terminals.Items()[i]->SetTerminalFlow(flow);
+                    terminals.Items()[i]->SetTransferSource(source, sourceNode);
+                    ++given;
+                }
+            }
+        }
+    };
+    Walker walker{*this, visited, given};
+    walker.Visit(id);
+    updatingConnected = 0;
+    return given;
+}
+
 int32_t CamDesignInterface::RefreshDesignObject(int64_t id)
 {
+    UpdateConnectedDesigns(id);
     DesignObj* object = FindDesignObject(id);
     // A design object of its own service is updated under that service.
     if (object && object->serviceId > 0)

@@ -5,7 +5,9 @@
 #include "testing/VokTest.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -36,6 +38,10 @@
 #include "views/design/DesignEditStep.h"
 #include "views/design/DesignModePane.h"
 #include "views/design/DesignObjSizing.h"
+#include "views/design/FittingNodeDlg.h"
+#include "design/DesignRunBuilder.h"
+#include "core/UiText.h"
+#include "testing/VokTestPicture.h"
 #include "views/design/oglDesignObj.h"
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/opengl/OpenGLLibrary.h"
@@ -487,13 +493,275 @@ TEST_F(DesignModeFixture, TheSizingListAndTheNodesPickedInTheViewFollowEachOther
     PumpFor(800);
     EXPECT_EQ(1, design->nodes.Items()[2]->Selected);
     EXPECT_EQ(0, design->nodes.Items()[3]->Selected);
-    // The flow goes to the selected row only.
+    // The flow goes to the selected row only, once OK is pressed.
     ASSERT_TRUE(sizing->ApplyFlow(0.25));
+    EXPECT_FALSE(Current()->nodes.Items()[2]->IsTerminal());
+    PostMessageW(sizing->Handle(), WM_COMMAND, MAKEWPARAM(DesignObjSizing::IdOk, BN_CLICKED), 0);
+    Pump();
     design = Current();
     EXPECT_TRUE(design->nodes.Items()[2]->IsTerminal());
     EXPECT_NEAR(0.25, design->nodes.Items()[2]->GetTerminalFlow(), 1e-9);
     EXPECT_FALSE(design->nodes.Items()[3]->IsTerminal());
     EXPECT_FALSE(sizing->ApplyFlow(0));
+
+    // A flow held for the main's end is dropped when the network changes
+    // under it: once the main's far line goes, its index names the branch end.
+    sizing->SelectRow(1, false);
+    sizing->SelectRow(0, true);
+    ASSERT_EQ(2, sizing->RowNode(0));
+    ASSERT_TRUE(sizing->ApplyFlow(0.4));
+    ASSERT_TRUE(sizing->HasPendingFlows());
+    design = Current();
+    DynArray<int32_t> far_line;
+    far_line.InsertAt(1, -1);
+    ASSERT_EQ(1, DeleteDesignLines(*design, far_line));
+    ASSERT_EQ(3, design->nodes.Count());
+    sizing->Refill();
+    EXPECT_FALSE(sizing->HasPendingFlows());
+    ASSERT_TRUE(sizing->SizeNow());
+    for (int32_t i = 0; i < Current()->nodes.Count(); ++i)
+        EXPECT_NE(0.4, Current()->nodes.Items()[i]->GetTerminalFlow()) << i;
+}
+
+TEST_F(DesignModeFixture, TheSizingListShowsTheTerminalsAndWritesTypedFlowsOnlyOnOk)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    pane->SetLevel(2700);
+    // A main to node 2 with a branch to node 3 from node 1.
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 2000, 2700));
+    Click(Point3D(5000, 2000, 2700));
+    Click(Point3D(10000, 2000, 2700));
+    Key(VK_RETURN);
+    Click(Point3D(5000, 2000, 2700));
+    Click(Point3D(5000, 5000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    DesignObj* design = Current();
+    ASSERT_EQ(4, design->nodes.Count());
+    // The branch end is a terminal with its own data; the main's end stays open.
+    ASSERT_NE(nullptr, SetTerminalFlow(*design, 3, 0.15));
+    DesignTerminal* grille = dynamic_cast<DesignTerminal*>(design->nodes.Items()[3]);
+    ASSERT_NE(nullptr, grille);
+    grille->SetTerminalNumber(u"T1");
+    grille->Label = u"Ceiling";
+    grille->SetTerminalDirection(0.004, 0.0, -0.998);
+    grille->SetTerminalWidth(250);
+    grille->SetTerminalDepth(125.75);
+    grille->SetElevation(2450);
+    grille->SetFittingParameter(5);
+    grille->SetFlowActive(0);
+    design->SetOrigin(Point3D(100, 50, 0));
+
+    Tool(DesignModePane::CmdSize);
+    Pump();
+    DesignObjSizing* sizing = static_cast<DesignObjSizing*>(di->sizingDialog);
+    ASSERT_NE(nullptr, sizing);
+    ASSERT_EQ(2, sizing->RowCount());
+    EXPECT_EQ(2, sizing->RowNode(0));
+    EXPECT_EQ(3, sizing->RowNode(1));
+
+    // Fourteen headers; those with a unit name the design object's unit.
+    HWND list = GetDlgItem(sizing->Handle(), DesignObjSizing::IdList);
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    EXPECT_EQ(DesignObjSizing::ColumnCount, int32_t(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)));
+    const std::u16string flowHeader(sizing->ColumnHeader(DesignObjSizing::ColFlow).CStr());
+    EXPECT_EQ(0u, flowHeader.find(std::u16string(UiText(5587)) + u" ")) << std::string(flowHeader.begin(), flowHeader.end());
+    EXPECT_GT(flowHeader.size(), std::u16string(UiText(5587)).size() + 1);
+    EXPECT_EQ(std::u16string(UiText(4838)),
+              std::u16string(sizing->ColumnHeader(DesignObjSizing::ColName).CStr()));
+
+    struct Cell
+    {
+        int32_t row;
+        int32_t column;
+        std::u16string text;
+    };
+    const std::u16string none(UiText(44));
+    const std::u16string back = std::u16string(UiText(1710)) + u" (0,0,-1)";
+    VokText plan;
+    plan.Format(u"%.0f , %.0f", grille->Position.x + 100, grille->Position.y + 50);
+    const std::u16string where(plan.CStr());
+    const Cell cells[] = {
+        {1, DesignObjSizing::ColFlow, u"0.150"},
+        {1, DesignObjSizing::ColHeight, u"2450"},
+        {1, DesignObjSizing::ColDiameter, u"0"},
+        // Within 0.01 of a named direction: that direction's name.
+        {1, DesignObjSizing::ColDirection, back},
+        // Plan position: the node's x and y beyond the design object's origin.
+        {1, DesignObjSizing::ColPosition, where},
+        {1, DesignObjSizing::ColSize, u" 600 x  400"},
+        {1, DesignObjSizing::ColTag, u"T1"},
+        {1, DesignObjSizing::ColWidth, u"250.0"},
+        {1, DesignObjSizing::ColDepth, u"125.8"},
+        {1, DesignObjSizing::ColActive, UiText(2022)},
+        {1, DesignObjSizing::ColConstraints, none},
+        {1, DesignObjSizing::ColStyle, u"Ceiling"},
+        {1, DesignObjSizing::ColAngle, u" 5.0"},
+        // The open end: no flow, no direction, no angle, standing at its node.
+        {0, DesignObjSizing::ColFlow, u"0"},
+        {0, DesignObjSizing::ColHeight, u"2700"},
+        {0, DesignObjSizing::ColDirection, none},
+        {0, DesignObjSizing::ColAngle, UiText(1604)},
+        {0, DesignObjSizing::ColWidth, u" 0.0"},
+    };
+    for (const Cell& cell : cells) {
+        SCOPED_TRACE(cell.row * 100 + cell.column);
+        const std::u16string got(sizing->CellText(cell.row, cell.column).CStr());
+        EXPECT_EQ(cell.text, got) << std::string(got.begin(), got.end());
+        // The list shows what the cell says.
+        char16_t shown[128] = {};
+        LVITEMW item = {};
+        item.iSubItem = cell.column;
+        item.pszText = reinterpret_cast<LPWSTR>(shown);
+        item.cchTextMax = 127;
+        SendMessageW(list, LVM_GETITEMTEXTW, cell.row, reinterpret_cast<LPARAM>(&item));
+        EXPECT_EQ(got, std::u16string(shown));
+    }
+    // A direction not named yet is added under a new name, and kept.
+    const int32_t named = sizing->Directions().Count();
+    grille->SetTerminalDirection(0.6, 0.8, 0);
+    sizing->Refill();
+    const std::u16string user(sizing->CellText(1, DesignObjSizing::ColDirection).CStr());
+    EXPECT_EQ(std::u16string(UiText(1871)) + u" (0.6,0.8,0)", user);
+    EXPECT_EQ(named + 1, sizing->Directions().Count());
+    sizing->Refill();
+    EXPECT_EQ(named + 1, sizing->Directions().Count());
+
+    // A typed flow shows in the list but stays out of the design object until OK.
+    const int32_t steps = view->UndoCount();
+    sizing->SelectRow(0, true);
+    SetWindowTextW(GetDlgItem(sizing->Handle(), DesignObjSizing::IdFlow),
+                   reinterpret_cast<LPCWSTR>(u"0.35"));
+    PostMessageW(sizing->Handle(), WM_COMMAND, MAKEWPARAM(DesignObjSizing::IdSetFlow, BN_CLICKED), 0);
+    Pump();
+    EXPECT_EQ(std::u16string(u"0.350"), std::u16string(sizing->CellText(0, DesignObjSizing::ColFlow).CStr()));
+    EXPECT_EQ(std::u16string(u"0.150"), std::u16string(sizing->CellText(1, DesignObjSizing::ColFlow).CStr()));
+    EXPECT_FALSE(Current()->nodes.Items()[2]->IsTerminal());
+    EXPECT_TRUE(VokTestWritePicture(sizing->Handle(), "views-design-sizing-dialog.png"));
+
+    // Cancel drops it: nothing written, no undo step, the dialog hidden.
+    PostMessageW(sizing->Handle(), WM_COMMAND, MAKEWPARAM(DesignObjSizing::IdCancel, BN_CLICKED), 0);
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(sizing->Handle()));
+    design = Current();
+    EXPECT_FALSE(design->nodes.Items()[2]->IsTerminal());
+    EXPECT_NEAR(0.15, design->nodes.Items()[3]->GetTerminalFlow(), 1e-12);
+    EXPECT_EQ(steps, view->UndoCount());
+    EXPECT_FALSE(sizing->HasPendingFlows());
+    EXPECT_EQ(std::u16string(u"0"), std::u16string(sizing->CellText(0, DesignObjSizing::ColFlow).CStr()));
+    for (int32_t i = 0; i < design->nodes.Count(); ++i)
+        EXPECT_EQ(0, design->nodes.Items()[i]->Selected) << i;
+
+    // Typed again and OK: written and sized as one undo step.
+    Tool(DesignModePane::CmdSize);
+    Pump();
+    ASSERT_TRUE(IsWindowVisible(sizing->Handle()));
+    sizing->SelectRow(0, true);
+    PostMessageW(sizing->Handle(), WM_COMMAND, MAKEWPARAM(DesignObjSizing::IdSetFlow, BN_CLICKED), 0);
+    PostMessageW(sizing->Handle(), WM_COMMAND, MAKEWPARAM(DesignObjSizing::IdOk, BN_CLICKED), 0);
+    Pump();
+    design = Current();
+    ASSERT_TRUE(design->nodes.Items()[2]->IsTerminal());
+    EXPECT_NEAR(0.35, design->nodes.Items()[2]->GetTerminalFlow(), 1e-12);
+    EXPECT_EQ(steps + 1, view->UndoCount());
+    EXPECT_FALSE(IsWindowVisible(sizing->Handle()));
+    // The inactive branch terminal adds nothing: the main carries 0.35.
+    EXPECT_NEAR(0.35, design->sections.Items()[0]->Flow, 1e-9);
+    // Undo takes the flow back.
+    Tool(DesignModePane::CmdUndo);
+    Pump();
+    EXPECT_FALSE(Current()->nodes.Items()[2]->IsTerminal());
+}
+
+TEST_F(DesignModeFixture, RemovingTheShownDesignObjectHidesTheSizingDialogAndEmptiesItsList)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 1000, 2700));
+    Click(Point3D(8000, 1000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    // An empty second line is shown in the sizing dialog: no rows.
+    ASSERT_TRUE(pane->RunCommand(DesignModePane::CmdNewLine));
+    const int64_t empty = pane->CurrentDesignId();
+    Tool(DesignModePane::CmdSize);
+    Pump();
+    DesignObjSizing* sizing = static_cast<DesignObjSizing*>(di->sizingDialog);
+    ASSERT_NE(nullptr, sizing);
+    ASSERT_TRUE(IsWindowVisible(sizing->Handle()));
+    EXPECT_EQ(empty, sizing->DesignId());
+    EXPECT_EQ(0, sizing->RowCount());
+    // Without terminals or open ends a flow has nowhere to go.
+    EXPECT_FALSE(sizing->ApplyFlow(0.2));
+    EXPECT_FALSE(sizing->HasPendingFlows());
+    // A new line takes the empty one's place: the dialog forgets it.
+    ASSERT_TRUE(pane->RunCommand(DesignModePane::CmdNewLine));
+    EXPECT_EQ(nullptr, di->FindDesignObject(empty));
+    EXPECT_FALSE(IsWindowVisible(sizing->Handle()));
+    EXPECT_EQ(0, sizing->DesignId());
+    EXPECT_EQ(0, sizing->RowCount());
+    EXPECT_EQ(0, int32_t(SendMessageW(GetDlgItem(sizing->Handle(), DesignObjSizing::IdList),
+                                      LVM_GETITEMCOUNT, 0, 0)));
+}
+
+TEST_F(DesignModeFixture, ATransferTerminalCarriesTheFlowOfItsSourceLineAsItIsWhenSized)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    auto drawLine = [&](double y) {
+        Tool(DesignModePane::CmdDraw);
+        Click(Point3D(0, y, 2700));
+        Click(Point3D(8000, y, 2700));
+        Key(VK_RETURN);
+        Key(VK_ESCAPE);
+        Pump();
+    };
+    drawLine(1000);
+    DesignObj* source = Current();
+    ASSERT_EQ(2, source->nodes.Count());
+    int64_t sourceId = 0;
+    source->GetId(sourceId);
+    ASSERT_NE(nullptr, SetTerminalFlow(*source, 1, 0.3));
+    ASSERT_TRUE(pane->RunCommand(DesignModePane::CmdNewLine));
+    drawLine(4000);
+    DesignObj* carrier = Current();
+    int64_t carrierId = 0;
+    carrier->GetId(carrierId);
+    ASSERT_NE(sourceId, carrierId);
+    auto* transfer = dynamic_cast<DesignTerminal*>(SetTerminalFlow(*carrier, 1, 0));
+    ASSERT_NE(nullptr, transfer);
+    transfer->SetTransferSource(sourceId, 0);
+
+    // Sized: the source line is brought up to date and its flow carried over.
+    Tool(DesignModePane::CmdSize);
+    Pump();
+    DesignObjSizing* sizing = static_cast<DesignObjSizing*>(di->sizingDialog);
+    ASSERT_NE(nullptr, sizing);
+    PostMessageW(sizing->Handle(), WM_COMMAND, MAKEWPARAM(DesignObjSizing::IdOk, BN_CLICKED), 0);
+    Pump();
+    carrier = Current();
+    EXPECT_NEAR(0.3, carrier->nodes.Items()[1]->GetTerminalFlow(), 1e-12);
+    EXPECT_NEAR(0.3, carrier->sections.Items()[0]->Flow, 1e-12);
+    sizing->SetDesignObject(carrierId);
+    EXPECT_EQ(std::u16string(u"0.300 <-"),
+              std::u16string(sizing->CellText(0, DesignObjSizing::ColFlow).CStr()));
+
+    // The source's flow changes: the next sizing carries the new one.
+    di->FindDesignObject(sourceId)->nodes.Items()[1]->SetTerminalFlow(0.5);
+    ASSERT_TRUE(di->SizeFromTerminals(carrierId));
+    EXPECT_NEAR(0.5, Current()->sections.Items()[0]->Flow, 1e-12);
+
+    // Links that come round in a ring end: each line is visited once.
+    auto* back = dynamic_cast<DesignTerminal*>(di->FindDesignObject(sourceId)->nodes.Items()[1]);
+    ASSERT_NE(nullptr, back);
+    back->SetTransferSource(carrierId, 0);
+    EXPECT_EQ(2, di->UpdateConnectedDesigns(carrierId));
+    EXPECT_TRUE(std::isfinite(Current()->nodes.Items()[1]->GetTerminalFlow()));
 }
 
 TEST_F(DesignModeFixture, ALinePickedInTheViewIsDeletedWithItsFillAndComesBackOnUndo)
@@ -602,6 +870,276 @@ TEST_F(DesignModeFixture, UndoingAStepRemovesOnlyTheItemsItAdded)
     job.designObjects.RemoveAt(at, true);
     container->Undo();
     EXPECT_EQ(3, job.items.Count());
+}
+
+
+// ---- the fitting placed by hand at a node ----------------------------------------------------
+
+int g_nodeItemEdits = 0;
+bool AcceptNodeItem(ItemStruct*)
+{
+    ++g_nodeItemEdits;
+    return true;
+}
+
+class FittingNodeFixture : public DesignModeFixture
+{
+protected:
+    // One line along x from (0, 2000) to (5000, 2000), 600 x 400; its end
+    // node 1 gets the dialog with a bend button of the fitting node kind.
+    FittingNodeDlg* OpenAtLineEnd()
+    {
+        if (!pane->EnterDesignMode())
+            return nullptr;
+        pane->SetLevel(2700);
+        Tool(DesignModePane::CmdDraw);
+        Click(Point3D(0, 2000, 2700));
+        Click(Point3D(5000, 2000, 2700));
+        Key(VK_RETURN);
+        Key(VK_ESCAPE);
+        Pump();
+        DesignObj* design = Current();
+        if (!design || design->nodes.Count() != 2)
+            return nullptr;
+        design->GetId(id);
+        request = ducts.AddButton(u"NODEBEND", 3, 2, 3);
+        request->buttonKind = LineNode::KindFittingComplexNode;
+        g_nodeItemEdits = 0;
+        di->nodeItemEditor = AcceptNodeItem;
+        steps = view->UndoCount();
+        itemsBefore = job.items.Count();
+        if (!di->OpenFittingNodeDialog(id, request, 1))
+            return nullptr;
+        Pump();
+        return di->fittingNodeDialog;
+    }
+    void Press(FittingNodeDlg* dialog, int32_t button)
+    {
+        PostMessageW(dialog->Handle(), WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog->Handle(), button)));
+        Pump();
+    }
+    int64_t id = 0;
+    ScriptCmds* request = nullptr;
+    int32_t steps = 0;
+    int32_t itemsBefore = 0;
+};
+
+TEST_F(FittingNodeFixture, TheFittingSitsOnTheNodeFacingItsLineAndTurnsInQuarterSteps)
+{
+    ASSERT_TRUE(ok);
+    FittingNodeDlg* dialog = OpenAtLineEnd();
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_TRUE(IsWindowVisible(dialog->Handle()));
+    // Made from the button's entry at the line's size, edited once, in the job.
+    ItemStruct* item = dialog->Item();
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(1, g_nodeItemEdits);
+    EXPECT_EQ(itemsBefore + 1, job.items.Count());
+    EXPECT_NE(nullptr, job.FindItemById(int64_t(item->handle), -1));
+    EXPECT_GE(Current()->nodes.Items()[1]->Expansion.IndexOfItem(item), 0);
+    EXPECT_EQ(600.0, dialog->LineWidth());
+    EXPECT_EQ(400.0, dialog->LineDepth());
+    const Point3D node = Current()->nodes.Items()[1]->Position;
+    const Point3D along = node.Minus(Current()->nodes.Items()[0]->Position).Unit();
+    // The end faces back along the line, its point on the line's axis.
+    auto expectFacingTheLine = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const int32_t end = dialog->EndIndex();
+        const Point3D facing = item->GetEndUpPoint(end).Unit();
+        EXPECT_NEAR(-1, facing.Dot(along), 1e-9);
+        const Point3D off = item->GetEndPoint(end).Minus(node);
+        EXPECT_NEAR(0, off.Minus(along.Times(off.Dot(along))).Length(), 1e-6);
+    };
+    auto expectOnNode = [&](const char* what) {
+        expectFacingTheLine(what);
+        EXPECT_NEAR(0, item->GetEndPoint(dialog->EndIndex()).Minus(node).Length(), 1e-6) << what;
+    };
+    expectOnNode("placed");
+    EXPECT_TRUE(VokTestWritePicture(dialog->Handle(), "views-fitting-node-dialog.png"));
+
+    // Four turns give 360, which stays; a fifth gives 90. Each turn of the
+    // rectangular end exchanges the line's width and depth.
+    const double expected[5] = {90, 180, 270, 360, 90};
+    for (int32_t turn = 0; turn < 5; ++turn) {
+        SCOPED_TRACE(turn);
+        Press(dialog, FittingNodeDlg::IdRotate);
+        EXPECT_EQ(expected[turn], dialog->Rotation());
+        EXPECT_EQ(turn % 2 == 0 ? 400.0 : 600.0, dialog->LineWidth());
+        expectOnNode("turned");
+    }
+    // A quarter turn about the end's axis takes the bend's other end out of
+    // the plan: its outward axis then runs vertically.
+    const int32_t other = dialog->EndIndex() == 0 ? 1 : 0;
+    EXPECT_NEAR(1, std::fabs(item->GetEndUpPoint(other).Unit().z), 1e-6);
+
+    // The points that can sit on the node: both ends and the bend's corner,
+    // projected on the end's axis; stepping comes back to the first.
+    const int32_t candidates = dialog->InsertionPoints().Count();
+    EXPECT_EQ(3, candidates);
+    Press(dialog, FittingNodeDlg::IdNextPoint);
+    EXPECT_EQ(1, dialog->PointIndex());
+    // Another point sits on the node: the end moves along the line's axis.
+    expectFacingTheLine("next point");
+    EXPECT_GT(item->GetEndPoint(dialog->EndIndex()).Minus(node).Length(), 1.0);
+    for (int32_t i = 1; i < candidates; ++i)
+        Press(dialog, FittingNodeDlg::IdNextPoint);
+    EXPECT_EQ(0, dialog->PointIndex());
+    expectOnNode("stepped round");
+
+    // The next end faces the line instead.
+    const int32_t first = dialog->EndIndex();
+    Press(dialog, FittingNodeDlg::IdNextEnd);
+    EXPECT_NE(first, dialog->EndIndex());
+    expectFacingTheLine("other end");
+    // Edit runs the item's editor again and places the item again.
+    Press(dialog, FittingNodeDlg::IdEdit);
+    EXPECT_EQ(2, g_nodeItemEdits);
+    expectFacingTheLine("edited");
+    // Nothing reaches the undo list until the dialog closes.
+    EXPECT_EQ(steps, view->UndoCount());
+}
+
+// The bend's ends carry no cross-section axes: the stub keeps the size its
+// end gives, drawn across the line as the line itself (600 wide, level).
+TEST_F(FittingNodeFixture, AStubFromAnEndWithoutCrossSectionAxesKeepsTheEndsSize)
+{
+    ASSERT_TRUE(ok);
+    FittingNodeDlg* dialog = OpenAtLineEnd();
+    ASSERT_NE(nullptr, dialog);
+    ItemStruct* item = dialog->Item();
+    ASSERT_NE(nullptr, item);
+    const int32_t other = dialog->EndIndex() == 0 ? 1 : 0;
+    ASSERT_NEAR(0, item->GetEndDirectionPoint(other).Length(), 1e-9);
+    double s1 = 0, s2 = 0;
+    item->GetEndSize(other, s1, s2);
+    Press(dialog, FittingNodeDlg::IdAccept);
+    DesignObj* design = Current();
+    ASSERT_EQ(2, design->sections.Count());
+    EXPECT_EQ(s1, design->sections.Items()[1]->GetWidth(0xF0000));
+    EXPECT_EQ(s2, design->sections.Items()[1]->GetDepth(0xF0000));
+}
+
+TEST_F(FittingNodeFixture, AcceptAddsAStubFromTheOtherEndAndJoinsThemAtTheNodeAsOneUndoStep)
+{
+    ASSERT_TRUE(ok);
+    FittingNodeDlg* dialog = OpenAtLineEnd();
+    ASSERT_NE(nullptr, dialog);
+    ItemStruct* item = dialog->Item();
+    ASSERT_NE(nullptr, item);
+    const int32_t other = dialog->EndIndex() == 0 ? 1 : 0;
+    const Point3D end = item->GetEndPoint(other);
+    const Point3D up = item->GetEndUpPoint(other).Unit();
+    Press(dialog, FittingNodeDlg::IdAccept);
+    EXPECT_TRUE(dialog->IsClosed());
+    EXPECT_FALSE(IsWindow(dialog->Handle()) && IsWindowVisible(dialog->Handle()));
+
+    DesignObj* design = Current();
+    ASSERT_EQ(2, design->sections.Count());
+    // The stub runs from the other end half the line's width (600) along
+    // the end's axis.
+    ASSERT_EQ(1, dialog->StubPoints().Count());
+    const Point3D tip = const_cast<DynArray<Point3D>&>(dialog->StubPoints()).At(0);
+    EXPECT_NEAR(0, tip.Minus(end.Plus(up.Times(300))).Length(), 1e-6);
+    const int32_t tipNode = FindNodeAt(*design, tip);
+    ASSERT_GE(tipNode, 0);
+    const LineSection* stub = design->sections.Items()[1];
+    EXPECT_TRUE((stub->StartNodeNumber == tipNode) != (stub->EndNodeNumber == tipNode));
+    EXPECT_EQ(600.0, std::max(stub->GetWidth(0xF0000), stub->GetDepth(0xF0000)));
+    // The node joins the line and the stub.
+    const LineNode* joined = design->nodes.Items()[1];
+    EXPECT_EQ(LineNode::KindComplexNode, joined->Kind);
+    EXPECT_EQ(1, joined->InnerSectionNumbers.Count());
+    EXPECT_EQ(1, joined->ConnectingSectionNumbers.Count());
+    EXPECT_EQ(1, const_cast<DynArray<int32_t>&>(joined->ConnectingSectionNumbers).At(0));
+    EXPECT_NE(nullptr, job.FindItemById(int64_t(item->handle), -1));
+
+    // One undo step takes the fitting and the stub back.
+    EXPECT_EQ(steps + 1, view->UndoCount());
+    Tool(DesignModePane::CmdUndo);
+    Pump();
+    EXPECT_EQ(1, Current()->sections.Count());
+    EXPECT_EQ(itemsBefore, job.items.Count());
+}
+
+TEST_F(FittingNodeFixture, PlainNodeTakesTheFittingOutAndLeavesAPlainNodeInItsPlace)
+{
+    ASSERT_TRUE(ok);
+    FittingNodeDlg* dialog = OpenAtLineEnd();
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_NE(nullptr, dialog->Item());
+    const int64_t placed = int64_t(dialog->Item()->handle);
+    const LineNode* old = Current()->nodes.Items()[1];
+    const Point3D at = old->Position;
+    Press(dialog, FittingNodeDlg::IdPlainNode);
+    EXPECT_TRUE(dialog->IsClosed());
+    DesignObj* design = Current();
+    const LineNode* plain = design->nodes.Items()[1];
+    EXPECT_NE(old, plain);
+    EXPECT_EQ(0, plain->Expansion.ItemCount());
+    EXPECT_NEAR(0, plain->Position.Minus(at).Length(), 1e-9);
+    EXPECT_EQ(nullptr, job.FindItemById(placed, -1));
+    EXPECT_EQ(itemsBefore, job.items.Count());
+    EXPECT_GE(design->removedNodes.Count(), 1);
+}
+
+TEST_F(FittingNodeFixture, AFittingDeletedFromTheJobMeanwhileIsLeftAlone)
+{
+    ASSERT_TRUE(ok);
+    FittingNodeDlg* dialog = OpenAtLineEnd();
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_NE(nullptr, dialog->Item());
+    di->DeleteJobItem(int64_t(dialog->Item()->handle));
+    Press(dialog, FittingNodeDlg::IdRotate);
+    EXPECT_EQ(nullptr, dialog->Item());
+    EXPECT_EQ(0, dialog->Rotation());
+    Press(dialog, FittingNodeDlg::IdAccept);
+    EXPECT_FALSE(dialog->IsClosed());
+    EXPECT_EQ(1, Current()->sections.Count());
+    Press(dialog, FittingNodeDlg::IdPlainNode);
+    EXPECT_TRUE(dialog->IsClosed());
+}
+
+TEST_F(FittingNodeFixture, WithoutAnEntryAtTheLineSizeThereIsNoItemAndAcceptKeepsTheDialogOpen)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Tool(DesignModePane::CmdDraw);
+    Click(Point3D(0, 2000, 2700));
+    Click(Point3D(5000, 2000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    Current()->GetId(id);
+    // A button without entries, and one that is not of the fitting node kind.
+    ScriptCmds* empty = ducts.AddButton(u"NOTHING", 0, 0, 0);
+    ScriptCmds* plainButton = ducts.AddButton(u"PLAINBEND", 3, 2, 3);
+    EXPECT_FALSE(di->OpenFittingNodeDialog(id, plainButton, 1));
+    EXPECT_FALSE(di->OpenFittingNodeDialog(id, empty, 7));
+    empty->buttonKind = LineNode::KindFittingComplexNode;
+    di->nodeItemEditor = AcceptNodeItem;
+    const int32_t before = job.items.Count();
+    ASSERT_TRUE(di->OpenFittingNodeDialog(id, empty, 1));
+    Pump();
+    FittingNodeDlg* dialog = di->fittingNodeDialog;
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(nullptr, dialog->Item());
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog->Handle(), FittingNodeDlg::IdRotate)));
+    Press(dialog, FittingNodeDlg::IdAccept);
+    EXPECT_FALSE(dialog->IsClosed());
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog->Handle(), FittingNodeDlg::IdAccept)));
+    EXPECT_EQ(before, job.items.Count());
+    EXPECT_EQ(1, Current()->sections.Count());
+    // A dialog that changed nothing leaves no undo step when the next one
+    // takes its place.
+    const int32_t steps = view->UndoCount();
+    ASSERT_TRUE(di->OpenFittingNodeDialog(id, empty, 1));
+    Pump();
+    EXPECT_EQ(steps, view->UndoCount());
+    dialog = di->fittingNodeDialog;
+    Press(dialog, FittingNodeDlg::IdPlainNode);
+    EXPECT_TRUE(dialog->IsClosed());
+    EXPECT_EQ(steps + 1, view->UndoCount());
 }
 
 }  // namespace
