@@ -1,0 +1,257 @@
+#include "manufacture/nesting/ShelfNester.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "core/Box2D.h"
+#include "core/Point2D.h"
+#include "geometry/elements/LineDef.h"
+#include "geometry/flat/Island.h"
+#include "geometry/flat/Part.h"
+#include "geometry/flat/Section.h"
+#include "database/VokDatabase.h"
+#include "geometry/flat/StoredPart.h"
+#include "manufacture/nesting/NestGroup.h"
+#include "manufacture/nesting/NestingOptions.h"
+#include "manufacture/nesting/PartPosition.h"
+#include "manufacture/sheets/SheetArchive.h"
+
+namespace {
+
+constexpr double kFit = 1e-6;
+
+// The stock sheet as a not-cut rectangle from (0, 0).
+Part* SheetPlate(const Size2D& size)
+{
+    Part* plate = new (std::nothrow) Part();
+    Island* outline = new (std::nothrow) Island(Island::Outer);
+    Section* edges = new (std::nothrow) Section(u"NT0", 0);
+    if (!plate || !outline || !edges) {
+        delete plate;
+        delete outline;
+        delete edges;
+        return nullptr;
+    }
+    const double w = size.Width(), h = size.Height();
+    const double xy[5][2] = {{0, 0}, {0, h}, {w, h}, {w, 0}, {0, 0}};
+    for (int32_t i = 0; i < 4; ++i)
+        edges->InsertElement(
+            new (std::nothrow) LineDef(xy[i][0], xy[i][1], xy[i + 1][0], xy[i + 1][1], 0));
+    outline->InsertSection(edges);
+    plate->InsertIsland(outline);
+    return plate;
+}
+
+// Copies of the part not on a sheet yet; an unlimited part nests its quantity.
+int32_t CopiesToNest(const StoredPart& part)
+{
+    if (part.unlimited)
+        return std::max(0, part.quantity - part.nestedCount);
+    return std::max(0, part.remaining);
+}
+
+} // namespace
+
+struct ShelfNester::Piece {
+    StoredPart* part = nullptr;
+    Footprint first;    // the orientation tried first
+    Footprint second;   // turned by 90 degrees, when hasSecond
+    bool hasSecond = false;
+};
+
+struct ShelfNester::Shelf {
+    double y;
+    double height;
+    double nextX;
+};
+
+struct ShelfNester::OpenSheet {
+    SheetArchive* sheet = nullptr;
+    Size2D size;
+    std::vector<Shelf> shelves;
+    double nextY = 0;
+};
+
+ShelfNester::ShelfNester(const NestingOptions& options)
+    : m_spacing(std::max(0.0, options.PartSpacing)), m_edge(std::max(0.0, options.EdgeClearance)),
+      m_turns(TurnsAllowed(options))
+{
+}
+
+ShelfNester::~ShelfNester() {}
+
+bool ShelfNester::TurnsAllowed(const NestingOptions& options)
+{
+    // Parts turn by whole steps of the automatic rotation step; a quarter
+    // turn is possible when the step divides 90 degrees.
+    const double step = options.AutoOptions.NfpRotationStep;
+    if (!(step > 0) || step > 90)
+        return false;
+    const double steps = 90.0 / step;
+    return std::fabs(steps - std::round(steps)) < 1e-9;
+}
+
+bool ShelfNester::Measure(StoredPart* part, Footprint& way) const
+{
+    PartPosition probe(part, Point2D(0, 0), way.angle);
+    const Box2D box = probe.GetExtent(false);
+    way.width = box.Width();
+    way.height = box.Height();
+    way.offsetX = box.MinX();
+    way.offsetY = box.MinY();
+    return probe.ExtentValid && box.IsValid() && (way.width > 0 || way.height > 0);
+}
+
+bool ShelfNester::FitsOn(const Size2D& size, const Footprint& way) const
+{
+    return way.width <= size.Width() - 2 * m_edge + kFit &&
+           way.height <= size.Height() - 2 * m_edge + kFit;
+}
+
+const ShelfNester::Footprint* ShelfNester::Place(OpenSheet& open, const Piece& piece, double& x,
+                                                 double& y)
+{
+    const double right = open.size.Width() - m_edge;
+    const double top = open.size.Height() - m_edge;
+    const Footprint* ways[2] = {&piece.first, piece.hasSecond ? &piece.second : nullptr};
+    // A row with room first, in either orientation; then a new row.
+    for (Shelf& shelf : open.shelves)
+        for (const Footprint* way : ways)
+            if (way && way->height <= shelf.height + kFit &&
+                shelf.nextX + way->width <= right + kFit) {
+                x = shelf.nextX - way->offsetX;
+                y = shelf.y - way->offsetY;
+                shelf.nextX += way->width + m_spacing;
+                return way;
+            }
+    for (const Footprint* way : ways) {
+        if (!way || open.nextY + way->height > top + kFit || m_edge + way->width > right + kFit)
+            continue;
+        Shelf shelf = {open.nextY, way->height, m_edge + way->width + m_spacing};
+        x = m_edge - way->offsetX;
+        y = open.nextY - way->offsetY;
+        open.shelves.push_back(shelf);
+        open.nextY += way->height + m_spacing;
+        return way;
+    }
+    return nullptr;
+}
+
+int32_t ShelfNester::Nest(const DynPtrArray<StoredPart>& parts, const DynArray<Size2D>& sizes,
+                          int32_t material, int32_t gauge, MachineInfo* machine,
+                          DynPtrArray<SheetArchive>& sheets)
+{
+    m_refused.Clear();
+    m_unplaced = 0;
+    DynArray<Size2D>& sizeList = const_cast<DynArray<Size2D>&>(sizes);
+
+    // Each copy still to be nested is one piece; a part fitting on no size
+    // is refused whole.
+    std::vector<Piece> pieces;
+    for (int32_t i = 0; i < parts.Count(); ++i) {
+        StoredPart* part = parts.Items()[i];
+        const int32_t copies = part ? CopiesToNest(*part) : 0;
+        if (copies == 0)
+            continue;
+        Piece piece;
+        piece.part = part;
+        // The nest part already lies at the part's own angle.
+        Footprint plain, turned;
+        plain.angle = 0;
+        turned.angle = 90;
+        if (!Measure(part, plain)) {
+            m_unplaced += copies;
+            continue;
+        }
+        const bool mayTurn = m_turns && part->HasFreeRotation() && Measure(part, turned);
+        bool plainFits = false, turnedFits = false;
+        for (int32_t s = 0; s < sizeList.Count(); ++s) {
+            plainFits = plainFits || FitsOn(sizeList.At(s), plain);
+            turnedFits = turnedFits || (mayTurn && FitsOn(sizeList.At(s), turned));
+        }
+        if (!plainFits && !turnedFits) {
+            m_refused.AddUnique(part);
+            m_unplaced += copies;
+            continue;
+        }
+        // Long side along the rows when both fit: the rows stay low.
+        if (plainFits && turnedFits && turned.width > plain.width) {
+            piece.first = turned;
+            piece.second = plain;
+            piece.hasSecond = true;
+        } else if (plainFits) {
+            piece.first = plain;
+            piece.second = turned;
+            piece.hasSecond = turnedFits;
+        } else {
+            piece.first = turned;
+        }
+        for (int32_t c = 0; c < copies; ++c)
+            pieces.push_back(piece);
+    }
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+        if (a.first.height != b.first.height)
+            return a.first.height > b.first.height;
+        return a.first.width > b.first.width;
+    });
+
+    std::vector<OpenSheet> open;
+    open.reserve(pieces.size());
+    int32_t placed = 0;
+    for (const Piece& piece : pieces) {
+        double x = 0, y = 0;
+        OpenSheet* target = nullptr;
+        const Footprint* used = nullptr;
+        for (OpenSheet& sheet : open)
+            if ((used = Place(sheet, piece, x, y)) != nullptr) {
+                target = &sheet;
+                break;
+            }
+        // Else a new sheet of the first size the piece fits on.
+        for (int32_t s = 0; !target && s < sizeList.Count(); ++s) {
+            const Size2D size = sizeList.At(s);
+            if (!FitsOn(size, piece.first) && !(piece.hasSecond && FitsOn(size, piece.second)))
+                continue;
+            Part* plate = SheetPlate(size);
+            SheetArchive* sheet =
+                plate ? new (std::nothrow) SheetArchive(material, gauge, plate, nullptr, nullptr)
+                      : nullptr;
+            if (!sheet) {
+                delete plate;
+                break;
+            }
+            OpenSheet fresh;
+            fresh.sheet = sheet;
+            fresh.size = Size2D(size.Width(), size.Height());
+            fresh.nextY = m_edge;
+            open.push_back(fresh);
+            if ((used = Place(open.back(), piece, x, y)) != nullptr)
+                target = &open.back();
+        }
+        if (!target || !target->sheet->nestGroup.AddPosition(piece.part, Point2D(x, y), used->angle,
+                                                             1, 1, 0, 1)) {
+            ++m_unplaced;
+            continue;
+        }
+        ++placed;
+    }
+    MachineInfo* cutter = machine;
+    if (!cutter && VokDatabase::Get())
+        cutter = VokDatabase::Get()->GetMachine(0, false);
+    for (OpenSheet& sheet : open) {
+        if (sheet.sheet->nestGroup.Positions.Count() == 0) {
+            delete sheet.sheet;
+            continue;
+        }
+        // The sheet brought in line with the machine builds its cut order.
+        if (cutter) {
+            MachiningOptions options;
+            options.Reprocess = 1;
+            sheet.sheet->PrepareForMachine(cutter, &options);
+        }
+        sheets.InsertAt(sheet.sheet, -1);
+    }
+    return placed;
+}
