@@ -95,13 +95,25 @@ bool ShelfNester::TurnsAllowed(const NestingOptions& options)
 
 bool ShelfNester::Measure(StoredPart* part, Footprint& way) const
 {
+    // The box of everything the machine cuts of the part: its allowances
+    // and leads as well as its outline.
     PartPosition probe(part, Point2D(0, 0), way.angle);
-    const Box2D box = probe.GetExtent(false);
+    Part* built = probe.BuildPlacedPart(5, m_machine, nullptr, nullptr);
+    if (!built)
+        return false;
+    Box2D box;
+    built->GetBounds(box, 0);
+    Box2D profile = probe.GetExtent(false);
+    delete built;
+    if (probe.ExtentValid && profile.IsValid()) {
+        box.Include(profile.Min());
+        box.Include(profile.Max());
+    }
     way.width = box.Width();
     way.height = box.Height();
     way.offsetX = box.MinX();
     way.offsetY = box.MinY();
-    return probe.ExtentValid && box.IsValid() && (way.width > 0 || way.height > 0);
+    return box.IsValid() && (way.width > 0 || way.height > 0);
 }
 
 bool ShelfNester::FitsOn(const Size2D& size, const Footprint& way) const
@@ -145,6 +157,9 @@ int32_t ShelfNester::Nest(const DynPtrArray<StoredPart>& parts, const DynArray<S
 {
     m_refused.Clear();
     m_unplaced = 0;
+    m_machine = machine;
+    if (!m_machine && VokDatabase::Get())
+        m_machine = VokDatabase::Get()->GetMachine(0, false);
     DynArray<Size2D>& sizeList = const_cast<DynArray<Size2D>&>(sizes);
 
     // Each copy still to be nested is one piece; a part fitting on no size
@@ -237,19 +252,16 @@ int32_t ShelfNester::Nest(const DynPtrArray<StoredPart>& parts, const DynArray<S
         }
         ++placed;
     }
-    MachineInfo* cutter = machine;
-    if (!cutter && VokDatabase::Get())
-        cutter = VokDatabase::Get()->GetMachine(0, false);
     for (OpenSheet& sheet : open) {
         if (sheet.sheet->nestGroup.Positions.Count() == 0) {
             delete sheet.sheet;
             continue;
         }
         // The sheet brought in line with the machine builds its cut order.
-        if (cutter) {
+        if (m_machine) {
             MachiningOptions options;
             options.Reprocess = 1;
-            sheet.sheet->PrepareForMachine(cutter, &options);
+            sheet.sheet->PrepareForMachine(m_machine, &options);
         }
         sheets.InsertAt(sheet.sheet, -1);
     }

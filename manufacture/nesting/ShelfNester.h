@@ -1,4 +1,5 @@
-// ShelfNester: automatic nesting by bounding box. The copies still to be
+// ShelfNester: automatic nesting by bounding box (of all the machine cuts of
+// a part: outline, allowances and leads). The copies still to be
 // nested of stored parts of one material and gauge are laid in rows
 // (shelves) across sheets of the sizes given, tallest first, keeping the
 // part spacing between boxes and the edge clearance from the sheet edges;
@@ -68,6 +69,7 @@ private:
     double m_spacing;
     double m_edge;
     bool m_turns;
+    MachineInfo* m_machine = nullptr;   // of the run, not owned
     DynPtrArray<StoredPart> m_refused{false};
     int32_t m_unplaced = 0;
 };
