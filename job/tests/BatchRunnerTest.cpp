@@ -1,5 +1,6 @@
-// A batch process run on a job with a nested sheet: the NC step writes the
-// job's programs, and a run that could not do every step says so.
+// A batch process run on a job with a nested sheet: the nesting step fills
+// new sheets, the NC step writes the job's programs, and a run that could
+// not do every step says so.
 #include "testing/VokTest.h"
 
 #include <windows.h>

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <vector>
 
 #include "core/Box2D.h"
 #include "core/Point2D.h"
+#include "database/VokDatabase.h"
 #include "geometry/elements/LineDef.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/Section.h"
-#include "database/VokDatabase.h"
 #include "geometry/flat/StoredPart.h"
 #include "manufacture/nesting/NestGroup.h"
 #include "manufacture/nesting/NestingOptions.h"
@@ -59,7 +58,19 @@ struct ShelfNester::Piece {
     Footprint first;    // the orientation tried first
     Footprint second;   // turned by 90 degrees, when hasSecond
     bool hasSecond = false;
+    int32_t copies = 0;
+    int32_t order = 0;  // in the parts list
 };
+
+// Tallest first, then widest, then in list order.
+int ShelfNester::TallerFirst(const Piece* a, const Piece* b)
+{
+    if (a->first.height != b->first.height)
+        return a->first.height > b->first.height;
+    if (a->first.width != b->first.width)
+        return a->first.width > b->first.width;
+    return a->order <= b->order;
+}
 
 struct ShelfNester::Shelf {
     double y;
@@ -68,9 +79,9 @@ struct ShelfNester::Shelf {
 };
 
 struct ShelfNester::OpenSheet {
-    SheetArchive* sheet = nullptr;
+    SheetArchive* sheet = nullptr;  // handed on or deleted by the run
     Size2D size;
-    std::vector<Shelf> shelves;
+    DynArray<Shelf> shelves;
     double nextY = 0;
 };
 
@@ -129,7 +140,8 @@ const ShelfNester::Footprint* ShelfNester::Place(OpenSheet& open, const Piece& p
     const double top = open.size.Height() - m_edge;
     const Footprint* ways[2] = {&piece.first, piece.hasSecond ? &piece.second : nullptr};
     // A row with room first, in either orientation; then a new row.
-    for (Shelf& shelf : open.shelves)
+    for (int32_t i = 0; i < open.shelves.Count(); ++i) {
+        Shelf& shelf = open.shelves.At(i);
         for (const Footprint* way : ways)
             if (way && way->height <= shelf.height + kFit &&
                 shelf.nextX + way->width <= right + kFit) {
@@ -138,13 +150,15 @@ const ShelfNester::Footprint* ShelfNester::Place(OpenSheet& open, const Piece& p
                 shelf.nextX += way->width + m_spacing;
                 return way;
             }
+    }
     for (const Footprint* way : ways) {
         if (!way || open.nextY + way->height > top + kFit || m_edge + way->width > right + kFit)
             continue;
         Shelf shelf = {open.nextY, way->height, m_edge + way->width + m_spacing};
         x = m_edge - way->offsetX;
         y = open.nextY - way->offsetY;
-        open.shelves.push_back(shelf);
+        if (open.shelves.InsertAt(shelf, -1) < 0)
+            return nullptr;
         open.nextY += way->height + m_spacing;
         return way;
     }
@@ -162,9 +176,9 @@ int32_t ShelfNester::Nest(const DynPtrArray<StoredPart>& parts, const DynArray<S
         m_machine = VokDatabase::Get()->GetMachine(0, false);
     DynArray<Size2D>& sizeList = const_cast<DynArray<Size2D>&>(sizes);
 
-    // Each copy still to be nested is one piece; a part fitting on no size
-    // is refused whole.
-    std::vector<Piece> pieces;
+    // A piece for each part with copies still to be nested; a part fitting
+    // on no size is refused whole.
+    DynPtrArray<Piece> pieces(true);
     for (int32_t i = 0; i < parts.Count(); ++i) {
         StoredPart* part = parts.Items()[i];
         const int32_t copies = part ? CopiesToNest(*part) : 0;
@@ -172,6 +186,8 @@ int32_t ShelfNester::Nest(const DynPtrArray<StoredPart>& parts, const DynArray<S
             continue;
         Piece piece;
         piece.part = part;
+        piece.copies = copies;
+        piece.order = i;
         // The nest part already lies at the part's own angle.
         Footprint plain, turned;
         plain.angle = 0;
@@ -203,67 +219,78 @@ int32_t ShelfNester::Nest(const DynPtrArray<StoredPart>& parts, const DynArray<S
         } else {
             piece.first = turned;
         }
-        for (int32_t c = 0; c < copies; ++c)
-            pieces.push_back(piece);
-    }
-    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
-        if (a.first.height != b.first.height)
-            return a.first.height > b.first.height;
-        return a.first.width > b.first.width;
-    });
-
-    std::vector<OpenSheet> open;
-    open.reserve(pieces.size());
-    int32_t placed = 0;
-    for (const Piece& piece : pieces) {
-        double x = 0, y = 0;
-        OpenSheet* target = nullptr;
-        const Footprint* used = nullptr;
-        for (OpenSheet& sheet : open)
-            if ((used = Place(sheet, piece, x, y)) != nullptr) {
-                target = &sheet;
-                break;
-            }
-        // Else a new sheet of the first size the piece fits on.
-        for (int32_t s = 0; !target && s < sizeList.Count(); ++s) {
-            const Size2D size = sizeList.At(s);
-            if (!FitsOn(size, piece.first) && !(piece.hasSecond && FitsOn(size, piece.second)))
-                continue;
-            Part* plate = SheetPlate(size);
-            SheetArchive* sheet =
-                plate ? new (std::nothrow) SheetArchive(material, gauge, plate, nullptr, nullptr)
-                      : nullptr;
-            if (!sheet) {
-                delete plate;
-                break;
-            }
-            OpenSheet fresh;
-            fresh.sheet = sheet;
-            fresh.size = Size2D(size.Width(), size.Height());
-            fresh.nextY = m_edge;
-            open.push_back(fresh);
-            if ((used = Place(open.back(), piece, x, y)) != nullptr)
-                target = &open.back();
-        }
-        if (!target || !target->sheet->nestGroup.AddPosition(piece.part, Point2D(x, y), used->angle,
-                                                             1, 1, 0, 1)) {
-            ++m_unplaced;
+        Piece* kept = new (std::nothrow) Piece(piece);
+        if (!kept) {
+            m_unplaced += copies;
             continue;
         }
-        ++placed;
+        pieces.InsertAt(kept, -1);
     }
-    for (OpenSheet& sheet : open) {
-        if (sheet.sheet->nestGroup.Positions.Count() == 0) {
-            delete sheet.sheet;
+    pieces.SetCondition(&TallerFirst);
+    if (pieces.Count() > 1)
+        pieces.SortAll();
+
+    DynPtrArray<OpenSheet> open(true);
+    int32_t placed = 0;
+    for (int32_t k = 0; k < pieces.Count(); ++k)
+        for (int32_t copy = 0; copy < pieces.Items()[k]->copies; ++copy) {
+            if (PlaceCopy(*pieces.Items()[k], sizeList, material, gauge, open))
+                ++placed;
+            else
+                ++m_unplaced;
+        }
+    for (int32_t i = 0; i < open.Count(); ++i) {
+        SheetArchive* sheet = open.Items()[i]->sheet;
+        open.Items()[i]->sheet = nullptr;
+        if (sheet->nestGroup.Positions.Count() == 0) {
+            delete sheet;
             continue;
         }
         // The sheet brought in line with the machine builds its cut order.
         if (m_machine) {
             MachiningOptions options;
             options.Reprocess = 1;
-            sheet.sheet->PrepareForMachine(m_machine, &options);
+            sheet->PrepareForMachine(m_machine, &options);
         }
-        sheets.InsertAt(sheet.sheet, -1);
+        sheets.InsertAt(sheet, -1);
     }
     return placed;
+}
+
+bool ShelfNester::PlaceCopy(const Piece& piece, DynArray<Size2D>& sizeList, int32_t material,
+                            int32_t gauge, DynPtrArray<OpenSheet>& open)
+{
+    double x = 0, y = 0;
+    OpenSheet* target = nullptr;
+    const Footprint* used = nullptr;
+    for (int32_t i = 0; i < open.Count() && !target; ++i)
+        if ((used = Place(*open.Items()[i], piece, x, y)) != nullptr)
+            target = open.Items()[i];
+    // Else a new sheet of the first size the piece fits on.
+    for (int32_t s = 0; !target && s < sizeList.Count(); ++s) {
+        const Size2D size = sizeList.At(s);
+        if (!FitsOn(size, piece.first) && !(piece.hasSecond && FitsOn(size, piece.second)))
+            continue;
+        Part* plate = SheetPlate(size);
+        SheetArchive* sheet =
+            plate ? new (std::nothrow) SheetArchive(material, gauge, plate, nullptr, nullptr)
+                  : nullptr;
+        if (!sheet) {
+            delete plate;
+            break;
+        }
+        OpenSheet* fresh = new (std::nothrow) OpenSheet();
+        if (!fresh) {
+            delete sheet;
+            break;
+        }
+        fresh->sheet = sheet;
+        fresh->size = Size2D(size.Width(), size.Height());
+        fresh->nextY = m_edge;
+        open.InsertAt(fresh, -1);
+        if ((used = Place(*fresh, piece, x, y)) != nullptr)
+            target = fresh;
+    }
+    return target && target->sheet->nestGroup.AddPosition(piece.part, Point2D(x, y),
+                                                           used->angle, 1, 1, 0, 1);
 }

@@ -60,11 +60,16 @@ private:
     struct Shelf;
     struct OpenSheet;
 
+    static int TallerFirst(const Piece* a, const Piece* b);
     bool Measure(StoredPart* part, Footprint& way) const;
     bool FitsOn(const Size2D& size, const Footprint& way) const;
     // The orientation placed on the sheet and the placement point; null
     // when the piece finds no room.
     const Footprint* Place(OpenSheet& sheet, const Piece& piece, double& x, double& y);
+    // One copy on the first open sheet with room, else on a new sheet; true
+    // when placed with its stock taken.
+    bool PlaceCopy(const Piece& piece, DynArray<Size2D>& sizes, int32_t material, int32_t gauge,
+                   DynPtrArray<OpenSheet>& open);
 
     double m_spacing;
     double m_edge;
