@@ -113,9 +113,9 @@ public:
                        const DynArray<int32_t>* indexes);
     int32_t PrintFromView(const JobPrintEvent& event);
     // Nests the parts of the event's items still to be nested on new sheets
-    // of the job, by material and gauge, on the stock sizes of the current
-    // profile cutter, and tells the user what was nested and what was not;
-    // 1 when anything was nested.
+    // of the job (JobSheetNesting: by material and gauge, on the stock sizes
+    // of the current profile cutter) and tells the user what was nested and
+    // what was not; 1 when anything was nested.
     int32_t NestItems(const JobAutoNest& event);
     // The frame's print set, read from the configuration folder on first use.
     PrintSettings* PrintSet();
