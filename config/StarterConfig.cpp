@@ -1198,7 +1198,8 @@ const int32_t kSections[] = {VokDatabase::SectionMaterials,
                              VokDatabase::SectionAncillaries,
                              VokDatabase::SectionTakeOff,
                              VokDatabase::SectionEstimating,
-                             VokDatabase::SectionMachines};
+                             VokDatabase::SectionMachines,
+                             VokDatabase::SectionSetup};
 const int32_t kSectionCount = int32_t(sizeof kSections / sizeof kSections[0]);
 
 bool ReadTables(const VokText& folder, VokDatabase& database, VokText& errors,

@@ -76,6 +76,8 @@ void Clear(VokDatabase& database)
 {
     database.machines.DeleteAll();
     database.machines.Clear();
+    for (int32_t kind : {MachineInfo::KindProfile, MachineInfo::KindRotary, MachineInfo::KindShear})
+        database.setup.SetMachine(kind, -1, VokText());
     if (database.estimating) {
         database.estimating->Reset();
         database.estimating->EnsureFixedRates();
@@ -246,6 +248,9 @@ bool ReadMachines(const StarterTable& table, VokDatabase& database, VokText& err
         machine->cutOrderMethod = 1;
         machine->nestPageChoice = 1;
         database.machines.InsertAt(machine, -1);
+        // The first machine of each kind is the one the shop cuts on.
+        if (database.setup.GetMachineName(kind).IsEmpty())
+            database.SetCurrentMachine(database.machines.Count() - 1, kind);
     }
     return ok;
 }

@@ -17,7 +17,8 @@ bool ReadEstimating(const StarterTable& table, VokDatabase& database, VokText& e
 bool ReadMachines(const StarterTable& table, VokDatabase& database, VokText& errors);
 bool ReadMachineTools(const StarterTable& table, VokDatabase& database, VokText& errors);
 
-// Empties the machines and puts the estimating set-up back to its reset values.
+// Empties the machines and the current machine of each kind, and puts the
+// estimating set-up back to its reset values.
 void Clear(VokDatabase& database);
 
 // Every machine has a table, a program extension, a cutting tool with a

@@ -6,10 +6,13 @@
 #include "app/UserInfo.h"
 #include "app/tools/ToolArgumentPath.h"
 #include "config/StarterConfig.h"
+#include "config/StarterProcesses.h"
+#include "config/StarterTable.h"
 #include "core/UiMessage.h"
 #include "core/VokText.h"
 #include "database/VokDatabase.h"
 #include "database/services/ServicingInfo.h"
+#include "job/batch/BatchProcess.h"
 
 #include <windows.h>
 
@@ -51,11 +54,14 @@ int main(int argc, char** argv)
     ProgramPaths::Instance()->Override(kMakeDatabasePath, (folder + u"DATABASE").CStr(), true);
     ProgramPaths::Instance()->Override(kMakeItemsPath, (folder + u"ITEMS").CStr(), true);
     UserInfo admin(UserInfo::AdministratorId);
-    const uint32_t rights = ServicingInfo::RightEditDatabase | ServicingInfo::RightEditServices;
+    // Editing the database and its services, and the process file.
+    const uint32_t rights =
+        ServicingInfo::RightEditDatabase | ServicingInfo::RightEditServices | 2u;
     CurrentUser().SetRights(rights, rights, admin);
 
     VokText errors;
     StarterCounts written;
+    int32_t writtenProcesses = 0;
     {
         VokDatabase database;
         VokDatabase::SetCurrent(&database);
@@ -77,6 +83,18 @@ int main(int argc, char** argv)
                                     int(StarterConfig::kSections[i]));
         }
         written = StarterCounts::Of(database);
+        // The item list's batch processes, which cut on the machines above.
+        StarterTable table(u"Processes.tsv");
+        BatchList processes;
+        VokText path(tables);
+        path.EnsureLast(u'/', false);
+        path += u"Processes.tsv";
+        if (table.Load(path.CStr(), errors) &&
+            StarterProcesses::Read(table, database, processes, errors)) {
+            if (!SaveBatchList(processes))
+                errors += u"the process file could not be written\n";
+            writtenProcesses = processes.Count();
+        }
         VokDatabase::ClearCurrent();
     }
     if (!errors.IsEmpty()) {
@@ -95,6 +113,10 @@ int main(int argc, char** argv)
     errors += written.Differences(StarterCounts::Of(database));
     StarterConfig::Check(database, errors);
     StarterConfig::CheckItemFiles(database, errors);
+    BatchList processes;
+    if (!LoadBatchList(processes) || processes.Count() != writtenProcesses)
+        errors += u"the process file does not read back\n";
+    StarterProcesses::Check(processes, database, errors);
     VokDatabase::ClearCurrent();
     if (!errors.IsEmpty()) {
         PrintErrors("the written database is not whole", errors);

@@ -4,6 +4,7 @@
 #include "core/UiText.h"
 #include "database/VokDatabase.h"
 #include "job/batch/BatchProcess.h"
+#include "job/document/JobSheetNesting.h"
 #include "job/document/ManualNestJob.h"
 #include "manufacture/machines/MachineInfo.h"
 #include "manufacture/nc/NCFileSettings.h"
@@ -61,9 +62,12 @@ VokText BatchRunner::SettingsPath(int32_t sheetKind) const
     return path;
 }
 
-bool BatchRunner::Run(BatchConfig& process, const DynPtrArray<ItemStruct>&)
+bool BatchRunner::Run(BatchConfig& process, const DynPtrArray<ItemStruct>& items)
 {
     m_programs = 0;
+    m_partsNested = 0;
+    m_sheetsNested = 0;
+    m_changedItems = false;
     m_message.Clear();
     if (!m_job.isOpen) {
         Fail(3426, u"Batch process", u"no job is open");
@@ -75,12 +79,12 @@ bool BatchRunner::Run(BatchConfig& process, const DynPtrArray<ItemStruct>&)
     process.ncSettings = &flatSettings;
     process.ApplyForRun();
 
-    // Scripts, nesting, exports and printing have no runner in this build:
+    // Scripts, exports and printing have no runner in this build:
     // a process that asks for them says so instead of passing them over.
     if (process.firstScriptOn)
         Fail(5313, u"Script", u"scripts cannot be run by a batch process");
     if (process.nestingOn)
-        Fail(3051, u"Auto nest", u"automatic nesting is not available");
+        RunNestingStep(items);
     if (process.ncOn)
         RunNcStep(process);
     if (process.exportsOn)
@@ -94,6 +98,44 @@ bool BatchRunner::Run(BatchConfig& process, const DynPtrArray<ItemStruct>&)
     process.database = nullptr;
     process.ncSettings = nullptr;
     return m_message.IsEmpty();
+}
+
+bool BatchRunner::RunNestingStep(const DynPtrArray<ItemStruct>& items)
+{
+    if (!m_database) {
+        Fail(3051, u"Auto nest", u"no database is loaded");
+        return false;
+    }
+    DynPtrArray<ItemStruct> chosen(false);
+    const DynPtrArray<ItemStruct>& source = items.Count() > 0 ? items : m_job.items;
+    for (int32_t i = 0; i < source.Count(); ++i)
+        chosen.InsertAt(source.Items()[i], -1);
+    JobSheetNesting nesting(m_job, *m_database);
+    nesting.Run(chosen);
+    m_partsNested = nesting.placed;
+    m_sheetsNested = nesting.newSheets;
+    m_changedItems = nesting.developedItems;
+    // Parts nested already are no fault; parts that found no sheet are.
+    if (nesting.developedParts == 0) {
+        Fail(3051, u"Auto nest", u"the items have no developed parts");
+        return false;
+    }
+    bool ok = true;
+    VokText line;
+    for (const char16_t* c = nesting.problems.CStr(); c && *c; ++c) {
+        if (*c != u'\n') {
+            line += *c;
+            continue;
+        }
+        Fail(3051, u"Auto nest", line.CStr());
+        line.Clear();
+        ok = false;
+    }
+    if (!line.IsEmpty()) {
+        Fail(3051, u"Auto nest", line.CStr());
+        ok = false;
+    }
+    return ok;
 }
 
 bool BatchRunner::RunNcStep(BatchConfig& process)

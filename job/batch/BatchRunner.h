@@ -28,6 +28,11 @@ public:
     bool Run(BatchConfig& process, const DynPtrArray<ItemStruct>& items);
 
     int32_t ProgramsWritten() const { return m_programs; }
+    // What the nesting step did: copies placed, sheets added to the job,
+    // and whether it developed an item.
+    int32_t PartsNested() const { return m_partsNested; }
+    int32_t SheetsNested() const { return m_sheetsNested; }
+    bool ChangedItems() const { return m_changedItems; }
     // Why the run failed, one line a step; empty after a run that did all.
     const VokText& Message() const { return m_message; }
     // The folder of the NC settings files (NC.INI and the others); the
@@ -35,6 +40,7 @@ public:
     VokText settingsFolder;
 
 private:
+    bool RunNestingStep(const DynPtrArray<ItemStruct>& items);
     bool RunNcStep(BatchConfig& process);
     void Fail(int32_t stepText, const char16_t* fallback, const char16_t* reason);
     VokText SettingsPath(int32_t sheetKind) const;
@@ -42,6 +48,9 @@ private:
     ManualNestJob& m_job;
     VokDatabase* m_database;
     int32_t m_programs;
+    int32_t m_partsNested = 0;
+    int32_t m_sheetsNested = 0;
+    bool m_changedItems = false;
     VokText m_message;
 };
 

@@ -11,6 +11,7 @@
 #include "job/itemprops/AnnotationLabels.h"
 #include "job/jobinfo/JobInfo.h"
 #include "job/jobviews/JobViewDetails.h"
+#include "manufacture/nesting/NestRecords.h"
 #include "persist/StorableRegistry.h"
 #include "reports/designers/CustomOrderList.h"
 #include "views/layout/ExtJobLink.h"
@@ -53,5 +54,7 @@ void RegisterJobClasses()
     RegisterFrameLayoutClasses();
     RegisterZoneClasses();
     RegisterEstimatingClasses();
+    // The nested sheets with their nests, cut orders and tool work.
+    nestrecords::RegisterStoredClasses();
     RegisterBuiltInJobObjects();
 }

@@ -1,5 +1,6 @@
-// A batch process run on a job with a nested sheet: the NC step writes the
-// job's programs, and a run that could not do every step says so.
+// A batch process run on a job with a nested sheet: the nesting step fills
+// new sheets, the NC step writes the job's programs, and a run that could
+// not do every step says so.
 #include "testing/VokTest.h"
 
 #include <windows.h>
@@ -117,4 +118,62 @@ TEST(BatchRunner, ARunThatCouldNotDoEveryStepFails)
     ManualNestJob closed;
     BatchRunner shut(closed, &w.road.db.database);
     EXPECT_FALSE(shut.Run(ncOnly, items));
+}
+
+// The nesting step lays the chosen items' parts on new sheets of the job,
+// which the NC step then writes with the sheet that was there; parts nested
+// already are left alone, and items without developed parts fail the step.
+TEST(BatchRunner, TheNestingStepFillsNewSheetsThatTheNcStepWrites)
+{
+    BatchRoad w;
+    mainroad::DevelopedItem first(500, 900, 3);
+    mainroad::DevelopedItem second(300, 700, 2);
+    ASSERT_NE(nullptr, first.Stored());
+    ASSERT_NE(nullptr, second.Stored());
+    ItemStruct bare;
+    // The job lends the items and takes the new sheets; both go back here.
+    struct Lent {
+        ManualNestJob& job;
+        ~Lent()
+        {
+            while (job.sheetArchives.Count() > 1)
+                job.sheetArchives.RemoveAt(job.sheetArchives.Count() - 1, true);
+            while (job.items.Count() > 0)
+                job.items.RemoveAt(job.items.Count() - 1, false);
+        }
+    } lent{w.job};
+    w.job.items.InsertAt(&first.item, -1);
+    w.job.items.InsertAt(&second.item, -1);
+    w.job.items.InsertAt(&bare, -1);
+
+    BatchConfig process(u"Nest and NC");
+    process.nestingOn = 1;
+    process.ncOn = 1;
+    process.machineName = u"Plasma";
+    DynPtrArray<ItemStruct> chosen(false);
+    chosen.InsertAt(&first.item, -1);
+    chosen.InsertAt(&second.item, -1);
+    BatchRunner runner(w.job, &w.road.db.database);
+    runner.settingsFolder = w.folder.Folder().c_str();
+    EXPECT_TRUE(runner.Run(process, chosen)) << AnsiText(runner.Message().CStr()).CStr();
+    EXPECT_EQ(5, runner.PartsNested());
+    ASSERT_GE(runner.SheetsNested(), 1);
+    EXPECT_EQ(1 + runner.SheetsNested(), w.job.sheetArchives.Count());
+    EXPECT_EQ(w.job.sheetArchives.Count(), runner.ProgramsWritten());
+    EXPECT_EQ(3, first.Stored()->nestedCount);
+    EXPECT_EQ(0, second.Stored()->GetRemaining());
+
+    // Again: nothing is left to nest, which is no fault; no sheet is added.
+    const int32_t sheets = w.job.sheetArchives.Count();
+    BatchConfig nestOnly(u"Nest");
+    nestOnly.nestingOn = 1;
+    EXPECT_TRUE(runner.Run(nestOnly, chosen)) << AnsiText(runner.Message().CStr()).CStr();
+    EXPECT_EQ(0, runner.PartsNested());
+    EXPECT_EQ(sheets, w.job.sheetArchives.Count());
+
+    DynPtrArray<ItemStruct> undeveloped(false);
+    undeveloped.InsertAt(&bare, -1);
+    EXPECT_FALSE(runner.Run(nestOnly, undeveloped));
+    EXPECT_FALSE(runner.Message().IsEmpty());
+    EXPECT_EQ(sheets, w.job.sheetArchives.Count());
 }

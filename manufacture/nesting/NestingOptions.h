@@ -22,6 +22,9 @@ public:
 
     // Half the part spacing divided by this is the grid cell of automatic nesting.
     double GridDivisor = 1.0;
+    // Automatic nesting turns parts free to turn by whole steps of this
+    // angle in degrees; 0 keeps them as they lie.
+    double NfpRotationStep = 90.0;
     // Parts that fill the sheet to within twice the spacing count as fitting.
     // Run-time switch; not part of the stored record.
     int32_t NearFill = 0;

@@ -362,7 +362,7 @@ void LuneskFrame::BuildPages()
 
     m_itemList = new JobItemView(m_tabs, JobItemViewId,
                                  WS_CHILD | WS_CLIPSIBLINGS | LVS_OWNERDATA | LVS_REPORT, this,
-                                 &m_job, JobOptions, &ProgramBatchList());
+                                 &m_job, ItemListOptions, &ProgramBatchList());
     m_itemFolders = new ItemFolderGui(m_tabs, WS_CHILD, this, m_itemDirectories, &m_job,
                                       JobOptions);
 

@@ -42,6 +42,8 @@ public:
     enum : uint32_t { ConsoleKey = 67, ConsoleModifiers = 6 };
     // The option word the frame hands the views and job dialogs.
     static constexpr uint32_t JobOptions = 0x7EDEF6A5;
+    // The contents page's item list also offers automatic nesting (0x2).
+    static constexpr uint32_t ItemListOptions = JobOptions | 0x2;
     // Control ids.
     enum : int32_t {
         ToolBarId = 100,
@@ -103,14 +105,17 @@ public:
     int32_t PostJobCommand(int32_t command, int32_t argument);
     LRESULT OnMenuOpening(const WinMessage& message);
 
-    // --- Printing and nesting from the views (LuneskFramePrint.cpp) ---
+    // --- Printing (LuneskFramePrint.cpp) and nesting (LuneskFrameNest.cpp) ---
     // Prints the job, or the job's items at the indexes, with the frame's
     // print set (selection 255) or with a copy of its item tasks; unless
     // countedOnly the user chooses the tasks first. Mode 0 previews.
     int32_t BatchPrint(int32_t selection, int32_t mode, bool countedOnly,
                        const DynArray<int32_t>* indexes);
     int32_t PrintFromView(const JobPrintEvent& event);
-    // This build nests no items: the user is told so.
+    // Nests the parts of the event's items still to be nested on new sheets
+    // of the job (JobSheetNesting: by material and gauge, on the stock sizes
+    // of the current profile cutter) and tells the user what was nested and
+    // what was not; 1 when anything was nested.
     int32_t NestItems(const JobAutoNest& event);
     // The frame's print set, read from the configuration folder on first use.
     PrintSettings* PrintSet();

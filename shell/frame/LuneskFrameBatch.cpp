@@ -17,14 +17,22 @@ int32_t LuneskFrame::RunBatchProcess(const JobBatchProcess& request)
     BatchRunner runner(m_job, VokDatabase::Get());
     const bool done = runner.Run(*process, request.items);
     const char16_t* caption = UiText(3426);
-    VokText text;
-    if (done)
-        text.Format(u"%s: %i NC programs written.", process->name.CStr(), runner.ProgramsWritten());
-    else
-        text.Format(u"%s:\n%s", process->name.CStr(), runner.Message().CStr());
+    if (runner.SheetsNested() > 0 || runner.ChangedItems())
+        m_jobChanged = true;
+    VokText text(process->name);
+    text += u":";
+    if (process->nestingOn)
+        text.AppendFormat(u" %i parts nested on %i new sheets.", runner.PartsNested(),
+                          runner.SheetsNested());
+    if (process->ncOn && done)
+        text.AppendFormat(u" %i NC programs written.", runner.ProgramsWritten());
+    if (!done) {
+        text += u"\n";
+        text += runner.Message();
+    }
     UiMessageBox(text.CStr(), caption && *caption ? caption : process->name.CStr(),
                  MB_OK | (done ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
-    if (runner.ProgramsWritten() > 0)
+    if (runner.ProgramsWritten() > 0 || runner.SheetsNested() > 0 || runner.ChangedItems())
         RefreshItemViews();
     return done ? 1 : 0;
 }

@@ -325,7 +325,12 @@ LRESULT LuneskFrame::RunJobEvent(int32_t code, JobEventInfo* event)
         PrintFromView(*static_cast<JobPrintEvent*>(event));
         break;
     case JobEventAutoNest:
-        NestItems(*static_cast<JobAutoNest*>(event));
+        result = NestItems(*static_cast<JobAutoNest*>(event));
+        break;
+    case JobEventNestLink:
+        // Offered beside automatic nesting for items with nested parts.
+        UiMessageBox(u"Linking an item to a nest is not available in this build.", UiText(290),
+                     MB_OK | MB_ICONINFORMATION, 0, Handle());
         break;
     case JobEventExecuteCommand: {
         JobExecuteCommand* command = static_cast<JobExecuteCommand*>(event);

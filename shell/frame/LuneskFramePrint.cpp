@@ -1,9 +1,8 @@
-// LuneskFrame: printing and nesting that the job views ask for.
+// LuneskFrame: printing that the job views ask for.
 
 #include "shell/frame/LuneskFrame.h"
 
 #include "app/Application.h"
-#include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "item/ItemStruct.h"
 #include "job/events/JobEvents.h"
@@ -99,14 +98,4 @@ int32_t LuneskFrame::PrintFromView(const JobPrintEvent& event)
     // The event carries the mode inverted; its option asks for the counted
     // tasks only.
     return BatchPrint(event.printKind, event.direct ? 0 : 1, event.option != 0, &event.indexes);
-}
-
-int32_t LuneskFrame::NestItems(const JobAutoNest& event)
-{
-    if (event.items.Count() == 0)
-        return 0;
-    // Nothing is nested rather than the items silently left as they are.
-    UiMessageBox(u"Automatic nesting is not available in this build.", UiText(290),
-                 MB_OK | MB_ICONINFORMATION, 0, Handle());
-    return 0;
 }
