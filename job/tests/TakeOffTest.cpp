@@ -1702,7 +1702,7 @@ TEST_F(TakeoffViewFixture, SettingsDialogEditsTheViewsOverridesAndCancelKeepsThe
             if (TOCommonOptions* common = dynamic_cast<TOCommonOptions*>(dialog->GetCurrentPage()))
                 commonRows = common->RowCount();
             // The second viewport's page.
-            dialog->SelectPage(3, true);
+            dialog->SelectPage(4, true);
             TOViewportOptions* page = dynamic_cast<TOViewportOptions*>(dialog->GetCurrentPage());
             ASSERT_NE(nullptr, page);
             BoundCell* kind = page->RowCell(1);
@@ -1721,8 +1721,8 @@ TEST_F(TakeoffViewFixture, SettingsDialogEditsTheViewsOverridesAndCancelKeepsThe
         }});
         ASSERT_TRUE(Run(u"SETTINGS"));
         EXPECT_FALSE(steps.Rescued());
-        // The common, colour and two viewport pages, and the viewer page.
-        EXPECT_EQ(5, pages);
+        // The common, style, colour and two viewport pages, and the viewer page.
+        EXPECT_EQ(6, pages);
         // Two viewports offer the three multi-viewport rows.
         EXPECT_EQ(7, commonRows);
         EXPECT_EQ(c.expectedKind, overrides.GetViewport(2)->viewKind);
