@@ -156,6 +156,7 @@ void FontCombo::FillFonts()
                 IconComboItem(m_faces.Items()[i]->CStr(), i == 0 ? 1 : 2, 0, i))
             if (AddItem(item, -1) < 0)
                 delete item;
+    AdjustDroppedWidth();
 }
 
 int32_t FontCombo::Load()

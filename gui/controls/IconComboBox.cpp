@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "gui/controls/ComboBox.h"
 #include "gui/draw/ImageList.h"
 
 namespace {
@@ -157,6 +158,63 @@ bool IconComboBox::RemoveSelChangeHandler(const EvtHandler& handler)
     return RemoveCommandHandler(handler, m_controlId, CBN_SELCHANGE, m_handle);
 }
 
+bool IconComboBox::AddDblClkHandler(const EvtHandler& handler)
+{
+    return AddCommandHandler(handler, m_controlId, CBN_DBLCLK, m_handle);
+}
+
+bool IconComboBox::RemoveDblClkHandler(const EvtHandler& handler)
+{
+    return RemoveCommandHandler(handler, m_controlId, CBN_DBLCLK, m_handle);
+}
+
+bool IconComboBox::AddDropDownHandler(const EvtHandler& handler)
+{
+    return AddCommandHandler(handler, m_controlId, CBN_DROPDOWN, m_handle);
+}
+
+bool IconComboBox::RemoveDropDownHandler(const EvtHandler& handler)
+{
+    return RemoveCommandHandler(handler, m_controlId, CBN_DROPDOWN, m_handle);
+}
+
+int32_t IconComboBox::ShowDropDown()
+{
+    return m_handle ? static_cast<int32_t>(SendMessageW(m_handle, CB_SHOWDROPDOWN, TRUE, 0)) : 0;
+}
+
+int32_t IconComboBox::HideDropDown()
+{
+    return m_handle ? static_cast<int32_t>(SendMessageW(m_handle, CB_SHOWDROPDOWN, FALSE, 0)) : 0;
+}
+
+void IconComboBox::AdjustDroppedWidth()
+{
+    if (!m_handle)
+        return;
+    HDC dc = GetDC(m_handle);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(m_handle, WM_GETFONT, 0, 0)));
+    SIZE x = {0, 0};
+    GetTextExtentPoint32W(dc, u"X", 1, &x);
+    RECT own;
+    GetWindowRect(m_handle, &own);
+    int32_t widest = own.right - own.left;
+    for (int32_t i = 0; i < m_items.Count(); ++i) {
+        const IconComboItem* item = m_items.Items()[i];
+        SIZE text = {0, 0};
+        GetTextExtentPoint32W(dc, reinterpret_cast<LPCWSTR>(item->text.CStr()), item->text.Length(),
+                              &text);
+        const int32_t needed = item->indent * x.cx +
+                               (m_images ? m_images->CellSize().cx + 2 : 0) + text.cx +
+                               GetSystemMetrics(SM_CXVSCROLL) + x.cx;
+        if (needed > widest)
+            widest = needed;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(m_handle, dc);
+    ComboBox::ApplyDropWidth(m_handle, widest);
+}
+
 int32_t IconComboBox::ItemIndexOf(int32_t entry)
 {
     IconComboItem* item = EntryItem(entry);
@@ -233,6 +291,24 @@ int32_t IconComboBox::GetItemIndent(int32_t entry)
 {
     IconComboItem* item = EntryItem(entry);
     return item ? item->indent : 0;
+}
+
+int32_t IconComboBox::SetItemImage(int32_t entry, int32_t image)
+{
+    IconComboItem* item = EntryItem(entry);
+    if (!item)
+        return 0;
+    item->image = image;
+    return RefreshEntry(entry);
+}
+
+int32_t IconComboBox::SetItemIndent(int32_t entry, int32_t indent)
+{
+    IconComboItem* item = EntryItem(entry);
+    if (!item)
+        return 0;
+    item->indent = indent;
+    return RefreshEntry(entry);
 }
 
 int32_t IconComboBox::FindByData(intptr_t data)

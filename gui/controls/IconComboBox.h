@@ -50,6 +50,15 @@ public:
     int32_t GetCount();
     bool AddSelChangeHandler(const EvtHandler& handler);
     bool RemoveSelChangeHandler(const EvtHandler& handler);
+    bool AddDblClkHandler(const EvtHandler& handler);
+    bool RemoveDblClkHandler(const EvtHandler& handler);
+    bool AddDropDownHandler(const EvtHandler& handler);
+    bool RemoveDropDownHandler(const EvtHandler& handler);
+    int32_t ShowDropDown();
+    int32_t HideDropDown();
+    // Widens the list to its widest entry, kept on the monitor's work area
+    // (the list then scrolls sideways); called by owners after filling.
+    void AdjustDroppedWidth();
     // The array position of the entry's item, or -1.
     int32_t ItemIndexOf(int32_t entry);
     // The entry that shows the array's item, or -1.
@@ -60,6 +69,8 @@ public:
     VokText GetItemText(int32_t entry);
     int32_t GetItemImage(int32_t entry);
     int32_t GetItemIndent(int32_t entry);
+    int32_t SetItemImage(int32_t entry, int32_t image);
+    int32_t SetItemIndent(int32_t entry, int32_t indent);
     int32_t FindByData(intptr_t data);
     int32_t SelectByData(intptr_t data);
     intptr_t GetCurSelData(intptr_t fallback);

@@ -60,6 +60,19 @@ TEST_F(IconComboBoxTest, SortedEntriesStillFindTheirItems)
     combo.Load();
     EXPECT_EQ(2, combo.GetCurSel());
 
+    // Changing an entry's text, picture or indent keeps it selected and its item's.
+    EXPECT_EQ(1, combo.SetItemImage(2, 1));
+    EXPECT_EQ(1, combo.SetItemIndent(2, 2));
+    EXPECT_EQ(2, combo.GetCurSel());
+    EXPECT_EQ(1, combo.GetItemImage(2));
+    EXPECT_EQ(2, combo.GetItemIndent(2));
+    EXPECT_EQ(10, combo.GetItemData(2));
+    // Entries that all fit leave the list as wide as the combo.
+    combo.AdjustDroppedWidth();
+    RECT own;
+    GetWindowRect(combo.Handle(), &own);
+    EXPECT_EQ(own.right - own.left, SendMessageW(combo.Handle(), CB_GETDROPPEDWIDTH, 0, 0));
+
     EXPECT_NE(CB_ERR, combo.DeleteItem(0));
     EXPECT_EQ(2, combo.ItemCount());
     EXPECT_EQ(-1, combo.FindByData(20));
