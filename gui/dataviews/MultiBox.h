@@ -1,6 +1,8 @@
 // MultiBox: a grid of cells shown as one BoxPane per column, with a
 // selected cell, a box style and push cells that report their clicks to the
 // grid (VokMsgPushCellClicked: column, row). Cell: one place of the grid.
+// A cell whose control takes or loses the keyboard focus becomes or stops
+// being the grid's active cell, which the grid reports too.
 #ifndef VOK_GUI_DATAVIEWS_MULTIBOX_H
 #define VOK_GUI_DATAVIEWS_MULTIBOX_H
 
@@ -129,6 +131,13 @@ public:
     // The handler gets the column and row of each changed cell.
     void AddCellChangedHandler(std::function<void(int32_t, int32_t)> handler);
     void NotifyCellChanged(int32_t column, int32_t row);
+    // The handler gets the column and row of a cell that became the active
+    // cell (value 1) or stopped being it (value 0).
+    void AddCellActivatedHandler(std::function<void(int32_t, int32_t, int32_t)> handler);
+    void NotifyCellActivated(int32_t column, int32_t row, int32_t value);
+    // Moves a row with its cells and controls; it ends at row to when that
+    // lies above it, else at to - 1. False for a move out of range.
+    bool MoveRow(int32_t from, int32_t to);
     // Every bound cell into its variable / from it.
     int32_t SaveCells();
     int32_t LoadCells();
@@ -155,6 +164,7 @@ private:
     int32_t m_redrawOff = 0;
     HFONT m_font = nullptr;
     std::vector<std::function<void(int32_t, int32_t)>> m_changed;
+    std::vector<std::function<void(int32_t, int32_t, int32_t)>> m_activated;
 
     int32_t Index(int32_t column, int32_t row) const { return row * ColumnCount() + column; }
 

@@ -186,6 +186,43 @@ void MultiBox::NotifyCellChanged(int32_t column, int32_t row)
         handler(column, row);
 }
 
+void MultiBox::AddCellActivatedHandler(std::function<void(int32_t, int32_t, int32_t)> handler)
+{
+    if (handler)
+        m_activated.push_back(std::move(handler));
+}
+
+void MultiBox::NotifyCellActivated(int32_t column, int32_t row, int32_t value)
+{
+    std::vector<std::function<void(int32_t, int32_t, int32_t)>> handlers = m_activated;
+    for (auto& handler : handlers)
+        handler(column, row, value);
+}
+
+bool MultiBox::MoveRow(int32_t from, int32_t to)
+{
+    if (from < 0 || from >= m_rows || to < 0 || to > m_rows || from == to)
+        return false;
+    const int32_t columns = ColumnCount();
+    const int32_t end = to > from ? to - 1 : to;
+    if (end == from)
+        return false;
+    const int32_t step = end > from ? 1 : -1;
+    for (int32_t c = 0; c < columns; ++c) {
+        Cell* moving = m_cells.At(from * columns + c);
+        for (int32_t row = from; row != end; row += step)
+            m_cells.At(row * columns + c) = m_cells.At((row + step) * columns + c);
+        m_cells.At(end * columns + c) = moving;
+    }
+    if (m_selectedRow == from)
+        m_selectedRow = end;
+    else if (m_selectedRow >= 0 && (m_selectedRow - from) * step > 0 &&
+             (end - m_selectedRow) * step >= 0)
+        m_selectedRow -= step;
+    LayoutRows();
+    return true;
+}
+
 int32_t MultiBox::SaveCells()
 {
     int32_t failed = 0;
@@ -363,8 +400,23 @@ LRESULT MultiBox::OnCommand(const WinMessage& message)
     if (!m_rowMode || !FindControl(reinterpret_cast<HWND>(message.lParam), column, row))
         return Pane::OnCommand(message);
     BoundCell* cell = BoundAt(column, row);
-    if (cell && !m_readOnly && cell->OnControlNotify(HIWORD(message.wParam)))
+    const int32_t code = HIWORD(message.wParam);
+    // The focus notices of the control's class: button, edit, combo.
+    WCHAR kind[16] = {};
+    GetClassNameW(reinterpret_cast<HWND>(message.lParam), kind, 15);
+    const VokText className(reinterpret_cast<const char16_t*>(kind));
+    int32_t active = -1;
+    if (className.EqualsNoCase(u"Button"))
+        active = code == BN_SETFOCUS ? 1 : code == BN_KILLFOCUS ? 0 : -1;
+    else if (className.EqualsNoCase(u"Edit"))
+        active = code == EN_SETFOCUS ? 1 : code == EN_KILLFOCUS ? 0 : -1;
+    else if (className.EqualsNoCase(u"ComboBox"))
+        active = code == CBN_SETFOCUS ? 1 : code == CBN_KILLFOCUS ? 0 : -1;
+    // The cell sees the notice first: an edit keeps its text as it loses the focus.
+    if (cell && !m_readOnly && cell->OnControlNotify(code))
         NotifyCellChanged(column, row);
+    if (active >= 0)
+        NotifyCellActivated(column, row, active);
     return 1;
 }
 

@@ -456,7 +456,15 @@ ButtonCell::ButtonCell(MultiBox* grid, HBITMAP bitmap, int32_t command)
 
 HWND ButtonCell::CreateControl(HWND grid, int32_t id)
 {
-    return MakeControl(grid, id, u"BUTTON", BS_OWNERDRAW);
+    // BS_NOTIFY: the grid learns when the button takes the focus.
+    return MakeControl(grid, id, u"BUTTON", BS_OWNERDRAW | BS_NOTIFY);
+}
+
+void ButtonCell::SetBitmap(HBITMAP bitmap)
+{
+    m_bitmap = bitmap;
+    if (m_control)
+        InvalidateRect(m_control, nullptr, TRUE);
 }
 
 void ButtonCell::DrawControl(const DRAWITEMSTRUCT& item)

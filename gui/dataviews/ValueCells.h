@@ -179,6 +179,9 @@ public:
     void DrawControl(const DRAWITEMSTRUCT& item) override;
     bool OnControlNotify(int32_t code) override;
     int32_t Command() const { return m_command; }
+    // Shows another picture (not owned) at once.
+    void SetBitmap(HBITMAP bitmap);
+    HBITMAP Bitmap() const { return m_bitmap; }
 
 private:
     HBITMAP m_bitmap;

@@ -153,4 +153,69 @@ TEST_F(MultiBoxRowsTest, ControlChangesReachTheHandlersUnlessReadOnly)
     EXPECT_EQ(changes.size(), 2u);
 }
 
+// A moved row takes its cells and live controls along: it ends at the
+// target above it, or just before the target below it; moves out of range
+// or onto itself change nothing.
+TEST_F(MultiBoxRowsTest, AMovedRowTakesItsControlsAlong)
+{
+    struct Case
+    {
+        int32_t from, to;
+        bool moved;
+        const char* order;
+    };
+    const Case cases[] = {{0, 2, true, "r1 r0 r2 r3"}, {3, 1, true, "r0 r3 r1 r2"},
+                          {1, 4, true, "r0 r2 r3 r1"}, {2, 2, false, "r0 r1 r2 r3"},
+                          {1, 2, false, "r0 r1 r2 r3"}, {0, 5, false, "r0 r1 r2 r3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        m_grid->Clear();
+        VokText texts[4] = {VokText(u"r0"), VokText(u"r1"), VokText(u"r2"), VokText(u"r3")};
+        double rates[4] = {1, 2, 3, 4};
+        int32_t choices[4] = {0, 0, 0, 0};
+        for (int32_t i = 0; i < 4; ++i)
+            AddRow(-1, &texts[i], &rates[i], &choices[i]);
+        HWND control = Control(0, c.from);
+        EXPECT_EQ(c.moved, m_grid->MoveRow(c.from, c.to));
+        std::string order;
+        for (int32_t row = 0; row < 4; ++row)
+            order += (row ? " " : "") + ControlText(0, row);
+        EXPECT_EQ(std::string(c.order), order);
+        if (c.moved) {
+            const int32_t end = c.to > c.from ? c.to - 1 : c.to;
+            EXPECT_EQ(control, Control(0, end));
+            RECT first, at;
+            GetWindowRect(Control(0, 0), &first);
+            GetWindowRect(control, &at);
+            EXPECT_EQ(end * m_grid->RowHeight(), at.top - first.top);
+        }
+    }
+}
+
+// A control taking or losing the focus makes its cell the active one or
+// ends that, and the cell still sees the notice.
+TEST_F(MultiBoxRowsTest, FocusNoticesReportTheActiveCell)
+{
+    VokText name(u"x");
+    double rate = 1;
+    int32_t choice = 0;
+    AddRow(-1, &name, &rate, &choice);
+    std::vector<std::vector<int32_t>> notices;
+    m_grid->AddCellActivatedHandler(
+        [&](int32_t c, int32_t r, int32_t v) { notices.push_back({c, r, v}); });
+    auto send = [&](HWND control, int32_t code) {
+        SendMessageW(m_grid->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code),
+                     reinterpret_cast<LPARAM>(control));
+    };
+    send(Control(0, 0), EN_SETFOCUS);
+    SetWindowTextW(Control(1, 0), reinterpret_cast<LPCWSTR>(u"2.5"));
+    send(Control(1, 0), EN_KILLFOCUS);
+    send(Control(2, 0), CBN_SETFOCUS);
+    send(Control(2, 0), CBN_SELCHANGE);
+    EXPECT_EQ(notices, (std::vector<std::vector<int32_t>>{{0, 0, 1}, {1, 0, 0}, {2, 0, 1}}));
+    // The rate cell kept what was typed as it lost the focus.
+    m_grid->SaveCells();
+    EXPECT_DOUBLE_EQ(2.5, rate);
+}
+
 } // namespace

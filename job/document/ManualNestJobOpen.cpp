@@ -11,6 +11,7 @@
 #include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "core/VokPath.h"
+#include "geometry/flat/StoredPart.h"
 #include "app/UserInfo.h"
 #include "database/DatabaseConverter.h"
 #include "database/VokDatabase.h"

@@ -10,9 +10,11 @@
 #include "core/UiText.h"
 #include "gui/dialogs/CommonFileDlg.h"
 #include "gui/dialogs/DialogTemplate.h"
+#include "gui/dialogs/StandardPropertyDialog.h"
 #include "gui/window/EdgeSizer.h"
 #include "gui/window/VokMessages.h"
 #include "item/ItemStruct.h"
+#include "job/browser/AlterTabOrder.h"
 #include "gui/window/StdSize.h"
 #include "job/itemprops/ItemInfoPanel.h"
 #include "job/takeoff/EnterPatternInfo.h"
@@ -22,6 +24,7 @@
 #include "patterns/model/PatternCache.h"
 #include "patterns/model/PatternDim.h"
 #include "patterns/model/PatternOption.h"
+#include "reports/designers/EditCustomOrderList.h"
 #include "views/jobview/JobOpenGL3DView.h"
 
 namespace {
@@ -62,7 +65,9 @@ const DialogTemplate* TakeOffTemplate()
                TakeOffDialog::IdViewFrame, u"");
         t.Item(DialogTemplate::ButtonClass, BS_GROUPBOX, 188, 4, 196, 244, TakeOffDialog::IdPanel,
                u"^185");
-        t.Item(DialogTemplate::StaticClass, SS_LEFT, 4, 259, 64, 8, TakeOffDialog::IdStatus, u"");
+        t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 4, 256, 17, 14,
+               TakeOffDialog::IdCustomise, u"...");
+        t.Item(DialogTemplate::StaticClass, SS_LEFT, 24, 259, 44, 8, TakeOffDialog::IdStatus, u"");
         t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 72, 255, 54, 14,
                TakeOffDialog::IdPatternButton1, u"^1945");
         t.Item(DialogTemplate::ButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 128, 255, 56, 14,
@@ -254,30 +259,10 @@ LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
         ShowWindow(patternInfoPage->Handle(), SW_HIDE);
     }
     settings.pageOrder.SetWindow(PagePatternInfo, patternInfoPage, nullptr);
-    // The item information page shows the item's own take-off columns, less
-    // those the dialog's other parts show, else the user's detail columns.
-    if (item) {
-        CustomOrderList ownColumns;
-        const bool own = item->customTakeOff.Count() > 0;
-        if (own) {
-            ownColumns.ReadTakeOffInfo(item->customTakeOff);
-            for (int32_t field : {28, 33, 259})
-                ownColumns.RemoveField(field);
-        }
-        itemInfoPage = new EnterItemInfo(this, StdSize::FromRect(page), nullptr,
-                                         ~itemInfoRestriction,
-                                         own ? &ownColumns : &settings.detailColumns, true, 1, 0,
-                                         0);
-        if (itemInfoPage->Handle()) {
-            SetWindowPos(itemInfoPage->Handle(), HWND_TOP, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            itemInfoPage->SetItem(item, ~itemInfoRestriction, nullptr, nullptr);
-            ShowWindow(itemInfoPage->Handle(), SW_HIDE);
-            if (!editable)
-                EnableWindow(itemInfoPage->Handle(), FALSE);
-        }
-        settings.pageOrder.SetWindow(PageItemInfo, itemInfoPage, nullptr);
-    }
+    // The dimensions and options are rows of the dialog itself.
+    settings.pageOrder.SetWindow(PageDims, this, nullptr);
+    settings.pageOrder.SetWindow(PageOptions, this, nullptr);
+    MakeItemInfoPage(page);
     ShowPage(currentPage);
 
     HWND frame = GetDlgItem(m_handle, IdViewFrame);
@@ -323,6 +308,61 @@ LRESULT TakeOffDialog::SetUpControls(const WinMessage&)
     if (currentPage == PageDims && RowEdit(PageDims, 0))
         ::SetFocus(RowEdit(PageDims, 0));
     return 0;
+}
+
+void TakeOffDialog::MakeItemInfoPage(const RECT& page)
+{
+    // The item information page shows the item's own take-off columns, less
+    // those the dialog's other parts show, else the user's detail columns.
+    if (!item)
+        return;
+    CustomOrderList ownColumns;
+    const bool own = item->customTakeOff.Count() > 0;
+    if (own) {
+        ownColumns.ReadTakeOffInfo(item->customTakeOff);
+        for (int32_t field : {28, 33, 259})
+            ownColumns.RemoveField(field);
+    }
+    itemInfoPage = new EnterItemInfo(this, StdSize::FromRect(page), nullptr, ~itemInfoRestriction,
+                                     own ? &ownColumns : &settings.detailColumns, true, 1, 0, 0);
+    if (itemInfoPage->Handle()) {
+        SetWindowPos(itemInfoPage->Handle(), HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        itemInfoPage->SetItem(item, ~itemInfoRestriction, nullptr, nullptr);
+        ShowWindow(itemInfoPage->Handle(), SW_HIDE);
+        if (!editable)
+            EnableWindow(itemInfoPage->Handle(), FALSE);
+    }
+    settings.pageOrder.SetWindow(PageItemInfo, itemInfoPage, nullptr);
+}
+
+void TakeOffDialog::Customise()
+{
+    if (busy)
+        return;
+    StandardPropertyDialog dialog(this, UiText(4015), PSH_NOAPPLYNOW, true, true,
+                                  u"Customise Takeoff Dialog");
+    dialog.SetExtraButton(UiText(1604));
+    dialog.AddPage(new AlterTabOrder(&dialog, &settings.pageOrder, UiText(1615)), 0);
+    dialog.AddPage(new EditCustomOrderList(&dialog, &settings.detailColumns, UiText(1614), true,
+                                           true),
+                   0);
+    if (!dialog.Run(true) || !dialog.AllPagesAccepted())
+        return;
+    // New columns make the item information page again, unless the item
+    // keeps columns of its own.
+    if (itemInfoPage && item && item->customTakeOff.Count() == 0 && itemInfoPage->Handle()) {
+        itemInfoPage->Save();
+        RECT page;
+        GetWindowRect(itemInfoPage->Handle(), &page);
+        MapWindowPoints(nullptr, m_handle, reinterpret_cast<POINT*>(&page), 2);
+        settings.pageOrder.SetWindow(PageItemInfo, nullptr, nullptr);
+        delete itemInfoPage;
+        itemInfoPage = nullptr;
+        MakeItemInfoPage(page);
+    }
+    BuildTabs();
+    ShowPage(currentPage);
 }
 
 void TakeOffDialog::BuildTabs()
@@ -904,6 +944,9 @@ LRESULT TakeOffDialog::OnCommand(const WinMessage& message)
         return 1;
     case kTakeOffResetSplit:
         ResetSplit();
+        return 1;
+    case IdCustomise:
+        Customise();
         return 1;
     case IdCancel:
     case IDCANCEL:

@@ -27,7 +27,7 @@ public:
     enum : int32_t {
         IdViewFrame = 3069, IdPanel = 4011, IdStatus = 4012, IdApply = 2517,
         IdDevelopments = 2518, IdOk = 3456, IdCancel = 3457, IdTabs = 3080, IdPatternButton1 = 2519,
-        IdPatternButton2 = 3898, IdFirstDim = 5000,
+        IdPatternButton2 = 3898, IdCustomise = 3967, IdFirstDim = 5000,
         IdFirstOption = 5100
     };
     // Pages, by their ids in the tab order.
@@ -60,6 +60,10 @@ public:
     // are rebuilt from the pattern after it.
     bool OnPatternButton(int32_t n);
     void UpdatePatternButtons();
+    // The user's order of the pages (and the page shown first) and the
+    // detail columns, in a dialog of their own; the tabs follow at once and
+    // the settings keep them for the next time.
+    void Customise();
 
     // Whether OK handed the item back.
     bool IsAcceptedItem() const { return m_accepted != 0; }
@@ -140,6 +144,7 @@ private:
     void CreateRows();
     void ShowPage(int32_t page);
     void BuildTabs();
+    void MakeItemInfoPage(const RECT& page);
     int32_t TabIndexOf(int32_t page) const;
     void RebuildRows();
     double RowValue(int32_t page, int32_t row);

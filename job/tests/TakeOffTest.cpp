@@ -24,6 +24,9 @@
 #include "geometry/flat/StoredPart.h"
 #include "gui/draw/ImageCodecs.h"
 #include "gui/tests/ModalSteps.h"
+#include "gui/dataviews/MultiBox.h"
+#include "gui/dataviews/ValueCells.h"
+#include "job/browser/AlterTabOrder.h"
 #include "item/ItemStruct.h"
 #include "item/ConnDef.h"
 #include "job/itemprops/ItemConnectorBox.h"
@@ -1635,6 +1638,99 @@ TEST_F(TakeOffDialogFixture, AStoredOrderNamingAPageTwiceGivesItOneTab)
     EXPECT_EQ((std::vector<int32_t>{2, 1, 3, 4}), pages);
 }
 
+// The customise button's page reorders the tabs and moves the page shown
+// first, by clicks on its grips and start column: OK changes the tabs at
+// once and the next dialog opens with them on the chosen page; Cancel
+// changes nothing.
+TEST_F(TakeOffDialogFixture, CustomisedPageOrderShowsAtOnceAndNextTime)
+{
+    ASSERT_TRUE(bend->IsMade());
+    auto click = [](HWND button) {
+        ASSERT_NE(nullptr, button);
+        PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    };
+    auto tabsOf = [](TakeOffDialog& d) {
+        std::vector<int32_t> pages;
+        const DynArray<int32_t> tabs = d.TabPages();
+        for (int32_t i = 0; i < tabs.Count(); ++i)
+            pages.push_back(const_cast<DynArray<int32_t>&>(tabs).At(i));
+        return pages;
+    };
+    struct Case
+    {
+        const char* what;
+        int button;
+        std::vector<int32_t> tabs;
+        int32_t firstPage;
+    };
+    const Case cases[] = {{"Cancel", IDCANCEL, {1, 2, 3, 4}, 1}, {"OK", IDOK, {2, 3, 1, 4}, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW(reinterpret_cast<LPCWSTR>(SettingsFile().CStr()));
+        std::vector<int32_t> tabsAfter;
+        int32_t pageAfter = 0;
+        {
+            ProbeTakeOffDialog dialog(nullptr, Item(), TakeOffDialog::ModeJobItem, VokText(u""),
+                                      1, 0);
+            AlterTabOrder* page = nullptr;
+            auto grip = [&](int32_t row) {
+                ButtonCell* cell = page ? page->Grip(row) : nullptr;
+                return cell ? cell->Control() : nullptr;
+            };
+            ModalSteps steps({[&] {
+                                  PostMessageW(dialog.Handle(), WM_COMMAND,
+                                               MAKEWPARAM(TakeOffDialog::IdCustomise, BN_CLICKED),
+                                               reinterpret_cast<LPARAM>(GetDlgItem(
+                                                   dialog.Handle(), TakeOffDialog::IdCustomise)));
+                              },
+                              [&] {
+                                  StandardPropertyDialog* customise =
+                                      dynamic_cast<StandardPropertyDialog*>(
+                                          Window::FromHandle(ModalSteps::FindDialogWithItem(IDOK)));
+                                  ASSERT_NE(nullptr, customise);
+                                  page = dynamic_cast<AlterTabOrder*>(customise->GetCurrentPage());
+                                  ASSERT_NE(nullptr, page);
+                                  click(grip(0));
+                              },
+                              [&] { click(grip(2)); },
+                              [&] {
+                                  BoundCell* start =
+                                      dynamic_cast<BoundCell*>(page->Grid()->GetCell(1, 1));
+                                  ASSERT_NE(nullptr, start);
+                                  click(start->Control());
+                              },
+                              [&] {
+                                  HWND customise = ModalSteps::FindDialogWithItem(IDOK);
+                                  if (c.button == IDOK)
+                                      EXPECT_TRUE(VokTestWritePicture(customise,
+                                                                      "takeoff-customise.png"));
+                                  ModalSteps::Click(customise, c.button);
+                              },
+                              [&] {
+                                  tabsAfter = tabsOf(dialog);
+                                  ModalSteps::Click(dialog.Handle(), TakeOffDialog::IdCancel);
+                              }});
+            steps.WaitFor([&] { return IsWindowVisible(dialog.Handle()) != FALSE; });
+            dialog.Run(true);
+            EXPECT_FALSE(steps.Rescued());
+        }
+        EXPECT_EQ(c.tabs, tabsAfter);
+        std::vector<int32_t> tabsNext;
+        ProbeTakeOffDialog next(nullptr, Item(), TakeOffDialog::ModeJobItem, VokText(u""), 1, 0);
+        ModalSteps steps({[&] {
+            tabsNext = tabsOf(next);
+            pageAfter = next.CurrentPage();
+            ModalSteps::Click(next.Handle(), TakeOffDialog::IdCancel);
+        }});
+        steps.WaitFor([&] { return IsWindowVisible(next.Handle()) != FALSE; });
+        next.Run(true);
+        EXPECT_FALSE(steps.Rescued());
+        EXPECT_EQ(c.tabs, tabsNext);
+        EXPECT_EQ(c.firstPage, pageAfter);
+    }
+}
+
 TEST_F(TakeOffDialogFixture, ADamagedLayoutFileIsLeftAsItWas)
 {
     ASSERT_TRUE(bend->IsMade());
@@ -1702,7 +1798,7 @@ TEST_F(TakeoffViewFixture, SettingsDialogEditsTheViewsOverridesAndCancelKeepsThe
             if (TOCommonOptions* common = dynamic_cast<TOCommonOptions*>(dialog->GetCurrentPage()))
                 commonRows = common->RowCount();
             // The second viewport's page.
-            dialog->SelectPage(3, true);
+            dialog->SelectPage(4, true);
             TOViewportOptions* page = dynamic_cast<TOViewportOptions*>(dialog->GetCurrentPage());
             ASSERT_NE(nullptr, page);
             BoundCell* kind = page->RowCell(1);
@@ -1721,8 +1817,8 @@ TEST_F(TakeoffViewFixture, SettingsDialogEditsTheViewsOverridesAndCancelKeepsThe
         }});
         ASSERT_TRUE(Run(u"SETTINGS"));
         EXPECT_FALSE(steps.Rescued());
-        // The common, colour and two viewport pages, and the viewer page.
-        EXPECT_EQ(5, pages);
+        // The common, style, colour and two viewport pages, and the viewer page.
+        EXPECT_EQ(6, pages);
         // Two viewports offer the three multi-viewport rows.
         EXPECT_EQ(7, commonRows);
         EXPECT_EQ(c.expectedKind, overrides.GetViewport(2)->viewKind);
