@@ -5,7 +5,11 @@
 
 #include <commctrl.h>
 
+#include "app/Timer.h"
 #include "core/RGBColour.h"
+#include "core/UiText.h"
+#include "gui/controls/PromptedEdit.h"
+#include "gui/window/StdSize.h"
 #include "gui/draw/Display.h"
 #include "gui/draw/ImageList.h"
 #include "gui/draw/wFont.h"
@@ -66,8 +70,10 @@ bool HdrIsBlank(char16_t c)
 } // namespace
 
 VokHeaderControl::VokHeaderControl(Window* parent, uint32_t style, int32_t controlId)
-    : HeaderControl(parent, controlId), m_columns(true)
+    : HeaderControl(parent, controlId), m_columns(true), m_promptWords(true)
 {
+    m_filterTimer = new OneShotTimer(this, &VokHeaderControl::FilterTimerProc, 250,
+                                     u"VokHeaderControl::FilterTick", false);
     if (m_handle) {
         AddStyle(style | WS_CHILD | WS_CLIPCHILDREN);
         SetDisplay(new Display(this));
@@ -77,6 +83,9 @@ VokHeaderControl::VokHeaderControl(Window* parent, uint32_t style, int32_t contr
 
 VokHeaderControl::~VokHeaderControl()
 {
+    ShowFilterRow(0);
+    delete m_filterTimer;
+    m_filterTimer = nullptr;
     if (m_ownsImages)
         delete m_images;
     m_images = nullptr;
@@ -98,6 +107,8 @@ int32_t VokHeaderControl::InsertColumn(const char16_t* caption, int32_t width, i
 {
     if (!m_handle)
         return -1;
+    if (m_filterRowShown)
+        EndFilterEdit();
     HeaderColumn* column = new HeaderColumn;
     column->caption = caption ? caption : u"";
     column->width = width > 0 ? width : 0;
@@ -119,6 +130,11 @@ int32_t VokHeaderControl::DeleteColumn(int32_t index)
 {
     if (!Column(index))
         return 0;
+    // The open editor writes into this column's filter: close it first.
+    if (index == m_editedColumn)
+        EndFilterEdit();
+    else if (m_editedColumn > index)
+        --m_editedColumn;
     m_columns.RemoveAt(index, true);
     int32_t* marks[] = { &m_pressed, &m_hot, &m_dragged };
     for (int32_t* mark : marks) {
@@ -134,6 +150,7 @@ int32_t VokHeaderControl::DeleteColumn(int32_t index)
 
 void VokHeaderControl::DeleteAllColumns()
 {
+    ShowFilterRow(0);
     m_pressed = m_hot = m_dragged = -1;
     m_scrollOffset = 0;
     m_columns.DeleteAll(true);
@@ -252,6 +269,7 @@ void VokHeaderControl::SetScrollOffset(int32_t x)
     if (x == m_scrollOffset)
         return;
     m_scrollOffset = x;
+    PlaceFilterEditor();
     if (m_handle)
         Invalidate(nullptr, true);
 }
@@ -397,11 +415,13 @@ void VokHeaderControl::UpdateHeight()
                      SWP_NOZORDER | SWP_NOACTIVATE);
         Invalidate(nullptr, true);
     }
+    PlaceFilterEditor();
     Notify(HeightChangedCode, 0);
 }
 
 void VokHeaderControl::Hide()
 {
+    ShowFilterRow(0);
     m_rowHeight = 0;
     UpdateHeight();
     if (m_handle)
@@ -411,11 +431,13 @@ void VokHeaderControl::Hide()
 
 IntRect VokHeaderControl::GetColumnRect(int32_t index, int32_t part) const
 {
-    if (!Column(index) || part != PartCaption)
+    if (!Column(index) || (part != PartCaption && (part != PartFilter || !m_filterRowShown)))
         return IntRect();
     int32_t x = -m_scrollOffset;
     for (int32_t i = 0; i < index; ++i)
         x += Column(i)->width;
+    if (part == PartFilter)
+        return IntRect(x, m_rowHeight, x + Column(index)->width, m_rowHeight + m_filterRowHeight);
     return IntRect(x, 0, x + Column(index)->width, m_rowHeight);
 }
 
@@ -442,6 +464,9 @@ int32_t VokHeaderControl::HitTest(POINT point, int32_t mode) const
             } else if ((mode & PartCaption) && point.x >= x && point.x < right) {
                 return i;
             }
+        } else if ((mode & PartFilter) && m_filterRowShown && point.y >= m_rowHeight &&
+                   point.y < m_rowHeight + m_filterRowHeight && point.x >= x && point.x < right) {
+            return i;
         }
         x = right;
     }
@@ -516,6 +541,7 @@ void VokHeaderControl::TrackDivider(POINT point)
     Invalidate(&dirty, true);
     Update();
     Notify(-328, m_dragged);
+    PlaceFilterEditor();
 }
 
 LRESULT VokHeaderControl::OnMessage(const WinMessage& message)
@@ -539,6 +565,12 @@ LRESULT VokHeaderControl::OnMessage(const WinMessage& message)
             SetHot(caption);
             SetCapture(m_handle);
             InvalidateColumn(caption, PartCaption);
+            return 1;
+        }
+        int32_t filter = HitTest(point, PartFilter);
+        if (filter >= 0) {
+            ClearMouseState();
+            BeginFilterEdit(filter);
         }
         return 1;
     }
@@ -565,7 +597,12 @@ LRESULT VokHeaderControl::OnMessage(const WinMessage& message)
         }
         int32_t divider = HitTest(point, PartDivider);
         int32_t caption = divider >= 0 ? divider : HitTest(point, PartCaption);
-        ::SetCursor(LoadCursorW(nullptr, divider >= 0 ? IDC_SIZEWE : IDC_ARROW));
+        int32_t filter = caption >= 0 ? -1 : HitTest(point, PartFilter);
+        ::SetCursor(LoadCursorW(nullptr, divider >= 0  ? IDC_SIZEWE
+                                         : filter >= 0 ? IDC_IBEAM
+                                                       : IDC_ARROW));
+        if (filter >= 0)
+            caption = filter;
         if (caption >= 0) {
             SetHot(caption);
             if (!HasCapture())
@@ -607,6 +644,19 @@ LRESULT VokHeaderControl::OnMessage(const WinMessage& message)
     case WM_SIZE:
         Invalidate(nullptr, true);
         return 0;
+    case WM_COMMAND:
+        if (LOWORD(message.wParam) == FilterEditorId && HIWORD(message.wParam) == EN_CHANGE &&
+            m_filterEditor && reinterpret_cast<HWND>(message.lParam) == m_filterEditor->Handle()) {
+            SendMessageW(m_handle, FilterEditChanged, 0, 0);
+            return 1;
+        }
+        break;
+    case FilterEditChanged:
+        if (!m_suppressFilterTimer && m_filterTimer) {
+            m_filterTimer->Stop();
+            m_filterTimer->Start(false);
+        }
+        return 1;
     default:
         break;
     }
@@ -629,6 +679,13 @@ LRESULT VokHeaderControl::OnEraseBkgndDisplay(const WinMessage&)
     if (!dc)
         return 0;
     RECT client = GetClientRect();
+    if (m_filterRowShown) {
+        HdrFill(dc, IntRect(client.left, client.bottom - m_filterRowHeight, client.right,
+                            client.bottom),
+                HdrSys(COLOR_WINDOW));
+        HdrLine(dc, HdrSys(COLOR_WINDOWTEXT), client.left, client.bottom - 1, client.right,
+                client.bottom - 1);
+    }
     bool first = true;
     int32_t x = -m_scrollOffset;
     for (int32_t i = 0; i < m_columns.Count(); ++i) {
@@ -647,8 +704,8 @@ LRESULT VokHeaderControl::OnEraseBkgndDisplay(const WinMessage&)
     }
     if (x < client.right)
         HdrFill(dc, IntRect(x > client.left ? x : client.left, client.top, client.right,
-                         client.bottom),
-             HdrSys(COLOR_BTNFACE));
+                            client.bottom),
+                HdrSys(COLOR_BTNFACE));
     return 1;
 }
 
@@ -730,6 +787,22 @@ LRESULT VokHeaderControl::OnPaint(const WinMessage& message)
         int32_t state = (i == m_hot ? StateHot : 0) | (i == m_pressed ? StatePressed : 0);
         DrawItem(display, i, content, state);
     }
+    for (int32_t i = 0; m_filterRowShown && i < m_columns.Count(); ++i) {
+        IntRect cell = GetColumnRect(i, PartFilter);
+        if (cell.Width() <= 0 || (!all && !cell.Intersects(update)) || i == m_editedColumn)
+            continue;
+        bool empty = Column(i)->filter.IsEmpty();
+        int oldMode = ::SetBkMode(dc, TRANSPARENT);
+        COLORREF oldColour = SetTextColor(dc, GetSysColor(empty ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
+        RECT text = { cell.left + 2, cell.top, cell.right - 2, cell.bottom - 1 };
+        VokText shown = FilterDisplayText(i);
+        DrawTextW(dc, reinterpret_cast<const WCHAR*>(shown.CStr()), -1, &text,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        SetTextColor(dc, oldColour);
+        ::SetBkMode(dc, oldMode);
+        HdrLine(dc, HdrSys(COLOR_BTNSHADOW), cell.right - 1, cell.top, cell.right - 1,
+                cell.bottom - 1);
+    }
     SelectObject(dc, oldFont);
     return 1;
 }
@@ -799,4 +872,131 @@ int32_t VokHeaderControl::DrawItem(Display* display, int32_t index, const IntRec
     if (state & StateFocus)
         ::DrawFocusRect(dc, rect.Raw());
     return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Filter row
+
+void VokHeaderControl::ShowFilterRow(int32_t show)
+{
+    show = show ? 1 : 0;
+    if (show == m_filterRowShown)
+        return;
+    if (show) {
+        int32_t height = 0;
+        if (m_handle) {
+            HDC dc = ::GetDC(m_handle);
+            if (dc) {
+                wFont* font = GetFont();
+                HGDIOBJ old = SelectObject(
+                    dc, font ? font->Handle() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+                SIZE size = { 0, 0 };
+                GetTextExtentPoint32W(dc, u"X", 1, &size);
+                SelectObject(dc, old);
+                ::ReleaseDC(m_handle, dc);
+                height = size.cy;
+            }
+        }
+        m_filterRowHeight = height + MulDiv(4, HIWORD(GetDialogBaseUnits()), 8);
+        m_filterRowShown = 1;
+    } else {
+        EndFilterEdit();
+        m_filterRowShown = 0;
+    }
+    UpdateHeight();
+}
+
+VokText VokHeaderControl::FilterDisplayText(int32_t column) const
+{
+    HeaderColumn* each = Column(column);
+    if (!each)
+        return VokText();
+    const VokText& filter = each->filter;
+    VokText shown;
+    if (filter.IsEmpty()) {
+        shown = u"<";
+        shown += UiText(8889);
+        shown += u">";
+    } else if (filter.CountChar(u'+') > 0 && filter.CountChar(u'"') > 0) {
+        shown = u"<";
+        shown += UiText(6346);
+        shown += u">";
+    } else {
+        shown = filter;
+    }
+    return shown;
+}
+
+IntRect VokHeaderControl::FilterEditRect(int32_t column) const
+{
+    IntRect rect = GetColumnRect(column, PartFilter);
+    rect.top += 1;
+    rect.bottom -= 1;
+    return rect;
+}
+
+void VokHeaderControl::BeginFilterEdit(int32_t column)
+{
+    if (column == m_editedColumn && m_filterEditor)
+        return;
+    EndFilterEdit();
+    if (!m_filterRowShown || !Column(column) || !m_handle)
+        return;
+    Notify(FilterValuesCode, column);
+    m_promptWords.DeleteAll(true);
+    m_promptWords.Clear();
+    for (int32_t i = 0; i < m_filterValues.Count(); ++i)
+        m_promptWords.InsertAt(new VokText(m_filterValues.At(i)), m_promptWords.Count());
+    IntRect rect = FilterEditRect(column);
+    m_editText = Column(column)->filter;
+    m_suppressFilterTimer = 1;
+    m_filterEditor = new PromptedEdit(this, StdSize::FromRect(*rect.Raw()),
+                                      WS_CHILD | ES_AUTOHSCROLL | ES_LEFT, FilterEditorId,
+                                      &m_editText, 0, 0);
+    m_filterEditor->AddWordList(0, &m_promptWords, 0, 0);
+    m_filterEditor->SetFont(GetFont(), false, false);
+    m_filterEditor->Load();
+    m_suppressFilterTimer = 0;
+    m_editedColumn = column;
+    if (m_filterEditor->Handle()) {
+        SetWindowPos(m_filterEditor->Handle(), nullptr, rect.left, rect.top, rect.Width(),
+                     rect.Height(), SWP_NOZORDER | SWP_SHOWWINDOW);
+        ::SetFocus(m_filterEditor->Handle());
+    }
+}
+
+void VokHeaderControl::EndFilterEdit()
+{
+    if (!m_filterEditor)
+        return;
+    int32_t column = m_editedColumn;
+    PromptedEdit* editor = m_filterEditor;
+    m_filterEditor = nullptr;
+    m_editedColumn = -1;
+    if (Column(column))
+        Notify(FilterClosedCode, column);
+    delete editor;
+    InvalidateColumn(column, PartFilter);
+}
+
+void VokHeaderControl::PlaceFilterEditor()
+{
+    if (!m_filterRowShown || !m_filterEditor || !m_filterEditor->Handle())
+        return;
+    IntRect rect = FilterEditRect(m_editedColumn);
+    SetWindowPos(m_filterEditor->Handle(), nullptr, rect.left, rect.top, rect.Width(),
+                 rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void VokHeaderControl::FilterTick()
+{
+    if (m_filterEditor && Column(m_editedColumn))
+        Column(m_editedColumn)->filter = m_filterEditor->GetWindowText();
+    Notify(-312, 0);
+}
+
+int32_t VokHeaderControl::FilterTimerProc(void* header)
+{
+    static_cast<VokHeaderControl*>(header)->FilterTick();
+    return 0;
 }

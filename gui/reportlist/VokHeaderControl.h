@@ -15,6 +15,8 @@
 #include "gui/controls/HeaderControl.h"
 
 class ImageList;
+class OneShotTimer;
+class PromptedEdit;
 
 struct HeaderColumn
 {
@@ -30,6 +32,9 @@ struct HeaderColumn
 class VokHeaderControl : public HeaderControl
 {
 public:
+    // The cell-changed message of the filter editor, the editor's id.
+    enum : uint32_t { FilterEditChanged = WM_APP + 3 };
+    enum : int32_t { FilterEditorId = 100 };
     // Own notification codes.
     enum : int32_t {
         HeightChangedCode = -399,
@@ -88,12 +93,26 @@ public:
     void SetFilterValues(const DynArray<VokText>& values) { m_filterValues = values; }
     const DynArray<VokText>& FilterValues() const { return m_filterValues; }
     void RequestFilterValues(int32_t column) { Notify(FilterValuesCode, column); }
+    // The row of filter cells under the captions.
+    void ShowFilterRow(int32_t show);
+    int32_t IsFilterRowShown() const { return m_filterRowShown; }
+    int32_t GetFilterRowHeight() const { return m_filterRowHeight; }
+    // What a filter cell shows: the filter, or a placeholder.
+    VokText FilterDisplayText(int32_t column) const;
+    void BeginFilterEdit(int32_t column);
+    void EndFilterEdit();
+    void PlaceFilterEditor();
+    int32_t EditedColumn() const { return m_editedColumn; }
+    PromptedEdit* FilterEditor() const { return m_filterEditor; }
+    OneShotTimer* FilterTimer() const { return m_filterTimer; }
+    // Saves the open editor's text into its column filter and reports -312.
+    void FilterTick();
 
     // --- Height ---
     void MeasureRowHeight();
     void SetRowHeight(int32_t height);
     int32_t GetRowHeight() const { return m_rowHeight; }
-    int32_t GetHeight() const { return m_rowHeight; }
+    int32_t GetHeight() const { return m_rowHeight + (m_filterRowShown ? m_filterRowHeight : 0); }
     void UpdateHeight();
     void Hide();
 
@@ -134,6 +153,8 @@ private:
     void ClearMouseState();
     void TrackDivider(POINT point);
     static int32_t MatchesFilter(const VokText& filter, const VokText& text);
+    static int32_t FilterTimerProc(void* header);
+    IntRect FilterEditRect(int32_t column) const;
 
     DynPtrArray<HeaderColumn> m_columns;
     DynArray<VokText> m_filterValues;
@@ -147,6 +168,14 @@ private:
     int32_t m_hot = -1;
     int32_t m_dragged = -1;
     int32_t m_dragStartX = 0;
+    int32_t m_filterRowShown = 0;
+    int32_t m_filterRowHeight = 0;
+    int32_t m_suppressFilterTimer = 0;
+    OneShotTimer* m_filterTimer = nullptr;
+    int32_t m_editedColumn = -1;
+    PromptedEdit* m_filterEditor = nullptr;
+    VokText m_editText;
+    DynPtrArray<VokText> m_promptWords;
 };
 
 #endif

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/DynPtrArray.h"
+#include "core/UiText.h"
+#include "gui/controls/PromptedEdit.h"
 #include "gui/controls/ScrollBar.h"
 #include "gui/reportlist/ReportListView.h"
 #include "gui/reportlist/VokHeaderControl.h"
@@ -35,6 +37,7 @@ public:
     }
     int32_t IsItemHidden(ReportListViewItem* item) override
     {
+        ++hiddenAsked;
         return hideText.Length() > 0 && hideText.Equals(VokText(item->GetText(0)));
     }
     int32_t OnActivate() override
@@ -49,6 +52,7 @@ public:
     }
 
     VokText hideText;
+    int hiddenAsked = 0;
     int activations = 0;
     int itemMenus = 0;
 };
@@ -718,4 +722,50 @@ TEST_F(ReportListViewTest, ACaptionPressReleasedOutsideStillSorts)
     PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(100, y));
     Pump();
     EXPECT_EQ(-1, header->PressedColumn());
+}
+
+TEST_F(ReportListViewTest, TypingInAFilterCellFiltersOnceAfterTheLastKey)
+{
+    MakeList();
+    FillGroups();
+    VokHeaderControl* header = m_list->GetHeader();
+    int32_t captionsOnly = m_list->GetHeaderHeight();
+    header->ShowFilterRow(1);
+    EXPECT_EQ(captionsOnly + header->GetFilterRowHeight(), m_list->GetHeaderHeight());
+    EXPECT_EQ("<" + Narrow(UiText(8889)) + ">", Narrow(header->FilterDisplayText(0).CStr()));
+    header->SetColumnFilter(1, VokText(u"\"1\"+\"2\""));
+    EXPECT_EQ("<" + Narrow(UiText(6346)) + ">", Narrow(header->FilterDisplayText(1).CStr()));
+    header->SetColumnFilter(1, VokText(u"12"));
+    EXPECT_EQ("12", Narrow(header->FilterDisplayText(1).CStr()));
+    header->SetColumnFilter(1, VokText());
+    // A click in the first filter cell opens its editor with the column's values.
+    IntRect cell = header->GetColumnRect(0, VokHeaderControl::PartFilter);
+    LPARAM at = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    PostMessageW(header->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(header->Handle(), WM_LBUTTONUP, 0, at);
+    Pump();
+    ASSERT_NE(nullptr, header->FilterEditor());
+    EXPECT_EQ(0, header->EditedColumn());
+    EXPECT_EQ(4, header->FilterValues().Count());
+    m_list->hiddenAsked = 0;
+    HWND edit = header->FilterEditor()->Handle();
+    PostMessageW(edit, WM_CHAR, u'd', 0);
+    PostMessageW(edit, WM_CHAR, u'2', 0);
+    Pump();
+    EXPECT_EQ(0, m_list->hiddenAsked);
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < 600) {
+        Pump();
+        Sleep(20);
+    }
+    EXPECT_EQ(m_list->GetItemCount(), m_list->hiddenAsked);
+    EXPECT_EQ("[Ducts] d2", Rows());
+    EXPECT_EQ("d2", Narrow(header->GetColumnFilter(0).CStr()));
+    UpdateWindow(m_dialog->Handle());
+    Pump();
+    VokTestWritePicture(m_dialog->Handle(), "report-list-filtered.png");
+    // Closing the row closes the editor; the filter stays in force.
+    header->ShowFilterRow(0);
+    EXPECT_EQ(nullptr, header->FilterEditor());
+    EXPECT_EQ(captionsOnly, m_list->GetHeaderHeight());
 }
