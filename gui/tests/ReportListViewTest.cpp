@@ -5,6 +5,7 @@
 
 #include "core/DynPtrArray.h"
 #include "core/UiText.h"
+#include "gui/controls/HeaderControl.h"
 #include "gui/controls/PromptedEdit.h"
 #include "gui/controls/ScrollBar.h"
 #include "gui/reportlist/ReportListView.h"
@@ -768,4 +769,38 @@ TEST_F(ReportListViewTest, TypingInAFilterCellFiltersOnceAfterTheLastKey)
     header->ShowFilterRow(0);
     EXPECT_EQ(nullptr, header->FilterEditor());
     EXPECT_EQ(captionsOnly, m_list->GetHeaderHeight());
+}
+
+TEST_F(ReportListViewTest, TheSystemHeaderWrapperReadsAndWritesItsItems)
+{
+    HeaderControl header(m_dialog, 77);
+    ASSERT_NE(nullptr, header.Handle());
+    SetWindowPos(header.Handle(), nullptr, 0, 0, 300, 20, SWP_NOZORDER);
+    EXPECT_EQ(0, header.InsertItem(u"left", 50, -1, -1));
+    EXPECT_EQ(1, header.InsertItem(u"right", 60, 1, -1));
+    EXPECT_EQ(0, header.InsertItem(u"centre", 40, 0, 0));
+    EXPECT_EQ(3, header.GetItemCount());
+    struct Case { int index; int align; int width; const char* text; };
+    const Case cases[] = { { 0, 0, 40, "centre" }, { 1, -1, 50, "left" }, { 2, 1, 60, "right" } };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.align, header.GetItemAlign(c.index)) << c.text;
+        EXPECT_EQ(c.width, header.GetItemWidth(c.index)) << c.text;
+        EXPECT_EQ(c.text, Narrow(header.GetItemText(c.index).CStr()));
+    }
+    EXPECT_EQ(1, header.SetItemWidth(1, 70));
+    EXPECT_EQ(70, header.GetItemWidth(1));
+    EXPECT_EQ(1, header.SetItemText(1, u"renamed"));
+    EXPECT_EQ("renamed", Narrow(header.GetItemText(1).CStr()));
+    EXPECT_EQ(1, header.SetItemAlign(1, 1));
+    EXPECT_EQ(1, header.GetItemAlign(1));
+    EXPECT_EQ(1, header.HitTest(POINT{ 60, 10 }, 0));
+    EXPECT_EQ(0, header.GetItemWidth(9));
+    EXPECT_EQ(3, header.DeleteAllItems());
+    EXPECT_EQ(0, header.GetItemCount());
+    // Wrapping no window: every operation is harmless.
+    HeaderControl none(m_dialog, -1);
+    EXPECT_EQ(-1, none.InsertItem(u"x", 10, -1, -1));
+    EXPECT_EQ(-1, none.HitTest(POINT{ 1, 1 }, 0));
+    EXPECT_EQ(0, none.SetItemWidth(0, 5));
+    EXPECT_EQ("", Narrow(none.GetItemText(0).CStr()));
 }
