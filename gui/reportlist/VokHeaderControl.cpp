@@ -77,6 +77,7 @@ VokHeaderControl::VokHeaderControl(Window* parent, uint32_t style, int32_t contr
     if (m_handle) {
         AddStyle(style | WS_CHILD | WS_CLIPCHILDREN);
         SetDisplay(new Display(this));
+        GetDisplay()->OpenTheme(m_handle, u"HEADER");
     }
     MeasureRowHeight();
 }
@@ -715,6 +716,14 @@ int32_t VokHeaderControl::DrawItemBackground(Display* display, int32_t column, I
     HDC dc = display ? display->GetDC() : nullptr;
     if (!dc || rect.Width() <= 0 || rect.Height() <= 0)
         return 0;
+    if (display->HasTheme()) {
+        // Header item part 1; states 3 pressed, 2 hot, 1 normal.
+        int32_t themeState = (state & StatePressed) ? 3 : (state & StateHot) ? 2 : 1;
+        display->DrawThemeBackground(1, themeState, rect);
+        rect = display->GetThemeContentRect(1, themeState, rect);
+        rect.right -= 1;
+        return 1;
+    }
     RGBColour face = HdrSys(COLOR_BTNFACE);
     if (state & StateHot) {
         int32_t mean = (face.Red() + face.Green() + face.Blue()) / 3;

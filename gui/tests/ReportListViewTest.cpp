@@ -8,6 +8,7 @@
 #include "gui/controls/HeaderControl.h"
 #include "gui/controls/PromptedEdit.h"
 #include "gui/controls/ScrollBar.h"
+#include "gui/controls/TextHelper.h"
 #include "gui/reportlist/ReportListView.h"
 #include "gui/reportlist/VokHeaderControl.h"
 #include "gui/window/StdSize.h"
@@ -803,4 +804,60 @@ TEST_F(ReportListViewTest, TheSystemHeaderWrapperReadsAndWritesItsItems)
     EXPECT_EQ(-1, none.HitTest(POINT{ 1, 1 }, 0));
     EXPECT_EQ(0, none.SetItemWidth(0, 5));
     EXPECT_EQ("", Narrow(none.GetItemText(0).CStr()));
+}
+
+TEST_F(ReportListViewTest, OnlyTruncatedCellsGetATipInTheRowColours)
+{
+    MakeList();
+    m_list->AddItem(Item(u"short", u"a size text far too long for its column"), -1);
+    int32_t row = RowOf(u"short");
+    IntRect rect = m_list->GetRowRect(row);
+    int y = (rect.top + rect.bottom) / 2;
+    HintInfo fits;
+    fits.point = POINT{ 20, y };
+    m_list->OnHoverTip(&fits);
+    EXPECT_EQ(0, fits.show);
+    m_list->Select(row, 0);
+    HintInfo cut;
+    cut.point = POINT{ 120, y };
+    m_list->OnHoverTip(&cut);
+    ASSERT_EQ(1, cut.show);
+    EXPECT_EQ("a size text far too long for its column", Narrow(cut.text.CStr()));
+    EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), cut.background.Word());
+    EXPECT_EQ(90, cut.rect.left);
+    EXPECT_EQ(150, cut.rect.right);
+    EXPECT_EQ(1, cut.alignment);
+    // Right of the last column there is no cell.
+    HintInfo outside;
+    outside.point = POINT{ 250, y };
+    m_list->OnHoverTip(&outside);
+    EXPECT_EQ(0, outside.show);
+}
+
+TEST_F(ReportListViewTest, GlyphClicksAndDoubleClicksToggleGroupsAndItemsActivate)
+{
+    MakeList();
+    m_list->SetGroupsCollapsible(1);
+    FillGroups();
+    POINT glyph = RowPoint(u"Ducts", 8);
+    PostMessageW(m_list->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(glyph.x, glyph.y));
+    PostMessageW(m_list->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(glyph.x, glyph.y));
+    Pump();
+    EXPECT_EQ("[Ducts] [Pipes] p1 x", Rows());
+    EXPECT_EQ("", Selection());
+    POINT caption = RowPoint(u"Pipes", 60);
+    PostMessageW(m_list->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(caption.x, caption.y));
+    Pump();
+    EXPECT_EQ("[Ducts] [Pipes] x", Rows());
+    EXPECT_EQ(0, m_list->activations);
+    HandlerProbe activated;
+    m_list->AddActivateHandler(Bind(&activated, &HandlerProbe::OnEvent));
+    POINT item = RowPoint(u"x", 20);
+    PostMessageW(m_list->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(item.x, item.y));
+    Pump();
+    EXPECT_EQ(1, m_list->activations);
+    EXPECT_EQ(1, activated.calls);
+    // The keypad star opens every group again.
+    Key(VK_MULTIPLY);
+    EXPECT_EQ("[Ducts] d1 d2 [Pipes] p1 x", Rows());
 }
