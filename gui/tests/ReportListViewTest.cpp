@@ -861,3 +861,37 @@ TEST_F(ReportListViewTest, GlyphClicksAndDoubleClicksToggleGroupsAndItemsActivat
     Key(VK_MULTIPLY);
     EXPECT_EQ("[Ducts] d1 d2 [Pipes] p1 x", Rows());
 }
+
+TEST(ReportListDialogTest, ADialogItemBecomesAReportListWithItsHeader)
+{
+    Application app(GetModuleHandleW(nullptr), nullptr);
+    DialogTemplate layout;
+    layout.Begin(WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 200, 120, u"Dialog list");
+    layout.Item(u"LISTBOX",
+                WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_BORDER | LBS_MULTIPLESEL, 4,
+                4, 150, 100, 500, u"");
+    DialogFrame dialog(nullptr, &layout, false, false);
+    dialog.Run(false);
+    ShowWindow(dialog.Handle(), SW_SHOWNOACTIVATE);
+    ReportListView* list = new ReportListView(&dialog, 500);
+    ASSERT_NE(nullptr, list->Handle());
+    EXPECT_EQ(std::string("ReportListView"), Narrow(list->ClassName().CStr()));
+    EXPECT_GT(list->GetHeaderHeight(), 0);
+    list->InsertColumn(-1, u"Name", 80, -1);
+    for (const char16_t* name : { u"one", u"two", u"three" })
+        list->AddItem(new TextReportItem(list, name, -1, 0), -1);
+    IntRect rect = list->GetRowRect(1);
+    PostMessageW(list->Handle(), WM_LBUTTONDOWN, MK_LBUTTON,
+                 MAKELPARAM(10, (rect.top + rect.bottom) / 2));
+    PostMessageW(list->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(10, (rect.top + rect.bottom) / 2));
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    ASSERT_EQ(1, list->GetSelectedCount());
+    EXPECT_EQ("two", Narrow(list->GetSelectedItem(0)->GetText(0)));
+    // The list box keeps no items of its own.
+    EXPECT_EQ(0, SendMessageW(list->Handle(), LB_GETCOUNT, 0, 0));
+    delete list;
+}
