@@ -638,6 +638,7 @@ ImageList* ReportListView::SetImageList(ImageList* list, int32_t owned)
     }
     m_images = list;
     m_ownsImages = owned ? 1 : 0;
+    UpdateScrollBars();
     if (m_handle)
         Invalidate(nullptr, true);
     return previous;

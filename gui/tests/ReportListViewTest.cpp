@@ -895,3 +895,31 @@ TEST(ReportListDialogTest, ADialogItemBecomesAReportListWithItsHeader)
     EXPECT_EQ(0, SendMessageW(list->Handle(), LB_GETCOUNT, 0, 0));
     delete list;
 }
+
+TEST_F(ReportListViewTest, TheWheelAndTheScrollBarMoveTheRowsUnderTheHeader)
+{
+    MakeList();
+    for (int i = 0; i < 40; ++i) {
+        VokText name;
+        name.Format(u"row %d", i);
+        m_list->AddItem(Item(name.CStr()), -1);
+    }
+    Pump();
+    PostMessageW(m_list->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(50, 50));
+    Pump();
+    int32_t position = m_list->GetScrollPositions().y;
+    EXPECT_GT(position, 0);
+    // The first row in view sits right under the header.
+    IntRect first = m_list->GetRowRect(m_list->OrdinalToRow(position));
+    EXPECT_EQ(m_list->GetHeaderHeight(), first.top);
+    PostMessageW(m_list->Handle(), WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+    Pump();
+    EXPECT_EQ(0, m_list->GetScrollPositions().y);
+    EXPECT_EQ(m_list->GetHeaderHeight(), m_list->GetRowRect(0).top);
+    // The header follows a horizontal scroll.
+    m_list->SetColumnWidth(1, 600);
+    PostMessageW(m_list->Handle(), WM_HSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+    Pump();
+    EXPECT_GT(m_list->GetScrollPositions().x, 0);
+    EXPECT_EQ(m_list->GetScrollPositions().x, m_list->GetHeader()->GetScrollOffset());
+}
