@@ -46,8 +46,10 @@ wIcon::wIcon(const ResourceRef& resource) : wObject(true)
 wIcon::wIcon(int32_t id, bool fromMessageBoxFlags) : wObject(true)
 {
     int32_t number = fromMessageBoxFlags ? IconOfMessageBoxFlags(id) : id;
+    // The system's icon size: the resource's first image can be far larger.
     if (number)
-        m_handle = IconLoad(nullptr, number);
+        m_handle = static_cast<HICON>(LoadImageW(nullptr, MAKEINTRESOURCEW(number), IMAGE_ICON,
+                                                 0, 0, LR_SHARED | LR_DEFAULTSIZE));
 }
 
 // Icons are destroyed with DestroyIcon, not DeleteObject.

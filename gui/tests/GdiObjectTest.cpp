@@ -172,14 +172,16 @@ TEST_F(GdiObjectTest, MessageBoxFlagsChooseStandardIcons)
     };
     for (const Case& c : cases) {
         wIcon icon(c.flags, true);
+        // The shared icon of the system's icon size.
         HICON expected = c.icon ? static_cast<HICON>(LoadImageW(nullptr, c.icon, IMAGE_ICON, 0, 0,
-                                                                 LR_SHARED))
+                                                                 LR_SHARED | LR_DEFAULTSIZE))
                                 : nullptr;
         EXPECT_EQ(expected, icon.Handle()) << c.flags;
         EXPECT_TRUE(icon.IsShared());
     }
     wIcon byNumber(32515, false);
-    EXPECT_EQ(static_cast<HICON>(LoadImageW(nullptr, IDI_EXCLAMATION, IMAGE_ICON, 0, 0, LR_SHARED)),
+    EXPECT_EQ(static_cast<HICON>(LoadImageW(nullptr, IDI_EXCLAMATION, IMAGE_ICON, 0, 0,
+                                            LR_SHARED | LR_DEFAULTSIZE)),
               byNumber.Handle());
     wIcon none(0, false);
     EXPECT_FALSE(none.HasHandle());

@@ -172,3 +172,15 @@ TEST_F(StaticTest, ClickEditsTheHeldTextUnlessReadOnly)
     icon->Save();
     EXPECT_EQ(VokText(u"Typed"), note);
 }
+
+// A message box icon comes at the system's icon size, never at the size of
+// the largest image the system keeps.
+TEST_F(StaticTest, MessageBoxIconsHaveTheSystemIconSize)
+{
+    for (uint32_t flag : {MB_ICONINFORMATION, MB_ICONWARNING, MB_ICONERROR, MB_ICONQUESTION}) {
+        wIcon icon(int32_t(flag), true);
+        const SIZE size = icon.GetSize();
+        EXPECT_EQ(GetSystemMetrics(SM_CXICON), size.cx) << flag;
+        EXPECT_EQ(GetSystemMetrics(SM_CYICON), size.cy) << flag;
+    }
+}

@@ -195,6 +195,15 @@ public:
     static VokText ItemFileNameOf(const ItemStruct& item);
     // Inside the ITEMS folder or one of the listed item folders.
     bool IsItemLibraryPath(const VokText& path) const;
+    // --- DXF export (LuneskFrameDxf.cpp) ---
+    // Writes the developed parts of the items as DXF files, one a piece,
+    // into a folder the user picks; items that give no parts leave the list
+    // (freed when it owns them) and are reported. With option set the
+    // machine-ready copies are written. The number of files written.
+    int32_t ExportItemsToDXF(DynPtrArray<ItemStruct>& items, int32_t option);
+    // The same for items read from item files and from collection folders
+    // (".COL", ".CAL"); the items read are freed afterwards.
+    int32_t ExportItemFilesToDXF(const DynPtrArray<VokText>& paths, int32_t option);
     // Refreshes the item list and the container for all items.
     void RefreshItemViews();
     // The job events' own operations; each answers 1 when the job changed.

@@ -225,7 +225,8 @@ namespace {
 bool AsksTheUser(int32_t code)
 {
     return code == JobEventAddItemFiles || code == JobEventEditItemFile ||
-           code == JobEventServiceTakeoff || code == JobEventCreateItemFiles;
+           code == JobEventServiceTakeoff || code == JobEventCreateItemFiles ||
+           code == JobEventDXFExport;
 }
 
 } // namespace
@@ -300,6 +301,14 @@ LRESULT LuneskFrame::RunJobEvent(int32_t code, JobEventInfo* event)
         } else {
             result = WriteItemFiles(create->items, create->target, false, ask, picture, keep);
         }
+        break;
+    }
+    case JobEventDXFExport: {
+        JobDXFExport* dxf = static_cast<JobDXFExport*>(event);
+        if (dxf->itemFiles.Count() == 0)
+            ExportItemsToDXF(dxf->items, dxf->option);
+        else
+            ExportItemFilesToDXF(dxf->itemFiles, dxf->option);
         break;
     }
     case JobEventUserContext:
