@@ -14,6 +14,7 @@
 #include "app/UserInfo.h"
 #include "database/DatabaseConverter.h"
 #include "database/VokDatabase.h"
+#include "geometry/flat/StoredPart.h"
 #include "gui/dialogs/MessageBoxCall.h"
 #include "gui/dialogs/PopupMsg.h"
 #include "gui/dialogs/ProgressBar.h"
