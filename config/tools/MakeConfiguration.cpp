@@ -6,6 +6,8 @@
 #include "app/UserInfo.h"
 #include "app/tools/ToolArgumentPath.h"
 #include "config/StarterConfig.h"
+#include "config/StarterReports.h"
+#include "config/StarterTable.h"
 #include "core/UiMessage.h"
 #include "core/VokText.h"
 #include "database/VokDatabase.h"
@@ -84,6 +86,20 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The item reports of the reports folder.
+    const VokText reports = folder + u"MIS/";
+    CreateDirectoryW(reinterpret_cast<LPCWSTR>(reports.CStr()), nullptr);
+    {
+        VokText tablePath = tables;
+        tablePath.EnsureLast(u'/', false);
+        StarterTable table(StarterReports::kTableFile);
+        if (!table.Load((tablePath + StarterReports::kTableFile).CStr(), errors) ||
+            !StarterReports::Write(table, reports, errors)) {
+            PrintErrors("the reports could not be written", errors);
+            return 1;
+        }
+    }
+
     VokDatabase database;
     VokDatabase::SetCurrent(&database);
     database.LoadAll(nullptr);
@@ -95,6 +111,10 @@ int main(int argc, char** argv)
     errors += written.Differences(StarterCounts::Of(database));
     StarterConfig::Check(database, errors);
     StarterConfig::CheckItemFiles(database, errors);
+    int32_t reportCount = 0;
+    StarterReports::Check(reports, reportCount, errors);
+    if (reportCount == 0)
+        errors += u"the reports folder holds no item report\n";
     VokDatabase::ClearCurrent();
     if (!errors.IsEmpty()) {
         PrintErrors("the written database is not whole", errors);
