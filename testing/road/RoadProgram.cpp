@@ -429,14 +429,6 @@ void RoadProgram::ClickInWindow(HWND window, int x, int y, WPARAM keys)
     PostMessageW(window, WM_LBUTTONUP, keys, at);
 }
 
-void RoadProgram::RightClickInWindow(HWND window, int x, int y)
-{
-    const LPARAM at = MAKELPARAM(x, y);
-    PostMessageW(window, WM_MOUSEMOVE, 0, at);
-    PostMessageW(window, WM_RBUTTONDOWN, MK_RBUTTON, at);
-    PostMessageW(window, WM_RBUTTONUP, 0, at);
-}
-
 void RoadProgram::MenuCommand(HWND window, int id)
 {
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0);

@@ -86,8 +86,6 @@ public:
     // A left click at a point of a window's client area, with the mouse-key
     // flags of the keys held down (MK_SHIFT, MK_CONTROL).
     static void ClickInWindow(HWND window, int x, int y, WPARAM keys = 0);
-    // A right click at a point of a window's client area.
-    static void RightClickInWindow(HWND window, int x, int y);
     // The command of a menu entry, as the menu sends it to its window.
     static void MenuCommand(HWND window, int id);
     // Where a row of a list view shows, in the list's client co-ordinates,
