@@ -429,6 +429,11 @@ void RoadProgram::ClickInWindow(HWND window, int x, int y, WPARAM keys)
     PostMessageW(window, WM_LBUTTONUP, keys, at);
 }
 
+void RoadProgram::SetFieldText(HWND field, const std::u16string& text)
+{
+    SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
 void RoadProgram::MenuCommand(HWND window, int id)
 {
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0);

@@ -86,6 +86,8 @@ public:
     // A left click at a point of a window's client area, with the mouse-key
     // flags of the keys held down (MK_SHIFT, MK_CONTROL).
     static void ClickInWindow(HWND window, int x, int y, WPARAM keys = 0);
+    // A field's whole text replaced at once, as pasting over it would.
+    static void SetFieldText(HWND field, const std::u16string& text);
     // The command of a menu entry, as the menu sends it to its window.
     static void MenuCommand(HWND window, int id);
     // Where a row of a list view shows, in the list's client co-ordinates,
