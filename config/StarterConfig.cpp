@@ -18,6 +18,7 @@
 #include "database/materials/GaugeDef.h"
 #include "database/materials/MaterialDef.h"
 #include "database/services/CacheItem.h"
+#include "design/ButtonLookupTable.h"
 #include "database/services/ScriptCmds.h"
 #include "database/services/ServiceType.h"
 #include "database/services/ServicingInfo.h"
@@ -792,6 +793,60 @@ bool ReadServices(const StarterTable& table, VokDatabase& database, VokText& err
     return ok;
 }
 
+// A lookup maps a name the design fill asks for ("Bend", "Terminal") to the
+// codes of the service template's buttons that place such a fitting; the
+// fill keeps the entries of the line's shape.
+bool ReadButtonLookups(const StarterTable& table, VokDatabase& database, VokText& errors)
+{
+    ServicingInfo& services = *database.services;
+    bool ok = true;
+    for (int32_t row = 0; row < table.RowCount(); ++row) {
+        const int32_t id = services.services.FindByName(table.Text(row, u"service").CStr(), nullptr);
+        ServiceType* service = id >= 0 ? services.services.FindService(id) : nullptr;
+        SystemDef* used = service ? services.GetTemplate(service->templateId) : nullptr;
+        if (!used) {
+            table.Fail(row, VokText(u"no service of that name with a template"), errors);
+            ok = false;
+            continue;
+        }
+        const VokText& name = table.Text(row, u"name");
+        if (name.IsEmpty()) {
+            table.Fail(row, VokText(u"a lookup needs a name"), errors);
+            ok = false;
+            continue;
+        }
+        ButtonLookupEntry* entry = new (std::nothrow) ButtonLookupEntry();
+        if (!entry)
+            return false;
+        entry->name = name;
+        VokText rest(table.Text(row, u"buttons"));
+        bool rowOk = true;
+        while (!rest.IsEmpty()) {
+            VokText code;
+            rest.TakeUntil(code, u',', 0, true);
+            if (code.IsEmpty())
+                continue;
+            if (!used->NextButtonWithCode(code.CStr(), nullptr)) {
+                VokText message;
+                message.Format(u"no button of code \"%s\" in the service's template", code.CStr());
+                table.Fail(row, message, errors);
+                rowOk = false;
+                break;
+            }
+            entry->AddMapping(code.CStr());
+        }
+        if (!rowOk || entry->mappings.Count() == 0) {
+            if (rowOk)
+                table.Fail(row, VokText(u"a lookup needs the codes of its buttons"), errors);
+            delete entry;
+            ok = false;
+            continue;
+        }
+        service->buttonLookups.entries.InsertAt(entry, -1);
+    }
+    return ok;
+}
+
 bool ReadTakeOff(const StarterTable& table, VokDatabase& database, VokText& errors)
 {
     TakeOffInfo& takeOff = database.takeOff;
@@ -867,6 +922,7 @@ const StarterTableFile kStarterTables[] = {
     {u"Templates.tsv", ReadTemplates, {u"name", u"specification"}},
     {u"Buttons.tsv", ReadButtons, {u"template", u"tab", u"title", u"code", u"pattern", u"item"}},
     {u"Services.tsv", ReadServices, {u"name", u"template", u"specification"}},
+    {u"ButtonLookups.tsv", ReadButtonLookups, {u"service", u"name", u"buttons"}},
     {u"TakeOff.tsv", ReadTakeOff, {u"option", u"value"}},
     {u"Machines.tsv", StarterShop::ReadMachines,
      {u"name", u"kind", u"postprocessor", u"extension", u"tablewidth", u"tableheight"}},
@@ -1112,6 +1168,17 @@ void CheckServices(VokDatabase& database, VokText& errors)
             !database.specs.GetSpec(service->mainSpecification, true))
             errors.AppendFormat(u"service \"%s\" names specification %i, which is missing\n",
                                 service->name.CStr(), int(service->mainSpecification));
+        SystemDef* used = services.GetTemplate(service->templateId);
+        for (int32_t k = 0; used && k < service->buttonLookups.Count(); ++k) {
+            const ButtonLookupEntry* entry = service->buttonLookups.EntryAt(k);
+            for (int32_t m = 0; entry && m < entry->mappings.Count(); ++m) {
+                const VokText* code = entry->mappings.Items()[m];
+                if (code && !used->NextButtonWithCode(code->CStr(), nullptr))
+                    errors.AppendFormat(u"service \"%s\" looks %s up as button %s, which its "
+                                        u"template lacks\n",
+                                        service->name.CStr(), entry->name.CStr(), code->CStr());
+            }
+        }
     }
 }
 

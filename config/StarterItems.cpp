@@ -114,8 +114,15 @@ bool TimesFound(TimesTableDatabase* times, int32_t number, const VokText& code)
 void WriteButtonItem(void* context, ScriptCmds& button, CacheItem& entry)
 {
     ItemWriting& writing = *static_cast<ItemWriting*>(context);
-    if (FileExists(entry.path.CStr()))
+    // A file written by an earlier run still gives the button its summary;
+    // the table's pattern number stays, so that the check finds a file that
+    // holds another fitting.
+    if (FileExists(entry.path.CStr())) {
+        const int32_t number = entry.patternNumber;
+        entry.RefreshFromFile(false, nullptr, 1);
+        entry.patternNumber = number;
         return;
+    }
     PatternClassTable& table = PatternClassTable::Instance();
     if (BuiltPatternRow(entry.patternNumber) < 0) {
         const int32_t row = table.FindByNumber(entry.patternNumber);
@@ -135,6 +142,9 @@ void WriteButtonItem(void* context, ScriptCmds& button, CacheItem& entry)
     }
     item.pattern->SetItem(&item);
     item.categoryFlags = item.pattern->GetCategory();
+    // One fitting, as a take-off saves it: the design fill places the file's
+    // item as it is.
+    item.quantity = 1;
     if (!SetUpButtonItem(item, *writing.database, button,
                          ItemSettings(*writing.items, entry.path), *writing.errors))
         return;

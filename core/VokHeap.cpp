@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <mutex>
 #include <new>
 
 namespace {
@@ -73,15 +72,18 @@ VokHeap::VokHeap()
     InitializeCriticalSection(&m_lock->cs);
 }
 
+VokHeap* VokHeap::Create()
+{
+    VokHeap* heap = new VokHeap;
+    atexit(&VokHeap::AtExit);
+    std::set_new_handler(&VokHeap::NewHandler);
+    return heap;
+}
+
 VokHeap* VokHeap::Instance()
 {
-    static VokHeap* heap = nullptr;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        heap = new VokHeap;
-        atexit(&VokHeap::AtExit);
-        std::set_new_handler(&VokHeap::NewHandler);
-    });
+    // Made once, on first use from any thread; later calls only read it.
+    static VokHeap* const heap = Create();
     return heap;
 }
 

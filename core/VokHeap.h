@@ -43,6 +43,7 @@ private:
     VokHeap(const VokHeap&) = delete;
     VokHeap& operator=(const VokHeap&) = delete;
 
+    static VokHeap* Create();
     void EstablishReserve();
     void ReleaseReserve();
     bool TellMainWindow();

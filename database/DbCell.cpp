@@ -45,12 +45,22 @@ DatabaseCell::~DatabaseCell()
     m_control = nullptr;
 }
 
-HWND DatabaseCell::CreateControl(HWND, int32_t id)
+HWND DatabaseCell::CreateControl(HWND host, int32_t id)
 {
-    if (!m_grid || m_editor)
-        return m_editor ? m_editor->Handle() : nullptr;
+    // An editor whose window was destroyed when the cell let it go is made
+    // again.
+    if (m_editor && !m_editor->Handle()) {
+        delete m_editor;
+        m_editor = nullptr;
+    }
+    if (m_editor)
+        return m_editor->Handle();
+    // Outside a grid the editor is a child of the window that hosts the cell.
+    Window* parent = m_grid ? static_cast<Window*>(m_grid) : Window::FromHandle(host);
+    if (!parent)
+        return nullptr;
     m_editValue = HeldInt();
-    m_editor = CreateEditor(m_grid, id);
+    m_editor = CreateEditor(parent, id);
     if (m_editor && !m_editor->Handle()) {
         delete m_editor;
         m_editor = nullptr;

@@ -10,6 +10,7 @@
 #include "item/DisplayableInformation.h"
 #include "item/FlowInfo.h"
 #include "item/InsulationInfo.h"
+#include "item/ItemRecordSummary.h"
 #include "item/ItemStruct.h"
 #include "item/SealantDef.h"
 #include "item/SeamDef.h"
@@ -81,6 +82,8 @@ void RegisterItemClasses()
 {
     if (!Pattern::endStiffenerHoles)
         Pattern::endStiffenerHoles = &ItemClassesEndStiffenerHoles;
+    // The item cache reads item files through item records.
+    ItemRecordSummary::Install();
     StorableRegistry* registry = StorableRegistry::Instance();
     for (const ItemClass& c : kItemClasses) {
         if (!registry->HasClass(c.id))

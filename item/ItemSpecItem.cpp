@@ -35,6 +35,11 @@ constexpr int32_t kSpecDamperSizeField = 3017;
 
 } // namespace
 
+int32_t ItemStruct::GetSpecClass()
+{
+    return ItemSpecItem(*this).ItemClass();
+}
+
 int32_t ItemSpecItem::Apply(ItemStruct* item, const SpecInfo* spec)
 {
     if (!item || !spec)

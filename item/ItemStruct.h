@@ -240,6 +240,9 @@ public:
     ServiceType* GetService() const;
     ServiceEntry* GetServiceTypeRecord() const;
     SpecInfo* GetSpecEntry() const;
+    // The class the specification rules test: 255 without a pattern or for a
+    // flat part, 2 for coil-made items, else 1 (ItemSpecItem.cpp).
+    int32_t GetSpecClass();
     // The insulation's material while insulation is on.
     MaterialDef* GetInsulationMaterial() const;
     // Kinds 0 and 4: the first and second text of the item's service-type

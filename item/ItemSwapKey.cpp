@@ -2,6 +2,7 @@
 #include "item/ItemSwapKey.h"
 
 #include "item/ItemStruct.h"
+#include "patterns/base/Pattern.h"
 
 ItemSwapKey::ItemSwapKey(const char16_t* text) : name(text)
 {
@@ -22,6 +23,32 @@ ItemSwapKey ItemSwapKey::Of(ItemStruct& item)
     if (item.doubleWall) {
         key.skinMaterial = item.skinMaterial;
         key.skinGauge = item.skinGauge;
+    }
+    // The main ends, which the equivalent must fit, sized by their pattern
+    // dimensions as the service's item cache sizes its entries: an end whose
+    // width and depth are one dimension is round.
+    if (item.pattern && !item.IsSubAssembly()) {
+        int32_t start = -1, finish = -1;
+        item.GetMainEnds(start, finish);
+        const int32_t dims = item.pattern->GetDimCount();
+        for (int32_t pass = 0; pass < 2; ++pass) {
+            const int32_t end = pass == 0 ? start : finish;
+            if (end < 0 || (pass == 1 && end == start))
+                continue;
+            const int32_t widthDim = item.pattern->GetEndWidthDim(end);
+            const int32_t depthDim = item.pattern->GetEndDepthDim(end);
+            if ((widthDim < 0 || widthDim >= dims) && (depthDim < 0 || depthDim >= dims))
+                continue;
+            const double width = widthDim >= 0 && widthDim < dims
+                                     ? item.pattern->GetDimValue(widthDim) : 0.0;
+            const double depth = depthDim >= 0 && depthDim < dims
+                                     ? item.pattern->GetDimValue(depthDim) : 0.0;
+            const bool round = widthDim == depthDim;
+            int32_t shape = round ? ShapeRound : ShapeRectangular;
+            if (item.GetEndInfo(end))
+                shape = item.GetEndShape(end);
+            key.AddEnd(end, round ? depth : width, depth, shape, pass == 0 ? 1 : 2);
+        }
     }
     return key;
 }

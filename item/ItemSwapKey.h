@@ -26,6 +26,9 @@ struct ItemSwapEnd
 class ItemSwapKey
 {
 public:
+    // End shapes, as the item record answers them.
+    enum : int32_t { ShapeRectangular = 3, ShapeRound = 4, ShapeFlatOval = 5 };
+
     explicit ItemSwapKey(const char16_t* name);
 
     // The key of an item: its file name (else its description), numbers and

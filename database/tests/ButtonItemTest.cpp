@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/UiText.h"
 #include "database/VokDatabase.h"
 #include "database/services/ButtonItemRequest.h"
 #include "database/services/CacheItem.h"
@@ -314,6 +315,52 @@ TEST_F(ButtonItemTest, SwapItemsComeFromTheFirstReadableEntryOfTheName)
         if (c.inReason)
             EXPECT_NE(std::u16string::npos, std::u16string(reason.CStr()).find(c.inReason))
                 << ButtonItemNarrow(reason);
+    }
+}
+
+// Two entries of the item's name differ in their end sizes: the one of the
+// key's main ends is the equivalent; an entry that records no sizes fits
+// any, and a key of no listed size names the size as the reason.
+TEST_F(ButtonItemTest, SwapItemsMatchTheKeysMainEndSizes)
+{
+    ScriptCmds* button = AddButton(u"DUCT");
+    AddEntry(button, WriteItem(u"small.itm", u"S"), u"Taper", 300, 200);
+    CacheItem* large = AddEntry(button, WriteItem(u"large.itm", u"L"), u"Taper", 600, 400);
+    large->dims.InsertAt(new DimInfo(2, 1, 300, DimInfo::WidthFinish), -1);
+    large->dims.InsertAt(new DimInfo(3, 1, 200, DimInfo::DepthFinish), -1);
+    CacheItem* round = AddEntry(button, WriteItem(u"round.itm", u"R"), u"Taper", 0, 0);
+    round->dims.DeleteAll();
+    round->dims.InsertAt(new DimInfo(0, 0, 250, DimInfo::DiameterStart), -1);
+    CacheItem* any = AddEntry(button, WriteItem(u"any.itm", u"A"), u"Cap", 100, 100);
+    any->flags &= ~CacheItem::HasSizeFlag;
+
+    struct End { double width, depth; int32_t shape; };
+    struct Case { const char16_t* name; End first; End second; const char* made; };
+    const End none = { 0, 0, -1 };
+    const Case cases[] = {
+        { u"Taper", { 300, 200, 3 }, none, "S" },
+        { u"Taper", { 600, 400, 3 }, { 300, 200, 3 }, "L" },
+        { u"Taper", { 600, 400, 3 }, { 500, 200, 3 }, "-" },   // second end differs
+        { u"Taper", { 300.00001, 200, 3 }, none, "S" },          // within the tolerance
+        { u"Taper", { 250, 250, 4 }, none, "R" },               // round takes the diameter
+        { u"Taper", { 300, 300, 3 }, none, "-" },
+        { u"Taper", none, none, "S" },                          // no ends: the first of the name
+        { u"Cap", { 900, 900, 3 }, none, "A" },
+    };
+    for (const Case& c : cases) {
+        ItemSwapKey key(c.name);
+        if (c.first.shape >= 0)
+            key.AddEnd(0, c.first.width, c.first.depth, c.first.shape, 1);
+        if (c.second.shape >= 0)
+            key.AddEnd(1, c.second.width, c.second.depth, c.second.shape, 2);
+        VokText reason;
+        std::unique_ptr<ItemStruct> item(systemDef->FindSwapItem(key, &reason));
+        EXPECT_EQ(c.made, item ? ButtonItemNarrow(item->number) : std::string("-"))
+            << c.first.width << " x " << c.first.depth << ", " << c.second.width;
+        VokText sizeReason;
+        sizeReason.Format(u"%s \"%s\"", UiText(9873), c.name);
+        if (!item)
+            EXPECT_TRUE(reason.EqualsExact(sizeReason.CStr())) << ButtonItemNarrow(reason);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "core/UiMessage.h"
 #include "gui/dialogs/AppFrame.h"
+#include "gui/tests/WindowFixture.h"
 
 namespace {
 
@@ -264,4 +265,25 @@ TEST_F(WindowTest, RecreateMovesTheChildrenToTheNewWindow)
     RECT now = window.GetScreenRect();
     EXPECT_EQ(200, now.right - now.left);
     EXPECT_EQ(150, now.bottom - now.top);
+}
+
+// A class name still held (by a window class an earlier application object
+// left registered) is passed over: the window takes the next serial's name.
+TEST_F(WindowTest, AClassNameStillHeldIsPassedOverForTheNextSerial)
+{
+    WNDCLASSEXW held;
+    memset(&held, 0, sizeof(held));
+    held.cbSize = sizeof(held);
+    held.lpfnWndProc = DefWindowProcW;
+    held.hInstance = m_app->ModuleInstance();
+    held.lpszClassName = reinterpret_cast<LPCWSTR>(u"VOK:t8:n0");
+    ASSERT_NE(0, RegisterClassExW(&held));
+    {
+        TestWindow window(nullptr, "w");
+        ASSERT_NE(nullptr, window.Handle());
+        EXPECT_EQ(std::string("VOK:t8:n1"), VokTestNarrow(window.ClassName().CStr()));
+    }
+    EXPECT_TRUE(m_app->IsWindowClassRegistered(u"VOK:t8:n0"));
+    EXPECT_FALSE(m_app->IsWindowClassRegistered(u"VOK:t8:n1"));
+    UnregisterClassW(reinterpret_cast<LPCWSTR>(u"VOK:t8:n0"), m_app->ModuleInstance());
 }

@@ -708,9 +708,7 @@ bool Window::RegisterOwnClass(int32_t kind, uint32_t classStyle, int32_t backgro
     Application* app = *Application::Instance();
     if (!app)
         return false;
-    int32_t serial = kind == 1 ? app->NextFrameClassSerial() : app->NextClassSerial();
     VokText name;
-    name.Format(u"VOK:t%i:n%i", static_cast<int>(kind), static_cast<int>(serial));
     WNDCLASSEXW wc;
     memset(&wc, 0, sizeof(wc));
     wc.cbSize = sizeof(wc);
@@ -720,8 +718,19 @@ bool Window::RegisterOwnClass(int32_t kind, uint32_t classStyle, int32_t backgro
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hIcon = icon;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(backgroundColour + 1));
-    wc.lpszClassName = reinterpret_cast<const WCHAR*>(name.CStr());
-    if (!RegisterClassExW(&wc))
+    // A name still held by a class of an earlier application object in this
+    // process is passed over for the next serial.
+    bool registered = false;
+    for (int32_t attempt = 0; attempt < 256 && !registered; ++attempt) {
+        const int32_t serial = kind == 1 ? app->NextFrameClassSerial() : app->NextClassSerial();
+        name.Format(u"VOK:t%i:n%i", static_cast<int>(kind), static_cast<int>(serial));
+        wc.lpszClassName = reinterpret_cast<const WCHAR*>(name.CStr());
+        if (RegisterClassExW(&wc))
+            registered = true;
+        else if (GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+            return false;
+    }
+    if (!registered)
         return false;
     m_className = name;
     m_classRegistered = 1;

@@ -304,3 +304,23 @@ void SwitchCell::FromControl()
     if (Control())
         SetHeldInt(SendMessageW(Control(), BM_GETCHECK, 0, 0) == BST_CHECKED ? m_onValue : 0);
 }
+
+// ---- InfoSpecCell -----------------------------------------------------------------
+
+InfoSpecCell::InfoSpecCell(MultiBox* grid, int32_t* variable, SpecDatabase* database,
+                           int32_t kind, bool none, bool special)
+    : SpecCell(grid, variable, database, kind, none, special, 0), m_loaded(HeldInt())
+{
+}
+
+int32_t InfoSpecCell::Load()
+{
+    const int32_t result = SpecCell::Load();
+    m_loaded = HeldInt();
+    return result;
+}
+
+bool InfoSpecCell::Validate()
+{
+    return SpecCell::Validate() || HeldInt() == m_loaded;
+}

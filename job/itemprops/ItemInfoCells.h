@@ -1,6 +1,7 @@
 // Cells of the item information panel beside the grid's own: a number with
-// named choices (or a list of them only), a whole number and a switch. Each
-// holds its value while its editor is closed and is drawn by the panel.
+// named choices (or a list of them only), a whole number, a switch and a
+// specification that keeps the number it came with. Each holds its value
+// while its editor is closed and is drawn by the panel.
 #ifndef VOK_JOB_ITEMPROPS_ITEMINFOCELLS_H
 #define VOK_JOB_ITEMPROPS_ITEMINFOCELLS_H
 
@@ -9,6 +10,7 @@
 #include "core/DynArray.h"
 #include "core/DynPtrArray.h"
 #include "core/VokText.h"
+#include "database/SpecCombo.h"
 #include "gui/dataviews/ValueCells.h"
 
 // A real number, typed or picked; a choice stands for its own value. With
@@ -89,6 +91,21 @@ protected:
 private:
     VokText m_caption;
     int32_t m_onValue;
+};
+
+// A specification chosen by number. The number the record came with passes
+// validation even when the database lacks it or the filters leave it out,
+// so a row over a missing entry keeps working and keeps its value.
+class InfoSpecCell : public SpecCell
+{
+public:
+    InfoSpecCell(MultiBox* grid, int32_t* variable, SpecDatabase* database, int32_t kind,
+                 bool none, bool special);
+    int32_t Load() override;
+    bool Validate() override;
+
+private:
+    int32_t m_loaded;
 };
 
 #endif

@@ -4,16 +4,23 @@
 #include <new>
 
 #include "core/UiText.h"
+#include "database/DbValues.h"
 #include "database/LocalSettings.h"
 #include "database/SetupInfo.h"
+#include "database/SpecCombo.h"
+#include "database/SpecDatabase.h"
+#include "database/SpecInfo.h"
 #include "database/TakeOffInfo.h"
 #include "database/UnitCode.h"
 #include "database/VokDatabase.h"
+#include "database/materials/MaterialDatabase.h"
 #include "database/materials/MaterialDef.h"
 #include "gui/dialogs/DialogFrame.h"
 #include "gui/draw/wFont.h"
 #include "gui/window/StdSize.h"
+#include "item/ConnDef.h"
 #include "item/ItemStruct.h"
+#include "item/SeamDef.h"
 #include "job/itemprops/ItemEntryCells.h"
 #include "job/itemprops/ItemInfoCells.h"
 #include "patterns/base/Pattern.h"
@@ -25,6 +32,8 @@
 namespace {
 
 const char16_t kPanelClass[] = u"VokItemInfo";
+// An interlock cache that has seen nothing yet.
+const int32_t kNoneCached = -1000000;
 const double kMax = 2147483647.0;
 
 // Caption texts of the fields the panel builds.
@@ -34,15 +43,19 @@ int32_t CaptionOf(int32_t field)
     case 3: return 1212;
     case 5: return 1213;
     case 8: return 1216;
+    case 9: return 1218;
     case 17: return 1222;
+    case 19: return 129;
     case 20: return 1226;
     case 28: return 1231;
     case 29: return 1238;
     case 30: return 1234;
+    case 33: return 1258;
     case 43: return 1236;
     case 107: return 1539;
     case 151: return 146;
     case 174: return 2491;
+    case 259: return 131;
     case 322: return 3482;
     case 330: return 4072;
     case 359: return 3474;
@@ -59,6 +72,7 @@ int32_t CaptionOf(int32_t field)
     case 5112: return 5958;
     case 5113: return 5959;
     case 5128: return 6132;
+    case 5171: return 7656;
     case 5178: return 7107;
     case 5185: return 8257;
     case 5186: return 8259;
@@ -251,7 +265,7 @@ int32_t ItemInfoRow::FocusedEditor() const
 bool ItemInfoRow::Save()
 {
     if (lockFlag)
-        *lockFlag = lockValue;
+        *lockFlag = lockMask ? (*lockFlag & ~lockMask) | (lockValue & lockMask) : lockValue;
     if (!shown)
         return true;
     bool ok = true;
@@ -278,7 +292,7 @@ bool ItemInfoRow::Validate()
 void ItemInfoRow::Load()
 {
     if (lockFlag)
-        lockValue = *lockFlag;
+        lockValue = lockMask ? *lockFlag & lockMask : *lockFlag;
     for (int32_t i = 0; i < cells.Count(); ++i)
         cells.Items()[i]->Load();
 }
@@ -488,27 +502,98 @@ void EnterItemInfo::BuildField(int32_t fieldId, DynPtrArray<ItemInfoRow>& rows)
         else
             count = m_item->savedOptionValues.Count();
     }
-    for (int32_t sub = 0; sub < count; ++sub) {
-        ItemInfoRow* row = new (std::nothrow) ItemInfoRow(fieldId, sub, 0);
-        if (!row)
-            return;
-        row->labelText = UiText(CaptionOf(fieldId));
-        if (!BuildRow(*row) || row->CellCount() == 0) {
-            delete row;
-            continue;
-        }
-        if (row->lockId && m_item) {
-            row->lockFlag = m_item->GetLockFlag(row->lockId, sub, row->skinIndex != 0);
-            if (row->lockFlag) {
-                row->lockValue = *row->lockFlag;
-                if (row->lockValue == ItemInfoRow::TriStateValue)
-                    row->triState = 1;
+    // Connectors and seams: one row per record, the second skin's after the
+    // main ones while its rows are on.
+    const bool ends = fieldId == 33 || fieldId == 259;
+    const int32_t skins = ends && m_item && m_doubleWallRows ? 2 : 1;
+    for (int32_t skin = 0; skin < skins; ++skin) {
+        if (ends)
+            count = !m_item ? 0
+                    : fieldId == 33 ? m_item->GetConnectorList(skin == 0).Count()
+                                    : m_item->GetSeamList(skin == 0).Count();
+        for (int32_t sub = 0; sub < count; ++sub) {
+            ItemInfoRow* row = new (std::nothrow) ItemInfoRow(fieldId, sub, skin);
+            if (!row)
+                return;
+            row->labelText = UiText(CaptionOf(fieldId));
+            if (ends) {
+                VokText label;
+                if (skin)
+                    label.Format(u"%s %s %i", UiText(4870), UiText(CaptionOf(fieldId)), sub + 1);
+                else
+                    label.Format(u"%s %i", UiText(CaptionOf(fieldId)), sub + 1);
+                row->labelText = label;
             }
+            if (!BuildRow(*row) || row->CellCount() == 0) {
+                delete row;
+                continue;
+            }
+            if (row->lockId && m_item) {
+                row->lockFlag = m_item->GetLockFlag(row->lockId, sub, row->skinIndex != 0);
+                if (row->lockFlag) {
+                    row->lockValue = row->lockMask ? *row->lockFlag & row->lockMask
+                                                   : *row->lockFlag;
+                    if (!row->lockMask && row->lockValue == ItemInfoRow::TriStateValue)
+                        row->triState = 1;
+                }
+            }
+            if (row->groupMask & ~m_groupMask)
+                row->enabled = 0;
+            rows.InsertAt(row, -1);
         }
-        if (row->groupMask & ~m_groupMask)
-            row->enabled = 0;
-        rows.InsertAt(row, -1);
     }
+}
+
+bool EnterItemInfo::BuildSpecRow(ItemInfoRow& row)
+{
+    ItemStruct& item = *m_item;
+    VokDatabase* db = VokDatabase::Get();
+    if (!db)
+        return false;
+    const bool insulation = row.fieldId == 5171;
+    InfoSpecCell* cell =
+        insulation ? new InfoSpecCell(nullptr, &item.insSpec, &db->insulationSpecs,
+                                      SpecDatabase::KindInsulation, true, true)
+                   : new InfoSpecCell(nullptr, &item.specification, &db->specs,
+                                      SpecDatabase::KindItem, true, false);
+    // Fittings see only the specifications with rules for their category.
+    const bool fitting = (item.categoryFlags & 0x1B39E) != 0 || (item.categoryFlags & 0x20) != 0;
+    const int32_t category = item.categoryFlags & ~0x80;
+    if (fitting && category != 0)
+        cell->AddCauseFilter(SpecField::Category, category);
+    if (!insulation)
+        cell->AddCauseFilter(SpecField::ItemClass, fitting ? item.GetSpecClass() : 255);
+    row.AddCell(cell, true);
+    row.groupMask = insulation ? 16 : int32_t(0x80000008);
+    row.lockId = insulation ? 1098 : fitting ? 1099 : 0;
+    return true;
+}
+
+bool EnterItemInfo::BuildEndRow(ItemInfoRow& row)
+{
+    ItemStruct& item = *m_item;
+    const bool skin = row.skinIndex != 0;
+    if (skin)
+        row.shown = item.doubleWall ? 1 : 0;
+    row.groupMask = int32_t(0x80000000);
+    if (row.fieldId == 33) {
+        ConnDef* end = item.GetConnector(row.subIndex, skin);
+        if (!end)
+            return false;
+        row.AddCell(new ConnectorCell(nullptr, &end->connector, end->shape, 0), true);
+        row.lockId = 2000;
+        // An end without a shape or a size takes no connector.
+        if (!end->shape || (end->width == 0 && end->depth == 0))
+            row.enabled = 0;
+        return true;
+    }
+    SeamDef* seam = item.GetSeam(row.subIndex, skin);
+    if (!seam)
+        return false;
+    row.AddCell(new SeamCell(nullptr, &seam->seam, 0), true);
+    row.lockId = 2001;
+    row.lockMask = SeamDef::FlagLocked;
+    return true;
 }
 
 bool EnterItemInfo::BuildRow(ItemInfoRow& row)
@@ -607,7 +692,27 @@ bool EnterItemInfo::BuildRow(ItemInfoRow& row)
         }
     }
     case 8: return text(&item.notes, 256);
+    case 9: {
+        // Whether and how the item is insulated, and with which material.
+        MaterialGaugeCell* pair = new MaterialGaugeCell(
+            nullptr, &item.insulation.material, &item.insulation.gauge,
+            MaterialDef::KindInsulation, 0);
+        row.AddCell(new InsulationCell(nullptr, &item.insulation.status, pair, 0), true);
+        row.AddCell(pair, true);
+        row.kind = -1;
+        row.groupMask = 16;
+        row.lockId = 3500;
+        if (m_doubleWallRows && item.doubleWall)
+            row.shown = 0;
+        return true;
+    }
     case 17: return text(&item.order, 64);
+    case 19:
+    case 5171:
+        return BuildSpecRow(row);
+    case 33:
+    case 259:
+        return BuildEndRow(row);
     case 20: return text(&item.number, 1);
     case 28:
         BuildDimRow(row);
@@ -843,6 +948,8 @@ void EnterItemInfo::Rebuild(int32_t groupMask)
         ReleaseCapture();
     m_captured = 0;
     m_scrollPos = 0;
+    m_cachedMaterial = m_cachedSpec = kNoneCached;
+    m_applySpecs = 0;
     PrepareDims();
     m_doubleWallValue = 0;
     m_doubleWallRows = ItemInfoRules::DoubleWallRowsOn(
@@ -859,6 +966,7 @@ void EnterItemInfo::Rebuild(int32_t groupMask)
     m_rows.DeleteAll();
     for (int32_t i = 0; i < rows.Count(); ++i)
         m_rows.InsertAt(rows.Items()[i], -1);
+    FindInterlockRows();
     Layout();
     m_busy = wasBusy;
     Load();
@@ -903,6 +1011,11 @@ int32_t EnterItemInfo::Save()
             if (pattern->IsOptionUsed(i) && !pattern->IsOptionHidden(i))
                 m_item->savedOptionValues.InsertAt(pattern->GetOptionValue(i), -1);
     }
+    if (m_applySpecs) {
+        // The specification gave the item another material.
+        m_applySpecs = 0;
+        m_item->ApplySpecifications(true);
+    }
     if (HasField(202))
         m_item->UpdateStiffeners();
     if (HasField(242))
@@ -933,6 +1046,7 @@ int32_t EnterItemInfo::Load()
     }
     for (int32_t i = 0; i < m_rows.Count(); ++i)
         m_rows.Items()[i]->Load();
+    ApplySpecInterlock();
     if (HasField(5))
         OnDoubleWallChanged(false);
     if (Handle())
@@ -1005,7 +1119,102 @@ void EnterItemInfo::OnCellChanged(ItemInfoRow& row, int32_t cell)
         if (Handle())
             InvalidateRect(Handle(), &row.button, TRUE);
     }
+    if (m_specInterlock && m_item) {
+        const bool isMaterial = m_materialRow >= 0 && &row == m_rows.Items()[m_materialRow];
+        const bool isSpec = m_specRow >= 0 && &row == m_rows.Items()[m_specRow];
+        if ((isMaterial && !m_specDrivesMaterial) || (isSpec && m_specDrivesMaterial)) {
+            ApplySpecInterlock();
+            InvalidateRect(Handle(), nullptr, TRUE);
+        }
+        if ((isMaterial || row.fieldId == 19 || row.fieldId == 5171) && m_item->HasPattern())
+            Notify(MsgRegenerate, true);
+    }
     Notify(MsgChanged, false);
+}
+
+void EnterItemInfo::FindInterlockRows()
+{
+    m_materialRow = m_specRow = -1;
+    m_specDrivesMaterial = 0;
+    if (!m_specInterlock)
+        return;
+    m_materialRow = FindRow(5, 0, 0);
+    m_specRow = FindRow(19, -1, 0);
+    m_specDrivesMaterial = ItemInfoRules::SpecDrivesMaterial(m_materialRow, m_specRow) ? 1 : 0;
+}
+
+namespace {
+
+// The materials a material cell lets through, for the interlock's choice.
+class MaterialCellFilter : public ItemInfoRules::ChoiceFilter
+{
+public:
+    explicit MaterialCellFilter(const MaterialCell& cell) : m_cell(cell) {}
+    int32_t ChoiceCount() const override
+    {
+        VokDatabase* db = VokDatabase::Get();
+        return db ? db->materials.Count() : 0;
+    }
+    bool Accepts(int32_t index) const override { return m_cell.AcceptMaterial(index); }
+
+private:
+    const MaterialCell& m_cell;
+};
+
+} // namespace
+
+void EnterItemInfo::ApplySpecInterlock()
+{
+    VokDatabase* db = VokDatabase::Get();
+    if (!m_specInterlock || !m_item || !db)
+        return;
+    ItemInfoRow* materialRow = m_materialRow >= 0 ? m_rows.Items()[m_materialRow] : nullptr;
+    ItemInfoRow* specRow = m_specRow >= 0 ? m_rows.Items()[m_specRow] : nullptr;
+    MaterialCell* material =
+        materialRow && materialRow->CellCount() > 0
+            ? dynamic_cast<MaterialCell*>(materialRow->CellAt(0)) : nullptr;
+    SpecCell* spec = specRow && specRow->CellCount() > 0
+                         ? dynamic_cast<SpecCell*>(specRow->CellAt(0)) : nullptr;
+    if (m_specDrivesMaterial && material) {
+        const int32_t number = spec ? spec->HeldInt() : m_item->specification;
+        if (m_cachedSpec == kNoneCached || number != m_cachedSpec) {
+            if (number > 0)
+                material->SetSpecFilter(number, m_item->categoryFlags, m_item->GetSpecClass());
+            else
+                material->ClearSpecFilter();
+            m_cachedSpec = number;
+        }
+        const int32_t held = material->HeldInt();
+        // A material the database lacks is kept as it is.
+        const bool missing = held >= 0 && !db->materials.GetMaterial(held, true);
+        if (number > 0 && !missing && !material->AcceptMaterial(held)) {
+            SpecInfo* info = number > 0 ? db->specs.GetSpec(number, true) : nullptr;
+            const int32_t chosen = ItemInfoRules::ChooseAccepted(
+                MaterialCellFilter(*material), held, info ? info->defaultMaterial : -1);
+            if (chosen != held) {
+                material->SetHeldInt(chosen);
+                material->Refill();
+                if (materialRow->CellCount() > 1)
+                    if (GaugeCell* gauge = dynamic_cast<GaugeCell*>(materialRow->CellAt(1)))
+                        gauge->Refill();
+                m_applySpecs = 1;
+            }
+        }
+    }
+    if (!m_specDrivesMaterial && spec) {
+        const int32_t held = material ? material->HeldInt() : m_item->material;
+        if (m_cachedMaterial == kNoneCached || held != m_cachedMaterial) {
+            spec->RemoveCauseFilters(SpecField::Material);
+            if (held >= 0)
+                spec->AddCauseFilter(SpecField::Material, held);
+            m_cachedMaterial = held;
+        }
+        // A specification the database lacks is kept as it is; none stays none.
+        const int32_t number = spec->HeldInt();
+        if (number > 0 && db->specs.GetSpec(number, true) && !spec->Accepts(number))
+            spec->SetHeldInt(spec->FirstAccepted());
+        spec->Refresh(false);
+    }
 }
 
 void EnterItemInfo::ShowFirstRow(int32_t fieldId, int32_t subIndex, bool show)
@@ -1043,6 +1252,24 @@ void EnterItemInfo::OnDoubleWallChanged(bool save)
         ShowFirstRow(5, 4, value != 0);
         ShowFirstRow(9, 0, value == 0);
         ShowFirstRow(5064, 0, value == 0);
+        for (int32_t i = 0; i < m_rows.Count(); ++i) {
+            ItemInfoRow* row = m_rows.Items()[i];
+            if (row->skinIndex == 0 || (row->fieldId != 33 && row->fieldId != 259))
+                continue;
+            if (!value && row->HasEditors()) {
+                row->CloseEditors(false);
+                if (m_currentRow == i)
+                    m_currentRow = -1;
+                if (m_openRow == i)
+                    m_openRow = -1;
+            }
+            row->shown = value;
+            if (row->fieldId == 33 && m_item) {
+                ConnDef* end = m_item->GetConnector(row->subIndex, true);
+                row->enabled = end && end->shape && (end->width != 0 || end->depth != 0)
+                                   && !(row->groupMask & ~m_groupMask);
+            }
+        }
         Layout();
         Notify(MsgLayoutChanged, false);
     }

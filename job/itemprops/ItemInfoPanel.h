@@ -76,6 +76,9 @@ public:
     int32_t buttonImage = 12;
     int32_t* lockFlag = nullptr;
     int32_t lockValue = 0;
+    // The bits of the lock word the row holds (0: the whole word); a seam's
+    // lock is one bit of its flags.
+    int32_t lockMask = 0;
     VokText labelText;
     int32_t kind = 1;
     int32_t groupMask = 0;
@@ -200,6 +203,18 @@ public:
 
 private:
     void ShowFirstRow(int32_t fieldId, int32_t subIndex, bool show);
+    bool BuildSpecRow(ItemInfoRow& row);
+    bool BuildEndRow(ItemInfoRow& row);
+    void FindInterlockRows();
+
+public:
+    // The specification and the material restrict each other; which one
+    // leads is the row order. Works on the values the cells hold, so the
+    // item changes only when the panel saves.
+    void ApplySpecInterlock();
+    bool SpecDrivesMaterial() const { return m_specDrivesMaterial != 0; }
+
+private:
     void Notify(uint32_t message, bool post);
     bool HasField(int32_t fieldId) const;
     int32_t RowAtPoint(POINT point) const;
@@ -241,6 +256,14 @@ private:
     int32_t m_doubleWallRows = 0;
     int32_t m_doubleWallValue = 0;
     int32_t m_specInterlock = 0;
+    int32_t m_materialRow = -1;
+    int32_t m_specRow = -1;
+    int32_t m_specDrivesMaterial = 0;
+    int32_t m_cachedMaterial = -1000000;
+    int32_t m_cachedSpec = -1000000;
+    // The interlock gave the item another material: Save applies the
+    // specifications to it.
+    int32_t m_applySpecs = 0;
     int32_t m_ownerValue = 0;
     DynPtrArray<VokText> m_descriptionTexts{true};
     ItemStruct* m_item = nullptr;

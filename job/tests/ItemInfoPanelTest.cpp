@@ -10,6 +10,11 @@
 #include "core/ByteBuffer.h"
 #include "core/UiMessage.h"
 #include "core/UiText.h"
+#include "database/ConnectorInfo.h"
+#include "database/CustomTakeOffInfo.h"
+#include "database/SeamInfo.h"
+#include "database/SpecDatabase.h"
+#include "database/SpecInfo.h"
 #include "database/VokDatabase.h"
 #include "database/materials/GaugeDef.h"
 #include "database/materials/MaterialDef.h"
@@ -18,8 +23,10 @@
 #include "gui/dialogs/FormDialog.h"
 #include "gui/tests/ModalSteps.h"
 #include "gui/window/StdSize.h"
+#include "item/ConnDef.h"
 #include "item/ItemClasses.h"
 #include "item/ItemStruct.h"
+#include "item/SeamDef.h"
 #include "job/itemprops/ItemEntryCells.h"
 #include "job/itemprops/ItemInfoCells.h"
 #include "job/itemprops/ItemInfoPanel.h"
@@ -27,6 +34,8 @@
 #include "patterns/model/PatternOption.h"
 #include "patterns/tests/ProbePattern.h"
 #include "persist/StoreArchive.h"
+#include "reports/designers/CustomOrderList.h"
+#include "reports/layout/DataDictionary.h"
 #include "testing/VokTestPicture.h"
 
 namespace {
@@ -48,12 +57,29 @@ const DialogTemplate* PanelHostTemplate()
     return &t;
 }
 
+// The same with room for a long panel.
+const DialogTemplate* TallPanelHostTemplate()
+{
+    static DialogTemplate t;
+    static bool made = false;
+    if (!made) {
+        made = true;
+        t.Begin(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 240, 250, u"Panel");
+        t.Item(DialogTemplate::EditClass, WS_TABSTOP | WS_BORDER, 4, 220, 60, 12, 200, u"");
+        t.Item(DialogTemplate::ButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, 130, 230, 50, 14,
+               IDOK, u"OK");
+        t.Item(DialogTemplate::ButtonClass, WS_TABSTOP, 184, 230, 50, 14, IDCANCEL, u"Cancel");
+    }
+    return &t;
+}
+
 // A dialog that shows the panel over its top part.
 class PanelHost : public FormDialog
 {
 public:
-    PanelHost(ItemStruct* item, std::vector<int32_t> fields, int32_t height = 110)
-        : FormDialog(nullptr, PanelHostTemplate(), true, true), m_item(item),
+    PanelHost(ItemStruct* item, std::vector<int32_t> fields, int32_t height = 110,
+              const DialogTemplate* form = PanelHostTemplate())
+        : FormDialog(nullptr, form, true, true), m_item(item),
           m_fields(std::move(fields)), m_height(height)
     {
     }
@@ -61,7 +87,7 @@ public:
     {
         RECT area = {4, 4, 360, 4 + m_height};
         panel = new EnterItemInfo(this, StdSize::FromRect(area), nullptr, groupMask, nullptr,
-                                  false, 0, 0, 0);
+                                  specInterlock, 0, 0, 0);
         panel->SetFieldIds(m_fields.data(), int32_t(m_fields.size()), false);
         panel->SetItem(m_item, groupMask, nullptr, nullptr);
         panel->Show(SW_SHOW);
@@ -69,6 +95,7 @@ public:
     }
     EnterItemInfo* panel = nullptr;
     int32_t groupMask = int32_t(0x8006D374);
+    bool specInterlock = false;
 
 private:
     ItemStruct* m_item;
@@ -905,4 +932,388 @@ TEST_F(ItemInfoMaterialTest, AFacingTheDatabaseLacksShowsAsMissingAndIsKept)
     EXPECT_EQ((std::vector<int32_t>{3510, 3509}), locks);
     EXPECT_EQ(7, item.facing);
     EXPECT_EQ(0, item.insulation.facing);
+}
+
+namespace {
+
+UiTextSource g_otherTexts = nullptr;
+
+// The captions of the rows below, so that their picture reads as the program's.
+const char16_t* EntryRowTexts(int32_t id)
+{
+    switch (id) {
+    case 38: return u"None";
+    case 114: return u"Outside";
+    case 115: return u"Inside";
+    case 129: return u"Specification";
+    case 131: return u"Seam";
+    case 184: return u"None";
+    case 1213: return u"Material";
+    case 1217: return u"Insulation";
+    case 1218: return u"Insulation";
+    case 1231: return u"Dimensions";
+    case 1258: return u"Connector";
+    case 4826: return u"Double wall";
+    case 4870: return u"Skin";
+    case 6454: return u"Skin material";
+    case 7656: return u"Insulation specification";
+    default: return g_otherTexts ? g_otherTexts(id) : u"";
+    }
+}
+
+// Rows over database entries: the specification and material interlock,
+// the insulation, connectors and seams.
+class ItemInfoEntryRowsTest : public ItemInfoMaterialTest
+{
+protected:
+    void SetUp() override
+    {
+        g_otherTexts = SetUiTextSource(&EntryRowTexts);
+        ItemInfoMaterialTest::SetUp();
+        item.categoryFlags = 2;
+        for (const char16_t* name : {u"Slip", u"Drive"})
+            database.connectors.AddEntry(new RectangularConnector(name));
+        database.connectors.AddEntry(new CircularConnector(u"Spigot"));
+        for (const char16_t* name : {u"Pittsburgh", u"Button punch"})
+            database.seams.AddEntry(new SeamInfo(name));
+    }
+    void TearDown() override
+    {
+        ItemInfoMaterialTest::TearDown();
+        SetUiTextSource(g_otherTexts);
+    }
+    // An item specification with a rule for each material.
+    int32_t AddSpec(const char16_t* name, std::vector<int32_t> materials, int32_t preferred)
+    {
+        SpecInfo* spec = new SpecInfo(SpecInfo::KindItem, name);
+        for (int32_t material : materials) {
+            SpecCauseEffect* rule = spec->AddRule(-1);
+            rule->ValueOf(SpecField::Category) = 2 | 4 | 8;
+            rule->ValueOf(SpecField::Material) = material;
+            rule->ValueOf(SpecField::Width) = 99999;
+            rule->ValueOf(SpecField::Depth) = 99999;
+            rule->ValueOf(SpecField::Length) = 99999;
+        }
+        spec->defaultMaterial = preferred;
+        return database.specs.Add(spec);
+    }
+    ConnDef* AddEnd(int32_t shape, int32_t connector, bool sized = true)
+    {
+        for (int32_t skin = 0; skin < 2; ++skin) {
+            ConnDef* end = new ConnDef(connector, nullptr, shape, 0);
+            end->width = end->depth = sized ? 300 : 0;
+            item.GetConnectorList(skin == 0).InsertAt(end, -1);
+        }
+        return item.connectors.Items()[item.connectors.Count() - 1];
+    }
+    SeamDef* AddSeam(int32_t seam, int32_t flags)
+    {
+        SeamDef* def = new SeamDef(seam, 0, 1);
+        def->flags = flags;
+        item.seams.InsertAt(def, -1);
+        item.skinSeams.InsertAt(new SeamDef(seam, 0, 1), -1);
+        return def;
+    }
+    // Opens an editor of a row and moves its choice by one with the key.
+    static std::vector<std::function<void()>> PickNext(PanelHost& host, int32_t field,
+                                                       int32_t sub = 0, int32_t cell = 0,
+                                                       UINT key = VK_DOWN)
+    {
+        return {[&host, field, sub, cell] {
+                    const int32_t row = host.panel->FindRow(field, sub, 0);
+                    ASSERT_GE(row, 0);
+                    Click(host.panel, CellCentre(host.panel, row, cell));
+                },
+                [&host, field, sub, cell, key] {
+                    const int32_t row = host.panel->FindRow(field, sub, 0);
+                    HWND editor = host.panel->RowAt(row)->EditorAt(cell);
+                    ASSERT_TRUE(editor);
+                    SetFocus(editor);
+                    PostMessageW(editor, WM_KEYDOWN, key, 1);
+                    PostMessageW(editor, WM_KEYUP, key, 0xC0000001);
+                }};
+    }
+    // Runs the steps, then OK or Cancel.
+    void Finish(PanelHost& host, std::vector<std::function<void()>> steps, bool ok)
+    {
+        steps.push_back([&host, ok] { ModalSteps::Click(host.Handle(), ok ? IDOK : IDCANCEL); });
+        ModalSteps walk(steps);
+        walk.WaitFor([&] { return host.panel && IsWindowVisible(host.panel->Handle()); });
+        host.Run(true);
+        EXPECT_TRUE(walk.AllDone());
+        EXPECT_FALSE(walk.Rescued());
+    }
+};
+
+} // namespace
+
+TEST_F(ItemInfoEntryRowsTest, ASpecificationAboveTheMaterialReplacesAMaterialItsRulesExclude)
+{
+    // Its own default (Galv) has no rule: the first material it accepts, Alu.
+    const int32_t aluOnly = AddSpec(u"Alu only", {2}, 0);
+    item.specification = 0;
+    item.specLock = 0;
+    for (bool ok : {false, true}) {
+        const std::string before = InfoItemBytes(item);
+        PanelHost host(&item, {19, 5}, 110);
+        host.groupMask |= 2 | 8;
+        host.specInterlock = true;
+        int32_t heldMaterial = -1;
+        int32_t itemMaterialMeanwhile = -1;
+        bool drives = false;
+        struct Counter : public EvtFul
+        {
+            int count = 0;
+            LRESULT On(const WinMessage&)
+            {
+                ++count;
+                return 1;
+            }
+        } regenerations;
+        std::vector<std::function<void()>> steps = {
+            [&] { host.panel->AddRegenerateHandler(Bind(&regenerations, &Counter::On)); }};
+        for (auto& step : PickNext(host, 19))
+            steps.push_back(step);
+        steps.push_back([&] {
+            drives = host.panel->SpecDrivesMaterial();
+            heldMaterial = host.panel->RowAt(host.panel->FindRow(5, 0, 0))->CellAt(0)->HeldInt();
+            itemMaterialMeanwhile = item.material;
+        });
+        Finish(host, steps, ok);
+        EXPECT_TRUE(drives);
+        EXPECT_EQ(2, heldMaterial);
+        EXPECT_EQ(0, itemMaterialMeanwhile) << "the item changes only when the panel saves";
+        EXPECT_EQ(1, regenerations.count) << "a new specification asks for the item again";
+        if (!ok) {
+            EXPECT_EQ(before, InfoItemBytes(item));
+            continue;
+        }
+        EXPECT_EQ(aluOnly, item.specification);
+        EXPECT_EQ(2, item.material);
+        EXPECT_EQ(0, item.gauge);
+        EXPECT_EQ(1, item.specLock);
+    }
+}
+
+TEST_F(ItemInfoEntryRowsTest, AMaterialAboveTheSpecificationRefiltersTheSpecifications)
+{
+    const int32_t galv = AddSpec(u"Galv", {0}, 0);
+    const int32_t alu = AddSpec(u"Alu", {2}, 2);
+    item.specification = galv;
+    PanelHost host(&item, {5, 19}, 110);
+    host.groupMask |= 2 | 8;
+    host.specInterlock = true;
+    std::vector<bool> filtered;
+    int32_t heldSpec = -1;
+    std::vector<std::function<void()>> steps = {[&] {
+        SpecCell* spec = static_cast<SpecCell*>(host.panel->RowAt(1)->CellAt(0));
+        filtered = {spec->HasCauseFilter(SpecField::Material, 0), spec->Accepts(alu) != nullptr};
+    }};
+    for (auto& step : PickNext(host, 5))
+        steps.push_back(step);
+    steps.push_back([&] {
+        SpecCell* spec = static_cast<SpecCell*>(host.panel->RowAt(1)->CellAt(0));
+        filtered.push_back(spec->HasCauseFilter(SpecField::Material, 0));
+        filtered.push_back(spec->HasCauseFilter(SpecField::Material, 2));
+        heldSpec = spec->HeldInt();
+    });
+    Finish(host, steps, true);
+    // Galv's filter left Alu out; Alu's filter took its place.
+    EXPECT_EQ((std::vector<bool>{true, false, false, true}), filtered);
+    EXPECT_FALSE(host.panel->SpecDrivesMaterial());
+    EXPECT_EQ(alu, heldSpec);
+    EXPECT_EQ(alu, item.specification);
+    EXPECT_EQ(2, item.material);
+}
+
+TEST_F(ItemInfoEntryRowsTest, WithoutAMaterialTheSpecificationsAreNotFiltered)
+{
+    const int32_t alu = AddSpec(u"Alu", {2}, 2);
+    item.material = -1;
+    item.gauge = -1;
+    item.specification = alu;
+    PanelHost host(&item, {5, 19}, 110);
+    host.groupMask |= 2 | 8;
+    host.specInterlock = true;
+    bool filtered = true;
+    int32_t held = -1;
+    Run(host, {[&] {
+        SpecCell* spec = static_cast<SpecCell*>(host.panel->RowAt(1)->CellAt(0));
+        filtered = spec->RemoveCauseFilters(SpecField::Material) > 0;
+        held = spec->HeldInt();
+    }});
+    EXPECT_FALSE(filtered);
+    EXPECT_EQ(alu, held);
+}
+
+TEST_F(ItemInfoEntryRowsTest, EntriesTheDatabaseLacksShowAsMissingAndAreKept)
+{
+    item.specification = 9;
+    item.insSpec = 7;
+    AddEnd(1, 42);
+    SeamDef* seam = AddSeam(33, SeamDef::FlagSwitchedOff);
+    PanelHost host(&item, {19, 5171, 33, 259}, 110);
+    host.groupMask |= 8;
+    std::vector<std::u16string> shown;
+    int32_t reached = -1;
+    const int32_t seamRow = 3;
+    Run(host, {[&] {
+                   for (int32_t i = 0; i < host.panel->RowCount(); ++i)
+                       shown.push_back(host.panel->RowAt(i)->CellAt(0)->DisplayText().CStr());
+                   Click(host.panel, CellCentre(host.panel, 0));
+               },
+               [&] { Key(VK_TAB); },
+               [&] { Key(VK_TAB); },
+               [&] { Key(VK_TAB); },
+               [&] {
+                   reached = host.panel->CurrentRow();
+                   // The seam's lock button: one bit of its flags.
+                   const RECT& b = host.panel->RowAt(seamRow)->button;
+                   Click(host.panel, POINT{(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+               },
+               [&] { EXPECT_EQ(1, host.panel->Save()); }});
+    const std::u16string missing = std::u16string(UiText(38)) + u"*";
+    EXPECT_EQ((std::vector<std::u16string>(4, missing)), shown);
+    EXPECT_EQ(seamRow, reached) << "no missing entry keeps the keyboard";
+    EXPECT_EQ(9, item.specification);
+    EXPECT_EQ(7, item.insSpec);
+    EXPECT_EQ(42, item.connectors.Items()[0]->connector);
+    EXPECT_EQ(33, seam->seam);
+    EXPECT_EQ(SeamDef::FlagSwitchedOff | SeamDef::FlagLocked, seam->flags);
+}
+
+TEST_F(ItemInfoEntryRowsTest, ConnectorAndSeamRowsFollowTheSecondSkin)
+{
+    WallProbe* wall = new WallProbe();
+    wall->SetItem(&item);
+    delete item.pattern;
+    item.pattern = wall;
+    item.doubleWall = 1;
+    AddEnd(1, 1);
+    AddEnd(0, 0, false);
+    AddSeam(1, 0);
+    item.connectors.Items()[0]->locked = 0;
+    PanelHost host(&item, {19, 5171, 5, 33, 259}, 340, TallPanelHostTemplate());
+    host.groupMask |= 2 | 8;
+    std::vector<std::u16string> labels;
+    std::vector<int32_t> shownBefore, shownAfter, enabled;
+    auto endRows = [&](std::vector<int32_t>& out) {
+        for (int32_t i = 0; i < host.panel->RowCount(); ++i)
+            if (host.panel->RowAt(i)->fieldId == 33 || host.panel->RowAt(i)->fieldId == 259)
+                out.push_back(host.panel->RowAt(i)->shown);
+    };
+    std::vector<std::function<void()>> steps = {[&] {
+        for (int32_t i = 0; i < host.panel->RowCount(); ++i) {
+            ItemInfoRow* row = host.panel->RowAt(i);
+            if (row->fieldId != 33 && row->fieldId != 259)
+                continue;
+            labels.push_back(row->labelText.CStr());
+            enabled.push_back(row->enabled);
+        }
+        endRows(shownBefore);
+        VokTestWritePicture(host.Handle(), "item-info-entry-rows.png");
+    }};
+    // Connectors are listed by name: Drive comes before Slip.
+    for (auto& step : PickNext(host, 33, 0, 0, VK_UP))
+        steps.push_back(step);
+    steps.push_back([&] {
+        const int32_t row = host.panel->FindRow(5, 1, 0);
+        host.panel->SetCurrentRow(row, true, 0);
+        SendMessageW(host.panel->RowAt(row)->EditorAt(0), BM_CLICK, 0, 0);
+    });
+    steps.push_back([&] { endRows(shownAfter); });
+    Finish(host, steps, true);
+    const std::u16string c = UiText(1258), s = UiText(131), k = UiText(4870);
+    EXPECT_EQ((std::vector<std::u16string>{c + u" 1", c + u" 2", k + u" " + c + u" 1",
+                                           k + u" " + c + u" 2", s + u" 1", k + u" " + s + u" 1"}),
+              labels);
+    // The end without a shape takes no connector, on either skin.
+    EXPECT_EQ((std::vector<int32_t>{1, 0, 1, 0, 1, 1}), enabled);
+    EXPECT_EQ((std::vector<int32_t>{1, 1, 1, 1, 1, 1}), shownBefore);
+    EXPECT_EQ((std::vector<int32_t>{1, 1, 0, 0, 1, 0}), shownAfter);
+    // Slip gave way to Drive, which locked the end.
+    EXPECT_EQ(2, item.connectors.Items()[0]->connector);
+    EXPECT_EQ(1, item.connectors.Items()[0]->locked);
+    EXPECT_EQ(0, item.doubleWall);
+}
+
+TEST_F(ItemInfoEntryRowsTest, TheInsulationChoiceSwitchesItsMaterialOnAndOff)
+{
+    item.insulation.status = 0;
+    item.insulation.material = -1;
+    item.insulation.gauge = -1;
+    item.insulation.materialLock = 0;
+    PanelHost host(&item, {9}, 60);
+    std::vector<int32_t> disabled;
+    std::u16string off;
+    std::vector<std::function<void()>> steps = {[&] {
+        MaterialGaugeCell* pair = static_cast<MaterialGaugeCell*>(host.panel->RowAt(0)->CellAt(1));
+        disabled.push_back(pair->IsDisabled());
+        off = pair->DisplayText().CStr();
+    }};
+    for (auto& step : PickNext(host, 9, 0, 0))
+        steps.push_back(step);
+    steps.push_back([&] {
+        disabled.push_back(host.panel->RowAt(0)->CellAt(1)->IsDisabled());
+        HWND pair = host.panel->RowAt(0)->EditorAt(1);
+        ASSERT_TRUE(pair);
+        SetFocus(pair);
+        PostMessageW(pair, WM_KEYDOWN, VK_DOWN, 1);
+        PostMessageW(pair, WM_KEYUP, VK_DOWN, 0xC0000001);
+    });
+    Finish(host, steps, true);
+    EXPECT_EQ((std::vector<int32_t>{1, 0}), disabled);
+    EXPECT_EQ(std::u16string(UiText(38)), off);
+    // Inside, with the only insulation material (Wool) and its gauge.
+    EXPECT_EQ(1, item.insulation.status);
+    EXPECT_EQ(1, item.insulation.material);
+    EXPECT_EQ(0, item.insulation.gauge);
+    EXPECT_EQ(1, item.insulation.materialLock);
+}
+
+TEST_F(ItemInfoEntryRowsTest, CancelAfterChoicesInTheNewRowsLeavesTheItemByteForByte)
+{
+    item.insulation.status = 0;
+    AddEnd(1, 1);
+    AddSeam(1, 0);
+    const std::string before = InfoItemBytes(item);
+    PanelHost host(&item, {9, 33, 259}, 110);
+    std::vector<std::function<void()>> steps = PickNext(host, 9);
+    for (auto& step : PickNext(host, 33, 0, 0, VK_UP))
+        steps.push_back(step);
+    // Seams are listed by name too: Button punch before Pittsburgh.
+    for (auto& step : PickNext(host, 259, 0, 0, VK_UP))
+        steps.push_back(step);
+    std::vector<int32_t> held;
+    steps.push_back([&] {
+        for (int32_t field : {9, 33, 259})
+            held.push_back(host.panel->RowAt(host.panel->FindRow(field, 0, 0))->CellAt(0)->HeldInt());
+    });
+    Finish(host, steps, false);
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 2}), held);
+    EXPECT_EQ(before, InfoItemBytes(item));
+}
+
+TEST_F(ItemInfoEntryRowsTest, AColumnListOfTheDictionaryBringsTheSeamRows)
+{
+    const bool built = DataDictionary::Instance().Count() == 0;
+    if (built)
+        BuildDataDictionary(0x1 | 0x20);
+    AddSeam(1, 0);
+    AddSeam(2, 0);
+    DynArray<CustomTakeOffInfo> columns;
+    for (int32_t field : {20, 259})
+        columns.InsertAt(CustomTakeOffInfo(field, -1), -1);
+    CustomOrderList list;
+    list.ReadTakeOffInfo(columns);
+    PanelHost host(&item, {}, 110);
+    std::vector<int32_t> fields;
+    Run(host, {[&] {
+        host.panel->SetFields(&list, true);
+        for (int32_t i = 0; i < host.panel->RowCount(); ++i)
+            fields.push_back(host.panel->RowAt(i)->fieldId);
+    }});
+    if (built)
+        DataDictionary::Instance().Clear();
+    EXPECT_EQ((std::vector<int32_t>{20, 259, 259}), fields);
 }

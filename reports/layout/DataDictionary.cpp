@@ -465,6 +465,8 @@ const DictionaryRow kRows[] = {
     {0x9, 0x0, KVariation, 290, 2982, 2977, 0, 0, 0x2111, nullptr},
     {0x9, 0x0, KVariation, 294, 2983, 2978, 0, 0, 0x12, nullptr},
     {0x9, 0x0, KVariation, 406, 3706, 1237, 0, 0, 0x111, nullptr},
+    // Item details.
+    {0x20, 0x0, KItem, 259, 3481, 131, 0, 0, 0x100000, nullptr},
     {0x2, 0, KSheet, 45, 1277, 1720, 0, 0, 0x100000, nullptr},
     {0x2, 0, KSheet, 48, 1281, 134, 0, 0, 0x110000, nullptr},
     {0x2, 0, KSheet, 49, 1282, 122, 0, 0, 0x14, nullptr},

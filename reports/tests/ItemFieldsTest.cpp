@@ -273,7 +273,7 @@ protected:
 // test; the times and costs no costing gives yet (stiffeners, airturns,
 // support, seams, sealant, splitters); and the fields that print a plain 0.
 const std::set<int32_t> kNoRecord = {
-    135, 136, 148, 285, 302, 303, 304, 306, 308, 411, 413, 447, 540, 541, 5012, 5029, 5034,
+    135, 136, 148, 259, 285, 302, 303, 304, 306, 308, 411, 413, 447, 540, 541, 5012, 5029, 5034,
     5052, 5053, 5054, 5055, 5064, 5067, 5068, 5069, 5070, 5071, 5073, 5079, 5080, 5086, 5087, 5088, 5101, 5102, 5104, 5144, 5148, 5158, 5159, 5185, 5186, 5292, 5293, 5294, 5299, 5300, 5301, 5305, 5311, 5312, 5313, 5314, 5316, 5317,
     5318, 5319};
 
@@ -799,6 +799,8 @@ TEST(DataDictionaryBuild, WordsChooseTheRowsInBuildOrder)
         {0x1, 3, 78},
         {0x1 | 0x20 | 0x2000, 492, 0},
         {0x1 | 0x20, 5029, 492},
+        {0x1 | 0x20, 259, 0},
+        {0x1, 3, 259},
         {0x1 | 0x4000, 3, 0},
     };
     for (const auto& c : cases) {

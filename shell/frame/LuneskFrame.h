@@ -171,6 +171,25 @@ public:
     // that applies, or the user's choice among several) becomes a job item
     // placed by the placing kind. The placing result, or 0.
     int32_t TakeOffServiceProduct(ScriptCmds* button, int32_t productIndex, int32_t kind);
+    // --- Item files (LuneskFrameItemFiles.cpp) ---
+    // Writes the item as an item file at the path, or under a name the user
+    // chooses when the path is empty or ends in a separator. Only paths in
+    // the item library are written; a failed write or a refused overwrite
+    // asks for another name. The path written; empty when nothing was (the
+    // item then deleted with deleteOnCancel).
+    VokText WriteItemFile(ItemStruct* item, const VokText& path, bool deleteOnCancel,
+                          bool askBeforeOverwrite, bool writePicture, bool check,
+                          bool keepLocation);
+    // Writes each item into the folder (chosen by the user when empty) under
+    // its file name; the number written.
+    int32_t WriteItemFiles(DynPtrArray<ItemStruct>& items, const VokText& folder,
+                           bool deleteOnCancel, bool askBeforeOverwrite, bool writePicture,
+                           bool keepLocation);
+    // The item's number, else its description (else "Item"), as a file
+    // name without the characters that would leave the folder.
+    static VokText ItemFileNameOf(const ItemStruct& item);
+    // Inside the ITEMS folder or one of the listed item folders.
+    bool IsItemLibraryPath(const VokText& path) const;
     // Refreshes the item list and the container for all items.
     void RefreshItemViews();
     // The job events' own operations; each answers 1 when the job changed.

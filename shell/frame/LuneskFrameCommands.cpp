@@ -225,7 +225,7 @@ namespace {
 bool AsksTheUser(int32_t code)
 {
     return code == JobEventAddItemFiles || code == JobEventEditItemFile ||
-           code == JobEventServiceTakeoff;
+           code == JobEventServiceTakeoff || code == JobEventCreateItemFiles;
 }
 
 } // namespace
@@ -287,6 +287,19 @@ LRESULT LuneskFrame::RunJobEvent(int32_t code, JobEventInfo* event)
         JobServiceTakeoff* takeoff = static_cast<JobServiceTakeoff*>(event);
         result = TakeOffServiceProduct(takeoff->button, takeoff->productIndex,
                                        takeoff->placingKind);
+        break;
+    }
+    case JobEventCreateItemFiles: {
+        JobCreateItemFiles* create = static_cast<JobCreateItemFiles*>(event);
+        const bool ask = create->options[0] != 0, picture = create->options[1] != 0,
+                   keep = create->options[2] != 0;
+        if (create->items.Count() == 1) {
+            const VokText written = WriteItemFile(create->items.At(0), create->target, false, ask,
+                                                  picture, false, keep);
+            result = written.IsEmpty() ? 0 : 1;
+        } else {
+            result = WriteItemFiles(create->items, create->target, false, ask, picture, keep);
+        }
         break;
     }
     case JobEventUserContext:

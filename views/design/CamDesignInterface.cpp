@@ -161,10 +161,12 @@ void CamDesignInterface::Redraw(int64_t id, int32_t flags)
     drawing->pendingRun.RemoveAll();
     if (id == pickedFor)
         drawing->pendingRun = picked;
-    // The extents stay while drawing, so that the view does not move under
-    // the cursor; a refresh of the view takes the design in.
+    // The scene grows to take the design in (points picked on the working
+    // level may lie beyond the depth the view shows), while the picture keeps
+    // its place and scale under the cursor.
     drawing->Build(viewContainer->View(), 0);
-    viewContainer->View()->Repaint();
+    if (drawing->IsEmpty() || !viewContainer->View()->TakeIntoScene(drawing->GetBoundsRef()))
+        viewContainer->View()->Repaint();
 }
 
 int64_t CamDesignInterface::RedrawAll(int32_t flags)

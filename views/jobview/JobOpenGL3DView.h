@@ -134,6 +134,12 @@ public:
     // Recomputes the scene box from the shown drawables; the origin offset
     // follows the box's centre.
     void UpdateExtents(int32_t rebuild, int32_t changedOnly);
+    // Grows the scene box to take in a box (in job coordinates) while the
+    // picture stays as it is: the origin offset stays, parallel cameras keep
+    // their scale on the screen, and only the depth that can be seen grows.
+    // False when the box was inside already.
+    bool TakeIntoScene(const Rect3D& box);
+    double RadiusOf(const Rect3D& box) const;
     void SetStandardView(int32_t index, int32_t animate, int32_t fit, int32_t redraw);
     void ZoomToFit(int32_t animate, int32_t marginPixels);
     void ZoomBy(double factor);
@@ -169,6 +175,11 @@ public:
     void AddTemporary(oglDrawable* drawable);
     void RemoveTemporary(oglDrawable* drawable);
     int32_t DeleteObjectsById(const DynArray<int64_t>& ids);
+    // The drawables showing the ids, in the ids' order; their number.
+    int32_t ObjectsByIds(const DynArray<uint64_t>& ids, DynPtrArray<oglDrawable>& out) const;
+    // Hides the drawables in the view's current layout, or shows them again.
+    void HideDrawables(const DynPtrArray<oglDrawable>& drawables);
+    void ShowDrawables(const DynPtrArray<oglDrawable>& drawables);
     // Puts the drawable in the place of the one showing the id; with the
     // replace action bound, the container takes the old object out of its
     // document and the new one in first (a drawable it refused is deleted).

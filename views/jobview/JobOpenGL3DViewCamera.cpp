@@ -269,14 +269,7 @@ void JobOpenGL3DView::UpdateExtents(int32_t rebuild, int32_t changedOnly)
     }
     const Point3D oldOffset = originOffset;
     sceneBox = box;
-    double diagonal = box.MinCorner().DistanceTo(box.MaxCorner()) * (1 + extentMargin);
-    const double step = extentRounding == -1 ? (ViewSetup().IsImperial() ? 1.0 : 10.0)
-                                             : double(extentRounding);
-    if (step > 0)
-        diagonal = std::ceil(diagonal / step) * step;
-    if (diagonal <= 0)
-        diagonal = step > 0 ? step : 1.0;
-    sceneRadius = diagonal / 2;
+    sceneRadius = RadiusOf(box);
     originOffset = box.Centre();
     // Cameras stay where they were in job coordinates.
     const Point3D shift = oldOffset.Minus(originOffset);
@@ -287,6 +280,43 @@ void JobOpenGL3DView::UpdateExtents(int32_t rebuild, int32_t changedOnly)
     }
     if (rebuild)
         Rebuild();
+}
+
+// The scene radius of a scene box: half its diagonal with the margin, rounded
+// up to the unit step.
+double JobOpenGL3DView::RadiusOf(const Rect3D& box) const
+{
+    double diagonal = box.MinCorner().DistanceTo(box.MaxCorner()) * (1 + extentMargin);
+    const double step = extentRounding == -1 ? (ViewSetup().IsImperial() ? 1.0 : 10.0)
+                                             : double(extentRounding);
+    if (step > 0)
+        diagonal = std::ceil(diagonal / step) * step;
+    if (diagonal <= 0)
+        diagonal = step > 0 ? step : 1.0;
+    return diagonal / 2;
+}
+
+bool JobOpenGL3DView::TakeIntoScene(const Rect3D& box)
+{
+    // On the scene box's faces counts as inside.
+    if (box.xMin >= sceneBox.xMin && box.xMax <= sceneBox.xMax && box.yMin >= sceneBox.yMin &&
+        box.yMax <= sceneBox.yMax && box.zMin >= sceneBox.zMin && box.zMax <= sceneBox.zMax)
+        return false;
+    Rect3D grown = sceneBox;
+    grown.ExtendByBox(box);
+    const double oldRadius = sceneRadius;
+    sceneBox = grown;
+    sceneRadius = RadiusOf(grown);
+    // A parallel camera shows twice the scene radius over its zoom across
+    // the viewport: its zoom follows the radius so that the scale stays.
+    const double scale = oldRadius > 0 ? sceneRadius / oldRadius : 1.0;
+    for (int32_t i = 0; i < viewports.Count(); ++i) {
+        Camera3D& camera = viewports.Items()[i]->camera;
+        if (camera.IsOrthographic() && std::isfinite(scale) && scale > 0)
+            camera.SetZoom(camera.Zoom() * scale);
+    }
+    Rebuild();
+    return true;
 }
 
 void JobOpenGL3DView::SetStandardView(int32_t index, int32_t animate, int32_t fit, int32_t redraw)

@@ -323,6 +323,36 @@ int32_t JobOpenGL3DView::DeleteObjectsById(const DynArray<int64_t>& ids)
     return removed;
 }
 
+int32_t JobOpenGL3DView::ObjectsByIds(const DynArray<uint64_t>& ids,
+                                      DynPtrArray<oglDrawable>& out) const
+{
+    int32_t found = 0;
+    DynArray<uint64_t>& list = const_cast<DynArray<uint64_t>&>(ids);
+    for (int32_t i = 0; i < list.Count(); ++i)
+        if (oglDrawable* d = FindDrawableById(int64_t(list.At(i)), 1)) {
+            out.InsertAt(d, -1);
+            ++found;
+        }
+    return found;
+}
+
+void JobOpenGL3DView::HideDrawables(const DynPtrArray<oglDrawable>& drawables)
+{
+    for (int32_t i = 0; i < drawables.Count(); ++i)
+        if (oglDrawable* d = drawables.Items()[i])
+            if (!d->IsHiddenInLayout(CurrentLayoutId()))
+                d->AddHiddenLayout(CurrentLayoutId());
+    Repaint();
+}
+
+void JobOpenGL3DView::ShowDrawables(const DynPtrArray<oglDrawable>& drawables)
+{
+    for (int32_t i = 0; i < drawables.Count(); ++i)
+        if (oglDrawable* d = drawables.Items()[i])
+            d->RemoveHiddenLayout(CurrentLayoutId());
+    Repaint();
+}
+
 int32_t JobOpenGL3DView::ReplaceObjectById(int64_t id, oglDrawable* replacement)
 {
     if (!replacement)

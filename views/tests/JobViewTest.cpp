@@ -475,6 +475,42 @@ TEST_F(JobViewFixture, ItemsShowWhereTheirBoxesProjectInEveryStandardView)
     EXPECT_TRUE(WriteFramePicture(*view, "views-job-view.png"));
 }
 
+// Points picked far from the items (a design line on its working level) lie
+// beyond the depth the view shows until the scene takes them in; the picture
+// must not move or change its scale when it does.
+TEST_F(JobViewFixture, AFarBoxTakenIntoTheSceneComesIntoSightWithThePictureInPlace)
+{
+    ASSERT_TRUE(ok);
+    const Point3D distant(800, 1000, 9000);
+    const Point3D corner(-200, -150, 1000);
+    for (const char16_t* word : {u"VIEW1", u"VIEW7"}) {
+        ASSERT_TRUE(Run(word));
+        view->RenderFrame(1, 1);
+        double x0 = 0, y0 = 0, depth = 0, cx0 = 0, cy0 = 0;
+        ASSERT_TRUE(view->WorldToScreen(distant, x0, y0, &depth));
+        ASSERT_TRUE(view->WorldToScreen(corner, cx0, cy0));
+        EXPECT_FALSE(depth >= -1 && depth <= 1) << "the far point is in sight already";
+        Rect3D box;
+        box.SetToPoint(&distant);
+        ASSERT_TRUE(view->TakeIntoScene(box));
+        EXPECT_FALSE(view->TakeIntoScene(box));
+        view->RenderFrame(1, 1);
+        double x1 = 0, y1 = 0, cx1 = 0, cy1 = 0;
+        ASSERT_TRUE(view->WorldToScreen(distant, x1, y1, &depth));
+        ASSERT_TRUE(view->WorldToScreen(corner, cx1, cy1));
+        EXPECT_TRUE(depth >= -1 && depth <= 1) << "depth " << depth;
+        EXPECT_NEAR(x0, x1, 0.5);
+        EXPECT_NEAR(y0, y1, 0.5);
+        EXPECT_NEAR(cx0, cx1, 0.5);
+        EXPECT_NEAR(cy0, cy1, 0.5);
+        // The items still show where they did.
+        int32_t rect[4], cx, cy;
+        Projected(items.Items()[0], rect, cx, cy);
+        EXPECT_NE(kBack.Word(), PixelAt(cx, cy).Word());
+        ASSERT_TRUE(Run(u"ZF"));
+    }
+}
+
 // What the user sees: the frame reaches the screen, not only the view's copy.
 TEST_F(JobViewFixture, TheFrameShowsOnTheScreen)
 {

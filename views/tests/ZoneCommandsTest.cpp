@@ -16,6 +16,7 @@
 #include "core/UiText.h"
 #include "database/services/CacheItem.h"
 #include "database/services/ScriptCmds.h"
+#include "database/services/ServiceType.h"
 #include "design/tests/FillTestSupport.h"
 #include "geometry/elements/Def.h"
 #include "gui/menus/ToolBar.h"
@@ -45,7 +46,21 @@
 #include "views/zones/ZoneObj.h"
 #include "views/zones/ZoneOutlineCommands.h"
 #include "views/zones/ZoneShape.h"
+#include "views/zones/ZoneSurfaceCommands.h"
+#include "views/zones/ZoneSurfaces.h"
+#include "views/zones/ZoneGrid.h"
+#include "views/zones/ZoneGridComponents.h"
+#include "views/zones/ZonePlane.h"
+#include "views/zones/SurfaceItem.h"
+#include "views/zones/SurfaceTag.h"
+#include "views/zones/oglComponentWidget.h"
 #include "views/zones/oglZone.h"
+#include "app/ProgramPaths.h"
+#include "geometry/flat/Part.h"
+#include "geometry/flat/StoredPart.h"
+#include "gui/dialogs/DialogFrame.h"
+#include "gui/dialogs/DialogTemplate.h"
+#include "job/events/JobEvents.h"
 
 namespace {
 
@@ -233,6 +248,33 @@ protected:
             PostMessageW(view->Handle(), WM_LBUTTONUP, 0, where);
         };
     }
+    // The same with Shift held: the click adds to the selection.
+    std::function<void()> ShiftClickAt(Point3D at)
+    {
+        return [this, at] {
+            double x = 0, y = 0;
+            ASSERT_TRUE(view->WorldToScreen(at, x, y));
+            const LPARAM where = MAKELPARAM(int(x + 0.5), int(y + 0.5));
+            PostMessageW(view->Handle(), WM_MOUSEMOVE, MK_SHIFT, where);
+            PostMessageW(view->Handle(), WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, where);
+            PostMessageW(view->Handle(), WM_LBUTTONUP, MK_SHIFT, where);
+        };
+    }
+    // A left click at a window pixel of the view.
+    void ClickPixel(int32_t x, int32_t y)
+    {
+        const LPARAM where = MAKELPARAM(x, y);
+        PostMessageW(view->Handle(), WM_MOUSEMOVE, 0, where);
+        PostMessageW(view->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, where);
+        PostMessageW(view->Handle(), WM_LBUTTONUP, 0, where);
+    }
+    std::function<void()> Key(WPARAM key)
+    {
+        return [this, key] {
+            PostMessageW(view->Handle(), WM_KEYDOWN, key, 1);
+            PostMessageW(view->Handle(), WM_KEYUP, key, 0xC0000001);
+        };
+    }
     // Runs the steps after the typed word, to the end of the command.
     void Run(const char16_t* typed, std::vector<std::function<void()>> steps)
     {
@@ -292,12 +334,19 @@ TEST_F(ZoneCommandsTest, TheWordsAndTheToolBarAreRegisteredOnce)
         {u"ZONEADDEXCLUSION", u"ZAX", 17}, {u"ZONEDELETEEXCLUSION", u"ZDX", 1},
         {u"ZONEALIGNCEILING", u"ZAC", 1},
         {u"ZONEFILLCEILING", u"ZFC", 17}, {u"ZONECLEARCEILING", u"ZCC", 1},
-        {u"ZONEGRIDIZE", u"ZGR", 1},      {u"POINTBYDISTANCE", u"PBD", 0},
+        {u"ZONECEILINGITEMALIGN", u"ZCIA", 1}, {u"ZONECEILINGPAINT", u"ZCP", 17},
+        {u"ZONEOBJBROWSER", u"ZOB", 1},   {u"ZONEGRIDIZE", u"ZGR", 1},
+        {u"ZONEEXPORTSIL", u"ZES", 1},    {u"ZONEADDSURFACEITEM", u"ZASI", 1},
+        {u"ZONEREMOVESURFACEITEM", u"ZRSI", 1}, {u"ZONEFILLSURFACES", u"ZFS", 17},
+        {u"POINTBYDISTANCE", u"PBD", 0},
     };
     const int32_t count = container->WordCount();
+    int32_t previous = -1;
     for (const Word& w : words) {
         const int32_t at = container->FindCommandWord(VokText(w.word));
         ASSERT_GE(at, 0) << VokTestNarrow(w.word);
+        EXPECT_GT(at, previous) << "registered in order: " << VokTestNarrow(w.word);
+        previous = at;
         EXPECT_EQ(at, container->FindCommandWord(VokText(w.alias))) << VokTestNarrow(w.alias);
         EXPECT_EQ(w.flags, container->WordAt(at)->flags) << VokTestNarrow(w.word);
     }
@@ -515,20 +564,23 @@ namespace {
 
 // A straight whose length dim goes by the dictionary's word for length, as
 // the entry of a new button of the service.
-void AddLengthButton(DuctworkService& service, const char16_t* code)
+ScriptCmds* AddLengthButton(FillService& service, const char16_t* code)
 {
     ScriptCmds* button = service.AddButton(code, 0, 0, 0);
     BenchItem made(1);
-    ASSERT_TRUE(made.IsMade());
+    EXPECT_TRUE(made.IsMade());
+    if (!made.IsMade())
+        return button;
     made.GetPattern()->SetInputDimValue(2, 1200);
     made.GetPattern()->GetDim(2)->SetName(u"Length");
     made.GetItem()->number = code;
     const std::u16string path = service.folder.Path((std::u16string(code) + u".ITM").c_str());
-    ASSERT_TRUE(made.GetItem()->SaveFile(path.c_str(), 0xFFFFFFFFu));
+    EXPECT_TRUE(made.GetItem()->SaveFile(path.c_str(), 0xFFFFFFFFu));
     CacheItem* entry = new CacheItem();
     entry->path = path.c_str();
     entry->name = code;
     button->items.InsertAt(entry, -1);
+    return button;
 }
 
 std::vector<int64_t> ItemIds(ManualNestJob& job)
@@ -865,4 +917,514 @@ TEST_F(ZoneCommandsTest, TheSelectedZoneComesFirstThenTheRequestedOneElseTheUser
     view->SelectNone(0);
     Run(u"ZGR\r", {Escape()});
     EXPECT_TRUE(g_offered.empty()) << "the request went with the choice before";
+}
+
+namespace {
+
+// A job item of the service's button, or null.
+ItemStruct* ButtonItem(JobOpenGL3DViewContainer* container, const char16_t* service,
+                       const char16_t* code)
+{
+    ItemStruct* made = nullptr;
+    CreateServiceButtonItem(container, service, code, &made);
+    return made;
+}
+
+Matrix3D Turned(double aboutX, double aboutZ, const Point3D& origin)
+{
+    Matrix3D m;
+    m.SetRotationXYZ(aboutX, 0, aboutZ);
+    m.SetOrigin(origin);
+    return m;
+}
+
+} // namespace
+
+TEST_F(ZoneCommandsTest, ItemsTurnToTheZonesGridAngleAboutTheirOwnPlaces)
+{
+    FillService service;
+    service.AddButton(u"DUCT", 1, 1, 3, {{2, 600}});
+    SetUiTextSource(&FillTexts);
+    ZoneObj* zone = AddZone({Point2D(0, 0), Point2D(0, 3000), Point2D(4000, 3000),
+                             Point2D(4000, 0)},
+                            u"Office");
+    zone->definition->gridInfo->angle = 30;
+    const Point3D places[] = {Point3D(1000, 1500, 0), Point3D(3000, 1500, 0), Point3D(2000, 2600, 0)};
+    std::vector<ItemStruct*> items;
+    for (int32_t i = 0; i < 3; ++i) {
+        ItemStruct* item = ButtonItem(container, u"Supply", u"DUCT");
+        ASSERT_NE(nullptr, item);
+        item->SetTransform(Turned(40.0 * i, 70.0 + 20 * i, places[i]));
+        job.AddItem(item, true, 0, nullptr);
+        items.push_back(item);
+    }
+    Open();
+    ASSERT_TRUE(ok);
+    auto axes = [](ItemStruct* item) {
+        Matrix3D m;
+        item->GetTransform(m);
+        return m;
+    };
+    const Matrix3D untouched = axes(items[2]);
+    // the zone is the one shown; two of the items are picked, Enter ends
+    Run(u"ZCIA\r", {ClickAt(places[0]), ShiftClickAt(places[1]), Key(VK_RETURN)});
+    ASSERT_EQ(1, view->UndoCount());
+    const double a = 30 * M_PI / 180;
+    for (int32_t i = 0; i < 2; ++i) {
+        const Matrix3D m = axes(items[i]);
+        EXPECT_TRUE(m.TransformedDirection(Point3D(1, 0, 0)).IsNear(Point3D(std::cos(a), std::sin(a), 0), 1e-9)) << i;
+        EXPECT_TRUE(m.TransformedDirection(Point3D(0, 1, 0)).IsNear(Point3D(-std::sin(a), std::cos(a), 0), 1e-9)) << i;
+        EXPECT_TRUE(m.TransformedDirection(Point3D(0, 0, 1)).IsNear(Point3D(0, 0, 1), 1e-9)) << i;
+        EXPECT_TRUE(m.GetOrigin().IsNear(places[i], 1e-9)) << "the place is kept";
+    }
+    EXPECT_TRUE(axes(items[2]).TransformedDirection(Point3D(1, 0, 0))
+                    .IsNear(untouched.TransformedDirection(Point3D(1, 0, 0)), 1e-12))
+        << "an item not selected keeps its turn";
+
+    // nothing selected: Escape ends it without a step
+    Run(u"ZCIA\r", {Escape()});
+    EXPECT_EQ(1, view->UndoCount());
+    Run(u"U\r", {});
+    EXPECT_EQ(0, view->UndoCount());
+    ItemStruct* back = job.FindItemById(int64_t(JobObjectId(items[0])), 0);
+    ASSERT_NE(nullptr, back);
+    EXPECT_TRUE(axes(back).TransformedDirection(Point3D(1, 0, 0))
+                    .IsNear(Turned(0, 70, places[0]).TransformedDirection(Point3D(1, 0, 0)), 1e-9))
+        << "undo turns the item back";
+    EXPECT_EQ(u"", g_boxes);
+}
+
+TEST_F(ZoneCommandsTest, PaintingACeilingSetsTilesAndTrimsAndPutsTheZoneBackAfter)
+{
+    FillService service;
+    service.AddButton(u"DUCT", 1, 1, 3, {{2, 600}});
+    SetUiTextSource(&FillTexts);
+    ZoneObj* zone = AddZone({Point2D(0, 0), Point2D(0, 2400), Point2D(3600, 2400),
+                             Point2D(3600, 0)},
+                            u"Meeting room");
+    // a zone of no ceiling kind is painted as one for the command's time
+    zone->definition->kind = 0;
+    zone->definition->height1 = 2700;
+    zone->definition->gridInfo->moduleSize.Set(600, 600);
+    zone->definition->gridInfo->style = 0;
+    ZoneGridSystemInfo& system = *zone->definition->gridSystem;
+    system.AddOrReplaceMapping(ComponentMapping(5, ComponentMapping::RoleTile, u"Acoustic", 0,
+                                                0x0060A0FFu),
+                               0);
+    system.AddOrReplaceMapping(ComponentMapping(6, ComponentMapping::RoleTile, u"Metal", 0,
+                                                0x00C06020u),
+                               0);
+    system.AddOrReplaceMapping(ComponentMapping(7, ComponentMapping::RoleTrim, u"Shadow trim", 0,
+                                                0x000000FFu),
+                               0);
+    // an item the last fill made, in the way of the painter
+    ItemStruct* linked = ButtonItem(container, u"Supply", u"DUCT");
+    ASSERT_NE(nullptr, linked);
+    job.AddItem(linked, true, 0, nullptr);
+    system.linkedObjectIds.InsertAt(JobObjectId(linked), -1);
+    Open();
+    ASSERT_TRUE(ok);
+    oglDrawable* linkedItem = view->FindDrawableById(int64_t(JobObjectId(linked)), 1);
+    ASSERT_NE(nullptr, linkedItem);
+
+    auto palette = [this]() -> oglComponentWidget* {
+        for (int32_t i = 0; i < view->fragments.Count(); ++i)
+            if (auto* w = dynamic_cast<oglComponentWidget*>(view->fragments.Items()[i]))
+                return w;
+        return nullptr;
+    };
+    auto choose = [this, palette](const char16_t* name) {
+        return [this, palette, name] {
+            oglComponentWidget* w = palette();
+            ASSERT_NE(nullptr, w);
+            for (int32_t i = 0; i < w->components.Count(); ++i)
+                if (w->components.At(i).name == name) {
+                    const IntRect r = w->RowRect(i);
+                    ClickPixel((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                    return;
+                }
+            FAIL() << "no row " << VokTestNarrow(name);
+        };
+    };
+    // the middle of cell (column, row) as laid out while the command runs,
+    // where it shows at the ceiling's height
+    auto cell = [this, zone](int32_t column, int32_t row) {
+        return [this, zone, column, row] {
+            Point2D middle = zone->grid->CellCentre(column, row);
+            ClickAt(ZonePlaneToWorld(*zone, zone->grid->GridPointToZone(middle), 2700))();
+        };
+    };
+    std::vector<std::u16string> rows;
+    int32_t kindDuring = -1, styleDuring = -1, hiddenDuring = -1;
+    std::vector<int32_t> afterFirst;
+    Run(u"ZCP\r",
+        {[&] {
+             kindDuring = zone->definition->kind;
+             styleDuring = zone->definition->gridInfo->style;
+             hiddenDuring = linkedItem->IsHiddenIn(view, 1);
+             for (int32_t i = 0; palette() && i < palette()->components.Count(); ++i)
+                 rows.push_back(palette()->components.At(i).name.CStr());
+         },
+         choose(u"Acoustic"), cell(1, 1), cell(3, 2),
+         [&] {
+             for (int32_t i = 0; i < system.placements.Count(); ++i)
+                 afterFirst.push_back(system.placements.At(i).componentId);
+         },
+         choose(u"Metal"), cell(1, 1), choose(u"Shadow trim"),
+         ClickAt(Point3D(0, 1200, 2700)), [] {},
+         [&] { WritePicture("zone-ceiling-painted.png"); }, Escape()});
+    EXPECT_EQ(1, kindDuring);
+    EXPECT_EQ(1, styleDuring) << "the components show while painting";
+    EXPECT_EQ(1, hiddenDuring) << "the ceiling's items are out of the way";
+    const std::vector<std::u16string> expectedRows = {u"Standard Tile", u"Acoustic", u"Metal",
+                                                      u"Standard Trim", u"Shadow trim"};
+    EXPECT_EQ(expectedRows, rows) << "tiles first, no grid members";
+    EXPECT_EQ((std::vector<int32_t>{5, 5}), afterFirst);
+    // the cell painted twice holds the second tile only
+    ASSERT_EQ(2, system.placements.Count());
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < system.placements.Count(); ++i)
+        ids.push_back(system.placements.At(i).componentId);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ((std::vector<int32_t>{5, 6}), ids);
+    EXPECT_EQ(7, zone->shape->Edge(0, 0)->tag) << "the edge clicked has the trim";
+    EXPECT_EQ(0, zone->shape->Edge(0, 1)->tag);
+    EXPECT_EQ(0, zone->definition->kind) << "kind and style as before";
+    EXPECT_EQ(0, zone->definition->gridInfo->style);
+    EXPECT_EQ(0, linkedItem->IsHiddenIn(view, 1));
+    EXPECT_EQ(0, view->DrawFragmentCount());
+    EXPECT_EQ(1, view->UndoCount()) << "one step for the run";
+
+    // cancelled at once: no step, the items still shown
+    Run(u"ZCP\r", {Escape()});
+    EXPECT_EQ(1, view->UndoCount());
+    EXPECT_EQ(0, linkedItem->IsHiddenIn(view, 1));
+
+    // painting a cell with the standard tile takes the painted one away
+    Run(u"ZCP\r", {choose(u"Standard Tile"), cell(3, 2), Escape()});
+    ASSERT_EQ(1, system.placements.Count());
+    EXPECT_EQ(6, system.placements.At(0).componentId);
+    EXPECT_EQ(2, view->UndoCount());
+
+    Run(u"U\r", {});
+    Run(u"U\r", {});
+    EXPECT_EQ(0, system.placements.Count()) << "undo takes the painting back";
+    EXPECT_EQ(0, zone->shape->Edge(0, 0)->tag);
+    EXPECT_EQ(0, zone->definition->kind);
+    EXPECT_EQ(u"", g_boxes);
+}
+
+TEST(ZoneSurfaceItems, DoorsAndWindowsTakeTurnsAndOnlyANearOneIsRemoved)
+{
+    SurfaceItemCount() = 0;
+    SurfaceTag tag;
+    for (double at : {1000.0, 2000.0, 2030.0}) {
+        tag.items.InsertAt(SurfaceItem(), -1);
+        SetNextSurfaceItem(tag.items.At(tag.items.Count() - 1));
+        tag.items.At(tag.items.Count() - 1).position = at;
+    }
+    EXPECT_EQ(3, SurfaceItemCount());
+    struct Expected
+    {
+        const char16_t* name;
+        double width, height, elevation;
+    };
+    const Expected kinds[] = {{u"Door", 1000, 2500, 0}, {u"Window", 800, 600, 1000},
+                              {u"Door", 1000, 2500, 0}};
+    for (int32_t i = 0; i < 3; ++i) {
+        const SurfaceItem& item = tag.items.At(i);
+        EXPECT_EQ(kinds[i].name, std::u16string(item.name.CStr())) << i;
+        EXPECT_EQ(u"Structural", std::u16string(item.category.CStr()));
+        EXPECT_EQ(kinds[i].width, item.width);
+        EXPECT_EQ(kinds[i].height, item.height);
+        EXPECT_EQ(kinds[i].elevation, item.elevation);
+    }
+    // 51 away stays, 49 away goes, and only the first of two near ones
+    EXPECT_FALSE(RemoveSurfaceItemAt(tag, 1051));
+    EXPECT_EQ(3, tag.items.Count());
+    EXPECT_TRUE(RemoveSurfaceItemAt(tag, 2049));
+    ASSERT_EQ(2, tag.items.Count());
+    EXPECT_EQ(2030, tag.items.At(1).position);
+    EXPECT_TRUE(RemoveSurfaceItemAt(tag, 951));
+    ASSERT_EQ(1, tag.items.Count());
+    EXPECT_EQ(2030, tag.items.At(0).position);
+}
+
+TEST_F(ZoneCommandsTest, ClicksNearAnEdgeAddAndRemoveItsOpeningsAtTheirDistance)
+{
+    ZoneObj* zone = AddZone({Point2D(0, 0), Point2D(0, 3000), Point2D(4000, 3000),
+                             Point2D(4000, 0)},
+                            u"Lobby");
+    zone->definition->hidden = 1;
+    Open();
+    ASSERT_TRUE(ok);
+    SurfaceItemCount() = 0;
+    oglZone* item = FindZoneDrawable(container, zone);
+    ASSERT_NE(nullptr, item);
+    view->Select(item);
+    // the first edge runs from (0, 0) to (0, 3000): clicks beside it land
+    // on it at their height along it
+    int32_t hiddenDuring = -1;
+    Run(u"ZASI\r", {[&] { hiddenDuring = zone->definition->hidden; },
+                    ClickAt(Point3D(60, 1000, 0)), ClickAt(Point3D(-60, 2200, 0)),
+                    ClickAt(Point3D(2000, 2950, 0)), ClickAt(Point3D(2500, 40, 0)), Escape()});
+    EXPECT_EQ(0, hiddenDuring);
+    EXPECT_EQ(1, zone->definition->hidden);
+    SurfaceTag* first = zone->surfaces->TagAt(0, 0);
+    ASSERT_NE(nullptr, first);
+    ASSERT_EQ(2, first->items.Count());
+    EXPECT_EQ(u"Door", std::u16string(first->items.At(0).name.CStr()));
+    EXPECT_EQ(u"Window", std::u16string(first->items.At(1).name.CStr()));
+    EXPECT_NEAR(1000, first->items.At(0).position, 20);
+    EXPECT_NEAR(2200, first->items.At(1).position, 20);
+    SurfaceTag* top = zone->surfaces->TagAt(0, 1);
+    ASSERT_NE(nullptr, top);
+    ASSERT_EQ(1, top->items.Count()) << "the top edge runs from (0, 3000) to (4000, 3000)";
+    EXPECT_NEAR(2000, top->items.At(0).position, 20);
+    EXPECT_EQ(u"Door", std::u16string(top->items.At(0).name.CStr()));
+    // the closing edge runs from the last point, (4000, 0), back to the first
+    SurfaceTag* closing = zone->surfaces->TagAt(0, 3);
+    ASSERT_NE(nullptr, closing);
+    ASSERT_EQ(1, closing->items.Count());
+    EXPECT_NEAR(1500, closing->items.At(0).position, 20);
+    EXPECT_EQ(1, view->UndoCount()) << "one step for the run";
+    // the openings stand as upright strokes on the zone's walls
+    zone->definition->hidden = 0;
+    view->SelectNone(0);
+    RefreshZone(container, item, 0);
+    view->UpdateExtents(0, 0);
+    container->SetStandardView(7, 0, 1, 1);
+    view->ZoomToFit(0, 20);
+    WritePicture("zone-openings.png");
+    view->Select(item);
+    zone->definition->hidden = 1;
+    RefreshZone(container, item, 0);
+
+    // a click far from every opening removes nothing and records nothing
+    Run(u"ZRSI\r", {ClickAt(Point3D(3990, 1500, 0)), Escape()});
+    EXPECT_EQ(1, view->UndoCount());
+    Run(u"ZRSI\r", {ClickAt(Point3D(20, 2200, 0)), Escape()});
+    ASSERT_EQ(1, first->items.Count());
+    EXPECT_EQ(u"Door", std::u16string(first->items.At(0).name.CStr()));
+    EXPECT_EQ(2, view->UndoCount());
+
+    Run(u"U\r", {});
+    Run(u"U\r", {});
+    EXPECT_EQ(0, zone->surfaces->TagAt(0, 0)->items.Count());
+    EXPECT_EQ(0, zone->surfaces->TagAt(0, 1)->items.Count());
+    EXPECT_EQ(0, zone->surfaces->TagAt(0, 3)->items.Count());
+    EXPECT_EQ(1, zone->definition->hidden);
+    EXPECT_EQ(u"", g_boxes);
+}
+
+TEST_F(ZoneCommandsTest, FillingSurfacesBuildsAWallPerEdgeWithItsOpeningsAsOneStep)
+{
+    FillService service;
+    service.service->name = u"Structural";
+    ScriptCmds* multiWall = AddLengthButton(service, u"MultiWall");
+    ASSERT_NE(nullptr, AddLengthButton(service, u"Door"));
+    ASSERT_NE(nullptr, multiWall);
+    SetUiTextSource(&FillTexts);
+    ZoneObj* zone = AddZone({Point2D(0, 0), Point2D(0, 3000), Point2D(4000, 3000),
+                             Point2D(4000, 0)},
+                            u"Plant room");
+    DynArray<Point2D> hole =
+        Points({Point2D(1000, 1000), Point2D(1000, 2000), Point2D(2000, 2000), Point2D(2000, 1000)});
+    zone->shape->AddContourFromPoints(hole, 1, true);
+    zone->definition->kind = 0;
+    zone->definition->height1 = 2800;
+    SurfaceItemCount() = 0;
+    SurfaceItem* door = zone->surfaces->AddSurfaceItem(0, 0);
+    ASSERT_NE(nullptr, door);
+    SetNextSurfaceItem(*door);
+    door->position = 1000;
+    // a window whose button the service lacks makes no item
+    SurfaceItem* window = zone->surfaces->AddSurfaceItem(0, 1);
+    ASSERT_NE(nullptr, window);
+    SetNextSurfaceItem(*window);
+    Open();
+    ASSERT_TRUE(ok);
+
+    Run(u"ZFS\r", {});
+    ASSERT_EQ(9, job.items.Count()) << "four walls outside, four round the exclusion, a door";
+    EXPECT_EQ(1, view->UndoCount());
+    struct Edge
+    {
+        Point2D from, to;
+    };
+    const Edge edges[] = {
+        {Point2D(0, 0), Point2D(0, 3000)},       {Point2D(0, 3000), Point2D(4000, 3000)},
+        {Point2D(4000, 3000), Point2D(4000, 0)}, {Point2D(4000, 0), Point2D(0, 0)},
+    };
+    int32_t walls = 0, matched = 0;
+    for (int32_t i = 0; i < job.items.Count(); ++i) {
+        ItemStruct* item = job.items.At(i);
+        EXPECT_NE(nullptr, view->FindDrawableForObject(item, 0, -1)) << "each item shows";
+        Matrix3D m;
+        item->GetTransform(m);
+        if (item->number == u"Door")
+            continue;
+        ++walls;
+        for (const Edge& e : edges) {
+            const Point3D middle((e.from.X() + e.to.X()) / 2, (e.from.Y() + e.to.Y()) / 2, 0);
+            if (!m.GetOrigin().IsNear(middle, 1e-6))
+                continue;
+            ++matched;
+            double length = 0;
+            EXPECT_NEAR(e.from.DistanceTo(e.to), item->AccessLength(length, false), 1e-6);
+            const Point3D along((e.to.X() - e.from.X()) / e.from.DistanceTo(e.to),
+                                (e.to.Y() - e.from.Y()) / e.from.DistanceTo(e.to), 0);
+            EXPECT_TRUE(m.TransformedDirection(Point3D(1, 0, 0)).IsNear(along, 1e-9));
+            EXPECT_TRUE(m.TransformedDirection(Point3D(0, 0, 1)).IsNear(Point3D(0, 0, 1), 1e-9));
+        }
+    }
+    EXPECT_EQ(8, walls);
+    EXPECT_EQ(4, matched) << "the outer walls stand with their middles at their edges' middles";
+    ItemStruct* made = nullptr;
+    for (int32_t i = 0; i < job.items.Count(); ++i)
+        if (job.items.At(i)->number == u"Door")
+            made = job.items.At(i);
+    ASSERT_NE(nullptr, made);
+    Matrix3D placed;
+    made->GetTransform(placed);
+    EXPECT_TRUE(placed.GetOrigin().IsNear(Point3D(0, 1000, 0), 1e-6))
+        << "the door stands at its distance along the edge";
+
+    Run(u"U\r", {});
+    EXPECT_EQ(0, job.items.Count()) << "undo takes every wall and opening out";
+    EXPECT_EQ(2, zone->surfaces->TagAt(0, 0)->items.Count() + zone->surfaces->TagAt(0, 1)->items.Count())
+        << "filling leaves the zone as it was";
+
+    // without the wall button nothing is built and no step recorded
+    multiWall->code = u"Spare";
+    Run(u"ZFS\r", {});
+    EXPECT_EQ(0, job.items.Count());
+    EXPECT_EQ(0, view->UndoCount());
+    EXPECT_EQ(u"", g_boxes);
+}
+
+namespace {
+
+// The job window of the tests: keeps the item-file events it is sent.
+class ItemFilesOwner : public DialogFrame
+{
+public:
+    explicit ItemFilesOwner(const DialogTemplate* dialogTemplate)
+        : DialogFrame(nullptr, dialogTemplate, false, false)
+    {
+        AddHandler(Bind(this, &ItemFilesOwner::OnJobEvent), VokMsgJobEvent);
+    }
+    LRESULT OnJobEvent(const WinMessage& message)
+    {
+        JobEventInfo* event = reinterpret_cast<JobEventInfo*>(message.lParam);
+        if (event)
+            events.emplace_back(event);
+        return 1;
+    }
+    std::vector<std::unique_ptr<JobEventInfo>> events;
+};
+
+} // namespace
+
+TEST_F(ZoneCommandsTest, TheOutlineGoesToTheJobWindowAsAnItemFileForTheItemFolder)
+{
+    ZoneObj* zone = AddZone({Point2D(0, 0), Point2D(0, 3000), Point2D(1500, 3000),
+                             Point2D(1500, 1500), Point2D(3300, 1500), Point2D(3300, 0)},
+                            u"Corridor");
+    DynArray<Point2D> hole =
+        Points({Point2D(300, 300), Point2D(300, 900), Point2D(900, 900), Point2D(900, 300)});
+    zone->shape->AddContourFromPoints(hole, 1, true);
+    DatabaseFolder folder(u"zoneexport");
+    VokText previous;
+    GetProgramPath(previous, 36);
+    ASSERT_TRUE(ProgramPaths::Instance()->Override(36, folder.Path(u"ITEMS").c_str(), true));
+    DialogTemplate frame;
+    frame.Begin(WS_POPUP | WS_CAPTION, 0, 200, 120, u"Job");
+    ItemFilesOwner owner(&frame);
+    owner.Run(false);
+    container->owner = &owner;
+    Open();
+    ASSERT_TRUE(ok);
+
+    Run(u"ZES\r", {});
+    ASSERT_EQ(1u, owner.events.size());
+    ASSERT_EQ(int32_t(JobEventCreateItemFiles), owner.events[0]->code);
+    JobCreateItemFiles* files = static_cast<JobCreateItemFiles*>(owner.events[0].get());
+    EXPECT_EQ(1, files->options[0]);
+    EXPECT_EQ(1, files->options[1]);
+    VokText expected;
+    GetProgramPath(expected, 36);
+    expected.AppendChar(u'/');
+    EXPECT_EQ(std::u16string(expected.CStr()), std::u16string(files->target.CStr()));
+    ASSERT_EQ(1, files->items.Count());
+    ItemStruct* item = files->items.At(0);
+    EXPECT_EQ(1, item->quantity);
+    ASSERT_EQ(1, item->storedParts.Count());
+    Part* part = item->storedParts.At(0)->part;
+    ASSERT_NE(nullptr, part);
+    EXPECT_NE(zone->shape->outline, part) << "a copy, the zone keeps its own";
+    EXPECT_EQ(2, part->Count()) << "the outline and its exclusion";
+    EXPECT_EQ(0, view->UndoCount()) << "the job is not changed here";
+
+    // two zones and none chosen: cancelled, nothing is sent
+    AddZone({Point2D(5000, 0), Point2D(5000, 1000), Point2D(6000, 1000), Point2D(6000, 0)},
+            u"Store");
+    ShowJobZones(container);
+    Run(u"ZONEEXPORTSIL\r", {Escape()});
+    EXPECT_EQ(1u, owner.events.size());
+    container->owner = nullptr;
+    ProgramPaths::Instance()->Override(36, previous.CStr(), false);
+    EXPECT_EQ(u"", g_boxes);
+}
+
+TEST(ZoneComponentPalette, ListsTilesBeforeTrimsWithoutGridMembersAndPicksByRow)
+{
+    DynArray<ComponentMapping> mappings;
+    mappings.InsertAt(ComponentMapping(0, ComponentMapping::RoleGridMember, u"Runner"), -1);
+    mappings.InsertAt(ComponentMapping(3, ComponentMapping::RoleTrim, u"Trim"), -1);
+    mappings.InsertAt(ComponentMapping(4, ComponentMapping::RoleTile, u"Tile"), -1);
+    mappings.InsertAt(ComponentMapping(8, ComponentMapping::RoleTile, u"Glass", 0, 0x00FF0000u), -1);
+    oglComponentWidget palette(mappings);
+    ASSERT_EQ(3, palette.components.Count());
+    EXPECT_EQ(4, palette.components.At(0).id);
+    EXPECT_EQ(8, palette.components.At(1).id);
+    EXPECT_EQ(3, palette.components.At(2).id);
+    palette.Layout(nullptr);
+    ASSERT_GT(palette.rowHeight, 0);
+    const IntRect glass = palette.RowRect(1);
+    EXPECT_EQ(1, palette.RowAt(glass.left + 1, glass.top + 1));
+    EXPECT_TRUE(palette.Click(glass.left + 1, glass.top + 1));
+    EXPECT_EQ(8, palette.SelectedId());
+    EXPECT_EQ(ComponentMapping::RoleTile, palette.SelectedKind());
+    EXPECT_EQ(0x00FF0000u, palette.SelectedColour());
+    // on the caption: the palette's click, the choice kept; beside it: not
+    const IntRect all = palette.Bounds();
+    EXPECT_TRUE(palette.Click(all.left + 2, all.top + 2));
+    EXPECT_EQ(8, palette.SelectedId());
+    EXPECT_FALSE(palette.Click(all.right + 5, all.top + 2));
+
+    // grid members only: no rows, no size, nothing selected
+    DynArray<ComponentMapping> members;
+    members.InsertAt(ComponentMapping(1, ComponentMapping::RoleGridMember, u"Tee"), -1);
+    oglComponentWidget empty(members);
+    empty.Layout(nullptr);
+    EXPECT_EQ(0, empty.components.Count());
+    EXPECT_EQ(0, empty.Bounds().Width());
+    EXPECT_EQ(0, empty.SelectedKind());
+    EXPECT_FALSE(empty.Click(10, 10));
+}
+
+TEST_F(ZoneCommandsTest, AZoneWordInAViewWithoutZonesSaysSoAndWaitsForNothing)
+{
+    Open();
+    ASSERT_TRUE(ok);
+    for (const char16_t* word : {u"ZCP\r", u"ZASI\r", u"ZFS\r", u"ZES\r", u"ZAC\r", u"ZCIA\r"}) {
+        g_boxes.clear();
+        bool waited = false;
+        Run(word, {[&] { waited = container->IsWaitingForInput(); }});
+        EXPECT_FALSE(waited) << VokTestNarrow(word);
+        EXPECT_EQ(std::u16string(UiText(7957)) + u"|", g_boxes) << VokTestNarrow(word);
+    }
+    EXPECT_EQ(0, view->UndoCount());
+    EXPECT_EQ(0, view->DrawFragmentCount());
 }

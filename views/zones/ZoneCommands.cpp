@@ -5,13 +5,18 @@
 
 #include <cmath>
 
+#include "app/ProgramPaths.h"
+#include "core/UiMessage.h"
 #include "core/UiText.h"
 #include "database/VokDatabase.h"
 #include "gui/dialogs/EditPrompt.h"
 #include "gui/draw/ImageList.h"
 #include "gui/draw/wBitmap.h"
 #include "gui/menus/ToolBar.h"
+#include "geometry/flat/Part.h"
 #include "gui/window/StdSize.h"
+#include "item/ItemStruct.h"
+#include "job/events/JobEvents.h"
 #include "job/document/JobObjects.h"
 #include "job/document/ManualNestJob.h"
 #include "views/container/JobOpenGL3DViewContainer.h"
@@ -25,6 +30,7 @@
 #include "views/zones/ZoneObj.h"
 #include "views/zones/ZoneOutlineCommands.h"
 #include "views/zones/ZoneShape.h"
+#include "views/zones/ZoneSurfaceCommands.h"
 #include "views/zones/ZoneUndo.h"
 #include "views/zones/oglZone.h"
 
@@ -32,6 +38,7 @@ namespace {
 
 constexpr int32_t kChooseZoneText = 7905;
 constexpr int32_t kChooseZonesText = 7907;
+constexpr int32_t kNoZoneText = 7957;
 constexpr int32_t kZoneBarCaption = 5954;
 constexpr int32_t kGridizeText = 7904;
 constexpr int32_t kSnapDistanceText = 7911;
@@ -40,6 +47,8 @@ constexpr int32_t kClearText = 7901;
 constexpr int32_t kFirstPointText = 2440;
 constexpr int32_t kSecondPointText = 2439;
 constexpr int32_t kDistanceText = 1014;
+// The program folder of the item files.
+constexpr int32_t kItemFilesPath = 36;
 // The container feature that, with the clipboard, marks a design view.
 constexpr uint32_t kDesignFeature = 0x1000;
 
@@ -101,6 +110,12 @@ int32_t HandleClear(void* t, int32_t) { OnZoneFillCeiling(Container(t), false); 
 int32_t HandleGridize(void* t, int32_t) { OnZoneGridize(Container(t)); return 0; }
 int32_t HandlePointByDistance(void* t, int32_t) { OnPointByDistance(Container(t)); return 0; }
 int32_t HandleZoneObjBrowser(void* t, int32_t) { ShowZoneObjBrowser(Container(t)); return 0; }
+int32_t HandleItemAlign(void* t, int32_t) { OnZoneCeilingItemAlign(Container(t)); return 0; }
+int32_t HandlePaint(void* t, int32_t) { OnZoneCeilingPaint(Container(t)); return 0; }
+int32_t HandleExportSil(void* t, int32_t) { OnZoneExportSil(Container(t)); return 0; }
+int32_t HandleAddSurfaceItem(void* t, int32_t) { EditSurfaceItems(Container(t), true); return 0; }
+int32_t HandleRemoveSurfaceItem(void* t, int32_t) { EditSurfaceItems(Container(t), false); return 0; }
+int32_t HandleFillSurfaces(void* t, int32_t) { OnZoneFillSurfaces(Container(t)); return 0; }
 
 struct BarButton
 {
@@ -223,6 +238,17 @@ oglZone* AsZone(oglDrawable* d)
     return d && d->GetKind() == oglDrawable::KindZone ? static_cast<oglZone*>(d) : nullptr;
 }
 
+// With no zone in the view there is nothing to pick: the user is told so.
+bool AnyZoneOrSaySo(JobOpenGL3DViewContainer* container, JobOpenGL3DView* view)
+{
+    for (int32_t i = 0; i < view->GetDrawableCount(1); ++i)
+        if (AsZone(view->GetDrawable(i, 1)))
+            return true;
+    UiMessageBox(UiText(kNoZoneText), UiText(kZoneBarCaption), MB_ICONINFORMATION, 0,
+                 container->Handle());
+    return false;
+}
+
 } // namespace
 
 void RegisterZoneCommands(JobOpenGL3DViewContainer* container)
@@ -249,8 +275,14 @@ void RegisterZoneCommands(JobOpenGL3DViewContainer* container)
         {u"ZONEALIGNCEILING", u"ZAC", 7899, 1, &HandleAlignCeiling},
         {u"ZONEFILLCEILING", u"ZFC", 7900, 17, &HandleFill},
         {u"ZONECLEARCEILING", u"ZCC", 7901, 1, &HandleClear},
+        {u"ZONECEILINGITEMALIGN", u"ZCIA", 7902, 1, &HandleItemAlign},
+        {u"ZONECEILINGPAINT", u"ZCP", 7903, 17, &HandlePaint},
         {u"ZONEOBJBROWSER", u"ZOB", 8090, 1, &HandleZoneObjBrowser},
         {u"ZONEGRIDIZE", u"ZGR", 7904, 1, &HandleGridize},
+        {u"ZONEEXPORTSIL", u"ZES", 8493, 1, &HandleExportSil},
+        {u"ZONEADDSURFACEITEM", u"ZASI", 8833, 1, &HandleAddSurfaceItem},
+        {u"ZONEREMOVESURFACEITEM", u"ZRSI", 8834, 1, &HandleRemoveSurfaceItem},
+        {u"ZONEFILLSURFACES", u"ZFS", 8835, 17, &HandleFillSurfaces},
         {u"POINTBYDISTANCE", u"PBD", 8836, 0, &HandlePointByDistance},
     };
     for (const Word& w : words)
@@ -412,7 +444,7 @@ oglZone* ChooseZone(JobOpenGL3DViewContainer* container, const char16_t* prompt,
         result = AsZone(view->GetSelected(0));
     if (!result)
         result = fallback;
-    if (!result) {
+    if (!result && AnyZoneOrSaySo(container, view)) {
         view->SelectNone(0);
         if (container->GetSelection(prompt ? prompt : UiText(kChooseZoneText), kindMask, 0, 0) ==
             1)
@@ -431,6 +463,8 @@ bool ChooseZoneSelection(JobOpenGL3DViewContainer* container, const char16_t* pr
     ChoiceFilter filter(container, kindMask);
     if (view->CountSelected() > 0)
         return true;
+    if (!AnyZoneOrSaySo(container, view))
+        return false;
     return container->GetSelection(prompt ? prompt : UiText(kChooseZonesText), kindMask, 0, 0) ==
            1;
 }
@@ -498,17 +532,24 @@ void RefreshZone(JobOpenGL3DViewContainer* container, oglZone* item, uint32_t la
     view->Repaint();
 }
 
-void RecordZoneUndo(JobOpenGL3DViewContainer* container, oglZone* item, int32_t captionText)
+ZoneChangeUndo* MakeZoneUndo(JobOpenGL3DViewContainer* container, oglZone* item,
+                             int32_t captionText)
 {
     if (!container || !container->View() || !item || !item->Zone())
-        return;
+        return nullptr;
     ZoneChangeUndo* step =
         new ZoneChangeUndo(VokText(UiText(captionText)), container, *item->Zone());
     // A zone shown only while it is edited comes back hidden.
     ZoneCommandState* state = StateOf(container);
     if (state && state->editedItem == item && step->kept && step->kept->definition)
         step->kept->definition->hidden = state->hiddenBefore;
-    container->PushUndo(step);
+    return step;
+}
+
+void RecordZoneUndo(JobOpenGL3DViewContainer* container, oglZone* item, int32_t captionText)
+{
+    if (ZoneChangeUndo* step = MakeZoneUndo(container, item, captionText))
+        container->PushUndo(step);
 }
 
 ZoneTextPrompt SetZoneTextPrompt(ZoneTextPrompt prompt)
@@ -586,4 +627,40 @@ void OnZoneFillCeiling(JobOpenGL3DViewContainer* container, bool fill)
         return;
     FillCeiling(container, item->Zone(), UiText(fill ? kFillText : kClearText), fill);
     RefreshZone(container, item, 0);
+}
+
+JobCreateItemFiles* ZoneOutlineItemFiles(ZoneObj& zone)
+{
+    if (!zone.shape || !zone.shape->outline)
+        return nullptr;
+    Part* copy = zone.shape->outline->Clone(0);
+    if (!copy)
+        return nullptr;
+    ItemStruct* item = new ItemStruct();
+    item->quantity = 1;
+    if (item->AddStoredPart(copy, -1, -1, 1, false, false, false, false) < 0) {
+        delete copy;
+        delete item;
+        return nullptr;
+    }
+    JobCreateItemFiles* event = new JobCreateItemFiles(item);
+    event->options[0] = event->options[1] = 1;
+    return event;
+}
+
+void OnZoneExportSil(JobOpenGL3DViewContainer* container)
+{
+    oglZone* item = ChooseZone(container, UiText(kChooseZoneText), oglDrawable::KindZone);
+    if (!item || !item->Zone())
+        return;
+    VokText folder;
+    // An unusable folder has been reported to the user.
+    if (GetProgramPath(folder, kItemFilesPath, nullptr, false, true, true).IsEmpty())
+        return;
+    JobCreateItemFiles* event = ZoneOutlineItemFiles(*item->Zone());
+    if (!event)
+        return;
+    folder.AppendChar(u'/');
+    event->target = folder;
+    SendJobEvent(container->owner, event);
 }

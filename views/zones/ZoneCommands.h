@@ -10,8 +10,10 @@
 #include "core/VokText.h"
 #include "geometry/kernel/Point3D.h"
 
+class JobCreateItemFiles;
 class JobOpenGL3DViewContainer;
 class ToolBar;
+class ZoneChangeUndo;
 class ZoneObj;
 class oglZone;
 
@@ -54,6 +56,9 @@ void EndZoneEdit(JobOpenGL3DViewContainer* container);
 void RefreshZone(JobOpenGL3DViewContainer* container, oglZone* zone, uint32_t layoutMask);
 // Records an undo step that puts the zone back as it is now.
 void RecordZoneUndo(JobOpenGL3DViewContainer* container, oglZone* zone, int32_t captionText);
+// The same step, not yet recorded; null without a view or zone.
+ZoneChangeUndo* MakeZoneUndo(JobOpenGL3DViewContainer* container, oglZone* zone,
+                             int32_t captionText);
 // Asks for a text; 1 when one was entered. Tests may replace the prompt.
 typedef int32_t (*ZoneTextPrompt)(JobOpenGL3DViewContainer* container, const char16_t* prompt,
                                   VokText& text);
@@ -64,6 +69,12 @@ ZoneTextPrompt SetZoneTextPrompt(ZoneTextPrompt prompt);
 void OnZoneGridize(JobOpenGL3DViewContainer* container);
 void OnPointByDistance(JobOpenGL3DViewContainer* container);
 void OnZoneFillCeiling(JobOpenGL3DViewContainer* container, bool fill);
+// "ZONEEXPORTSIL": the outline as an item file in the item folder, written
+// by the job window.
+void OnZoneExportSil(JobOpenGL3DViewContainer* container);
+// The event that writes the outline as the single stored part of a new
+// item; null without an outline.
+JobCreateItemFiles* ZoneOutlineItemFiles(ZoneObj& zone);
 // The snap distance "ZONEGRIDIZE" offers; 1.0 at program start.
 double& LastGridSnapDistance();
 // The point at the distance from the first point towards the second (the

@@ -113,6 +113,30 @@ int32_t CeilingFillUndo::Undo(JobOpenGL3DView* view, ProgressBar*)
     return 1;
 }
 
+ZoneItemsAddedUndo::ZoneItemsAddedUndo(const VokText& caption, JobOpenGL3DViewContainer* owner)
+    : oglUndoCommand(caption, oglCommand::KindPlainUndo), container(owner)
+{
+}
+
+int32_t ZoneItemsAddedUndo::Undo(JobOpenGL3DView* view, ProgressBar*)
+{
+    ManualNestJob* job = container ? container->Job() : nullptr;
+    if (!job)
+        return 0;
+    if (view)
+        view->DeleteObjectsById(createdIds);
+    int32_t removed = 0;
+    for (int32_t i = 0; i < createdIds.Count(); ++i) {
+        const int32_t index = job->ListIndexOfId(ListItems, createdIds.At(i));
+        if (index >= 0) {
+            job->RemoveFromList(ListItems, index);
+            ++removed;
+        }
+    }
+    container->RefreshObjects(JobOpenGL3DViewContainer::RefreshUpdate, nullptr);
+    return removed > 0 ? 1 : 0;
+}
+
 ZoneAnglesUndo::ZoneAnglesUndo(const VokText& caption, JobOpenGL3DViewContainer* owner)
     : oglUndoCommand(caption, oglCommand::KindPlainUndo), container(owner)
 {

@@ -1,6 +1,7 @@
 // Undo steps of the zone commands: a zone put back as it was, a new zone
-// taken out of the job again, and a ceiling fill or clear reversed (its new
-// items out, the items it removed back, the zone's links as before).
+// or new items taken out of the job again, and a ceiling fill or clear
+// reversed (its new items out, the items it removed back, the zone's links
+// as before).
 #ifndef VOK_VIEWS_ZONES_ZONEUNDO_H
 #define VOK_VIEWS_ZONES_ZONEUNDO_H
 
@@ -54,6 +55,17 @@ public:
     JobOpenGL3DViewContainer* container;
     DynArray<uint64_t> zoneIds;
     DynArray<double> angles;
+};
+
+// Items a zone command made taken out of the job again (their ids are the
+// step's created ids).
+class ZoneItemsAddedUndo : public oglUndoCommand
+{
+public:
+    ZoneItemsAddedUndo(const VokText& caption, JobOpenGL3DViewContainer* container);
+    int32_t Undo(JobOpenGL3DView* view, ProgressBar* progress) override;
+
+    JobOpenGL3DViewContainer* container;
 };
 
 class CeilingFillUndo : public oglUndoCommand

@@ -10,19 +10,58 @@
 #include "views/zones/ZoneDefinition.h"
 #include "views/zones/ZoneDlg.h"
 #include "views/zones/ZoneGrid.h"
+#include "views/zones/ZoneGridComponents.h"
+#include "views/zones/ZoneGridInfo.h"
 #include "views/zones/ZoneObj.h"
 #include "views/zones/ZonePlane.h"
+#include "views/zones/SurfaceItem.h"
+#include "views/zones/SurfaceTag.h"
 #include "views/zones/ZoneShape.h"
+#include "views/zones/ZoneSurfaces.h"
 
 namespace {
 
 constexpr int32_t kListLines = 0;
-constexpr int32_t kListCount = 1;
+constexpr int32_t kListComponents = 1;
+constexpr int32_t kListCount = 2;
 constexpr uint32_t kGLPoints = 0x0000;
+constexpr uint32_t kGLPolygonBit = 0x0008;
 
 void Vertex(OpenGLLibrary& gl, const Point3D& p, const Point3D& offset)
 {
     gl.WRAP_glVertex3d(p.x - offset.x, p.y - offset.y, p.z - offset.z);
+}
+
+// The laid-out components in their mappings' colours, filled at the
+// ceiling's height: tiles, runners and tees as boxes, trims as quads.
+void CompileComponents(OpenGLLibrary& gl, ZoneObj& zone, const Point3D& offset)
+{
+    ZoneGridComponents* components = zone.components;
+    ZoneGrid* grid = zone.grid;
+    if (!components || !grid || !zone.definition)
+        return;
+    const double height = zone.definition->height1;
+    gl.WRAP_glBegin(GL_QUADS);
+    for (int32_t id = 0; id < components->boxesById.Count(); ++id) {
+        const uint32_t colour = components->ColourOf(id);
+        gl.WRAP_glColor3ub(uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16));
+        if (DynArray<Box2D>* boxes = components->boxesById.At(id))
+            for (int32_t i = 0; i < boxes->Count(); ++i) {
+                DynArray<Point2D> corners = BoxOutline(boxes->At(i));
+                for (int32_t k = 0; k < corners.Count(); ++k)
+                    Vertex(gl, ZonePlaneToWorld(zone, grid->GridPointToZone(corners.At(k)), height),
+                           offset);
+            }
+        if (id < components->quadsById.Count())
+            if (DynArray<GridQuad>* quads = components->quadsById.At(id))
+                for (int32_t i = 0; i < quads->Count(); ++i)
+                    for (int32_t k = 0; k < 4; ++k) {
+                        Point2D corner = quads->At(i).corners[k];
+                        Vertex(gl, ZonePlaneToWorld(zone, grid->GridPointToZone(corner), height),
+                               offset);
+                    }
+    }
+    gl.WRAP_glEnd();
 }
 
 } // namespace
@@ -71,6 +110,29 @@ void oglZone::CompileLists(JobOpenGL3DView* view)
             }
         }
     }
+    // Each opening on a wall as an upright stroke of its height, where it
+    // stands along its edge.
+    if (zone.shape && zone.surfaces) {
+        gl.WRAP_glBegin(GL_LINES);
+        for (int32_t c = 0; c < zone.shape->ContourCount(); ++c) {
+            DynArray<Point2D> points = zone.shape->ContourPoints(0, c);
+            for (int32_t e = 0; e < points.Count(); ++e) {
+                SurfaceTag* tag = zone.surfaces->TagAt(c, e);
+                const Point2D& a = points.At(e);
+                const Point2D& b = points.At(e + 1 < points.Count() ? e + 1 : 0);
+                const double length = a.DistanceTo(b);
+                for (int32_t i = 0; tag && length > 0 && i < tag->items.Count(); ++i) {
+                    const SurfaceItem& opening = tag->items.At(i);
+                    const double t = opening.position / length;
+                    const Point2D at(a.X() + (b.X() - a.X()) * t, a.Y() + (b.Y() - a.Y()) * t);
+                    Vertex(gl, ZonePlaneToWorld(zone, at, opening.elevation), offset);
+                    Vertex(gl, ZonePlaneToWorld(zone, at, opening.elevation + opening.height),
+                           offset);
+                }
+            }
+        }
+        gl.WRAP_glEnd();
+    }
     // The laid-out ceiling grid at the ceiling's height.
     if (zone.grid && zone.definition && zone.definition->kind != 0) {
         const double height = zone.definition->height1;
@@ -85,6 +147,11 @@ void oglZone::CompileLists(JobOpenGL3DView* view)
         }
         gl.WRAP_glEnd();
     }
+    gl.WRAP_glEndList();
+    gl.WRAP_glNewList(listBase + uint32_t(kListComponents), GL_COMPILE);
+    if (zone.definition && zone.definition->kind != 0 && zone.definition->gridInfo &&
+        zone.definition->gridInfo->style != 0)
+        CompileComponents(gl, zone, offset);
     gl.WRAP_glEndList();
 }
 
@@ -110,6 +177,12 @@ int32_t oglZone::Draw(JobOpenGL3DView* view, int32_t pass, int32_t, int32_t)
     uint32_t colour = Zone()->definition ? Zone()->definition->colour1 : ZoneDefinition::kNoColour;
     if (colour == ZoneDefinition::kNoColour)
         colour = RGBColour(0, 160, 0).Word();
+    if (!picking && listCount > uint32_t(kListComponents)) {
+        gl.WRAP_glPushAttrib(kGLPolygonBit);
+        gl.WRAP_glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        gl.WRAP_glCallList(GetList(kListComponents));
+        gl.WRAP_glPopAttrib();
+    }
     view->SetGLColour(IsSelected() ? view->GetStyleColour(205) : RGBColour(colour), 1);
     gl.WRAP_glLineWidth(IsSelected() ? 3.0f : 2.0f);
     gl.WRAP_glCallList(GetList(kListLines));
@@ -160,7 +233,12 @@ Rect3D oglZone::GetBounds(JobOpenGL3DView*)
     DynArray<Point2D> points = zone->shape->ContourPoints(0, 0);
     if (points.Count() == 0)
         return Rect3D();
-    const double top = zone->definition ? std::max(zone->definition->height1, planeHeight) : 0;
+    double top = zone->definition ? std::max(zone->definition->height1, planeHeight) : 0;
+    // The openings on its walls may stand higher.
+    for (int32_t c = 0; zone->surfaces && c < zone->surfaces->ContourCount(); ++c)
+        for (int32_t e = 0; SurfaceTag* tag = zone->surfaces->TagAt(c, e); ++e)
+            for (int32_t i = 0; i < tag->items.Count(); ++i)
+                top = std::max(top, tag->items.At(i).elevation + tag->items.At(i).height);
     Point3D lo = ZonePlaneToWorld(*zone, points.At(0), 0), hi = lo;
     for (int32_t i = 0; i < points.Count(); ++i)
         for (double h : {0.0, planeHeight, top}) {

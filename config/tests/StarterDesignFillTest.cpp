@@ -1,0 +1,97 @@
+// The shipped configuration's duct service as the design fill meets it: its
+// buttons' summaries of their item files, and a design line filled from them.
+#include "testing/VokTest.h"
+#include "config/tests/StarterTestSupport.h"
+
+#include "config/StarterConfig.h"
+#include "database/services/CacheItem.h"
+#include "database/services/ScriptCmds.h"
+#include "database/services/ServiceType.h"
+#include "database/services/ServicingInfo.h"
+#include "database/services/SystemDef.h"
+#include "design/DesignClasses.h"
+#include "design/DesignObj.h"
+#include "design/JobDesignInterface.h"
+#include "design/LineNode.h"
+#include "design/LineSection.h"
+#include "item/ItemStruct.h"
+#include "job/document/JobClasses.h"
+#include "job/document/ManualNestJob.h"
+#include "patterns/base/Pattern.h"
+
+namespace {
+
+CacheItem* ButtonEntry(SystemDef& used, const char16_t* code)
+{
+    ScriptCmds* button = used.NextButtonWithCode(code, nullptr);
+    return button && button->items.Count() > 0 ? button->items.At(0) : nullptr;
+}
+
+} // namespace
+
+TEST(StarterDesign, TheDuctButtonsKnowTheirFittingsAndFillADesignLine)
+{
+    StarterConfig::RegisterItemWriting();
+    StarterInstall install(StarterWide(VOK_STARTER_CONFIG));
+    VokDatabase& database = install.database;
+    ASSERT_TRUE(database.LoadAll(nullptr));
+    RegisterDesignClasses();
+    RegisterJobClasses();
+    ServicingInfo& services = *database.services;
+    ServiceType* service = services.services.GetAt(0);
+    ASSERT_NE(nullptr, service);
+    SystemDef* used = services.GetTemplate(service->templateId);
+    ASSERT_NE(nullptr, used);
+
+    // The summaries were read from the item files when the configuration
+    // was written: kind and shape as the fill looks for them.
+    const struct
+    {
+        const char16_t* code;
+        int32_t kind;
+        int32_t shape;
+    } summaries[] = {{u"R-STRAIGHT", 1, 3}, {u"R-BEND", 2, 3}, {u"C-STRAIGHT", 1, 4}, {u"C-BEND", 2, 4}};
+    for (const auto& expected : summaries) {
+        CacheItem* entry = ButtonEntry(*used, expected.code);
+        ASSERT_NE(nullptr, entry) << StarterNarrow(VokText(expected.code));
+        EXPECT_EQ(expected.kind, entry->GetKind()) << StarterNarrow(VokText(expected.code));
+        EXPECT_EQ(expected.shape, entry->GetShape()) << StarterNarrow(VokText(expected.code));
+    }
+
+    // A rectangular line turning a right angle.
+    DesignObj* design = new DesignObj();
+    design->serviceId = service->id;
+    const Point3D points[] = {Point3D(0, 0, 2700), Point3D(6000, 0, 2700), Point3D(6000, 4000, 2700)};
+    for (const Point3D& p : points) {
+        LineNode* node = new LineNode();
+        node->Position = p;
+        node->Number = design->nodes.Count();
+        design->nodes.InsertAt(node, -1);
+    }
+    for (int32_t i = 0; i < 2; ++i) {
+        LineSection* line = new LineSection();
+        line->StartNodeNumber = i;
+        line->EndNodeNumber = i + 1;
+        line->SetShape(LineSection::ShapeRectangular);
+        line->SetWidth(600, 0xF0000);
+        line->SetDepth(400, 0xF0000);
+        design->sections.InsertAt(line, -1);
+    }
+    design->PrepareNetwork();
+    design->ClassifyChangedNodes();
+    ManualNestJob job;
+    JobDesignInterface di(&job);
+    ASSERT_EQ(1, di.AddDesignObjectToJob(design));
+    di.FillDesignObject(design);
+
+    int32_t bends = 0, straights = 0, others = 0;
+    for (int32_t i = 0; i < job.items.Count(); ++i) {
+        ItemStruct* item = static_cast<ItemStruct*>(job.items.Items()[i]);
+        const int32_t number = item && item->pattern ? item->pattern->number : 0;
+        (number == 3 ? bends : number == 1 ? straights : others) += 1;
+        EXPECT_EQ(1, item ? item->quantity : 0) << "item " << i;
+    }
+    EXPECT_EQ(1, bends);
+    EXPECT_GE(straights, 2);
+    EXPECT_EQ(0, others);
+}
