@@ -12,6 +12,7 @@
 
 #include "app/ProgramPaths.h"
 #include "config/StarterConfig.h"
+#include "config/StarterReports.h"
 #include "config/StarterTable.h"
 #include "core/UiMessage.h"
 #include "database/CNotchInfo.h"
@@ -37,6 +38,9 @@
 #include "estimating/LabourRateInfo.h"
 #include "manufacture/machines/MachineInfo.h"
 #include "manufacture/machines/ToolInfo.h"
+#include "reports/designers/ReportColumn.h"
+#include "reports/engine/ReportMaker.h"
+#include "reports/layout/ItemCostObject.h"
 
 namespace {
 
@@ -320,6 +324,69 @@ TEST(StarterConfig, TablesWithFaultsNameTheFileAndLine)
                                  "LabourRates.tsv:3: a rate needs an amount above 0 and a place",
                                  "LabourRates.tsv:4: a rate of its own needs a name"})
         EXPECT_NE(std::string::npos, text.find(expected)) << expected << " in:\n" << text;
+}
+
+TEST(StarterConfig, TheShippedItemReportReadsBackAndTotalsTheItemsCosts)
+{
+    const VokText reports((StarterWide(VOK_STARTER_CONFIG) + u"/MIS/").c_str());
+    int32_t count = 0;
+    VokText errors;
+    EXPECT_TRUE(StarterReports::Check(reports, count, errors)) << StarterNarrow(errors);
+    EXPECT_EQ(1, count);
+    ReportMaker report;
+    ASSERT_TRUE(report.Load(reports + u"Item Costs.IRP"));
+    EXPECT_EQ("Item Costs", StarterNarrow(report.title));
+    ASSERT_NE(nullptr, report.Table(0));
+    ReportColumn* cost = report.FindColumn(ItemCostObject::LineCost);
+    ASSERT_NE(nullptr, cost);
+    EXPECT_NE(0, cost->total);
+    // The columns share the page width between them.
+    double widths = 0;
+    for (int32_t c = 0; c < report.Table(0)->ColumnCount(); ++c)
+        widths += report.Table(0)->Column(c)->width;
+    EXPECT_NEAR(100, widths, 0.01);
+}
+
+TEST(StarterConfig, AReportTableWithFaultsNamesTheLineAndTheCheckNamesUnknownFields)
+{
+    SetUiQuiet(true);
+    VokTestFolder folder("starter_");
+    ASSERT_TRUE(folder.Made());
+    StarterTable table(StarterReports::kTableFile);
+    VokText errors;
+    ASSERT_TRUE(table.Parse(VokText(u"file\ttitle\theading\tfield\twidth\ttotal\n"
+                                    u"A.IRP\tA\tWhat\tcolour\t20\t0\n"
+                                    u"A.IRP\tA\tQty\tquantity\t0\t0\n"
+                                    u"A.IRP\tA\tCost\tline cost\tbroad\t1\n"
+                                    u"\tB\tQty\tquantity\t10\t0\n"),
+                            errors));
+    const VokText into((folder.Folder() + u"/").c_str());
+    EXPECT_FALSE(StarterReports::Write(table, into, errors));
+    const std::string text = StarterNarrow(errors);
+    for (const char* expected : {"Reports.tsv:2: no report field is called \"colour\"",
+                                 "Reports.tsv:3: a column needs a width above 0",
+                                 "Reports.tsv:4: \"broad\" is not a number",
+                                 "Reports.tsv:5: a report needs a file name and a title"})
+        EXPECT_NE(std::string::npos, text.find(expected)) << expected << " in:\n" << text;
+
+    // A report whose column prints a field the program does not have, and a
+    // file that is not a report.
+    ReportMaker::RegisterStoredClasses();
+    ReportMaker stray;
+    stray.title = u"Stray";
+    ReportTable* columns = new ReportTable();
+    columns->AddColumn(new ReportColumn(987654, 20, -1, 0, 0, 0));
+    stray.AddTable(columns);
+    ASSERT_TRUE(stray.Save(into + u"Stray.IRP", false));
+    WriteTableFile(folder.Path(u"Broken.IRP"), "not a report");
+    int32_t count = 0;
+    errors.Clear();
+    EXPECT_FALSE(StarterReports::Check(into, count, errors));
+    EXPECT_EQ(3, count);
+    const std::string checked = StarterNarrow(errors);
+    EXPECT_NE(std::string::npos, checked.find("prints field 987654")) << checked;
+    EXPECT_NE(std::string::npos, checked.find("Broken.IRP: the report does not read back"))
+        << checked;
 }
 
 TEST(StarterConfig, ButtonsOfBuiltFittingsGetItemFilesThatReadBack)

@@ -7,6 +7,7 @@
 #include "app/tools/ToolArgumentPath.h"
 #include "config/StarterConfig.h"
 #include "config/StarterProcesses.h"
+#include "config/StarterReports.h"
 #include "config/StarterTable.h"
 #include "core/UiMessage.h"
 #include "core/VokText.h"
@@ -102,6 +103,20 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The item reports of the reports folder.
+    const VokText reports = folder + u"MIS/";
+    CreateDirectoryW(reinterpret_cast<LPCWSTR>(reports.CStr()), nullptr);
+    {
+        VokText tablePath = tables;
+        tablePath.EnsureLast(u'/', false);
+        StarterTable table(StarterReports::kTableFile);
+        if (!table.Load((tablePath + StarterReports::kTableFile).CStr(), errors) ||
+            !StarterReports::Write(table, reports, errors)) {
+            PrintErrors("the reports could not be written", errors);
+            return 1;
+        }
+    }
+
     VokDatabase database;
     VokDatabase::SetCurrent(&database);
     database.LoadAll(nullptr);
@@ -117,6 +132,10 @@ int main(int argc, char** argv)
     if (!LoadBatchList(processes) || processes.Count() != writtenProcesses)
         errors += u"the process file does not read back\n";
     StarterProcesses::Check(processes, database, errors);
+    int32_t reportCount = 0;
+    StarterReports::Check(reports, reportCount, errors);
+    if (reportCount == 0)
+        errors += u"the reports folder holds no item report\n";
     VokDatabase::ClearCurrent();
     if (!errors.IsEmpty()) {
         PrintErrors("the written database is not whole", errors);

@@ -17,6 +17,7 @@
 #include "persist/Storable.h"
 
 class ArchiveMonitor;
+class CostBreakdownLine;
 class CostVariation;
 class DatabaseConverter;
 class ExtJobLink;
@@ -168,6 +169,16 @@ public:
     // The variation that records the changes from now on; an index outside
     // the list is ignored.
     void SetCurrentVariation(int32_t index) { SetCurrentCostVariation(index); }
+
+    // ---- costing (ManualNestJobCosting.cpp) -------------------------------------
+    // Prices the item at the index again, explained under breakdown when one
+    // is given. With copyFactors the item takes the cost factors of the
+    // nearest earlier item that prices alike, or the job's cost factor when
+    // there is none. False when there is no item at the index.
+    bool UpdateItem(int32_t index, CostBreakdownLine* breakdown, bool copyFactors);
+    // Prices every item again, in order; with discardCopies the costed copies
+    // kept for costing go first. The number of items priced.
+    int32_t RecostAll(bool discardCopies);
 
     // ---- accessors and small operations (ManualNestJobAccess.cpp) -----------------
     int32_t Lock(Window* owner);

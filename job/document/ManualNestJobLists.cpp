@@ -396,6 +396,7 @@ int32_t ManualNestJob::AddItem(ItemStruct* item, bool recordInVariation, int32_t
         return 0;
     PrepareItem(item, oversizeOption, chosenPart);
     items.InsertAt(item, -1);
+    const int32_t at = items.Count() - 1;
     if (recordInVariation && currentCostVariation > 0)
         item->AddCostVariation(currentCostVariation, double(item->quantity), 0);
     NumberInVariations(item);
@@ -416,6 +417,8 @@ int32_t ManualNestJob::AddItem(ItemStruct* item, bool recordInVariation, int32_t
                 AddItem(member, true, 1, nullptr);
         }
     }
+    // A new item is priced at once, alike items with the same factors.
+    UpdateItem(at, nullptr, true);
     return 1;
 }
 

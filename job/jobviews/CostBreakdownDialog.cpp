@@ -38,8 +38,18 @@ LRESULT CostBreakdownDialog::SetUpControls(const WinMessage&)
     m_list = new ListView(this, IdLines);
     m_list->SetFullRowSelect(true);
     const char16_t* item = UiText(2266);
-    m_list->InsertColumn(0, item && *item ? item : u"Cost", LVCFMT_LEFT, 330);
-    m_list->InsertColumn(1, u"", LVCFMT_RIGHT, 110);
+    // The values stay in sight: the texts take what the list's width leaves
+    // beside them and a vertical scroll bar.
+    const int32_t valueWidth = 110;
+    int32_t textWidth = 330;
+    RECT client = {};
+    if (HWND control = Handle() ? ::GetDlgItem(Handle(), IdLines) : nullptr)
+        if (::GetClientRect(control, &client) && client.right > 0)
+            textWidth = client.right - valueWidth - GetSystemMetrics(SM_CXVSCROLL);
+    if (textWidth < 120)
+        textWidth = 120;
+    m_list->InsertColumn(0, item && *item ? item : u"Cost", LVCFMT_LEFT, textWidth);
+    m_list->InsertColumn(1, u"", LVCFMT_RIGHT, valueWidth);
     if (m_lines)
         for (int32_t i = 0; i < m_lines->ChildCount(); ++i)
             AddLines(m_lines->Child(i), 0);

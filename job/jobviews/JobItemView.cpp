@@ -799,7 +799,7 @@ void JobItemView::ShowCostBreakdown()
                                                  UnitCode::None, 0);
         double total = 0;
         const struct { int32_t text; const char16_t* fallback; int32_t kind; } parts[] = {
-            { 2267, u"Material", 0 }, { 2268, u"Fabrication", 1 },
+            { 2267, u"Material", 0 }, { 2714, u"Fabrication", 1 },
             { 2269, u"Installation", 2 }, { 2270, u"Insulation", 3 } };
         for (const auto& part : parts) {
             const char16_t* caption = UiText(part.text);

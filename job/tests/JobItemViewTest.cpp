@@ -383,16 +383,26 @@ TEST_F(JobItemViewTest, TheCostBreakdownListsTheSelectedItems)
     view->Select(2, false);
     int32_t rows = 0;
     std::u16string first;
+    std::vector<std::u16string> labels;
+    int32_t valuesEnd = 0, listWidth = 0;
     ModalSteps steps({ [&] {
         HWND dialog = ModalSteps::FindDialogWithItem(CostBreakdownDialog::IdLines);
         HWND list = GetDlgItem(dialog, CostBreakdownDialog::IdLines);
         rows = static_cast<int32_t>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-        WCHAR text[128] = {};
-        LVITEMW item = {};
-        item.pszText = text;
-        item.cchTextMax = 128;
-        SendMessageW(list, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item));
-        first = reinterpret_cast<const char16_t*>(text);
+        for (int32_t row = 0; row < 5; ++row) {
+            WCHAR text[128] = {};
+            LVITEMW item = {};
+            item.pszText = text;
+            item.cchTextMax = 128;
+            SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+            labels.push_back(reinterpret_cast<const char16_t*>(text));
+        }
+        first = labels[0];
+        valuesEnd = int32_t(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0) +
+                            SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0));
+        RECT client = {};
+        GetClientRect(list, &client);
+        listWidth = client.right;
         ModalSteps::Click(dialog, IDOK);
     } });
     steps.WaitFor([] { return ModalSteps::FindDialogWithItem(CostBreakdownDialog::IdLines) != nullptr; });
@@ -401,6 +411,11 @@ TEST_F(JobItemViewTest, TheCostBreakdownListsTheSelectedItems)
     EXPECT_TRUE(steps.AllDone());
     EXPECT_EQ(12, rows);
     EXPECT_EQ(std::u16string(job.items.At(0)->GetDisplayName().CStr()), first);
+    // Each item's figures by what they price, their values in sight.
+    const std::vector<std::u16string> parts = {u"    Material", u"    Fabrication",
+                                               u"    Installation", u"    Insulation"};
+    EXPECT_EQ(parts, std::vector<std::u16string>(labels.begin() + 1, labels.end()));
+    EXPECT_LE(valuesEnd, listWidth);
 }
 
 // A new quantity reaches the owner as a replacement by a copy; Cancel and an

@@ -5,6 +5,8 @@
 #include "item/ItemClasses.h"
 #include "job/document/JobClasses.h"
 #include "patterns/model/PatternFactory.h"
+#include "reports/engine/ReportMaker.h"
+#include "reports/tasks/WorksheetInfo.h"
 
 void RegisterProgramClasses()
 {
@@ -14,4 +16,7 @@ void RegisterProgramClasses()
     RegisterItemClasses();
     RegisterPatternClasses();
     RegisterDatabaseClasses();
+    // The report and worksheet files of the print tasks.
+    ReportMaker::RegisterStoredClasses();
+    WorksheetInfo::RegisterStoredClasses();
 }

@@ -32,6 +32,19 @@ std::string Tasks(PrintSettings& set)
 
 } // namespace
 
+// The item report of the shipped configuration is a task of the frame's
+// print set: the program reads report files.
+TEST_F(FrameFixture, TheFramesPrintSetOffersTheShippedItemReport)
+{
+    ASSERT_TRUE(StartFrame());
+    PrintSettings* set = m_frame->PrintSet();
+    ASSERT_NE(nullptr, set);
+    set->Refresh(true);
+    JobPrintJob* report = set->FindTask(PrintKindItemReport, u"Item Costs");
+    ASSERT_NE(nullptr, report) << Tasks(*set);
+    EXPECT_TRUE(report->IsPrintable());
+}
+
 // A view's print takes copies of the item tasks only, all marked to print;
 // counted-only leaves out the tasks without copies; 255 is the set itself.
 TEST(FramePrint, AViewsPrintTakesTheItemTasksOfTheSet)

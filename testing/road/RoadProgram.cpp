@@ -420,3 +420,43 @@ bool RoadProgram::Picture(const char* fileName, HWND window) const
     Settle(300);
     return VokTestWritePicture(shown, fileName);
 }
+
+void RoadProgram::ClickInWindow(HWND window, int x, int y, WPARAM keys)
+{
+    const LPARAM at = MAKELPARAM(x, y);
+    PostMessageW(window, WM_MOUSEMOVE, keys, at);
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
+    PostMessageW(window, WM_LBUTTONUP, keys, at);
+}
+
+void RoadProgram::SetFieldText(HWND field, const std::u16string& text)
+{
+    SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void RoadProgram::MenuCommand(HWND window, int id)
+{
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+RECT RoadProgram::ListRowRect(HWND list, int row) const
+{
+    RECT rect = {};
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                                 m_process.dwProcessId);
+    if (!process)
+        return rect;
+    void* remote = VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE,
+                                  PAGE_READWRITE);
+    if (remote) {
+        RECT ask = {};
+        ask.left = LVIR_BOUNDS;
+        SIZE_T moved = 0;
+        if (WriteProcessMemory(process, remote, &ask, sizeof ask, &moved) &&
+            SendMessageW(list, LVM_GETITEMRECT, WPARAM(row), reinterpret_cast<LPARAM>(remote)))
+            ReadProcessMemory(process, remote, &rect, sizeof rect, &moved);
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    return rect;
+}

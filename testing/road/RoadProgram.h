@@ -83,6 +83,16 @@ public:
     bool Picture(const char* fileName, HWND window = nullptr) const;
     // Ends the program if it is still running.
     void Kill();
+    // A left click at a point of a window's client area, with the mouse-key
+    // flags of the keys held down (MK_SHIFT, MK_CONTROL).
+    static void ClickInWindow(HWND window, int x, int y, WPARAM keys = 0);
+    // A field's whole text replaced at once, as pasting over it would.
+    static void SetFieldText(HWND field, const std::u16string& text);
+    // The command of a menu entry, as the menu sends it to its window.
+    static void MenuCommand(HWND window, int id);
+    // Where a row of a list view shows, in the list's client co-ordinates,
+    // read across the process; empty when the row is not there.
+    RECT ListRowRect(HWND list, int row) const;
 
     const std::u16string& Folder() const { return m_install.Folder(); }
 
