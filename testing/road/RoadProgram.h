@@ -83,6 +83,12 @@ public:
     bool Picture(const char* fileName, HWND window = nullptr) const;
     // Ends the program if it is still running.
     void Kill();
+    // A list view's column caption, read across the process; the column
+    // whose caption is this, -1 when none is.
+    std::u16string ListColumnText(HWND list, int column) const;
+    int ListColumnOf(HWND list, const char16_t* caption) const;
+    // A command of the main window's menu, as choosing its entry sends it.
+    void MenuCommand(int id) const;
 
     const std::u16string& Folder() const { return m_install.Folder(); }
 
