@@ -195,6 +195,10 @@ public:
     // The job events' own operations; each answers 1 when the job changed.
     int32_t DeleteJobObjects(JobDeleteItems& request);
     int32_t ReplaceJobItem(JobReplaceItem& request);
+    // Writes the developed parts of the items as DXF files, one a piece, into
+    // a folder the user picks; items without parts are reported and left
+    // out. The option makes machine-ready copies. The number of files written.
+    int32_t ExportItemsToDXF(DynPtrArray<ItemStruct>& items, int32_t option);
     void SyncViews(JobSyncEvent& request);
     // Runs the chosen batch process on the job and tells the user how it went;
     // 1 when every step of the process was done.

@@ -324,6 +324,11 @@ LRESULT LuneskFrame::RunJobEvent(int32_t code, JobEventInfo* event)
     case JobEventPrint:
         PrintFromView(*static_cast<JobPrintEvent*>(event));
         break;
+    case JobEventDXFExport: {
+        JobDXFExport* exported = static_cast<JobDXFExport*>(event);
+        ExportItemsToDXF(exported->items, exported->option);
+        break;
+    }
     case JobEventAutoNest:
         NestItems(*static_cast<JobAutoNest*>(event));
         break;
