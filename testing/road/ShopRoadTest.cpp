@@ -5,6 +5,8 @@
 #include "testing/VokTest.h"
 #include "testing/road/RoadProgram.h"
 
+#include "exchange/tests/EzdxfProbe.h"
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,6 +17,10 @@ namespace {
 const int kNewJob = 802, kOpenJobFile = 803, kSaveJobAs = 806;
 // Buttons of the system's wizard and file dialogs.
 const int kWizardNext = 0x3024, kWizardFinish = 0x3025, kFileName = 1148;
+// The contents page's Select All and DXF Export, and the folder dialog's path.
+const int kSelectAll = 1806, kDxfExport = 7521, kFolderPath = 1234;
+// The OK button of the program's message boxes.
+const int kMessageOk = 1330;
 // The service buttons stand one above the other, this far apart.
 const int kButtonPitch = 96;
 enum RectangularButton { RectStraight, RectBend, RectTaper, RectOffset, RectSquareToRound };
@@ -182,6 +188,20 @@ bool TypeAndWait(RoadProgram& program, HWND edit, const std::u16string& text)
     return false;
 }
 
+int FilesLike(const std::u16string& folder, const std::u16string& pattern)
+{
+    int count = 0;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(reinterpret_cast<LPCWSTR>((folder + pattern).c_str()), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    do
+        ++count;
+    while (FindNextFileW(find, &data));
+    FindClose(find);
+    return count;
+}
+
 // Enter typed into the file dialog's name box.
 void PressEnter(HWND edit)
 {
@@ -303,6 +323,38 @@ TEST(ShopRoad, ANewJobsFittingsAreTakenOffDevelopedSavedAndFoundAgain)
     EXPECT_EQ("Bend|600.00 x 300.00", rows[0]);
     EXPECT_EQ(0u, rows[1].find("Square to Round|")) << rows[1];
     EXPECT_TRUE(program.Picture("road-shop-contents.png"));
+
+    // ---- the developed parts written as DXF, one file a piece ---------------
+    // All rows chosen, then DXF Export from the rows' menu.
+    PostMessageW(list, WM_COMMAND, MAKEWPARAM(kSelectAll, 0), 0);
+    program.Settle(300);
+    PostMessageW(list, WM_COMMAND, MAKEWPARAM(kDxfExport, 0), 0);
+    HWND browser = WaitForWindowWith(program, kFolderPath, 30000);
+    ASSERT_NE(nullptr, browser) << "DXF Export asked for no folder (an item without parts?)\n"
+                                << program.VisibleWindows();
+    const std::u16string dxfFolder = program.Folder() + u"config/default/DXFS/";
+    HWND folderEdit = RoadProgram::FindDescendant(browser, nullptr, kFolderPath);
+    const std::string folderTyped = FileDialogPath(dxfFolder);
+    ASSERT_TRUE(TypeAndWait(program, folderEdit, std::u16string(folderTyped.begin(), folderTyped.end())));
+    RoadProgram::Click(RoadProgram::FindDescendant(browser, nullptr, IDOK));
+    HWND written = program.WaitForTopWindow(u"DXF Files Written", 30000);
+    ASSERT_NE(nullptr, written) << program.VisibleWindows();
+    RoadProgram::Click(RoadProgram::FindDescendant(written, nullptr, kMessageOk));
+    ASSERT_TRUE(program.WaitForTopWindowGone(u"DXF Files Written", 30000));
+    // Every item has developed parts: each has its files.
+    for (const char16_t* item : {u"Bend", u"Square to Round"})
+        EXPECT_LE(1, FilesLike(dxfFolder, std::u16string(item) + u"*.DXF")) << Narrow(item)
+            << ListFolder(dxfFolder);
+    const std::u16string bendPart = dxfFolder + u"Bend-1.DXF";
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(reinterpret_cast<LPCWSTR>(bendPart.c_str())))
+        << ListFolder(dxfFolder);
+    // The DXF reader of another program reads the part without complaint.
+    const std::u16string listing = program.Folder() + u"bend-part.txt";
+    ASSERT_TRUE(ezdxf_probe::Run(program.Folder(), {u"read", bendPart, listing}))
+        << ezdxf_probe::LoadBytes(listing + u".failed");
+    const ezdxf_probe::Listing read = ezdxf_probe::Parse(ezdxf_probe::LoadBytes(listing));
+    EXPECT_EQ(0, read.errors);
+    EXPECT_FALSE(read.entities.empty());
 
     // ---- nesting on a sheet and writing the NC program come here ------------
 
