@@ -24,6 +24,9 @@ const int kMessageOk = 1330;
 // The service buttons stand one above the other, this far apart.
 const int kButtonPitch = 96;
 enum RectangularButton { RectStraight, RectBend, RectTaper, RectOffset, RectSquareToRound };
+enum RoundButton { RoundStraight };
+// The round fittings' tab beside the rectangular ones.
+const int kRoundTabX = 104;
 
 // The main window with its pages and a job, and nothing else showing.
 bool FrameReady(RoadProgram& program)
@@ -269,6 +272,7 @@ TEST(ShopRoad, ANewJobsFittingsAreTakenOffDevelopedSavedAndFoundAgain)
     ASSERT_TRUE(program.WaitFor(FrameReady, 30000)) << program.VisibleWindows();
     EXPECT_NE(std::string::npos, Narrow(program.MainCaption()).find("(Road Job)"))
         << Narrow(program.MainCaption());
+    EXPECT_TRUE(program.Picture("road-shop-newjob.png"));
 
     // ---- a bend off its button, its depth changed in the take-off dialog ---
     PressServiceButton(program, main, RectBend);
@@ -309,19 +313,27 @@ TEST(ShopRoad, ANewJobsFittingsAreTakenOffDevelopedSavedAndFoundAgain)
     program.ClickAt(cx, cy);
     program.Settle(1000);
 
-    // The square-to-round joins the run at the bend's open end.
+    // The square-to-round joins the run at the bend's open end, and a round
+    // straight from the next tab at the square-to-round's round end.
     PressServiceButton(program, main, RectSquareToRound);
+    program.Settle(2000);
+    EXPECT_FALSE(program.HasOtherWindows()) << program.VisibleWindows();
+    const RECT serviceTabs = ScreenRect(RoadProgram::FindDescendant(main, nullptr, 7238));
+    program.ClickAt(serviceTabs.left + kRoundTabX, serviceTabs.top + 10);
+    program.Settle(1000);
+    PressServiceButton(program, main, RoundStraight);
     program.Settle(2000);
     EXPECT_FALSE(program.HasOtherWindows()) << program.VisibleWindows();
     EXPECT_TRUE(program.Picture("road-shop-run.png"));
 
-    // ---- the contents page lists both --------------------------------------
-    HWND list = ShowContents(program, main, 2);
+    // ---- the contents page lists the three ---------------------------------
+    HWND list = ShowContents(program, main, 3);
     ASSERT_NE(nullptr, list) << "the contents page shows no item list";
     const std::vector<std::string> rows = ContentsRows(program, list);
-    ASSERT_EQ(2u, rows.size());
+    ASSERT_EQ(3u, rows.size()) << program.ListRowCount(list);
     EXPECT_EQ("Bend|600.00 x 300.00", rows[0]);
     EXPECT_EQ(0u, rows[1].find("Square to Round|")) << rows[1];
+    EXPECT_EQ(0u, rows[2].find("Straight|")) << rows[2];
     EXPECT_TRUE(program.Picture("road-shop-contents.png"));
 
     // ---- the developed parts written as DXF, one file a piece ---------------
@@ -336,13 +348,14 @@ TEST(ShopRoad, ANewJobsFittingsAreTakenOffDevelopedSavedAndFoundAgain)
     HWND folderEdit = RoadProgram::FindDescendant(browser, nullptr, kFolderPath);
     const std::string folderTyped = FileDialogPath(dxfFolder);
     ASSERT_TRUE(TypeAndWait(program, folderEdit, std::u16string(folderTyped.begin(), folderTyped.end())));
+    EXPECT_TRUE(program.Picture("road-shop-dxf-folder.png", browser));
     RoadProgram::Click(RoadProgram::FindDescendant(browser, nullptr, IDOK));
     HWND written = program.WaitForTopWindow(u"DXF Files Written", 30000);
     ASSERT_NE(nullptr, written) << program.VisibleWindows();
     RoadProgram::Click(RoadProgram::FindDescendant(written, nullptr, kMessageOk));
     ASSERT_TRUE(program.WaitForTopWindowGone(u"DXF Files Written", 30000));
     // Every item has developed parts: each has its files.
-    for (const char16_t* item : {u"Bend", u"Square to Round"})
+    for (const char16_t* item : {u"Bend", u"Square to Round", u"Straight"})
         EXPECT_LE(1, FilesLike(dxfFolder, std::u16string(item) + u"*.DXF")) << Narrow(item)
             << ListFolder(dxfFolder);
     const std::u16string bendPart = dxfFolder + u"Bend-1.DXF";
@@ -394,7 +407,7 @@ TEST(ShopRoad, ANewJobsFittingsAreTakenOffDevelopedSavedAndFoundAgain)
     ASSERT_TRUE(program.WaitFor(FrameReady, 30000)) << program.VisibleWindows();
     EXPECT_NE(std::string::npos, Narrow(program.MainCaption()).find("(Road Job)"))
         << Narrow(program.MainCaption());
-    list = ShowContents(program, main, 2);
+    list = ShowContents(program, main, 3);
     ASSERT_NE(nullptr, list);
     EXPECT_EQ(rows, ContentsRows(program, list));
     EXPECT_TRUE(program.Picture("road-shop-reopened.png"));
