@@ -35,6 +35,11 @@ bool FrameReady(RoadProgram& program)
            program.MainCaption().find(u" (") != std::u16string::npos;
 }
 
+bool CaptionNamesTheJob(RoadProgram& program)
+{
+    return program.MainCaption().find(u"(Road Job)") != std::u16string::npos;
+}
+
 RECT ScreenRect(HWND window)
 {
     RECT r = {};
@@ -268,10 +273,10 @@ TEST(ShopRoad, ANewJobsFittingsAreTakenOffDevelopedSavedAndFoundAgain)
     RoadProgram::Click(RoadProgram::FindDescendant(wizard, nullptr, kWizardNext));
     ASSERT_NE(nullptr, WaitForWindowWith(program, 5240, 30000)) << program.VisibleWindows();
     ASSERT_TRUE(TypeAndWait(program, RoadProgram::FindDescendant(wizard, nullptr, 5240), u"Road Works Ltd"));
+    program.Picture("road-shop-customer.png", wizard);
     RoadProgram::Click(RoadProgram::FindDescendant(wizard, nullptr, kWizardFinish));
     ASSERT_TRUE(program.WaitFor(FrameReady, 30000)) << program.VisibleWindows();
-    EXPECT_NE(std::string::npos, Narrow(program.MainCaption()).find("(Road Job)"))
-        << Narrow(program.MainCaption());
+    EXPECT_TRUE(program.WaitFor(CaptionNamesTheJob, 10000)) << Narrow(program.MainCaption());
     EXPECT_TRUE(program.Picture("road-shop-newjob.png"));
 
     // ---- a bend off its button, its depth changed in the take-off dialog ---
@@ -405,8 +410,7 @@ TEST(ShopRoad, ANewJobsFittingsAreTakenOffDevelopedSavedAndFoundAgain)
     PressEnter(name);
     ASSERT_TRUE(program.WaitForTopWindowGone(u"Open Job File", 30000)) << program.VisibleWindows();
     ASSERT_TRUE(program.WaitFor(FrameReady, 30000)) << program.VisibleWindows();
-    EXPECT_NE(std::string::npos, Narrow(program.MainCaption()).find("(Road Job)"))
-        << Narrow(program.MainCaption());
+    EXPECT_TRUE(program.WaitFor(CaptionNamesTheJob, 10000)) << Narrow(program.MainCaption());
     list = ShowContents(program, main, 3);
     ASSERT_NE(nullptr, list);
     EXPECT_EQ(rows, ContentsRows(program, list));
