@@ -182,16 +182,20 @@ std::u16string EditText(HWND edit)
     return reinterpret_cast<const char16_t*>(text);
 }
 
-// Types the text into the edit and waits until the edit shows it.
+// Types the text into the edit and waits until the edit shows it. A page
+// that is still being set up may fill its edit after the typing: the user
+// then types again.
 bool TypeAndWait(RoadProgram& program, HWND edit, const std::u16string& text)
 {
     if (!edit)
         return false;
-    RoadProgram::TypeInto(edit, text);
-    for (int i = 0; i < 100; ++i) {
-        if (EditText(edit) == text)
-            return true;
-        program.Settle(50);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        RoadProgram::TypeInto(edit, text);
+        for (int i = 0; i < 40; ++i) {
+            program.Settle(50);
+            if (EditText(edit) == text)
+                return true;
+        }
     }
     return false;
 }
