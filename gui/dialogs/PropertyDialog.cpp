@@ -111,8 +111,12 @@ int32_t PropertyDialog::ShowPage(PropertyPage* page)
         m_opened.At(index) = 1;
     }
     int32_t code = page->OnSetActive(index);
-    if (!code)
+    if (!code) {
+        // A page that skips itself does not stay over the page shown next.
+        if (page != GetCurrentPage())
+            page->Show(SW_HIDE);
         return 0;
+    }
     if (!DeactivatePage(GetCurrentPage()))
         return 0;
     if (!ActivatePage(page, code))

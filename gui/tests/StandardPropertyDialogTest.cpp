@@ -313,3 +313,27 @@ TEST_F(StandardPropertyDialogTest, WizardNextBackAndFinish)
     EXPECT_EQ(2, wizard.finishes);
     EXPECT_EQ(2, pages[2]->lastDirection);
 }
+
+TEST_F(StandardPropertyDialogTest, AWizardPageThatSkipsItselfIsNotLeftShowing)
+{
+    CountingWizard wizard;
+    TestPage* pages[3];
+    for (int i = 0; i < 3; ++i)
+        wizard.AddPage(pages[i] = new TestPage(&wizard, &m_template, u"Step", nullptr), i);
+    pages[1]->setActiveAnswer = 0;
+    int indexAfterNext = -1;
+    bool skippedShows = true, landedShows = false;
+    ModalSteps steps({[&] { wizard.PressButton(PSBTN_NEXT); },
+                      [&] {
+                          indexAfterNext = wizard.GetCurrentIndex();
+                          skippedShows = pages[1]->Handle() && IsWindowVisible(pages[1]->Handle());
+                          landedShows = pages[2]->Handle() && IsWindowVisible(pages[2]->Handle());
+                          wizard.PressButton(PSBTN_FINISH);
+                      }});
+    wizard.Run(true);
+    EXPECT_FALSE(steps.Rescued());
+    EXPECT_EQ(2, indexAfterNext);
+    EXPECT_EQ(1, pages[1]->activations);
+    EXPECT_FALSE(skippedShows);
+    EXPECT_TRUE(landedShows);
+}

@@ -105,6 +105,10 @@ LRESULT SelectJobTypeSheet::SetUpControls(const WinMessage&)
     m_list = new ListView(this, IdList);
     SendMessageW(m_list->Handle(), LVM_SETBKCOLOR, 0, LPARAM(GetSysColor(COLOR_APPWORKSPACE)));
     SendMessageW(m_list->Handle(), LVM_SETTEXTBKCOLOR, 0, LPARAM(GetSysColor(COLOR_APPWORKSPACE)));
+    // Room for the kinds' captions under their icons.
+    RECT spacing = {0, 0, IconSpacingX, IconSpacingY};
+    MapDialogRect(Handle(), &spacing);
+    SendMessageW(m_list->Handle(), LVM_SETICONSPACING, 0, MAKELPARAM(spacing.right, spacing.bottom));
     m_list->AddHandler(Bind(this, &SelectJobTypeSheet::OnRowActivated), VokEvtRowActivated);
     if (m_wizard->alwaysFlag)
         new CheckBox(this, IdAlways, m_wizard->alwaysFlag, 1);

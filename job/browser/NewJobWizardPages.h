@@ -16,6 +16,8 @@ class SelectJobTypeSheet : public PropertyPage
 {
 public:
     enum : int32_t { IdList = 7281, IdTabs = 7282, IdAlways = 7291 };
+    // The icons' spacing in dialog units.
+    enum : int32_t { IconSpacingX = 44, IconSpacingY = 48 };
 
     explicit SelectJobTypeSheet(NewJobWizard* wizard);
     ~SelectJobTypeSheet() override;

@@ -119,6 +119,11 @@ TEST_F(NewJobWizardTest, MakesAJobOfEachJobType)
         ModalSteps steps({
             [&] {
                 HWND list = wizard.TypePage()->List()->Handle();
+                RECT spacing = {0, 0, SelectJobTypeSheet::IconSpacingX,
+                                SelectJobTypeSheet::IconSpacingY};
+                MapDialogRect(wizard.TypePage()->Handle(), &spacing);
+                EXPECT_EQ(MAKELONG(spacing.right, spacing.bottom),
+                          LONG(SendMessageW(list, LVM_GETITEMSPACING, FALSE, 0)));
                 SetFocus(list);
                 PostKey(list, VK_HOME);
                 for (int i = 0; i < c.rightKeys; ++i)

@@ -552,6 +552,9 @@ TEST_F(FrameServiceTest, AServiceButtonPlacesItsItemAndTheNextPressJoinsTheRun)
         ExpectJoined(ItemAt(n - 1), a1, ItemAt(n), b0);
         EXPECT_NE(nullptr, View()->FindDrawableForObject(ItemAt(n), 0, -1));
     }
+    // Every item of the run is developed, the joined ones as the first.
+    for (int32_t n = 0; n < 3; ++n)
+        EXPECT_LT(0, ItemAt(n)->storedParts.Count()) << n;
     EXPECT_EQ(0, Container()->lastAddDialog);
     EXPECT_EQ(ItemAt(2), Container()->CurrentEndItem());
     Type(u"ZF");

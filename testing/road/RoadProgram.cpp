@@ -459,4 +459,49 @@ RECT RoadProgram::ListRowRect(HWND list, int row) const
     }
     CloseHandle(process);
     return rect;
+std::u16string RoadProgram::ListColumnText(HWND list, int column) const
+{
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                                 m_process.dwProcessId);
+    if (!process)
+        return std::u16string();
+    const size_t textChars = 260;
+    const size_t size = sizeof(LVCOLUMNW) + textChars * sizeof(WCHAR);
+    uint8_t* remote = static_cast<uint8_t*>(
+        VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    std::u16string text;
+    if (remote) {
+        LVCOLUMNW record = {};
+        record.mask = LVCF_TEXT;
+        record.pszText = reinterpret_cast<LPWSTR>(remote + sizeof(LVCOLUMNW));
+        record.cchTextMax = int(textChars);
+        SIZE_T moved = 0;
+        if (WriteProcessMemory(process, remote, &record, sizeof record, &moved) &&
+            SendMessageW(list, LVM_GETCOLUMNW, WPARAM(column), reinterpret_cast<LPARAM>(remote))) {
+            WCHAR buffer[260] = {};
+            if (ReadProcessMemory(process, remote + sizeof(LVCOLUMNW), buffer, sizeof buffer, &moved)) {
+                buffer[259] = 0;
+                text = reinterpret_cast<const char16_t*>(buffer);
+            }
+        }
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    return text;
+}
+
+int RoadProgram::ListColumnOf(HWND list, const char16_t* caption) const
+{
+    HWND header = list ? reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0)) : nullptr;
+    const int columns = header ? int(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int column = 0; column < columns; ++column)
+        if (ListColumnText(list, column) == caption)
+            return column;
+    return -1;
+}
+
+void RoadProgram::MenuCommand(int id) const
+{
+    if (m_main)
+        PostMessageW(m_main, WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }

@@ -93,6 +93,12 @@ public:
     // Where a row of a list view shows, in the list's client co-ordinates,
     // read across the process; empty when the row is not there.
     RECT ListRowRect(HWND list, int row) const;
+    // A list view's column caption, read across the process; the column
+    // whose caption is this, -1 when none is.
+    std::u16string ListColumnText(HWND list, int column) const;
+    int ListColumnOf(HWND list, const char16_t* caption) const;
+    // A command of the main window's menu, as choosing its entry sends it.
+    void MenuCommand(int id) const;
 
     const std::u16string& Folder() const { return m_install.Folder(); }
 

@@ -1,17 +1,43 @@
-// The shop user's road: a fitting taken off a service button, its dims
-// changed in the take-off dialog and set down in the job's 3D view.
+// The shop user's road: a new job made with the wizard, a run of fittings
+// taken off the service buttons with a dim changed in the take-off dialog,
+// the parts developed and looked at, the job saved under its name, and the
+// same items found again after the program was closed and started again.
 #include "testing/VokTest.h"
 #include "testing/road/RoadProgram.h"
 
+#include "exchange/tests/EzdxfProbe.h"
+
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
+
+// Menu commands of the main frame.
+const int kNewJob = 802, kOpenJobFile = 803, kSaveJobAs = 806;
+// Buttons of the system's wizard and file dialogs.
+const int kWizardNext = 0x3024, kWizardFinish = 0x3025, kFileName = 1148;
+// The contents page's Select All and DXF Export, and the folder dialog's path.
+const int kSelectAll = 1806, kDxfExport = 7521, kFolderPath = 1234;
+// The OK button of the program's message boxes.
+const int kMessageOk = 1330;
+// The service buttons stand one above the other, this far apart.
+const int kButtonPitch = 96;
+enum RectangularButton { RectStraight, RectBend, RectTaper, RectOffset, RectSquareToRound };
+enum RoundButton { RoundStraight };
+// The round fittings' tab beside the rectangular ones.
+const int kRoundTabX = 104;
 
 // The main window with its pages and a job, and nothing else showing.
 bool FrameReady(RoadProgram& program)
 {
     return program.FindChild(u"SysTabControl32") && !program.HasOtherWindows() &&
            program.MainCaption().find(u" (") != std::u16string::npos;
+}
+
+bool CaptionNamesTheJob(RoadProgram& program)
+{
+    return program.MainCaption().find(u"(Road Job)") != std::u16string::npos;
 }
 
 RECT ScreenRect(HWND window)
@@ -21,18 +47,18 @@ RECT ScreenRect(HWND window)
     return r;
 }
 
-// The service buttons' pane: the page of the service tabs beside the views.
-HWND ServicePane(HWND main)
+std::u16string ClassOf(HWND window)
 {
-    HWND tabs = RoadProgram::FindDescendant(main, nullptr, 7238);
-    for (HWND child = tabs ? GetWindow(tabs, GW_CHILD) : nullptr; child;
-         child = GetWindow(child, GW_HWNDNEXT)) {
-        WCHAR name[64] = {};
-        GetClassNameW(child, name, 64);
-        if (std::u16string(reinterpret_cast<const char16_t*>(name)) != u"msctls_updown32")
-            return child;
-    }
-    return nullptr;
+    WCHAR name[64] = {};
+    GetClassNameW(window, name, 64);
+    return reinterpret_cast<const char16_t*>(name);
+}
+
+std::u16string TextOf(HWND window)
+{
+    WCHAR text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return reinterpret_cast<const char16_t*>(text);
 }
 
 std::string Narrow(const std::u16string& text)
@@ -40,63 +66,358 @@ std::string Narrow(const std::u16string& text)
     return VokTestNarrow(text.c_str());
 }
 
+// The first descendant of the class, at any depth.
+HWND DescendantOfClass(HWND parent, const char16_t* className)
+{
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassOf(child) == className)
+            return child;
+        if (HWND found = DescendantOfClass(child, className))
+            return found;
+    }
+    return nullptr;
+}
+
+// The service buttons' pane: the page of the service tabs beside the views.
+HWND ServicePane(HWND main)
+{
+    HWND tabs = RoadProgram::FindDescendant(main, nullptr, 7238);
+    for (HWND child = tabs ? GetWindow(tabs, GW_CHILD) : nullptr; child;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassOf(child) != u"msctls_updown32")
+            return child;
+    }
+    return nullptr;
+}
+
+void PressServiceButton(RoadProgram& program, HWND main, int index)
+{
+    const RECT pane = ScreenRect(ServicePane(main));
+    program.ClickAt(pane.left + 50, pane.top + 40 + index * kButtonPitch);
+}
+
+// The pages of the job: 3D view, contents and item folders.
+HWND JobPages(HWND main)
+{
+    for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (ClassOf(child) == u"SysTabControl32" && GetDlgCtrlID(child) == 101)
+            return child;
+    return nullptr;
+}
+
+struct TopSearch
+{
+    DWORD process;
+    int childId;
+    HWND found;
+};
+
+BOOL CALLBACK FindTopWithChild(HWND window, LPARAM param)
+{
+    TopSearch* search = reinterpret_cast<TopSearch*>(param);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == search->process && IsWindowVisible(window) &&
+        RoadProgram::FindDescendant(window, nullptr, search->childId)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A window of the program that shows the control, waited for up to timeoutMs.
+HWND WaitForWindowWith(RoadProgram& program, int childId, DWORD timeoutMs)
+{
+    const ULONGLONG start = GetTickCount64();
+    do {
+        TopSearch search = { program.ProcessId(), childId, nullptr };
+        EnumWindows(FindTopWithChild, reinterpret_cast<LPARAM>(&search));
+        if (search.found)
+            return search.found;
+        program.Settle(50);
+    } while (GetTickCount64() - start < timeoutMs && program.ExitCode() == STILL_ACTIVE);
+    return nullptr;
+}
+
+// The contents page's rows as "name|size" for the columns of those captions.
+std::vector<std::string> ContentsRows(RoadProgram& program, HWND list)
+{
+    std::vector<std::string> rows;
+    const int name = program.ListColumnOf(list, u"Item Number");
+    const int size = program.ListColumnOf(list, u"Item Size Text");
+    for (int row = 0; row < program.ListRowCount(list); ++row)
+        rows.push_back(Narrow(program.ListCellText(list, row, name)) + "|" +
+                       Narrow(program.ListCellText(list, row, size)));
+    return rows;
+}
+
+std::string FileDialogPath(const std::u16string& path)
+{
+    std::string out = Narrow(path);
+    for (char& c : out)
+        if (c == '/')
+            c = '\\';
+    return out;
+}
+
+std::string ListFolder(const std::u16string& folder)
+{
+    std::string out = "\n" + Narrow(folder) + ":";
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(reinterpret_cast<LPCWSTR>((folder + u"*").c_str()), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return out;
+    do
+        out += " '" + Narrow(reinterpret_cast<const char16_t*>(data.cFileName)) + "'";
+    while (FindNextFileW(find, &data));
+    FindClose(find);
+    return out;
+}
+
+// The text of an edit control, asked of its program.
+std::u16string EditText(HWND edit)
+{
+    WCHAR text[512] = {};
+    SendMessageW(edit, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+    return reinterpret_cast<const char16_t*>(text);
+}
+
+// Types the text into the edit and waits until the edit shows it. A page
+// that is still being set up may fill its edit after the typing: the user
+// then types again.
+bool TypeAndWait(RoadProgram& program, HWND edit, const std::u16string& text)
+{
+    if (!edit)
+        return false;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        RoadProgram::TypeInto(edit, text);
+        for (int i = 0; i < 40; ++i) {
+            program.Settle(50);
+            if (EditText(edit) == text)
+                return true;
+        }
+    }
+    return false;
+}
+
+int FilesLike(const std::u16string& folder, const std::u16string& pattern)
+{
+    int count = 0;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(reinterpret_cast<LPCWSTR>((folder + pattern).c_str()), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    do
+        ++count;
+    while (FindNextFileW(find, &data));
+    FindClose(find);
+    return count;
+}
+
+// Enter typed into the file dialog's name box.
+void PressEnter(HWND edit)
+{
+    PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(edit, WM_CHAR, VK_RETURN, 1);
+    PostMessageW(edit, WM_KEYUP, VK_RETURN, 0xC0000001);
+}
+
+// Starts the installed program and waits for its main window with a job.
+HWND StartProgram(RoadProgram& program)
+{
+    if (!program.Start())
+        return nullptr;
+    HWND main = program.WaitForMainWindow(60000);
+    if (!main || !program.WaitFor(FrameReady, 60000))
+        return nullptr;
+    return main;
+}
+
+// Shows the contents page and waits until it lists rows items.
+HWND ShowContents(RoadProgram& program, HWND main, int rows)
+{
+    const RECT pages = ScreenRect(JobPages(main));
+    program.ClickAt(pages.left + 94, pages.top + 12);
+    HWND list = nullptr;
+    for (int i = 0; i < 100; ++i) {
+        program.Settle(50);
+        list = program.FindChild(u"SysListView32");
+        if (list && IsWindowVisible(list) && program.ListRowCount(list) == rows)
+            break;
+    }
+    return list;
+}
+
 } // namespace
 
-TEST(ShopRoad, AStraightFromItsServiceButtonIsTakenOffAndSetDownInTheJob)
+TEST(ShopRoad, ANewJobsFittingsAreTakenOffDevelopedSavedAndFoundAgain)
 {
     RoadProgram program;
     ASSERT_EQ("", program.Install());
-    ASSERT_TRUE(program.Start());
-    HWND main = program.WaitForMainWindow(60000);
-    ASSERT_NE(nullptr, main) << "the program ended with " << program.ExitCode();
-    ASSERT_TRUE(program.WaitFor(FrameReady, 60000)) << program.VisibleWindows();
+    // A fresh installation asks for no login: the main window opens on a new job.
+    HWND main = StartProgram(program);
+    ASSERT_NE(nullptr, main) << "the program ended with " << program.ExitCode() << "\n"
+                             << program.VisibleWindows();
 
-    // The first button of the first service tab is the straight.
-    HWND pane = ServicePane(main);
-    ASSERT_NE(nullptr, pane) << "no service buttons beside the views";
-    const RECT paneRect = ScreenRect(pane);
-    program.ClickAt(paneRect.left + 50, paneRect.top + 40);
+    // ---- a new job with the wizard ----------------------------------------
+    program.MenuCommand(kNewJob);
+    HWND wizard = program.WaitForTopWindow(u"New Job", 30000);
+    ASSERT_NE(nullptr, wizard) << "File, New Job showed no wizard\n" << program.VisibleWindows();
+    HWND kinds = RoadProgram::FindDescendant(wizard, nullptr, 7281);
+    ASSERT_NE(nullptr, kinds);
+    ASSERT_LT(0, program.ListRowCount(kinds));
+    EXPECT_EQ("New Job", Narrow(program.ListCellText(kinds, 0, 0)));
+    EXPECT_TRUE(program.Picture("road-shop-wizard.png", wizard));
+    RoadProgram::Click(RoadProgram::FindDescendant(wizard, nullptr, kWizardNext));
+    ASSERT_NE(nullptr, WaitForWindowWith(program, 5220, 30000)) << program.VisibleWindows();
+    ASSERT_TRUE(TypeAndWait(program, RoadProgram::FindDescendant(wizard, nullptr, 5220), u"Road Job"));
+    // The pages passed over leave nothing of theirs showing.
+    HWND existingJobs = RoadProgram::FindDescendant(wizard, nullptr, 7284);
+    EXPECT_FALSE(existingJobs && IsWindowVisible(existingJobs));
+    RoadProgram::Click(RoadProgram::FindDescendant(wizard, nullptr, kWizardNext));
+    ASSERT_NE(nullptr, WaitForWindowWith(program, 5240, 30000)) << program.VisibleWindows();
+    ASSERT_TRUE(TypeAndWait(program, RoadProgram::FindDescendant(wizard, nullptr, 5240), u"Road Works Ltd"));
+    program.Picture("road-shop-customer.png", wizard);
+    RoadProgram::Click(RoadProgram::FindDescendant(wizard, nullptr, kWizardFinish));
+    ASSERT_TRUE(program.WaitFor(FrameReady, 30000)) << program.VisibleWindows();
+    EXPECT_TRUE(program.WaitFor(CaptionNamesTheJob, 10000)) << Narrow(program.MainCaption());
+    EXPECT_TRUE(program.Picture("road-shop-newjob.png"));
+
+    // ---- a bend off its button, its depth changed in the take-off dialog ---
+    PressServiceButton(program, main, RectBend);
     HWND takeOff = program.WaitForTopWindow(u"Take-off", 30000);
-    ASSERT_NE(nullptr, takeOff) << "pressing the straight's button opened no take-off dialog\n"
+    ASSERT_NE(nullptr, takeOff) << "pressing the bend's button opened no take-off dialog\n"
                                 << program.VisibleWindows();
-    // The length is the third dim.
-    HWND length = RoadProgram::FindDescendant(takeOff, nullptr, 5002);
-    ASSERT_NE(nullptr, length) << "the take-off dialog shows no third dim";
-    RoadProgram::TypeInto(length, u"1200");
+    HWND depth = RoadProgram::FindDescendant(takeOff, nullptr, 5001);
+    ASSERT_NE(nullptr, depth) << "the take-off dialog shows no second dim";
+    ASSERT_TRUE(TypeAndWait(program, depth, u"300"));
     RoadProgram::Click(RoadProgram::FindDescendant(takeOff, nullptr, 2517));
     program.Settle(500);
     EXPECT_TRUE(program.Picture("road-shop-takeoff.png", takeOff));
+
+    // Its developed parts, one at a time, with their size and area.
+    RoadProgram::Click(RoadProgram::FindDescendant(takeOff, nullptr, 2518));
+    HWND parts = WaitForWindowWith(program, 2537, 30000);
+    ASSERT_NE(nullptr, parts) << "the take-off dialog's parts button showed no parts\n"
+                              << program.VisibleWindows();
+    program.Settle(300);
+    const std::string counter = Narrow(TextOf(RoadProgram::FindDescendant(parts, nullptr, 2537)));
+    const size_t slash = counter.find('/');
+    ASSERT_NE(std::string::npos, slash) << counter;
+    EXPECT_LE(1, std::atoi(counter.c_str() + slash + 1)) << counter;
+    EXPECT_LT(0.0, std::atof(Narrow(TextOf(RoadProgram::FindDescendant(parts, nullptr, 2536))).c_str()));
+    EXPECT_TRUE(program.Picture("road-shop-parts.png", parts));
+    RoadProgram::Click(RoadProgram::FindDescendant(parts, nullptr, IDOK));
+    ASSERT_NE(nullptr, WaitForWindowWith(program, 2517, 30000));
+    program.Settle(300);
     RoadProgram::Click(RoadProgram::FindDescendant(takeOff, nullptr, 3456));
     ASSERT_TRUE(program.WaitForTopWindowGone(u"Take-off", 30000)) << program.VisibleWindows();
 
-    // The new straight follows the cursor until a click sets it down.
-    HWND views = RoadProgram::FindDescendant(main, nullptr, 101);
-    HWND pages = views;
-    for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        WCHAR name[64] = {};
-        GetClassNameW(child, name, 64);
-        if (std::u16string(reinterpret_cast<const char16_t*>(name)) == u"SysTabControl32" &&
-            GetDlgCtrlID(child) == 101)
-            pages = child;
-    }
-    ASSERT_NE(nullptr, pages);
-    const RECT viewRect = ScreenRect(pages);
+    // The new bend follows the cursor until a click sets it down.
+    const RECT viewRect = ScreenRect(JobPages(main));
     const int cx = (viewRect.left + viewRect.right) / 2;
     const int cy = (viewRect.top + viewRect.bottom) / 2;
     program.ClickAt(cx, cy);
     program.Settle(500);
     program.ClickAt(cx, cy);
     program.Settle(1000);
-    EXPECT_TRUE(program.Picture("road-shop-straight.png"));
 
-    // The job's contents list the straight at its new length.
-    program.ClickAt(viewRect.left + 94, viewRect.top + 12);
+    // The square-to-round joins the run at the bend's open end, and a round
+    // straight from the next tab at the square-to-round's round end.
+    PressServiceButton(program, main, RectSquareToRound);
+    program.Settle(2000);
+    EXPECT_FALSE(program.HasOtherWindows()) << program.VisibleWindows();
+    const RECT serviceTabs = ScreenRect(RoadProgram::FindDescendant(main, nullptr, 7238));
+    program.ClickAt(serviceTabs.left + kRoundTabX, serviceTabs.top + 10);
     program.Settle(1000);
-    HWND list = program.FindChild(u"SysListView32");
+    PressServiceButton(program, main, RoundStraight);
+    program.Settle(2000);
+    EXPECT_FALSE(program.HasOtherWindows()) << program.VisibleWindows();
+    EXPECT_TRUE(program.Picture("road-shop-run.png"));
+
+    // ---- the contents page lists the three ---------------------------------
+    HWND list = ShowContents(program, main, 3);
     ASSERT_NE(nullptr, list) << "the contents page shows no item list";
-    ASSERT_EQ(1, program.ListRowCount(list));
-    EXPECT_EQ("Straight", Narrow(program.ListCellText(list, 0, 0)));
-    EXPECT_EQ("1200.00", Narrow(program.ListCellText(list, 0, 3)));
+    const std::vector<std::string> rows = ContentsRows(program, list);
+    ASSERT_EQ(3u, rows.size()) << program.ListRowCount(list);
+    EXPECT_EQ("Bend|600.00 x 300.00", rows[0]);
+    EXPECT_EQ(0u, rows[1].find("Square to Round|")) << rows[1];
+    EXPECT_EQ(0u, rows[2].find("Straight|")) << rows[2];
     EXPECT_TRUE(program.Picture("road-shop-contents.png"));
-    program.Kill();
+
+    // ---- the developed parts written as DXF, one file a piece ---------------
+    // All rows chosen, then DXF Export from the rows' menu.
+    PostMessageW(list, WM_COMMAND, MAKEWPARAM(kSelectAll, 0), 0);
+    program.Settle(300);
+    PostMessageW(list, WM_COMMAND, MAKEWPARAM(kDxfExport, 0), 0);
+    HWND browser = WaitForWindowWith(program, kFolderPath, 30000);
+    ASSERT_NE(nullptr, browser) << "DXF Export asked for no folder (an item without parts?)\n"
+                                << program.VisibleWindows();
+    const std::u16string dxfFolder = program.Folder() + u"config/default/DXFS/";
+    HWND folderEdit = RoadProgram::FindDescendant(browser, nullptr, kFolderPath);
+    const std::string folderTyped = FileDialogPath(dxfFolder);
+    ASSERT_TRUE(TypeAndWait(program, folderEdit, std::u16string(folderTyped.begin(), folderTyped.end())));
+    EXPECT_TRUE(program.Picture("road-shop-dxf-folder.png", browser));
+    RoadProgram::Click(RoadProgram::FindDescendant(browser, nullptr, IDOK));
+    HWND written = program.WaitForTopWindow(u"DXF Files Written", 30000);
+    ASSERT_NE(nullptr, written) << program.VisibleWindows();
+    RoadProgram::Click(RoadProgram::FindDescendant(written, nullptr, kMessageOk));
+    ASSERT_TRUE(program.WaitForTopWindowGone(u"DXF Files Written", 30000));
+    // Every item has developed parts: each has its files.
+    for (const char16_t* item : {u"Bend", u"Square to Round", u"Straight"})
+        EXPECT_LE(1, FilesLike(dxfFolder, std::u16string(item) + u"*.DXF")) << Narrow(item)
+            << ListFolder(dxfFolder);
+    const std::u16string bendPart = dxfFolder + u"Bend-1.DXF";
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(reinterpret_cast<LPCWSTR>(bendPart.c_str())))
+        << ListFolder(dxfFolder);
+    // The DXF reader of another program reads the part without complaint.
+    const std::u16string listing = program.Folder() + u"bend-part.txt";
+    ASSERT_TRUE(ezdxf_probe::Run(program.Folder(), {u"read", bendPart, listing}))
+        << ezdxf_probe::LoadBytes(listing + u".failed");
+    const ezdxf_probe::Listing read = ezdxf_probe::Parse(ezdxf_probe::LoadBytes(listing));
+    EXPECT_EQ(0, read.errors);
+    EXPECT_FALSE(read.entities.empty());
+
+    // ---- nesting on a sheet and writing the NC program come here ------------
+
+    // ---- saved under its name, closed, started again and opened ------------
+    program.MenuCommand(kSaveJobAs);
+    HWND saveAs = program.WaitForTopWindow(u"Save As", 30000);
+    ASSERT_NE(nullptr, saveAs) << program.VisibleWindows();
+    const std::u16string jobPath = program.Folder() + u"Road Job.KVJ";
+    HWND name = DescendantOfClass(RoadProgram::FindDescendant(saveAs, nullptr, kFileName), u"Edit");
+    ASSERT_NE(nullptr, name);
+    const std::string typed = FileDialogPath(jobPath);
+    ASSERT_TRUE(TypeAndWait(program, name, std::u16string(typed.begin(), typed.end())));
+    PressEnter(name);
+    ASSERT_TRUE(program.WaitForTopWindowGone(u"Save As", 30000)) << program.VisibleWindows();
+    // The job is written while a pane says so; it is done when the file is there.
+    for (int i = 0; i < 300 && GetFileAttributesW(reinterpret_cast<LPCWSTR>(jobPath.c_str())) ==
+                                   INVALID_FILE_ATTRIBUTES; ++i)
+        program.Settle(100);
+    ASSERT_TRUE(program.WaitFor(FrameReady, 30000)) << program.VisibleWindows();
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES,
+              GetFileAttributesW(reinterpret_cast<LPCWSTR>(jobPath.c_str())))
+        << Narrow(jobPath) << ListFolder(program.Folder()) << ListFolder(program.Folder() + u"config/default/PROJECTS/");
+    ASSERT_TRUE(program.CloseAndWait(30000)) << "the saved job did not let the program close\n"
+                                             << program.VisibleWindows();
+    EXPECT_EQ(0u, program.ExitCode());
+
+    main = StartProgram(program);
+    ASSERT_NE(nullptr, main) << program.VisibleWindows();
+    program.MenuCommand(kOpenJobFile);
+    HWND open = program.WaitForTopWindow(u"Open Job File", 30000);
+    ASSERT_NE(nullptr, open) << program.VisibleWindows();
+    name = DescendantOfClass(RoadProgram::FindDescendant(open, nullptr, kFileName), u"Edit");
+    ASSERT_NE(nullptr, name);
+    ASSERT_TRUE(TypeAndWait(program, name, std::u16string(typed.begin(), typed.end())));
+    PressEnter(name);
+    ASSERT_TRUE(program.WaitForTopWindowGone(u"Open Job File", 30000)) << program.VisibleWindows();
+    ASSERT_TRUE(program.WaitFor(FrameReady, 30000)) << program.VisibleWindows();
+    EXPECT_TRUE(program.WaitFor(CaptionNamesTheJob, 10000)) << Narrow(program.MainCaption());
+    list = ShowContents(program, main, 3);
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(rows, ContentsRows(program, list));
+    EXPECT_TRUE(program.Picture("road-shop-reopened.png"));
+    ASSERT_TRUE(program.CloseAndWait(30000)) << program.VisibleWindows();
 }

@@ -403,8 +403,10 @@ int32_t JobOpenGL3DViewContainer::EnterAddedItem(ItemStruct* item, const char16_
     }
     if (item->pattern) {
         item->pattern->MakeModel3D();
-        if (needsInput)
-            item->UpdateItem(true, 0);
+        // A fitting that joins the run without a dialog is developed as
+        // one taken off in the dialog, so that it has parts to cut.
+        if (needsInput || item->storedParts.Count() == 0)
+            item->UpdateItem(needsInput, 0);
     }
     return 1;
 }
