@@ -459,6 +459,8 @@ RECT RoadProgram::ListRowRect(HWND list, int row) const
     }
     CloseHandle(process);
     return rect;
+}
+
 std::u16string RoadProgram::ListColumnText(HWND list, int column) const
 {
     HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
