@@ -20,7 +20,9 @@ const int kWizardNext = 0x3024, kWizardFinish = 0x3025, kFileName = 1148;
 // The contents page's Select All and DXF Export, and the folder dialog's path.
 const int kSelectAll = 1806, kDxfExport = 7521, kFolderPath = 1234;
 // The OK button of the program's message boxes.
-const int kMessageOk = 1330;
+const int kMessageOk = 1330, kMessageText = 1241;
+// The contents page's Auto Nest and its first batch process.
+const int kAutoNest = 7551, kFirstProcess = 7900;
 // The service buttons stand one above the other, this far apart.
 const int kButtonPitch = 96;
 enum RectangularButton { RectStraight, RectBend, RectTaper, RectOffset, RectSquareToRound };
@@ -56,8 +58,8 @@ std::u16string ClassOf(HWND window)
 
 std::u16string TextOf(HWND window)
 {
-    WCHAR text[256] = {};
-    GetWindowTextW(window, text, 256);
+    WCHAR text[2048] = {};
+    GetWindowTextW(window, text, 2048);
     return reinterpret_cast<const char16_t*>(text);
 }
 
@@ -234,6 +236,38 @@ HWND StartProgram(RoadProgram& program)
 }
 
 // Shows the contents page and waits until it lists rows items.
+// Waits for the program's message box of the caption, gives its text and
+// answers it with its first button; empty when none showed.
+std::u16string AnswerMessage(RoadProgram& program, const char16_t* caption, const char* picture)
+{
+    HWND box = program.WaitForTopWindow(caption, 60000);
+    if (!box)
+        return std::u16string();
+    program.Settle(300);
+    const std::u16string text = TextOf(RoadProgram::FindDescendant(box, nullptr, kMessageText));
+    if (picture)
+        program.Picture(picture, box);
+    RoadProgram::Click(RoadProgram::FindDescendant(box, nullptr, kMessageOk));
+    program.WaitForTopWindowGone(caption, 30000);
+    return text;
+}
+
+// The NC programs of the configuration's CNC folder.
+std::vector<std::u16string> NcPrograms(RoadProgram& program)
+{
+    const std::u16string cnc = program.Folder() + u"config/default/CNC/";
+    std::vector<std::u16string> found;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW(reinterpret_cast<LPCWSTR>((cnc + u"*.ngc").c_str()), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do
+            found.push_back(cnc + reinterpret_cast<const char16_t*>(entry.cFileName));
+        while (FindNextFileW(find, &entry));
+        FindClose(find);
+    }
+    return found;
+}
+
 HWND ShowContents(RoadProgram& program, HWND main, int rows)
 {
     const RECT pages = ScreenRect(JobPages(main));
@@ -378,7 +412,25 @@ TEST(ShopRoad, ANewJobsFittingsAreTakenOffDevelopedSavedAndFoundAgain)
     EXPECT_EQ(0, read.errors);
     EXPECT_FALSE(read.entities.empty());
 
-    // ---- nesting on a sheet and writing the NC program come here ------------
+    // ---- nested on sheets and cut: the NC programs through the plug-in ------
+    PostMessageW(list, WM_COMMAND, MAKEWPARAM(kSelectAll, 0), 0);
+    program.Settle(300);
+    PostMessageW(list, WM_COMMAND, MAKEWPARAM(kAutoNest, 0), 0);
+    const std::u16string nested = AnswerMessage(program, u"Auto Nest", "road-shop-nested.png");
+    ASSERT_NE(std::u16string::npos, nested.find(u"parts nested"))
+        << Narrow(nested) << program.VisibleWindows();
+    PostMessageW(list, WM_COMMAND, MAKEWPARAM(kSelectAll, 0), 0);
+    program.Settle(300);
+    // The batch processes stand sorted by name: "Nest and write NC", "Write NC".
+    PostMessageW(list, WM_COMMAND, MAKEWPARAM(kFirstProcess + 1, 0), 0);
+    const std::u16string cut = AnswerMessage(program, u"Run", "road-shop-nc.png");
+    EXPECT_NE(std::u16string::npos, cut.find(u"NC programs written")) << Narrow(cut);
+    const std::vector<std::u16string> programs = NcPrograms(program);
+    ASSERT_FALSE(programs.empty()) << ListFolder(program.Folder() + u"config/default/CNC/");
+    // For the G-code interpreter of the platform (test road_rs274).
+    DeleteFileW(reinterpret_cast<LPCWSTR>(u"road_shop_sheet.ngc"));
+    EXPECT_TRUE(CopyFileW(reinterpret_cast<LPCWSTR>(programs.front().c_str()),
+                          reinterpret_cast<LPCWSTR>(u"road_shop_sheet.ngc"), FALSE));
 
     // ---- saved under its name, closed, started again and opened ------------
     program.MenuCommand(kSaveJobAs);
@@ -418,6 +470,14 @@ TEST(ShopRoad, ANewJobsFittingsAreTakenOffDevelopedSavedAndFoundAgain)
     list = ShowContents(program, main, 3);
     ASSERT_NE(nullptr, list);
     EXPECT_EQ(rows, ContentsRows(program, list));
+    // The sheets came back with the job: its parts are nested already, and
+    // the programs are still there.
+    PostMessageW(list, WM_COMMAND, MAKEWPARAM(kSelectAll, 0), 0);
+    program.Settle(300);
+    PostMessageW(list, WM_COMMAND, MAKEWPARAM(kAutoNest, 0), 0);
+    const std::u16string again = AnswerMessage(program, u"Auto Nest", nullptr);
+    EXPECT_NE(std::u16string::npos, again.find(u"nested already")) << Narrow(again);
+    EXPECT_EQ(programs.size(), NcPrograms(program).size());
     EXPECT_TRUE(program.Picture("road-shop-reopened.png"));
     ASSERT_TRUE(program.CloseAndWait(30000)) << program.VisibleWindows();
 }
