@@ -185,5 +185,6 @@ TEST(DesignerRoad, ASupplyLineWithTwoBranchesIsDrawnSizedFilledAndTheFillUndone)
     program.ClickAt(viewRect.left + 94, viewRect.top + 12);
     program.Settle(1000);
     EXPECT_EQ(0, program.ListRowCount(program.FindChild(u"SysListView32")));
+    // The job's ifcXML export comes here once the program writes ifcXML.
     program.Kill();
 }
