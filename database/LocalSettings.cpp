@@ -101,9 +101,18 @@ int32_t* LocalSettings::GetValuePtr(int32_t id, int32_t subIndex)
     case 4: return &setup.localSetting4;
     case 6: return subIndex == 0 ? &setup.autoSave : &setup.autoSaveCount;
     default:
-        // Ids 1, 2, 3, 5 and 7 are fields of the take-off options, which
-        // the database does not hold yet.
-        return nullptr;
+        break;
+    }
+    // The others are fields of the take-off options.
+    TakeOffInfo& takeOff = VokDatabase::Get()->takeOff;
+    switch (id) {
+    case 1: return &takeOff.localOption1;
+    case 2: return subIndex == 0 ? &takeOff.localOption2a
+                 : subIndex == 1 ? &takeOff.localOption2b : &takeOff.localOption2c;
+    case 3: return &takeOff.localOption3;
+    case 5: return &takeOff.localOption5;
+    case 7: return &takeOff.localOption7;
+    default: return nullptr;
     }
 }
 

@@ -1,6 +1,7 @@
 // The shipped configuration's duct service as the design fill meets it: its
 // buttons' summaries of their item files, and a design line filled from them.
 #include "testing/VokTest.h"
+#include <cmath>
 #include "config/tests/StarterTestSupport.h"
 
 #include "config/StarterConfig.h"
@@ -11,6 +12,7 @@
 #include "database/services/SystemDef.h"
 #include "design/DesignClasses.h"
 #include "design/DesignObj.h"
+#include "design/DesignRunBuilder.h"
 #include "design/JobDesignInterface.h"
 #include "design/LineNode.h"
 #include "design/LineSection.h"
@@ -18,6 +20,7 @@
 #include "job/document/JobClasses.h"
 #include "job/document/ManualNestJob.h"
 #include "patterns/base/Pattern.h"
+#include "patterns/base/PatternGuards.h"
 
 namespace {
 
@@ -94,4 +97,61 @@ TEST(StarterDesign, TheDuctButtonsKnowTheirFittingsAndFillADesignLine)
     EXPECT_EQ(1, bends);
     EXPECT_GE(straights, 2);
     EXPECT_EQ(0, others);
+}
+
+TEST(StarterDesign, FilledBendsAndTerminalsTakeTheSizeOfTheirLine)
+{
+    StarterConfig::RegisterItemWriting();
+    StarterInstall install(StarterWide(VOK_STARTER_CONFIG));
+    VokDatabase& database = install.database;
+    ASSERT_TRUE(database.LoadAll(nullptr));
+    RegisterDesignClasses();
+    RegisterJobClasses();
+    ServiceType* service = database.services->services.GetAt(0);
+    ASSERT_NE(nullptr, service);
+
+    // A line of a size no item file holds, turning a right angle to a terminal.
+    DesignObj* design = new DesignObj();
+    design->serviceId = service->id;
+    DynArray<Point3D> run;
+    run.InsertAt(Point3D(0, 0, 2700), -1);
+    run.InsertAt(Point3D(6000, 0, 2700), -1);
+    run.InsertAt(Point3D(6000, 4000, 2700), -1);
+    DesignWorkingSize size;
+    size.shape = LineSection::ShapeRectangular;
+    size.width = 450;
+    size.depth = 250;
+    ASSERT_EQ(2, AddDesignRun(*design, run, size));
+    ASSERT_NE(nullptr, SetTerminalFlow(*design, 2, 0.2));
+    ManualNestJob job;
+    JobDesignInterface di(&job);
+    ASSERT_EQ(1, di.AddDesignObjectToJob(design));
+    {
+        // The view fills with the ends sized from their connectors.
+        LocalSettingGuard endSizes(7, 1);
+        ASSERT_TRUE(endSizes.IsActive());
+        di.FillDesignObject(design);
+    }
+
+    int32_t bends = 0, terminals = 0;
+    for (int32_t i = 0; i < job.items.Count(); ++i) {
+        ItemStruct* item = static_cast<ItemStruct*>(job.items.Items()[i]);
+        ASSERT_TRUE(item && item->pattern);
+        bends += item->pattern->number == 3;
+        terminals += item->pattern->number == 19;
+        // Every end of a bend or straight meets the line; a terminal meets it with one end.
+        int32_t sized = 0;
+        for (int32_t e = 0; e < item->GetEndCount(); ++e) {
+            const Size2D dims = item->GetEndDimSize(e);
+            // The connector is what the lists and prices read.
+            const Size2D connector = item->GetConnectorSize(e, false);
+            sized += std::fabs(dims.Width() - 450) < 0.01 && std::fabs(dims.Height() - 250) < 0.01 &&
+                     std::fabs(connector.Width() - 450) < 0.01 &&
+                     std::fabs(connector.Height() - 250) < 0.01;
+        }
+        EXPECT_EQ(item->pattern->number == 19 ? 1 : item->GetEndCount(), sized)
+            << "pattern " << item->pattern->number;
+    }
+    EXPECT_EQ(1, bends);
+    EXPECT_EQ(1, terminals);
 }

@@ -34,6 +34,13 @@ TEST(LocalSettingsTest, LocalValueOverridesTheSharedOneAndFallsBackWhenUnset)
     EXPECT_EQ(&setup.autoSaveCount, local.GetValuePtr(6, 1));
     EXPECT_EQ(&setup.localSetting0, local.GetValuePtr(0, 0));
     EXPECT_EQ(&setup.localSetting4, local.GetValuePtr(4, 0));
+    // The others are the take-off options' fields.
+    TakeOffInfo& takeOff = db.Database().takeOff;
+    EXPECT_EQ(&takeOff.localOption7, local.GetValuePtr(7, 0));
+    EXPECT_EQ(&takeOff.localOption2c, local.GetValuePtr(2, 2));
+    EXPECT_EQ(&takeOff.localOption5, local.GetValuePtr(5, 0));
+    EXPECT_EQ(nullptr, local.GetValuePtr(2, 3));
+    EXPECT_EQ(nullptr, local.GetValuePtr(8, 0));
     *local.GetValuePtr(6, 1) = 9;
     EXPECT_EQ(9, setup.autoSaveCount);
 
