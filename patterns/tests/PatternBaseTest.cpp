@@ -529,7 +529,8 @@ TEST(PatternGuards, RestoreOnEveryExit)
     VokDatabase database;
     VokDatabase::SetCurrent(&database);
     int32_t* cell = database.localSettings.GetValuePtr(3, 0);
-    if (cell) {
+    ASSERT_NE(nullptr, cell);
+    {
         *cell = 0;
         {
             LocalSettingGuard guard(3, 1);
@@ -540,9 +541,10 @@ TEST(PatternGuards, RestoreOnEveryExit)
         }
         EXPECT_EQ(0, *cell);
     }
-    VokDatabase::SetCurrent(nullptr);
-    LocalSettingGuard without(3, 1);
+    // A setting the database does not have leaves nothing to restore.
+    LocalSettingGuard without(LocalSettings::SettingCount, 1);
     EXPECT_FALSE(without.IsActive());
+    VokDatabase::SetCurrent(nullptr);
 }
 
 TEST(PatternGuards, IslandDetourAndSkinPass)

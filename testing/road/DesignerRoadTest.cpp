@@ -42,12 +42,23 @@ HWND Pages(HWND main)
 }
 
 // The sizing list's size "600 x 400" as the contents page writes it.
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    const size_t last = text.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
 std::string ContentsSize(const std::string& size)
 {
     const size_t x = size.find(" x ");
-    return x == std::string::npos ? size + ".00"
-                                  : size.substr(0, x) + ".00 x " + size.substr(x + 3) + ".00";
+    return x == std::string::npos
+               ? Trimmed(size) + ".00"
+               : Trimmed(size.substr(0, x)) + ".00 x " + Trimmed(size.substr(x + 3)) + ".00";
 }
+
+// The sizing list's column of the lines' rectangular size.
+const int kSizingSizeColumn = 6;
 
 struct Contents
 {
@@ -149,7 +160,7 @@ TEST(DesignerRoad, ASupplyLineWithTwoBranchesIsDrawnSizedFilledAndTheFillUndone)
         SCOPED_TRACE(r);
         EXPECT_EQ(0u, Narrow(program.ListCellText(rows, r, 0)).find("Terminal"));
         EXPECT_EQ("0.300", Narrow(program.ListCellText(rows, r, 1)));
-        endSizes.insert(ContentsSize(Narrow(program.ListCellText(rows, r, 2))));
+        endSizes.insert(ContentsSize(Narrow(program.ListCellText(rows, r, kSizingSizeColumn))));
     }
     ASSERT_EQ(1u, endSizes.size()) << "ends of the same flow were sized differently";
     const std::string endSize = *endSizes.begin();
