@@ -222,7 +222,7 @@ bool DesignModePane::PlaceFittingNode(ScriptCmds* button)
         return false;
     }
     Point3D point;
-    while (m_interface->PickPoint(point, UiText(PickFittingNodeText), 64, nullptr) ==
+    while (m_interface->PickPoint(point, UiText(9412), 64, nullptr) ==
            CamDesignInterface::InputPoint) {
         DesignObj* object = m_interface->FindDesignObject(m_current);
         if (!object)

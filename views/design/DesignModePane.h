@@ -59,8 +59,6 @@ public:
     };
     // Posted to the pane with the index of the pressed service button.
     static constexpr UINT MsgPlaceButton = WM_APP + 0x145;
-    // The prompt for the node a fitting goes on.
-    static constexpr int32_t PickFittingNodeText = 9412;
     static constexpr int32_t PaneWidth = 180;
 
     explicit DesignModePane(Window* parent);
