@@ -5,15 +5,21 @@
 
 #include "core/UiText.h"
 #include "database/VokDatabase.h"
+#include "database/services/ScriptCmds.h"
 #include "database/services/ServiceList.h"
 #include "database/services/ServiceType.h"
 #include "database/services/ServicingInfo.h"
+#include "database/services/SystemTabs.h"
 #include "design/DesignObj.h"
+#include "design/LineNode.h"
 #include "design/LineSection.h"
+#include "gui/window/EvtFul.h"
+#include "gui/window/StdSize.h"
 #include "views/container/JobOpenGL3DViewContainer.h"
 #include "views/design/CamDesignInterface.h"
 #include "views/design/DesignObjSizing.h"
 #include "views/design/DesignWorkingSizeEntry.h"
+#include "views/jobview/JobOpenGL3DView.h"
 
 namespace {
 
@@ -38,6 +44,8 @@ DesignModePane::DesignModePane(Window* parent) : Window(parent) {}
 
 DesignModePane::~DesignModePane()
 {
+    delete m_tabs;
+    m_tabs = nullptr;
     if (m_handle)
         DestroyWindow(m_handle);
 }
@@ -55,44 +63,196 @@ bool DesignModePane::CreatePane(HWND parentHandle, const RECT& rect)
         return false;
     SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     m_handle = handle;
+    // The tool windows are made hidden: they show in design mode.
+    auto tool = [&](const char16_t* cls, const char16_t* text, uint32_t style, int y, int h,
+                    int32_t id, int x = 6, int w = PaneWidth - 12) {
+        HWND made = MakeControl(handle, cls, text, style, y, h, id, x, w);
+        ShowWindow(made, SW_HIDE);
+        m_tools.InsertAt(made, -1);
+        return made;
+    };
     int y = 6;
     MakeControl(handle, u"STATIC", u"Service", 0, y, 18, -1);
     y += 20;
     MakeControl(handle, u"COMBOBOX", u"", CBS_DROPDOWNLIST | WS_VSCROLL, y, 200, IdService);
     y += 30;
+    m_serviceBottom = y;
     const int half = (PaneWidth - 18) / 2;
-    MakeControl(handle, u"STATIC", u"Level", 0, y, 18, -1, 6, half);
-    MakeControl(handle, u"EDIT", u"2700", WS_BORDER | ES_AUTOHSCROLL, y, 20, IdLevel, 12 + half, half);
+    tool(u"STATIC", u"Level", 0, y, 18, -1, 6, half);
+    tool(u"EDIT", u"2700", WS_BORDER | ES_AUTOHSCROLL, y, 20, IdLevel, 12 + half, half);
     y += 26;
-    MakeControl(handle, u"STATIC", u"Step", 0, y, 18, -1, 6, half);
-    MakeControl(handle, u"EDIT", u"1000", WS_BORDER | ES_AUTOHSCROLL, y, 20, IdStep, 12 + half, half);
+    tool(u"STATIC", u"Step", 0, y, 18, -1, 6, half);
+    tool(u"EDIT", u"1000", WS_BORDER | ES_AUTOHSCROLL, y, 20, IdStep, 12 + half, half);
     y += 26;
-    HWND shape = MakeControl(handle, u"COMBOBOX", u"", CBS_DROPDOWNLIST, y, 100, IdShape);
+    HWND shape = tool(u"COMBOBOX", u"", CBS_DROPDOWNLIST, y, 100, IdShape);
     SendMessageW(shape, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Rectangular"));
     SendMessageW(shape, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Round"));
     SendMessageW(shape, CB_SETCURSEL, 0, 0);
     y += 30;
-    MakeControl(handle, u"EDIT", u"600", WS_BORDER | ES_AUTOHSCROLL, y, 20, IdWidth, 6, half);
-    MakeControl(handle, u"EDIT", u"400", WS_BORDER | ES_AUTOHSCROLL, y, 20, IdDepth, 12 + half, half);
+    tool(u"EDIT", u"600", WS_BORDER | ES_AUTOHSCROLL, y, 20, IdWidth, 6, half);
+    tool(u"EDIT", u"400", WS_BORDER | ES_AUTOHSCROLL, y, 20, IdDepth, 12 + half, half);
     y += 26;
-    MakeControl(handle, u"EDIT", u"355", WS_BORDER | ES_AUTOHSCROLL, y, 20, IdDiameter, 6, half);
-    y += 32;
+    tool(u"EDIT", u"355", WS_BORDER | ES_AUTOHSCROLL, y, 20, IdDiameter, 6, half);
+    y += 30;
     const struct
     {
         int32_t id;
         const char16_t* text;
     } tools[] = {{CmdNewLine, u"New line (N)"}, {CmdDraw, u"Draw (D)"}, {CmdRise, u"Rise (R)"},
                  {CmdDrop, u"Drop (P)"},        {CmdSize, u"Size (S)"}, {CmdFill, u"Fill (F)"},
-                 {CmdDeleteLines, u"Delete lines (X)"}, {CmdPickLine, u"Pick line (L)"},
+                 {CmdDeleteLines, u"Delete (X)"}, {CmdPickLine, u"Pick line (L)"},
                  {CmdSlice, u"Slice (C)"},
                  {CmdUndo, u"Undo (U)"},        {CmdLeave, u"Leave (Esc)"}};
-    for (const auto& tool : tools) {
-        MakeControl(handle, u"BUTTON", tool.text, BS_PUSHBUTTON, y, 24, tool.id);
-        y += 28;
+    // Two columns of tool buttons.
+    int32_t column = 0;
+    for (const auto& each : tools) {
+        tool(u"BUTTON", each.text, BS_PUSHBUTTON, y, 24, each.id, column ? 12 + half : 6, half);
+        if (++column == 2) {
+            column = 0;
+            y += 26;
+        }
     }
+    m_toolsBottom = y + (column ? 26 : 0) + 4;
+    if (m_interface && !m_tabs)
+        SetInterface(m_interface);
     FillServices();
     m_size = ReadSize();
     return true;
+}
+
+void DesignModePane::SetInterface(CamDesignInterface* di)
+{
+    // The tabs' buttons act through the interface: a new one takes new tabs.
+    if (m_tabs && di != m_interface) {
+        delete m_tabs;
+        m_tabs = nullptr;
+    }
+    m_interface = di;
+    if (!m_handle || !di || m_tabs)
+        return;
+    RECT area = {0, m_serviceBottom, PaneWidth, m_serviceBottom + 100};
+    m_tabs = new SystemTabs(this, StdSize::FromRect(area), WS_CHILD, IdButtonTabs, m_service, di,
+                            0, nullptr);
+    m_tabs->AddPressedHandler(Bind(this, &DesignModePane::OnTabsButtonPressed));
+    ShowButtonTabs(m_mode == ModeIdle || m_current == 0);
+    Layout();
+}
+
+bool DesignModePane::AreButtonTabsShown() const
+{
+    return m_tabs && m_tabsShown;
+}
+
+bool DesignModePane::AreDesignToolsShown() const
+{
+    return m_toolsShown;
+}
+
+void DesignModePane::ShowButtonTabs(bool show)
+{
+    m_tabsShown = show;
+    if (!m_tabs)
+        return;
+    Layout();
+    m_tabs->Show(show ? SW_SHOW : SW_HIDE);
+}
+
+void DesignModePane::ShowDesignTools(bool show)
+{
+    if (show == m_toolsShown)
+        return;
+    m_toolsShown = show;
+    for (int32_t i = 0; i < m_tools.Count(); ++i)
+        ShowWindow(m_tools.At(i), show ? SW_SHOW : SW_HIDE);
+    Layout();
+}
+
+void DesignModePane::Layout()
+{
+    if (!m_tabs || !m_handle)
+        return;
+    RECT client = {};
+    ::GetClientRect(m_handle, &client);
+    RECT area = {0, m_toolsShown ? m_toolsBottom : m_serviceBottom, client.right, client.bottom};
+    if (area.bottom < area.top)
+        area.bottom = area.top;
+    m_tabs->SetPosition(area, true, true);
+}
+
+LRESULT DesignModePane::OnSize(const WinMessage&)
+{
+    Layout();
+    return 0;
+}
+
+LRESULT DesignModePane::OnTabsButtonPressed(const WinMessage& message)
+{
+    OnServiceButton(int32_t(message.wParam));
+    return 1;
+}
+
+void DesignModePane::OnServiceButton(int32_t index)
+{
+    ScriptCmds* button = m_tabs ? m_tabs->GetButton(index) : nullptr;
+    if (!button || !m_interface)
+        return;
+    if (m_mode == ModeIdle) {
+        // A service take-off of the button's product.
+        m_interface->SendJobEvent(2, button, -1);
+        return;
+    }
+    if (m_running) {
+        // A placing prompt gives way to the new button; other commands keep
+        // the press out.
+        if (m_command != CmdPlaceButton) {
+            MessageBeep(MB_ICONHAND);
+            return;
+        }
+        m_interface->CancelPendingInput(0);
+    }
+    PostMessageW(m_handle, MsgPlaceButton, WPARAM(index), 0);
+}
+
+bool DesignModePane::PlaceFittingNode(ScriptCmds* button)
+{
+    JobOpenGL3DViewContainer* container = m_interface ? m_interface->Container() : nullptr;
+    JobOpenGL3DView* view = container ? container->View() : nullptr;
+    if (!view || !button || button->buttonKind != LineNode::KindFittingComplexNode) {
+        MessageBeep(MB_ICONHAND);
+        return false;
+    }
+    Point3D point;
+    while (m_interface->PickPoint(point, UiText(9412), 64, nullptr) ==
+           CamDesignInterface::InputPoint) {
+        DesignObj* object = m_interface->FindDesignObject(m_current);
+        if (!object)
+            return false;
+        const int32_t node =
+            m_interface->NodeAtWindowPoint(object, view->inputClick[0], view->inputClick[1]);
+        if (node < 0) {
+            MessageBeep(MB_ICONHAND);
+            continue;
+        }
+        return m_interface->OpenFittingNodeDialog(m_current, button, node);
+    }
+    return false;
+}
+
+void DesignModePane::BeginCommand(int32_t command)
+{
+    if (command == m_command)
+        return;
+    m_command = command;
+    ShowButtonTabs(true);
+}
+
+void DesignModePane::EndCommand(int32_t command, int32_t previous)
+{
+    if (command != m_command)
+        return;
+    m_command = previous;
+    if (m_mode == ModeDesignLines)
+        ShowButtonTabs(true);
 }
 
 void DesignModePane::FillServices()
@@ -119,6 +279,8 @@ void DesignModePane::SetServiceNumber(int32_t service)
     m_service = service;
     if (m_handle)
         FillServices();
+    if (m_tabs)
+        m_tabs->SetService(service, false, -1);
 }
 
 double DesignModePane::ReadNumber(int32_t id, double fallback) const
@@ -225,6 +387,9 @@ bool DesignModePane::EnterDesignMode()
     m_interface->RedrawAll(-1);
     if (!m_interface->FindDesignObject(m_current))
         m_current = m_interface->NewDesignObject(0);
+    ShowDesignTools(true);
+    // The line being designed takes the pane; the tabs come back with a command.
+    ShowButtonTabs(m_current == 0);
     Show(SW_SHOW);
     SetWindowPos(m_handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     return true;
@@ -240,6 +405,9 @@ void DesignModePane::LeaveDesignMode()
             m_current = 0;
     }
     m_mode = ModeIdle;
+    m_command = CommandAfterLeave;
+    ShowDesignTools(false);
+    ShowButtonTabs(true);
     Show(SW_HIDE);
 }
 
@@ -249,6 +417,7 @@ void DesignModePane::SetCurrentDesign(int64_t id)
         return;
     const int64_t previous = m_current;
     m_current = id;
+    ShowButtonTabs(m_mode == ModeIdle || id == 0);
     if (!m_interface)
         return;
     m_interface->RemoveIfEmpty(previous);
@@ -283,6 +452,8 @@ bool DesignModePane::RunCommand(int32_t command)
     if (command != CmdLeave && command != CmdNewLine && !m_interface->FindDesignObject(m_current))
         m_current = m_interface->NewDesignObject(0);
     m_running = 1;
+    const int32_t previousCommand = m_command;
+    BeginCommand(command);
     bool done = true;
     switch (command) {
     case CmdNewLine: {
@@ -319,6 +490,9 @@ bool DesignModePane::RunCommand(int32_t command)
         if (done)
             m_interface->RedrawAll(-1);
         break;
+    case CmdPlaceButton:
+        done = PlaceFittingNode(m_tabs ? m_tabs->GetButton(m_pendingButton) : nullptr);
+        break;
     case CmdLeave:
         m_running = 0;
         LeaveDesignMode();
@@ -328,6 +502,7 @@ bool DesignModePane::RunCommand(int32_t command)
         break;
     }
     m_running = 0;
+    EndCommand(command, previousCommand);
     return done;
 }
 
@@ -371,6 +546,18 @@ LRESULT DesignModePane::OnCommand(const WinMessage& message)
 
 LRESULT DesignModePane::OnMessage(const WinMessage& message)
 {
+    if (message.message == MsgPlaceButton) {
+        // A cancelled prompt may still be unwinding: the press waits for it
+        // a bounded number of times.
+        if (m_running) {
+            if (message.lParam < 50)
+                PostMessageW(m_handle, MsgPlaceButton, message.wParam, message.lParam + 1);
+            return 1;
+        }
+        m_pendingButton = int32_t(message.wParam);
+        RunCommand(CmdPlaceButton);
+        return 1;
+    }
     if (message.message != WM_KEYDOWN)
         return 0;
     // The pane's hot keys.

@@ -2,7 +2,9 @@
 // mode is on: the service the lines are drawn for, the working level and
 // size, and the design tools (draw, rise, drop, size, fill, undo) with their
 // hot keys. It holds the design-mode state: the mode, the current design
-// object and whether a design command is running.
+// object, the running design command, and which of its parts show: the
+// service's button tabs while idle or while a command runs, the design
+// tools only in design mode.
 #ifndef VOK_VIEWS_DESIGN_DESIGNMODEPANE_H
 #define VOK_VIEWS_DESIGN_DESIGNMODEPANE_H
 
@@ -10,12 +12,14 @@
 
 #include <cstdint>
 
+#include "core/DynArray.h"
 #include "design/DesignInterface.h"
 #include "design/DesignRunBuilder.h"
 #include "gui/window/Window.h"
 
 class CamDesignInterface;
 class DesignObj;
+class SystemTabs;
 
 class DesignModePane : public Window, public DesignModeGui
 {
@@ -35,8 +39,13 @@ public:
         CmdNewLine = 7208,
         CmdDeleteLines = 7209,
         CmdPickLine = 7210,
-        CmdSlice = 7211
+        CmdSlice = 7211,
+        // A service button of the tabs placed on the current line.
+        CmdPlaceButton = 7212
     };
+    // The command state: none run yet, and after design mode was left.
+    static constexpr int32_t NoCommandYet = 0;
+    static constexpr int32_t CommandAfterLeave = -1;
     // Control ids.
     enum : int32_t {
         IdService = 7101,
@@ -45,8 +54,11 @@ public:
         IdWidth = 7104,
         IdDepth = 7105,
         IdDiameter = 7106,
-        IdStep = 7107
+        IdStep = 7107,
+        IdButtonTabs = 99
     };
+    // Posted to the pane with the index of the pressed service button.
+    static constexpr UINT MsgPlaceButton = WM_APP + 0x145;
     static constexpr int32_t PaneWidth = 180;
 
     explicit DesignModePane(Window* parent);
@@ -54,7 +66,9 @@ public:
 
     // Creates the pane's window (hidden) as a child of the parent.
     bool CreatePane(HWND parentHandle, const RECT& rect);
-    void SetInterface(CamDesignInterface* di) { m_interface = di; }
+    // The pane's button tabs are made here, for the interface's service
+    // buttons.
+    void SetInterface(CamDesignInterface* di);
 
     // ---- design-mode state ---------------------------------------------------------
     // Enters design mode: the pane shows, a design line for the pane's service
@@ -71,6 +85,23 @@ public:
     // command running, unknown command).
     bool RunCommand(int32_t command);
     bool IsCommandRunning() const { return m_running != 0; }
+    // The design command that runs; NoCommandYet before the first one,
+    // CommandAfterLeave once design mode was left.
+    int32_t GetCurrentCommand() const { return m_command; }
+
+    // ---- the parts shown ------------------------------------------------------------------
+    // The service's button tabs: shown while idle, hidden when a line
+    // becomes current in design mode, shown again when a command begins or
+    // ends, so that service buttons can be pressed during a command.
+    SystemTabs* ButtonTabs() const { return m_tabs; }
+    bool AreButtonTabsShown() const;
+    // The design tools (level, step, size and the tool buttons) show only in
+    // design mode.
+    bool AreDesignToolsShown() const;
+    // A press of the tabs' service button: idle, its product is taken off;
+    // in design mode the button is placed on the current line (a fitting
+    // node button opens the fitting node dialog on the node clicked).
+    void OnServiceButton(int32_t index);
 
     // ---- service and working values ------------------------------------------------------
     int32_t GetServiceNumber() const { return m_service; }
@@ -90,8 +121,19 @@ public:
     bool SendCommand(int32_t commandId, ScriptCmds* button) override;
     LRESULT OnCommand(const WinMessage& message) override;
     LRESULT OnMessage(const WinMessage& message) override;
+    LRESULT OnSize(const WinMessage& message) override;
 
 private:
+    void BeginCommand(int32_t command);
+    void EndCommand(int32_t command, int32_t previous);
+    void ShowButtonTabs(bool show);
+    void ShowDesignTools(bool show);
+    // Places the tabs below the tools shown, over the rest of the pane.
+    void Layout();
+    LRESULT OnTabsButtonPressed(const WinMessage& message);
+    // The user clicks a node of the current line; the fitting node dialog
+    // opens on it for the button. False when none was clicked.
+    bool PlaceFittingNode(ScriptCmds* button);
     void FillServices();
     DesignWorkingSize ReadSize() const;
     double ReadNumber(int32_t id, double fallback) const;
@@ -102,6 +144,15 @@ private:
     int32_t m_service = -1;
     int64_t m_current = 0;
     int32_t m_running = 0;
+    int32_t m_command = NoCommandYet;
+    SystemTabs* m_tabs = nullptr;
+    bool m_tabsShown = true;
+    bool m_toolsShown = false;
+    // The design tool windows, hidden while idle.
+    DynArray<HWND> m_tools;
+    int32_t m_toolsBottom = 0;
+    int32_t m_serviceBottom = 0;
+    int32_t m_pendingButton = -1;
     // The size new lines take: the size fields as they were when last taken.
     DesignWorkingSize m_size;
 };

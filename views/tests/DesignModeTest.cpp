@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "database/services/CacheItem.h"
 #include "database/services/ScriptCmds.h"
 #include "database/services/ServiceType.h"
+#include "database/services/SystemButtonPane.h"
+#include "database/services/SystemTabs.h"
 #include "design/DesignConstraints.h"
 #include "design/DesignFitting.h"
 #include "design/DesignObj.h"
@@ -1140,6 +1143,288 @@ TEST_F(FittingNodeFixture, WithoutAnEntryAtTheLineSizeThereIsNoItemAndAcceptKeep
     Press(dialog, FittingNodeDlg::IdPlainNode);
     EXPECT_TRUE(dialog->IsClosed());
     EXPECT_EQ(steps + 1, view->UndoCount());
+}
+
+
+// The pane's parts in each state, seen as the user sees them: the service's
+// button tabs, the design tools, and the command that runs.
+class PaneStatesFixture : public FittingNodeFixture
+{
+protected:
+    void SetUp() override
+    {
+        FittingNodeFixture::SetUp();
+        if (!ok)
+            return;
+        // Room for the button tabs below the tools.
+        SetWindowPos(host, nullptr, 0, 0, kWidth + DesignModePane::PaneWidth, kTallHeight,
+                     SWP_NOZORDER | SWP_NOMOVE);
+        SetWindowPos(pane->Handle(), nullptr, 0, 0, DesignModePane::PaneWidth, kTallHeight,
+                     SWP_NOZORDER | SWP_NOMOVE);
+        recorder = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(u"STATIC"),
+                                   reinterpret_cast<LPCWSTR>(u""), WS_POPUP, 0, 0, 1, 1, nullptr,
+                                   nullptr, nullptr, nullptr);
+        SetWindowLongPtrW(recorder, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        SetWindowLongPtrW(recorder, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecorderProc));
+    }
+    void TearDown() override
+    {
+        if (recorder)
+            DestroyWindow(recorder);
+        FittingNodeFixture::TearDown();
+    }
+    // The pane's state when the posted note is reached, e.g. inside a
+    // command's prompt.
+    struct Seen
+    {
+        int32_t command;
+        bool tabs, tools;
+    };
+    static LRESULT CALLBACK RecorderProc(HWND window, UINT message, WPARAM w, LPARAM l)
+    {
+        auto* self = reinterpret_cast<PaneStatesFixture*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (message == WM_APP && self)
+            self->seen.push_back({self->pane->GetCurrentCommand(), TabsShown(self->pane),
+                                  self->pane->AreDesignToolsShown()});
+        if (message == WM_APP + 1 && self && w < self->actions.size())
+            self->actions[w]();
+        return message == WM_APP || message == WM_APP + 1 ? 1
+                                                          : DefWindowProcW(window, message, w, l);
+    }
+    void Note() { PostMessageW(recorder, WM_APP, 0, 0); }
+    // Runs the action when the posted message is reached.
+    void Later(std::function<void()> action)
+    {
+        actions.push_back(std::move(action));
+        PostMessageW(recorder, WM_APP + 1, actions.size() - 1, 0);
+    }
+    // Posts the press of the button without running it.
+    void PostPress(const ScriptCmds* button)
+    {
+        SystemButtonPane* buttons = pane->ButtonTabs()->GetPane();
+        for (int32_t i = 0; i < buttons->ButtonCount(); ++i)
+            if (pane->ButtonTabs()->GetButton(i) == button) {
+                const RECT r = buttons->ButtonRect(i);
+                const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                PostMessageW(buttons->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+                PostMessageW(buttons->Handle(), WM_LBUTTONUP, 0, at);
+            }
+    }
+    // Shown as far as the pane's own windows go (the pane may be hidden).
+    static bool Styled(HWND window)
+    {
+        return window && (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0;
+    }
+    static bool TabsShown(DesignModePane* pane)
+    {
+        return pane->AreButtonTabsShown() && Styled(pane->ButtonTabs()->Handle());
+    }
+    bool ToolsShown() const
+    {
+        return pane->AreDesignToolsShown() && Styled(GetDlgItem(pane->Handle(), DesignModePane::CmdDraw)) &&
+               Styled(GetDlgItem(pane->Handle(), DesignModePane::IdLevel));
+    }
+    // A left click on the tabs' button, as the user presses it.
+    void PressServiceButton(const ScriptCmds* button)
+    {
+        SystemButtonPane* buttons = pane->ButtonTabs()->GetPane();
+        int32_t index = -1;
+        for (int32_t i = 0; i < buttons->ButtonCount(); ++i)
+            if (pane->ButtonTabs()->GetButton(i) == button)
+                index = i;
+        ASSERT_GE(index, 0);
+        const RECT r = buttons->ButtonRect(index);
+        ASSERT_GT(r.bottom, r.top);
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        PostMessageW(buttons->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageW(buttons->Handle(), WM_LBUTTONUP, 0, at);
+        // Only the press itself runs here, so that what it posts comes
+        // before the clicks and keys the test posts next.
+        MSG msg;
+        while (PeekMessageW(&msg, buttons->Handle(), 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    // Draws one line from (0, 2000) to (5000, 2000) at 2700.
+    void DrawOneLine()
+    {
+        pane->SetLevel(2700);
+        Tool(DesignModePane::CmdDraw);
+        Click(Point3D(0, 2000, 2700));
+        Click(Point3D(5000, 2000, 2700));
+        Key(VK_RETURN);
+        Key(VK_ESCAPE);
+        Pump();
+    }
+    static constexpr int32_t kTallHeight = 760;
+    HWND recorder = nullptr;
+    std::vector<Seen> seen;
+    std::vector<std::function<void()>> actions;
+};
+
+TEST_F(PaneStatesFixture, TheTabsShowWhileIdleOrInACommandAndTheToolsOnlyInDesignMode)
+{
+    ASSERT_TRUE(ok);
+    // Idle: the service's buttons, no design tools, no command yet.
+    ASSERT_NE(nullptr, pane->ButtonTabs());
+    EXPECT_TRUE(TabsShown(pane));
+    EXPECT_FALSE(ToolsShown());
+    EXPECT_EQ(DesignModePane::NoCommandYet, pane->GetCurrentCommand());
+    EXPECT_GT(pane->ButtonTabs()->GetPane()->ButtonCount(), 0);
+
+    // Design mode with its line: the tools take the pane, the tabs go.
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Pump();
+    EXPECT_TRUE(ToolsShown());
+    EXPECT_FALSE(TabsShown(pane));
+    EXPECT_TRUE(VokTestWritePicture(pane->Handle(), "views-design-pane-line.png"));
+
+    // While drawing the command runs and the tabs are back below the tools;
+    // afterwards the command state is as before and the tabs stay.
+    pane->SetLevel(2700);
+    Tool(DesignModePane::CmdDraw);
+    Note();
+    Click(Point3D(0, 2000, 2700));
+    Click(Point3D(5000, 2000, 2700));
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    Pump();
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ(DesignModePane::CmdDraw, seen[0].command);
+    EXPECT_TRUE(seen[0].tabs);
+    EXPECT_TRUE(seen[0].tools);
+    EXPECT_FALSE(pane->IsCommandRunning());
+    EXPECT_EQ(DesignModePane::NoCommandYet, pane->GetCurrentCommand());
+    EXPECT_TRUE(TabsShown(pane));
+    RECT tabs = {}, draw = {};
+    GetWindowRect(pane->ButtonTabs()->Handle(), &tabs);
+    GetWindowRect(GetDlgItem(pane->Handle(), DesignModePane::CmdLeave), &draw);
+    EXPECT_GE(tabs.top, draw.bottom);
+    EXPECT_GT(tabs.bottom - tabs.top, 200);
+    view->RenderFrame(1, 1);
+    EXPECT_TRUE(VokTestWritePicture(pane->Handle(), "views-design-pane-command.png"));
+
+    // Another line becoming current hides the tabs again.
+    const int64_t drawn = pane->CurrentDesignId();
+    Tool(DesignModePane::CmdNewLine);
+    Pump();
+    ASSERT_NE(drawn, pane->CurrentDesignId());
+    EXPECT_TRUE(TabsShown(pane));  // the new-line command ended: they are back
+    pane->SetCurrentDesign(drawn);
+    EXPECT_FALSE(TabsShown(pane));
+
+    // Leaving: the tools go, the tabs return, the command state says left.
+    pane->LeaveDesignMode();
+    EXPECT_FALSE(ToolsShown());
+    EXPECT_TRUE(TabsShown(pane));
+    EXPECT_EQ(DesignModePane::CommandAfterLeave, pane->GetCurrentCommand());
+    // Commands are refused while idle and leave the state alone.
+    EXPECT_FALSE(pane->RunCommand(DesignModePane::CmdDraw));
+    EXPECT_EQ(DesignModePane::CommandAfterLeave, pane->GetCurrentCommand());
+}
+
+TEST_F(PaneStatesFixture, TheTabsActThroughTheInterfaceTheyWereMadeFor)
+{
+    ASSERT_TRUE(ok);
+    CamDesignInterface other(2128541349, &job, container, pane, nullptr);
+    pane->SetInterface(&other);
+    ASSERT_NE(nullptr, pane->ButtonTabs());
+    EXPECT_EQ(&other, pane->ButtonTabs()->GetPane()->GetOwner());
+    pane->SetInterface(di);
+    EXPECT_EQ(di, pane->ButtonTabs()->GetPane()->GetOwner());
+}
+
+TEST_F(PaneStatesFixture, AServiceButtonPressedWhileIdleIsTakenOff)
+{
+    ASSERT_TRUE(ok);
+    EventWindow frame;
+    ASSERT_TRUE(frame.Open());
+    di->eventWindow = &frame;
+    ScriptCmds* bend = pane->ButtonTabs()->GetButton(2);
+    ASSERT_NE(nullptr, bend);
+    PressServiceButton(bend);
+    Pump();
+    ASSERT_EQ(1u, frame.events.size());
+    EXPECT_EQ(JobEventServiceTakeoff, frame.events[0].code);
+    EXPECT_EQ(2, frame.events[0].placing);
+    di->eventWindow = nullptr;
+}
+
+TEST_F(PaneStatesFixture, AFittingNodeButtonOpensTheFittingNodeDialogOnTheNodeClicked)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    DrawOneLine();
+    ASSERT_EQ(2, Current()->nodes.Count());
+    Current()->GetId(id);
+    request = ducts.AddButton(u"NODEBEND", 3, 2, 3);
+    request->buttonKind = LineNode::KindFittingComplexNode;
+    ScriptCmds* plainButton = ducts.AddButton(u"PLAINBEND", 3, 2, 3);
+    // A fitting node button without entries: its dialog has no item.
+    ScriptCmds* empty = ducts.AddButton(u"NOTHING", 0, 0, 0);
+    empty->buttonKind = LineNode::KindFittingComplexNode;
+    pane->ButtonTabs()->SetService(pane->GetServiceNumber(), true, 0);
+    di->nodeItemEditor = AcceptNodeItem;
+    g_nodeItemEdits = 0;
+    ASSERT_TRUE(TabsShown(pane));
+    const int32_t steps = view->UndoCount();
+    const int32_t items = job.items.Count();
+
+    // A button of another kind places nothing here.
+    PressServiceButton(plainButton);
+    Pump();
+    EXPECT_EQ(nullptr, di->fittingNodeDialog);
+    EXPECT_EQ(DesignModePane::NoCommandYet, pane->GetCurrentCommand());
+
+    // The fitting node button asks for a node: a click off the line is
+    // refused and the prompt stays; the click on the line's end opens the
+    // dialog there.
+    PressServiceButton(request);
+    Note();
+    Click(Point3D(2500, 4500, 2700));
+    Note();
+    Click(Point3D(5000, 2000, 2700));
+    Pump();
+    ASSERT_EQ(2u, seen.size());
+    EXPECT_EQ(DesignModePane::CmdPlaceButton, seen[0].command);
+    EXPECT_EQ(DesignModePane::CmdPlaceButton, seen[1].command);
+    FittingNodeDlg* dialog = di->fittingNodeDialog;
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_TRUE(IsWindowVisible(dialog->Handle()));
+    EXPECT_EQ(Current()->nodes.Items()[1], dialog->Node());
+    EXPECT_EQ(1, g_nodeItemEdits);
+    EXPECT_EQ(items + 1, job.items.Count());
+    EXPECT_EQ(DesignModePane::NoCommandYet, pane->GetCurrentCommand());
+    // The placing is the dialog's undo step, made when it closes.
+    EXPECT_EQ(steps, view->UndoCount());
+    Press(dialog, FittingNodeDlg::IdAccept);
+    EXPECT_TRUE(dialog->IsClosed());
+    EXPECT_EQ(steps + 1, view->UndoCount());
+
+    // Escape at the node prompt opens nothing.
+    delete di->fittingNodeDialog;
+    di->fittingNodeDialog = nullptr;
+    PressServiceButton(request);
+    Key(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(nullptr, di->fittingNodeDialog);
+    EXPECT_FALSE(pane->IsCommandRunning());
+
+    // Another button pressed while the node prompt waits takes its place:
+    // the first prompt ends, and the click opens the other button's dialog.
+    g_nodeItemEdits = 0;
+    PressServiceButton(request);
+    Later([&] {
+        PostPress(empty);
+        Later([&] { Click(Point3D(0, 2000, 2700)); });
+    });
+    Pump();
+    ASSERT_NE(nullptr, di->fittingNodeDialog);
+    EXPECT_EQ(Current()->nodes.Items()[0], di->fittingNodeDialog->Node());
+    EXPECT_EQ(nullptr, di->fittingNodeDialog->Item());
+    EXPECT_EQ(0, g_nodeItemEdits);
+    EXPECT_FALSE(pane->IsCommandRunning());
 }
 
 }  // namespace
