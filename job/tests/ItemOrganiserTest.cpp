@@ -20,6 +20,7 @@
 #include "job/jobviews/JobItemView.h"
 #include "reports/designers/ReportColumn.h"
 #include "reports/layout/DataDictionary.h"
+#include "reports/layout/TextObject.h"
 #include "testing/VokTestFolder.h"
 #include "testing/VokTestPicture.h"
 
@@ -68,6 +69,10 @@ protected:
     void SetUp() override
     {
         ControlFixture::SetUp();
+        // The dictionary as the other tests left it comes back afterwards.
+        DataDictionary& dictionary = DataDictionary::Instance();
+        for (int32_t i = 0; i < dictionary.Count(); ++i)
+            m_oldDictionary.InsertAt(dictionary.At(i)->Clone(), -1);
         m_oldTexts = SetUiTextSource(&OrganiserText);
         BuildDataDictionary(kDictionaryWord);
         m_oldHandler = SetUiMessageHandler(&AnswerBox);
@@ -79,7 +84,11 @@ protected:
         editor = nullptr;
         SetUiMessageHandler(m_oldHandler);
         SetUiTextSource(m_oldTexts);
-        BuildDataDictionary(kDictionaryWord);
+        DataDictionary& dictionary = DataDictionary::Instance();
+        dictionary.Clear();
+        for (int32_t i = 0; i < m_oldDictionary.Count(); ++i)
+            dictionary.Add(m_oldDictionary.Items()[i]);
+        m_oldDictionary.Clear();
         ControlFixture::TearDown();
     }
 
@@ -179,6 +188,7 @@ protected:
     std::u16string settings = folder.Path(u"odetail.vok");
     UiMessageHandler m_oldHandler = nullptr;
     UiTextSource m_oldTexts = nullptr;
+    DynPtrArray<TextObject> m_oldDictionary{false};
 };
 
 // One group per value, greatest first in natural order, each with its items.
@@ -194,6 +204,8 @@ TEST_F(ItemOrganiserTest, GroupsTheItemsByValueGreatestFirst)
         {{10, 9, 100}, {{u"100", 1}, {u"10", 1}, {u"9", 1}}},
     };
     for (const Case& c : cases) {
+        delete editor;
+        editor = nullptr;
         job.items.DeleteAll();
         MakeJob(c.values);
         Open();
@@ -330,6 +342,32 @@ TEST_F(ItemOrganiserTest, ClosingWithoutOkLeavesTheItemsAsTheyWere)
     Open();
     EXPECT_EQ(359, editor->View()->GroupAttribute());
     EXPECT_EQ(250, editor->View()->GetColumnWidth(0));
+}
+
+// The columns button edits the columns in the property dialog: Cancel keeps
+// them, OK gives them to the list and saves them.
+TEST_F(ItemOrganiserTest, TheColumnsButtonEditsTheColumns)
+{
+    MakeJob({1, 2});
+    ItemOrgView* view = Open();
+    ASSERT_EQ(6, view->GetColumnCount());
+    for (const int32_t button : {int32_t(IDCANCEL), int32_t(IDOK)}) {
+        DeleteFileW(reinterpret_cast<LPCWSTR>(settings.c_str()));
+        ModalSteps steps({ [button] {
+            ModalSteps::Click(ModalSteps::FindDialogWithItem(IDCANCEL), button);
+        } });
+        steps.WaitFor([] { return ModalSteps::FindDialogWithItem(IDCANCEL) != nullptr; });
+        PostMessageW(editor->Handle(), WM_COMMAND, MAKEWPARAM(ItemOrgEditor::IdColumns, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(editor->Handle(), ItemOrgEditor::IdColumns)));
+        Pump();
+        EXPECT_TRUE(steps.AllDone());
+        EXPECT_FALSE(steps.Rescued());
+        EXPECT_EQ(6, view->GetColumnCount());
+        EXPECT_EQ(6, view->Columns().Count());
+        EXPECT_EQ((Groups{{u"2", 1}, {u"1", 1}}), GroupsShown());
+        EXPECT_EQ(button == IDOK, GetFileAttributesW(reinterpret_cast<LPCWSTR>(settings.c_str())) !=
+                                      INVALID_FILE_ATTRIBUTES);
+    }
 }
 
 // No file, a damaged one, or one naming an unknown attribute: grouped by
