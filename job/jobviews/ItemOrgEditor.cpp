@@ -83,7 +83,7 @@ LRESULT ItemOrgEditor::SetUpControls(const WinMessage&)
     const RECT frame = ChildRect(m_handle, IdListFrame);
     if (HWND marker = GetDlgItem(m_handle, IdListFrame))
         ShowWindow(marker, SW_HIDE);
-    m_view = new ItemOrgView(this, StdSize::FromRect(frame), WS_CHILD | WS_TABSTOP, IdView);
+    m_view = new ItemOrgView(this, StdSize::FromRect(frame), WS_CHILD | WS_VISIBLE | WS_TABSTOP, IdView);
     m_view->SetGroupAttribute(m_info.groupAttribute);
     m_view->Refresh(false);
     for (int32_t i = 0; i < m_items.Count(); ++i)

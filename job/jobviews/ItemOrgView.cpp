@@ -478,6 +478,13 @@ LRESULT ItemOrgView::OnMessage(const WinMessage& message)
             m_armed = 0;
         }
         break;
+    case WM_SIZE: {
+        // The list box underneath sets its own (empty) scroll range when it
+        // is sized; the rows' range is put back.
+        const LRESULT result = ReportListView::OnMessage(message);
+        UpdateScrollBars();
+        return result;
+    }
     case WM_COMMAND:
         if (LOWORD(message.wParam) == CmdMoveTo) {
             MoveSelection(-1);

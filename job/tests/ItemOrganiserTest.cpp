@@ -269,6 +269,35 @@ TEST_F(ItemOrganiserTest, DraggingSelectedItemsOntoAnotherGroupRenumbersThem)
     EXPECT_EQ(2, first->structureType);
 }
 
+// While dragging, the pointer above the rows scrolls the list up a line and
+// below them down a line; the drop there moves nothing.
+TEST_F(ItemOrganiserTest, DraggingPastTheRowsScrollsTheList)
+{
+    MakeJob(std::vector<int32_t>(60, 1));
+    ItemOrgView* view = Open();
+    const int32_t last = view->GetRowCount() - 1;
+    // The list was sized after it was filled: its scroll range must hold.
+    EXPECT_EQ(1, view->EnsureVisible(last));
+    Pump();
+    const int32_t bottom = view->GetScrollPositions().y;
+    ASSERT_GT(bottom, 0);
+    Click(last);
+    ASSERT_EQ(1, view->GetSelectedCount());
+    const IntRect area = view->GetRowsArea();
+    Mouse(WM_LBUTTONDOWN, RowPoint(last), MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, MAKELPARAM(60, area.top - 2), MK_LBUTTON);
+    ASSERT_TRUE(view->IsDragging());
+    EXPECT_LT(view->GetScrollPositions().y, bottom);
+    const int32_t up = view->GetScrollPositions().y;
+    Mouse(WM_MOUSEMOVE, MAKELPARAM(60, area.bottom + 2), MK_LBUTTON);
+    EXPECT_GT(view->GetScrollPositions().y, up);
+    Mouse(WM_LBUTTONUP, MAKELPARAM(60, area.bottom + 2), 0);
+    EXPECT_FALSE(view->IsArmed());
+    EXPECT_EQ(nullptr, GetCapture());
+    for (int32_t i = 0; i < job.items.Count(); ++i)
+        EXPECT_EQ(1, JobItem(i)->structureType);
+}
+
 // An entered value that names no group makes one in its place in the
 // order; one that does asks whether to insert: Yes renumbers every item
 // from the value on, No moves the items into the group.
