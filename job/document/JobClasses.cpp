@@ -10,6 +10,7 @@
 #include "job/itemlib/ItemDirectories.h"
 #include "job/itemprops/AnnotationLabels.h"
 #include "job/jobinfo/JobInfo.h"
+#include "job/jobviews/ItemOrgInfo.h"
 #include "job/jobviews/JobViewDetails.h"
 #include "manufacture/nesting/NestRecords.h"
 #include "persist/StorableRegistry.h"
@@ -45,6 +46,7 @@ void RegisterJobClasses()
             RegisterStorableClass(registry, row.factory, row.id, row.name);
     CustomOrderList::RegisterStoredClass();
     JobViewDetails::RegisterStoredClass();
+    ItemOrgInfo::RegisterStoredClass();
     AnnotationOptions::RegisterStoredClass();
     ItemDirectories::RegisterStoredClasses();
     JobInfo::RegisterStoredClasses();

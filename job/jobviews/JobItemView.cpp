@@ -852,7 +852,7 @@ int32_t JobItemView::FillBackgroundMenu(Menu* menu)
     if (!IsSimpleView()) {
         VokText caption;
         caption.Format(u"%s...", ItemViewCaption(5382).CStr());
-        menu->AddText(caption.CStr(), CmdViewFilter);
+        menu->AddText(caption.CStr(), CmdOrganiseItems);
         extra = 1;
     }
     return JobListView::FillBackgroundMenu(menu) + extra;
@@ -1139,6 +1139,10 @@ LRESULT JobItemView::OnCommand(const WinMessage& message)
         return 1;
     case CmdLockInfo:
         EditContentRecords();
+        return 1;
+    case CmdOrganiseItems:
+        if (!IsSimpleView())
+            OrganiseItems();
         return 1;
     case CmdTakeOffScale:
         SetScale();

@@ -39,7 +39,7 @@ public:
         CmdView = 7520, CmdDxfExport = 7521, CmdOversize = 7522, CmdCostBreakdown = 7548,
         CmdCheckPoa = 7549, CmdAutoNest = 7551, CmdExportData = 7553, CmdOmit = 7570,
         CmdDuplicate = 7571, CmdSpecifications = 7577, CmdPrint = 7590, CmdPrintDirect = 7591,
-        CmdChangeQuantity = 7627, CmdNestLink = 7628, CmdViewFilter = 7635, CmdLockInfo = 7669,
+        CmdChangeQuantity = 7627, CmdNestLink = 7628, CmdOrganiseItems = 7635, CmdLockInfo = 7669,
         CmdCreateSubAssemblyFile = 7703, CmdToggleExpand = 7705, CmdSwapOut = 7790,
         CmdSynchronise = 7863, CmdScriptFirst = 7880, CmdScriptLast = 7899,
         CmdProcessFirst = 7900, CmdProcessLast = 7949, CmdNcFirst = 7950, CmdNcLast = 7998,
@@ -102,6 +102,9 @@ public:
     int32_t SetScale();
     // The selected items' content records in their editor; 1 when accepted.
     int32_t EditContentRecords();
+    // The item organiser on the job; when it closes with OK the items it
+    // changed are brought up to date. The number of changed items.
+    int32_t OrganiseItems();
     // Whether a selected item has a take-off scale.
     bool HasTakeOffScale();
     // New specifications for the selected items with a pattern; an item

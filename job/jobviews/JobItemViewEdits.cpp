@@ -25,6 +25,7 @@
 #include "job/itemprops/EnterItemSpecs.h"
 #include "job/jobviews/DuplicateItemOptions.h"
 #include "job/jobviews/FilterPrompt.h"
+#include "job/jobviews/ItemOrgEditor.h"
 #include "job/jobviews/SwapOutPrompt.h"
 #include "database/services/ServicingInfo.h"
 #include "database/services/ServiceType.h"
@@ -559,4 +560,16 @@ int32_t JobItemView::SelectByFilter()
     if (last >= 0)
         EnsureVisible(last, false);
     return selected;
+}
+
+int32_t JobItemView::OrganiseItems()
+{
+    ItemOrgEditor editor(this, Job());
+    if (!editor.Run(true) || !editor.IsAccepted())
+        return 0;
+    DynPtrArray<ItemStruct> changed(false);
+    const int32_t count = editor.GetChangedItems(changed);
+    if (count > 0)
+        UpdateItems(&changed, true);
+    return count;
 }

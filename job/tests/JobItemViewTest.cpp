@@ -4,6 +4,10 @@
 #include "gui/tests/ControlFixture.h"
 #include "gui/tests/ModalSteps.h"
 #include "job/jobviews/CostBreakdownDialog.h"
+#include "job/jobviews/ItemOrgEditor.h"
+#include "job/jobviews/ItemOrgView.h"
+#include "database/DatabaseUserFolder.h"
+#include "gui/resources/VokResources.h"
 
 #include <commctrl.h>
 
@@ -1625,4 +1629,41 @@ TEST_F(JobItemViewTest, SwapOutTakesTheSubAssemblyAndStartsAtTheCommonService)
     run();
     EXPECT_NE(std::u16string::npos, report.find(u"0/2")) << VokTestNarrow(report.c_str());
     EXPECT_TRUE(owner->events.empty());
+}
+
+// The organise command opens the item organiser on the view's job: a value
+// given there stays when it closes with OK and is dropped when it is
+// closed otherwise.
+TEST_F(JobItemViewTest, TheOrganiseCommandOpensTheItemOrganiser)
+{
+    VokTestFolder user("orguser");
+    SetDatabaseUserFolder(VokText(user.Folder().c_str()).CStr());
+    MakeView();
+    ItemStruct* first = job.items.At(0);
+    auto organiser = [] { return ModalSteps::FindDialogWithItem(ItemOrgEditor::IdGroupBy); };
+    for (const int32_t close : {int32_t(ItemOrgEditor::IdClose), int32_t(IDCANCEL)}) {
+        first->structureType = 1;
+        ModalSteps steps({ [&] {
+            HWND list = GetDlgItem(organiser(), ItemOrgEditor::IdView);
+            ItemOrgView* orgView = static_cast<ItemOrgView*>(Window::FromHandle(list));
+            ASSERT_NE(nullptr, orgView);
+            for (int32_t r = 0; r < orgView->GetRowCount(); ++r)
+                if (orgView->RowItem(r) == first)
+                    orgView->Select(r, 0);
+            PostMessageW(list, WM_COMMAND, ItemOrgView::CmdMoveTo, 0);
+        }, [] {
+            HWND prompt = ModalSteps::FindDialogWithItem(IDC_VALUEPROMPT_PROMPT);
+            SetWindowTextW(GetDlgItem(prompt, IDC_VALUEPROMPT_COMBO), reinterpret_cast<const WCHAR*>(u"5"));
+            ModalSteps::Click(prompt, IDOK);
+        }, [&] {
+            EXPECT_EQ(5, first->structureType);
+            ModalSteps::Click(organiser(), close);
+        } });
+        steps.WaitFor([&] { return organiser() != nullptr; });
+        Command(JobItemView::CmdOrganiseItems);
+        EXPECT_TRUE(steps.AllDone());
+        EXPECT_FALSE(steps.Rescued());
+        EXPECT_EQ(close == IDCANCEL ? 1 : 5, first->structureType);
+    }
+    SetDatabaseUserFolder(nullptr);
 }
