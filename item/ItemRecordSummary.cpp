@@ -40,21 +40,12 @@ VokText ItemRecordSummary::FindImagePath()
 
 int32_t ItemRecordSummary::Category()
 {
-    static const int32_t order[] = {512, 256, 2, 4, 8, 16};
-    for (int32_t bit : order)
-        if (item.categoryFlags & bit)
-            return bit;
-    return 0;
+    return item.GetMainCategory();
 }
 
 bool ItemRecordSummary::GetOnStraightFlag()
 {
-    static const int32_t onStraight[] = {58, 64, 378, 751, 871, 875, 886, 1111, 2875, 2751, 1137};
-    const int32_t number = PatternNumber();
-    for (int32_t n : onStraight)
-        if (n == number)
-            return true;
-    return false;
+    return item.GetFixCentreLine() != 0;
 }
 
 int32_t ItemRecordSummary::PatternNumber()

@@ -18,9 +18,12 @@ public:
     VokText FindImagePath() override;
     int32_t Category() override;
     int32_t ProductGroupId() override { return item.systemGroupId; }
-    int32_t PictureNumber() override { return 0; }
     bool IsCatalogue() override { return item.IsCatalogueItem(); }
+    // The item record keeps no exemption from its limits, no service kind,
+    // no second-shape flag of its own and no picture number: those answer
+    // the record's defaults.
     bool IsUnclamped() override { return false; }
+    int32_t PictureNumber() override { return 0; }
     int32_t ServiceKind() override { return 0; }
     bool GetSecondShapeFlag() override { return false; }
     bool GetOnStraightFlag() override;

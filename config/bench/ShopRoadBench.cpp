@@ -176,6 +176,18 @@ const RoadStep kSteps[] = {TakeOff, Develop, Nest, Cut, WriteDxf, SaveAndOpen};
 const char* const kStepNames[] = {"take-off", "develop", "nest", "cut", "dxf", "save and open"};
 const int kStepCount = int(sizeof kSteps / sizeof kSteps[0]);
 
+// Runs the steps from..to-1 on the road; false, with the state told which
+// step failed, when one could not be done.
+bool RunSteps(Road& road, int from, int to, benchmark::State& state)
+{
+    for (int s = from; s < to; ++s)
+        if (!kSteps[s](road)) {
+            state.SkipWithError(kStepNames[s]);
+            return false;
+        }
+    return true;
+}
+
 // The whole road, from the take-off to the reopened job.
 void BM_ShopRoad(benchmark::State& state)
 {
@@ -187,11 +199,8 @@ void BM_ShopRoad(benchmark::State& state)
     quiet.SetQuiet(true);
     for (auto _ : state) {
         Road road;
-        for (int s = 0; s < kStepCount; ++s)
-            if (!kSteps[s](road)) {
-                state.SkipWithError(kStepNames[s]);
-                return;
-            }
+        if (!RunSteps(road, 0, kStepCount, state))
+            return;
         state.PauseTiming();
         road.items.Clear();
         road.job.Clear(1);
@@ -214,16 +223,11 @@ void BM_ShopRoadStep(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         Road road;
-        for (int s = 0; s < step; ++s)
-            if (!kSteps[s](road)) {
-                state.SkipWithError(kStepNames[s]);
-                return;
-            }
-        state.ResumeTiming();
-        if (!kSteps[step](road)) {
-            state.SkipWithError(kStepNames[step]);
+        if (!RunSteps(road, 0, step, state))
             return;
-        }
+        state.ResumeTiming();
+        if (!RunSteps(road, step, step + 1, state))
+            return;
         state.PauseTiming();
         road.items.Clear();
         road.job.Clear(1);

@@ -173,6 +173,9 @@ public:
     ReportListViewItem* GetSelectedItem(int32_t n) const;
     int32_t GetSelection(DynArray<int32_t>& list) const;
     int32_t FindInSelection(int32_t index, int32_t count) const;
+    // A row that is filtered out leaves the selection and the focus; true
+    // when it was selected.
+    bool DropFilteredRow(int32_t row);
     int32_t AddSelectionEntry(int32_t index);
     int32_t RemoveSelectionEntry(int32_t position);
     int32_t IsSelectable(int32_t index, int32_t displayedOnly) const;

@@ -45,6 +45,23 @@ int32_t RlPrefixMatch(const char16_t* text, const VokText& prefix)
     return text[i] ? 1 : 2;
 }
 
+// A range of rows: no first means every row, no last the first alone; the
+// two in order.
+void OrderRange(int32_t& first, int32_t& last, int32_t rowCount)
+{
+    if (first < 0) {
+        first = 0;
+        last = rowCount - 1;
+    } else if (last < 0) {
+        last = first;
+    }
+    if (first > last) {
+        const int32_t swap = first;
+        first = last;
+        last = swap;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -157,17 +174,7 @@ int32_t ReportListView::Select(int32_t index, int32_t notify)
 
 int32_t ReportListView::SelectRange(int32_t first, int32_t last, int32_t notify)
 {
-    if (first < 0) {
-        first = 0;
-        last = m_rows.Count() - 1;
-    } else if (last < 0) {
-        last = first;
-    }
-    if (first > last) {
-        int32_t swap = first;
-        first = last;
-        last = swap;
-    }
+    OrderRange(first, last, m_rows.Count());
     bool added = false;
     for (int32_t i = first; i <= last && i < m_rows.Count(); ++i) {
         if (IsSelectable(i, 0) && FindInSelection(i, -1) < 0) {
@@ -185,17 +192,7 @@ int32_t ReportListView::SelectRange(int32_t first, int32_t last, int32_t notify)
 
 int32_t ReportListView::ToggleRange(int32_t first, int32_t last, int32_t notify)
 {
-    if (first < 0) {
-        first = 0;
-        last = m_rows.Count() - 1;
-    } else if (last < 0) {
-        last = first;
-    }
-    if (first > last) {
-        int32_t swap = first;
-        first = last;
-        last = swap;
-    }
+    OrderRange(first, last, m_rows.Count());
     bool changed = false;
     int32_t result = 1;
     for (int32_t i = first; i <= last && i < m_rows.Count(); ++i) {

@@ -119,18 +119,8 @@ void ReportListView::ApplyFilters()
         }
         if (hidden != (item->filtered ? 1 : 0)) {
             anyChanged = true;
-            if (hidden) {
-                int32_t row = FindRow(item);
-                int32_t position = FindInSelection(row, -1);
-                if (position >= 0) {
-                    m_selection.RemoveAt(position);
-                    leftSelection = true;
-                }
-                if (row >= 0 && row == m_focusRow) {
-                    InvalidateRow(row);
-                    m_focusRow = -1;
-                }
-            }
+            if (hidden && DropFilteredRow(FindRow(item)))
+                leftSelection = true;
             item->filtered = hidden;
         }
         if (!hidden) {
@@ -147,18 +137,8 @@ void ReportListView::ApplyFilters()
         if (group->filtered == flag)
             continue;
         anyChanged = true;
-        if (flag) {
-            int32_t row = FindRow(group);
-            int32_t position = FindInSelection(row, -1);
-            if (position >= 0) {
-                m_selection.RemoveAt(position);
-                leftSelection = true;
-            }
-            if (row >= 0 && row == m_focusRow) {
-                InvalidateRow(row);
-                m_focusRow = -1;
-            }
-        }
+        if (flag && DropFilteredRow(FindRow(group)))
+            leftSelection = true;
         group->filtered = flag;
     }
     if (anyChanged) {
@@ -337,4 +317,16 @@ void ReportListView::OnHoverTip(void* record)
     hint->rect = RECT{ start, cell.top, cell.right, cell.bottom };
     hint->text = text;
     hint->show = 1;
+}
+
+bool ReportListView::DropFilteredRow(int32_t row)
+{
+    const int32_t position = FindInSelection(row, -1);
+    if (position >= 0)
+        m_selection.RemoveAt(position);
+    if (row >= 0 && row == m_focusRow) {
+        InvalidateRow(row);
+        m_focusRow = -1;
+    }
+    return position >= 0;
 }

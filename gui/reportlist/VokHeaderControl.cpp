@@ -40,28 +40,6 @@ void HdrLine(HDC dc, RGBColour colour, int32_t x1, int32_t y1, int32_t x2, int32
     DeleteObject(pen);
 }
 
-bool HdrSameLetter(char16_t a, char16_t b)
-{
-    if (a >= u'a' && a <= u'z')
-        a = char16_t(a - 32);
-    if (b >= u'a' && b <= u'z')
-        b = char16_t(b - 32);
-    return a == b;
-}
-
-// Whether word occurs in text, ASCII letters without case.
-bool HdrContainsWord(const char16_t* text, int32_t length, const char16_t* word, int32_t wordLength)
-{
-    for (int32_t start = 0; start + wordLength <= length; ++start) {
-        int32_t i = 0;
-        while (i < wordLength && HdrSameLetter(text[start + i], word[i]))
-            ++i;
-        if (i == wordLength)
-            return true;
-    }
-    return false;
-}
-
 bool HdrIsBlank(char16_t c)
 {
     return c == u' ' || c == u'\t';
@@ -327,13 +305,8 @@ int32_t VokHeaderControl::MatchesFilter(const VokText& filter, const VokText& te
                 afterRemoved = false;
                 value.AppendChar(f[i]);
             }
-            if (value.Length() == text.Length()) {
-                int32_t i = 0;
-                while (i < value.Length() && HdrSameLetter(value.CStr()[i], text.CStr()[i]))
-                    ++i;
-                if (i == value.Length())
-                    return 1;
-            }
+            if (value.EqualsNoCase(text.CStr()))
+                return 1;
         } else {
             int32_t i = start;
             int32_t stop = end;
@@ -346,7 +319,10 @@ int32_t VokHeaderControl::MatchesFilter(const VokText& filter, const VokText& te
                 int32_t w = i;
                 while (w < stop && !HdrIsBlank(f[w]))
                     ++w;
-                all = HdrContainsWord(text.CStr(), text.Length(), f + i, w - i);
+                VokText word;
+                for (int32_t k = i; k < w; ++k)
+                    word.AppendChar(f[k]);
+                all = text.Find(word.CStr(), 1, true) > 0;
                 i = w;
                 while (i < stop && HdrIsBlank(f[i]))
                     ++i;

@@ -297,6 +297,10 @@ public:
     int32_t DrawFragmentCount() const { return fragments.Count(); }
     // The fragments in draw order, active ones only.
     void DrawFragments(bool overlay);
+    // Window-pixel drawing over the scene (y down, no depth test, no
+    // lighting); EndWindowPixels puts the matrices and states back.
+    void BeginWindowPixels();
+    void EndWindowPixels();
     // Axes of the construction plane of the current standard view: normal,
     // up and right (plan for a free camera).
     void ConstructionPlaneAxes(Point3D& normal, Point3D& up, Point3D& right);

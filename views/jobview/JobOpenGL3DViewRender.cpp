@@ -202,6 +202,34 @@ void JobOpenGL3DView::RenderViewport(int32_t index)
     }
 }
 
+void JobOpenGL3DView::BeginWindowPixels()
+{
+    OpenGLLibrary& gl = OpenGLLib;
+    const int32_t w = clientRect[2] - clientRect[0];
+    const int32_t h = clientRect[3] - clientRect[1];
+    gl.WRAP_glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT | GL_VIEWPORT_BIT);
+    gl.WRAP_glDisable(GL_DEPTH_TEST);
+    gl.WRAP_glDisable(GL_LIGHTING);
+    gl.WRAP_glViewport(0, 0, w, h);
+    gl.WRAP_glMatrixMode(GL_PROJECTION);
+    gl.WRAP_glPushMatrix();
+    gl.WRAP_glLoadIdentity();
+    gl.WRAP_glOrtho(0, w, h, 0, -1, 1);
+    gl.WRAP_glMatrixMode(GL_MODELVIEW);
+    gl.WRAP_glPushMatrix();
+    gl.WRAP_glLoadIdentity();
+}
+
+void JobOpenGL3DView::EndWindowPixels()
+{
+    OpenGLLibrary& gl = OpenGLLib;
+    gl.WRAP_glPopMatrix();
+    gl.WRAP_glMatrixMode(GL_PROJECTION);
+    gl.WRAP_glPopMatrix();
+    gl.WRAP_glMatrixMode(GL_MODELVIEW);
+    gl.WRAP_glPopAttrib();
+}
+
 int32_t JobOpenGL3DView::RenderScene(int32_t forceFull, int32_t captureVideo)
 {
     if (!glContext && !CreateContext())

@@ -42,19 +42,7 @@ struct WindowStrokes
         if (xs.Count() == 0)
             return;
         OpenGLLibrary& gl = OpenGLLib;
-        const int32_t w = view->clientRect[2] - view->clientRect[0];
-        const int32_t h = view->clientRect[3] - view->clientRect[1];
-        gl.WRAP_glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT | GL_VIEWPORT_BIT);
-        gl.WRAP_glDisable(GL_DEPTH_TEST);
-        gl.WRAP_glDisable(GL_LIGHTING);
-        gl.WRAP_glViewport(0, 0, w, h);
-        gl.WRAP_glMatrixMode(GL_PROJECTION);
-        gl.WRAP_glPushMatrix();
-        gl.WRAP_glLoadIdentity();
-        gl.WRAP_glOrtho(0, w, h, 0, -1, 1);
-        gl.WRAP_glMatrixMode(GL_MODELVIEW);
-        gl.WRAP_glPushMatrix();
-        gl.WRAP_glLoadIdentity();
+        view->BeginWindowPixels();
         for (int32_t pass = 0; pass < 2; ++pass) {
             gl.WRAP_glLineWidth(pass == 0 ? 3.0f : 1.0f);
             const GLubyte c = pass == 0 ? 0 : 255;
@@ -74,11 +62,7 @@ struct WindowStrokes
                     gl.WRAP_glDisable(GL_LINE_STIPPLE);
             }
         }
-        gl.WRAP_glPopMatrix();
-        gl.WRAP_glMatrixMode(GL_PROJECTION);
-        gl.WRAP_glPopMatrix();
-        gl.WRAP_glMatrixMode(GL_MODELVIEW);
-        gl.WRAP_glPopAttrib();
+        view->EndWindowPixels();
     }
 };
 

@@ -24,35 +24,6 @@ double FragmentCeilingHeight(oglZone* zone)
     return z && z->definition ? z->definition->height1 : 0;
 }
 
-// Begins window-pixel drawing over the scene; EndFragmentPixels undoes it.
-void BeginFragmentPixels(JobOpenGL3DView* view)
-{
-    OpenGLLibrary& gl = OpenGLLib;
-    const int32_t w = view->clientRect[2] - view->clientRect[0];
-    const int32_t h = view->clientRect[3] - view->clientRect[1];
-    gl.WRAP_glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT | GL_VIEWPORT_BIT);
-    gl.WRAP_glDisable(GL_DEPTH_TEST);
-    gl.WRAP_glDisable(GL_LIGHTING);
-    gl.WRAP_glViewport(0, 0, w, h);
-    gl.WRAP_glMatrixMode(GL_PROJECTION);
-    gl.WRAP_glPushMatrix();
-    gl.WRAP_glLoadIdentity();
-    gl.WRAP_glOrtho(0, w, h, 0, -1, 1);
-    gl.WRAP_glMatrixMode(GL_MODELVIEW);
-    gl.WRAP_glPushMatrix();
-    gl.WRAP_glLoadIdentity();
-}
-
-void EndFragmentPixels()
-{
-    OpenGLLibrary& gl = OpenGLLib;
-    gl.WRAP_glPopMatrix();
-    gl.WRAP_glMatrixMode(GL_PROJECTION);
-    gl.WRAP_glPopMatrix();
-    gl.WRAP_glMatrixMode(GL_MODELVIEW);
-    gl.WRAP_glPopAttrib();
-}
-
 } // namespace
 
 bool ZoneSightPoint(JobOpenGL3DView* view, oglZone* item, const Point3D& jobPoint, double height,
@@ -232,7 +203,7 @@ void oglShapePointFragment::DrawOverlay(JobOpenGL3DView* view)
     if (!view->WorldToScreen(cursorOnFloor, cx, cy) || !view->WorldToScreen(nearestPoint, nx, ny))
         return;
     OpenGLLibrary& gl = OpenGLLib;
-    BeginFragmentPixels(view);
+    view->BeginWindowPixels();
     const RGBColour line = view->GetStyleColour(101);
     gl.WRAP_glColor3ub(line.Red(), line.Green(), line.Blue());
     gl.WRAP_glBegin(GL_LINES);
@@ -254,5 +225,5 @@ void oglShapePointFragment::DrawOverlay(JobOpenGL3DView* view)
     gl.WRAP_glVertex2d(nx + 4, ny + 4);
     gl.WRAP_glVertex2d(nx - 4, ny + 4);
     gl.WRAP_glEnd();
-    EndFragmentPixels();
+    view->EndWindowPixels();
 }

@@ -213,23 +213,9 @@ void oglComponentWidget::DrawOverlay(JobOpenGL3DView* view)
     const int32_t h = view->clientRect[3] - view->clientRect[1];
     if (bounds.right > w || bounds.bottom >= h)
         return;
-    gl.WRAP_glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_VIEWPORT_BIT);
-    gl.WRAP_glDisable(GL_DEPTH_TEST);
-    gl.WRAP_glDisable(GL_LIGHTING);
-    gl.WRAP_glViewport(0, 0, w, h);
-    gl.WRAP_glMatrixMode(GL_PROJECTION);
-    gl.WRAP_glPushMatrix();
-    gl.WRAP_glLoadIdentity();
-    gl.WRAP_glOrtho(0, w, h, 0, -1, 1);
-    gl.WRAP_glMatrixMode(GL_MODELVIEW);
-    gl.WRAP_glPushMatrix();
-    gl.WRAP_glLoadIdentity();
+    view->BeginWindowPixels();
     // The image's lower left pixel at the palette's bottom left.
     gl.WRAP_glRasterPos2i(bounds.left, bounds.bottom);
     gl.WRAP_glDrawPixels(pixelWidth, pixelHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    gl.WRAP_glPopMatrix();
-    gl.WRAP_glMatrixMode(GL_PROJECTION);
-    gl.WRAP_glPopMatrix();
-    gl.WRAP_glMatrixMode(GL_MODELVIEW);
-    gl.WRAP_glPopAttrib();
+    view->EndWindowPixels();
 }
