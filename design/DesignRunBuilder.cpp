@@ -71,8 +71,8 @@ int32_t AddDesignRun(DesignObj& object, const DynArray<Point3D>& points,
             LineSection* line = new LineSection();
             line->StartNodeNumber = previous;
             line->EndNodeNumber = index;
-            // New lines are sized by the object's current constraint set.
-            if (object.GetConstraintSet(object.GetCurrentConstraint()))
+            // A line drawn without a size is sized by the current constraint set.
+            if (size.shape == 0 && object.GetConstraintSet(object.GetCurrentConstraint()))
                 line->ConstraintIndex = object.GetCurrentConstraint();
             if (size.shape == LineSection::ShapeRectangular) {
                 line->SetShape(size.shape);
