@@ -8,7 +8,10 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "config/StarterConfig.h"
+#include "config/StarterNesting.h"
 #include "database/DatabaseIds.h"
 #include "database/services/ButtonItemRequest.h"
 #include "database/services/ServiceType.h"
@@ -117,6 +120,24 @@ TEST(StarterNesting, AutoNestKeepsTheShippedEdgeClearanceAndSpacing)
         EXPECT_EQ(spacing, process->nesting.options.PartSpacing);
     }
     EXPECT_GT(nestingProcesses, 0);
+
+    // The check names options that keep no clearance, or leave no room on a sheet.
+    VokText errors;
+    StarterNesting::Check(database, nullptr, errors);
+    EXPECT_TRUE(errors.IsEmpty()) << StarterNarrow(errors);
+    NestingOptions written;
+    CopyNestingOptions(written, options);
+    database.nesting->EdgeClearance = 0;
+    StarterNesting::Check(database, &written, errors);
+    EXPECT_NE(std::string::npos, StarterNarrow(errors).find("read back as spacing"))
+        << StarterNarrow(errors);
+    EXPECT_NE(std::string::npos, StarterNarrow(errors).find("no edge clearance"))
+        << StarterNarrow(errors);
+    errors.Clear();
+    database.nesting->EdgeClearance = 5000;
+    StarterNesting::Check(database, nullptr, errors);
+    EXPECT_NE(std::string::npos, StarterNarrow(errors).find("leaves no room inside the edge"))
+        << StarterNarrow(errors);
 }
 
 TEST(StarterNesting, TheOptionsFileReadsBackAndADamagedOneIsNeitherTakenNorWrittenOver)
