@@ -3,7 +3,9 @@
 #include <new>
 
 #include "app/ProgramPaths.h"
+#include "config/StarterNesting.h"
 #include "config/StarterShop.h"
+#include "config/StarterSizing.h"
 #include "config/StarterTable.h"
 #include "core/Size2D.h"
 #include "database/CNotchInfo.h"
@@ -923,10 +925,13 @@ const StarterTableFile kStarterTables[] = {
     {u"Buttons.tsv", ReadButtons, {u"template", u"tab", u"title", u"code", u"pattern", u"item"}},
     {u"Services.tsv", ReadServices, {u"name", u"template", u"specification"}},
     {u"ButtonLookups.tsv", ReadButtonLookups, {u"service", u"name", u"buttons"}},
+    {u"ServiceSizing.tsv", StarterSizing::Read,
+     {u"service", u"name", u"shape", u"maxvelocity", u"maxgradient"}},
     {u"TakeOff.tsv", ReadTakeOff, {u"option", u"value"}},
     {u"Machines.tsv", StarterShop::ReadMachines,
      {u"name", u"kind", u"postprocessor", u"extension", u"tablewidth", u"tableheight"}},
     {u"MachineTools.tsv", StarterShop::ReadMachineTools, {u"machine", u"code", u"name"}},
+    {u"Nesting.tsv", StarterNesting::Read, {u"option", u"value"}},
 };
 
 void ClearStarterSections(VokDatabase& database)
@@ -1199,6 +1204,7 @@ const int32_t kSections[] = {VokDatabase::SectionMaterials,
                              VokDatabase::SectionTakeOff,
                              VokDatabase::SectionEstimating,
                              VokDatabase::SectionMachines,
+                             VokDatabase::SectionNesting,
                              VokDatabase::SectionSetup};
 const int32_t kSectionCount = int32_t(sizeof kSections / sizeof kSections[0]);
 
@@ -1249,6 +1255,8 @@ bool Check(VokDatabase& database, VokText& errors)
     CheckServices(database, errors);
     CheckTakeOff(database, errors);
     StarterShop::Check(database, errors);
+    StarterNesting::Check(database, nullptr, errors);
+    StarterSizing::Check(database, errors);
     return errors.Length() == before;
 }
 
@@ -1309,6 +1317,9 @@ StarterCounts StarterCounts::Of(VokDatabase& database)
     }
     if (ServicingInfo* services = database.services) {
         counts.services = services->services.GetCount();
+        for (int32_t i = 0; i < services->services.GetCount(); ++i)
+            if (ServiceType* service = services->services.GetAt(i))
+                counts.sizingSets += service->constraints.Count();
         for (int32_t i = 0; i < services->scripts.templates.Count(); ++i) {
             SystemDef* made = services->scripts.templates.At(i);
             if (!made)
@@ -1337,6 +1348,7 @@ VokText StarterCounts::Differences(const StarterCounts& other) const
         {u"tabs", tabs, other.tabs},
         {u"buttons", buttons, other.buttons},
         {u"services", services, other.services},
+        {u"service sizing sets", sizingSets, other.sizingSets},
         {u"price lists", priceLists, other.priceLists},
         {u"prices", prices, other.prices},
         {u"times tables", timesTables, other.timesTables},

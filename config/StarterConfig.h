@@ -42,6 +42,7 @@ struct StarterCounts
     int32_t tabs = 0;
     int32_t buttons = 0;
     int32_t services = 0;
+    int32_t sizingSets = 0;
     int32_t priceLists = 0;
     int32_t prices = 0;
     int32_t timesTables = 0;
@@ -74,7 +75,8 @@ bool ReadTables(const VokText& folder, VokDatabase& database, VokText& errors,
 // gauges, connectors and seams; connectors to notches and ancillaries;
 // notches to seams; seams to ancillaries; ancillaries to the price lists
 // that price their codes and to times tables;
-// services to templates and specifications; the take-off options to the
+// services to templates and specifications, and every service's sizing set
+// sizes by a limit (see StarterSizing::Check); the take-off options to the
 // default specifications and connectors; templates to specifications and
 // product groups; every button, by a code of its own, to a pattern number of
 // the pattern class table; every machine to a plug-in that loads (see

@@ -6,6 +6,7 @@
 #include "app/UserInfo.h"
 #include "app/tools/ToolArgumentPath.h"
 #include "config/StarterConfig.h"
+#include "config/StarterNesting.h"
 #include "config/StarterProcesses.h"
 #include "config/StarterReports.h"
 #include "config/StarterTable.h"
@@ -14,6 +15,7 @@
 #include "database/VokDatabase.h"
 #include "database/services/ServicingInfo.h"
 #include "job/batch/BatchProcess.h"
+#include "job/batch/StoredNestingOptions.h"
 
 #include <windows.h>
 
@@ -23,6 +25,13 @@ namespace {
 
 constexpr int kMakeDatabasePath = 9;
 constexpr int kMakeItemsPath = 36;
+
+// The nesting options as written, to compare with what reads back.
+void KeepWrittenNesting(const VokDatabase& database, NestingOptions& written)
+{
+    if (database.nesting)
+        CopyNestingOptions(written, *database.nesting);
+}
 
 void PrintErrors(const char* what, const VokText& errors)
 {
@@ -63,6 +72,7 @@ int main(int argc, char** argv)
     VokText errors;
     StarterCounts written;
     int32_t writtenProcesses = 0;
+    NestingOptions writtenNesting;
     {
         VokDatabase database;
         VokDatabase::SetCurrent(&database);
@@ -84,6 +94,7 @@ int main(int argc, char** argv)
                                     int(StarterConfig::kSections[i]));
         }
         written = StarterCounts::Of(database);
+        KeepWrittenNesting(database, writtenNesting);
         // The item list's batch processes, which cut on the machines above.
         StarterTable table(u"Processes.tsv");
         BatchList processes;
@@ -127,6 +138,7 @@ int main(int argc, char** argv)
     }
     errors += written.Differences(StarterCounts::Of(database));
     StarterConfig::Check(database, errors);
+    StarterNesting::Check(database, &writtenNesting, errors);
     StarterConfig::CheckItemFiles(database, errors);
     BatchList processes;
     if (!LoadBatchList(processes) || processes.Count() != writtenProcesses)
