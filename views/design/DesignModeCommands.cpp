@@ -315,8 +315,17 @@ void DesignModeCommands::FillLine(int64_t line)
 void DesignModeCommands::ReapplyService(int64_t line)
 {
     CamDesignInterface* di = m_pane->m_interface;
-    ApplyServiceToLine(line);
+    DesignObj* object = di->FindDesignObject(line);
+    if (!object)
+        return;
+    // A new service and the update under it are one step.
+    const int32_t before = object->serviceId;
+    DesignEditStep* step = di->BeginStep(6133, line);
+    di->ApplySelectedService(object);
     di->RefreshDesignObject(line);
+    object = di->FindDesignObject(line);
+    step->edited = object && object->serviceId != before;
+    di->CommitStep(step);
 }
 
 void DesignModeCommands::Place(int32_t command, int32_t type, ScriptCmds* button)

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "database/VokDatabase.h"
 #include "database/services/ScriptCmds.h"
+#include "database/services/ServiceList.h"
+#include "database/services/ServicingInfo.h"
 #include "database/services/ServiceType.h"
 #include "database/services/SystemButtonPane.h"
 #include "database/services/SystemTabs.h"
@@ -485,6 +488,35 @@ TEST_F(DesignMenusFixture, AServiceButtonInDesignModePlacesItsItemAndPlaceComman
     // Nothing is posted while idle.
     pane->LeaveDesignMode();
     EXPECT_EQ(0, pane->PostDesignCommand(Cmd::CmdFill, nullptr, false));
+}
+
+TEST_F(DesignMenusFixture, ReapplyServiceGivesTheLineThePanesServiceAsOneUndoStep)
+{
+    ASSERT_TRUE(ok);
+    ServiceList& services = VokDatabase::Get()->services->services;
+    ServiceType* extract = services.FindService(services.AddNew());
+    ASSERT_NE(nullptr, extract);
+    extract->name = u"Extract";
+    extract->templateId = ducts.service->templateId;
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Pump();
+    DrawOneLine();
+    ASSERT_EQ(ducts.service->id, Current()->serviceId);
+    const int32_t steps = view->UndoCount();
+
+    // The line's own service already: nothing changes, no step.
+    Choose(Cmd::CmdReapplyService);
+    Pump();
+    EXPECT_EQ(steps, view->UndoCount());
+
+    pane->SetServiceNumber(extract->id);
+    Choose(Cmd::CmdReapplyService);
+    Pump();
+    EXPECT_EQ(extract->id, Current()->serviceId);
+    EXPECT_EQ(steps + 1, view->UndoCount());
+    container->Undo();
+    Pump();
+    EXPECT_EQ(ducts.service->id, Current()->serviceId);
 }
 
 TEST(DesignModeCommands, AButtonPlacesATerminalByItsKindOrByTheServicesTerminalLookup)
