@@ -490,6 +490,46 @@ TEST_F(DesignMenusFixture, AServiceButtonInDesignModePlacesItsItemAndPlaceComman
     EXPECT_EQ(0, pane->PostDesignCommand(Cmd::CmdFill, nullptr, false));
 }
 
+TEST_F(DesignMenusFixture, TheNodeAndLineChoicesAskInTheViewAndMakeOneStepEach)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Pump();
+    // The click, and whether the finish key ends the picking.
+    struct Case
+    {
+        int32_t command;
+        Point3D click;
+        bool finish;
+        std::function<bool(DesignObj&)> done;
+    } cases[] = {
+        {Cmd::CmdPlaceSource, Point3D(5000, 2000, 2700), false,
+         [](DesignObj& d) { return d.sourceNode == 1; }},
+        {Cmd::CmdDeleteLines, Point3D(2500, 2000, 2700), true,
+         [](DesignObj& d) { return d.sections.Count() == 0; }},
+    };
+    DrawOneLine();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_EQ(1, Current()->sections.Count());
+        const int32_t steps = view->UndoCount();
+        Choose(c.command);
+        WhenRunning(c.command, [&] {
+            Click(c.click);
+            if (c.finish)
+                Key(VK_RETURN);
+            Key(VK_ESCAPE);
+        });
+        Pump();
+        EXPECT_TRUE(c.done(*Current()));
+        EXPECT_EQ(steps + 1, view->UndoCount());
+        EXPECT_FALSE(pane->IsCommandRunning());
+        container->Undo();
+        Pump();
+        EXPECT_FALSE(c.done(*Current()));
+    }
+}
+
 TEST_F(DesignMenusFixture, ReapplyServiceGivesTheLineThePanesServiceAsOneUndoStep)
 {
     ASSERT_TRUE(ok);
