@@ -248,6 +248,7 @@ bool DesignModeCommands::IsAvailable(int32_t command)
     case CmdSizing:
     case CmdReapplyService:
     case CmdFill:
+    case CmdResize:
     case CmdClearFittings:
         return true;
     default:
@@ -309,6 +310,17 @@ void DesignModeCommands::FillLine(int64_t line)
     di->ResetCarryOver();
     ApplyServiceToLine(line);
     di->RefreshAndFill(line, 0);
+    di->ResetCarryOver();
+}
+
+void DesignModeCommands::ResizeLine(int64_t line)
+{
+    CamDesignInterface* di = m_pane->m_interface;
+    di->PrepareJobForFill();
+    di->ResetCarryOver();
+    ApplyServiceToLine(line);
+    // The nodes whose sizes changed get their fittings again.
+    di->FillChangedNodes(line);
     di->ResetCarryOver();
 }
 
@@ -406,6 +418,9 @@ LRESULT DesignModeCommands::OnDesignCommand(const WinMessage& message)
         break;
     case CmdFill:
         FillLine(line);
+        break;
+    case CmdResize:
+        ResizeLine(line);
         break;
     case CmdClearFittings:
         di->RemoveFillItems(line);

@@ -139,6 +139,7 @@ private:
     // The pane's service becomes the line's (an undo step when it changes).
     void ApplyServiceToLine(int64_t line);
     void FillLine(int64_t line);
+    void ResizeLine(int64_t line);
     void ReapplyService(int64_t line);
     void Place(int32_t command, int32_t type, ScriptCmds* button);
 

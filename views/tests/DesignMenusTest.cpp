@@ -390,7 +390,7 @@ TEST_F(DesignMenusFixture, ItemsWithoutTheirOperationStayGreyedAndALockedLineGre
         {Cmd::CmdEditConstraints, false, false}, {Cmd::CmdLineEditor, false, false},
         {Cmd::CmdReservedA, false, false},   {Cmd::CmdSaveTemplate, false, false},
         {Cmd::CmdManageTemplates, false, false}, {Cmd::CmdSpeedPad, false, false},
-        {Cmd::CmdResize, false, false},      {Cmd::CmdFirstSwitch, false, false},
+        {Cmd::CmdResize, true, false},      {Cmd::CmdFirstSwitch, false, false},
     };
     // Each time a menu opens its items are set afresh.
     for (int32_t pass = 0; pass < 2; ++pass) {
@@ -528,6 +528,60 @@ TEST_F(DesignMenusFixture, TheNodeAndLineChoicesAskInTheViewAndMakeOneStepEach)
         Pump();
         EXPECT_FALSE(c.done(*Current()));
     }
+}
+
+TEST_F(DesignMenusFixture, ResizeFittingsRefitsTheNodesWhoseSizesChangedAsOneStep)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Pump();
+    pane->SetLevel(2700);
+    Choose(Cmd::CmdDraw);
+    WhenRunning(Cmd::CmdDraw, [&] {
+        Click(Point3D(0, 2000, 2700));
+        Click(Point3D(5000, 2000, 2700));
+        Click(Point3D(5000, 5000, 2700));
+        Key(VK_RETURN);
+        Key(VK_ESCAPE);
+    });
+    Pump();
+    Choose(Cmd::CmdFill);
+    Pump();
+    DesignObj* design = Current();
+    ASSERT_EQ(3, design->nodes.Count());
+    LineNode* bend = design->nodes.Items()[1];
+    ASSERT_EQ(1, bend->Expansion.ItemCount());
+    const uint64_t filled = bend->Expansion.GetItem(0)->handle;
+
+    // A flow at the end sizes the lines up: the bend is due for refitting.
+    DynArray<int32_t> ends;
+    DynArray<double> flows;
+    ends.InsertAt(2, -1);
+    flows.InsertAt(1.5, -1);
+    ASSERT_TRUE(di->SizeWithFlows(pane->CurrentDesignId(), ends, flows));
+    design = Current();
+    bend = design->nodes.Items()[1];
+    ASSERT_TRUE(bend->NeedsFill);
+    const int32_t steps = view->UndoCount();
+    const int32_t items = job.items.Count();
+
+    Choose(Cmd::CmdResize);
+    Pump();
+    design = Current();
+    bend = design->nodes.Items()[1];
+    ASSERT_EQ(1, bend->Expansion.ItemCount());
+    EXPECT_NE(filled, bend->Expansion.GetItem(0)->handle);
+    // The old bend left the job; the new end terminal took its grille.
+    EXPECT_EQ(nullptr, di->FindJobItem(int64_t(filled)));
+    EXPECT_EQ(items + 1, job.items.Count());
+    EXPECT_EQ(steps + 1, view->UndoCount());
+    container->Undo();
+    Pump();
+    bend = Current()->nodes.Items()[1];
+    ASSERT_EQ(1, bend->Expansion.ItemCount());
+    EXPECT_EQ(filled, bend->Expansion.GetItem(0)->handle);
+    EXPECT_NE(nullptr, di->FindJobItem(int64_t(filled)));
+    EXPECT_EQ(items, job.items.Count());
 }
 
 TEST_F(DesignMenusFixture, ReapplyServiceGivesTheLineThePanesServiceAsOneUndoStep)
