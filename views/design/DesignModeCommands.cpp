@@ -38,36 +38,36 @@ struct SubMenuRows
     int32_t count;
 };
 
-using C = DesignModeCommands;
+using DesignCmd = DesignModeCommands;
 
 const MenuRow kLineRows[] = {
-    {C::CmdDraw, 2130, -1},         {C::CmdReservedA, 1826, -1},   {C::CmdJoin, 4980, -1},
-    {C::CmdMove, 2687, -1},         {0, 0, -1},                    {C::CmdEditConstraints, 5848, -1},
-    {C::CmdLineEditor, 1408, -1},   {C::CmdMoveRun, 967, -1},      {C::CmdRaiseRun, 5643, -1},
-    {C::CmdDrainage, 8905, -1},     {0, 0, -1},                    {C::CmdDeleteLines, 266, -1},
-    {C::CmdSplit, 1534, -1},        {C::CmdLink, 9092, -1}};
-const MenuRow kNodeRows[] = {{C::CmdPlaceSource, 5849, -1}, {0, 0, -1},
-                             {C::CmdSizing, 6228, -1},      {C::CmdCycleSolution, 4901, -1},
-                             {C::CmdNodeEditor, 1408, -1},  {0, 0, -1},
-                             {C::CmdDeleteNodes, 266, -1}};
-const MenuRow kTemplateRows[] = {{C::CmdInsertTemplate, 2137, -1},
-                                 {C::CmdSaveTemplate, 777, -1},
+    {DesignCmd::CmdDraw, 2130, -1},         {DesignCmd::CmdReservedA, 1826, -1},   {DesignCmd::CmdJoin, 4980, -1},
+    {DesignCmd::CmdMove, 2687, -1},         {0, 0, -1},                    {DesignCmd::CmdEditConstraints, 5848, -1},
+    {DesignCmd::CmdLineEditor, 1408, -1},   {DesignCmd::CmdMoveRun, 967, -1},      {DesignCmd::CmdRaiseRun, 5643, -1},
+    {DesignCmd::CmdDrainage, 8905, -1},     {0, 0, -1},                    {DesignCmd::CmdDeleteLines, 266, -1},
+    {DesignCmd::CmdSplit, 1534, -1},        {DesignCmd::CmdLink, 9092, -1}};
+const MenuRow kNodeRows[] = {{DesignCmd::CmdPlaceSource, 5849, -1}, {0, 0, -1},
+                             {DesignCmd::CmdSizing, 6228, -1},      {DesignCmd::CmdCycleSolution, 4901, -1},
+                             {DesignCmd::CmdNodeEditor, 1408, -1},  {0, 0, -1},
+                             {DesignCmd::CmdDeleteNodes, 266, -1}};
+const MenuRow kTemplateRows[] = {{DesignCmd::CmdInsertTemplate, 2137, -1},
+                                 {DesignCmd::CmdSaveTemplate, 777, -1},
                                  {0, 0, -1},
-                                 {C::CmdManageTemplates, 9093, -1}};
+                                 {DesignCmd::CmdManageTemplates, 9093, -1}};
 const MenuRow kToolRows[] = {
-    {C::CmdShowLines, 1933, -1},    {0, 0, -1},                    {C::CmdReapplyService, 5690, -1},
-    {C::CmdFill, 5763, -1},         {C::CmdResize, 6667, -1},      {C::CmdClearFittings, 6696, -1},
-    {0, 0, -1},                     {C::CmdSpooler, 5956, -1},     {0, 0, -1},
-    {C::CmdFirstSwitch, 8347, -1},  {0, 0, -1},                    {C::CmdSecondSwitch, 8906, -1},
-    {C::CmdThirdSwitch, 9287, -1},  {C::CmdOptionFlag, 9095, -1},  {C::CmdFillReport, 6690, -1},
-    {0, 0, -1},                     {C::CmdPressureDrop, 5696, -1}, {C::CmdResizeDialog, 6284, -1},
-    {0, 0, -1},                     {C::CmdSpeedPad, 9226, -1},    {C::CmdSizePad, 9227, -1},
-    {0, 0, -1},                     {C::CmdDesignShape, 6653, -1}, {C::CmdSizeOption, 6474, -1},
-    {0, 0, -1},                     {C::CmdAnnotation, 2100, -1}};
-const MenuRow kMslLineRows[] = {{C::CmdDraw, 2130, 0},         {0, 0, -1},
-                                {C::CmdLineEditor, 7032, 2},   {C::CmdEditConstraints, 2263, -1},
-                                {0, 0, -1},                    {C::CmdDeleteLines, 266, 1}};
-const MenuRow kMslToolRows[] = {{C::CmdFill, 4901, 3}, {0, 0, -1}, {C::CmdSegmentSettings, 8458, 4}};
+    {DesignCmd::CmdShowLines, 1933, -1},    {0, 0, -1},                    {DesignCmd::CmdReapplyService, 5690, -1},
+    {DesignCmd::CmdFill, 5763, -1},         {DesignCmd::CmdResize, 6667, -1},      {DesignCmd::CmdClearFittings, 6696, -1},
+    {0, 0, -1},                     {DesignCmd::CmdSpooler, 5956, -1},     {0, 0, -1},
+    {DesignCmd::CmdFirstSwitch, 8347, -1},  {0, 0, -1},                    {DesignCmd::CmdSecondSwitch, 8906, -1},
+    {DesignCmd::CmdThirdSwitch, 9287, -1},  {DesignCmd::CmdOptionFlag, 9095, -1},  {DesignCmd::CmdFillReport, 6690, -1},
+    {0, 0, -1},                     {DesignCmd::CmdPressureDrop, 5696, -1}, {DesignCmd::CmdResizeDialog, 6284, -1},
+    {0, 0, -1},                     {DesignCmd::CmdSpeedPad, 9226, -1},    {DesignCmd::CmdSizePad, 9227, -1},
+    {0, 0, -1},                     {DesignCmd::CmdDesignShape, 6653, -1}, {DesignCmd::CmdSizeOption, 6474, -1},
+    {0, 0, -1},                     {DesignCmd::CmdAnnotation, 2100, -1}};
+const MenuRow kMslLineRows[] = {{DesignCmd::CmdDraw, 2130, 0},         {0, 0, -1},
+                                {DesignCmd::CmdLineEditor, 7032, 2},   {DesignCmd::CmdEditConstraints, 2263, -1},
+                                {0, 0, -1},                    {DesignCmd::CmdDeleteLines, 266, 1}};
+const MenuRow kMslToolRows[] = {{DesignCmd::CmdFill, 4901, 3}, {0, 0, -1}, {DesignCmd::CmdSegmentSettings, 8458, 4}};
 
 template <typename T, int N> constexpr int32_t CountOf(const T (&)[N])
 {
@@ -142,8 +142,7 @@ bool DesignModeCommands::CreateBars()
     if (m_designBar || !m_pane || !m_pane->Handle())
         return false;
     m_designBar = BuildBar(kDesignMenus, CountOf(kDesignMenus), nullptr);
-    m_mslBar = BuildBar(kMslMenus, CountOf(kMslMenus),
-                        LoadBarImages(7117));
+    m_mslBar = BuildBar(kMslMenus, CountOf(kMslMenus), LoadBarImages(7117));
     RECT client = {};
     GetClientRect(m_pane->Handle(), &client);
     for (Menu* bar : {m_designBar, m_mslBar}) {
