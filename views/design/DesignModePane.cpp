@@ -17,6 +17,7 @@
 #include "gui/window/StdSize.h"
 #include "views/container/JobOpenGL3DViewContainer.h"
 #include "views/design/CamDesignInterface.h"
+#include "views/design/DesignModeCommands.h"
 #include "views/design/DesignObjSizing.h"
 #include "views/design/DesignWorkingSizeEntry.h"
 #include "views/jobview/JobOpenGL3DView.h"
@@ -44,6 +45,8 @@ DesignModePane::DesignModePane(Window* parent) : Window(parent) {}
 
 DesignModePane::~DesignModePane()
 {
+    delete m_commands;
+    m_commands = nullptr;
     delete m_tabs;
     m_tabs = nullptr;
     if (m_handle)
@@ -71,7 +74,10 @@ bool DesignModePane::CreatePane(HWND parentHandle, const RECT& rect)
         m_tools.InsertAt(made, -1);
         return made;
     };
-    int y = 6;
+    // The menu bar of the mode sits above the tools.
+    m_commands = new DesignModeCommands(this);
+    m_commands->CreateBars();
+    int y = 6 + m_commands->BarHeight();
     MakeControl(handle, u"STATIC", u"Service", 0, y, 18, -1);
     y += 20;
     MakeControl(handle, u"COMBOBOX", u"", CBS_DROPDOWNLIST | WS_VSCROLL, y, 200, IdService);
@@ -179,8 +185,10 @@ void DesignModePane::Layout()
     m_tabs->SetPosition(area, true, true);
 }
 
-LRESULT DesignModePane::OnSize(const WinMessage&)
+LRESULT DesignModePane::OnSize(const WinMessage& message)
 {
+    if (m_commands)
+        m_commands->FitBars(LOWORD(message.lParam));
     Layout();
     return 0;
 }
@@ -201,16 +209,16 @@ void DesignModePane::OnServiceButton(int32_t index)
         m_interface->SendJobEvent(2, button, -1);
         return;
     }
-    if (m_running) {
-        // A placing prompt gives way to the new button; other commands keep
-        // the press out.
-        if (m_command != CmdPlaceButton) {
-            MessageBeep(MB_ICONHAND);
-            return;
-        }
+    // A placing prompt gives way to the new button; during another command
+    // the button is placed from within it (at the end of the run drawn).
+    if (m_running && DesignModeCommands::IsPlacing(m_command))
         m_interface->CancelPendingInput(0);
-    }
-    PostMessageW(m_handle, MsgPlaceButton, WPARAM(index), 0);
+    PostDesignCommand(DesignModeCommands::CmdPlaceButton, button, false);
+}
+
+intptr_t DesignModePane::PostDesignCommand(int32_t command, ScriptCmds* button, bool cancel)
+{
+    return m_commands ? m_commands->PostDesignCommand(command, button, cancel) : 0;
 }
 
 bool DesignModePane::PlaceFittingNode(ScriptCmds* button)
@@ -243,6 +251,8 @@ void DesignModePane::BeginCommand(int32_t command)
     if (command == m_command)
         return;
     m_command = command;
+    if (m_commands)
+        m_commands->ShowDrawing(command == DesignModeCommands::CmdDraw, m_mode);
     ShowButtonTabs(true);
 }
 
@@ -251,6 +261,8 @@ void DesignModePane::EndCommand(int32_t command, int32_t previous)
     if (command != m_command)
         return;
     m_command = previous;
+    if (m_commands)
+        m_commands->ShowDrawing(previous == DesignModeCommands::CmdDraw, m_mode);
     if (m_mode == ModeDesignLines)
         ShowButtonTabs(true);
 }
@@ -388,6 +400,8 @@ bool DesignModePane::EnterDesignMode()
     if (!m_interface->FindDesignObject(m_current))
         m_current = m_interface->NewDesignObject(0);
     ShowDesignTools(true);
+    if (m_commands)
+        m_commands->ShowBarOfMode(m_mode);
     // The line being designed takes the pane; the tabs come back with a command.
     ShowButtonTabs(m_current == 0);
     Show(SW_SHOW);
@@ -406,6 +420,8 @@ void DesignModePane::LeaveDesignMode()
     }
     m_mode = ModeIdle;
     m_command = CommandAfterLeave;
+    if (m_commands)
+        m_commands->ShowBarOfMode(ModeIdle);
     ShowDesignTools(false);
     ShowButtonTabs(true);
     Show(SW_HIDE);
@@ -490,9 +506,6 @@ bool DesignModePane::RunCommand(int32_t command)
         if (done)
             m_interface->RedrawAll(-1);
         break;
-    case CmdPlaceButton:
-        done = PlaceFittingNode(m_tabs ? m_tabs->GetButton(m_pendingButton) : nullptr);
-        break;
     case CmdLeave:
         m_running = 0;
         LeaveDesignMode();
@@ -506,14 +519,21 @@ bool DesignModePane::RunCommand(int32_t command)
     return done;
 }
 
-bool DesignModePane::SendCommand(int32_t commandId, ScriptCmds*)
+bool DesignModePane::SendCommand(int32_t commandId, ScriptCmds* button)
 {
+    if (DesignModeCommands::IsDesignCommand(commandId))
+        return PostDesignCommand(commandId, button, true) != 0;
     return RunCommand(commandId);
 }
 
 LRESULT DesignModePane::OnCommand(const WinMessage& message)
 {
     const int32_t id = LOWORD(message.wParam);
+    // A menu choice reaches the dispatcher once the menu has closed.
+    if (m_commands && m_commands->IsBarCommand(message)) {
+        m_commands->OnBarCommand(id);
+        return 1;
+    }
     if (id == IdService && HIWORD(message.wParam) == CBN_SELCHANGE) {
         HWND combo = GetDlgItem(m_handle, IdService);
         const LRESULT row = SendMessageW(combo, CB_GETCURSEL, 0, 0);
@@ -546,17 +566,11 @@ LRESULT DesignModePane::OnCommand(const WinMessage& message)
 
 LRESULT DesignModePane::OnMessage(const WinMessage& message)
 {
-    if (message.message == MsgPlaceButton) {
-        // A cancelled prompt may still be unwinding: the press waits for it
-        // a bounded number of times.
-        if (m_running) {
-            if (message.lParam < 50)
-                PostMessageW(m_handle, MsgPlaceButton, message.wParam, message.lParam + 1);
-            return 1;
-        }
-        m_pendingButton = int32_t(message.wParam);
-        RunCommand(CmdPlaceButton);
-        return 1;
+    if (m_commands && message.message == DesignModeCommands::MsgDesignCommand)
+        return m_commands->OnDesignCommand(message);
+    if (m_commands && message.message == DesignModeCommands::MsgMenuOpening) {
+        m_commands->OnMenuOpening();
+        return 0;
     }
     if (message.message != WM_KEYDOWN)
         return 0;

@@ -18,6 +18,7 @@
 #include "gui/window/Window.h"
 
 class CamDesignInterface;
+class DesignModeCommands;
 class DesignObj;
 class SystemTabs;
 
@@ -39,9 +40,7 @@ public:
         CmdNewLine = 7208,
         CmdDeleteLines = 7209,
         CmdPickLine = 7210,
-        CmdSlice = 7211,
-        // A service button of the tabs placed on the current line.
-        CmdPlaceButton = 7212
+        CmdSlice = 7211
     };
     // The command state: none run yet, and after design mode was left.
     static constexpr int32_t NoCommandYet = 0;
@@ -57,8 +56,6 @@ public:
         IdStep = 7107,
         IdButtonTabs = 99
     };
-    // Posted to the pane with the index of the pressed service button.
-    static constexpr UINT MsgPlaceButton = WM_APP + 0x145;
     static constexpr int32_t PaneWidth = 180;
 
     explicit DesignModePane(Window* parent);
@@ -103,6 +100,13 @@ public:
     // node button opens the fitting node dialog on the node clicked).
     void OnServiceButton(int32_t index);
 
+    // ---- menus and design commands -------------------------------------------------------
+    // The menu bars of the modes and the dispatcher of design commands.
+    DesignModeCommands* Commands() const { return m_commands; }
+    // Posts the design command with its argument record to the pane; 0 when
+    // idle. With cancel set the pending input of a running command gives way.
+    intptr_t PostDesignCommand(int32_t command, ScriptCmds* button, bool cancel);
+
     // ---- service and working values ------------------------------------------------------
     int32_t GetServiceNumber() const { return m_service; }
     void SetServiceNumber(int32_t service);
@@ -124,6 +128,7 @@ public:
     LRESULT OnSize(const WinMessage& message) override;
 
 private:
+    friend class DesignModeCommands;
     void BeginCommand(int32_t command);
     void EndCommand(int32_t command, int32_t previous);
     void ShowButtonTabs(bool show);
@@ -152,7 +157,7 @@ private:
     DynArray<HWND> m_tools;
     int32_t m_toolsBottom = 0;
     int32_t m_serviceBottom = 0;
-    int32_t m_pendingButton = -1;
+    DesignModeCommands* m_commands = nullptr;
     // The size new lines take: the size fields as they were when last taken.
     DesignWorkingSize m_size;
 };
