@@ -40,10 +40,18 @@ ServiceList* PaneServices()
 
 }  // namespace
 
-DesignModePane::DesignModePane(Window* parent) : Window(parent) {}
+DesignModePane::DesignModePane(Window* parent, uint32_t featureFlags, uint8_t* keypadBits,
+                               int32_t keypadOwner)
+    : Window(parent), m_featureFlags(featureFlags), m_keypadBits(keypadBits),
+      m_keypadOwner(keypadOwner)
+{
+}
 
 DesignModePane::~DesignModePane()
 {
+    UnregisterHotKeys();
+    DeleteFocusParts();
+    DeleteTabsAndKeypads();
     delete m_tabs;
     m_tabs = nullptr;
     if (m_handle)
@@ -113,6 +121,8 @@ bool DesignModePane::CreatePane(HWND parentHandle, const RECT& rect)
         }
     }
     m_toolsBottom = y + (column ? 26 : 0) + 4;
+    CreateTabsAndKeypads();
+    AttachFocusParts();
     if (m_interface && !m_tabs)
         SetInterface(m_interface);
     FillServices();
@@ -159,24 +169,11 @@ void DesignModePane::ShowButtonTabs(bool show)
 
 void DesignModePane::ShowDesignTools(bool show)
 {
-    if (show == m_toolsShown)
-        return;
     m_toolsShown = show;
-    for (int32_t i = 0; i < m_tools.Count(); ++i)
-        ShowWindow(m_tools.At(i), show ? SW_SHOW : SW_HIDE);
-    Layout();
-}
-
-void DesignModePane::Layout()
-{
-    if (!m_tabs || !m_handle)
-        return;
-    RECT client = {};
-    ::GetClientRect(m_handle, &client);
-    RECT area = {0, m_toolsShown ? m_toolsBottom : m_serviceBottom, client.right, client.bottom};
-    if (area.bottom < area.top)
-        area.bottom = area.top;
-    m_tabs->SetPosition(area, true, true);
+    if (m_tabControl)
+        m_tabControl->Show(show ? SW_SHOWNA : SW_HIDE);
+    // The selected page's parts show with the tools; the keypads follow.
+    OnTabChanged();
 }
 
 LRESULT DesignModePane::OnSize(const WinMessage&)
@@ -383,16 +380,21 @@ bool DesignModePane::EnterDesignMode()
         if (services && services->GetCount() > 0 && services->GetAt(0))
             SetServiceNumber(services->GetAt(0)->id);
     }
-    m_mode = ModeDesignLines;
-    m_interface->RedrawAll(-1);
     if (!m_interface->FindDesignObject(m_current))
         m_current = m_interface->NewDesignObject(0);
+    SwitchToDesignLines();
+    return true;
+}
+
+void DesignModePane::SwitchToDesignLines()
+{
+    m_mode = ModeDesignLines;
+    m_interface->RedrawAll(-1);
     ShowDesignTools(true);
     // The line being designed takes the pane; the tabs come back with a command.
     ShowButtonTabs(m_current == 0);
     Show(SW_SHOW);
     SetWindowPos(m_handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    return true;
 }
 
 void DesignModePane::LeaveDesignMode()
@@ -514,6 +516,8 @@ bool DesignModePane::SendCommand(int32_t commandId, ScriptCmds*)
 LRESULT DesignModePane::OnCommand(const WinMessage& message)
 {
     const int32_t id = LOWORD(message.wParam);
+    if (HIWORD(message.wParam) == 1 && OnHotKey(id))
+        return 1;
     if (id == IdService && HIWORD(message.wParam) == CBN_SELCHANGE) {
         HWND combo = GetDlgItem(m_handle, IdService);
         const LRESULT row = SendMessageW(combo, CB_GETCURSEL, 0, 0);
@@ -529,12 +533,7 @@ LRESULT DesignModePane::OnCommand(const WinMessage& message)
     const bool sizeField = id == IdWidth || id == IdDepth || id == IdDiameter || id == IdShape;
     const int32_t code = HIWORD(message.wParam);
     if (sizeField && (code == EN_CHANGE || code == CBN_SELCHANGE)) {
-        DynArray<Point3D> points;
-        if (m_interface && m_running)
-            m_interface->GetPickedPoints(points);
-        if (points.Count() >= 2)
-            m_interface->AddLineThroughPoints(m_current, 1);
-        m_size = ReadSize();
+        SizeChanged(1);
         return 0;
     }
     if (id >= CmdDraw && id <= CmdSlice && HIWORD(message.wParam) == BN_CLICKED) {
@@ -546,6 +545,8 @@ LRESULT DesignModePane::OnCommand(const WinMessage& message)
 
 LRESULT DesignModePane::OnMessage(const WinMessage& message)
 {
+    if (message.message == MsgDrawLater)
+        return OnDrawLater(message);
     if (message.message == MsgPlaceButton) {
         // A cancelled prompt may still be unwinding: the press waits for it
         // a bounded number of times.
