@@ -58,6 +58,9 @@ void DesignModePane::UnregisterHotKeys()
 
 bool DesignModePane::OnHotKey(int32_t command)
 {
+    // A hidden pane leaves the keys to others.
+    if (!m_handle || !IsWindowVisible(m_handle))
+        return false;
     const bool inMode = m_mode != ModeIdle;
     switch (command) {
     case HotSizeRound:

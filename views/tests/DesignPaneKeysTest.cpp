@@ -121,11 +121,19 @@ protected:
         pane->SetInterface(di);
         pane->SetServiceNumber(ducts.service->id);
         pane->Show(SW_SHOW);
+        SetForegroundWindow(host);
+        recorder = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(u"STATIC"),
+                                   reinterpret_cast<LPCWSTR>(u""), WS_POPUP, 0, 0, 1, 1, nullptr,
+                                   nullptr, nullptr, nullptr);
+        SetWindowLongPtrW(recorder, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        SetWindowLongPtrW(recorder, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecorderProc));
         container->SetStandardView(7, 0, 1, 1);
         view->RenderFrame(1, 1);
     }
     void TearDown() override
     {
+        if (recorder)
+            DestroyWindow(recorder);
         Ctrl(false);
         Shift(false);
         delete di;
@@ -155,6 +163,30 @@ protected:
                 ++idle;
             }
         }
+    }
+    static LRESULT CALLBACK RecorderProc(HWND window, UINT message, WPARAM w, LPARAM l)
+    {
+        auto* self =
+            reinterpret_cast<DesignPaneKeysFixture*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (message == WM_APP && self && w < self->actions.size()) {
+            self->actions[w]();
+            return 1;
+        }
+        return DefWindowProcW(window, message, w, l);
+    }
+    // Runs the action when the posted message is reached (inside a prompt too).
+    void Later(std::function<void()> action)
+    {
+        actions.push_back(std::move(action));
+        PostMessageW(recorder, WM_APP, actions.size() - 1, 0);
+    }
+    // Posts the key with Ctrl held only while it is handled.
+    void PostCtrlKey(HWND window, WPARAM key)
+    {
+        Later([] { Ctrl(true); });
+        PostMessageW(window, WM_KEYDOWN, key, 1);
+        Later([] { Ctrl(false); });
+        PostMessageW(window, WM_KEYUP, key, 0xC0000001);
     }
     static void HoldKey(int key, bool down)
     {
@@ -230,6 +262,8 @@ protected:
 
     static constexpr int32_t kWidth = 520;
     static constexpr int32_t kHeight = 760;
+    HWND recorder = nullptr;
+    std::vector<std::function<void()>> actions;
     VokTestFolder folder{"dmk"};
     VokText savedConfig;
     DuctworkService ducts;
@@ -377,6 +411,246 @@ TEST_F(DesignPaneKeysFixture, TheDesignInfoTabTakesThePlaceOfTheToolsAndPads)
     pane->LeaveDesignMode();
     EXPECT_FALSE(Styled(pane->GetTabControl()->Handle()));
     EXPECT_FALSE(pane->GetKeypad(1)->IsPadShown() || Styled(pane->GetKeypad(1)->Handle()));
+}
+
+}  // namespace
+
+namespace {
+
+int32_t FocusedId()
+{
+    return GetDlgCtrlID(GetFocus());
+}
+
+bool AllSelected(HWND edit)
+{
+    DWORD from = 0, to = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    return from == 0 && to == DWORD(GetWindowTextLengthW(edit)) && to > 0;
+}
+
+TEST_F(DesignPaneKeysFixture, CtrlKeysInTheViewOrThePaneActOnThePane)
+{
+    ASSERT_TRUE(ok);
+    pane->RegisterHotKeys(true);
+    EXPECT_TRUE(pane->IsDesignKeyEnabled());
+    // Idle, the button tabs show and Ctrl+B goes to them.
+    SetFocus(view->Handle());
+    CtrlKey(view->Handle(), 'B');
+    EXPECT_EQ(pane->ButtonTabs()->GetPane()->Handle(), GetFocus());
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Pump();
+    HWND shape = Item(DesignModePane::IdShape);
+    // Each key from the view, and again from the field it focused; 0 where
+    // the focus stays in the view: no flat oval runs, and no button tabs
+    // while a line is current.
+    const struct
+    {
+        WPARAM key;
+        int32_t focused;
+        LRESULT shape;
+    } cases[] = {
+        {'D', DesignModePane::IdWidth, 0},       {'L', DesignModePane::IdLevel, 0},
+        {'I', DesignModePane::IdService, 0},     {VK_NUMPAD1, DesignModePane::IdDiameter, 1},
+        {'D', DesignModePane::IdDiameter, 1},    {VK_NUMPAD3, 0, 1},
+        {VK_NUMPAD2, DesignModePane::IdWidth, 0}, {'B', 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key);
+        SetFocus(view->Handle());
+        CtrlKey(view->Handle(), c.key);
+        EXPECT_EQ(c.focused, FocusedId());
+        EXPECT_EQ(c.shape, SendMessageW(shape, CB_GETCURSEL, 0, 0));
+        HWND focused = GetFocus();
+        CtrlKey(focused, c.key);
+        EXPECT_EQ(c.focused, FocusedId());
+    }
+    // Ctrl+D and Ctrl+L select the field's text.
+    CtrlKey(view->Handle(), 'D');
+    EXPECT_TRUE(AllSelected(Item(DesignModePane::IdWidth)));
+    CtrlKey(GetFocus(), 'L');
+    CtrlKey(GetFocus(), 'L');
+    EXPECT_EQ(DesignModePane::IdLevel, FocusedId());
+    EXPECT_TRUE(AllSelected(Item(DesignModePane::IdLevel)));
+
+    // Without the design key, Ctrl+D is no hot key of the pane; unregistered,
+    // none is.
+    pane->RegisterHotKeys(false);
+    SetFocus(view->Handle());
+    CtrlKey(view->Handle(), 'D');
+    EXPECT_EQ(view->Handle(), GetFocus());
+    CtrlKey(view->Handle(), 'I');
+    EXPECT_EQ(DesignModePane::IdService, FocusedId());
+    pane->UnregisterHotKeys();
+    SetFocus(view->Handle());
+    CtrlKey(view->Handle(), 'I');
+    EXPECT_EQ(view->Handle(), GetFocus());
+}
+
+TEST_F(DesignPaneKeysFixture, CtrlNDrawsAndCtrlRTakesTheRunToTheWorkingLevel)
+{
+    ASSERT_TRUE(ok);
+    pane->RegisterHotKeys(true);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Pump();
+    pane->SetLevel(2700);
+    PostCtrlKey(view->Handle(), 'N');
+    Later([&] {
+        Click(Point3D(0, 2000, 2700));
+        Click(Point3D(4000, 2000, 2700));
+        Later([&] { pane->SetLevel(3700); });
+        PostCtrlKey(view->Handle(), 'R');
+        Click(Point3D(7000, 2000, 3700));
+        Key(view->Handle(), VK_RETURN);
+        Key(view->Handle(), VK_ESCAPE);
+    });
+    Pump();
+    EXPECT_FALSE(pane->IsCommandRunning());
+    DesignObj* design = Current();
+    ASSERT_NE(nullptr, design);
+    ASSERT_EQ(4, design->nodes.Count());
+    ASSERT_EQ(3, design->sections.Count());
+    const Point3D riser = design->nodes.Items()[2]->Position;
+    EXPECT_NEAR(design->nodes.Items()[1]->Position.x, riser.x, 1e-6);
+    EXPECT_NEAR(3700, riser.z, 1e-6);
+    EXPECT_NEAR(3700, design->nodes.Items()[3]->Position.z, 1e-6);
+
+    // Ctrl+R with no run being drawn changes nothing.
+    CtrlKey(view->Handle(), 'R');
+    EXPECT_EQ(3, Current()->sections.Count());
+    // Idle, Ctrl+N starts a new line in design mode and draws it.
+    pane->LeaveDesignMode();
+    pane->Show(SW_SHOW);
+    const int64_t first = pane->CurrentDesignId();
+    pane->SetLevel(2700);
+    PostCtrlKey(view->Handle(), 'N');
+    Later([&] {
+        Click(Point3D(0, 4000, 2700));
+        Click(Point3D(6000, 4000, 2700));
+        Key(view->Handle(), VK_RETURN);
+        Key(view->Handle(), VK_ESCAPE);
+    });
+    Pump();
+    EXPECT_EQ(DesignModePane::ModeDesignLines, pane->GetMode());
+    EXPECT_NE(first, pane->CurrentDesignId());
+    ASSERT_NE(nullptr, Current());
+    EXPECT_EQ(1, Current()->sections.Count());
+    EXPECT_NE(nullptr, di->FindDesignObject(first));
+}
+
+TEST_F(DesignPaneKeysFixture, TabMovesThroughThePartsShownAndWraps)
+{
+    ASSERT_TRUE(ok);
+    HWND service = Item(DesignModePane::IdService);
+    HWND buttons = pane->ButtonTabs()->GetPane()->Handle();
+    auto tab = [&](bool back) {
+        Shift(back);
+        Key(GetFocus(), VK_TAB);
+        Pump();
+        Shift(false);
+        return GetFocus();
+    };
+    // Idle: the service bar and the button tabs.
+    SetFocus(service);
+    EXPECT_EQ(buttons, tab(false));
+    EXPECT_EQ(service, tab(false));
+    EXPECT_EQ(buttons, tab(true));
+    // The pane's own focus goes to the button tabs while they show.
+    SetFocus(view->Handle());
+    SetFocus(pane->Handle());
+    EXPECT_EQ(buttons, GetFocus());
+
+    // Design mode on a line: the tabs are hidden; the service bar, the
+    // design menu bar and the tools' size field.
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Pump();
+    HWND barButton = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(u"BUTTON"),
+                                     reinterpret_cast<LPCWSTR>(u"menu"), WS_CHILD | WS_VISIBLE,
+                                     0, 0, 10, 10, pane->Handle(), nullptr, nullptr, nullptr);
+    Window* bar = new Window(pane);
+    bar->Attach(barButton);
+    pane->SetDesignMenuBar(bar);
+    HWND width = Item(DesignModePane::IdWidth);
+    SetFocus(service);
+    EXPECT_EQ(barButton, tab(false));
+    EXPECT_EQ(width, tab(false));
+    EXPECT_EQ(service, tab(false));
+    EXPECT_EQ(width, tab(true));
+    // From any of the tools Tab goes on from the tools.
+    SetFocus(Item(DesignModePane::IdLevel));
+    EXPECT_EQ(service, tab(false));
+    DynArray<Window*> chain;
+    pane->GetFocusChain(chain);
+    ASSERT_EQ(3, chain.Count());
+    EXPECT_EQ(nullptr, pane->NextChild(chain.At(2), false));
+    EXPECT_EQ(nullptr, pane->PrevChild(chain.At(0), false));
+    EXPECT_EQ(chain.At(0), pane->NextChild(chain.At(2), true));
+    SetFocus(view->Handle());
+    SetFocus(pane->Handle());
+    EXPECT_EQ(service, GetFocus());
+    pane->SetDesignMenuBar(nullptr);
+    bar->DetachHandle();
+    delete bar;
+    DestroyWindow(barButton);
+}
+
+TEST_F(DesignPaneKeysFixture, StartDesignAndEnteringTheModePickALine)
+{
+    ASSERT_TRUE(ok);
+    // A line to pick, then the pane idle without a current line.
+    ASSERT_TRUE(pane->EnterDesignMode());
+    DrawLine(2000);
+    const int64_t line = pane->CurrentDesignId();
+    ASSERT_EQ(1, di->FindDesignObject(line)->sections.Count());
+    pane->LeaveDesignMode();
+    pane->Show(SW_SHOW);
+    pane->SetCurrentDesign(0);
+
+    // Nothing picked: the pane stays idle.
+    Key(view->Handle(), VK_ESCAPE);
+    EXPECT_FALSE(pane->EnterMode(0, DesignModePane::ModeDesignLines));
+    EXPECT_EQ(DesignModePane::ModeIdle, pane->GetMode());
+    EXPECT_EQ(0, pane->CurrentDesignId());
+    // The line clicked becomes current in design mode.
+    Click(Point3D(3000, 2000, 2700));
+    EXPECT_TRUE(pane->EnterMode(0, DesignModePane::ModeDesignLines));
+    EXPECT_EQ(DesignModePane::ModeDesignLines, pane->GetMode());
+    EXPECT_EQ(line, pane->CurrentDesignId());
+    Pump();
+
+    // StartDesign without its option does nothing.
+    pane->LeaveDesignMode();
+    pane->Show(SW_SHOW);
+    pane->SetCurrentDesign(0);
+    DesignModePane plain(nullptr, 0, nullptr, 0);
+    RECT rect = {0, 0, DesignModePane::PaneWidth, 300};
+    ASSERT_TRUE(plain.CreatePane(host, rect));
+    plain.SetInterface(di);
+    int64_t none = line;
+    EXPECT_EQ(0, plain.StartDesign(none, false, DesignModePane::ModeDesignLines));
+    EXPECT_EQ(DesignModePane::ModeIdle, plain.GetMode());
+    EXPECT_EQ(0, plain.CurrentDesignId());
+    plain.SetInterface(nullptr);
+
+    // With it: a pick that misses leaves the pane idle; a hit starts design
+    // and, asked to, drawing on the line.
+    int64_t picked = 0;
+    Key(view->Handle(), VK_ESCAPE);
+    EXPECT_EQ(0, pane->StartDesign(picked, true, DesignModePane::ModeDesignLines));
+    EXPECT_EQ(DesignModePane::ModeIdle, pane->GetMode());
+    Click(Point3D(5000, 2000, 2700));
+    EXPECT_EQ(1, pane->StartDesign(picked, true, DesignModePane::ModeDesignLines));
+    EXPECT_EQ(line, picked);
+    EXPECT_EQ(DesignModePane::ModeDesignLines, pane->GetMode());
+    Click(Point3D(8000, 2000, 2700));
+    Click(Point3D(8000, 5000, 2700));
+    Key(view->Handle(), VK_RETURN);
+    Key(view->Handle(), VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(2, di->FindDesignObject(line)->sections.Count());
+    // Already in the mode: 1, the line stays current.
+    EXPECT_EQ(1, pane->StartDesign(picked, false, DesignModePane::ModeDesignLines));
+    EXPECT_EQ(line, pane->CurrentDesignId());
 }
 
 }  // namespace
