@@ -429,6 +429,10 @@ void DesignModePane::SetCurrentDesign(int64_t id)
     m_interface->Redraw(id, -1);
     if (m_interface->sizingDialog && IsWindowVisible(m_interface->sizingDialog->Handle()))
         static_cast<DesignObjSizing*>(m_interface->sizingDialog)->SetDesignObject(id);
+    // The design information shown is the new line's, so that a change on
+    // the page goes to the line it shows.
+    if (m_toolsShown && SelectedTab() == TabDesignInfo)
+        RefreshDesignInfo();
 }
 
 bool DesignModePane::RunCommand(int32_t command)

@@ -395,6 +395,15 @@ TEST_F(DesignPaneKeysFixture, TheDesignInfoTabTakesThePlaceOfTheToolsAndPads)
     EXPECT_FALSE(PadShown(DesignModePane::KeypadSize));
     EXPECT_EQ(std::u16string(u"S7"),
               std::u16string(pane->GetDesignInfoPage()->workValues.spool.CStr()));
+    // Another line becoming current shows its own values.
+    const int64_t first = pane->CurrentDesignId();
+    const int64_t second = di->NewDesignObject(first);
+    ASSERT_NE(0, second);
+    di->FindDesignObject(second)->carryOver.spoolFlag = DesignLineCarryOver::CarryValue;
+    di->FindDesignObject(second)->carryOver.values.spool = u"Q2";
+    pane->SetCurrentDesign(second);
+    EXPECT_EQ(std::u16string(u"Q2"),
+              std::u16string(pane->GetDesignInfoPage()->workValues.spool.CStr()));
     // The tab control is as tall as the page wants, the button tabs below it.
     const RECT page = PaneRect(pane->GetDesignInfoPage()->Handle());
     const RECT tabs = PaneRect(pane->GetTabControl()->Handle());
