@@ -171,9 +171,15 @@ SIZE DesignModePane::KeypadExtent(int32_t bit) const
                                  : bit == KeypadSize ? m_sizeLayout
                                                      : m_serviceLayout;
     PopupNumPad* pad = GetKeypad(bit);
-    if (!layout || !pad || !pad->IsPadShown())
+    if (!layout || !pad || !pad->IsPadShown() || !m_handle)
         return SIZE{0, 0};
-    return layout->ContentSize();
+    // A page read from a file may be of any size: it gets no more than the pane.
+    RECT client = {};
+    ::GetClientRect(m_handle, &client);
+    SIZE size = layout->ContentSize();
+    size.cx = size.cx < 0 ? 0 : size.cx > client.right ? client.right : size.cx;
+    size.cy = size.cy < 0 ? 0 : size.cy > client.bottom ? client.bottom : size.cy;
+    return size;
 }
 
 int32_t DesignModePane::SelectedTab() const

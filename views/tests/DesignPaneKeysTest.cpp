@@ -370,6 +370,21 @@ TEST_F(DesignPaneKeysFixture, MissingPadFilesOrNoKeypadByteLeaveThePadsOut)
     EXPECT_EQ(nullptr, broken.GetKeypad(2));
     broken.SetKeypadShown(DesignModePane::KeypadSize, true);
     EXPECT_TRUE(broken.IsKeypadShown(DesignModePane::KeypadSize));
+    // A page far larger than the pane takes no more than the pane.
+    ASSERT_TRUE(WritePad(empty.Path(u"ServicePad.KPL"), 100000, 100000, 30000, 30000, {u"X"}));
+    uint8_t service = DesignModePane::KeypadService;
+    DesignModePane large(nullptr, 0, &service, 0);
+    ASSERT_TRUE(large.CreatePane(host, rect));
+    large.SetInterface(di);
+    ASSERT_NE(nullptr, large.GetKeypad(4));
+    RECT client = {}, pad = {}, tabs = {};
+    GetClientRect(large.Handle(), &client);
+    GetWindowRect(large.GetKeypad(4)->Handle(), &pad);
+    GetWindowRect(large.ButtonTabs()->Handle(), &tabs);
+    EXPECT_LE(pad.right - pad.left, client.right);
+    EXPECT_LE(pad.bottom - pad.top, client.bottom);
+    EXPECT_GE(tabs.bottom, tabs.top);
+    large.SetInterface(nullptr);
 }
 
 TEST_F(DesignPaneKeysFixture, TheDesignInfoTabTakesThePlaceOfTheToolsAndPads)
