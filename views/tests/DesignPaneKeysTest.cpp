@@ -26,6 +26,8 @@
 #include "gui/menus/PopupNumPad.h"
 #include "gui/menus/TabBar.h"
 #include "item/ItemStruct.h"
+#include "job/tests/ItemInfoPanelSteps.h"
+#include "reports/layout/DataDictionary.h"
 #include "patterns/base/Pattern.h"
 #include "patterns/model3d/Pattern3D.h"
 #include "testing/VokTestFolder.h"
@@ -451,6 +453,38 @@ bool AllSelected(HWND edit)
     DWORD from = 0, to = 0;
     SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
     return from == 0 && to == DWORD(GetWindowTextLengthW(edit)) && to > 0;
+}
+
+TEST_F(DesignPaneKeysFixture, AValueTypedOnTheDesignInfoPageGoesToTheCurrentLine)
+{
+    ASSERT_TRUE(ok);
+    // The rows take their labels from the program's field dictionary.
+    DataDictionary& dictionary = DataDictionary::Instance();
+    DataDictionary kept;
+    for (int32_t i = 0; i < dictionary.Count(); ++i)
+        kept.AddClone(*dictionary.At(i));
+    BuildDataDictionary(0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x2000);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Pump();
+    DesignObj* line = Current();
+    line->carryOver.spoolFlag = DesignLineCarryOver::CarryValue;
+    line->carryOver.values.spool = u"S1";
+    ClickTab(DesignModePane::TabDesignInfo);
+    EnterDesignInfo* page = pane->GetDesignInfoPage();
+    ASSERT_EQ(1, page->RowCount());
+    InfoSteps::Click(page, InfoSteps::CellCentre(page, 0));
+    Pump();
+    InfoSteps::TypeAt(page, InfoSteps::CellCentre(page, 0), u"S9");
+    Pump();
+    // The line keeps its value until the typing ends.
+    EXPECT_EQ(std::u16string(u"S1"), std::u16string(line->carryOver.values.spool.CStr()));
+    InfoSteps::Key(VK_TAB);
+    Pump();
+    EXPECT_EQ(std::u16string(u"S9"), std::u16string(line->carryOver.values.spool.CStr()));
+    EXPECT_TRUE(VokTestWritePicture(pane->Handle(), "views-design-pane-info.png"));
+    dictionary.Clear();
+    for (int32_t i = 0; i < kept.Count(); ++i)
+        dictionary.AddClone(*kept.At(i));
 }
 
 TEST_F(DesignPaneKeysFixture, CtrlKeysInTheViewOrThePaneActOnThePane)
