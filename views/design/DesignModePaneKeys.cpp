@@ -228,8 +228,8 @@ bool DesignModePane::EnterMode(int32_t command, int32_t mode)
         return false;
     if (m_mode == ModeIdle) {
         if (!m_interface->FindDesignObject(m_current)) {
-            const int32_t prompt = command == CmdDraw ? 6507 : 6506;
-            const int64_t picked = m_interface->PickDesignObject(0, UiText(prompt));
+            const char16_t* prompt = command == CmdDraw ? UiText(6507) : UiText(6506);
+            const int64_t picked = m_interface->PickDesignObject(0, prompt);
             if (!picked || !m_interface->FindDesignObject(picked)) {
                 SetCurrentDesign(0);
                 return false;
