@@ -235,6 +235,9 @@ private:
     // A layout of the configuration folder; null when it does not read.
     static KeypadLayout* LoadKeypadLayout(const char16_t* fileName);
     PopupNumPad* MakeKeypad(const KeypadLayout* layout, Window* target);
+    // The button tabs below the tab control (or the service bar) and the
+    // service pad at the foot of the pane.
+    void PlaceButtonTabs();
     // Shows each keypad by its bit and the pane's state.
     void SyncKeypads();
     // Wraps the service combo and the tool windows so that hot keys and Tab

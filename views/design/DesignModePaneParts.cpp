@@ -273,7 +273,22 @@ void DesignModePane::LayoutTabs()
               pageTop + tools + size.cy);
         content += size.cy;
     }
-    m_tabBottom = pageTop + content + 2;
+    const int32_t target = pageTop + content + 2;
+    // With menu animation on, the tab control (and the button tabs below it)
+    // move to the new height in ten steps over 100 ms.
+    BOOL animated = FALSE;
+    SystemParametersInfoW(SPI_GETMENUANIMATION, 0, &animated, 0);
+    const int32_t from = m_tabBottom;
+    if (animated && from > m_serviceBottom && from != target && IsWindowVisible(m_handle)) {
+        for (int32_t step = 1; step < 10; ++step) {
+            m_tabBottom = from + (target - from) * step / 10;
+            Place(m_tabControl, 0, m_serviceBottom, width, m_tabBottom);
+            PlaceButtonTabs();
+            UpdateWindow(m_handle);
+            Sleep(10);
+        }
+    }
+    m_tabBottom = target;
     Place(m_tabControl, 0, m_serviceBottom, width, m_tabBottom);
 }
 
@@ -281,15 +296,18 @@ void DesignModePane::Layout()
 {
     if (!m_handle)
         return;
+    if (m_toolsShown && m_tabControl)
+        LayoutTabs();
+    PlaceButtonTabs();
+}
+
+void DesignModePane::PlaceButtonTabs()
+{
     RECT client = {};
     ::GetClientRect(m_handle, &client);
     int32_t top = m_serviceBottom;
-    if (m_toolsShown && m_tabControl) {
-        LayoutTabs();
-        top = m_tabBottom;
-    } else if (m_toolsShown) {
-        top = m_toolsBottom;
-    }
+    if (m_toolsShown)
+        top = m_tabControl ? m_tabBottom : m_toolsBottom;
     int32_t bottom = client.bottom;
     const SIZE service = KeypadExtent(KeypadService);
     if (service.cy > 0) {

@@ -455,6 +455,33 @@ bool AllSelected(HWND edit)
     return from == 0 && to == DWORD(GetWindowTextLengthW(edit)) && to > 0;
 }
 
+TEST_F(DesignPaneKeysFixture, WithMenuAnimationOnTheTabControlTakesItsNewHeightInSteps)
+{
+    ASSERT_TRUE(ok);
+    BOOL saved = FALSE;
+    SystemParametersInfoW(SPI_GETMENUANIMATION, 0, &saved, 0);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    Pump();
+    auto grow = [&](bool animated) {
+        SystemParametersInfoW(SPI_SETMENUANIMATION, 0, reinterpret_cast<PVOID>(intptr_t(animated)),
+                              0);
+        const DWORD start = GetTickCount();
+        pane->SetKeypadShown(DesignModePane::KeypadSize, true);
+        const DWORD took = GetTickCount() - start;
+        const RECT tabs = PaneRect(pane->GetTabControl()->Handle());
+        const RECT buttons = PaneRect(pane->ButtonTabs()->Handle());
+        pane->SetKeypadShown(DesignModePane::KeypadSize, false);
+        return std::make_pair(took, std::make_pair(tabs.bottom, buttons.top));
+    };
+    const auto atOnce = grow(false);
+    const auto stepped = grow(true);
+    SystemParametersInfoW(SPI_SETMENUANIMATION, 0, reinterpret_cast<PVOID>(intptr_t(saved)), 0);
+    // Ten steps of 10 ms to the same place.
+    EXPECT_GE(stepped.first, 80u);
+    EXPECT_EQ(atOnce.second, stepped.second);
+    EXPECT_GE(stepped.second.second, stepped.second.first);
+}
+
 TEST_F(DesignPaneKeysFixture, AValueTypedOnTheDesignInfoPageGoesToTheCurrentLine)
 {
     ASSERT_TRUE(ok);
