@@ -263,7 +263,8 @@ private:
     void EndCommand(int32_t command, int32_t previous);
     void ShowButtonTabs(bool show);
     void ShowDesignTools(bool show);
-    // Places the tabs below the tools shown, over the rest of the pane.
+    // The tab control with its page when the tools show, the button tabs
+    // below over the rest of the pane, the service pad at its foot.
     void Layout();
     LRESULT OnTabsButtonPressed(const WinMessage& message);
     // The user clicks a node of the current line; the fitting node dialog
