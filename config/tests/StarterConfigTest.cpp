@@ -11,7 +11,10 @@
 #include <string>
 
 #include "app/ProgramPaths.h"
+#include "app/StorableFile.h"
+#include "gui/menus/KeypadLayout.h"
 #include "config/StarterConfig.h"
+#include "config/StarterKeypads.h"
 #include "config/StarterReports.h"
 #include "config/StarterTable.h"
 #include "core/UiMessage.h"
@@ -168,6 +171,32 @@ TEST(StarterConfig, TheShippedConfigurationReadsBackWholeAndEveryReferenceResolv
     GetProgramPath(items, 36, u"Rectangular/Straight.itm");
     EXPECT_EQ(0, straight->items.At(0)->path.ComparePath(items.CStr()))
         << StarterNarrow(straight->items.At(0)->path);
+}
+
+TEST(StarterConfig, TheShippedKeypadsReadBackAndAMissingOneIsNamed)
+{
+    VokText folder(StarterWide(VOK_STARTER_CONFIG).c_str());
+    folder.EnsureLast(u'/', false);
+    VokText errors;
+    EXPECT_TRUE(StarterKeypads::Check(folder, errors)) << StarterNarrow(errors);
+    for (int32_t i = 0; i < StarterKeypads::kFileCount; ++i) {
+        KeypadLayout page;
+        ASSERT_TRUE(ReadStorableFile(&page, (folder + StarterKeypads::kFiles[i]).CStr(), false));
+        EXPECT_GT(page.ButtonCount(), 0) << i;
+        // Every key lies on the page's grid.
+        for (int32_t b = 0; b < page.ButtonCount(); ++b) {
+            const IntRect r = page.ButtonRectAt(b);
+            EXPECT_LE(r.right, page.ContentSize().cx) << i << " " << b;
+            EXPECT_LE(r.bottom, page.ContentSize().cy) << i << " " << b;
+        }
+    }
+    // A folder without them: each file is named.
+    VokTestFolder empty("kpl");
+    errors.Clear();
+    EXPECT_FALSE(StarterKeypads::Check(VokText(empty.Folder().c_str()), errors));
+    for (int32_t i = 0; i < StarterKeypads::kFileCount; ++i)
+        EXPECT_NE(std::string::npos,
+                  StarterNarrow(errors).find(StarterNarrow(VokText(StarterKeypads::kFiles[i]))));
 }
 
 TEST(StarterConfig, TheCheckNamesEveryBrokenReference)

@@ -7,6 +7,7 @@
 #include "app/tools/ToolArgumentPath.h"
 #include "config/StarterConfig.h"
 #include "config/StarterNesting.h"
+#include "config/StarterKeypads.h"
 #include "config/StarterProcesses.h"
 #include "config/StarterReports.h"
 #include "config/StarterTable.h"
@@ -128,6 +129,12 @@ int main(int argc, char** argv)
         }
     }
 
+    // The design-mode pane's keypads.
+    if (!StarterKeypads::Write(folder, errors)) {
+        PrintErrors("the keypads could not be written", errors);
+        return 1;
+    }
+
     VokDatabase database;
     VokDatabase::SetCurrent(&database);
     database.LoadAll(nullptr);
@@ -148,6 +155,7 @@ int main(int argc, char** argv)
     StarterReports::Check(reports, reportCount, errors);
     if (reportCount == 0)
         errors += u"the reports folder holds no item report\n";
+    StarterKeypads::Check(folder, errors);
     VokDatabase::ClearCurrent();
     if (!errors.IsEmpty()) {
         PrintErrors("the written database is not whole", errors);

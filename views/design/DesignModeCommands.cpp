@@ -154,6 +154,8 @@ bool DesignModeCommands::CreateBars()
                      SWP_NOACTIVATE);
         ShowWindow(bar->Handle(), SW_HIDE);
     }
+    // The line bar takes its place in the pane's Tab order.
+    m_pane->SetDesignMenuBar(m_designBar);
     return true;
 }
 
@@ -249,6 +251,8 @@ bool DesignModeCommands::IsAvailable(int32_t command)
     case CmdFill:
     case CmdResize:
     case CmdClearFittings:
+    case CmdSpeedPad:
+    case CmdSizePad:
         return true;
     default:
         return PlaceClass(command) >= 0;
@@ -363,6 +367,12 @@ LRESULT DesignModeCommands::OnDesignCommand(const WinMessage& message)
         m_pane->LeaveDesignMode();
         return 1;
     }
+    if (command == CmdSpeedPad || command == CmdSizePad) {
+        const int32_t bit = command == CmdSpeedPad ? DesignModePane::KeypadSpeed
+                                                   : DesignModePane::KeypadSize;
+        m_pane->SetKeypadShown(bit, !m_pane->IsKeypadShown(bit));
+        return 1;
+    }
     // Without the interface or a mode nothing runs; the multiple-service
     // line commands need the multiple-service interface, which this pane
     // does not have.
@@ -462,8 +472,12 @@ void DesignModeCommands::OnMenuOpening()
                     enable = enable && open;
                 else if (command == CmdSaveTemplate)
                     enable = enable && record && object && !object->IsEmpty();
-                else if (command == CmdSpeedPad || command == CmdSizePad)
-                    enable = false;  // the pane has no keypads
+                else if (command == CmdSpeedPad || command == CmdSizePad) {
+                    const int32_t bit = command == CmdSpeedPad ? DesignModePane::KeypadSpeed
+                                                               : DesignModePane::KeypadSize;
+                    enable = m_pane->GetKeypad(bit) != nullptr;
+                    m_designBar->CheckItem(command, m_pane->IsKeypadShown(bit));
+                }
                 m_designBar->EnableItem(command, enable);
             }
     }

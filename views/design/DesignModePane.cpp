@@ -41,12 +41,20 @@ ServiceList* PaneServices()
 
 }  // namespace
 
-DesignModePane::DesignModePane(Window* parent) : Window(parent) {}
+DesignModePane::DesignModePane(Window* parent, uint32_t featureFlags, uint8_t* keypadBits,
+                               int32_t keypadOwner)
+    : Window(parent), m_featureFlags(featureFlags), m_keypadBits(keypadBits),
+      m_keypadOwner(keypadOwner)
+{
+}
 
 DesignModePane::~DesignModePane()
 {
+    UnregisterHotKeys();
+    DeleteFocusParts();
     delete m_commands;
     m_commands = nullptr;
+    DeleteTabsAndKeypads();
     delete m_tabs;
     m_tabs = nullptr;
     if (m_handle)
@@ -119,6 +127,8 @@ bool DesignModePane::CreatePane(HWND parentHandle, const RECT& rect)
         }
     }
     m_toolsBottom = y + (column ? 26 : 0) + 4;
+    CreateTabsAndKeypads();
+    AttachFocusParts();
     if (m_interface && !m_tabs)
         SetInterface(m_interface);
     FillServices();
@@ -165,24 +175,11 @@ void DesignModePane::ShowButtonTabs(bool show)
 
 void DesignModePane::ShowDesignTools(bool show)
 {
-    if (show == m_toolsShown)
-        return;
     m_toolsShown = show;
-    for (int32_t i = 0; i < m_tools.Count(); ++i)
-        ShowWindow(m_tools.At(i), show ? SW_SHOW : SW_HIDE);
-    Layout();
-}
-
-void DesignModePane::Layout()
-{
-    if (!m_tabs || !m_handle)
-        return;
-    RECT client = {};
-    ::GetClientRect(m_handle, &client);
-    RECT area = {0, m_toolsShown ? m_toolsBottom : m_serviceBottom, client.right, client.bottom};
-    if (area.bottom < area.top)
-        area.bottom = area.top;
-    m_tabs->SetPosition(area, true, true);
+    if (m_tabControl)
+        m_tabControl->Show(show ? SW_SHOWNA : SW_HIDE);
+    // The selected page's parts show with the tools; the keypads follow.
+    OnTabChanged();
 }
 
 LRESULT DesignModePane::OnSize(const WinMessage& message)
@@ -395,10 +392,16 @@ bool DesignModePane::EnterDesignMode()
         if (services && services->GetCount() > 0 && services->GetAt(0))
             SetServiceNumber(services->GetAt(0)->id);
     }
-    m_mode = ModeDesignLines;
-    m_interface->RedrawAll(-1);
     if (!m_interface->FindDesignObject(m_current))
         m_current = m_interface->NewDesignObject(0);
+    SwitchToDesignLines();
+    return true;
+}
+
+void DesignModePane::SwitchToDesignLines()
+{
+    m_mode = ModeDesignLines;
+    m_interface->RedrawAll(-1);
     ShowDesignTools(true);
     if (m_commands)
         m_commands->ShowBarOfMode(m_mode);
@@ -406,7 +409,6 @@ bool DesignModePane::EnterDesignMode()
     ShowButtonTabs(m_current == 0);
     Show(SW_SHOW);
     SetWindowPos(m_handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    return true;
 }
 
 void DesignModePane::LeaveDesignMode()
@@ -443,6 +445,10 @@ void DesignModePane::SetCurrentDesign(int64_t id)
     m_interface->Redraw(id, -1);
     if (m_interface->sizingDialog && IsWindowVisible(m_interface->sizingDialog->Handle()))
         static_cast<DesignObjSizing*>(m_interface->sizingDialog)->SetDesignObject(id);
+    // The design information shown is the new line's, so that a change on
+    // the page goes to the line it shows.
+    if (m_toolsShown && SelectedTab() == TabDesignInfo)
+        RefreshDesignInfo();
 }
 
 bool DesignModePane::RunCommand(int32_t command)
@@ -534,6 +540,8 @@ LRESULT DesignModePane::OnCommand(const WinMessage& message)
         m_commands->OnBarCommand(id);
         return 1;
     }
+    if (HIWORD(message.wParam) == 1 && OnHotKey(id))
+        return 1;
     if (id == IdService && HIWORD(message.wParam) == CBN_SELCHANGE) {
         HWND combo = GetDlgItem(m_handle, IdService);
         const LRESULT row = SendMessageW(combo, CB_GETCURSEL, 0, 0);
@@ -549,12 +557,7 @@ LRESULT DesignModePane::OnCommand(const WinMessage& message)
     const bool sizeField = id == IdWidth || id == IdDepth || id == IdDiameter || id == IdShape;
     const int32_t code = HIWORD(message.wParam);
     if (sizeField && (code == EN_CHANGE || code == CBN_SELCHANGE)) {
-        DynArray<Point3D> points;
-        if (m_interface && m_running)
-            m_interface->GetPickedPoints(points);
-        if (points.Count() >= 2)
-            m_interface->AddLineThroughPoints(m_current, 1);
-        m_size = ReadSize();
+        SizeChanged(1);
         return 0;
     }
     if (id >= CmdDraw && id <= CmdSlice && HIWORD(message.wParam) == BN_CLICKED) {
@@ -572,6 +575,8 @@ LRESULT DesignModePane::OnMessage(const WinMessage& message)
         m_commands->OnMenuOpening();
         return 0;
     }
+    if (message.message == MsgDrawLater)
+        return OnDrawLater(message);
     if (message.message != WM_KEYDOWN)
         return 0;
     // The pane's hot keys.
