@@ -1,6 +1,7 @@
 // The in-line tee filler: a run straight through the node carries the
 // branch on a spigot from its side; when the run leaves in another profile
 // the straight's far end is capped and a spigot continues the run.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "design/LineNode.h"
 #include "design/LineSection.h"
 #include "design/NodeFillers.h"
+#include "geometry/kernel/Matrix3D.h"
 #include "item/ItemStruct.h"
 #include "patterns/base/Pattern.h"
 
@@ -40,7 +42,8 @@ bool SameProfile(const LineSection* a, const LineSection* b)
 }
 
 // A straight of the line's profile from the entries, the given length
-// between its main ends; null when none could be made.
+// between its main ends; null when none could be made. Only plain
+// two-ended straights serve: a body carrying a branch is a whole tee.
 ItemStruct* MakeStraight(DesignInterface& di, const DynPtrArray<CacheItem>& entries,
                          const SystemDef* systemDef, const LineSection* line, double length)
 {
@@ -52,7 +55,7 @@ ItemStruct* MakeStraight(DesignInterface& di, const DynPtrArray<CacheItem>& entr
         if (entry->GetShape() > 0 && entry->GetShape() != shape)
             continue;
         std::unique_ptr<ItemStruct> item(di.CreateNodeItem(entry, systemDef, nullptr));
-        if (!item || !item->pattern)
+        if (!item || !item->pattern || !item->pattern->IsStraight() || item->GetEndCount() != 2)
             continue;
         const int32_t lengthDim = item->pattern->GetEndCode(0);
         if (lengthDim < 0 || item->pattern->SetInputDimValue(lengthDim, length) != 1)
@@ -88,6 +91,143 @@ void RecordOutlet(LineNode* node, int32_t outlet, ItemStruct* item, int32_t end)
     while (node->OutletPoints.Count() <= outlet)
         node->OutletPoints.InsertAt(node->GetPosition(), -1);
     node->OutletPoints.At(outlet) = item->GetEndPoint(end);
+}
+
+// Whether the end has the line's size; with set, it is given it when it
+// has not. A rectangular end takes width and depth exchanged with swap.
+bool TeeEndSize(ItemStruct* item, int32_t end, const LineSection* line, bool swap, bool set)
+{
+    double w, d, r;
+    int32_t shape;
+    LineFillSize(line, w, d, r, shape);
+    if (shape == LineSection::ShapeRound)
+        w = d = 0;
+    else
+        r = 0;
+    if (swap)
+        std::swap(w, d);
+    return item->SetEndSize(end, w, d, r, true, shape) ||
+           (set && item->SetEndSize(end, w, d, r, false, shape));
+}
+
+// The unit axis across a line of that direction along which the width of a
+// rectangular straight placed on it lies.
+Point3D StraightWidthAxis(const Point3D& dir)
+{
+    const Point3D up = UpFor(dir);
+    return Point3D(up.y * dir.z - up.z * dir.y, up.z * dir.x - up.x * dir.z,
+                   up.x * dir.y - up.y * dir.x)
+        .Unit();
+}
+
+// One trial of a whole tee: an item of three ends whose main ends carry the
+// run through the node and whose third end the branch. swapRun sizes the
+// rectangular body on its side (its width on the line's depth, rolled a
+// quarter turn), swapBranch the branch end so. The item is sized, turned
+// and moved; true when every end then meets its line.
+bool FitWholeTee(ItemStruct* item, LineNode* node, bool swapRun, bool swapBranch)
+{
+    const LineSection* inlet = node->GetInlet(0);
+    const LineSection* run = node->GetOutlet(0);
+    const LineSection* branch = node->GetOutlet(1);
+    int32_t s = 0, f = 1;
+    item->GetMainEnds(s, f);
+    if (item->GetEndCount() != 3 || s == f || s < 0 || f < 0 || s > 2 || f > 2)
+        return false;
+    const int32_t b = 3 - s - f;
+    const Point3D p = node->GetPosition();
+    const Point3D dIn = node->GetInletDirection(0).Unit();
+    const Point3D dBranch = node->GetOutletDirection(1).Unit();
+    // A branch whose angle to the run is a dim takes the branch line's.
+    Pattern* pattern = item->pattern;
+    const int32_t angleDim = pattern->GetAngleDim(b);
+    const double angle =
+        std::acos(std::max(-1.0, std::min(1.0, dIn.Dot(dBranch)))) * 180.0 / M_PI;
+    if (angleDim >= 0 && std::fabs(pattern->GetDimValue(angleDim) - angle) > 0.1 &&
+        (pattern->IsDimLocked(angleDim) || pattern->SetInputDimValue(angleDim, angle) != 1))
+        return false;
+    if (!TeeEndSize(item, s, inlet, swapRun, true) || !TeeEndSize(item, f, run, swapRun, true) ||
+        !TeeEndSize(item, b, branch, swapBranch, true))
+        return false;
+    // One end's size may carry another's: all three must hold together.
+    if (!RebuildItem(item) || item->GetEndCount() != 3 ||
+        !TeeEndSize(item, s, inlet, swapRun, false) || !TeeEndSize(item, f, run, swapRun, false) ||
+        !TeeEndSize(item, b, branch, swapBranch, false))
+        return false;
+
+    item->SetTransform(Matrix3D());
+    PlaceAlong(item, s, f, p, dIn, UpFor(dIn));
+    if (ItemEndFacing(item, f).Dot(node->GetOutletDirection(0).Unit()) < 1 - FillDirectionTolerance)
+        return false;
+
+    // Roll about the run so the branch end leaves towards the branch line.
+    Point3D have = ItemEndFacing(item, b);
+    have = have.Minus(dIn.Times(have.Dot(dIn)));
+    Point3D want = dBranch.Minus(dIn.Times(dBranch.Dot(dIn)));
+    if (have.Length() < 1e-6 || want.Length() < 1e-6)
+        return false;
+    have.Normalise();
+    want.Normalise();
+    if (inlet->GetShape() != LineSection::ShapeRound) {
+        // A rectangular body turns by half turns, or by quarter turns on its side.
+        const double c = have.Dot(want);
+        const bool half = std::fabs(std::fabs(c) - 1) < FillDirectionTolerance;
+        const bool quarter = std::fabs(c) < FillDirectionTolerance;
+        if (swapRun ? !quarter : !half)
+            return false;
+    }
+    TurnItem(item, RotationFromTo(have, want, dIn), item->GetEndPoint(s));
+    if (ItemEndFacing(item, b).Dot(dBranch) < 1 - FillDirectionTolerance)
+        return false;
+    if (branch->GetShape() != LineSection::ShapeRound &&
+        std::fabs(item->GetEndDirectionPoint(b).Unit().Dot(StraightWidthAxis(dBranch))) <
+            1 - FillDirectionTolerance)
+        return false;
+
+    // The run's axis through the node, where the branch's axis meets it.
+    const Point3D a0 = item->GetEndPoint(s);
+    const Point3D b0 = item->GetEndPoint(b);
+    const Point3D g = ItemEndFacing(item, b);
+    const Point3D w0 = a0.Minus(b0);
+    const double k = dIn.Dot(g);
+    const double denominator = 1 - k * k;
+    if (denominator < 1e-9)
+        return false;
+    const double t = (k * g.Dot(w0) - dIn.Dot(w0)) / denominator;
+    MoveItem(item, p.Minus(a0.Plus(dIn.Times(t))));
+
+    const int32_t ends[3] = {s, f, b};
+    for (int32_t c = 0; c < 3; ++c) {
+        if (!EndMeetsConnection(item, ends[c], node, c))
+            return false;
+        // The tee stays short of the line's far node.
+        const LineSection* line = NodeConnectionLine(node, c);
+        const double reach = item->GetEndPoint(ends[c]).Minus(p).Dot(NodeConnectionDirection(node, c));
+        if (line && reach > line->Length() + FillPositionTolerance)
+            return false;
+    }
+    return true;
+}
+
+// The whole tee of the item, tried upright and on its side, recorded in the
+// node's expansion; false (the item still the caller's) when it fits none.
+bool FillWholeTee(LineNode* node, ItemStruct* item)
+{
+    if (!node || !item || !item->pattern || item->GetEndCount() != 3 || node->GetInletCount() != 1 ||
+        node->GetOutletCount() != 2)
+        return false;
+    bool fitted = false;
+    for (int32_t trial = 0; trial < 4 && !fitted; ++trial)
+        fitted = FitWholeTee(item, node, trial & 1, (trial & 2) != 0);
+    if (!fitted)
+        return false;
+    int32_t s = 0, f = 1;
+    item->GetMainEnds(s, f);
+    node->Expansion.AddItem(0, item);
+    RecordInlet(node, item, s);
+    RecordOutlet(node, 0, item, f);
+    RecordOutlet(node, 1, item, 3 - s - f);
+    return true;
 }
 
 } // namespace
@@ -131,6 +271,21 @@ int32_t FillRedInlineTee(DesignInterface& di, DesignObj* object, LineNode* node,
             continue;
         DynPtrArray<CacheItem> entries(false);
         name->CollectEntries(entries, 0, -1);
+        // A whole tee first: an entry whose item has the three ends.
+        for (int32_t k = 0; k < entries.Count(); ++k) {
+            const CacheItem* entry = entries.Items()[k];
+            if (!entry || (entry->GetShape() > 0 && entry->GetShape() != shape))
+                continue;
+            std::unique_ptr<ItemStruct> item(di.CreateNodeItem(entry, systemDef, nullptr));
+            if (!item || item->GetEndCount() != 3)
+                continue;
+            if (FillWholeTee(node, item.get())) {
+                item.release();
+                return i;
+            }
+            expansion.Message.AppendFormat(u"\n%s : %s%s", UiText(6382), item->path.CStr(),
+                                           item->fileName.CStr());
+        }
         std::unique_ptr<ItemStruct> body(MakeStraight(di, entries, systemDef, inlet, bodyLength));
         std::unique_ptr<ItemStruct> spigot(MakeStraight(di, entries, systemDef, branch, SpigotLength()));
         std::unique_ptr<ItemStruct> runSpigot;
