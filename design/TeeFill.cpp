@@ -179,9 +179,11 @@ bool FitWholeTee(ItemStruct* item, LineNode* node, bool swapRun, bool swapBranch
     TurnItem(item, RotationFromTo(have, want, dIn), item->GetEndPoint(s));
     if (ItemEndFacing(item, b).Dot(dBranch) < 1 - FillDirectionTolerance)
         return false;
-    if (branch->GetShape() != LineSection::ShapeRound &&
-        std::fabs(item->GetEndDirectionPoint(b).Unit().Dot(StraightWidthAxis(dBranch))) <
-            1 - FillDirectionTolerance)
+    // A rectangular branch end whose model gives its width axis lies as
+    // the branch line's straights do.
+    const Point3D branchWidth = item->GetEndDirectionPoint(b);
+    if (branch->GetShape() != LineSection::ShapeRound && branchWidth.Length() > 0.5 &&
+        std::fabs(branchWidth.Unit().Dot(StraightWidthAxis(dBranch))) < 1 - FillDirectionTolerance)
         return false;
 
     // The run's axis through the node, where the branch's axis meets it.

@@ -155,3 +155,141 @@ TEST(StarterDesign, FilledBendsAndTerminalsTakeTheSizeOfTheirLine)
     EXPECT_EQ(1, bends);
     EXPECT_EQ(1, terminals);
 }
+
+namespace {
+
+// A main along x from the origin with a branch square to it at each of the
+// given nodes (alternately to either side); lines of the shape, the main's
+// size and the branches'.
+DesignObj* MakeBranchedMain(int32_t serviceId, int32_t shape, int32_t branches, double main,
+                            double mainDepth, double branch, double branchDepth)
+{
+    DesignObj* design = new DesignObj();
+    design->serviceId = serviceId;
+    auto node = [&](double x, double y) {
+        LineNode* n = new LineNode();
+        n->Position = Point3D(x, y, 2700);
+        n->Number = design->nodes.Count();
+        design->nodes.InsertAt(n, -1);
+        return n->Number;
+    };
+    auto line = [&](int32_t from, int32_t to, double size, double depth) {
+        LineSection* s = new LineSection();
+        s->StartNodeNumber = from;
+        s->EndNodeNumber = to;
+        s->SetShape(shape);
+        if (shape == LineSection::ShapeRound) {
+            s->SetDiameter(size, 0xF0000);
+        } else {
+            s->SetWidth(size, 0xF0000);
+            s->SetDepth(depth, 0xF0000);
+        }
+        design->sections.InsertAt(s, -1);
+    };
+    for (int32_t i = 0; i <= branches + 1; ++i)
+        node(6000.0 * i, 0);
+    for (int32_t i = 0; i <= branches; ++i)
+        line(i, i + 1, main, mainDepth);
+    for (int32_t i = 1; i <= branches; ++i)
+        line(i, node(6000.0 * i, i % 2 ? 4000 : -4000), branch, branchDepth);
+    design->PrepareNetwork();
+    design->ClassifyChangedNodes();
+    return design;
+}
+
+// The node's one fitting serves its three lines, each end on its line's
+// axis facing along it, of its size and meeting a straight of the line
+// there; the run's body stands as high as its straights.
+void ExpectTeeAtNode(LineNode* node, int32_t pattern)
+{
+    const NodeExpansion& e = node->Expansion;
+    ASSERT_EQ(1, e.ItemCount());
+    ItemStruct* tee = e.GetItem(0);
+    ASSERT_NE(nullptr, tee);
+    EXPECT_EQ(pattern, tee->GetPatternNumber());
+    EXPECT_EQ(3, tee->GetEndCount());
+    for (int32_t c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        int64_t id;
+        int32_t end = -1;
+        ItemStruct* holder = nullptr;
+        const LineSection* line = c == 0 ? node->GetInlet(0) : node->GetOutlet(c - 1);
+        if (c == 0)
+            e.GetInletItem(0, id, end, holder);
+        else
+            e.GetOutletItem(c - 1, id, end, holder);
+        ASSERT_EQ(tee, holder);
+        ASSERT_NE(nullptr, line);
+        const Point3D along = line->GetDirection().Unit().Times(c == 0 ? -1 : 1);
+        const Point3D facing = tee->GetEndUpPoint(end).Unit();
+        EXPECT_GT(facing.Dot(along), 0.999);
+        const Point3D off = tee->GetEndPoint(end).Minus(node->GetPosition());
+        EXPECT_LT(off.Minus(along.Times(off.Dot(along))).Length(), 0.01);
+        // The straight of the line that meets this end.
+        const NodeExpansion& straights = line->Expansion;
+        ItemStruct* met = nullptr;
+        int32_t metEnd = -1;
+        for (int32_t k = 0; k < straights.ItemCount() && !met; ++k) {
+            ItemStruct* s = straights.GetItem(k);
+            for (int32_t j = 0; s && j < s->GetEndCount() && !met; ++j)
+                if (s->GetEndPoint(j).IsNear(tee->GetEndPoint(end), 0.01)) {
+                    met = s;
+                    metEnd = j;
+                }
+        }
+        ASSERT_NE(nullptr, met);
+        EXPECT_LT(met->GetEndUpPoint(metEnd).Unit().Dot(facing), -0.999);
+        // The end has the line's size; the run's body stands as its straights do.
+        const bool round = line->GetShape() == LineSection::ShapeRound;
+        const double w = round ? 0 : line->GetWidth(0xF0000);
+        const double d = round ? 0 : line->GetDepth(0xF0000);
+        EXPECT_TRUE(tee->SetEndSize(end, w, d, round ? line->GetDiameter(0xF0000) : 0, true,
+                                    line->GetShape()));
+        if (c < 2)
+            EXPECT_NEAR(met->GetBox(false).SizeZ(), tee->GetBox(false).SizeZ(), 0.5);
+    }
+}
+
+} // namespace
+
+TEST(StarterDesign, BranchedMainsGetOneTeeAtEachBranch)
+{
+    StarterConfig::RegisterItemWriting();
+    StarterInstall install(StarterWide(VOK_STARTER_CONFIG));
+    VokDatabase& database = install.database;
+    ASSERT_TRUE(database.LoadAll(nullptr));
+    RegisterDesignClasses();
+    RegisterJobClasses();
+    ServiceType* service = database.services->services.GetAt(0);
+    ASSERT_NE(nullptr, service);
+
+    // A rectangular main with two branches, and a round one with one.
+    const struct
+    {
+        int32_t shape, branches;
+        double main, mainDepth, branch, branchDepth;
+        int32_t pattern;
+    } cases[] = {{LineSection::ShapeRectangular, 2, 600, 400, 300, 200, 1},
+                 {LineSection::ShapeRound, 1, 400, 0, 250, 0, 48}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        DesignObj* design = MakeBranchedMain(service->id, c.shape, c.branches, c.main,
+                                             c.mainDepth, c.branch, c.branchDepth);
+        ManualNestJob job;
+        JobDesignInterface di(&job);
+        ASSERT_EQ(1, di.AddDesignObjectToJob(design));
+        // The view fills, and the ends are read, with the sizes from their connectors.
+        LocalSettingGuard endSizes(7, 1);
+        di.FillDesignObject(design);
+        int32_t tees = 0;
+        for (int32_t i = 0; i < job.items.Count(); ++i)
+            tees += static_cast<ItemStruct*>(job.items.Items()[i])->GetEndCount() == 3;
+        EXPECT_EQ(c.branches, tees);
+        for (int32_t i = 1; i <= c.branches; ++i) {
+            SCOPED_TRACE(i);
+            LineNode* node = design->nodes.Items()[i];
+            EXPECT_EQ(1, node->Expansion.TestFlags(1)) << StarterNarrow(node->Expansion.Message);
+            ExpectTeeAtNode(node, c.pattern);
+        }
+    }
+}
