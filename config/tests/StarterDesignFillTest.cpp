@@ -159,16 +159,16 @@ TEST(StarterDesign, FilledBendsAndTerminalsTakeTheSizeOfTheirLine)
 namespace {
 
 // A main along x from the origin with a branch square to it at each of the
-// given nodes (alternately to either side); lines of the shape, the main's
-// size and the branches'.
+// given nodes (alternately to either side, or upwards); lines of the shape,
+// the main's size and the branches'.
 DesignObj* MakeBranchedMain(int32_t serviceId, int32_t shape, int32_t branches, double main,
-                            double mainDepth, double branch, double branchDepth)
+                            double mainDepth, double branch, double branchDepth, bool upwards)
 {
     DesignObj* design = new DesignObj();
     design->serviceId = serviceId;
-    auto node = [&](double x, double y) {
+    auto node = [&](double x, double y, double z) {
         LineNode* n = new LineNode();
-        n->Position = Point3D(x, y, 2700);
+        n->Position = Point3D(x, y, z);
         n->Number = design->nodes.Count();
         design->nodes.InsertAt(n, -1);
         return n->Number;
@@ -187,11 +187,12 @@ DesignObj* MakeBranchedMain(int32_t serviceId, int32_t shape, int32_t branches, 
         design->sections.InsertAt(s, -1);
     };
     for (int32_t i = 0; i <= branches + 1; ++i)
-        node(6000.0 * i, 0);
+        node(6000.0 * i, 0, 2700);
     for (int32_t i = 0; i <= branches; ++i)
         line(i, i + 1, main, mainDepth);
     for (int32_t i = 1; i <= branches; ++i)
-        line(i, node(6000.0 * i, i % 2 ? 4000 : -4000), branch, branchDepth);
+        line(i, upwards ? node(6000.0 * i, 0, 5700) : node(6000.0 * i, i % 2 ? 4000 : -4000, 2700),
+             branch, branchDepth);
     design->PrepareNetwork();
     design->ClassifyChangedNodes();
     return design;
@@ -199,7 +200,7 @@ DesignObj* MakeBranchedMain(int32_t serviceId, int32_t shape, int32_t branches, 
 
 // The node's one fitting serves its three lines, each end on its line's
 // axis facing along it, of its size and meeting a straight of the line
-// there; the run's body stands as high as its straights.
+// there.
 void ExpectTeeAtNode(LineNode* node, int32_t pattern)
 {
     const NodeExpansion& e = node->Expansion;
@@ -239,12 +240,15 @@ void ExpectTeeAtNode(LineNode* node, int32_t pattern)
         }
         ASSERT_NE(nullptr, met);
         EXPECT_LT(met->GetEndUpPoint(metEnd).Unit().Dot(facing), -0.999);
-        // The end has the line's size; the run's body stands as its straights do.
+        // The end has the line's size (a body laid on its side for a branch
+        // upwards has it the other way round) and the run's body stands as
+        // high as its straights.
         const bool round = line->GetShape() == LineSection::ShapeRound;
         const double w = round ? 0 : line->GetWidth(0xF0000);
         const double d = round ? 0 : line->GetDepth(0xF0000);
-        EXPECT_TRUE(tee->SetEndSize(end, w, d, round ? line->GetDiameter(0xF0000) : 0, true,
-                                    line->GetShape()));
+        const double r = round ? line->GetDiameter(0xF0000) : 0;
+        EXPECT_TRUE(tee->SetEndSize(end, w, d, r, true, line->GetShape()) ||
+                    (c < 2 && tee->SetEndSize(end, d, w, r, true, line->GetShape())));
         if (c < 2)
             EXPECT_NEAR(met->GetBox(false).SizeZ(), tee->GetBox(false).SizeZ(), 0.5);
     }
@@ -263,18 +267,22 @@ TEST(StarterDesign, BranchedMainsGetOneTeeAtEachBranch)
     ServiceType* service = database.services->services.GetAt(0);
     ASSERT_NE(nullptr, service);
 
-    // A rectangular main with two branches, and a round one with one.
+    // A rectangular main with two branches to its sides or upwards, and a
+    // round one with one.
     const struct
     {
         int32_t shape, branches;
         double main, mainDepth, branch, branchDepth;
+        bool upwards;
         int32_t pattern;
-    } cases[] = {{LineSection::ShapeRectangular, 2, 600, 400, 300, 200, 1},
-                 {LineSection::ShapeRound, 1, 400, 0, 250, 0, 48}};
+    } cases[] = {{LineSection::ShapeRectangular, 2, 600, 400, 300, 200, false, 1},
+                 {LineSection::ShapeRectangular, 2, 600, 400, 300, 200, true, 1},
+                 {LineSection::ShapeRound, 1, 400, 0, 250, 0, false, 48}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
+        SCOPED_TRACE(c.upwards);
         DesignObj* design = MakeBranchedMain(service->id, c.shape, c.branches, c.main,
-                                             c.mainDepth, c.branch, c.branchDepth);
+                                             c.mainDepth, c.branch, c.branchDepth, c.upwards);
         ManualNestJob job;
         JobDesignInterface di(&job);
         ASSERT_EQ(1, di.AddDesignObjectToJob(design));
