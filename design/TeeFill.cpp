@@ -1,6 +1,7 @@
-// The in-line tee filler: a run straight through the node carries the
-// branch on a spigot from its side; when the run leaves in another profile
-// the straight's far end is capped and a spigot continues the run.
+// The in-line tee filler: a whole three-ended tee at the node, with a
+// reducer after it when the run leaves in another size; else a run straight
+// through the node carries the branch on a spigot from its side, and when
+// the run leaves in another profile a spigot continues the run.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -16,8 +17,13 @@
 #include "geometry/kernel/Matrix3D.h"
 #include "item/ItemStruct.h"
 #include "patterns/base/Pattern.h"
+#include "patterns/model/PatternDim.h"
 
 namespace {
+
+// The entry kinds of reducers and shape changes.
+constexpr int32_t kReducerKind = 3;
+constexpr int32_t kReducerKind2 = 6;
 
 // Clearance on each side of a branch opening, and the spigots' length.
 double TeeClearance()
@@ -121,14 +127,16 @@ Point3D StraightWidthAxis(const Point3D& dir)
 }
 
 // One trial of a whole tee: an item of three ends whose main ends carry the
-// run through the node and whose third end the branch. swapRun sizes the
-// rectangular body on its side (its width on the line's depth, rolled a
-// quarter turn), swapBranch the branch end so. The item is sized, turned
-// and moved; true when every end then meets its line.
-bool FitWholeTee(ItemStruct* item, LineNode* node, bool swapRun, bool swapBranch)
+// run through the node and whose third end the branch. The run's far end
+// takes the size of runSize (the inlet's when a reducer follows it).
+// swapRun sizes the rectangular body on its side (its width on the line's
+// depth, rolled a quarter turn), swapBranch the branch end so. The item is
+// sized, turned and moved; true when every end then meets its line.
+bool FitWholeTee(ItemStruct* item, LineNode* node, const LineSection* runSize, bool swapRun,
+                 bool swapBranch)
 {
     const LineSection* inlet = node->GetInlet(0);
-    const LineSection* run = node->GetOutlet(0);
+    const LineSection* run = runSize;
     const LineSection* branch = node->GetOutlet(1);
     int32_t s = 0, f = 1;
     item->GetMainEnds(s, f);
@@ -211,24 +219,127 @@ bool FitWholeTee(ItemStruct* item, LineNode* node, bool swapRun, bool swapBranch
     return true;
 }
 
-// The whole tee of the item, tried upright and on its side, recorded in the
-// node's expansion; false (the item still the caller's) when it fits none.
-bool FillWholeTee(LineNode* node, ItemStruct* item)
+// Places the two-ended item from the point along the direction with its far
+// end on that axis: an item whose far end lies off it is laid concentric
+// through its offset dims (each as one of its first three choices, or
+// none); false when it cannot be.
+bool PlaceConcentric(ItemStruct* item, int32_t s, int32_t f, const Point3D& from,
+                     const Point3D& dir)
+{
+    auto place = [&]() {
+        PlaceAlong(item, s, f, from, dir, UpFor(dir));
+        const Point3D v = item->GetEndPoint(f).Minus(from);
+        return v.Minus(dir.Times(v.Dot(dir))).Length() <= FillPositionTolerance;
+    };
+    if (place())
+        return true;
+    int32_t first = -1, second = -1;
+    Pattern* pattern = item->pattern;
+    if (!pattern->GetOffsetDims(&first, &second))
+        return false;
+    const double values[] = {PatternDim::ChoiceBase + 2, PatternDim::ChoiceBase,
+                             PatternDim::ChoiceBase + 1, 0};
+    const double had1 = first >= 0 ? pattern->GetDimValue(first) : 0;
+    const double had2 = second >= 0 ? pattern->GetDimValue(second) : 0;
+    for (double v1 : values) {
+        if (first >= 0 && pattern->SetInputDimValue(first, v1) != 1)
+            continue;
+        for (double v2 : values) {
+            if (second >= 0 && pattern->SetInputDimValue(second, v2) != 1)
+                continue;
+            if (RebuildItem(item) && place())
+                return true;
+            if (second < 0)
+                break;
+        }
+        if (first < 0)
+            break;
+    }
+    if (first >= 0)
+        pattern->SetInputDimValue(first, had1);
+    if (second >= 0)
+        pattern->SetInputDimValue(second, had2);
+    RebuildItem(item);
+    return false;
+}
+
+// A reducer from the inlet's size at the point to the run line's, on the
+// run's axis: the first reducer entry of the node's candidate buttons that
+// fits; null when none does.
+ItemStruct* MakeRunReducer(DesignInterface& di, const SystemDef* systemDef, LineNode* node,
+                           const Point3D& from)
+{
+    const LineSection* inlet = node->GetInlet(0);
+    const LineSection* run = node->GetOutlet(0);
+    const Point3D dRun = node->GetOutletDirection(0).Unit();
+    for (int32_t i = 0; i < di.buttonNames.Count(); ++i) {
+        const ButtonName* name = di.buttonNames.Items()[i];
+        if (!name || name->IsEmpty())
+            continue;
+        DynPtrArray<CacheItem> entries(false);
+        name->CollectEntries(entries, 0, -1);
+        for (int32_t k = 0; k < entries.Count(); ++k) {
+            const CacheItem* entry = entries.Items()[k];
+            if (!entry || (entry->GetKind() != kReducerKind && entry->GetKind() != kReducerKind2) ||
+                (entry->GetShape() > 0 && entry->GetShape() != inlet->GetShape()))
+                continue;
+            std::unique_ptr<ItemStruct> item(di.CreateNodeItem(entry, systemDef, nullptr));
+            if (!item || !item->pattern || item->GetEndCount() != 2)
+                continue;
+            int32_t s = 0, f = 1;
+            item->GetMainEnds(s, f);
+            if (!TeeEndSize(item.get(), s, inlet, false, true) ||
+                !TeeEndSize(item.get(), f, run, false, true) || !RebuildItem(item.get()) ||
+                !TeeEndSize(item.get(), s, inlet, false, false) ||
+                !TeeEndSize(item.get(), f, run, false, false))
+                continue;
+            if (!PlaceConcentric(item.get(), s, f, from, dRun))
+                continue;
+            const double reach = item->GetEndPoint(f).Minus(node->GetPosition()).Dot(dRun);
+            if (!EndMeetsConnection(item.get(), f, node, 1) ||
+                reach > run->Length() + FillPositionTolerance)
+                continue;
+            return item.release();
+        }
+    }
+    return nullptr;
+}
+
+// The whole tee of the item, tried upright and on its side, with a reducer
+// after it when the run leaves in another size, recorded in the node's
+// expansion; false (the item still the caller's) when it fits none.
+bool FillWholeTee(DesignInterface& di, const SystemDef* systemDef, LineNode* node,
+                  ItemStruct* item)
 {
     if (!node || !item || !item->pattern || item->GetEndCount() != 3 || node->GetInletCount() != 1 ||
         node->GetOutletCount() != 2)
         return false;
+    const LineSection* inlet = node->GetInlet(0);
+    const bool reducing = !SameProfile(inlet, node->GetOutlet(0));
     bool fitted = false;
     for (int32_t trial = 0; trial < 4 && !fitted; ++trial)
-        fitted = FitWholeTee(item, node, trial & 1, (trial & 2) != 0);
+        fitted = FitWholeTee(item, node, reducing ? inlet : node->GetOutlet(0), trial & 1,
+                             (trial & 2) != 0);
     if (!fitted)
         return false;
     int32_t s = 0, f = 1;
     item->GetMainEnds(s, f);
+    std::unique_ptr<ItemStruct> reducer(
+        reducing ? MakeRunReducer(di, systemDef, node, item->GetEndPoint(f)) : nullptr);
+    if (reducing && !reducer)
+        return false;
     node->Expansion.AddItem(0, item);
     RecordInlet(node, item, s);
-    RecordOutlet(node, 0, item, f);
     RecordOutlet(node, 1, item, 3 - s - f);
+    if (!reducer) {
+        RecordOutlet(node, 0, item, f);
+        return true;
+    }
+    int32_t rs = 0, rf = 1;
+    reducer->GetMainEnds(rs, rf);
+    ItemStruct* r = reducer.release();
+    node->Expansion.AddItem(0, r);
+    RecordOutlet(node, 0, r, rf);
     return true;
 }
 
@@ -281,7 +392,7 @@ int32_t FillRedInlineTee(DesignInterface& di, DesignObj* object, LineNode* node,
             std::unique_ptr<ItemStruct> item(di.CreateNodeItem(entry, systemDef, nullptr));
             if (!item || item->GetEndCount() != 3)
                 continue;
-            if (FillWholeTee(node, item.get())) {
+            if (FillWholeTee(di, systemDef, node, item.get())) {
                 item.release();
                 return i;
             }

@@ -160,9 +160,11 @@ namespace {
 
 // A main along x from the origin with a branch square to it at each of the
 // given nodes (alternately to either side, or upwards); lines of the shape,
-// the main's size and the branches'.
+// the main's size up to the first branch, then the out size, and the
+// branches' size.
 DesignObj* MakeBranchedMain(int32_t serviceId, int32_t shape, int32_t branches, double main,
-                            double mainDepth, double branch, double branchDepth, bool upwards)
+                            double mainDepth, double out, double outDepth, double branch,
+                            double branchDepth, bool upwards)
 {
     DesignObj* design = new DesignObj();
     design->serviceId = serviceId;
@@ -189,7 +191,7 @@ DesignObj* MakeBranchedMain(int32_t serviceId, int32_t shape, int32_t branches, 
     for (int32_t i = 0; i <= branches + 1; ++i)
         node(6000.0 * i, 0, 2700);
     for (int32_t i = 0; i <= branches; ++i)
-        line(i, i + 1, main, mainDepth);
+        line(i, i + 1, i == 0 ? main : out, i == 0 ? mainDepth : outDepth);
     for (int32_t i = 1; i <= branches; ++i)
         line(i, upwards ? node(6000.0 * i, 0, 5700) : node(6000.0 * i, i % 2 ? 4000 : -4000, 2700),
              branch, branchDepth);
@@ -198,13 +200,13 @@ DesignObj* MakeBranchedMain(int32_t serviceId, int32_t shape, int32_t branches, 
     return design;
 }
 
-// The node's one fitting serves its three lines, each end on its line's
-// axis facing along it, of its size and meeting a straight of the line
-// there.
-void ExpectTeeAtNode(LineNode* node, int32_t pattern)
+// The node's tee serves its inlet and branch and, directly or through the
+// reducer after it, its run; each end serving a line lies on the line's
+// axis facing along it, has its size and meets a straight of the line there.
+void ExpectTeeAtNode(LineNode* node, int32_t pattern, bool reducer)
 {
     const NodeExpansion& e = node->Expansion;
-    ASSERT_EQ(1, e.ItemCount());
+    ASSERT_EQ(reducer ? 2 : 1, e.ItemCount());
     ItemStruct* tee = e.GetItem(0);
     ASSERT_NE(nullptr, tee);
     EXPECT_EQ(pattern, tee->GetPatternNumber());
@@ -219,12 +221,12 @@ void ExpectTeeAtNode(LineNode* node, int32_t pattern)
             e.GetInletItem(0, id, end, holder);
         else
             e.GetOutletItem(c - 1, id, end, holder);
-        ASSERT_EQ(tee, holder);
+        ASSERT_EQ(c == 1 && reducer ? e.GetItem(1) : tee, holder);
         ASSERT_NE(nullptr, line);
         const Point3D along = line->GetDirection().Unit().Times(c == 0 ? -1 : 1);
-        const Point3D facing = tee->GetEndUpPoint(end).Unit();
+        const Point3D facing = holder->GetEndUpPoint(end).Unit();
         EXPECT_GT(facing.Dot(along), 0.999);
-        const Point3D off = tee->GetEndPoint(end).Minus(node->GetPosition());
+        const Point3D off = holder->GetEndPoint(end).Minus(node->GetPosition());
         EXPECT_LT(off.Minus(along.Times(off.Dot(along))).Length(), 0.01);
         // The straight of the line that meets this end.
         const NodeExpansion& straights = line->Expansion;
@@ -233,7 +235,7 @@ void ExpectTeeAtNode(LineNode* node, int32_t pattern)
         for (int32_t k = 0; k < straights.ItemCount() && !met; ++k) {
             ItemStruct* s = straights.GetItem(k);
             for (int32_t j = 0; s && j < s->GetEndCount() && !met; ++j)
-                if (s->GetEndPoint(j).IsNear(tee->GetEndPoint(end), 0.01)) {
+                if (s->GetEndPoint(j).IsNear(holder->GetEndPoint(end), 0.01)) {
                     met = s;
                     metEnd = j;
                 }
@@ -241,22 +243,30 @@ void ExpectTeeAtNode(LineNode* node, int32_t pattern)
         ASSERT_NE(nullptr, met);
         EXPECT_LT(met->GetEndUpPoint(metEnd).Unit().Dot(facing), -0.999);
         // The end has the line's size (a body laid on its side for a branch
-        // upwards has it the other way round) and the run's body stands as
-        // high as its straights.
+        // upwards has it the other way round) and the tee's body stands as
+        // high as the straights of the size it carries.
         const bool round = line->GetShape() == LineSection::ShapeRound;
         const double w = round ? 0 : line->GetWidth(0xF0000);
         const double d = round ? 0 : line->GetDepth(0xF0000);
         const double r = round ? line->GetDiameter(0xF0000) : 0;
-        EXPECT_TRUE(tee->SetEndSize(end, w, d, r, true, line->GetShape()) ||
-                    (c < 2 && tee->SetEndSize(end, d, w, r, true, line->GetShape())));
-        if (c < 2)
+        EXPECT_TRUE(holder->SetEndSize(end, w, d, r, true, line->GetShape()) ||
+                    (c < 2 && holder->SetEndSize(end, d, w, r, true, line->GetShape())));
+        if (c < 2 && holder == tee)
             EXPECT_NEAR(met->GetBox(false).SizeZ(), tee->GetBox(false).SizeZ(), 0.5);
+    }
+    if (reducer) {
+        // The reducer starts where the tee's run ends, facing it.
+        int32_t s = 0, f = 1, rs = 0, rf = 1;
+        tee->GetMainEnds(s, f);
+        e.GetItem(1)->GetMainEnds(rs, rf);
+        EXPECT_TRUE(tee->GetEndPoint(f).IsNear(e.GetItem(1)->GetEndPoint(rs), 0.01));
+        EXPECT_LT(tee->GetEndUpPoint(f).Unit().Dot(e.GetItem(1)->GetEndUpPoint(rs).Unit()), -0.999);
     }
 }
 
 } // namespace
 
-TEST(StarterDesign, BranchedMainsGetOneTeeAtEachBranch)
+TEST(StarterDesign, BranchedMainsGetATeeAtEachBranchAndAReducerWhereTheRunNarrows)
 {
     StarterConfig::RegisterItemWriting();
     StarterInstall install(StarterWide(VOK_STARTER_CONFIG));
@@ -267,22 +277,27 @@ TEST(StarterDesign, BranchedMainsGetOneTeeAtEachBranch)
     ServiceType* service = database.services->services.GetAt(0);
     ASSERT_NE(nullptr, service);
 
-    // A rectangular main with two branches to its sides or upwards, and a
-    // round one with one.
+    // Rectangular mains with two branches to their sides or upwards, round
+    // ones with one; a main that leaves its first tee smaller gets a reducer
+    // there.
     const struct
     {
         int32_t shape, branches;
-        double main, mainDepth, branch, branchDepth;
+        double main, mainDepth, out, outDepth, branch, branchDepth;
         bool upwards;
         int32_t pattern;
-    } cases[] = {{LineSection::ShapeRectangular, 2, 600, 400, 300, 200, false, 1},
-                 {LineSection::ShapeRectangular, 2, 600, 400, 300, 200, true, 1},
-                 {LineSection::ShapeRound, 1, 400, 0, 250, 0, false, 48}};
+    } cases[] = {{LineSection::ShapeRectangular, 2, 600, 400, 600, 400, 300, 200, false, 1},
+                 {LineSection::ShapeRectangular, 2, 600, 400, 600, 400, 300, 200, true, 1},
+                 {LineSection::ShapeRectangular, 2, 600, 400, 450, 300, 300, 200, false, 1},
+                 {LineSection::ShapeRound, 1, 400, 0, 400, 0, 250, 0, false, 48},
+                 {LineSection::ShapeRound, 1, 400, 0, 315, 0, 250, 0, false, 48}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
         SCOPED_TRACE(c.upwards);
-        DesignObj* design = MakeBranchedMain(service->id, c.shape, c.branches, c.main,
-                                             c.mainDepth, c.branch, c.branchDepth, c.upwards);
+        SCOPED_TRACE(c.out);
+        DesignObj* design =
+            MakeBranchedMain(service->id, c.shape, c.branches, c.main, c.mainDepth, c.out,
+                             c.outDepth, c.branch, c.branchDepth, c.upwards);
         ManualNestJob job;
         JobDesignInterface di(&job);
         ASSERT_EQ(1, di.AddDesignObjectToJob(design));
@@ -297,7 +312,7 @@ TEST(StarterDesign, BranchedMainsGetOneTeeAtEachBranch)
             SCOPED_TRACE(i);
             LineNode* node = design->nodes.Items()[i];
             EXPECT_EQ(1, node->Expansion.TestFlags(1)) << StarterNarrow(node->Expansion.Message);
-            ExpectTeeAtNode(node, c.pattern);
+            ExpectTeeAtNode(node, c.pattern, i == 1 && c.out != c.main);
         }
     }
 }
