@@ -11,6 +11,8 @@
 #include "database/services/ServicingInfo.h"
 #include "database/services/SystemDef.h"
 #include "design/DesignClasses.h"
+#include "design/DesignConstraints.h"
+#include "design/DesignFitting.h"
 #include "design/DesignObj.h"
 #include "design/DesignRunBuilder.h"
 #include "design/JobDesignInterface.h"
@@ -314,5 +316,84 @@ TEST(StarterDesign, BranchedMainsGetATeeAtEachBranchAndAReducerWhereTheRunNarrow
             EXPECT_EQ(1, node->Expansion.TestFlags(1)) << StarterNarrow(node->Expansion.Message);
             ExpectTeeAtNode(node, c.pattern, i == 1 && c.out != c.main);
         }
+    }
+}
+
+TEST(StarterDesign, ASizedSupplyMainOfEitherShapeIsFilledAtEveryNode)
+{
+    StarterConfig::RegisterItemWriting();
+    StarterInstall install(StarterWide(VOK_STARTER_CONFIG));
+    ASSERT_TRUE(install.database.LoadAll(nullptr));
+    RegisterDesignClasses();
+    RegisterJobClasses();
+    ServiceType* service = install.database.services->services.GetAt(0);
+    ASSERT_NE(nullptr, service);
+    // The shape codes of the constraint set: rectangular, round.
+    for (int32_t shape : {3, 1}) {
+        SCOPED_TRACE(shape);
+        // A source, two tees, a bend and three terminals; the lines sized
+        // from the terminals' flows, so that the run narrows at the tees.
+        DesignObj* design = new DesignObj();
+        design->serviceId = service->id;
+        auto node = [&](LineNode* n, double x, double y) {
+            n->Position.Set(x, y, 2700);
+            n->Number = design->nodes.Count();
+            design->nodes.InsertAt(n, -1);
+        };
+        auto terminal = [](double flow) {
+            DesignTerminal* t = new DesignTerminal(nullptr, nullptr, 0, u"Grille");
+            t->SetTerminalFlow(flow);
+            return t;
+        };
+        node(new LineNode(), 0, 0);
+        node(new LineNode(), 6000, 0);
+        node(new LineNode(), 12000, 0);
+        node(new LineNode(), 12000, -6000);
+        node(terminal(0.4), 6000, 4000);
+        node(terminal(0.4), 12000, -10000);
+        node(terminal(0.4), 16000, -6000);
+        DesignConstraints* sizing = new DesignConstraints();
+        sizing->name = u"Main";
+        sizing->shape = shape;
+        sizing->SetVelocityRange(REALRange(6, 2, REALRange::Unset));
+        sizing->SetPressureGradientRange(REALRange(1, REALRange::Unset, REALRange::Unset));
+        design->AddConstraintSet(sizing);
+        const struct
+        {
+            int32_t start, end;
+            double flow;
+        } lines[] = {{0, 1, 1.2}, {1, 2, 0.8}, {1, 4, 0.4}, {2, 3, 0.8}, {3, 5, 0.4}, {3, 6, 0.4}};
+        for (const auto& l : lines) {
+            LineSection* s = new LineSection();
+            s->StartNodeNumber = l.start;
+            s->EndNodeNumber = l.end;
+            s->Flow = l.flow;
+            s->ConstraintIndex = 0;
+            design->sections.InsertAt(s, -1);
+        }
+        for (double d : {160.0, 200.0, 250.0, 315.0, 355.0, 400.0, 450.0, 500.0, 560.0, 630.0})
+            design->AddStandardDiameter(d);
+        for (double w : {300.0, 450.0, 600.0, 750.0, 900.0})
+            design->AddStandardRectSize(w, w / 1.5);
+        design->PrepareNetwork();
+        design->RunCalculation(nullptr);
+        design->ClassifyChangedNodes();
+        ManualNestJob job;
+        JobDesignInterface di(&job);
+        ASSERT_EQ(1, di.AddDesignObjectToJob(design));
+        LocalSettingGuard endSizes(7, 1);
+        di.FillDesignObject(design);
+
+        // Every node but the open source holds its fittings, in the job.
+        for (int32_t i = 1; i < design->nodes.Count(); ++i) {
+            SCOPED_TRACE(i);
+            const NodeExpansion& e = design->nodes.Items()[i]->Expansion;
+            EXPECT_EQ(1, e.TestFlags(1)) << StarterNarrow(e.Message);
+            ASSERT_GT(e.ItemCount(), 0);
+            for (int32_t k = 0; k < e.ItemCount(); ++k)
+                EXPECT_NE(nullptr, job.FindItemById(int64_t(e.GetItem(k)->handle), -1));
+        }
+        for (int32_t i = 0; i < design->sections.Count(); ++i)
+            EXPECT_GT(design->sections.Items()[i]->Expansion.ItemCount(), 0) << "line " << i;
     }
 }
