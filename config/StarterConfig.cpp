@@ -323,6 +323,18 @@ bool ReadAncillaries(const StarterTable& table, VokDatabase& database, VokText& 
             ok = false;
             continue;
         }
+        // A branch outlet cut into the straight's side makes it a tee.
+        static const char16_t* const outletFaces[] = {u"bottom", u"top", u"right", u"left"};
+        const VokText& outlet = table.Text(row, u"outlet");
+        int32_t outletFace = -1;
+        for (int32_t k = 0; k < 4 && !outlet.IsEmpty(); ++k)
+            if (outlet.EqualsNoCase(outletFaces[k]))
+                outletFace = k;
+        if (!outlet.IsEmpty() && outletFace < 0) {
+            table.Fail(row, VokText(u"an outlet is on the bottom, top, right or left"), errors);
+            ok = false;
+            continue;
+        }
         const VokText& fabName = table.Text(row, u"fabtable");
         const VokText& installName = table.Text(row, u"installtable");
         const int32_t fab =
@@ -718,6 +730,18 @@ bool ReadButtons(const StarterTable& table, VokDatabase& database, VokText& erro
             ok = false;
             continue;
         }
+        // A branch outlet cut into the straight's side makes it a tee.
+        static const char16_t* const outletFaces[] = {u"bottom", u"top", u"right", u"left"};
+        const VokText& outlet = table.Text(row, u"outlet");
+        int32_t outletFace = -1;
+        for (int32_t k = 0; k < 4 && !outlet.IsEmpty(); ++k)
+            if (outlet.EqualsNoCase(outletFaces[k]))
+                outletFace = k;
+        if (!outlet.IsEmpty() && outletFace < 0) {
+            table.Fail(row, VokText(u"an outlet is on the bottom, top, right or left"), errors);
+            ok = false;
+            continue;
+        }
         const VokText& fabName = table.Text(row, u"fabtable");
         const VokText& installName = table.Text(row, u"installtable");
         if ((!fabName.IsEmpty() && database.fabricationTimes->FindByName(fabName, nullptr) <= 0) ||
@@ -761,6 +785,7 @@ bool ReadButtons(const StarterTable& table, VokDatabase& database, VokText& erro
             settings->fabTable = fabName;
             settings->installTable = installName;
             settings->surfaceDims = dims.EqualsNoCase(u"surface");
+            settings->outletFace = outletFace;
             g_starterItemFiles->InsertAt(settings, -1);
         }
     }

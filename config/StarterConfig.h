@@ -16,7 +16,8 @@ class VokDatabase;
 // What the item file of a button holds beside its fitting, from the buttons
 // table: the product code its labour times are found by, its fabrication
 // and installation times tables, and whether its outlet dims are measured
-// on the surface (else on the centre line, as for a new item).
+// on the surface (else on the centre line, as for a new item), and the
+// side of a straight that carries a branch outlet.
 struct StarterItemFile
 {
     VokText path;
@@ -24,6 +25,9 @@ struct StarterItemFile
     VokText fabTable;
     VokText installTable;
     bool surfaceDims = false;
+    // The face (0 bottom, 1 top, 2 right, 3 left) of the one branch outlet
+    // cut into a straight's side; -1 none.
+    int32_t outletFace = -1;
 };
 
 // How many records of each kind a database holds, for comparing what was

@@ -332,6 +332,10 @@ TEST(StarterConfig, TablesWithFaultsNameTheFileAndLine)
                    "site\t0\tFitter\t30\n"
                    "fabrication\t7\tShop\t30\n"
                    "installation\t\t\t30\n");
+    WriteTableFile(folder.Path(u"Buttons.tsv"),
+                   "template\ttab\ttitle\tcode\tpattern\titem\tdims\toutlet\n"
+                   "Ductwork\tRectangular\tStraight\tR-STRAIGHT\t1\tStraight.itm\t\t\n"
+                   "Ductwork\tRectangular\tTee\tR-TEE\t1\tTee.itm\t\tinside\n");
 
     StarterInstall install(folder.Folder());
     VokText errors;
@@ -351,7 +355,8 @@ TEST(StarterConfig, TablesWithFaultsNameTheFileAndLine)
                                  "MachineTools.tsv:5: a second tool of this code",
                                  "LabourRates.tsv:2: list is fabrication or installation",
                                  "LabourRates.tsv:3: a rate needs an amount above 0 and a place",
-                                 "LabourRates.tsv:4: a rate of its own needs a name"})
+                                 "LabourRates.tsv:4: a rate of its own needs a name",
+                                 "Buttons.tsv:3: an outlet is on the bottom, top, right or left"})
         EXPECT_NE(std::string::npos, text.find(expected)) << expected << " in:\n" << text;
 }
 
