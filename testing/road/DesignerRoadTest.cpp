@@ -64,6 +64,7 @@ struct Contents
 {
     int bends = 0;
     int grilles = 0;
+    int tees = 0;
     int straights = 0;
     int others = 0;
     std::set<std::string> fittingSizes;
@@ -72,16 +73,25 @@ struct Contents
 
 Contents ReadContents(RoadProgram& program, HWND list)
 {
+    // A filled item is named by its number and, in brackets, the kind of
+    // fitting its node asked the service for.
     Contents c;
+    const int nameColumn = program.ListColumnOf(list, u"Item Name");
+    const int sizeColumn = program.ListColumnOf(list, u"Item Size Text");
     for (int r = 0; r < program.ListRowCount(list); ++r) {
-        const std::string name = Narrow(program.ListCellText(list, r, 0));
-        const std::string size = Narrow(program.ListCellText(list, r, 2));
-        if (name == "Straight") {
+        const std::string name = Narrow(program.ListCellText(list, r, nameColumn));
+        const std::string size = Narrow(program.ListCellText(list, r, sizeColumn));
+        const size_t open = name.find(" (");
+        const std::string kind = open == std::string::npos || name.back() != ')'
+                                     ? name
+                                     : name.substr(open + 2, name.size() - open - 3);
+        if (kind == "Straight") {
             ++c.straights;
             c.straightSizes.insert(size);
             continue;
         }
-        (name == "R-BEND" ? c.bends : name == "R-GRILLE-BOX" ? c.grilles : c.others) += 1;
+        (kind == "Bend" ? c.bends : kind == "Terminal" ? c.grilles
+                                  : kind == "RedILTee" ? c.tees : c.others) += 1;
         c.fittingSizes.insert(size);
     }
     return c;
@@ -167,9 +177,8 @@ TEST(DesignerRoad, ASupplyLineWithTwoBranchesIsDrawnSizedFilledAndTheFillUndone)
     RoadProgram::Click(RoadProgram::FindDescendant(sizing, nullptr, 2));
     program.Settle(300);
 
-    // Fill: straights on every line, a bend at the turn and a grille box at
-    // each terminal, all of the lines' size. The starter configuration has
-    // no rectangular tee: the branches' nodes stay open.
+    // Fill: straights on every line, a bend at the turn, a tee at each
+    // branch and a grille box at each terminal, all of the lines' size.
     RoadProgram::Click(RoadProgram::FindDescendant(main, u"Fill (F)"));
     program.Settle(2000);
     EXPECT_TRUE(program.Picture("road-design-filled.png"));
@@ -181,6 +190,7 @@ TEST(DesignerRoad, ASupplyLineWithTwoBranchesIsDrawnSizedFilledAndTheFillUndone)
     const Contents filled = ReadContents(program, list);
     EXPECT_EQ(1, filled.bends);
     EXPECT_EQ(3, filled.grilles);
+    EXPECT_EQ(2, filled.tees);
     EXPECT_GE(filled.straights, 6);
     EXPECT_EQ(0, filled.others);
     EXPECT_EQ("500.00 x 300.00", endSize);
