@@ -6,6 +6,8 @@
 #include <new>
 
 #include "core/Checksum64.h"
+#include "core/VokPath.h"
+#include "database/VokDatabase.h"
 #include "exchange/ifc/ExportAttributes.h"
 #include "exchange/ifc/IfcOptions.h"
 #include "exchange/toolkit/bXMLFile.h"
@@ -14,8 +16,11 @@
 #include "geometry/shell/VokPropertySet.h"
 #include "item/ItemStruct.h"
 #include "patterns/base/Pattern.h"
+#include "patterns/base/PatternArgs.h"
+#include "geometry/kernel/Facet3D.h"
 #include "patterns/model3d/Pattern3D.h"
 #include "persist/DebugLog.h"
+#include "persist/VokFile.h"
 #include "reports/designers/CustomOrderList.h"
 
 namespace {
@@ -30,6 +35,65 @@ bool IfcXmlEndsWith(const VokText& path, const char16_t* extension)
     while (extension[n])
         ++n;
     return path.Length() >= n && VokText(path.CStr() + path.Length() - n).EqualsNoCase(extension);
+}
+
+// Masses and times go through the set-up's unit tables.
+double IfcXmlSetupConvert(double x, int32_t from, int32_t to)
+{
+    VokDatabase* db = from != to ? VokDatabase::Get() : nullptr;
+    return db ? db->setup.ConvertUnits(x, from, to) : x;
+}
+
+// The one entry of an ".ifcZIP": the file's name with the extension ".ifcXML".
+VokText IfcXmlZipEntryName(const VokText& path)
+{
+    const char16_t* s = path.CStr();
+    int32_t start = 0, dot = -1;
+    for (int32_t i = 0; s[i]; ++i) {
+        if (s[i] == u'/' || s[i] == u'\\') {
+            start = i + 1;
+            dot = -1;
+        } else if (s[i] == u'.') {
+            dot = i;
+        }
+    }
+    VokText entry;
+    for (int32_t i = start; s[i] && (dot < 0 || i < dot); ++i)
+        entry += s[i];
+    entry += u".ifcXML";
+    return entry;
+}
+
+// An item's model as one shell: the facets of its display shell and its
+// faces (strips and fans as the faces they stand for). Owned by the caller.
+Shell3D* IfcXmlModelShell(const Pattern3D& model)
+{
+    Shell3D* shell = new (std::nothrow) Shell3D(0);
+    if (!shell)
+        return nullptr;
+    if (Shell3D* display = model.GetDisplayShell()) {
+        shell->Merge(*display, true, false);
+        if (display->HasSurfaceColour())
+            shell->SetSurfaceColour(display->GetSurfaceColour());
+    }
+    DynPtrArray<Facet3D> strips(true);
+    model.AppendStripFaces(strips);
+    DynPtrArray<Facet3D> faces(false);
+    faces.AppendAll(model.Faces());
+    faces.AppendAll(strips);
+    for (int32_t i = 0; i < faces.Count(); ++i) {
+        const Facet3D* face = faces.Items()[i];
+        if (!face)
+            continue;
+        Point3D corners[4];
+        for (int32_t k = 0; k < 4; ++k)
+            corners[k] = face->GetCorner(k);
+        Point3D normal;
+        face->GetNormal(normal);
+        const int32_t n = corners[3] == corners[2] ? 3 : 4;
+        shell->AddPolygon(corners, n, 0, &normal, 0, nullptr, false);
+    }
+    return shell;
 }
 
 VokText IfcXmlIdOf(bNode* node, int32_t idName)
@@ -377,6 +441,10 @@ void IfcXmlContext::WriteProperty(VokProperty& property, bNode* root, bNode* par
             Child(nominal, u"IfcAreaMeasure")->value.SetReal(IfcConvert(x, unit, IfcUnit::SquareMetre));
         else if (unit != IfcUnit::None && quantity == UnitCode::Length && kind == 2)
             Child(nominal, u"IfcVolumeMeasure")->value.SetReal(IfcConvert(x, unit, IfcUnit::CubicMetre));
+        else if (unit != IfcUnit::None && quantity == UnitCode::Mass)
+            Child(nominal, u"IfcMassMeasure")->value.SetReal(IfcXmlSetupConvert(x, unit, IfcUnit::Kilogram));
+        else if (unit != IfcUnit::None && quantity == UnitCode::Time)
+            Child(nominal, u"IfcTimeMeasure")->value.SetReal(IfcXmlSetupConvert(x, unit, IfcUnit::Second));
         else
             Child(nominal, u"IfcReal")->value.SetReal(x);
     } else {
@@ -387,7 +455,19 @@ void IfcXmlContext::WriteProperty(VokProperty& property, bNode* root, bNode* par
 void IfcXmlContext::WriteQuantity(VokProperty& property, bNode*, bNode* parent)
 {
     const int32_t unit = property.unit;
-    if (unit == IfcUnit::None || UnitCode::QuantityOf(unit) != UnitCode::Length)
+    if (unit == IfcUnit::None)
+        return;
+    const int32_t quantity = UnitCode::QuantityOf(unit);
+    if (quantity == UnitCode::Mass || quantity == UnitCode::Time) {
+        const bool mass = quantity == UnitCode::Mass;
+        bNode* q = Child(parent, mass ? u"IfcQuantityWeight" : u"IfcQuantityTime");
+        Child(q, u"Name", property.name.CStr());
+        Child(q, mass ? u"WeightValue" : u"TimeValue")
+            ->value.SetReal(IfcXmlSetupConvert(property.value.GetNumber(), unit,
+                                               mass ? IfcUnit::Kilogram : IfcUnit::Second));
+        return;
+    }
+    if (quantity != UnitCode::Length)
         return;
     const int32_t power = UnitCode::PowerOf(unit);
     const char16_t* tags[3][2] = { { u"IfcQuantityLength", u"LengthValue" }, { u"IfcQuantityArea", u"AreaValue" },
@@ -461,9 +541,27 @@ bNode* IfcXmlContext::WriteItemProduct(ItemStruct& item, bNode* root)
     Pattern* pattern = item.pattern;
     if (!pattern)
         return nullptr;
-    if (rebuild || !pattern->model3D || !pattern->model3D->GetDisplayShell())
+    // Rebuilt: a model of the pattern's own for the export, the model the
+    // item had put back after. Without a model the item gets its model.
+    Pattern3D* setAside = nullptr;
+    bool built = false;
+    if (rebuild) {
+        setAside = pattern->model3D;
+        pattern->model3D = nullptr;
+        MakeModelArgs args;
+        args.privateModel = 1;
+        args.useCache = 0;
+        pattern->MakeModel3D(args);
+        built = true;
+    } else if (!item.GetEndModel()) {
         pattern->MakeModel3D();
-    Shell3D* shell = pattern->model3D ? pattern->model3D->GetDisplayShell() : nullptr;
+    }
+    Pattern3D* model = built ? pattern->model3D : item.GetEndModel();
+    Shell3D* shell = model ? IfcXmlModelShell(*model) : nullptr;
+    if (built) {
+        delete pattern->model3D;
+        pattern->model3D = setAside;
+    }
     bNode* product = Entity(root, item.GetIfcEntityName(), true);
     Child(product, u"GlobalId", item.GetGuidText(true).CStr());
     ReferenceChild(product, u"OwnerHistory", ownerHistory);
@@ -475,6 +573,7 @@ bNode* IfcXmlContext::WriteItemProduct(ItemStruct& item, bNode* root)
     Shell3D empty;
     const uint32_t colour = shell && shell->HasSurfaceColour() ? shell->GetSurfaceColour().Word() : 0x00a0a0a0u;
     WriteShapeRepresentation(shell ? *shell : empty, colour, placed ? &m : nullptr, root, product);
+    delete shell;
     Child(product, u"Tag", item.number.CStr());
     // The user's export attributes, or the default list made for this item.
     CustomOrderList* defaults = nullptr;
@@ -695,31 +794,26 @@ bool IfcXmlContext::Write(void*, DynPtrArray<ItemStruct>* itemList, DynPtrArray<
         ReferenceChild(rel, u"RelatingPropertyDefinition", setCache.data[e].set);
     }
 
-    bXMLFile file;
-    file.SetDocument(&document, false);
-    file.SetFileName(path.CStr());
+    // Written beside the target, which the whole file then replaces: a
+    // failed write leaves what was there.
+    const VokText folder = FolderOf(path.CStr(), false);
+    const VokText temp = VokFile::NewTempFile(folder.IsEmpty() ? u"." : folder.CStr());
     int ok = 0;
-    if (IfcXmlEndsWith(path, u".BIX")) {
-        ok = file.SaveBinary();
-    } else if (IfcXmlEndsWith(path, u".ifcZIP")) {
-        const char16_t* s = path.CStr();
-        int32_t start = 0, dot = -1;
-        for (int32_t i = 0; s[i]; ++i) {
-            if (s[i] == u'/' || s[i] == u'\\') {
-                start = i + 1;
-                dot = -1;
-            } else if (s[i] == u'.') {
-                dot = i;
-            }
-        }
-        VokText entry;
-        for (int32_t i = start; s[i] && (dot < 0 || i < dot); ++i)
-            entry += s[i];
-        entry += u".ifcXML";
-        ok = file.Write(true, entry.CStr(), false, nullptr);
-    } else {
-        ok = file.Write(false, nullptr, false, nullptr);
+    if (!temp.IsEmpty()) {
+        bXMLFile file;
+        file.SetDocument(&document, false);
+        file.SetFileName(temp.CStr());
+        if (IfcXmlEndsWith(path, u".BIX"))
+            ok = file.SaveBinary();
+        else if (IfcXmlEndsWith(path, u".ifcZIP"))
+            ok = file.Write(true, IfcXmlZipEntryName(path).CStr(), false, nullptr);
+        else
+            ok = file.Write(false, nullptr, false, nullptr);
     }
+    if (ok)
+        ok = VokFile::ReplaceWithFile(temp.CStr(), path.CStr()) ? 1 : 0;
+    if (!ok && !temp.IsEmpty())
+        DeleteFileW(reinterpret_cast<LPCWSTR>(temp.CStr()));
     if (!ok)
         ReportError(u"The file could not be written", nullptr, path.CStr());
     return ok != 0;
