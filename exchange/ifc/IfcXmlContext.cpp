@@ -6,11 +6,14 @@
 #include <new>
 
 #include "core/Checksum64.h"
+#include "core/UiText.h"
 #include "core/VokPath.h"
 #include "database/VokDatabase.h"
 #include "exchange/ifc/ExportAttributes.h"
 #include "exchange/ifc/IfcOptions.h"
 #include "exchange/toolkit/bXMLFile.h"
+#include "gui/dialogs/PopupMsg.h"
+#include "gui/window/Window.h"
 #include "geometry/kernel/Matrix3D.h"
 #include "geometry/shell/Shell3D.h"
 #include "geometry/shell/VokPropertySet.h"
@@ -747,7 +750,7 @@ void IfcXmlContext::WriteFrame(bNode*& uosNode, bNode*& storey)
     storey = parent;
 }
 
-bool IfcXmlContext::Write(void*, DynPtrArray<ItemStruct>* itemList, DynPtrArray<Shell3D>* shells, bool rebuildFlag,
+bool IfcXmlContext::Write(void* parent, DynPtrArray<ItemStruct>* itemList, DynPtrArray<Shell3D>* shells, bool rebuildFlag,
                           CustomOrderList* attributes)
 {
     attributeList = attributes;
@@ -762,17 +765,35 @@ bool IfcXmlContext::Write(void*, DynPtrArray<ItemStruct>* itemList, DynPtrArray<
     bNode* uosNode = nullptr;
     bNode* storey = nullptr;
     WriteFrame(uosNode, storey);
+
+    // A pane over the parent follows the products.
+    Window* owner = static_cast<Window*>(parent);
+    const int32_t itemCount = itemList ? itemList->Count() : 0;
+    const int32_t total = itemCount + (shells ? shells->Count() : 0);
+    PopupMsg* pane = nullptr;
+    if (owner && owner->Handle()) {
+        pane = new (std::nothrow) PopupMsg(owner, UiText(491), SIZE{222, 104}, 0, -1);
+        if (pane)
+            pane->SetProgress(total + 1, 0, false);
+        BeginWaitCursor(owner);
+    }
     ShellArray<bNode*> products;
-    for (int32_t i = 0; itemList && i < itemList->Count(); ++i)
+    for (int32_t i = 0; i < itemCount; ++i) {
         if (ItemStruct* item = itemList->At(i))
             if (bNode* p = WriteItemProduct(*item, uosNode))
                 products.Append(p);
-    for (int32_t i = 0; shells && i < shells->Count(); ++i)
+        if (pane)
+            pane->SetProgress(total + 1, i + 1, false);
+    }
+    for (int32_t i = 0; shells && i < shells->Count(); ++i) {
         if (Shell3D* shell = shells->At(i)) {
             shell->SetIdTag(0);
             if (bNode* p = WriteShellProduct(*shell, uosNode))
                 products.Append(p);
         }
+        if (pane)
+            pane->SetProgress(total + 1, itemCount + i + 1, false);
+    }
     bNode* contained = Entity(uosNode, u"IfcRelContainedInSpatialStructure", true);
     Child(contained, u"GlobalId", NewGlobalId().CStr());
     ReferenceChild(contained, u"OwnerHistory", ownerHistory);
@@ -810,10 +831,18 @@ bool IfcXmlContext::Write(void*, DynPtrArray<ItemStruct>* itemList, DynPtrArray<
         else
             ok = file.Write(false, nullptr, false, nullptr);
     }
+    if (pane)
+        pane->SetTextF(u"Writing...");
     if (ok)
         ok = VokFile::ReplaceWithFile(temp.CStr(), path.CStr()) ? 1 : 0;
     if (!ok && !temp.IsEmpty())
         DeleteFileW(reinterpret_cast<LPCWSTR>(temp.CStr()));
+    if (pane) {
+        pane->Close();
+        delete pane;
+    }
+    if (owner && owner->Handle())
+        EndWaitCursor(owner);
     if (!ok)
         ReportError(u"The file could not be written", nullptr, path.CStr());
     return ok != 0;

@@ -13,6 +13,7 @@
 #include "exchange/ifc/IfcXmlContext.h"
 #include "geometry/shell/Shell3D.h"
 #include "gui/tests/CommonDialogDriver.h"
+#include "gui/tests/ModalSteps.h"
 #include "item/ItemStruct.h"
 #include "shell/frame/LuneskFrame.h"
 #include "shell/tests/FrameFixture.h"
@@ -162,5 +163,36 @@ TEST_F(FrameModelExportTest, AFileThatIsNotWrittenIsReportedAndNeverAnnounced)
     ASSERT_TRUE(answered);
     EXPECT_TRUE(ReadFile(held) == "old") << "the held file was changed";
     EXPECT_NE(std::u16string::npos, Boxes()[1].find(u"could not")) << VokTestNarrow(Boxes()[1].c_str());
+    EXPECT_TRUE(Container()->lastExportPath.IsEmpty());
+}
+
+TEST_F(FrameModelExportTest, CancelInTheDialogOrAtTheSelectionPromptWritesNothing)
+{
+    Boxes().clear();
+    {
+        CommonDialogDriver driver({ { IDOK, CommonDialogDriver::Press(IDCANCEL) } });
+        PostCommand(kExport3D);
+        ASSERT_TRUE(PumpUntil([&] { return driver.AllDone(); }));
+        PumpUntil([] { return false; }, 500);
+    }
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Container()->lastExportFolder.IsEmpty());
+
+    // Nothing selected: the export asks for a selection; Escape there ends
+    // it before any dialog.
+    View()->SelectNone(1);
+    bool dialogShown = false;
+    CommonDialogDriver driver({ { IDOK, [&](HWND dialog) {
+                                     dialogShown = true;
+                                     ModalSteps::Click(dialog, IDCANCEL);
+                                 } } });
+    // The prompt waits in a loop of its own: the user's Escape comes on a tick.
+    ModalSteps escape({ [&] { Container()->CancelInput(); } });
+    escape.WaitFor([&] { return Container()->IsWaitingForInput(); });
+    PostCommand(kExport3D);
+    ASSERT_TRUE(PumpUntil([&] { return escape.AllDone() && !Container()->IsWaitingForInput(); }));
+    PumpUntil([] { return false; }, 500);
+    EXPECT_FALSE(dialogShown);
+    EXPECT_TRUE(Boxes().empty());
     EXPECT_TRUE(Container()->lastExportPath.IsEmpty());
 }

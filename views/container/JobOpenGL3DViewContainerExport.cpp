@@ -213,10 +213,8 @@ bool JobOpenGL3DViewContainer::ExportIfc(const VokText& path, bool regenerate, V
             }
         }
     }
-    BeginWaitCursor(this);
     IfcXmlContext context(path.CStr());
-    const bool ok = context.Write(this, &items, &shells, regenerate, attributes);
-    EndWaitCursor(this);
+    const bool ok = context.Write(static_cast<Window*>(this), &items, &shells, regenerate, attributes);
     delete attributes;
     if (!ok && why)
         *why = context.ErrorText();
