@@ -224,3 +224,31 @@ TEST_F(IfcXmlItemsTest, AFailedWriteLeavesTheTargetAndNoTemporaryFile)
     if (find != INVALID_HANDLE_VALUE)
         FindClose(find);
 }
+
+TEST_F(IfcXmlItemsTest, RebuiltModelsAreWrittenAndTheItemsKeepTheirOwn)
+{
+    std::vector<Pattern3D*> before;
+    for (int32_t i = 0; i < m_items.Count(); ++i)
+        before.push_back(m_items.At(i)->pattern->model3D);
+    const std::u16string path = m_temp.Path(u"rebuilt.ifcXML");
+    {
+        IfcXmlContext context(path.c_str());
+        ASSERT_TRUE(context.Write(nullptr, &m_items, nullptr, true, nullptr));
+    }
+    for (int32_t i = 0; i < m_items.Count(); ++i)
+        EXPECT_EQ(before[size_t(i)], m_items.At(i)->pattern->model3D) << i;
+
+    Shell3D* root = IfcXmlImport(path.c_str());
+    ASSERT_TRUE(root);
+    ASSERT_EQ(m_items.Count(), root->SubShellCount());
+    for (int32_t i = 0; i < m_items.Count(); ++i) {
+        Shell3D* back = ByTag(root, m_items.At(i)->number);
+        ASSERT_TRUE(back) << i;
+        const Rect3D a = ItemBox(*m_items.At(i));
+        const Rect3D b = back->GetBox(&back->GetTransformOrIdentity(), true);
+        EXPECT_NEAR(a.xMin, b.xMin, 0.05) << i;
+        EXPECT_NEAR(a.yMax, b.yMax, 0.05) << i;
+        EXPECT_NEAR(a.zMax, b.zMax, 0.05) << i;
+    }
+    delete root;
+}
