@@ -3,7 +3,9 @@
 #include <new>
 
 #include "app/ProgramPaths.h"
+#include "config/StarterNesting.h"
 #include "config/StarterShop.h"
+#include "config/StarterSizing.h"
 #include "config/StarterTable.h"
 #include "core/Size2D.h"
 #include "database/CNotchInfo.h"
@@ -318,6 +320,18 @@ bool ReadAncillaries(const StarterTable& table, VokDatabase& database, VokText& 
             (list <= 0 || group->GetPriceList(list, true)->FindProduct(code) < 0)) {
             table.Fail(row, VokText(u"no such supplier, price list or code in the list"),
                        errors);
+            ok = false;
+            continue;
+        }
+        // A branch outlet cut into the straight's side makes it a tee.
+        static const char16_t* const outletFaces[] = {u"bottom", u"top", u"right", u"left"};
+        const VokText& outlet = table.Text(row, u"outlet");
+        int32_t outletFace = -1;
+        for (int32_t k = 0; k < 4 && !outlet.IsEmpty(); ++k)
+            if (outlet.EqualsNoCase(outletFaces[k]))
+                outletFace = k;
+        if (!outlet.IsEmpty() && outletFace < 0) {
+            table.Fail(row, VokText(u"an outlet is on the bottom, top, right or left"), errors);
             ok = false;
             continue;
         }
@@ -716,6 +730,18 @@ bool ReadButtons(const StarterTable& table, VokDatabase& database, VokText& erro
             ok = false;
             continue;
         }
+        // A branch outlet cut into the straight's side makes it a tee.
+        static const char16_t* const outletFaces[] = {u"bottom", u"top", u"right", u"left"};
+        const VokText& outlet = table.Text(row, u"outlet");
+        int32_t outletFace = -1;
+        for (int32_t k = 0; k < 4 && !outlet.IsEmpty(); ++k)
+            if (outlet.EqualsNoCase(outletFaces[k]))
+                outletFace = k;
+        if (!outlet.IsEmpty() && outletFace < 0) {
+            table.Fail(row, VokText(u"an outlet is on the bottom, top, right or left"), errors);
+            ok = false;
+            continue;
+        }
         const VokText& fabName = table.Text(row, u"fabtable");
         const VokText& installName = table.Text(row, u"installtable");
         if ((!fabName.IsEmpty() && database.fabricationTimes->FindByName(fabName, nullptr) <= 0) ||
@@ -759,6 +785,7 @@ bool ReadButtons(const StarterTable& table, VokDatabase& database, VokText& erro
             settings->fabTable = fabName;
             settings->installTable = installName;
             settings->surfaceDims = dims.EqualsNoCase(u"surface");
+            settings->outletFace = outletFace;
             g_starterItemFiles->InsertAt(settings, -1);
         }
     }
@@ -923,10 +950,13 @@ const StarterTableFile kStarterTables[] = {
     {u"Buttons.tsv", ReadButtons, {u"template", u"tab", u"title", u"code", u"pattern", u"item"}},
     {u"Services.tsv", ReadServices, {u"name", u"template", u"specification"}},
     {u"ButtonLookups.tsv", ReadButtonLookups, {u"service", u"name", u"buttons"}},
+    {u"ServiceSizing.tsv", StarterSizing::Read,
+     {u"service", u"name", u"shape", u"maxvelocity", u"maxgradient"}},
     {u"TakeOff.tsv", ReadTakeOff, {u"option", u"value"}},
     {u"Machines.tsv", StarterShop::ReadMachines,
      {u"name", u"kind", u"postprocessor", u"extension", u"tablewidth", u"tableheight"}},
     {u"MachineTools.tsv", StarterShop::ReadMachineTools, {u"machine", u"code", u"name"}},
+    {u"Nesting.tsv", StarterNesting::Read, {u"option", u"value"}},
 };
 
 void ClearStarterSections(VokDatabase& database)
@@ -1199,6 +1229,7 @@ const int32_t kSections[] = {VokDatabase::SectionMaterials,
                              VokDatabase::SectionTakeOff,
                              VokDatabase::SectionEstimating,
                              VokDatabase::SectionMachines,
+                             VokDatabase::SectionNesting,
                              VokDatabase::SectionSetup};
 const int32_t kSectionCount = int32_t(sizeof kSections / sizeof kSections[0]);
 
@@ -1249,6 +1280,8 @@ bool Check(VokDatabase& database, VokText& errors)
     CheckServices(database, errors);
     CheckTakeOff(database, errors);
     StarterShop::Check(database, errors);
+    StarterNesting::Check(database, nullptr, errors);
+    StarterSizing::Check(database, errors);
     return errors.Length() == before;
 }
 
@@ -1309,6 +1342,9 @@ StarterCounts StarterCounts::Of(VokDatabase& database)
     }
     if (ServicingInfo* services = database.services) {
         counts.services = services->services.GetCount();
+        for (int32_t i = 0; i < services->services.GetCount(); ++i)
+            if (ServiceType* service = services->services.GetAt(i))
+                counts.sizingSets += service->constraints.Count();
         for (int32_t i = 0; i < services->scripts.templates.Count(); ++i) {
             SystemDef* made = services->scripts.templates.At(i);
             if (!made)
@@ -1337,6 +1373,7 @@ VokText StarterCounts::Differences(const StarterCounts& other) const
         {u"tabs", tabs, other.tabs},
         {u"buttons", buttons, other.buttons},
         {u"services", services, other.services},
+        {u"service sizing sets", sizingSets, other.sizingSets},
         {u"price lists", priceLists, other.priceLists},
         {u"prices", prices, other.prices},
         {u"times tables", timesTables, other.timesTables},

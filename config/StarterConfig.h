@@ -16,7 +16,8 @@ class VokDatabase;
 // What the item file of a button holds beside its fitting, from the buttons
 // table: the product code its labour times are found by, its fabrication
 // and installation times tables, and whether its outlet dims are measured
-// on the surface (else on the centre line, as for a new item).
+// on the surface (else on the centre line, as for a new item), and the
+// side of a straight that carries a branch outlet.
 struct StarterItemFile
 {
     VokText path;
@@ -24,6 +25,9 @@ struct StarterItemFile
     VokText fabTable;
     VokText installTable;
     bool surfaceDims = false;
+    // The face (0 bottom, 1 top, 2 right, 3 left) of the one branch outlet
+    // cut into a straight's side; -1 none.
+    int32_t outletFace = -1;
 };
 
 // How many records of each kind a database holds, for comparing what was
@@ -42,6 +46,7 @@ struct StarterCounts
     int32_t tabs = 0;
     int32_t buttons = 0;
     int32_t services = 0;
+    int32_t sizingSets = 0;
     int32_t priceLists = 0;
     int32_t prices = 0;
     int32_t timesTables = 0;
@@ -74,7 +79,8 @@ bool ReadTables(const VokText& folder, VokDatabase& database, VokText& errors,
 // gauges, connectors and seams; connectors to notches and ancillaries;
 // notches to seams; seams to ancillaries; ancillaries to the price lists
 // that price their codes and to times tables;
-// services to templates and specifications; the take-off options to the
+// services to templates and specifications, and every service's sizing set
+// sizes by a limit (see StarterSizing::Check); the take-off options to the
 // default specifications and connectors; templates to specifications and
 // product groups; every button, by a code of its own, to a pattern number of
 // the pattern class table; every machine to a plug-in that loads (see

@@ -21,6 +21,7 @@
 #include "patterns/base/PatternArgs.h"
 #include "patterns/model/PatternClassTable.h"
 #include "patterns/model/PatternFactory.h"
+#include "patterns/rectbranches/RectStraight.h"
 #include "persist/VokFile.h"
 
 namespace {
@@ -141,12 +142,30 @@ void WriteButtonItem(void* context, ScriptCmds& button, CacheItem& entry)
         return;
     }
     item.pattern->SetItem(&item);
+    const StarterItemFile* settings = ItemSettings(*writing.items, entry.path);
+    if (settings && settings->outletFace >= 0) {
+        RectStraight* straight = dynamic_cast<RectStraight*>(item.pattern);
+        if (!straight) {
+            writing.errors->AppendFormat(u"button \"%s\": pattern %i takes no outlet\n",
+                                         button.title.CStr(), int(entry.patternNumber));
+            return;
+        }
+        // The run's own ends first: the outlet's end follows them.
+        item.RebuildEnds();
+        straight->AddOutlet(settings->outletFace);
+        // A rectangular outlet: its depth a size of its own, not the width's round.
+        const int32_t outletDim = RectStraight::FirstOutletDim + 7 * (straight->OutletCount() - 1);
+        if (straight->SetInputDimValue(outletDim + 1, straight->GetDimValue(outletDim)) != 1) {
+            writing.errors->AppendFormat(u"button \"%s\": its outlet takes no depth\n",
+                                         button.title.CStr());
+            return;
+        }
+    }
     item.categoryFlags = item.pattern->GetCategory();
     // One fitting, as a take-off saves it: the design fill places the file's
     // item as it is.
     item.quantity = 1;
-    if (!SetUpButtonItem(item, *writing.database, button,
-                         ItemSettings(*writing.items, entry.path), *writing.errors))
+    if (!SetUpButtonItem(item, *writing.database, button, settings, *writing.errors))
         return;
     // The levels of the path that are missing; the file name is not one.
     VokFile levels(entry.path.CStr());

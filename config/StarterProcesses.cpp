@@ -61,6 +61,9 @@ bool Read(const StarterTable& table, const VokDatabase& database, BatchList& lis
         if (!process)
             return false;
         process->nestingOn = nesting;
+        // A process nests with the shop's options until it is given its own.
+        if (database.nesting)
+            CopyNestingOptions(process->nesting.options, *database.nesting);
         process->ncOn = nc;
         process->machineName = machine;
         list.processes.InsertAt(process, -1);
@@ -76,6 +79,12 @@ void Check(const BatchList& list, const VokDatabase& database, VokText& errors)
             continue;
         if (!process->nestingOn && !process->ncOn)
             errors.AppendFormat(u"process \"%s\" does nothing\n", process->name.CStr());
+        const NestingOptions& own = process->nesting.options;
+        if (process->nestingOn && database.nesting &&
+            (own.PartSpacing != database.nesting->PartSpacing ||
+             own.EdgeClearance != database.nesting->EdgeClearance))
+            errors.AppendFormat(u"process \"%s\" nests with other options than the shop's\n",
+                                process->name.CStr());
         if (process->ncOn && !IsProfileCutter(database, process->machineName))
             errors.AppendFormat(u"process \"%s\" cuts on \"%s\", which is not a profile cutter\n",
                                 process->name.CStr(), process->machineName.CStr());

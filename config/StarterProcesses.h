@@ -16,7 +16,8 @@ namespace StarterProcesses {
 bool Read(const StarterTable& table, const VokDatabase& database, BatchList& list,
           VokText& errors);
 
-// Every process does a step, and the machine of an NC step is a profile
+// Every process does a step, a nesting step nests with the database's
+// spacing and edge clearance, and the machine of an NC step is a profile
 // cutter of the database.
 void Check(const BatchList& list, const VokDatabase& database, VokText& errors);
 

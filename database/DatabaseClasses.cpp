@@ -50,6 +50,7 @@
 #include "database/NotesInfo.h"
 #include "design/DesignClasses.h"
 // Item library folders.
+#include "job/batch/StoredNestingOptions.h"
 #include "job/itemlib/ItemDirectories.h"
 #include "estimating/EstimatingClasses.h"
 #include "geometry/elements/Def.h"
@@ -144,6 +145,8 @@ void RegisterDatabaseClasses()
     // The set-up, the profiles, and the machines with their tools, which the
     // database reads from their own folders.
     VokDatabase::RegisterStoredClasses();
+    // The nesting options, read from their own file.
+    StoredNestingOptions::RegisterStoredClass();
     // Cut-out outlines are stored as flat-part sections of profile elements.
     Section::RegisterStoredClass();
     Def::RegisterStoredClasses();

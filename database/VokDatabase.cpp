@@ -23,6 +23,7 @@
 #include "manufacture/machines/MaterialList.h"
 #include "manufacture/machines/ToolDefaults.h"
 #include "manufacture/machines/ToolInfo.h"
+#include "manufacture/nesting/NestingOptions.h"
 #include "persist/StorableRegistry.h"
 #include "views/opengl/OpenGLInfo.h"
 #include "views/settings/ViewerInfo.h"
@@ -42,6 +43,9 @@ VokDatabase::VokDatabase()
     // Layer database.
     m_ownLayers = new (std::nothrow) LayerDatabase();
     layers = m_ownLayers;
+    // Nesting options.
+    m_ownNesting = new (std::nothrow) NestingOptions();
+    nesting = m_ownNesting;
     // Ancillaries, supplier groups and the two times-table databases.
     ancillaries = new (std::nothrow) AncillaryDatabase();
     estimating = new (std::nothrow) EstimatingInfo();
@@ -81,6 +85,7 @@ VokDatabase::~VokDatabase()
         g_override = nullptr;
     // Layer database.
     delete m_ownLayers;
+    delete m_ownNesting;
     // Ancillaries, supplier groups and the two times-table databases.
     delete ancillaries;
     delete estimating;

@@ -226,6 +226,7 @@ public:
     MachineGroupInfo machineGroups;
     LeadArray* leads = nullptr;
     TakeOffInfo takeOff;
+    // The options in use: the database's own, unless pointed elsewhere.
     NestingOptions* nesting = nullptr;
     ColourInfo* colours = nullptr;
     StrokeFont* strokeFont = nullptr;
@@ -280,6 +281,8 @@ public:
     int32_t supportSpacingOnSupports = 0;
     // The setup file was found but could not be read.
     int32_t setupFileDamaged = 0;
+    // The nesting options file was found but could not be read.
+    int32_t nestingFileDamaged = 0;
     // The size under test by the band tests and item matching (not stored);
     // whoever sets it for a test restores it (WorkingSizeSaver).
     double workingWidth = 0;
@@ -291,6 +294,8 @@ public:
 private:
     // Layer database: the one made with the database (layers may point elsewhere).
     LayerDatabase* m_ownLayers = nullptr;
+    // Nesting options: the ones made with the database.
+    NestingOptions* m_ownNesting = nullptr;
 
     VokDatabase(const VokDatabase&) = delete;
     VokDatabase& operator=(const VokDatabase&) = delete;

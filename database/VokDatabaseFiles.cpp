@@ -21,6 +21,7 @@
 #include "estimating/EstimatingInfo.h"
 #include "estimating/SupplierGroupDatabase.h"
 #include "estimating/TimesTableDatabase.h"
+#include "job/batch/StoredNestingOptions.h"
 #include "manufacture/machines/DecoilerMachine.h"
 #include "manufacture/machines/MachineInfo.h"
 #include "persist/VokFile.h"
@@ -84,6 +85,11 @@ int32_t SaveHangerSpecs(VokDatabase& db, int32_t f, void* w, bool c) { return Sa
 int32_t SaveInsulationSpecs(VokDatabase& db, int32_t f, void* w, bool c) { return SaveOwnFile(db.insulationSpecs, f, w, c); }
 
 int32_t SaveTakeOff(VokDatabase& db, int32_t, void*, bool) { return db.takeOff.SaveToFile() ? 1 : 0; }
+
+int32_t SaveNesting(VokDatabase& db, int32_t, void*, bool)
+{
+    return db.nesting && nestingfile::Save(*db.nesting, db.nestingFileDamaged != 0) ? 1 : 0;
+}
 
 int32_t SaveOpenGL(VokDatabase& db, int32_t, void*, bool)
 {
@@ -200,7 +206,7 @@ const SectionSave kSaves[] = {
     {35, Counted, nullptr},          // job sections: own file
     {17, Ignored, SaveTakeOff},      // take-off options
     {18, Ignored, SaveOpenGL},       // OpenGL options
-    {19, Counted, nullptr},          // nesting options
+    {19, Counted, SaveNesting},      // nesting options: own file
     {21, Ignored, nullptr},          // colours
     {20, Counted, nullptr},          // notes
     {22, Counted, nullptr},          // tool defaults, text attributes, part naming (ignored), leads
@@ -314,7 +320,7 @@ bool VokDatabase::LoadAll(void* owner)
         setupFileDamaged = !setup.Load(folder, messages) && setupThere ? 1 : 0;
     }
 
-    // In load order; the leads, nesting, take-off,
+    // In load order; the leads, take-off,
     // estimating, job sections, tool defaults, stress loading, ancillaries,
     // layers, text attributes, part naming,
     // notes, times, suppliers, services and drawings
@@ -340,6 +346,11 @@ bool VokDatabase::LoadAll(void* owner)
         dampers->Load(messages);
     if (silencers)
         silencers->Load(messages);
+    // Nesting options: without a file, the values held.
+    nestingFileDamaged = 0;
+    if (nesting)
+        nestingFileDamaged =
+            nestingfile::Load(*nesting, messages) == SectionFile::Damaged ? 1 : 0;
     // Take-off options: without a file, the defaults that need the
     // connectors just loaded.
     if (!takeOff.LoadFromFile(messages) && !takeOff.LoadFailed())
@@ -435,6 +446,8 @@ bool VokDatabase::SectionFileDamaged(int32_t id)
         return setupFileDamaged != 0;
     if (id == SectionTakeOff)
         return takeOff.LoadFailed();
+    if (id == SectionNesting)
+        return nestingFileDamaged != 0;
     if (id == SectionMaterials)
         return materials.LoadFailed();
     if (id == SectionDiameters)

@@ -156,7 +156,7 @@ int32_t FillBend(DesignInterface& di, DesignObj* object, LineNode* node, const S
             if (pattern->IsDimLocked(angleDim) || pattern->SetInputDimValue(angleDim, angle) != 1) {
                 if (std::fabs(had - angle) > kStrictAngle) {
                     expansion.Message.AppendFormat(u"\n%s : %s (%3.1f <> %3.1f)",
-                                                   item->number.CStr(), UiText(9458), angle, had);
+                                                   item->description.CStr(), UiText(9458), angle, had);
                     continue;
                 }
             }
@@ -170,7 +170,7 @@ int32_t FillBend(DesignInterface& di, DesignObj* object, LineNode* node, const S
               item->SetEndSize(finish, ew, ed, er, true, shape)) &&
             !(item->SetEndSize(start, ew, ed, er, false, shape) &&
               item->SetEndSize(finish, ew, ed, er, false, shape))) {
-            expansion.Message.AppendFormat(u"\n%s/%s %s", item->path.CStr(), item->number.CStr(),
+            expansion.Message.AppendFormat(u"\n%s/%s %s", item->path.CStr(), item->fileName.CStr(),
                                            UiText(6371));
             continue;
         }
@@ -183,7 +183,7 @@ int32_t FillBend(DesignInterface& di, DesignObj* object, LineNode* node, const S
         }
         // The matcher may have recorded nothing; the candidate goes.
         expansion.RemoveItem(item.get());
-        expansion.Message.AppendFormat(u"\n%s\n%s", item->number.CStr(), UiText(9459));
+        expansion.Message.AppendFormat(u"\n%s\n%s", item->description.CStr(), UiText(9459));
     }
     expansion.Message.AppendFormat(u"\n%s = %3.1f, %s = %3.1f, %s = %3.1f", UiText(6372), angle,
                                    UiText(50), w, UiText(1), d);

@@ -141,8 +141,10 @@ ItemStruct* DesignInterface::CreateNodeItem(const CacheItem* entry, const System
     }
     // A new item of the job: it takes its id when the job adds it.
     item->handle = 0;
-    if (item->number.IsEmpty() && entry->sourceButton)
-        item->number = entry->sourceButton->title;
+    // An item without a name of its own is named after its button; its
+    // number is the job's, given when the job takes it.
+    if (item->description.IsEmpty() && entry->sourceButton)
+        item->description = entry->sourceButton->title;
     if (entry->sourceButton && item->buttonCode.IsEmpty())
         item->buttonCode = entry->sourceButton->code;
     job->ApplyTemplateValues(item);

@@ -54,8 +54,10 @@ void DesignInterface::NameExpansionItems(DesignObj* object, int32_t node, int32_
     ItemStruct* first = e.ItemCount() > 0 ? e.GetItem(0) : nullptr;
     if (!first)
         return;
-    // The button that filled the node names its items.
-    VokText name = first->buttonCode.IsEmpty() ? n->GetName() : first->buttonCode;
+    // The node's button name names its items; their numbers stay the job's.
+    VokText name = n->GetName();
+    if (name.IsEmpty())
+        return;
     if (e.ItemCount() > 1) {
         VokText suffix;
         suffix.Format(u" [%I64d]", e.GetItemId(0));
@@ -65,7 +67,7 @@ void DesignInterface::NameExpansionItems(DesignObj* object, int32_t node, int32_
         ItemStruct* item = e.GetItem(i);
         if (!item)
             continue;
-        item->number = name;
+        item->description = name;
         if (!n->ItemText.IsEmpty())
             item->alias = n->ItemText;
     }

@@ -71,6 +71,9 @@ int32_t AddDesignRun(DesignObj& object, const DynArray<Point3D>& points,
             LineSection* line = new LineSection();
             line->StartNodeNumber = previous;
             line->EndNodeNumber = index;
+            // A line drawn without a size is sized by the current constraint set.
+            if (size.shape == 0 && object.GetConstraintSet(object.GetCurrentConstraint()))
+                line->ConstraintIndex = object.GetCurrentConstraint();
             if (size.shape == LineSection::ShapeRectangular) {
                 line->SetShape(size.shape);
                 line->SetWidth(size.width, 0xF0000);

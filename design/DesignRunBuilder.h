@@ -22,9 +22,11 @@ struct DesignWorkingSize
     double diameter = 0;
 };
 
-// Appends the run as lines node to node. A point on an existing node (within
-// the length tolerance) reuses that node; repeated points are dropped. The
-// number of lines added (0 when fewer than two distinct points remain).
+// Appends the run as lines node to node; lines drawn without a size take
+// the object's current constraint set, which sizes them. A point on an
+// existing node (within the length tolerance) reuses that node; repeated
+// points are dropped. The number of lines added (0 when fewer than two
+// distinct points remain).
 int32_t AddDesignRun(DesignObj& object, const DynArray<Point3D>& points,
                      const DesignWorkingSize& size);
 

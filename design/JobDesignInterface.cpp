@@ -61,7 +61,12 @@ int32_t JobDesignInterface::AddFillItem(ItemStruct* item)
     ManualNestJob* job = GetJob();
     if (!job || !item)
         return 0;
+    // A fill item is numbered as the job numbers its items, not by its file.
+    item->number.Format(u"%i", int(job->NextItemNumber()));
     job->AddItem(item, true, 1, nullptr);
+    DynPtrArray<ItemStruct> added(false);
+    added.InsertAt(item, -1);
+    job->AdvanceNumberingPast(added);
     return 0;
 }
 

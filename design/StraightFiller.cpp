@@ -70,7 +70,8 @@ int32_t StraightFiller::LoadCatalogue(const LineSection* line)
                 entry->sourceButton = button;
                 std::unique_ptr<ItemStruct> item(
                     m_designInterface->CreateNodeItem(entry, m_systemDef, nullptr));
-                if (!item || !item->pattern)
+                // A straight with an outlet in its side is a tee, not a length of the line.
+                if (!item || !item->pattern || item->GetEndCount() != 2)
                     continue;
                 int32_t s = 0, f = 1;
                 item->GetMainEnds(s, f);

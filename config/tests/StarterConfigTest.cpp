@@ -11,7 +11,10 @@
 #include <string>
 
 #include "app/ProgramPaths.h"
+#include "app/StorableFile.h"
+#include "gui/menus/KeypadLayout.h"
 #include "config/StarterConfig.h"
+#include "config/StarterKeypads.h"
 #include "config/StarterReports.h"
 #include "config/StarterTable.h"
 #include "core/UiMessage.h"
@@ -170,6 +173,32 @@ TEST(StarterConfig, TheShippedConfigurationReadsBackWholeAndEveryReferenceResolv
         << StarterNarrow(straight->items.At(0)->path);
 }
 
+TEST(StarterConfig, TheShippedKeypadsReadBackAndAMissingOneIsNamed)
+{
+    VokText folder(StarterWide(VOK_STARTER_CONFIG).c_str());
+    folder.EnsureLast(u'/', false);
+    VokText errors;
+    EXPECT_TRUE(StarterKeypads::Check(folder, errors)) << StarterNarrow(errors);
+    for (int32_t i = 0; i < StarterKeypads::kFileCount; ++i) {
+        KeypadLayout page;
+        ASSERT_TRUE(ReadStorableFile(&page, (folder + StarterKeypads::kFiles[i]).CStr(), false));
+        EXPECT_GT(page.ButtonCount(), 0) << i;
+        // Every key lies on the page's grid.
+        for (int32_t b = 0; b < page.ButtonCount(); ++b) {
+            const IntRect r = page.ButtonRectAt(b);
+            EXPECT_LE(r.right, page.ContentSize().cx) << i << " " << b;
+            EXPECT_LE(r.bottom, page.ContentSize().cy) << i << " " << b;
+        }
+    }
+    // A folder without them: each file is named.
+    VokTestFolder empty("kpl");
+    errors.Clear();
+    EXPECT_FALSE(StarterKeypads::Check(VokText(empty.Folder().c_str()), errors));
+    for (int32_t i = 0; i < StarterKeypads::kFileCount; ++i)
+        EXPECT_NE(std::string::npos,
+                  StarterNarrow(errors).find(StarterNarrow(VokText(StarterKeypads::kFiles[i]))));
+}
+
 TEST(StarterConfig, TheCheckNamesEveryBrokenReference)
 {
     struct Case
@@ -303,6 +332,10 @@ TEST(StarterConfig, TablesWithFaultsNameTheFileAndLine)
                    "site\t0\tFitter\t30\n"
                    "fabrication\t7\tShop\t30\n"
                    "installation\t\t\t30\n");
+    WriteTableFile(folder.Path(u"Buttons.tsv"),
+                   "template\ttab\ttitle\tcode\tpattern\titem\tdims\toutlet\n"
+                   "Ductwork\tRectangular\tStraight\tR-STRAIGHT\t1\tStraight.itm\t\t\n"
+                   "Ductwork\tRectangular\tTee\tR-TEE\t1\tTee.itm\t\tinside\n");
 
     StarterInstall install(folder.Folder());
     VokText errors;
@@ -322,7 +355,8 @@ TEST(StarterConfig, TablesWithFaultsNameTheFileAndLine)
                                  "MachineTools.tsv:5: a second tool of this code",
                                  "LabourRates.tsv:2: list is fabrication or installation",
                                  "LabourRates.tsv:3: a rate needs an amount above 0 and a place",
-                                 "LabourRates.tsv:4: a rate of its own needs a name"})
+                                 "LabourRates.tsv:4: a rate of its own needs a name",
+                                 "Buttons.tsv:3: an outlet is on the bottom, top, right or left"})
         EXPECT_NE(std::string::npos, text.find(expected)) << expected << " in:\n" << text;
 }
 

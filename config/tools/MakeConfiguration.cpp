@@ -6,6 +6,8 @@
 #include "app/UserInfo.h"
 #include "app/tools/ToolArgumentPath.h"
 #include "config/StarterConfig.h"
+#include "config/StarterNesting.h"
+#include "config/StarterKeypads.h"
 #include "config/StarterProcesses.h"
 #include "config/StarterReports.h"
 #include "config/StarterTable.h"
@@ -14,6 +16,7 @@
 #include "database/VokDatabase.h"
 #include "database/services/ServicingInfo.h"
 #include "job/batch/BatchProcess.h"
+#include "job/batch/StoredNestingOptions.h"
 
 #include <windows.h>
 
@@ -23,6 +26,13 @@ namespace {
 
 constexpr int kMakeDatabasePath = 9;
 constexpr int kMakeItemsPath = 36;
+
+// The nesting options as written, to compare with what reads back.
+void KeepWrittenNesting(const VokDatabase& database, NestingOptions& written)
+{
+    if (database.nesting)
+        CopyNestingOptions(written, *database.nesting);
+}
 
 void PrintErrors(const char* what, const VokText& errors)
 {
@@ -63,6 +73,7 @@ int main(int argc, char** argv)
     VokText errors;
     StarterCounts written;
     int32_t writtenProcesses = 0;
+    NestingOptions writtenNesting;
     {
         VokDatabase database;
         VokDatabase::SetCurrent(&database);
@@ -84,6 +95,7 @@ int main(int argc, char** argv)
                                     int(StarterConfig::kSections[i]));
         }
         written = StarterCounts::Of(database);
+        KeepWrittenNesting(database, writtenNesting);
         // The item list's batch processes, which cut on the machines above.
         StarterTable table(u"Processes.tsv");
         BatchList processes;
@@ -117,6 +129,12 @@ int main(int argc, char** argv)
         }
     }
 
+    // The design-mode pane's keypads.
+    if (!StarterKeypads::Write(folder, errors)) {
+        PrintErrors("the keypads could not be written", errors);
+        return 1;
+    }
+
     VokDatabase database;
     VokDatabase::SetCurrent(&database);
     database.LoadAll(nullptr);
@@ -127,6 +145,7 @@ int main(int argc, char** argv)
     }
     errors += written.Differences(StarterCounts::Of(database));
     StarterConfig::Check(database, errors);
+    StarterNesting::Check(database, &writtenNesting, errors);
     StarterConfig::CheckItemFiles(database, errors);
     BatchList processes;
     if (!LoadBatchList(processes) || processes.Count() != writtenProcesses)
@@ -136,6 +155,7 @@ int main(int argc, char** argv)
     StarterReports::Check(reports, reportCount, errors);
     if (reportCount == 0)
         errors += u"the reports folder holds no item report\n";
+    StarterKeypads::Check(folder, errors);
     VokDatabase::ClearCurrent();
     if (!errors.IsEmpty()) {
         PrintErrors("the written database is not whole", errors);

@@ -79,10 +79,21 @@ TEST(DesignFill, TheSupplyMainIsFilledEndToEnd)
     last->GetMainEnds(a, b);
     EXPECT_NEAR(972.5, last->GetEndPoint(a).DistanceTo(last->GetEndPoint(b)), 0.01);
 
-    // The fitting's items are named after its button.
+    // A node's items are named after its button name, with the first one's
+    // id when there are several; every fill item takes the job's next number.
     const NodeExpansion& tee = design.nodes.Items()[1]->Expansion;
-    EXPECT_EQ(0, tee.GetItem(0)->number.Find(u"TEE [", 1) - 1);
-    EXPECT_TRUE(tee.GetItem(0)->number.Equals(tee.GetItem(1)->number));
+    VokText teeName;
+    teeName.Format(u"RedILTee [%I64d]", tee.GetItemId(0));
+    EXPECT_EQ(teeName, tee.GetItem(0)->description);
+    EXPECT_EQ(teeName, tee.GetItem(1)->description);
+    ItemStruct* bend = design.nodes.Items()[2]->Expansion.GetItem(0);
+    EXPECT_EQ(VokText(u"Bend"), bend->description);
+    EXPECT_EQ(bend->number + VokText(u" (Bend)"), bend->GetDisplayName());
+    for (int32_t i = 1; i < fill.job.items.Count(); ++i) {
+        VokText number;
+        number.Format(u"%i", int(i));
+        EXPECT_EQ(number, fill.job.items.Items()[i]->number) << i;
+    }
 
     // Filling again gives the same items; removing the fill leaves the job's own.
     const std::vector<FillSnapshot> once = JobItems(fill.job);

@@ -2,6 +2,7 @@
 // points, terminals at open ends and the flows summed back to the source.
 #include "testing/VokTest.h"
 
+#include "design/DesignConstraints.h"
 #include "design/DesignFitting.h"
 #include "design/DesignObj.h"
 #include "design/DesignRunBuilder.h"
@@ -55,6 +56,30 @@ TEST(DesignRunBuilder, RunsBecomeLinesJoinedAtSharedNodesWithTheWorkingSize)
     EXPECT_EQ(0, AddDesignRun(design, Points({Point3D(1, 1, 1), Point3D(1, 1, 1)}), rect));
     EXPECT_EQ(4, design.nodes.Count());
     EXPECT_EQ(3, design.sections.Count());
+}
+
+TEST(DesignRunBuilder, LinesLeftToTheSizingTakeTheCurrentConstraintSet)
+{
+    DesignObj design;
+    const DynArray<Point3D> run = Points({Point3D(0, 0, 2700), Point3D(4000, 0, 2700)});
+    // No set yet: the line has none.
+    ASSERT_EQ(1, AddDesignRun(design, run, DesignWorkingSize()));
+    EXPECT_EQ(-1, design.sections.Items()[0]->ConstraintIndex);
+    DesignConstraints* main = new DesignConstraints();
+    main->SetVelocityRange(REALRange(6, 0, REALRange::Unset));
+    design.AddConstraintSet(main);
+    design.AddConstraintSet(new DesignConstraints());
+    design.SetCurrentConstraint(1);
+    ASSERT_EQ(1, AddDesignRun(design, Points({Point3D(4000, 0, 2700), Point3D(4000, 3000, 2700)}),
+                              DesignWorkingSize()));
+    EXPECT_EQ(1, design.sections.Items()[1]->ConstraintIndex);
+    // A line drawn at a size of its own keeps it: the caller gives its entry.
+    DesignWorkingSize round;
+    round.shape = LineSection::ShapeRound;
+    round.diameter = 250;
+    ASSERT_EQ(1, AddDesignRun(design, Points({Point3D(4000, 3000, 2700), Point3D(0, 3000, 2700)}),
+                              round));
+    EXPECT_EQ(-1, design.sections.Items()[2]->ConstraintIndex);
 }
 
 TEST(DesignRunBuilder, RiseOrDropPointsFollowTheAngleAndTheDirectionPoint)

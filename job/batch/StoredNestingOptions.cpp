@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include <windows.h>
+
 #include "persist/StorableRegistry.h"
 #include "persist/StoreArchive.h"
 #include "persist/StoredValueList.h"
@@ -89,3 +91,41 @@ void CopyNestingOptions(NestingOptions& to, const NestingOptions& from)
     to.FlangedParts.MinimumPieceLength = parts.MinimumPieceLength;
     to.FlangedParts.ArcRadiusTolerance = parts.ArcRadiusTolerance;
 }
+
+namespace nestingfile {
+
+SectionFile::ReadResult Load(NestingOptions& options, bool report, const char16_t* folder)
+{
+    SectionFile file(OwnFileName, folder);
+    if (!file.Exists()) {
+        const SectionFile legacy(LegacyFileName, folder);
+        if (legacy.Exists()) {
+            VokText from(legacy.Path()), to(file.Path());
+            from.ReplaceChar(u'/', u'\\');
+            to.ReplaceChar(u'/', u'\\');
+            if (!MoveFileW(reinterpret_cast<LPCWSTR>(from.CStr()),
+                           reinterpret_cast<LPCWSTR>(to.CStr())))
+                file = legacy;
+        }
+    }
+    // Values a shorter stream does not carry stay as they are.
+    StoredNestingOptions copy;
+    CopyNestingOptions(copy.options, options);
+    const SectionFile::ReadResult read =
+        file.ReadObject(FileVersion, nullptr, report, [&](StoreArchive& a) { copy.Serialise(a); });
+    if (read == SectionFile::Read)
+        CopyNestingOptions(options, copy.options);
+    return read;
+}
+
+bool Save(const NestingOptions& options, bool loadFailed, const char16_t* folder)
+{
+    if (!SectionFile::MayWrite(loadFailed))
+        return false;
+    StoredNestingOptions stored;
+    CopyNestingOptions(stored.options, options);
+    return SectionFile(OwnFileName, folder)
+        .WriteObject(FileVersion, &stored, [&](StoreArchive& a) { stored.Serialise(a); });
+}
+
+} // namespace nestingfile

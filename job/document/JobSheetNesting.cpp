@@ -129,7 +129,8 @@ int32_t JobSheetNesting::Run(const DynPtrArray<ItemStruct>& items)
     }
 
     MachineInfo* machine = m_database.GetMachine(0, false);
-    ShelfNester nester(nestingoptions::Current());
+    // The options of the database the run nests for, which need not be the one in use.
+    ShelfNester nester(m_database.nesting ? *m_database.nesting : nestingoptions::Current());
     for (int32_t g = 0; g < groups.Count(); ++g) {
         PartGroup& group = *groups.Items()[g];
         const VokText material = MaterialText(m_database, group.material, group.gauge);

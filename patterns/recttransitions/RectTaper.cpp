@@ -240,6 +240,16 @@ int32_t RectTaper::GetEndCode(int32_t)
     return 4;
 }
 
+bool RectTaper::GetOffsetDims(int32_t* first, int32_t* second)
+{
+    auto usable = [this](int32_t i) {
+        return i < GetDimCount() && IsDimInput(i) && !IsDimLocked(i) ? i : -1;
+    };
+    *first = usable(DimOffsetWidth);
+    *second = usable(DimOffsetDepth);
+    return *first >= 0 || *second >= 0;
+}
+
 const char16_t* RectTaper::GetShortName()
 {
     return number == 253 ? u"UE" : u"";

@@ -43,6 +43,8 @@ public:
     double GetLength() override;
     double GetCentreLineLength() override;
     int32_t GetEndCode(int32_t end) override;
+    // The width and depth offsets while they are inputs and not locked.
+    bool GetOffsetDims(int32_t* first, int32_t* second) override;
     bool CanDoubleWall() override { return true; }
     bool UsesElement() override { return true; }
     Pattern* GetMainElement() override;

@@ -7,6 +7,7 @@
 #include "patterns/model3d/ModelChecks.h"
 #include "patterns/model3d/Pattern3D.h"
 #include "patterns/elements/rect/RectTaperElement.h"
+#include "patterns/model/PatternDim.h"
 #include "patterns/recttransitions/RectTaper.h"
 #include "testing/patternbench/DevelopmentChecks.h"
 #include "testing/patternbench/PartPicture.h"
@@ -134,6 +135,16 @@ TEST(RectTaper, OffsetsAngleAndSplitters)
     t->Calculate(0);
     EXPECT_EQ(1, t->splittersNeeded);
     EXPECT_EQ(3, t->splitterCount);
+
+    // The offsets a fill may set: both while free, none of a locked one.
+    int32_t first = -2, second = -2;
+    EXPECT_TRUE(t->GetOffsetDims(&first, &second));
+    EXPECT_EQ(RectTaper::DimOffsetWidth, first);
+    EXPECT_EQ(RectTaper::DimOffsetDepth, second);
+    t->GetDim(RectTaper::DimOffsetWidth)->lockInfo.locked = 1;
+    EXPECT_TRUE(t->GetOffsetDims(&first, &second));
+    EXPECT_EQ(-1, first);
+    EXPECT_EQ(RectTaper::DimOffsetDepth, second);
 }
 
 // Sides join into one piece only across corners that stay one straight line;

@@ -319,8 +319,7 @@ int32_t LuneskFrame::LogIn()
 {
     // The user system is in use only where the database folder has users.
     UserStore* users = UserStore::Instance();
-    const VokText folder = ProgramFolderOf(9) + u"users/";
-    users->SetFolder(folder.CStr());
+    const VokText folder = users->Folder();
     WIN32_FIND_DATAW data;
     if (!GetFileInfo(data, folder.CStr()) || !FindDataIsFolder(data)) {
         CurrentUser().SetRights(UserInfo::AllRights, UserInfo::AllRights, users->Administrator());

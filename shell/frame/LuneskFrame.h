@@ -251,6 +251,8 @@ public:
     bool ToggleDesignMode();
     DesignModePane* DesignPane() const { return m_designPane; }
     CamDesignInterface* DesignTools() const { return m_designInterface; }
+    // Which of the design pane's keypads show (its keypad bits).
+    uint8_t& DesignKeypads() { return m_designKeypads; }
 
     // The frame's position and size from APPSTARTPOS and APPSTARTSIZE;
     // false when the frame keeps its default placement (maximised).
@@ -331,6 +333,7 @@ private:
     VokText m_contentPassword;
     DesignModePane* m_designPane = nullptr;
     CamDesignInterface* m_designInterface = nullptr;
+    uint8_t m_designKeypads = 0;
 };
 
 #endif

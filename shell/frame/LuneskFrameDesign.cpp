@@ -23,12 +23,15 @@ bool LuneskFrame::ToggleDesignMode()
     if (!container || !container->Handle())
         return false;
     if (m_designPane && m_designPane->GetMode() != DesignModePane::ModeIdle) {
+        // The pane's hot keys work only while it is docked in design mode.
+        m_designPane->UnregisterHotKeys();
         m_designPane->LeaveDesignMode();
         container->SetRightDock(nullptr, 0);
         return true;
     }
     if (!m_designPane) {
-        DesignModePane* pane = new DesignModePane(nullptr);
+        DesignModePane* pane = new DesignModePane(nullptr, uint32_t(FrameDesignOptions),
+                                                  &m_designKeypads, 0);
         RECT rect = {0, 0, DesignModePane::PaneWidth, 100};
         if (!pane->CreatePane(container->Handle(), rect)) {
             delete pane;
@@ -41,13 +44,18 @@ bool LuneskFrame::ToggleDesignMode()
     }
     ShowTab(Tab3DView);
     container->SetRightDock(m_designPane->Handle(), DesignModePane::PaneWidth);
-    return m_designPane->EnterDesignMode();
+    if (!m_designPane->EnterDesignMode())
+        return false;
+    m_designPane->RegisterHotKeys(true);
+    return true;
 }
 
 void LuneskFrame::CloseDesignMode()
 {
-    if (m_designPane)
+    if (m_designPane) {
+        m_designPane->UnregisterHotKeys();
         m_designPane->LeaveDesignMode();
+    }
     if (JobOpenGL3DViewContainer* container =
             m_viewContainer
                 ? dynamic_cast<JobOpenGL3DViewContainer*>(m_viewContainer->PageWindow())

@@ -94,4 +94,47 @@ TEST_F(FrameDesignModeTest, TheMenuCommandDocksThePaneAndALineIsDrawnAndUndoneIn
     EXPECT_EQ(page.right, ViewWidth());
 }
 
+TEST_F(FrameDesignModeTest, CtrlDGoesToTheWorkingSizeOnlyWhileDesignModeIsOn)
+{
+    ASSERT_TRUE(StartFrame());
+    ASSERT_NE(nullptr, Container());
+    HWND view = Container()->View()->Handle();
+    auto ctrlD = [&] {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = 0x80;
+        SetKeyboardState(keys);
+        PostMessageW(view, WM_KEYDOWN, 'D', 1);
+        PostMessageW(view, WM_KEYUP, 'D', 0xC0000001);
+        PumpUntil([] { return false; }, 300);
+        keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
+    };
+    PostCommand(LuneskFrame::DesignModeCommand);
+    ASSERT_TRUE(PumpUntil([&] {
+        return m_frame->DesignPane() && IsWindowVisible(m_frame->DesignPane()->Handle());
+    }));
+    DesignModePane* pane = m_frame->DesignPane();
+    EXPECT_TRUE(pane->IsDesignKeyEnabled());
+    // The keypad bits the pane keeps are the frame's.
+    pane->SetKeypadShown(DesignModePane::KeypadSize, true);
+    EXPECT_EQ(DesignModePane::KeypadSize, m_frame->DesignKeypads());
+    SetFocus(view);
+    ctrlD();
+    HWND width = GetDlgItem(pane->Handle(), DesignModePane::IdWidth);
+    EXPECT_EQ(width, GetFocus());
+    DWORD from = 1, to = 0;
+    SendMessageW(width, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(0u, from);
+    EXPECT_EQ(DWORD(GetWindowTextLengthW(width)), to);
+
+    // Off again: the key is the pane's no more.
+    PostCommand(LuneskFrame::DesignModeCommand);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(pane->Handle()); }));
+    EXPECT_FALSE(pane->IsDesignKeyEnabled());
+    SetFocus(view);
+    ctrlD();
+    EXPECT_EQ(view, GetFocus());
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
-// The shop user's road: a new job made with the wizard, a run of fittings
-// taken off the service buttons with a dim changed in the take-off dialog,
-// the parts developed and looked at, the job saved under its name, and the
-// same items found again after the program was closed and started again.
+// The shop user's road: the user system turned on and logged into, a new job
+// made with the wizard, a run of fittings taken off the service buttons with
+// a dim changed in the take-off dialog, the parts developed and looked at,
+// the job saved under its name, and the same items found again after the
+// program was closed, started again and logged into.
 #include "testing/VokTest.h"
 #include "testing/road/RoadProgram.h"
 
@@ -21,6 +22,10 @@ const int kWizardNext = 0x3024, kWizardFinish = 0x3025, kFileName = 1148;
 const int kSelectAll = 1806, kDxfExport = 7521, kFolderPath = 1234;
 // The OK button of the program's message boxes.
 const int kMessageOk = 1330, kMessageText = 1241;
+// The login dialog's name and password, the password dialog's two entries.
+const int kLoginName = 1201, kLoginPassword = 1200, kNewPassword = 1244, kConfirmPassword = 1245;
+// The Administrator's password the shop chooses on its first start.
+const char16_t kShopPassword[] = u"Road-Shop-7";
 // The contents page's Auto Nest and its first batch process.
 const int kAutoNest = 7551, kFirstProcess = 7900;
 // The service buttons stand one above the other, this far apart.
@@ -224,10 +229,30 @@ void PressEnter(HWND edit)
     PostMessageW(edit, WM_KEYUP, VK_RETURN, 0xC0000001);
 }
 
-// Starts the installed program and waits for its main window with a job.
-HWND StartProgram(RoadProgram& program)
+// Logs in through the login dialog the program shows at its start.
+bool LogIn(RoadProgram& program, const std::u16string& password, const char* picture)
+{
+    HWND login = WaitForWindowWith(program, kLoginPassword, 60000);
+    if (!login || !TypeAndWait(program, RoadProgram::FindDescendant(login, nullptr, kLoginName),
+                               u"Administrator"))
+        return false;
+    RoadProgram::TypeInto(RoadProgram::FindDescendant(login, nullptr, kLoginPassword), password);
+    program.Settle(300);
+    if (picture)
+        program.Picture(picture, login);
+    RoadProgram::Click(RoadProgram::FindDescendant(login, nullptr, IDOK));
+    for (int i = 0; i < 600 && IsWindow(login); ++i)
+        program.Settle(50);
+    return !IsWindow(login);
+}
+
+// Starts the installed program, logs in when a password is given, and
+// waits for its main window with a job.
+HWND StartProgram(RoadProgram& program, const std::u16string& password = std::u16string())
 {
     if (!program.Start())
+        return nullptr;
+    if (!password.empty() && !LogIn(program, password, nullptr))
         return nullptr;
     HWND main = program.WaitForMainWindow(60000);
     if (!main || !program.WaitFor(FrameReady, 60000))
@@ -288,10 +313,30 @@ TEST(ShopRoad, ANewJobsFittingsAreTakenOffDevelopedSavedAndFoundAgain)
 {
     RoadProgram program;
     ASSERT_EQ("", program.Install());
-    // A fresh installation asks for no login: the main window opens on a new job.
-    HWND main = StartProgram(program);
-    ASSERT_NE(nullptr, main) << "the program ended with " << program.ExitCode() << "\n"
-                             << program.VisibleWindows();
+    // ---- log in ------------------------------------------------------------
+    // The shop turns its user system on with a users folder beside its
+    // database; the first start asks for the Administrator's password.
+    ASSERT_TRUE(CreateDirectoryW(
+        reinterpret_cast<LPCWSTR>((program.Folder() + u"config/default/DATABASE/users").c_str()),
+        nullptr));
+    ASSERT_TRUE(program.Start());
+    HWND password = WaitForWindowWith(program, kNewPassword, 60000);
+    ASSERT_NE(nullptr, password) << "a new user system asked for no Administrator password\n"
+                                 << program.VisibleWindows();
+    RoadProgram::TypeInto(RoadProgram::FindDescendant(password, nullptr, kNewPassword), kShopPassword);
+    RoadProgram::TypeInto(RoadProgram::FindDescendant(password, nullptr, kConfirmPassword),
+                          kShopPassword);
+    program.Settle(300);
+    EXPECT_TRUE(program.Picture("road-shop-password.png", password));
+    RoadProgram::Click(RoadProgram::FindDescendant(password, nullptr, IDOK));
+    // A wrong password is refused, the right one lets the user in.
+    ASSERT_TRUE(LogIn(program, u"not-the-password", "road-shop-login.png")) << program.VisibleWindows();
+    EXPECT_EQ("The name or password is not correct.",
+              Narrow(AnswerMessage(program, u"Login Problem", nullptr)));
+    ASSERT_TRUE(LogIn(program, kShopPassword, nullptr)) << program.VisibleWindows();
+    HWND main = program.WaitForMainWindow(60000);
+    ASSERT_TRUE(main && program.WaitFor(FrameReady, 60000))
+        << "the program ended with " << program.ExitCode() << "\n" << program.VisibleWindows();
 
     // ---- a new job with the wizard ----------------------------------------
     program.MenuCommand(kNewJob);
@@ -455,7 +500,7 @@ TEST(ShopRoad, ANewJobsFittingsAreTakenOffDevelopedSavedAndFoundAgain)
                                              << program.VisibleWindows();
     EXPECT_EQ(0u, program.ExitCode());
 
-    main = StartProgram(program);
+    main = StartProgram(program, kShopPassword);
     ASSERT_NE(nullptr, main) << program.VisibleWindows();
     program.MenuCommand(kOpenJobFile);
     HWND open = program.WaitForTopWindow(u"Open Job File", 30000);

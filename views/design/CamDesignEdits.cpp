@@ -3,6 +3,7 @@
 #include "views/design/CamDesignInterface.h"
 
 #include "core/UiText.h"
+#include "database/services/ScriptCmds.h"
 #include "design/DesignFitting.h"
 #include "design/DesignObj.h"
 #include "design/LineNode.h"
@@ -228,6 +229,22 @@ int32_t CamDesignInterface::InsertNode(int64_t id, int32_t type, LineNode* nodeT
     snapFlags = (snapFlags & ~SnapMask) | (view->snapFlags & SnapMask);
     view->snapFlags = saved;
     return 1;
+}
+
+int32_t CamDesignInterface::PlaceFitting(int64_t id, int32_t type, ScriptCmds* button)
+{
+    if (type == ChooseSourceNode)
+        return InsertNode(id, type, nullptr);
+    if (!button || (type != PlaceFittingNode && type != PlaceTerminalNode))
+        return 1;
+    // The fill finds the node's items by the button's code.
+    const VokText name = button->code.IsEmpty() ? button->title : button->code;
+    if (type == PlaceTerminalNode) {
+        DesignTerminal terminal(nullptr, name.CStr(), 0, button->terminalStyleName.CStr());
+        return InsertNode(id, type, &terminal);
+    }
+    DesignFitting fitting(nullptr, name.CStr(), button->buttonKind, 0);
+    return InsertNode(id, type, &fitting);
 }
 
 void CamDesignInterface::SelectLinesForComplexNode(DesignObj* object, LineNode* nodeTemplate)

@@ -121,6 +121,11 @@ public:
     // last point. Type 6 makes the clicked node the source. Each placing is
     // one undo step.
     int32_t InsertNode(int64_t id, int32_t type, LineNode* nodeTemplate) override;
+    // Places the service button's node as InsertNode does: type 0 a fitting
+    // of the button's kind named by its code, type 5 a terminal, type 6 the
+    // source node (no button needed). Nothing for another type or without a
+    // button. Always 1.
+    int32_t PlaceFitting(int64_t id, int32_t type, ScriptCmds* button);
     // The node where the first picked line meets the others becomes a
     // complex node listing those lines (first line first); one undo step.
     // The template must be of the complex node kind.

@@ -17,6 +17,7 @@
 #include "gui/window/StdSize.h"
 #include "views/container/JobOpenGL3DViewContainer.h"
 #include "views/design/CamDesignInterface.h"
+#include "views/design/DesignModeCommands.h"
 #include "views/design/DesignObjSizing.h"
 #include "views/design/DesignWorkingSizeEntry.h"
 #include "views/jobview/JobOpenGL3DView.h"
@@ -40,10 +41,20 @@ ServiceList* PaneServices()
 
 }  // namespace
 
-DesignModePane::DesignModePane(Window* parent) : Window(parent) {}
+DesignModePane::DesignModePane(Window* parent, uint32_t featureFlags, uint8_t* keypadBits,
+                               int32_t keypadOwner)
+    : Window(parent), m_featureFlags(featureFlags), m_keypadBits(keypadBits),
+      m_keypadOwner(keypadOwner)
+{
+}
 
 DesignModePane::~DesignModePane()
 {
+    UnregisterHotKeys();
+    DeleteFocusParts();
+    delete m_commands;
+    m_commands = nullptr;
+    DeleteTabsAndKeypads();
     delete m_tabs;
     m_tabs = nullptr;
     if (m_handle)
@@ -71,7 +82,10 @@ bool DesignModePane::CreatePane(HWND parentHandle, const RECT& rect)
         m_tools.InsertAt(made, -1);
         return made;
     };
-    int y = 6;
+    // The menu bar of the mode sits above the tools.
+    m_commands = new DesignModeCommands(this);
+    m_commands->CreateBars();
+    int y = 6 + m_commands->BarHeight();
     MakeControl(handle, u"STATIC", u"Service", 0, y, 18, -1);
     y += 20;
     MakeControl(handle, u"COMBOBOX", u"", CBS_DROPDOWNLIST | WS_VSCROLL, y, 200, IdService);
@@ -113,6 +127,8 @@ bool DesignModePane::CreatePane(HWND parentHandle, const RECT& rect)
         }
     }
     m_toolsBottom = y + (column ? 26 : 0) + 4;
+    CreateTabsAndKeypads();
+    AttachFocusParts();
     if (m_interface && !m_tabs)
         SetInterface(m_interface);
     FillServices();
@@ -159,28 +175,17 @@ void DesignModePane::ShowButtonTabs(bool show)
 
 void DesignModePane::ShowDesignTools(bool show)
 {
-    if (show == m_toolsShown)
-        return;
     m_toolsShown = show;
-    for (int32_t i = 0; i < m_tools.Count(); ++i)
-        ShowWindow(m_tools.At(i), show ? SW_SHOW : SW_HIDE);
-    Layout();
+    if (m_tabControl)
+        m_tabControl->Show(show ? SW_SHOWNA : SW_HIDE);
+    // The selected page's parts show with the tools; the keypads follow.
+    OnTabChanged();
 }
 
-void DesignModePane::Layout()
+LRESULT DesignModePane::OnSize(const WinMessage& message)
 {
-    if (!m_tabs || !m_handle)
-        return;
-    RECT client = {};
-    ::GetClientRect(m_handle, &client);
-    RECT area = {0, m_toolsShown ? m_toolsBottom : m_serviceBottom, client.right, client.bottom};
-    if (area.bottom < area.top)
-        area.bottom = area.top;
-    m_tabs->SetPosition(area, true, true);
-}
-
-LRESULT DesignModePane::OnSize(const WinMessage&)
-{
+    if (m_commands)
+        m_commands->FitBars(LOWORD(message.lParam));
     Layout();
     return 0;
 }
@@ -201,16 +206,16 @@ void DesignModePane::OnServiceButton(int32_t index)
         m_interface->SendJobEvent(2, button, -1);
         return;
     }
-    if (m_running) {
-        // A placing prompt gives way to the new button; other commands keep
-        // the press out.
-        if (m_command != CmdPlaceButton) {
-            MessageBeep(MB_ICONHAND);
-            return;
-        }
+    // A placing prompt gives way to the new button; during another command
+    // the button is placed from within it (at the end of the run drawn).
+    if (m_running && DesignModeCommands::IsPlacing(m_command))
         m_interface->CancelPendingInput(0);
-    }
-    PostMessageW(m_handle, MsgPlaceButton, WPARAM(index), 0);
+    PostDesignCommand(DesignModeCommands::CmdPlaceButton, button, false);
+}
+
+intptr_t DesignModePane::PostDesignCommand(int32_t command, ScriptCmds* button, bool cancel)
+{
+    return m_commands ? m_commands->PostDesignCommand(command, button, cancel) : 0;
 }
 
 bool DesignModePane::PlaceFittingNode(ScriptCmds* button)
@@ -243,6 +248,8 @@ void DesignModePane::BeginCommand(int32_t command)
     if (command == m_command)
         return;
     m_command = command;
+    if (m_commands)
+        m_commands->ShowDrawing(command == DesignModeCommands::CmdDraw, m_mode);
     ShowButtonTabs(true);
 }
 
@@ -251,6 +258,8 @@ void DesignModePane::EndCommand(int32_t command, int32_t previous)
     if (command != m_command)
         return;
     m_command = previous;
+    if (m_commands)
+        m_commands->ShowDrawing(previous == DesignModeCommands::CmdDraw, m_mode);
     if (m_mode == ModeDesignLines)
         ShowButtonTabs(true);
 }
@@ -383,16 +392,23 @@ bool DesignModePane::EnterDesignMode()
         if (services && services->GetCount() > 0 && services->GetAt(0))
             SetServiceNumber(services->GetAt(0)->id);
     }
-    m_mode = ModeDesignLines;
-    m_interface->RedrawAll(-1);
     if (!m_interface->FindDesignObject(m_current))
         m_current = m_interface->NewDesignObject(0);
+    SwitchToDesignLines();
+    return true;
+}
+
+void DesignModePane::SwitchToDesignLines()
+{
+    m_mode = ModeDesignLines;
+    m_interface->RedrawAll(-1);
     ShowDesignTools(true);
+    if (m_commands)
+        m_commands->ShowBarOfMode(m_mode);
     // The line being designed takes the pane; the tabs come back with a command.
     ShowButtonTabs(m_current == 0);
     Show(SW_SHOW);
     SetWindowPos(m_handle, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    return true;
 }
 
 void DesignModePane::LeaveDesignMode()
@@ -406,6 +422,8 @@ void DesignModePane::LeaveDesignMode()
     }
     m_mode = ModeIdle;
     m_command = CommandAfterLeave;
+    if (m_commands)
+        m_commands->ShowBarOfMode(ModeIdle);
     ShowDesignTools(false);
     ShowButtonTabs(true);
     Show(SW_HIDE);
@@ -427,6 +445,10 @@ void DesignModePane::SetCurrentDesign(int64_t id)
     m_interface->Redraw(id, -1);
     if (m_interface->sizingDialog && IsWindowVisible(m_interface->sizingDialog->Handle()))
         static_cast<DesignObjSizing*>(m_interface->sizingDialog)->SetDesignObject(id);
+    // The design information shown is the new line's, so that a change on
+    // the page goes to the line it shows.
+    if (m_toolsShown && SelectedTab() == TabDesignInfo)
+        RefreshDesignInfo();
 }
 
 bool DesignModePane::RunCommand(int32_t command)
@@ -490,9 +512,6 @@ bool DesignModePane::RunCommand(int32_t command)
         if (done)
             m_interface->RedrawAll(-1);
         break;
-    case CmdPlaceButton:
-        done = PlaceFittingNode(m_tabs ? m_tabs->GetButton(m_pendingButton) : nullptr);
-        break;
     case CmdLeave:
         m_running = 0;
         LeaveDesignMode();
@@ -506,14 +525,23 @@ bool DesignModePane::RunCommand(int32_t command)
     return done;
 }
 
-bool DesignModePane::SendCommand(int32_t commandId, ScriptCmds*)
+bool DesignModePane::SendCommand(int32_t commandId, ScriptCmds* button)
 {
+    if (DesignModeCommands::IsDesignCommand(commandId))
+        return PostDesignCommand(commandId, button, true) != 0;
     return RunCommand(commandId);
 }
 
 LRESULT DesignModePane::OnCommand(const WinMessage& message)
 {
     const int32_t id = LOWORD(message.wParam);
+    // A menu choice reaches the dispatcher once the menu has closed.
+    if (m_commands && m_commands->IsBarCommand(message)) {
+        m_commands->OnBarCommand(id);
+        return 1;
+    }
+    if (HIWORD(message.wParam) == 1 && OnHotKey(id))
+        return 1;
     if (id == IdService && HIWORD(message.wParam) == CBN_SELCHANGE) {
         HWND combo = GetDlgItem(m_handle, IdService);
         const LRESULT row = SendMessageW(combo, CB_GETCURSEL, 0, 0);
@@ -529,12 +557,7 @@ LRESULT DesignModePane::OnCommand(const WinMessage& message)
     const bool sizeField = id == IdWidth || id == IdDepth || id == IdDiameter || id == IdShape;
     const int32_t code = HIWORD(message.wParam);
     if (sizeField && (code == EN_CHANGE || code == CBN_SELCHANGE)) {
-        DynArray<Point3D> points;
-        if (m_interface && m_running)
-            m_interface->GetPickedPoints(points);
-        if (points.Count() >= 2)
-            m_interface->AddLineThroughPoints(m_current, 1);
-        m_size = ReadSize();
+        SizeChanged(1);
         return 0;
     }
     if (id >= CmdDraw && id <= CmdSlice && HIWORD(message.wParam) == BN_CLICKED) {
@@ -546,18 +569,14 @@ LRESULT DesignModePane::OnCommand(const WinMessage& message)
 
 LRESULT DesignModePane::OnMessage(const WinMessage& message)
 {
-    if (message.message == MsgPlaceButton) {
-        // A cancelled prompt may still be unwinding: the press waits for it
-        // a bounded number of times.
-        if (m_running) {
-            if (message.lParam < 50)
-                PostMessageW(m_handle, MsgPlaceButton, message.wParam, message.lParam + 1);
-            return 1;
-        }
-        m_pendingButton = int32_t(message.wParam);
-        RunCommand(CmdPlaceButton);
-        return 1;
+    if (m_commands && message.message == DesignModeCommands::MsgDesignCommand)
+        return m_commands->OnDesignCommand(message);
+    if (m_commands && message.message == DesignModeCommands::MsgMenuOpening) {
+        m_commands->OnMenuOpening();
+        return 0;
     }
+    if (message.message == MsgDrawLater)
+        return OnDrawLater(message);
     if (message.message != WM_KEYDOWN)
         return 0;
     // The pane's hot keys.

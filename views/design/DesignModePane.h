@@ -4,7 +4,11 @@
 // hot keys. It holds the design-mode state: the mode, the current design
 // object, the running design command, and which of its parts show: the
 // service's button tabs while idle or while a command runs, the design
-// tools only in design mode.
+// tools only in design mode. Its three on-screen keypads (speed, size and
+// service pads) show by the creator's keypad bits, the design tools sit on
+// the first page of a tab control whose second page is the design
+// information of the line, and its hot keys and Tab key move through its
+// parts.
 #ifndef VOK_VIEWS_DESIGN_DESIGNMODEPANE_H
 #define VOK_VIEWS_DESIGN_DESIGNMODEPANE_H
 
@@ -13,13 +17,19 @@
 #include <cstdint>
 
 #include "core/DynArray.h"
+#include "database/services/DesignItemInfo.h"
 #include "design/DesignInterface.h"
 #include "design/DesignRunBuilder.h"
 #include "gui/window/Window.h"
 
 class CamDesignInterface;
+class DesignModeCommands;
 class DesignObj;
+class EnterDesignInfo;
+class KeypadLayout;
+class PopupNumPad;
 class SystemTabs;
+class TabBar;
 
 class DesignModePane : public Window, public DesignModeGui
 {
@@ -39,9 +49,7 @@ public:
         CmdNewLine = 7208,
         CmdDeleteLines = 7209,
         CmdPickLine = 7210,
-        CmdSlice = 7211,
-        // A service button of the tabs placed on the current line.
-        CmdPlaceButton = 7212
+        CmdSlice = 7211
     };
     // The command state: none run yet, and after design mode was left.
     static constexpr int32_t NoCommandYet = 0;
@@ -55,13 +63,36 @@ public:
         IdDepth = 7105,
         IdDiameter = 7106,
         IdStep = 7107,
-        IdButtonTabs = 99
+        IdButtonTabs = 99,
+        IdTabControl = 101
     };
-    // Posted to the pane with the index of the pressed service button.
-    static constexpr UINT MsgPlaceButton = WM_APP + 0x145;
+    // Keypad bits of the creator's byte.
+    enum : uint8_t { KeypadSpeed = 1, KeypadSize = 2, KeypadService = 4 };
+    // The creator's option bits the pane reads: StartDesign is allowed.
+    static constexpr uint32_t FeatureStartDesign = 0x4000;
+    // Hot-key commands.
+    enum : int32_t {
+        HotSizeRound = 8114,
+        HotSizeRectangular = 8113,
+        HotSizeOval = 8115,
+        HotFocusService = 7864,
+        HotFocusButtons = 8128,
+        HotFocusLevel = 8017,
+        HotDrawOrStart = 7872,
+        HotTakeSize = 7852,
+        HotRiseOrDrop = 7954,
+        HotFocusSize = 7851
+    };
+    // The tabs of the tab control.
+    enum : int32_t { TabDesign = 0, TabDesignInfo = 1 };
+    // Posted to the pane to start drawing on the current line.
+    static constexpr UINT MsgDrawLater = WM_APP + 0x146;
     static constexpr int32_t PaneWidth = 180;
 
-    explicit DesignModePane(Window* parent);
+    // The keypad bits stay the creator's (may be null); with keypadOwner
+    // the speed and size pads give the focus back to the pane.
+    explicit DesignModePane(Window* parent, uint32_t featureFlags = 0,
+                            uint8_t* keypadBits = nullptr, int32_t keypadOwner = 0);
     ~DesignModePane() override;
 
     // Creates the pane's window (hidden) as a child of the parent.
@@ -103,6 +134,13 @@ public:
     // node button opens the fitting node dialog on the node clicked).
     void OnServiceButton(int32_t index);
 
+    // ---- menus and design commands -------------------------------------------------------
+    // The menu bars of the modes and the dispatcher of design commands.
+    DesignModeCommands* Commands() const { return m_commands; }
+    // Posts the design command with its argument record to the pane; 0 when
+    // idle. With cancel set the pending input of a running command gives way.
+    intptr_t PostDesignCommand(int32_t command, ScriptCmds* button, bool cancel);
+
     // ---- service and working values ------------------------------------------------------
     int32_t GetServiceNumber() const { return m_service; }
     void SetServiceNumber(int32_t service);
@@ -118,17 +156,120 @@ public:
     double GetStep() const;
     void SetStep(double step);
 
+    // ---- starting design -------------------------------------------------------------
+    // Only with FeatureStartDesign. Without a line the user picks one
+    // (none picked: the mode is left and 0). The line becomes current; 1 when
+    // the pane was in the mode already, else whether the mode was entered.
+    // With draw the drawing command follows.
+    int32_t StartDesign(int64_t& line, bool draw, int32_t mode);
+    // Enters the mode; without a current line the user picks one, and none
+    // picked leaves the pane idle (false). A non-zero command begins.
+    bool EnterMode(int32_t command, int32_t mode);
+    // A new line (based on the current one in design mode) becomes current
+    // in design mode and the drawing command follows. False without one.
+    bool StartNewDesignLine();
+    // Draws on the current line in design mode, else starts a new one.
+    void DrawOrStartLine();
+    uint32_t GetFeatureFlags() const { return m_featureFlags; }
+
+    // ---- keypads ---------------------------------------------------------------------------
+    // Bits 1 speed pad, 2 size pad, 4 service pad.
+    bool IsKeypadShown(int32_t bit) const;
+    // Null when its layout file did not load.
+    PopupNumPad* GetKeypad(int32_t bit) const;
+    // Records the bit in the creator's byte (nothing without it). The
+    // service pad shows only while idle, the speed and size pads only in
+    // design mode on the design tab.
+    void SetKeypadShown(int32_t bit, bool show);
+
+    // ---- the tab control ---------------------------------------------------------------
+    TabBar* GetTabControl() const { return m_tabControl; }
+    EnterDesignInfo* GetDesignInfoPage() const { return m_designInfoPage; }
+    // Shows the parts of the selected tab, then lays them out.
+    void OnTabChanged();
+    // The tab control's height follows its page: the tools with the speed
+    // pad beside them and the size pad below, or the design information.
+    void LayoutTabs();
+    // The design information page shows the current line's carried values.
+    void RefreshDesignInfo();
+
+    // ---- hot keys and keyboard navigation ------------------------------------------
+    // Ctrl hot keys of the pane; Ctrl+D only with designKey.
+    void RegisterHotKeys(bool designKey);
+    void UnregisterHotKeys();
+    // True when the command was one of the hot keys.
+    bool OnHotKey(int32_t command);
+    bool IsDesignKeyEnabled() const { return m_designKeyEnabled != 0; }
+    // The parts Tab moves through: the service bar, the design menu bar
+    // (when one is set) in design mode, the button tabs when shown and the
+    // design tools when shown.
+    void GetFocusChain(DynArray<Window*>& chain) const;
+    Window* NextChild(Window* child, bool wrap) override;
+    Window* PrevChild(Window* child, bool wrap) override;
+    void OnFocusDefault() override;
+    LRESULT OnKeyHook(const WinMessage& message) override;
+    // The part of the chain holding the window (a part or one of its
+    // windows), or null.
+    Window* FocusPartOf(HWND window) const;
+    // Gives the part the focus: the service combo, the button pane, the
+    // size field of the tools.
+    void FocusPart(Window* part);
+    // The design menu bar takes part in the focus chain in design mode.
+    void SetDesignMenuBar(Window* bar) { m_designMenuBar = bar; }
+    Window* GetServiceBar() const { return m_serviceBar; }
+    Window* GetDesignToolsPart() const { return m_toolsPart; }
+    // The size field of the working shape takes the focus (in design mode);
+    // with select its text is selected.
+    void FocusSizeEntry(bool select);
+    // Working size modes: 1 round, 3 rectangular (2, flat oval, is not drawn).
+    bool SetSizeMode(int32_t mode);
+    // The typed size becomes the working size; while a run is drawn the
+    // points so far become lines of the old size first.
+    void SizeChanged(int32_t keep);
+
     bool SendCommand(int32_t commandId, ScriptCmds* button) override;
     LRESULT OnCommand(const WinMessage& message) override;
     LRESULT OnMessage(const WinMessage& message) override;
     LRESULT OnSize(const WinMessage& message) override;
 
 private:
+    friend class DesignModeCommands;
+    // Makes the tab control, the design information page and the keypads.
+    void CreateTabsAndKeypads();
+    void DeleteTabsAndKeypads();
+    // A layout of the configuration folder; null when it does not read.
+    static KeypadLayout* LoadKeypadLayout(const char16_t* fileName);
+    PopupNumPad* MakeKeypad(const KeypadLayout* layout, Window* target);
+    // The button tabs below the tab control (or the service bar) and the
+    // service pad at the foot of the pane.
+    void PlaceButtonTabs();
+    // Shows each keypad by its bit and the pane's state.
+    void SyncKeypads();
+    // Wraps the service combo and the tool windows so that hot keys and Tab
+    // reach the pane from them.
+    void AttachFocusParts();
+    void DeleteFocusParts();
+    // Switches to design-line mode around the current line.
+    void SwitchToDesignLines();
+    int32_t SelectedTab() const;
+    SIZE KeypadExtent(int32_t bit) const;
+    LRESULT OnTabSelChange(const WinMessage& message);
+    LRESULT OnDesignInfoChanged(const WinMessage& message);
+    LRESULT OnDesignInfoResized(const WinMessage& message);
+    // The design tab is selected and the window (when given) focused.
+    void ShowDesignTab(HWND focus);
+    // Drawing on the current line starts once no command runs.
+    void PostDraw();
+    LRESULT OnDrawLater(const WinMessage& message);
+    // While a run is drawn it goes straight up or down to the level.
+    void RiseOrDropToLevel();
+
     void BeginCommand(int32_t command);
     void EndCommand(int32_t command, int32_t previous);
     void ShowButtonTabs(bool show);
     void ShowDesignTools(bool show);
-    // Places the tabs below the tools shown, over the rest of the pane.
+    // The tab control with its page when the tools show, the button tabs
+    // below over the rest of the pane, the service pad at its foot.
     void Layout();
     LRESULT OnTabsButtonPressed(const WinMessage& message);
     // The user clicks a node of the current line; the fitting node dialog
@@ -152,9 +293,34 @@ private:
     DynArray<HWND> m_tools;
     int32_t m_toolsBottom = 0;
     int32_t m_serviceBottom = 0;
-    int32_t m_pendingButton = -1;
+    DesignModeCommands* m_commands = nullptr;
     // The size new lines take: the size fields as they were when last taken.
     DesignWorkingSize m_size;
+
+    uint32_t m_featureFlags = 0;
+    uint8_t* m_keypadBits = nullptr;
+    int32_t m_keypadOwner = 0;
+    KeypadLayout* m_speedLayout = nullptr;
+    KeypadLayout* m_sizeLayout = nullptr;
+    KeypadLayout* m_serviceLayout = nullptr;
+    PopupNumPad* m_speedPad = nullptr;
+    PopupNumPad* m_sizePad = nullptr;
+    PopupNumPad* m_servicePad = nullptr;
+    TabBar* m_tabControl = nullptr;
+    EnterDesignInfo* m_designInfoPage = nullptr;
+    // The design values carried from one line to the next.
+    DesignLineCarryOver m_carryOver;
+    // Each tool window's place on the design page, as made.
+    DynArray<RECT> m_toolRects;
+    // The bottom of the tab control as last laid out.
+    int32_t m_tabBottom = 0;
+    int32_t m_designKeyEnabled = 0;
+    int32_t m_hotKeysRegistered = 0;
+    // Window wrappers of the service combo and of the tool windows.
+    Window* m_serviceBar = nullptr;
+    Window* m_toolsPart = nullptr;
+    DynArray<Window*> m_toolWindows;
+    Window* m_designMenuBar = nullptr;
 };
 
 #endif

@@ -39,6 +39,7 @@
 #include "views/container/JobOpenGL3DViewContainer.h"
 #include "views/design/CamDesignInterface.h"
 #include "views/design/DesignEditStep.h"
+#include "views/design/DesignModeCommands.h"
 #include "views/design/DesignModePane.h"
 #include "views/design/DesignObjSizing.h"
 #include "views/design/FittingNodeDlg.h"
@@ -1371,10 +1372,12 @@ TEST_F(PaneStatesFixture, AFittingNodeButtonOpensTheFittingNodeDialogOnTheNodeCl
     const int32_t steps = view->UndoCount();
     const int32_t items = job.items.Count();
 
-    // A button of another kind places nothing here.
+    // A button of another kind asks for a place on the line instead.
     PressServiceButton(plainButton);
+    Key(VK_ESCAPE);
     Pump();
     EXPECT_EQ(nullptr, di->fittingNodeDialog);
+    EXPECT_EQ(0, Current()->fittings.Count());
     EXPECT_EQ(DesignModePane::NoCommandYet, pane->GetCurrentCommand());
 
     // The fitting node button asks for a node: a click off the line is
@@ -1387,8 +1390,8 @@ TEST_F(PaneStatesFixture, AFittingNodeButtonOpensTheFittingNodeDialogOnTheNodeCl
     Click(Point3D(5000, 2000, 2700));
     Pump();
     ASSERT_EQ(2u, seen.size());
-    EXPECT_EQ(DesignModePane::CmdPlaceButton, seen[0].command);
-    EXPECT_EQ(DesignModePane::CmdPlaceButton, seen[1].command);
+    EXPECT_EQ(DesignModeCommands::CmdPlaceButton, seen[0].command);
+    EXPECT_EQ(DesignModeCommands::CmdPlaceButton, seen[1].command);
     FittingNodeDlg* dialog = di->fittingNodeDialog;
     ASSERT_NE(nullptr, dialog);
     EXPECT_TRUE(IsWindowVisible(dialog->Handle()));
