@@ -70,24 +70,44 @@ struct Contents
 {
     int bends = 0;
     int grilles = 0;
+    int tees = 0;
     int straights = 0;
     int others = 0;
     std::set<std::string> fittingSizes;
     std::set<std::string> straightSizes;
+    // Each row's item number and the name the page gives its kind.
+    std::multiset<std::string> numbers;
+    std::multiset<std::string> kinds;
 };
+
+// The kind in an item name the page writes "12 (Straight)".
+std::string KindOf(const std::string& name)
+{
+    const size_t open = name.find(" (");
+    if (open == std::string::npos || name.back() != ')')
+        return name;
+    return name.substr(open + 2, name.size() - open - 3);
+}
 
 Contents ReadContents(RoadProgram& program, HWND list)
 {
     Contents c;
+    const int numberColumn = program.ListColumnOf(list, u"Item Number");
+    const int nameColumn = program.ListColumnOf(list, u"Item Name");
     for (int r = 0; r < program.ListRowCount(list); ++r) {
-        const std::string name = Narrow(program.ListCellText(list, r, 0));
+        const std::string kind = KindOf(Narrow(program.ListCellText(list, r, nameColumn < 0 ? 0 : nameColumn)));
         const std::string size = Narrow(program.ListCellText(list, r, 2));
-        if (name == "Straight") {
+        c.numbers.insert(Narrow(program.ListCellText(list, r, numberColumn < 0 ? 0 : numberColumn)));
+        c.kinds.insert(kind);
+        if (kind == "Straight") {
             ++c.straights;
             c.straightSizes.insert(size);
             continue;
         }
-        (name == "R-BEND" ? c.bends : name == "R-GRILLE-BOX" ? c.grilles : c.others) += 1;
+        (kind == "Bend" ? c.bends
+         : kind == "Terminal" ? c.grilles
+         : kind.find("Tee") != std::string::npos ? c.tees
+                                                 : c.others) += 1;
         c.fittingSizes.insert(size);
     }
     return c;
@@ -132,6 +152,7 @@ struct Product
 {
     std::string kind;
     std::string tag;
+    std::string description;
     bool hasShape = false;
 };
 
@@ -182,6 +203,7 @@ std::vector<Product> ReadProducts(const std::string& unixPath)
             return Unescaped(body.substr(from, body.find("</" + name + ">", from) - from));
         };
         p.tag = field("Tag");
+        p.description = field("Description");
         p.hasShape = body.find("<IfcFacetedBrep") != std::string::npos;
         out.push_back(p);
     }
@@ -268,9 +290,9 @@ TEST(DesignerRoad, ASupplyLineWithTwoBranchesIsDrawnSizedFilledExportedAndTheFil
     RoadProgram::Click(RoadProgram::FindDescendant(sizing, nullptr, 2));
     program.Settle(300);
 
-    // Fill: straights on every line, a bend at the turn and a grille box at
-    // each terminal, all of the lines' size. The starter configuration has
-    // no rectangular tee: the branches' nodes stay open.
+    // Fill: straights on every line, a bend at the turn, a tee at each
+    // branch's node and a grille box at each terminal, all of the lines'
+    // size.
     RoadProgram::Click(RoadProgram::FindDescendant(main, u"Fill (F)"));
     program.Settle(2000);
     EXPECT_TRUE(program.Picture("road-design-filled.png"));
@@ -282,14 +304,12 @@ TEST(DesignerRoad, ASupplyLineWithTwoBranchesIsDrawnSizedFilledExportedAndTheFil
     const Contents filled = ReadContents(program, list);
     EXPECT_EQ(1, filled.bends);
     EXPECT_EQ(3, filled.grilles);
+    EXPECT_EQ(2, filled.tees);
     EXPECT_GE(filled.straights, 6);
     EXPECT_EQ(0, filled.others);
     EXPECT_EQ("500.00 x 300.00", endSize);
     EXPECT_EQ(std::set<std::string>{endSize}, filled.fittingSizes);
     EXPECT_EQ(std::set<std::string>{endSize}, filled.straightSizes);
-    std::multiset<std::string> contentsNames;
-    for (int r = 0; r < program.ListRowCount(list); ++r)
-        contentsNames.insert(Narrow(program.ListCellText(list, r, 0)));
 
     // Export: every object of the 3D view selected on its command line, the
     // frame's Export 3D, the ifcXML kind the save dialog offers first.
@@ -325,15 +345,24 @@ TEST(DesignerRoad, ASupplyLineWithTwoBranchesIsDrawnSizedFilledExportedAndTheFil
     ASSERT_FALSE(unixModel.empty());
     EXPECT_EQ("", RunQuietly("xmllint --noout '" + unixModel + "' 2>&1"));
     const std::vector<Product> products = ReadProducts(unixModel);
-    // Each item a product named by its number, as the contents page names
-    // it: the straights flow segments, the fittings flow fittings.
-    std::multiset<std::string> productNames;
+    // Each item a product with its number and its kind's name, as the
+    // contents page gives them: straights are flow segments, bends and
+    // terminals flow fittings (a tee built on a straight is measured by
+    // length, a segment too).
+    std::multiset<std::string> productNumbers, productKinds;
     for (const Product& p : products) {
-        productNames.insert(p.tag);
-        EXPECT_EQ(p.tag == "Straight" ? "IfcFlowSegment" : "IfcFlowFitting", p.kind) << p.tag;
+        productNumbers.insert(p.tag);
+        productKinds.insert(p.description);
+        if (p.description == "Straight")
+            EXPECT_EQ("IfcFlowSegment", p.kind) << p.tag;
+        else if (p.description == "Bend" || p.description == "Terminal")
+            EXPECT_EQ("IfcFlowFitting", p.kind) << p.tag;
+        else
+            EXPECT_EQ(0u, p.kind.find("IfcFlow")) << p.tag << " " << p.kind;
         EXPECT_TRUE(p.hasShape) << p.tag;
     }
-    EXPECT_EQ(contentsNames, productNames);
+    EXPECT_EQ(filled.numbers, productNumbers);
+    EXPECT_EQ(filled.kinds, productKinds);
 
     // Undo takes the fill back; the line stays for the next try.
     program.ClickAt(viewRect.left + 30, viewRect.top + 12);
