@@ -222,3 +222,29 @@ TEST(IfcXmlUnits, MassesAndTimesKeepTheirQuantityInPropertiesAndQuantities)
     }
     delete root;
 }
+
+TEST(IfcXmlFrame, AnEmptyExportStillWritesTheWholeFrame)
+{
+    VokTestFolder temp("IfcXmlFrame");
+    const std::u16string path = temp.Path(u"empty.ifcXML");
+    ASSERT_TRUE(IfcXmlExport(path.c_str(), nullptr, nullptr));
+    VokFile f(path.c_str());
+    ASSERT_TRUE(f.Open(VokFile::ModeRead));
+    std::string text(size_t(f.Size()), '\0');
+    f.Read(&text[0], text.size());
+    f.Close();
+    int aggregates = 0;
+    for (size_t at = text.find("<IfcRelAggregates>"); at != std::string::npos; at = text.find("<IfcRelAggregates>", at + 1))
+        ++aggregates;
+    EXPECT_EQ(3, aggregates);
+    EXPECT_NE(std::string::npos, text.find("<IfcBuildingStorey id=\"i21\">"));
+    EXPECT_NE(std::string::npos, text.find("<IfcRelContainedInSpatialStructure id=\"i22\">"));
+    EXPECT_NE(std::string::npos, text.find("<RelatedElements exp:cType=\"set\"/>"));
+    EXPECT_EQ(std::string::npos, text.find("IfcRelDefinesByProperties"));
+    VokText errors;
+    Shell3D* root = IfcXmlImport(path.c_str(), &errors);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(0, root->SubShellCount());
+    EXPECT_TRUE(errors.IsEmpty()) << VokTestNarrow(errors.CStr());
+    delete root;
+}
