@@ -6,16 +6,24 @@
 #include <new>
 
 #include "core/Checksum64.h"
+#include "core/UiText.h"
+#include "core/VokPath.h"
+#include "database/VokDatabase.h"
 #include "exchange/ifc/ExportAttributes.h"
 #include "exchange/ifc/IfcOptions.h"
 #include "exchange/toolkit/bXMLFile.h"
+#include "geometry/kernel/Facet3D.h"
 #include "geometry/kernel/Matrix3D.h"
 #include "geometry/shell/Shell3D.h"
 #include "geometry/shell/VokPropertySet.h"
+#include "gui/dialogs/PopupMsg.h"
+#include "gui/window/Window.h"
 #include "item/ItemStruct.h"
 #include "patterns/base/Pattern.h"
+#include "patterns/base/PatternArgs.h"
 #include "patterns/model3d/Pattern3D.h"
 #include "persist/DebugLog.h"
+#include "persist/VokFile.h"
 #include "reports/designers/CustomOrderList.h"
 
 namespace {
@@ -30,6 +38,65 @@ bool IfcXmlEndsWith(const VokText& path, const char16_t* extension)
     while (extension[n])
         ++n;
     return path.Length() >= n && VokText(path.CStr() + path.Length() - n).EqualsNoCase(extension);
+}
+
+// Masses and times go through the set-up's unit tables.
+double IfcXmlSetupConvert(double x, int32_t from, int32_t to)
+{
+    VokDatabase* db = from != to ? VokDatabase::Get() : nullptr;
+    return db ? db->setup.ConvertUnits(x, from, to) : x;
+}
+
+// The one entry of an ".ifcZIP": the file's name with the extension ".ifcXML".
+VokText IfcXmlZipEntryName(const VokText& path)
+{
+    const char16_t* s = path.CStr();
+    int32_t start = 0, dot = -1;
+    for (int32_t i = 0; s[i]; ++i) {
+        if (s[i] == u'/' || s[i] == u'\\') {
+            start = i + 1;
+            dot = -1;
+        } else if (s[i] == u'.') {
+            dot = i;
+        }
+    }
+    VokText entry;
+    for (int32_t i = start; s[i] && (dot < 0 || i < dot); ++i)
+        entry += s[i];
+    entry += u".ifcXML";
+    return entry;
+}
+
+// An item's model as one shell: the facets of its display shell and its
+// faces (strips and fans as the faces they stand for). Owned by the caller.
+Shell3D* IfcXmlModelShell(const Pattern3D& model)
+{
+    Shell3D* shell = new (std::nothrow) Shell3D(0);
+    if (!shell)
+        return nullptr;
+    if (Shell3D* display = model.GetDisplayShell()) {
+        shell->Merge(*display, true, false);
+        if (display->HasSurfaceColour())
+            shell->SetSurfaceColour(display->GetSurfaceColour());
+    }
+    DynPtrArray<Facet3D> strips(true);
+    model.AppendStripFaces(strips);
+    DynPtrArray<Facet3D> faces(false);
+    faces.AppendAll(model.Faces());
+    faces.AppendAll(strips);
+    for (int32_t i = 0; i < faces.Count(); ++i) {
+        const Facet3D* face = faces.Items()[i];
+        if (!face)
+            continue;
+        Point3D corners[4];
+        for (int32_t k = 0; k < 4; ++k)
+            corners[k] = face->GetCorner(k);
+        Point3D normal;
+        face->GetNormal(normal);
+        const int32_t n = corners[3] == corners[2] ? 3 : 4;
+        shell->AddPolygon(corners, n, 0, &normal, 0, nullptr, false);
+    }
+    return shell;
 }
 
 VokText IfcXmlIdOf(bNode* node, int32_t idName)
@@ -377,6 +444,10 @@ void IfcXmlContext::WriteProperty(VokProperty& property, bNode* root, bNode* par
             Child(nominal, u"IfcAreaMeasure")->value.SetReal(IfcConvert(x, unit, IfcUnit::SquareMetre));
         else if (unit != IfcUnit::None && quantity == UnitCode::Length && kind == 2)
             Child(nominal, u"IfcVolumeMeasure")->value.SetReal(IfcConvert(x, unit, IfcUnit::CubicMetre));
+        else if (unit != IfcUnit::None && quantity == UnitCode::Mass)
+            Child(nominal, u"IfcMassMeasure")->value.SetReal(IfcXmlSetupConvert(x, unit, IfcUnit::Kilogram));
+        else if (unit != IfcUnit::None && quantity == UnitCode::Time)
+            Child(nominal, u"IfcTimeMeasure")->value.SetReal(IfcXmlSetupConvert(x, unit, IfcUnit::Second));
         else
             Child(nominal, u"IfcReal")->value.SetReal(x);
     } else {
@@ -387,7 +458,19 @@ void IfcXmlContext::WriteProperty(VokProperty& property, bNode* root, bNode* par
 void IfcXmlContext::WriteQuantity(VokProperty& property, bNode*, bNode* parent)
 {
     const int32_t unit = property.unit;
-    if (unit == IfcUnit::None || UnitCode::QuantityOf(unit) != UnitCode::Length)
+    if (unit == IfcUnit::None)
+        return;
+    const int32_t quantity = UnitCode::QuantityOf(unit);
+    if (quantity == UnitCode::Mass || quantity == UnitCode::Time) {
+        const bool mass = quantity == UnitCode::Mass;
+        bNode* q = Child(parent, mass ? u"IfcQuantityWeight" : u"IfcQuantityTime");
+        Child(q, u"Name", property.name.CStr());
+        Child(q, mass ? u"WeightValue" : u"TimeValue")
+            ->value.SetReal(IfcXmlSetupConvert(property.value.GetNumber(), unit,
+                                               mass ? IfcUnit::Kilogram : IfcUnit::Second));
+        return;
+    }
+    if (quantity != UnitCode::Length)
         return;
     const int32_t power = UnitCode::PowerOf(unit);
     const char16_t* tags[3][2] = { { u"IfcQuantityLength", u"LengthValue" }, { u"IfcQuantityArea", u"AreaValue" },
@@ -461,9 +544,27 @@ bNode* IfcXmlContext::WriteItemProduct(ItemStruct& item, bNode* root)
     Pattern* pattern = item.pattern;
     if (!pattern)
         return nullptr;
-    if (rebuild || !pattern->model3D || !pattern->model3D->GetDisplayShell())
+    // Rebuilt: a model of the pattern's own for the export, the model the
+    // item had put back after. Without a model the item gets its model.
+    Pattern3D* setAside = nullptr;
+    bool built = false;
+    if (rebuild) {
+        setAside = pattern->model3D;
+        pattern->model3D = nullptr;
+        MakeModelArgs args;
+        args.privateModel = 1;
+        args.useCache = 0;
+        pattern->MakeModel3D(args);
+        built = true;
+    } else if (!item.GetEndModel()) {
         pattern->MakeModel3D();
-    Shell3D* shell = pattern->model3D ? pattern->model3D->GetDisplayShell() : nullptr;
+    }
+    Pattern3D* model = built ? pattern->model3D : item.GetEndModel();
+    Shell3D* shell = model ? IfcXmlModelShell(*model) : nullptr;
+    if (built) {
+        delete pattern->model3D;
+        pattern->model3D = setAside;
+    }
     bNode* product = Entity(root, item.GetIfcEntityName(), true);
     Child(product, u"GlobalId", item.GetGuidText(true).CStr());
     ReferenceChild(product, u"OwnerHistory", ownerHistory);
@@ -475,6 +576,7 @@ bNode* IfcXmlContext::WriteItemProduct(ItemStruct& item, bNode* root)
     Shell3D empty;
     const uint32_t colour = shell && shell->HasSurfaceColour() ? shell->GetSurfaceColour().Word() : 0x00a0a0a0u;
     WriteShapeRepresentation(shell ? *shell : empty, colour, placed ? &m : nullptr, root, product);
+    delete shell;
     Child(product, u"Tag", item.number.CStr());
     // The user's export attributes, or the default list made for this item.
     CustomOrderList* defaults = nullptr;
@@ -648,7 +750,7 @@ void IfcXmlContext::WriteFrame(bNode*& uosNode, bNode*& storey)
     storey = parent;
 }
 
-bool IfcXmlContext::Write(void*, DynPtrArray<ItemStruct>* itemList, DynPtrArray<Shell3D>* shells, bool rebuildFlag,
+bool IfcXmlContext::Write(void* parent, DynPtrArray<ItemStruct>* itemList, DynPtrArray<Shell3D>* shells, bool rebuildFlag,
                           CustomOrderList* attributes)
 {
     attributeList = attributes;
@@ -663,17 +765,35 @@ bool IfcXmlContext::Write(void*, DynPtrArray<ItemStruct>* itemList, DynPtrArray<
     bNode* uosNode = nullptr;
     bNode* storey = nullptr;
     WriteFrame(uosNode, storey);
+
+    // A pane over the parent follows the products.
+    Window* owner = static_cast<Window*>(parent);
+    const int32_t itemCount = itemList ? itemList->Count() : 0;
+    const int32_t total = itemCount + (shells ? shells->Count() : 0);
+    PopupMsg* pane = nullptr;
+    if (owner && owner->Handle()) {
+        pane = new (std::nothrow) PopupMsg(owner, UiText(491), SIZE{222, 104}, 0, -1);
+        if (pane)
+            pane->SetProgress(total + 1, 0, false);
+        BeginWaitCursor(owner);
+    }
     ShellArray<bNode*> products;
-    for (int32_t i = 0; itemList && i < itemList->Count(); ++i)
+    for (int32_t i = 0; i < itemCount; ++i) {
         if (ItemStruct* item = itemList->At(i))
             if (bNode* p = WriteItemProduct(*item, uosNode))
                 products.Append(p);
-    for (int32_t i = 0; shells && i < shells->Count(); ++i)
+        if (pane)
+            pane->SetProgress(total + 1, i + 1, false);
+    }
+    for (int32_t i = 0; shells && i < shells->Count(); ++i) {
         if (Shell3D* shell = shells->At(i)) {
             shell->SetIdTag(0);
             if (bNode* p = WriteShellProduct(*shell, uosNode))
                 products.Append(p);
         }
+        if (pane)
+            pane->SetProgress(total + 1, itemCount + i + 1, false);
+    }
     bNode* contained = Entity(uosNode, u"IfcRelContainedInSpatialStructure", true);
     Child(contained, u"GlobalId", NewGlobalId().CStr());
     ReferenceChild(contained, u"OwnerHistory", ownerHistory);
@@ -695,31 +815,34 @@ bool IfcXmlContext::Write(void*, DynPtrArray<ItemStruct>* itemList, DynPtrArray<
         ReferenceChild(rel, u"RelatingPropertyDefinition", setCache.data[e].set);
     }
 
-    bXMLFile file;
-    file.SetDocument(&document, false);
-    file.SetFileName(path.CStr());
+    // Written beside the target, which the whole file then replaces: a
+    // failed write leaves what was there.
+    const VokText folder = FolderOf(path.CStr(), false);
+    const VokText temp = VokFile::NewTempFile(folder.IsEmpty() ? u"." : folder.CStr());
     int ok = 0;
-    if (IfcXmlEndsWith(path, u".BIX")) {
-        ok = file.SaveBinary();
-    } else if (IfcXmlEndsWith(path, u".ifcZIP")) {
-        const char16_t* s = path.CStr();
-        int32_t start = 0, dot = -1;
-        for (int32_t i = 0; s[i]; ++i) {
-            if (s[i] == u'/' || s[i] == u'\\') {
-                start = i + 1;
-                dot = -1;
-            } else if (s[i] == u'.') {
-                dot = i;
-            }
-        }
-        VokText entry;
-        for (int32_t i = start; s[i] && (dot < 0 || i < dot); ++i)
-            entry += s[i];
-        entry += u".ifcXML";
-        ok = file.Write(true, entry.CStr(), false, nullptr);
-    } else {
-        ok = file.Write(false, nullptr, false, nullptr);
+    if (!temp.IsEmpty()) {
+        bXMLFile file;
+        file.SetDocument(&document, false);
+        file.SetFileName(temp.CStr());
+        if (IfcXmlEndsWith(path, u".BIX"))
+            ok = file.SaveBinary();
+        else if (IfcXmlEndsWith(path, u".ifcZIP"))
+            ok = file.Write(true, IfcXmlZipEntryName(path).CStr(), false, nullptr);
+        else
+            ok = file.Write(false, nullptr, false, nullptr);
     }
+    if (pane)
+        pane->SetTextF(u"Writing...");
+    if (ok)
+        ok = VokFile::ReplaceWithFile(temp.CStr(), path.CStr()) ? 1 : 0;
+    if (!ok && !temp.IsEmpty())
+        DeleteFileW(reinterpret_cast<LPCWSTR>(temp.CStr()));
+    if (pane) {
+        pane->Close();
+        delete pane;
+    }
+    if (owner && owner->Handle())
+        EndWaitCursor(owner);
     if (!ok)
         ReportError(u"The file could not be written", nullptr, path.CStr());
     return ok != 0;

@@ -44,7 +44,8 @@ public:
     // The root shell whose children are the products read; never null.
     Shell3D* Read(void* ignored, int32_t* cancel);
     // Items (each with its pattern's model) and shells as products; false
-    // when the file could not be written.
+    // when the file could not be written. Parent: the Window (or null) over
+    // which a progress pane shows while the products are written.
     bool Write(void* parent, DynPtrArray<ItemStruct>* items, DynPtrArray<Shell3D>* shells, bool rebuild,
                CustomOrderList* attributes);
 

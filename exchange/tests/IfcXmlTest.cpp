@@ -183,3 +183,68 @@ TEST_F(IfcXmlTest, ZippedAndBinaryFormsAndTheDeclaredUnit)
 
     EXPECT_FALSE(IfcXmlExport(m_temp.Path(u"missing/x.ifcXML").c_str(), nullptr, &m_shells));
 }
+
+TEST(IfcXmlUnits, MassesAndTimesKeepTheirQuantityInPropertiesAndQuantities)
+{
+    VokTestFolder temp("IfcXmlUnits");
+    DynPtrArray<Shell3D> shells(true);
+    Shell3D* box = Box(Point3D(10, 10, 10), Point3D(0, 0, 0), u"M");
+    VokPropertySet* values = new VokPropertySet(u"Pset_Weights");
+    VokPropertySet* quantities = new VokPropertySet(u"Qto_Weights", 1);
+    for (VokPropertySet* set : {values, quantities}) {
+        VokProperty* mass = new VokProperty(u"Mass");
+        mass->value.SetNumber(12.5);
+        mass->unit = UnitCode(IfcUnit::Kilogram);
+        set->properties.InsertAt(mass, -1);
+        VokProperty* time = new VokProperty(u"Time");
+        time->value.SetNumber(90);
+        time->unit = UnitCode(IfcUnit::Second);
+        set->properties.InsertAt(time, -1);
+        box->MergePropertySet(set);
+    }
+    shells.InsertAt(box, -1);
+    const std::u16string path = temp.Path(u"units.ifcXML");
+    ASSERT_TRUE(IfcXmlExport(path.c_str(), nullptr, &shells));
+    Shell3D* root = IfcXmlImport(path.c_str());
+    ASSERT_TRUE(root);
+    ASSERT_EQ(1, root->SubShellCount());
+    for (const char16_t* name : {u"Pset_Weights", u"Qto_Weights"}) {
+        SCOPED_TRACE(VokTestNarrow(name));
+        VokPropertySet* set = root->SubShellAt(0)->FindPropertySet(name);
+        ASSERT_TRUE(set);
+        VokProperty* mass = set->FindByName(u"Mass");
+        VokProperty* time = set->FindByName(u"Time");
+        ASSERT_TRUE(mass && time);
+        EXPECT_DOUBLE_EQ(12.5, mass->value.GetNumber());
+        EXPECT_EQ(int32_t(IfcUnit::Kilogram), int32_t(mass->unit));
+        EXPECT_DOUBLE_EQ(90, time->value.GetNumber());
+        EXPECT_EQ(int32_t(IfcUnit::Second), int32_t(time->unit));
+    }
+    delete root;
+}
+
+TEST(IfcXmlFrame, AnEmptyExportStillWritesTheWholeFrame)
+{
+    VokTestFolder temp("IfcXmlFrame");
+    const std::u16string path = temp.Path(u"empty.ifcXML");
+    ASSERT_TRUE(IfcXmlExport(path.c_str(), nullptr, nullptr));
+    VokFile f(path.c_str());
+    ASSERT_TRUE(f.Open(VokFile::ModeRead));
+    std::string text(size_t(f.Size()), '\0');
+    f.Read(&text[0], text.size());
+    f.Close();
+    int aggregates = 0;
+    for (size_t at = text.find("<IfcRelAggregates>"); at != std::string::npos; at = text.find("<IfcRelAggregates>", at + 1))
+        ++aggregates;
+    EXPECT_EQ(3, aggregates);
+    EXPECT_NE(std::string::npos, text.find("<IfcBuildingStorey id=\"i21\">"));
+    EXPECT_NE(std::string::npos, text.find("<IfcRelContainedInSpatialStructure id=\"i22\">"));
+    EXPECT_NE(std::string::npos, text.find("<RelatedElements exp:cType=\"set\"/>"));
+    EXPECT_EQ(std::string::npos, text.find("IfcRelDefinesByProperties"));
+    VokText errors;
+    Shell3D* root = IfcXmlImport(path.c_str(), &errors);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(0, root->SubShellCount());
+    EXPECT_TRUE(errors.IsEmpty()) << VokTestNarrow(errors.CStr());
+    delete root;
+}

@@ -67,7 +67,7 @@ private:
 bool IsViewContainerCommand(int32_t id)
 {
     return (id >= 6003 && id <= 6007) || id == 6028 || (id >= 6014 && id <= 6027) ||
-           (id >= 6031 && id <= 6037) || (id >= 6047 && id <= 6051);
+           (id >= 6031 && id <= 6037) || (id >= 6047 && id <= 6051) || id == 6201;
 }
 
 JobViewPage* CreateJobViewPage(const JobViewPageSetup& setup)

@@ -49,7 +49,7 @@ public:
     virtual int32_t DrawingStyle() = 0;
 };
 
-// Ids of the frame's Edit and View menus that the 3D view container carries out.
+// Ids of the frame's menus that the 3D view container carries out.
 bool IsViewContainerCommand(int32_t id);
 
 // What the frame hands the container it hosts.

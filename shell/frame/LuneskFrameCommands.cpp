@@ -165,7 +165,7 @@ void LuneskFrame::UpdateViewMenuCommands()
 {
     // The view's menu items work while the view is there; one standard view
     // and one drawing style carry the check mark.
-    for (int32_t id = 6003; id <= 6051; ++id)
+    for (int32_t id = 6003; id <= 6201; ++id)
         if (IsViewContainerCommand(id))
             EnableCommand(id, m_viewContainer != nullptr);
     if (!m_viewContainer)

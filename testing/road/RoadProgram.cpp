@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 #include "testing/VokTestPicture.h"
 
 namespace {
@@ -506,4 +508,55 @@ void RoadProgram::MenuCommand(int id) const
 {
     if (m_main)
         PostMessageW(m_main, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+void RoadProgram::TypeChars(HWND window, const std::u16string& text)
+{
+    for (char16_t c : text)
+        PostMessageW(window, WM_CHAR, WPARAM(c), 1);
+}
+
+bool RoadProgram::SaveFileAs(HWND dialog, const std::u16string& path) const
+{
+    // The name box: the edit inside the name combo box (1148), else edit 1152.
+    HWND name = nullptr;
+    std::vector<HWND> open;
+    if (HWND combo = FindDescendant(dialog, nullptr, 1148))
+        open.push_back(combo);
+    while (!open.empty() && !name) {
+        HWND at = open.back();
+        open.pop_back();
+        for (HWND child = GetWindow(at, GW_CHILD); child && !name; child = GetWindow(child, GW_HWNDNEXT)) {
+            WCHAR type[32] = {};
+            GetClassNameW(child, type, 32);
+            if (lstrcmpiW(type, reinterpret_cast<LPCWSTR>(u"Edit")) == 0)
+                name = child;
+            else
+                open.push_back(child);
+        }
+    }
+    if (!name)
+        name = FindDescendant(dialog, nullptr, 1152);
+    if (!name)
+        return false;
+    // The dialog takes no '/' in a name.
+    std::u16string typed = path;
+    for (char16_t& c : typed)
+        if (c == u'/')
+            c = u'\\';
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        TypeInto(name, typed);
+        for (int i = 0; i < 40; ++i) {
+            Settle(50);
+            WCHAR shown[1024] = {};
+            SendMessageW(name, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(shown));
+            if (typed == reinterpret_cast<const char16_t*>(shown)) {
+                PostMessageW(name, WM_KEYDOWN, VK_RETURN, 1);
+                PostMessageW(name, WM_CHAR, VK_RETURN, 1);
+                PostMessageW(name, WM_KEYUP, VK_RETURN, 0xC0000001);
+                return true;
+            }
+        }
+    }
+    return false;
 }

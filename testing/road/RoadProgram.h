@@ -99,6 +99,13 @@ public:
     int ListColumnOf(HWND list, const char16_t* caption) const;
     // A command of the main window's menu, as choosing its entry sends it.
     void MenuCommand(int id) const;
+    // Characters typed on the window, one by one (a command line in the 3D
+    // view; "\r" is Enter).
+    static void TypeChars(HWND window, const std::u16string& text);
+    // Types the path into a file dialog's name box until the box shows it,
+    // then presses Enter there; false when the dialog has no name box or
+    // the typing did not take.
+    bool SaveFileAs(HWND dialog, const std::u16string& path) const;
 
     const std::u16string& Folder() const { return m_install.Folder(); }
 

@@ -43,6 +43,7 @@ JobOpenGL3DViewContainer::JobOpenGL3DViewContainer(Window* parent, Window* owner
     AddToolCommands();
     AddViewCommands();
     AddEditCommands();
+    AddExportWords();
     BindActionWords();
 }
 

@@ -97,6 +97,28 @@ public:
     // object that stands is built again.
     Storable* ReplaceObject(Storable* old, Storable* replacement) override;
 
+    // ---- model export (JobOpenGL3DViewContainerExport.cpp) -----------------------------
+    // EXPORT3D: the selected items and shell models written to the file the
+    // save dialog gives, the writer picked by the file kind chosen. REGEN in
+    // the typed argument rebuilds the items' models for the file. 1 when a
+    // file was written.
+    int32_t ExportModel(int32_t initialIndex);
+    // The selected items and shell models as an IFC file of the path's
+    // kind; false (with the reason in why) when it was not written.
+    bool ExportIfc(const VokText& path, bool regenerate, VokText* why);
+    // The save dialog's 3D file kinds, in order: text id and pattern.
+    static const int32_t ExportKindCount = 13;
+    static int32_t ExportKindText(int32_t index);
+    static const char16_t* ExportKindPattern(int32_t index);
+    // The folder of the last export, relative to the program's projects
+    // folder; the file kind last chosen (1-based); the export-attribute set
+    // (the name of an ".IAX" file, empty for none).
+    VokText lastExportFolder;
+    int32_t exportKind3D = 8;
+    VokText exportAttributeSet;
+    // The file the last export wrote, empty when it wrote none.
+    VokText lastExportPath;
+
     Window* owner;
     ManualNestJob* job;
     int32_t refreshing;
@@ -118,6 +140,7 @@ private:
     ManualNestJob* LinkJob(int32_t index) const;
     // The linked job while one of the job's links shows it, else null.
     ManualNestJob* ShownLinkJob(const ManualNestJob* linked) const;
+    void AddExportWords();
     // Lays the items out in a grid from the start point, row by row.
     void LayOutUnplaced(DynPtrArray<ItemStruct>& items, bool sceneHadObjects);
 };
