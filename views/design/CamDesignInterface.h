@@ -105,8 +105,10 @@ public:
     int32_t DeleteSelectedLines(int64_t id) override;
     int32_t SectionAtWindowPoint(DesignObj* object, int32_t x, int32_t y);
     // The design object whose line or node is clicked (0 when the prompt
-    // ends without one on a design object).
-    int64_t PickDesignObject(int32_t mode, const char16_t* prompt) override;
+    // ends without one on a design object). The point takes the node
+    // clicked, else the place on the line under the click.
+    using DesignInterface::PickDesignObject;
+    int64_t PickDesignObject(int32_t mode, const char16_t* prompt, Point3D* point) override;
 
     // ---- edits of a design object in the view (CamDesignEdits.cpp) --------------
     // Picks lines to move, a base point and targets: each target moves the
