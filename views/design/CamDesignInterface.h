@@ -65,6 +65,8 @@ public:
     int32_t MoveCurrentPoint(int64_t id, const Point3D& point) override;
     int32_t GetPickedPointCount() override { return picked.Count(); }
     void GetPickedPoints(DynArray<Point3D>& points) override;
+    // The line the run being drawn is picked for; 0 while none is drawn.
+    int64_t PickedPointsLine() const { return pickedFor; }
     int32_t OpenSizingDialog(int64_t id) override;
     // Brings the design object up to date with its service: expansions
     // of deleted items pruned, the service's settings and shape taken, the

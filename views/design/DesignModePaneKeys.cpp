@@ -129,8 +129,12 @@ void DesignModePane::SizeChanged(int32_t keep)
     DynArray<Point3D> points;
     if (m_interface && m_running)
         m_interface->GetPickedPoints(points);
-    if (points.Count() >= 2)
-        m_interface->AddLineThroughPoints(m_current, keep);
+    // The points become lines of the line they were picked on, which need
+    // not be the current one any longer.
+    if (points.Count() >= 2) {
+        const int64_t drawn = m_interface->PickedPointsLine();
+        m_interface->AddLineThroughPoints(drawn ? drawn : m_current, keep);
+    }
     m_size = ReadSize();
 }
 

@@ -845,6 +845,43 @@ TEST_F(DesignPaneKeysFixture, ThePickedRunsSizeEntryIsTheOneTheNextRunTakes)
     Pump();
     EXPECT_EQ(narrow, newest()->ConstraintIndex);
     EXPECT_EQ(300.0, newest()->Width);
+
+    // Another line made current with a point while a run is drawn on this
+    // one: the points drawn so far stay with this line, in its size.
+    const int64_t other = di->NewDesignObject(0);
+    DesignObj* second = di->FindDesignObject(other);
+    ASSERT_NE(nullptr, second);
+    DesignConstraints* round = new DesignConstraints();
+    round->shape = 1;
+    round->diameterRange.Set(400, 400, 400);
+    const int32_t roundEntry = second->AddConstraintSet(round);
+    for (double x : {0.0, 8000.0}) {
+        LineNode* node = new LineNode();
+        node->Position.Set(x, 9000, 2700);
+        node->Number = second->nodes.Count();
+        second->nodes.InsertAt(node, -1);
+    }
+    LineSection* run = new LineSection();
+    run->StartNodeNumber = 0;
+    run->EndNodeNumber = 1;
+    run->ConstraintIndex = roundEntry;
+    second->sections.InsertAt(run, -1);
+    second->PrepareNetwork();
+    const int32_t before = design->sections.Count();
+    PostMessageW(pane->Handle(), WM_COMMAND, MAKEWPARAM(DesignModePane::CmdDraw, BN_CLICKED), 0);
+    Click(Point3D(0, 8000, 2700));
+    Click(Point3D(8000, 8000, 2700));
+    const Point3D onOther(4000, 9000, 2700);
+    Later([&] { pane->SetCurrentDesign(other, &onOther); });
+    Key(view->Handle(), VK_RETURN);
+    Key(view->Handle(), VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(other, pane->CurrentDesignId());
+    EXPECT_EQ(roundEntry, second->GetCurrentConstraint());
+    EXPECT_EQ(LineSection::ShapeRound, pane->GetWorkingSize().shape);
+    EXPECT_EQ(1, second->sections.Count());
+    ASSERT_EQ(before + 1, design->sections.Count());
+    EXPECT_EQ(narrow, newest()->ConstraintIndex);
 }
 
 TEST_F(DesignPaneKeysFixture, TheToolsMenuTurnsTheSpeedAndSizePadsOnAndOff)
