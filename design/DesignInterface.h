@@ -77,7 +77,16 @@ public:
     virtual int32_t SendJobEvent(int32_t kind, void* source, int32_t index) { return 0; }
     virtual int64_t NewDesignObject(int64_t templateId) { return 0; }
     virtual void DeleteDesignObject(int64_t id) {}
-    virtual int64_t PickDesignObject(int32_t mode, const char16_t* prompt) { return 0; }
+    // The design object the user picks, 0 for none; with a point, it takes
+    // the place on the object that was picked.
+    virtual int64_t PickDesignObject(int32_t mode, const char16_t* prompt, Point3D* point)
+    {
+        return 0;
+    }
+    int64_t PickDesignObject(int32_t mode, const char16_t* prompt)
+    {
+        return PickDesignObject(mode, prompt, nullptr);
+    }
     virtual int32_t GetSelectedItems(DynArray<int64_t>& ids) { return 0; }
     virtual int32_t PickDesignObjects(int32_t mode, const char16_t* prompt, DynArray<int64_t>& ids)
     {

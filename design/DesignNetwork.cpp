@@ -55,6 +55,66 @@ DesignConstraints* DesignObj::GetNodeConstraints(int32_t nodeIndex) const
     return GetConstraintSet(GetNodeConstraintIndex(nodeIndex));
 }
 
+int32_t DesignObj::NearestNode(const Point3D& point, double& distance) const
+{
+    const Point3D q = point - origin;
+    int32_t best = -1;
+    double bestGap = 0;
+    for (int32_t i = 0; i < nodes.Count(); ++i) {
+        const LineNode* node = nodes.Items()[i];
+        if (!node)
+            continue;
+        const double gap = (node->Position - q).Length();
+        if (best < 0 || gap < bestGap) {
+            best = i;
+            bestGap = gap;
+        }
+    }
+    if (best >= 0)
+        distance = bestGap;
+    return best;
+}
+
+int32_t DesignObj::NearestSection(const Point3D& point, double& distance) const
+{
+    const Point3D q = point - origin;
+    int32_t best = -1;
+    double bestGap = 0;
+    for (int32_t i = 0; i < sections.Count(); ++i) {
+        const LineSection* section = sections.Items()[i];
+        const LineNode* a = GetStartNode(section);
+        const LineNode* b = GetEndNode(section);
+        if (!a || !b)
+            continue;
+        const Point3D along = b->Position - a->Position;
+        const double length = along.Dot(along);
+        double t = length > 0 ? (q - a->Position).Dot(along) / length : 0;
+        t = t < 0 ? 0 : (t > 1 ? 1 : t);
+        const double gap = (a->Position + along * t - q).Length();
+        if (best < 0 || gap < bestGap) {
+            best = i;
+            bestGap = gap;
+        }
+    }
+    if (best >= 0)
+        distance = bestGap;
+    return best;
+}
+
+int32_t DesignObj::SizeEntryNearest(const Point3D& point) const
+{
+    double toNode = 0;
+    double toSection = 0;
+    const int32_t node = NearestNode(point, toNode);
+    const int32_t section = NearestSection(point, toSection);
+    int32_t entry = -1;
+    if (node >= 0 && (section < 0 || toNode <= toSection))
+        entry = GetNodeConstraintIndex(node);
+    else if (section >= 0)
+        entry = GetSectionConstraintIndex(section);
+    return GetConstraintSet(entry) ? entry : -1;
+}
+
 LineNode* DesignObj::GetStartNode(const LineSection* section) const
 {
     return section ? SlotAt(nodes, section->StartNodeNumber) : nullptr;

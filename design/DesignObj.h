@@ -114,6 +114,13 @@ public:
     int32_t GetSectionConstraintIndex(int32_t sectionIndex) const;
     DesignConstraints* GetSectionConstraints(int32_t sectionIndex) const;
     DesignConstraints* GetNodeConstraints(int32_t nodeIndex) const;
+    // The node or section nearest the world point and its distance; -1 (and
+    // the distance as it was) when there is none.
+    int32_t NearestNode(const Point3D& point, double& distance) const;
+    int32_t NearestSection(const Point3D& point, double& distance) const;
+    // The size entry of the node or section nearest the point, the node when
+    // both are as near; -1 when the nearer one has no entry.
+    int32_t SizeEntryNearest(const Point3D& point) const;
     LineNode* GetStartNode(const LineSection* section) const;
     LineNode* GetEndNode(const LineSection* section) const;
     Point3D GetStartPoint(const LineSection* section, int32_t world) const;

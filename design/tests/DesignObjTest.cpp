@@ -1,5 +1,6 @@
 // The design object: its network linked by PrepareNetwork, its stored form
 // and copy, and the look-ups of its network.
+#include <cmath>
 #include <memory>
 
 #include "design/DesignObj.h"
@@ -275,4 +276,57 @@ TEST(DesignNetwork, OriginAndSelection)
     EXPECT_EQ(1, isFitting);
     EXPECT_EQ(-9, DesignObj::DecodeNodeIndex(-9, isFitting));
     EXPECT_EQ(0, isFitting);
+}
+
+// Two lines of different size entries meeting at a node with an entry of
+// its own; the object's origin stands 1000 along x, and a line to a
+// missing node is passed over.
+TEST(DesignNetwork, TheSizeEntryNearestAPoint)
+{
+    DesignDatabase database;
+    DesignObj design;
+    for (const char16_t* name : {u"first", u"second", u"corner"}) {
+        DesignConstraints* set = new DesignConstraints();
+        set->name = name;
+        design.AddConstraintSet(set);
+    }
+    AddNode(design, new LineNode(), 0, 0);
+    AddNode(design, new LineNode(), 1000, 0)->NodeConstraintIndex = 2;
+    AddNode(design, new LineNode(), 1000, 1000);
+    AddSection(design, 0, 1)->ConstraintIndex = 0;
+    AddSection(design, 1, 2)->ConstraintIndex = 1;
+    AddSection(design, 2, 7)->ConstraintIndex = 0;
+    design.PrepareNetwork();
+    design.origin.Set(1000, 0, 0);
+
+    const struct {
+        const char* what;
+        Point3D at;
+        int32_t entry;
+    } cases[] = {
+        {"beside the first line", Point3D(1500, 10, 0), 0},
+        {"beside the second line", Point3D(2010, 600, 0), 1},
+        {"on the second line near the corner", Point3D(2000, 20, 0), 1},
+        {"past the corner: a tie, the node's", Point3D(2010, -10, 0), 2},
+        {"past the open end: a tie, the node has none", Point3D(980, 0, 0), -1},
+        {"above the first line", Point3D(1200, 0, 300), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.entry, design.SizeEntryNearest(c.at));
+    }
+
+    double distance = -1;
+    EXPECT_EQ(1, design.NearestNode(Point3D(1990, 0, 30), distance));
+    EXPECT_NEAR(std::sqrt(100.0 + 900.0), distance, 1e-9);
+    EXPECT_EQ(0, design.NearestSection(Point3D(1300, -40, 0), distance));
+    EXPECT_NEAR(40, distance, 1e-9);
+
+    // Nothing to find: -1 and the distance as it was.
+    DesignObj empty;
+    distance = 7;
+    EXPECT_EQ(-1, empty.NearestNode(Point3D(), distance));
+    EXPECT_EQ(-1, empty.NearestSection(Point3D(), distance));
+    EXPECT_EQ(7, distance);
+    EXPECT_EQ(-1, empty.SizeEntryNearest(Point3D()));
 }

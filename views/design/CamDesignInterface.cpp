@@ -336,21 +336,34 @@ int32_t CamDesignInterface::SectionAtWindowPoint(DesignObj* object, int32_t x, i
     return best;
 }
 
-int64_t CamDesignInterface::PickDesignObject(int32_t mode, const char16_t* prompt)
+int64_t CamDesignInterface::PickDesignObject(int32_t mode, const char16_t* prompt,
+                                             Point3D* point)
 {
     JobOpenGL3DView* view = viewContainer ? viewContainer->View() : nullptr;
     ManualNestJob* target = GetJob();
-    Point3D point;
+    Point3D clicked;
     while (view && target &&
-           PickPoint(point, prompt ? prompt : UiText(6506), int32_t(snapFlags), nullptr) == InputPoint) {
+           PickPoint(clicked, prompt ? prompt : UiText(6506), int32_t(snapFlags), nullptr) == InputPoint) {
         for (int32_t i = 0; i < target->designObjects.Count(); ++i) {
             DesignObj* object = dynamic_cast<DesignObj*>(target->designObjects.Items()[i]);
             const int32_t x = view->inputClick[0], y = view->inputClick[1];
-            if (object && (SectionAtWindowPoint(object, x, y) >= 0 ||
-                           NodeAtWindowPoint(object, x, y) >= 0)) {
-                int64_t id = 0;
-                return object->GetId(id);
+            double along = 0;
+            const int32_t node = object ? NodeAtWindowPoint(object, x, y) : -1;
+            const int32_t line = object ? SectionAtWindowPoint(object, x, y, along) : -1;
+            if (node < 0 && line < 0)
+                continue;
+            // The view draws the lines where their nodes stand; the point is
+            // given in the object's world.
+            if (point && node >= 0) {
+                *point = object->nodes.Items()[node]->Position + object->origin;
+            } else if (point) {
+                const LineSection* s = object->sections.Items()[line];
+                const Point3D a = object->GetNode(s->StartNodeNumber, 0)->Position;
+                const Point3D b = object->GetNode(s->EndNodeNumber, 0)->Position;
+                *point = a + (b - a) * along + object->origin;
             }
+            int64_t id = 0;
+            return object->GetId(id);
         }
     }
     return 0;

@@ -65,6 +65,8 @@ public:
     int32_t MoveCurrentPoint(int64_t id, const Point3D& point) override;
     int32_t GetPickedPointCount() override { return picked.Count(); }
     void GetPickedPoints(DynArray<Point3D>& points) override;
+    // The line the run being drawn is picked for; 0 while none is drawn.
+    int64_t PickedPointsLine() const { return pickedFor; }
     int32_t OpenSizingDialog(int64_t id) override;
     // Brings the design object up to date with its service: expansions
     // of deleted items pruned, the service's settings and shape taken, the
@@ -105,8 +107,10 @@ public:
     int32_t DeleteSelectedLines(int64_t id) override;
     int32_t SectionAtWindowPoint(DesignObj* object, int32_t x, int32_t y);
     // The design object whose line or node is clicked (0 when the prompt
-    // ends without one on a design object).
-    int64_t PickDesignObject(int32_t mode, const char16_t* prompt) override;
+    // ends without one on a design object). The point takes the node
+    // clicked, else the place on the line under the click.
+    using DesignInterface::PickDesignObject;
+    int64_t PickDesignObject(int32_t mode, const char16_t* prompt, Point3D* point) override;
 
     // ---- edits of a design object in the view (CamDesignEdits.cpp) --------------
     // Picks lines to move, a base point and targets: each target moves the

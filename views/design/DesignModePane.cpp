@@ -429,15 +429,15 @@ void DesignModePane::LeaveDesignMode()
     Show(SW_HIDE);
 }
 
-void DesignModePane::SetCurrentDesign(int64_t id)
+int32_t DesignModePane::SetCurrentDesign(int64_t id, const Point3D* point)
 {
     if (id == m_current)
-        return;
+        return point ? TakeSizeEntryAt(*point) : 0;
     const int64_t previous = m_current;
     m_current = id;
     ShowButtonTabs(m_mode == ModeIdle || id == 0);
     if (!m_interface)
-        return;
+        return 0;
     m_interface->RemoveIfEmpty(previous);
     if (DesignObj* object = m_interface->FindDesignObject(id))
         if (object->serviceId >= 0)
@@ -449,6 +449,44 @@ void DesignModePane::SetCurrentDesign(int64_t id)
     // the page goes to the line it shows.
     if (m_toolsShown && SelectedTab() == TabDesignInfo)
         RefreshDesignInfo();
+    return point ? TakeSizeEntryAt(*point) : 0;
+}
+
+int32_t DesignModePane::TakeSizeEntryAt(const Point3D& point)
+{
+    DesignObj* object = m_interface ? m_interface->FindDesignObject(m_current) : nullptr;
+    if (!object)
+        return 0;
+    const int32_t entry = object->SizeEntryNearest(point);
+    if (entry >= 0) {
+        object->SetCurrentConstraint(entry);
+        ShowSizeEntry(*object, entry);
+    }
+    return DesignModeCommands::CmdDraw;
+}
+
+void DesignModePane::ShowSizeEntry(const DesignObj& object, int32_t entry)
+{
+    const DesignConstraints* set = object.GetConstraintSet(entry);
+    if (!set)
+        return;
+    double diameter = 0, width = 0, depth = 0;
+    object.GetConstraintSetDefaults(entry, diameter, width, depth);
+    const bool round = set->shape == WorkingSizeRound ||
+                       (set->shape != WorkingSizeRectangular && diameter > 0 && width <= 0);
+    // A size the working size cannot make again (an oval one, or none)
+    // shows as 0, so that new lines are sized by the entry itself.
+    const bool same = round ? set->shape == WorkingSizeRound && diameter > 0
+                            : set->shape == WorkingSizeRectangular && width > 0 && depth > 0;
+    DesignWorkingSize size = m_size;
+    size.shape = round ? LineSection::ShapeRound : LineSection::ShapeRectangular;
+    if (round) {
+        size.diameter = same ? diameter : 0;
+    } else {
+        size.width = same ? width : 0;
+        size.depth = same ? depth : 0;
+    }
+    SetWorkingSize(size);
 }
 
 bool DesignModePane::RunCommand(int32_t command)

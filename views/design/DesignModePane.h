@@ -110,8 +110,11 @@ public:
     int32_t GetMode() const { return m_mode; }
     int64_t CurrentDesignId() const { return m_current; }
     // The design line becomes current and the pane takes its service; the
-    // previous line is dropped when it is empty.
-    void SetCurrentDesign(int64_t id);
+    // previous line is dropped when it is empty. With a point picked on the
+    // line the size entry of its node or section nearest the point becomes
+    // the line's current entry and the working size, and the result is the
+    // drawing command (drawing goes on there); else 0.
+    int32_t SetCurrentDesign(int64_t id, const Point3D* point = nullptr);
     // Runs a design command; false when it is refused (mode off, another
     // command running, unknown command).
     bool RunCommand(int32_t command);
@@ -161,7 +164,9 @@ public:
     // (none picked: the mode is left and 0). The line becomes current; 1 when
     // the pane was in the mode already, else whether the mode was entered.
     // With draw the drawing command follows.
-    int32_t StartDesign(int64_t& line, bool draw, int32_t mode);
+    // A point picked on the line chooses its size entry as SetCurrentDesign
+    // does (the point of the user's pick when the line is picked here).
+    int32_t StartDesign(int64_t& line, const Point3D* point, bool draw, int32_t mode);
     // Enters the mode; without a current line the user picks one, and none
     // picked leaves the pane idle (false). A non-zero command begins.
     bool EnterMode(int32_t command, int32_t mode);
@@ -251,6 +256,11 @@ private:
     void DeleteFocusParts();
     // Switches to design-line mode around the current line.
     void SwitchToDesignLines();
+    // The current line's size entry nearest the point becomes its current
+    // entry and the working size; the drawing command, 0 without the line.
+    int32_t TakeSizeEntryAt(const Point3D& point);
+    // The working size takes the entry's size.
+    void ShowSizeEntry(const DesignObj& object, int32_t entry);
     int32_t SelectedTab() const;
     SIZE KeypadExtent(int32_t bit) const;
     LRESULT OnTabSelChange(const WinMessage& message);

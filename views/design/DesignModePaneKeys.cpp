@@ -129,8 +129,12 @@ void DesignModePane::SizeChanged(int32_t keep)
     DynArray<Point3D> points;
     if (m_interface && m_running)
         m_interface->GetPickedPoints(points);
-    if (points.Count() >= 2)
-        m_interface->AddLineThroughPoints(m_current, keep);
+    // The points become lines of the line they were picked on, which need
+    // not be the current one any longer.
+    if (points.Count() >= 2) {
+        const int64_t drawn = m_interface->PickedPointsLine();
+        m_interface->AddLineThroughPoints(drawn ? drawn : m_current, keep);
+    }
     m_size = ReadSize();
 }
 
@@ -229,12 +233,13 @@ bool DesignModePane::EnterMode(int32_t command, int32_t mode)
     if (m_mode == ModeIdle) {
         if (!m_interface->FindDesignObject(m_current)) {
             const char16_t* prompt = command == CmdDraw ? UiText(6507) : UiText(6506);
-            const int64_t picked = m_interface->PickDesignObject(0, prompt);
+            Point3D point;
+            const int64_t picked = m_interface->PickDesignObject(0, prompt, &point);
             if (!picked || !m_interface->FindDesignObject(picked)) {
                 SetCurrentDesign(0);
                 return false;
             }
-            SetCurrentDesign(picked);
+            SetCurrentDesign(picked, &point);
         }
         SwitchToDesignLines();
     }
@@ -243,18 +248,22 @@ bool DesignModePane::EnterMode(int32_t command, int32_t mode)
     return true;
 }
 
-int32_t DesignModePane::StartDesign(int64_t& line, bool draw, int32_t mode)
+int32_t DesignModePane::StartDesign(int64_t& line, const Point3D* point, bool draw,
+                                    int32_t mode)
 {
     if (!(m_featureFlags & FeatureStartDesign) || !m_interface)
         return 0;
-    if (!line)
-        line = m_interface->PickDesignObject(0, UiText(5850));
+    Point3D picked;
+    if (!line) {
+        line = m_interface->PickDesignObject(0, UiText(5850), &picked);
+        point = &picked;
+    }
     if (!line || !m_interface->FindDesignObject(line)) {
         if (m_mode != ModeIdle)
             LeaveDesignMode();
         return 0;
     }
-    SetCurrentDesign(line);
+    SetCurrentDesign(line, point);
     const int32_t result = m_mode == mode ? 1 : (EnterMode(0, mode) ? 1 : 0);
     if (draw && m_mode != ModeIdle) {
         if (m_running)

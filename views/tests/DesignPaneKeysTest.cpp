@@ -18,6 +18,7 @@
 #include "database/services/SystemTabs.h"
 #include "design/DesignConstraints.h"
 #include "design/DesignObj.h"
+#include "design/LineSection.h"
 #include "design/tests/FillTestSupport.h"
 #include "geometry/kernel/Facet3D.h"
 #include "geometry/kernel/Matrix3D.h"
@@ -715,7 +716,7 @@ TEST_F(DesignPaneKeysFixture, StartDesignAndEnteringTheModePickALine)
     ASSERT_TRUE(plain.CreatePane(host, rect));
     plain.SetInterface(di);
     int64_t none = line;
-    EXPECT_EQ(0, plain.StartDesign(none, false, DesignModePane::ModeDesignLines));
+    EXPECT_EQ(0, plain.StartDesign(none, nullptr, false, DesignModePane::ModeDesignLines));
     EXPECT_EQ(DesignModePane::ModeIdle, plain.GetMode());
     EXPECT_EQ(0, plain.CurrentDesignId());
     plain.SetInterface(nullptr);
@@ -724,10 +725,10 @@ TEST_F(DesignPaneKeysFixture, StartDesignAndEnteringTheModePickALine)
     // and, asked to, drawing on the line.
     int64_t picked = 0;
     Key(view->Handle(), VK_ESCAPE);
-    EXPECT_EQ(0, pane->StartDesign(picked, true, DesignModePane::ModeDesignLines));
+    EXPECT_EQ(0, pane->StartDesign(picked, nullptr, true, DesignModePane::ModeDesignLines));
     EXPECT_EQ(DesignModePane::ModeIdle, pane->GetMode());
     Click(Point3D(5000, 2000, 2700));
-    EXPECT_EQ(1, pane->StartDesign(picked, true, DesignModePane::ModeDesignLines));
+    EXPECT_EQ(1, pane->StartDesign(picked, nullptr, true, DesignModePane::ModeDesignLines));
     EXPECT_EQ(line, picked);
     EXPECT_EQ(DesignModePane::ModeDesignLines, pane->GetMode());
     Click(Point3D(8000, 2000, 2700));
@@ -737,11 +738,151 @@ TEST_F(DesignPaneKeysFixture, StartDesignAndEnteringTheModePickALine)
     Pump();
     EXPECT_EQ(2, di->FindDesignObject(line)->sections.Count());
     // Already in the mode: 1, the line stays current.
-    EXPECT_EQ(1, pane->StartDesign(picked, false, DesignModePane::ModeDesignLines));
+    EXPECT_EQ(1, pane->StartDesign(picked, nullptr, false, DesignModePane::ModeDesignLines));
     EXPECT_EQ(line, pane->CurrentDesignId());
 }
 
 }  // namespace
+
+// A line of two runs in different sizes: the run picked on entering design
+// mode, or for StartDesign, gives the line its current size entry and the
+// pane its working size, so that the run drawn next takes that size.
+TEST_F(DesignPaneKeysFixture, ThePickedRunsSizeEntryIsTheOneTheNextRunTakes)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    auto workIn = [&](int32_t shape, double a, double b) {
+        DesignWorkingSize size = pane->GetWorkingSize();
+        size.shape = shape;
+        size.width = size.diameter = a;
+        size.depth = b;
+        pane->SetWorkingSize(size);
+    };
+    workIn(LineSection::ShapeRectangular, 600, 400);
+    DrawLine(1000);
+    workIn(LineSection::ShapeRectangular, 300, 200);
+    DrawLine(4000);
+    const int64_t line = pane->CurrentDesignId();
+    DesignObj* design = Current();
+    ASSERT_NE(nullptr, design);
+    ASSERT_EQ(2, design->sections.Count());
+    const int32_t wide = design->sections.Items()[0]->ConstraintIndex;
+    const int32_t narrow = design->sections.Items()[1]->ConstraintIndex;
+    ASSERT_NE(nullptr, design->GetConstraintSet(wide));
+    ASSERT_NE(nullptr, design->GetConstraintSet(narrow));
+    ASSERT_NE(wide, narrow);
+    // Idle without a line, working in a round size of neither run.
+    auto idle = [&] {
+        pane->LeaveDesignMode();
+        pane->Show(SW_SHOW);
+        pane->SetCurrentDesign(0);
+        workIn(LineSection::ShapeRound, 250, 0);
+    };
+    auto newest = [&] { return design->sections.Items()[design->sections.Count() - 1]; };
+
+    const struct {
+        const char* what;
+        Point3D at;
+        int32_t entry;
+        double width, depth;
+        double nextRun;
+    } cases[] = {{"beside the first run", Point3D(4000, 1040, 2700), wide, 600, 400, 6000},
+                 {"beside the second run", Point3D(2500, 3960, 2700), narrow, 300, 200, 5000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        idle();
+        Click(c.at);
+        ASSERT_TRUE(pane->EnterMode(0, DesignModePane::ModeDesignLines));
+        EXPECT_EQ(line, pane->CurrentDesignId());
+        EXPECT_EQ(c.entry, design->GetCurrentConstraint());
+        const DesignWorkingSize shown = pane->GetWorkingSize();
+        EXPECT_EQ(LineSection::ShapeRectangular, shown.shape);
+        EXPECT_EQ(c.width, shown.width);
+        EXPECT_EQ(c.depth, shown.depth);
+        const int32_t before = design->sections.Count();
+        DrawLine(c.nextRun);
+        ASSERT_EQ(before + 1, design->sections.Count());
+        EXPECT_EQ(c.entry, newest()->ConstraintIndex);
+        EXPECT_EQ(c.entry, design->GetCurrentConstraint());
+    }
+    RedrawWindow(pane->Handle(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    view->RenderFrame(1, 1);
+    Pump();
+    int32_t w = 0, h = 0, stride = 0;
+    if (const uint8_t* bits = view->FramePixels(w, h, stride))
+        EXPECT_TRUE(VokTestWritePicture(host, "views-design-picked-size-entry.png", view->Handle(),
+                                        bits, w, h, stride));
+
+    // Picked at the end node of the first run, which has no entry of its
+    // own: the line's entry stays.
+    idle();
+    design->SetCurrentConstraint(narrow);
+    Click(Point3D(8000, 1000, 2700));
+    ASSERT_TRUE(pane->EnterMode(0, DesignModePane::ModeDesignLines));
+    EXPECT_EQ(narrow, design->GetCurrentConstraint());
+
+    // StartDesign with a point on the line, and with the line picked and
+    // drawing asked for.
+    idle();
+    int64_t given = line;
+    const Point3D onFirst(5000, 1000, 2700);
+    EXPECT_EQ(1, pane->StartDesign(given, &onFirst, false, DesignModePane::ModeDesignLines));
+    EXPECT_EQ(wide, design->GetCurrentConstraint());
+    EXPECT_EQ(600.0, pane->GetWorkingSize().width);
+    EXPECT_EQ(DesignModeCommands::CmdDraw, pane->SetCurrentDesign(line, &onFirst));
+    EXPECT_EQ(0, pane->SetCurrentDesign(line));
+    idle();
+    int64_t picked = 0;
+    Click(Point3D(7000, 3960, 2700));
+    EXPECT_EQ(1, pane->StartDesign(picked, nullptr, true, DesignModePane::ModeDesignLines));
+    EXPECT_EQ(line, picked);
+    EXPECT_EQ(narrow, design->GetCurrentConstraint());
+    Click(Point3D(0, 7000, 2700));
+    Click(Point3D(8000, 7000, 2700));
+    Key(view->Handle(), VK_RETURN);
+    Key(view->Handle(), VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(narrow, newest()->ConstraintIndex);
+    EXPECT_EQ(300.0, newest()->Width);
+
+    // Another line made current with a point while a run is drawn on this
+    // one: the points drawn so far stay with this line, in its size.
+    const int64_t other = di->NewDesignObject(0);
+    DesignObj* second = di->FindDesignObject(other);
+    ASSERT_NE(nullptr, second);
+    DesignConstraints* round = new DesignConstraints();
+    round->shape = 1;
+    round->diameterRange.Set(400, 400, 400);
+    const int32_t roundEntry = second->AddConstraintSet(round);
+    for (double x : {0.0, 8000.0}) {
+        LineNode* node = new LineNode();
+        node->Position.Set(x, 9000, 2700);
+        node->Number = second->nodes.Count();
+        second->nodes.InsertAt(node, -1);
+    }
+    LineSection* run = new LineSection();
+    run->StartNodeNumber = 0;
+    run->EndNodeNumber = 1;
+    run->ConstraintIndex = roundEntry;
+    second->sections.InsertAt(run, -1);
+    second->PrepareNetwork();
+    const int32_t before = design->sections.Count();
+    PostMessageW(pane->Handle(), WM_COMMAND, MAKEWPARAM(DesignModePane::CmdDraw, BN_CLICKED), 0);
+    Click(Point3D(0, 8000, 2700));
+    Click(Point3D(8000, 8000, 2700));
+    const Point3D onOther(4000, 9000, 2700);
+    Later([&] { pane->SetCurrentDesign(other, &onOther); });
+    Key(view->Handle(), VK_RETURN);
+    Key(view->Handle(), VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(other, pane->CurrentDesignId());
+    EXPECT_EQ(roundEntry, second->GetCurrentConstraint());
+    EXPECT_EQ(LineSection::ShapeRound, pane->GetWorkingSize().shape);
+    EXPECT_EQ(1, second->sections.Count());
+    ASSERT_EQ(before + 1, design->sections.Count());
+    EXPECT_EQ(narrow, newest()->ConstraintIndex);
+}
 
 TEST_F(DesignPaneKeysFixture, TheToolsMenuTurnsTheSpeedAndSizePadsOnAndOff)
 {
