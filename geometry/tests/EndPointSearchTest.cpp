@@ -192,6 +192,17 @@ TEST(EndPointSearchTest, GridGivesTheScansMatchesInTheScansOrder)
                 break;
             }
         }
+        // Ends added after the sort: sorted again, the grid stands on the new
+        // order and not on what it kept of the old one.
+        FillBoth(plain, grid, RandomEnds{c.seed, 60, c.columns, c.spread, c.minimum, c.maximum}, random);
+        for (int call = 0; call < 500; ++call) {
+            const Point2D& p = plain.EntryAt(random() % plain.Count())->point;
+            const Point2D probe(p.X() + (random() % 3) * 0.1, p.Y());
+            ASSERT_EQ(plain.CollectFree(probe), grid.CollectFree(probe)) << call;
+            ASSERT_EQ(Matches(plain), Matches(grid)) << call;
+            ASSERT_EQ(plain.FindNearestFree(probe), grid.FindNearestFree(probe)) << call;
+            ASSERT_EQ(Matches(plain), Matches(grid)) << call;
+        }
         // Everything used, then the nearest free is nothing on both.
         for (int32_t i = 0; i < plain.Count(); ++i) {
             plain.SetUsedFlag(i, EndPointIndex::FlagUsed);

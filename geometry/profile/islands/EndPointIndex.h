@@ -14,6 +14,7 @@ class BoxTree;
 class Def;
 class ElementCursor;
 class EndPointSearch;
+struct EndPointArrays;
 class Island;
 class Section;
 
@@ -98,7 +99,8 @@ public:
     void AddElementEnds(ElementCursor& cursor, bool withStart);
 
     // Pinned elements let a walk that leaves the islands' structure alone
-    // reach an entry's element without going through its cursor. Pins are
+    // reach an entry's element without going through its cursor or its
+    // slot: a pin keeps the element its slot held when pinned. Pins are
     // dropped with every entry, by Unpin and by the plain search mode, which
     // always asks the cursor.
     void Unpin();
@@ -175,6 +177,21 @@ private:
     void AppendUsedFlag(int32_t value);
     void ClearUsedFlags();
 
+    // The entries' points and flag indexes as the sort left them, entry by
+    // entry in one block, for the searches to be built from; until the
+    // entries change.
+    double* orderedXs;
+    double* orderedYs;
+    int32_t* orderedFlags;
+    EndPoint* const* orderedItems;
+    int32_t orderedCount;
+    const EndPointArrays* Ordered(EndPointArrays& arrays) const;
+    bool MakeOrdered();
+    void FillOrdered();
+    void DropOrdered();
+    // Entries built on the heap one by one rather than in the blocks.
+    int32_t heapEntries;
+
     // One flag per tracked entry, in one block: flags are read in random
     // order by every search, so they must not sit in a list.
     int32_t* usedFlags;
@@ -189,6 +206,8 @@ private:
     struct Pin
     {
         Def** slot;        // null: no pin, ask the cursor
+        Def* element;      // what the slot held when pinned; chaining leaves
+                           // the slots alone until it clears the used ones
         Section* section;
         Island* island;
         int32_t kind;      // the element's, which chaining leaves as it is

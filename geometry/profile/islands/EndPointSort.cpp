@@ -356,7 +356,8 @@ bool ListNearEnds(EndPoint* const* items, int32_t n, double range, int32_t* firs
 }
 }
 
-bool EndPointSort::Sort(EndPoint** items, int32_t count, const EndPointIndex& index)
+bool EndPointSort::Sort(EndPoint** items, int32_t count, const EndPointIndex& index, double* sortedXs,
+                        double* sortedYs, int32_t* sortedFlags)
 {
     if (count <= 1)
         return true;
@@ -392,6 +393,21 @@ bool EndPointSort::Sort(EndPoint** items, int32_t count, const EndPointIndex& in
     walk.SortSpan(0, count - 1);
     for (int32_t k = 0; k < count; ++k)
         items[k] = before.data[ids.data[k]];
+    // The positions are done with: their block takes the flags by id, read
+    // in the order the ends were added, which is the order they lie in.
+    if (sortedFlags) {
+        for (int32_t id = 0; id < count; ++id)
+            pos.data[id] = before.data[id]->flagIndex;
+    }
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t id = ids.data[k];
+        if (sortedXs)
+            sortedXs[k] = xs.data[id];
+        if (sortedYs)
+            sortedYs[k] = ys.data[id];
+        if (sortedFlags)
+            sortedFlags[k] = pos.data[id];
+    }
     delete listBlock;
     return true;
 }
