@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/VokHeap.h"
+#include "geometry/profile/islands/CellSort.h"
 #include "geometry/profile/islands/EndPointIndex.h"
 
 namespace {
@@ -124,13 +125,15 @@ bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDist
         freeTree[leaves + i] = 1;
     for (int32_t node = leaves - 1; node >= 1; --node)
         freeTree[node] = freeTree[2 * node] | freeTree[2 * node + 1];
-    std::sort(cells, cells + n, [](const Cell& a, const Cell& b) {
-        if (a.cx != b.cx)
-            return a.cx < b.cx;
-        if (a.cy != b.cy)
-            return a.cy < b.cy;
-        return a.entry < b.entry;
-    });
+    if (!cellsort::SortCellsByKey(cells, n)) {
+        std::sort(cells, cells + n, [](const Cell& a, const Cell& b) {
+            if (a.cx != b.cx)
+                return a.cx < b.cx;
+            if (a.cy != b.cy)
+                return a.cy < b.cy;
+            return a.entry < b.entry;
+        });
+    }
     flagCount = flags;
     for (int32_t f = 0; f <= flags; ++f)
         flagFirst[f] = 0;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/VokHeap.h"
+#include "geometry/profile/islands/CellSort.h"
 #include "geometry/profile/islands/EndPointIndex.h"
 
 namespace {
@@ -305,7 +306,8 @@ bool ListNearEnds(EndPoint* const* items, int32_t n, double range, int32_t* firs
     }
     SortCell* const begin = cells.data;
     SortCell* const end = cells.data + n;
-    std::sort(begin, end, CellBefore);
+    if (!cellsort::SortCellsByKey(begin, n))
+        std::sort(begin, end, CellBefore);
     // Counted first, then listed into a block of the exact size.
     // Pairs met are budgeted too: ends stacked on one y in a cell are skipped
     // without being counted against either end.
