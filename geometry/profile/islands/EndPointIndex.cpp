@@ -394,7 +394,7 @@ void EndPointIndex::Add(const Point2D& point, bool track, uint32_t endCode, Elem
         AppendUsedFlag(FlagFree);
 }
 
-void EndPointIndex::AddElementEnds(ElementCursor& cursor, bool withStart)
+void EndPointIndex::AddElementEnds(ElementCursor& cursor, bool withStart, int32_t settings)
 {
     Def* element = cursor.Current();
     if (!element)
@@ -417,7 +417,7 @@ void EndPointIndex::AddElementEnds(ElementCursor& cursor, bool withStart)
     for (int32_t i = before; whole && i < entries.Count(); ++i)
         whole = entries.Items()[i] && entries.Items()[i]->cursor;
     if (whole && searchMode != SearchPlain)
-        SetPin(flag, Pin{&cursor.Current(), element, cursor.CurrentSection(), cursor.island, element->kind});
+        SetPin(flag, Pin{&cursor.Current(), element, cursor.CurrentSection(), cursor.island, element->kind, settings});
 }
 
 void EndPointIndex::SetPin(int32_t flagIndex, const Pin& pin)
@@ -436,7 +436,7 @@ void EndPointIndex::SetPin(int32_t flagIndex, const Pin& pin)
         }
         pins = static_cast<Pin*>(block);
         for (int32_t i = pinCapacity; i < capacity; ++i)
-            pins[i] = Pin{nullptr, nullptr, nullptr, nullptr, 0};
+            pins[i] = Pin{nullptr, nullptr, nullptr, nullptr, 0, -1};
         pinCapacity = capacity;
     }
     pins[flagIndex] = pin;
@@ -466,7 +466,7 @@ void EndPointIndex::OrderPins()
     EndPoint* const* items = entries.Items();
     for (int32_t i = 0; i < count; ++i) {
         const int32_t flag = items[i] ? items[i]->flagIndex : -1;
-        entryPins[i] = flag >= 0 && flag < pinCapacity ? pins[flag] : Pin{nullptr, nullptr, nullptr, nullptr, 0};
+        entryPins[i] = flag >= 0 && flag < pinCapacity ? pins[flag] : Pin{nullptr, nullptr, nullptr, nullptr, 0, -1};
     }
     entryPinCount = count;
 }
@@ -515,6 +515,12 @@ Island* EndPointIndex::IslandOf(int32_t entry)
         return pin->island;
     EndPoint* e = entry >= 0 && entry < entries.Count() ? entries.Items()[entry] : nullptr;
     return e && e->cursor ? e->cursor->island : nullptr;
+}
+
+int32_t EndPointIndex::SettingsOf(int32_t entry) const
+{
+    const Pin* pin = PinOf(entry);
+    return pin ? pin->settings : -1;
 }
 
 bool EndPointIndex::ClearUsedPinnedSlots()

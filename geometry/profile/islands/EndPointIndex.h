@@ -96,7 +96,8 @@ public:
     // Section and island as the cursor stands now.
     // The entries and their cursors are built in blocks of the index's own
     // rather than one by one on the heap.
-    void AddElementEnds(ElementCursor& cursor, bool withStart);
+    // settings is the pinned Section's settings number (SettingsClasses).
+    void AddElementEnds(ElementCursor& cursor, bool withStart, int32_t settings = -1);
 
     // Pinned elements let a walk that leaves the islands' structure alone
     // reach an entry's element without going through its cursor or its
@@ -114,6 +115,9 @@ public:
     Def* ElementOf(int32_t entry);
     Section* SectionOf(int32_t entry);
     Island* IslandOf(int32_t entry);
+    // The settings number of the entry's pinned Section; -1 without a pin
+    // or a number.
+    int32_t SettingsOf(int32_t entry) const;
     // The flag index the entry reads; -1 for no entry.
     int32_t FlagOf(int32_t entry) const;
     // Nulls the slot of every pinned element whose flag reads used; false,
@@ -211,6 +215,7 @@ private:
         Section* section;
         Island* island;
         int32_t kind;      // the element's, which chaining leaves as it is
+        int32_t settings;  // the Section's settings number, or -1
     };
     const Pin* PinOf(int32_t entry) const;
     void SetPin(int32_t flagIndex, const Pin& pin);
