@@ -93,7 +93,7 @@ EndPointIndex::EndPointIndex(double minimum, double maximum)
       usedFlags(nullptr), usedFlagCount(0), usedFlagCapacity(0), search(nullptr), searchRefused(false),
       boxRuns(nullptr), boxPoints(nullptr), boxRefused(false), pins(nullptr), pinCapacity(0),
       entryPins(nullptr), entryPinCount(0), blocks(nullptr), orderedXs(nullptr), orderedYs(nullptr),
-      orderedFlags(nullptr), orderedItems(nullptr), orderedCount(0), heapEntries(0)
+      orderedFlags(nullptr), orderedEntries(nullptr), orderedCount(0), heapEntries(0)
 {
     SetRange(minimum, maximum);
 }
@@ -184,7 +184,7 @@ void EndPointIndex::DropOrdered()
     orderedXs = nullptr;
     orderedYs = nullptr;
     orderedFlags = nullptr;
-    orderedItems = nullptr;
+    orderedEntries = nullptr;
     orderedCount = 0;
 }
 
@@ -195,13 +195,20 @@ bool EndPointIndex::MakeOrdered()
     if (count == 0)
         return false;
     const uint64_t n = static_cast<uint64_t>(count);
-    void* block = VokHeap::Instance()->Alloc(n * (2 * sizeof(double) + sizeof(int32_t)));
+    void* block = VokHeap::Instance()->Alloc(n * (2 * sizeof(double) + sizeof(EndPoint*) + sizeof(int32_t)));
     if (!block)
         return false;
     orderedXs = static_cast<double*>(block);
     orderedYs = orderedXs + n;
-    orderedFlags = reinterpret_cast<int32_t*>(orderedYs + n);
+    orderedEntries = reinterpret_cast<EndPoint**>(orderedYs + n);
+    orderedFlags = reinterpret_cast<int32_t*>(orderedEntries + n);
     return true;
+}
+
+void EndPointIndex::KeepOrderedEntries()
+{
+    std::copy(entries.Items(), entries.Items() + entries.Count(), orderedEntries);
+    orderedCount = entries.Count();
 }
 
 void EndPointIndex::FillOrdered()
@@ -217,13 +224,16 @@ void EndPointIndex::FillOrdered()
         orderedYs[i] = items[i]->point.Y();
         orderedFlags[i] = items[i]->flagIndex;
     }
-    orderedItems = items;
-    orderedCount = count;
+    KeepOrderedEntries();
 }
 
 const EndPointArrays* EndPointIndex::Ordered(EndPointArrays& arrays) const
 {
-    if (!orderedXs || orderedItems != entries.Items() || orderedCount != entries.Count())
+    // The entries may have been reordered without the index: compared
+    // pointer by pointer, which reads one block and none of the entries.
+    const int32_t count = entries.Count();
+    if (!orderedXs || orderedCount != count || !entries.Items() ||
+        !std::equal(entries.Items(), entries.Items() + count, orderedEntries))
         return nullptr;
     arrays = EndPointArrays{orderedXs, orderedYs, orderedFlags};
     return &arrays;
@@ -560,10 +570,8 @@ void EndPointIndex::Sort()
     const bool ordered = searchMode != SearchPlain && count > 1 && MakeOrdered();
     if (searchMode != SearchPlain &&
         EndPointSort::Sort(entries.Items(), count, *this, orderedXs, orderedYs, orderedFlags)) {
-        if (ordered) {
-            orderedItems = entries.Items();
-            orderedCount = count;
-        }
+        if (ordered)
+            KeepOrderedEntries();
         return;
     }
     entries.SetCondition(&EndPointIndex::SortCondition);

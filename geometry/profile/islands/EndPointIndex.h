@@ -182,16 +182,17 @@ private:
     void ClearUsedFlags();
 
     // The entries' points and flag indexes as the sort left them, entry by
-    // entry in one block, for the searches to be built from; until the
-    // entries change.
+    // entry in one block, for the searches to be built from; they stand
+    // while the entries are the ones listed in orderedEntries, in that order.
     double* orderedXs;
     double* orderedYs;
     int32_t* orderedFlags;
-    EndPoint* const* orderedItems;
+    EndPoint** orderedEntries;
     int32_t orderedCount;
     const EndPointArrays* Ordered(EndPointArrays& arrays) const;
     bool MakeOrdered();
     void FillOrdered();
+    void KeepOrderedEntries();
     void DropOrdered();
     // Entries built on the heap one by one rather than in the blocks.
     int32_t heapEntries;
