@@ -474,8 +474,12 @@ void EndPointIndex::OrderPins()
     if (!entryPins)
         return;   // the pins by flag still answer
     EndPoint* const* items = entries.Items();
+    // The flags from the sort's own block when it stands: the entries lie
+    // scattered.
+    EndPointArrays arrays;
+    const EndPointArrays* ordered = Ordered(arrays);
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t flag = items[i] ? items[i]->flagIndex : -1;
+        const int32_t flag = ordered ? ordered->flags[i] : items[i] ? items[i]->flagIndex : -1;
         entryPins[i] = flag >= 0 && flag < pinCapacity ? pins[flag] : Pin{nullptr, nullptr, nullptr, nullptr, 0, -1};
     }
     entryPinCount = count;
