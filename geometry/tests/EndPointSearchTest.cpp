@@ -1,6 +1,8 @@
 #include "testing/VokTest.h"
 #include <memory>
+#include <algorithm>
 #include <random>
+#include <vector>
 
 #include "app/ProgressMonitor.h"
 #include "core/Box2D.h"
@@ -192,6 +194,17 @@ TEST(EndPointSearchTest, GridGivesTheScansMatchesInTheScansOrder)
                 break;
             }
         }
+        // Ends added after the sort: sorted again, the grid stands on the new
+        // order and not on what it kept of the old one.
+        FillBoth(plain, grid, RandomEnds{c.seed, 60, c.columns, c.spread, c.minimum, c.maximum}, random);
+        for (int call = 0; call < 500; ++call) {
+            const Point2D& p = plain.EntryAt(random() % plain.Count())->point;
+            const Point2D probe(p.X() + (random() % 3) * 0.1, p.Y());
+            ASSERT_EQ(plain.CollectFree(probe), grid.CollectFree(probe)) << call;
+            ASSERT_EQ(Matches(plain), Matches(grid)) << call;
+            ASSERT_EQ(plain.FindNearestFree(probe), grid.FindNearestFree(probe)) << call;
+            ASSERT_EQ(Matches(plain), Matches(grid)) << call;
+        }
         // Everything used, then the nearest free is nothing on both.
         for (int32_t i = 0; i < plain.Count(); ++i) {
             plain.SetUsedFlag(i, EndPointIndex::FlagUsed);
@@ -270,5 +283,90 @@ TEST(EndPointSearchTest, ChainingWithAndWithoutAMonitorBuildsTheSameIslands)
         EXPECT_GT(watchedPart.Count(), 1);
         EXPECT_EQ(Chained(watchedPart), Chained(freePart));
         EXPECT_EQ(Left(watchedList), Left(freeList));
+    }
+}
+
+namespace {
+
+// Every island's Sections as element count, kerf, first tool name's length
+// and first allowance, in order.
+std::vector<double> SectionsOf(Part& part)
+{
+    std::vector<double> out;
+    for (int32_t i = 0; i < part.Count(); ++i) {
+        Island* island = part.IslandAt(i);
+        out.push_back(-1e9 - (island ? island->Count() : -1));
+        for (int32_t s = 0; island && s < island->Count(); ++s) {
+            Section* section = island->SectionAt(s);
+            if (!section)
+                continue;
+            const VokText& tool = section->ToolName(0);
+            out.insert(out.end(), {static_cast<double>(section->Count()), static_cast<double>(section->kerf),
+                                   static_cast<double>(tool.Length()), tool.Length() > 2 ? double(tool.CStr()[2]) : 0,
+                                   section->allowances.Count() > 0 ? section->allowances.At(0) : -99,
+                                   static_cast<double>(section->marks)});
+        }
+    }
+    return out;
+}
+
+// Loose squares whose sides carry a few settings: tool, kerf, allowance
+// (zero of either sign), pocket value and a connector mark, shuffled.
+void MixedSettingsSquares(Part& part, DynPtrArray<Island>& list, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::vector<Island*> islands;
+    for (int k = 0; k < 80; ++k) {
+        const double x = (k % 10) * 20.0, y = (k / 10) * 20.0;
+        const double p[5][2] = {{x, y}, {x + 10, y}, {x + 10, y + 10}, {x, y + 10}, {x, y}};
+        for (int i = 0; i < 4; ++i) {
+            const int kind = random() % 7;
+            Island* island = new Island(Island::Outer);
+            Section* s = new Section(kind == 1 ? u"CT2" : u"CT1", kind == 2 ? 2 : 1);
+            if (kind == 3)
+                s->SetAllowance(0.5, 0);
+            if (kind == 4)
+                s->SetAllowance(-0.0, 0);
+            if (kind == 5)
+                s->pocketValue = 3;
+            if (kind == 6 && random() % 2)
+                s->marks |= Section::MarkConnector;
+            s->InsertElement(new LineDef(p[i][0], p[i][1], p[i + 1][0], p[i + 1][1], 0));
+            island->InsertSection(s);
+            islands.push_back(island);
+        }
+    }
+    std::shuffle(islands.begin(), islands.end(), random);
+    for (Island* island : islands) {
+        part.InsertIsland(island);
+        list.InsertAt(island, -1);
+    }
+}
+
+} // namespace
+
+// Chained elements go into one Section while their settings agree: the fast
+// walk, which compares a chain's Section with each settings number once,
+// splits the chains into the same Sections as the plain walk.
+TEST(EndPointSearchTest, ChainingSplitsSectionsByTheirSettingsAsThePlainPathDoes)
+{
+    for (uint32_t seed : {51u, 52u, 53u}) {
+        SCOPED_TRACE(seed);
+        Part plainPart, fastPart;
+        DynPtrArray<Island> plainList, fastList;
+        MixedSettingsSquares(plainPart, plainList, seed);
+        MixedSettingsSquares(fastPart, fastList, seed);
+        IslandBuilder plain(&plainPart), fast(&fastPart);
+        plain.index.searchMode = EndPointIndex::SearchPlain;
+        fast.index.searchMode = EndPointIndex::SearchFast;
+        EXPECT_EQ(1, plain.ChainElements(plainList, 1));
+        EXPECT_EQ(1, fast.ChainElements(fastList, 1));
+        EXPECT_EQ(80, plainPart.Count());
+        EXPECT_EQ(Chained(plainPart), Chained(fastPart));
+        const std::vector<double> sections = SectionsOf(plainPart);
+        EXPECT_EQ(sections, SectionsOf(fastPart));
+        // Some chains were split, some kept whole.
+        EXPECT_GT(sections.size(), 80u * 7);
+        EXPECT_LT(sections.size(), 80u * 25);
     }
 }

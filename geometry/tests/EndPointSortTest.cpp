@@ -1,4 +1,5 @@
 #include "testing/VokTest.h"
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -9,6 +10,7 @@
 #include "geometry/elements/ElementCursor.h"
 #include "geometry/elements/LineDef.h"
 #include "geometry/profile/islands/EndPointIndex.h"
+#include "geometry/profile/islands/CellSort.h"
 #include "geometry/profile/islands/EndPointSort.h"
 #include "geometry/profile/islands/IslandBuilder.h"
 #include "geometry/tests/FlatTestParts.h"
@@ -348,4 +350,52 @@ TEST(EndPointSortTest, ProcessingLoosePlatesMatchesThePlainChecks)
         }
     }
     setup.joinLoose = loose0;
+}
+
+// The cells' radix sort against a comparison sort by (column, row, index):
+// negative and far cells, many cells of one place, one column or row only.
+TEST(EndPointSortTest, CellSortGivesTheComparisonSortsOrder)
+{
+    struct Cell
+    {
+        int64_t cx;
+        int64_t cy;
+        int32_t id;
+    };
+    struct Shape
+    {
+        uint32_t seed;
+        int cells;
+        int64_t columnSpan;
+        int64_t rowSpan;
+    };
+    const Shape shapes[] = {
+        {1, 3000, 40, 40},                            // crowded places
+        {2, 5000, int64_t(1) << 40, 7},               // wide columns, few rows
+        {3, 2000, 1, int64_t(999999999999999)},       // one column, far rows
+        {4, 4000, int64_t(1) << 33, int64_t(1) << 22}, // several passes each
+        {5, 1, 5, 5},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.seed);
+        std::mt19937_64 random(shape.seed);
+        std::vector<Cell> cells(static_cast<size_t>(shape.cells));
+        for (int i = 0; i < shape.cells; ++i) {
+            const int64_t x = static_cast<int64_t>(random() % static_cast<uint64_t>(shape.columnSpan));
+            const int64_t y = static_cast<int64_t>(random() % static_cast<uint64_t>(shape.rowSpan));
+            cells[static_cast<size_t>(i)] = Cell{x - shape.columnSpan / 2, y - shape.rowSpan / 3, i};
+        }
+        std::vector<Cell> want(cells);
+        std::sort(want.begin(), want.end(), [](const Cell& a, const Cell& b) {
+            if (a.cx != b.cx)
+                return a.cx < b.cx;
+            return a.cy != b.cy ? a.cy < b.cy : a.id < b.id;
+        });
+        ASSERT_TRUE(cellsort::SortCellsByKey(cells.data(), shape.cells));
+        for (size_t i = 0; i < cells.size(); ++i) {
+            ASSERT_EQ(want[i].id, cells[i].id) << i;
+            ASSERT_EQ(want[i].cx, cells[i].cx) << i;
+            ASSERT_EQ(want[i].cy, cells[i].cy) << i;
+        }
+    }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <type_traits>
 
 #include "core/Box2D.h"
 #include "core/ValueArray.h"
@@ -91,7 +92,8 @@ EndPointIndex::EndPointIndex(double minimum, double maximum)
     : minimumDistance(0), maximumDistance(0), searchStep(0), entries(true), searchMode(SearchAuto),
       usedFlags(nullptr), usedFlagCount(0), usedFlagCapacity(0), search(nullptr), searchRefused(false),
       boxRuns(nullptr), boxPoints(nullptr), boxRefused(false), pins(nullptr), pinCapacity(0),
-      entryPins(nullptr), entryPinCount(0), blocks(nullptr)
+      entryPins(nullptr), entryPinCount(0), blocks(nullptr), orderedXs(nullptr), orderedYs(nullptr),
+      orderedFlags(nullptr), orderedEntries(nullptr), orderedCount(0), heapEntries(0)
 {
     SetRange(minimum, maximum);
 }
@@ -108,7 +110,11 @@ EndPointIndex::~EndPointIndex()
 void EndPointIndex::DeleteEntries()
 {
     EndPoint** items = entries.Items();
-    for (int32_t i = entries.Count() - 1; i >= 0; --i) {
+    // Entries ended in place with cursors that need no ending go with their
+    // blocks: only entries on the heap must be visited, in whatever order
+    // the sort left them.
+    const bool blocksOnly = heapEntries == 0 && std::is_trivially_destructible<ElementCursor>::value;
+    for (int32_t i = blocksOnly ? -1 : entries.Count() - 1; i >= 0; --i) {
         EndPoint* e = items[i];
         items[i] = nullptr;
         if (e && e->cursorInPlace)
@@ -117,6 +123,7 @@ void EndPointIndex::DeleteEntries()
             delete e;
     }
     entries.Clear();
+    heapEntries = 0;
     while (blocks) {
         Block* next = blocks->next;
         VokHeap::Instance()->Free(blocks);
@@ -168,6 +175,68 @@ void EndPointIndex::DropSearch()
     VokHeap::Instance()->Free(entryPins);
     entryPins = nullptr;
     entryPinCount = 0;
+    DropOrdered();
+}
+
+void EndPointIndex::DropOrdered()
+{
+    VokHeap::Instance()->Free(orderedXs);
+    orderedXs = nullptr;
+    orderedYs = nullptr;
+    orderedFlags = nullptr;
+    orderedEntries = nullptr;
+    orderedCount = 0;
+}
+
+bool EndPointIndex::MakeOrdered()
+{
+    DropOrdered();
+    const int32_t count = entries.Count();
+    if (count == 0)
+        return false;
+    const uint64_t n = static_cast<uint64_t>(count);
+    void* block = VokHeap::Instance()->Alloc(n * (2 * sizeof(double) + sizeof(EndPoint*) + sizeof(int32_t)));
+    if (!block)
+        return false;
+    orderedXs = static_cast<double*>(block);
+    orderedYs = orderedXs + n;
+    orderedEntries = reinterpret_cast<EndPoint**>(orderedYs + n);
+    orderedFlags = reinterpret_cast<int32_t*>(orderedEntries + n);
+    return true;
+}
+
+void EndPointIndex::KeepOrderedEntries()
+{
+    std::copy(entries.Items(), entries.Items() + entries.Count(), orderedEntries);
+    orderedCount = entries.Count();
+}
+
+void EndPointIndex::FillOrdered()
+{
+    EndPoint* const* items = entries.Items();
+    const int32_t count = entries.Count();
+    for (int32_t i = 0; i < count; ++i) {
+        if (!items[i]) {
+            DropOrdered();
+            return;
+        }
+        orderedXs[i] = items[i]->point.X();
+        orderedYs[i] = items[i]->point.Y();
+        orderedFlags[i] = items[i]->flagIndex;
+    }
+    KeepOrderedEntries();
+}
+
+const EndPointArrays* EndPointIndex::Ordered(EndPointArrays& arrays) const
+{
+    // The entries may have been reordered without the index: compared
+    // pointer by pointer, which reads one block and none of the entries.
+    const int32_t count = entries.Count();
+    if (!orderedXs || orderedCount != count || !entries.Items() ||
+        !std::equal(entries.Items(), entries.Items() + count, orderedEntries))
+        return nullptr;
+    arrays = EndPointArrays{orderedXs, orderedYs, orderedFlags};
+    return &arrays;
 }
 
 bool EndPointIndex::BuildBoxSearch()
@@ -180,12 +249,15 @@ bool EndPointIndex::BuildBoxSearch()
         return false;
     boxRuns = new (std::nothrow) EndPointSearch();
     boxPoints = new (std::nothrow) BoxTree(count);
-    bool ready = boxRuns && boxPoints && boxRuns->BuildRuns(entries.Items(), count);
+    EndPointArrays arrays;
+    const EndPointArrays* ordered = Ordered(arrays);
+    bool ready = boxRuns && boxPoints && boxRuns->BuildRuns(entries.Items(), count, ordered ? ordered->xs : nullptr);
     if (ready) {
         EndPoint* const* items = entries.Items();
         for (int32_t i = 0; i < count; ++i) {
-            const Point2D& p = items[i]->point;
-            boxPoints->Set(i, p.X(), p.Y(), p.X(), p.Y());
+            const double x = ordered ? ordered->xs[i] : items[i]->point.X();
+            const double y = ordered ? ordered->ys[i] : items[i]->point.Y();
+            boxPoints->Set(i, x, y, x, y);
         }
         boxPoints->Build();
         ready = boxPoints->Valid();
@@ -248,7 +320,8 @@ EndPointSearch* EndPointIndex::Search()
         search = new (std::nothrow) EndPointSearch();
     if (!search)
         return nullptr;
-    searchRefused = !search->Build(entries.Items(), count, maximumDistance, usedFlagCount);
+    EndPointArrays arrays;
+    searchRefused = !search->Build(entries.Items(), count, maximumDistance, usedFlagCount, Ordered(arrays));
     return searchRefused ? nullptr : search;
 }
 
@@ -320,12 +393,18 @@ void EndPointIndex::Add(const Point2D& point, bool track, uint32_t endCode, Elem
         return;
     }
     DropSearch();
+    const int32_t before = entries.Count();
     entries.InsertAt(entry, -1);
+    if (entries.Count() == before) {
+        delete entry;
+        return;
+    }
+    ++heapEntries;
     if (track)
         AppendUsedFlag(FlagFree);
 }
 
-void EndPointIndex::AddElementEnds(ElementCursor& cursor, bool withStart)
+void EndPointIndex::AddElementEnds(ElementCursor& cursor, bool withStart, int32_t settings)
 {
     Def* element = cursor.Current();
     if (!element)
@@ -348,7 +427,7 @@ void EndPointIndex::AddElementEnds(ElementCursor& cursor, bool withStart)
     for (int32_t i = before; whole && i < entries.Count(); ++i)
         whole = entries.Items()[i] && entries.Items()[i]->cursor;
     if (whole && searchMode != SearchPlain)
-        SetPin(flag, Pin{&cursor.Current(), cursor.CurrentSection(), cursor.island, element->kind});
+        SetPin(flag, Pin{&cursor.Current(), element, cursor.CurrentSection(), cursor.island, element->kind, settings});
 }
 
 void EndPointIndex::SetPin(int32_t flagIndex, const Pin& pin)
@@ -367,7 +446,7 @@ void EndPointIndex::SetPin(int32_t flagIndex, const Pin& pin)
         }
         pins = static_cast<Pin*>(block);
         for (int32_t i = pinCapacity; i < capacity; ++i)
-            pins[i] = Pin{nullptr, nullptr, nullptr, 0};
+            pins[i] = Pin{nullptr, nullptr, nullptr, nullptr, 0, -1};
         pinCapacity = capacity;
     }
     pins[flagIndex] = pin;
@@ -395,9 +474,13 @@ void EndPointIndex::OrderPins()
     if (!entryPins)
         return;   // the pins by flag still answer
     EndPoint* const* items = entries.Items();
+    // The flags from the sort's own block when it stands: the entries lie
+    // scattered.
+    EndPointArrays arrays;
+    const EndPointArrays* ordered = Ordered(arrays);
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t flag = items[i] ? items[i]->flagIndex : -1;
-        entryPins[i] = flag >= 0 && flag < pinCapacity ? pins[flag] : Pin{nullptr, nullptr, nullptr, 0};
+        const int32_t flag = ordered ? ordered->flags[i] : items[i] ? items[i]->flagIndex : -1;
+        entryPins[i] = flag >= 0 && flag < pinCapacity ? pins[flag] : Pin{nullptr, nullptr, nullptr, nullptr, 0, -1};
     }
     entryPinCount = count;
 }
@@ -427,7 +510,7 @@ const EndPointIndex::Pin* EndPointIndex::PinOf(int32_t entry) const
 Def* EndPointIndex::ElementOf(int32_t entry)
 {
     if (const Pin* pin = PinOf(entry))
-        return *pin->slot;
+        return pin->element;
     EndPoint* e = entry >= 0 && entry < entries.Count() ? entries.Items()[entry] : nullptr;
     return e && e->cursor ? e->cursor->Current() : nullptr;
 }
@@ -446,6 +529,12 @@ Island* EndPointIndex::IslandOf(int32_t entry)
         return pin->island;
     EndPoint* e = entry >= 0 && entry < entries.Count() ? entries.Items()[entry] : nullptr;
     return e && e->cursor ? e->cursor->island : nullptr;
+}
+
+int32_t EndPointIndex::SettingsOf(int32_t entry) const
+{
+    const Pin* pin = PinOf(entry);
+    return pin ? pin->settings : -1;
 }
 
 bool EndPointIndex::ClearUsedPinnedSlots()
@@ -481,13 +570,21 @@ int EndPointIndex::SortCondition(const EndPoint* a, const EndPoint* b)
 void EndPointIndex::Sort()
 {
     DropSearch();
-    if (searchMode != SearchPlain && EndPointSort::Sort(entries.Items(), entries.Count(), *this))
+    const int32_t count = entries.Count();
+    const bool ordered = searchMode != SearchPlain && count > 1 && MakeOrdered();
+    if (searchMode != SearchPlain &&
+        EndPointSort::Sort(entries.Items(), count, *this, orderedXs, orderedYs, orderedFlags)) {
+        if (ordered)
+            KeepOrderedEntries();
         return;
+    }
     entries.SetCondition(&EndPointIndex::SortCondition);
     EndPointIndex* kept = g_sortingIndex;
     g_sortingIndex = this;
     entries.SortAll();
     g_sortingIndex = kept;
+    if (ordered)
+        FillOrdered();
 }
 
 int32_t EndPointIndex::FindFirst(const Point2D& point) const
@@ -523,7 +620,7 @@ void EndPointIndex::ReseatCircle(int32_t entry, const Point2D& point)
     const Pin* pin = PinOf(entry);
     if (pin && pin->kind != Def::KindCircle)
         return;
-    Def* element = pin ? *pin->slot : ElementOf(entry);
+    Def* element = pin ? pin->element : ElementOf(entry);
     if (element && element->kind == Def::KindCircle) {
         Point2D nearest = element->NearestPoint(point);
         if (!Def::IsNoPoint(nearest))

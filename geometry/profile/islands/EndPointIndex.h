@@ -14,6 +14,7 @@ class BoxTree;
 class Def;
 class ElementCursor;
 class EndPointSearch;
+struct EndPointArrays;
 class Island;
 class Section;
 
@@ -95,10 +96,12 @@ public:
     // Section and island as the cursor stands now.
     // The entries and their cursors are built in blocks of the index's own
     // rather than one by one on the heap.
-    void AddElementEnds(ElementCursor& cursor, bool withStart);
+    // settings is the pinned Section's settings number (SettingsClasses).
+    void AddElementEnds(ElementCursor& cursor, bool withStart, int32_t settings = -1);
 
     // Pinned elements let a walk that leaves the islands' structure alone
-    // reach an entry's element without going through its cursor. Pins are
+    // reach an entry's element without going through its cursor or its
+    // slot: a pin keeps the element its slot held when pinned. Pins are
     // dropped with every entry, by Unpin and by the plain search mode, which
     // always asks the cursor.
     void Unpin();
@@ -112,6 +115,9 @@ public:
     Def* ElementOf(int32_t entry);
     Section* SectionOf(int32_t entry);
     Island* IslandOf(int32_t entry);
+    // The settings number of the entry's pinned Section; -1 without a pin
+    // or a number.
+    int32_t SettingsOf(int32_t entry) const;
     // The flag index the entry reads; -1 for no entry.
     int32_t FlagOf(int32_t entry) const;
     // Nulls the slot of every pinned element whose flag reads used; false,
@@ -175,6 +181,22 @@ private:
     void AppendUsedFlag(int32_t value);
     void ClearUsedFlags();
 
+    // The entries' points and flag indexes as the sort left them, entry by
+    // entry in one block, for the searches to be built from; they stand
+    // while the entries are the ones listed in orderedEntries, in that order.
+    double* orderedXs;
+    double* orderedYs;
+    int32_t* orderedFlags;
+    EndPoint** orderedEntries;
+    int32_t orderedCount;
+    const EndPointArrays* Ordered(EndPointArrays& arrays) const;
+    bool MakeOrdered();
+    void FillOrdered();
+    void KeepOrderedEntries();
+    void DropOrdered();
+    // Entries built on the heap one by one rather than in the blocks.
+    int32_t heapEntries;
+
     // One flag per tracked entry, in one block: flags are read in random
     // order by every search, so they must not sit in a list.
     int32_t* usedFlags;
@@ -189,9 +211,12 @@ private:
     struct Pin
     {
         Def** slot;        // null: no pin, ask the cursor
+        Def* element;      // what the slot held when pinned; chaining leaves
+                           // the slots alone until it clears the used ones
         Section* section;
         Island* island;
         int32_t kind;      // the element's, which chaining leaves as it is
+        int32_t settings;  // the Section's settings number, or -1
     };
     const Pin* PinOf(int32_t entry) const;
     void SetPin(int32_t flagIndex, const Pin& pin);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/VokHeap.h"
+#include "geometry/profile/islands/CellSort.h"
 #include "geometry/profile/islands/EndPointIndex.h"
 
 namespace {
@@ -71,15 +72,17 @@ bool EndPointSearch::CellOf(double x, double y, int64_t& cx, int64_t& cy) const
     return true;
 }
 
-bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDistance, int32_t flags)
+bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDistance, int32_t flags,
+                           const EndPointArrays* given)
 {
+    const bool own = given && given->xs && given->ys && given->flags;
     Clear();
     // Any end within the distance of a point lies in the 3 x 3 cells around
     // it when a cell is twice the distance wide.
     cellSize = 2 * maximumDistance;
     if (n < 1 || !items || !(cellSize > 0) || !std::isfinite(cellSize))
         return false;
-    if (!FillRuns(items, n)) {
+    if (!FillRuns(items, n, own ? given->xs : nullptr)) {
         Clear();
         return false;
     }
@@ -95,14 +98,16 @@ bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDist
     }
     int64_t loX = 0, hiX = 0, loY = 0, hiY = 0;
     for (int32_t i = 0; i < n; ++i) {
-        const EndPoint* e = items[i];
-        if (!e || !CellOf(e->point.X(), e->point.Y(), cells[i].cx, cells[i].cy)) {
+        const EndPoint* e = own ? nullptr : items[i];
+        const double x = own ? given->xs[i] : e ? e->point.X() : 0;
+        const double y = own ? given->ys[i] : e ? e->point.Y() : 0;
+        if ((!own && !e) || !CellOf(x, y, cells[i].cx, cells[i].cy)) {
             Clear();
             return false;
         }
         cells[i].entry = i;
-        entryY[i] = e->point.Y();
-        entryFlag[i] = e->flagIndex;
+        entryY[i] = y;
+        entryFlag[i] = own ? given->flags[i] : e->flagIndex;
         loX = i == 0 || cells[i].cx < loX ? cells[i].cx : loX;
         hiX = i == 0 || cells[i].cx > hiX ? cells[i].cx : hiX;
         loY = i == 0 || cells[i].cy < loY ? cells[i].cy : loY;
@@ -120,18 +125,20 @@ bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDist
         freeTree[leaves + i] = 1;
     for (int32_t node = leaves - 1; node >= 1; --node)
         freeTree[node] = freeTree[2 * node] | freeTree[2 * node + 1];
-    std::sort(cells, cells + n, [](const Cell& a, const Cell& b) {
-        if (a.cx != b.cx)
-            return a.cx < b.cx;
-        if (a.cy != b.cy)
-            return a.cy < b.cy;
-        return a.entry < b.entry;
-    });
+    if (!cellsort::SortCellsByKey(cells, n)) {
+        std::sort(cells, cells + n, [](const Cell& a, const Cell& b) {
+            if (a.cx != b.cx)
+                return a.cx < b.cx;
+            if (a.cy != b.cy)
+                return a.cy < b.cy;
+            return a.entry < b.entry;
+        });
+    }
     flagCount = flags;
     for (int32_t f = 0; f <= flags; ++f)
         flagFirst[f] = 0;
     for (int32_t i = 0; i < n; ++i) {
-        const int32_t f = items[i]->flagIndex;
+        const int32_t f = entryFlag[i];
         if (f >= 0 && f < flags)
             ++flagFirst[f + 1];
     }
@@ -144,7 +151,7 @@ bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDist
     }
     std::memcpy(fill, flagFirst, (static_cast<size_t>(flags) + 1) * sizeof(int32_t));
     for (int32_t i = 0; i < n; ++i) {
-        const int32_t f = items[i]->flagIndex;
+        const int32_t f = entryFlag[i];
         if (f >= 0 && f < flags)
             flagEntries[fill[f]++] = i;
     }
@@ -156,7 +163,7 @@ bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDist
     return true;
 }
 
-bool EndPointSearch::FillRuns(EndPoint* const* items, int32_t n)
+bool EndPointSearch::FillRuns(EndPoint* const* items, int32_t n, const double* xs)
 {
     leaves = 1;
     while (leaves < n)
@@ -166,9 +173,9 @@ bool EndPointSearch::FillRuns(EndPoint* const* items, int32_t n)
     if (!minX || !maxX)
         return false;
     for (int32_t i = 0; i < n; ++i) {
-        if (!items[i])
+        if (!xs && !items[i])
             return false;
-        minX[leaves + i] = maxX[leaves + i] = items[i]->point.X();
+        minX[leaves + i] = maxX[leaves + i] = xs ? xs[i] : items[i]->point.X();
     }
     // Padding leaves repeat the last x, so they never change a node's answer.
     for (int32_t i = n; i < leaves; ++i)
@@ -181,10 +188,10 @@ bool EndPointSearch::FillRuns(EndPoint* const* items, int32_t n)
     return true;
 }
 
-bool EndPointSearch::BuildRuns(EndPoint* const* items, int32_t n)
+bool EndPointSearch::BuildRuns(EndPoint* const* items, int32_t n, const double* xs)
 {
     Clear();
-    if (n < 1 || !items || !FillRuns(items, n)) {
+    if (n < 1 || !items || !FillRuns(items, n, xs)) {
         Clear();
         return false;
     }

@@ -12,6 +12,15 @@
 
 class EndPoint;
 
+// The entries' points and flag indexes, entry by entry, in blocks of their
+// own, so that building over them does not reach into every entry.
+struct EndPointArrays
+{
+    const double* xs;
+    const double* ys;
+    const int32_t* flags;
+};
+
 class EndPointSearch
 {
 public:
@@ -22,10 +31,12 @@ public:
 
     // False when the entries cannot be gridded (too few cells, coordinates
     // not finite or out of reach); the searches must then scan.
-    bool Build(EndPoint* const* items, int32_t count, double maximumDistance, int32_t flagCount);
+    // Given, when not null, holds the entries' own points and flags.
+    bool Build(EndPoint* const* items, int32_t count, double maximumDistance, int32_t flagCount,
+               const EndPointArrays* given = nullptr);
     // Only the tree of x extremes, for RunLast and RunFirst; the grid and
     // the free tree stay unbuilt. False when memory ran out.
-    bool BuildRuns(EndPoint* const* items, int32_t count);
+    bool BuildRuns(EndPoint* const* items, int32_t count, const double* xs = nullptr);
     void Clear();
     bool IsBuilt() const { return built; }
     // The entries' x in one block, entry by entry, while the tree of x
@@ -35,6 +46,7 @@ public:
     // on this array of entries.
     const double* EntryYs(EndPoint* const* items, int32_t count) const;
     const int32_t* EntryFlags(EndPoint* const* items, int32_t count) const;
+
     // Whether the structures still stand on this array of entries.
     bool StandsOn(EndPoint* const* items, int32_t count, double maximumDistance) const;
 
@@ -66,7 +78,7 @@ private:
         int32_t entry;
     };
 
-    bool FillRuns(EndPoint* const* items, int32_t count);
+    bool FillRuns(EndPoint* const* items, int32_t count, const double* xs);
     bool CellOf(double x, double y, int64_t& cx, int64_t& cy) const;
     bool AllNear(int32_t node, double px, double reach) const;
     int32_t FirstFarFrom(int32_t node, int32_t nodeFirst, int32_t nodeLast, int32_t from, double px,

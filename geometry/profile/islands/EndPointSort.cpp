@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/VokHeap.h"
+#include "geometry/profile/islands/CellSort.h"
 #include "geometry/profile/islands/EndPointIndex.h"
 
 namespace {
@@ -62,13 +63,14 @@ class SortWalk
 public:
     SortWalk(const EndPointIndex& sortIndex, EndPoint* const* ends, int32_t n, int32_t* idAt, int32_t* posOf,
              double* lo, double* hi, int32_t leafCount, const int32_t* first, const int32_t* list, double* x,
-             double* y)
+             double* y, double* yByPlace)
         : index(sortIndex), items(ends), count(n), ids(idAt), pos(posOf), minX(lo), maxX(hi), leaves(leafCount),
-          nearFirst(first), nearList(list), reach(2 * sortIndex.maximumDistance), xs(x), ys(y)
+          nearFirst(first), nearList(list), reach(2 * sortIndex.maximumDistance), xs(x), ys(y), yAt(yByPlace)
     {
         for (int32_t k = 0; k < count; ++k) {
             xs[k] = items[k]->point.X();
             ys[k] = items[k]->point.Y();
+            yAt[k] = ys[k];
         }
         for (int32_t k = 0; k < leaves; ++k) {
             const bool used = k < count;
@@ -115,23 +117,34 @@ public:
     }
 
 private:
-    int32_t At(int32_t k) const { return ids[k]; }
+    // The x and y of the end at a position, from the blocks kept in place
+    // order: a scan reads its neighbours, not ends scattered by id.
+    double XAt(int32_t k) const { return minX[leaves + k]; }
 
-    // The index's sort condition on two ids; ends on one y or far apart in x
-    // or y are ordered by x without measuring their distance.
-    bool Before(int32_t a, int32_t b) const
+    // The index's sort condition on two ends, a with id ia at (ax, ay) and b
+    // likewise; ends on one y or far apart in x or y are ordered by x
+    // without measuring their distance.
+    bool Before(double ax, double ay, int32_t ia, double bx, double by, int32_t ib) const
     {
-        const double ax = xs[a], ay = ys[a], bx = xs[b], by = ys[b];
         if (ay == by || !(std::fabs(ax - bx) <= reach) || !(std::fabs(ay - by) <= reach))
             return bx >= ax;
-        return index.SortsBefore(items[a], items[b]);
+        return index.SortsBefore(items[ia], items[ib]);
+    }
+    // The end at position k before the pivot p at (px, py), and the other way.
+    bool PlaceBefore(int32_t k, int32_t p, double px, double py) const
+    {
+        return Before(XAt(k), yAt[k], ids[k], px, py, p);
+    }
+    bool BeforePlace(int32_t p, double px, double py, int32_t k) const
+    {
+        return Before(px, py, p, XAt(k), yAt[k], ids[k]);
     }
 
     // A span of one x with no two ends ordered by y: every scan runs through
     // it, every pivot stays where it is, and the span comes out unchanged.
     bool StandsStill(int32_t f, int32_t l) const
     {
-        const double x = xs[ids[l]];
+        const double x = XAt(l);
         if (FirstAboveFrom(f, l, x) >= 0 || LastBelowUpTo(f, l, x) >= 0)
             return false;
         for (int32_t k = f; k <= l; ++k) {
@@ -145,12 +158,13 @@ private:
         return true;
     }
 
-    void Place(int32_t k, int32_t id)
+    void Place(int32_t k, int32_t id, double x, double y)
     {
         ids[k] = id;
         pos[id] = k;
+        yAt[k] = y;
         int32_t node = leaves + k;
-        minX[node] = maxX[node] = xs[id];
+        minX[node] = maxX[node] = x;
         // Nodes above one that keeps its extremes keep theirs too.
         for (node /= 2; node >= 1; node /= 2) {
             const double lo = std::min(minX[2 * node], minX[2 * node + 1]);
@@ -167,8 +181,9 @@ private:
         if (a == b)
             return;
         const int32_t idA = ids[a], idB = ids[b];
-        Place(a, idB);
-        Place(b, idA);
+        const double xA = XAt(a), yA = yAt[a], xB = XAt(b), yB = yAt[b];
+        Place(a, idB, xB, yB);
+        Place(b, idA, xA, yA);
     }
 
     // A scan mostly stops within a few places: those are read from the
@@ -232,13 +247,13 @@ private:
         const int32_t from = i + 1, to = l - 1;   // slot l holds the pivot, which stands
         if (from > to)
             return l;
-        const double px = xs[p];
+        const double px = xs[p], py = ys[p];
         int32_t best = FirstAboveFrom(from, to, px);
-        while (best >= 0 && Before(At(best), p))
+        while (best >= 0 && PlaceBefore(best, p, px, py))
             best = best < to ? FirstAboveFrom(best + 1, to, px) : -1;
         for (int32_t n = nearFirst[pivot]; n < nearFirst[pivot + 1]; ++n) {
             const int32_t k = pos[nearList[n]];
-            if (k >= from && k <= to && (best < 0 || k < best) && !Before(At(k), p))
+            if (k >= from && k <= to && (best < 0 || k < best) && !PlaceBefore(k, p, px, py))
                 best = k;
         }
         return best >= 0 ? best : l;
@@ -251,13 +266,13 @@ private:
             return j;
         const int32_t p = pivot;
         const int32_t from = f, to = j - 1;
-        const double px = xs[p];
+        const double px = xs[p], py = ys[p];
         int32_t best = LastBelowUpTo(from, to, px);
-        while (best >= 0 && Before(p, At(best)))
+        while (best >= 0 && BeforePlace(p, px, py, best))
             best = best > from ? LastBelowUpTo(from, best - 1, px) : -1;
         for (int32_t n = nearFirst[pivot]; n < nearFirst[pivot + 1]; ++n) {
             const int32_t k = pos[nearList[n]];
-            if (k >= from && k <= to && k > best && !Before(p, At(k)))
+            if (k >= from && k <= to && k > best && !BeforePlace(p, px, py, k))
                 best = k;
         }
         return best >= 0 ? best : f;
@@ -276,6 +291,7 @@ private:
     double reach;   // no end farther off in x or y is within range
     double* xs;     // count, by id
     double* ys;
+    double* yAt;    // count, by position
 };
 
 // For each end, the ends within twice the range in x and in y and off its y:
@@ -305,7 +321,8 @@ bool ListNearEnds(EndPoint* const* items, int32_t n, double range, int32_t* firs
     }
     SortCell* const begin = cells.data;
     SortCell* const end = cells.data + n;
-    std::sort(begin, end, CellBefore);
+    if (!cellsort::SortCellsByKey(begin, n))
+        std::sort(begin, end, CellBefore);
     // Counted first, then listed into a block of the exact size.
     // Pairs met are budgeted too: ends stacked on one y in a cell are skipped
     // without being counted against either end.
@@ -356,7 +373,8 @@ bool ListNearEnds(EndPoint* const* items, int32_t n, double range, int32_t* firs
 }
 }
 
-bool EndPointSort::Sort(EndPoint** items, int32_t count, const EndPointIndex& index)
+bool EndPointSort::Sort(EndPoint** items, int32_t count, const EndPointIndex& index, double* sortedXs,
+                        double* sortedYs, int32_t* sortedFlags)
 {
     if (count <= 1)
         return true;
@@ -375,9 +393,9 @@ bool EndPointSort::Sort(EndPoint** items, int32_t count, const EndPointIndex& in
     SortBlock<EndPoint*> before(count);
     SortBlock<int32_t> ids(leaves), pos(count), nearFirst(static_cast<int64_t>(count) + 1);
     SortBlock<double> minX(2 * static_cast<int64_t>(leaves)), maxX(2 * static_cast<int64_t>(leaves));
-    SortBlock<double> xs(count), ys(count);
+    SortBlock<double> xs(count), ys(count), yAt(count);
     if (!before.data || !ids.data || !pos.data || !nearFirst.data || !minX.data || !maxX.data || !xs.data ||
-        !ys.data)
+        !ys.data || !yAt.data)
         return false;
     int32_t* nearList = nullptr;
     SortBlock<int32_t>* listBlock = nullptr;
@@ -388,10 +406,25 @@ bool EndPointSort::Sort(EndPoint** items, int32_t count, const EndPointIndex& in
     }
     std::copy(items, items + count, before.data);
     SortWalk walk(index, before.data, count, ids.data, pos.data, minX.data, maxX.data, leaves, nearFirst.data,
-                  nearList, xs.data, ys.data);
+                  nearList, xs.data, ys.data, yAt.data);
     walk.SortSpan(0, count - 1);
     for (int32_t k = 0; k < count; ++k)
         items[k] = before.data[ids.data[k]];
+    // The positions are done with: their block takes the flags by id, read
+    // in the order the ends were added, which is the order they lie in.
+    if (sortedFlags) {
+        for (int32_t id = 0; id < count; ++id)
+            pos.data[id] = before.data[id]->flagIndex;
+    }
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t id = ids.data[k];
+        if (sortedXs)
+            sortedXs[k] = xs.data[id];
+        if (sortedYs)
+            sortedYs[k] = ys.data[id];
+        if (sortedFlags)
+            sortedFlags[k] = pos.data[id];
+    }
     delete listBlock;
     return true;
 }

@@ -16,7 +16,10 @@ public:
     // False, with the items untouched, when the entries do not suit the fast
     // walk (coordinates not finite, crowds of ends within range of one
     // another, no memory): the caller then sorts the plain way.
-    static bool Sort(EndPoint** items, int32_t count, const EndPointIndex& index);
+    // When sorted, the ends' x, y and flag indexes go position by position
+    // into whichever of xs, ys and flags is given (count long each).
+    static bool Sort(EndPoint** items, int32_t count, const EndPointIndex& index, double* xs = nullptr,
+                     double* ys = nullptr, int32_t* flags = nullptr);
 };
 
 #endif

@@ -234,6 +234,15 @@ private:
     int32_t KeepPreferredMatches(int32_t last);
     void ReverseChain(Point2D& chainPoint);
     int32_t RestoreUnchained(DynPtrArray<Island>& islands);
+    // Whether the chain's Section takes the entry's source Section's
+    // settings. Sources of one settings number answer alike, so the last
+    // answer stands for the next source of that number while the chain's
+    // Section stays the same.
+    bool ChainSectionTakes(int32_t entry, const Section& source);
+    void KeepChainAnswer(Section* section, int32_t settings, bool same);
+    Section* answeredSection = nullptr;
+    int32_t answeredSettings = -1;
+    bool answeredSame = false;
     static double NearestIn(const DefGroupList& list, const Point2D& point, int32_t& index);
 
     // ---- checks, lead detection and the building run --------------------------

@@ -12,6 +12,7 @@
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/Section.h"
+#include "geometry/profile/islands/SettingsClasses.h"
 
 namespace {
 // Elements that are counted and chained: no notches and no reference points.
@@ -135,6 +136,7 @@ int32_t IslandBuilder::KeepPreferredMatches(int32_t last)
 void IslandBuilder::ReverseChain(Point2D& chainPoint)
 {
     currentIsland->Reverse(1);
+    KeepChainAnswer(nullptr, -1, false);
     ElementCursor c(ChainFilter, currentIsland);
     c.ToLast();
     if (Def* element = c.Current()) {
@@ -236,6 +238,10 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
     RefreshTolerances();
     index.Reset(0, gapTolerance);
     remainingCount = 0;
+    KeepChainAnswer(nullptr, -1, false);
+    // Numbered while each Section is at hand, so that the walk compares the
+    // chain's settings with a source's only once per number.
+    SettingsClasses settings;
     for (int32_t i = 0; i < islands.Count(); ++i) {
         if (IsCancelled()) {
             ClearStatus();
@@ -259,10 +265,12 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
             Def* element = c.Current();
             if (!element)
                 continue;
-            index.AddElementEnds(c, element->kind != Def::KindCircle && element->kind != Def::KindPierce);
+            index.AddElementEnds(c, element->kind != Def::KindCircle && element->kind != Def::KindPierce,
+                                 settings.ClassOf(c.CurrentSection()));
             ++remainingCount;
         } while (!c.Next());
     }
+    settings.Clear();
     ClearStatus();
 
     SetStatus(VokText(TextHolder::GetText(SortOrderTextId)));
@@ -316,6 +324,7 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
             reversedAtDeadEnd = reversedAtBranch = false;
         StepProgress();
     }
+    KeepChainAnswer(nullptr, -1, false);
     const bool cancelled = remainingCount > 0 && IsCancelled();
     ClearStatus();
     currentIsland = nullptr;

@@ -445,12 +445,16 @@ double IslandBuilder::AppendToChain(int32_t entryPosition, Point2D& chainPoint)
         currentIsland = island;
         currentSection = nullptr;
     }
-    if (!currentSection || !currentSection->SameSettings(*source)) {
+    if (!currentSection || !ChainSectionTakes(entryPosition, *source)) {
         Section* section = new (std::nothrow) Section(*source);
         if (!section)
             return 0;
         currentIsland->InsertSection(section, -1);
         currentSection = section;
+        // The copy against its source while the source is at hand.
+        const int32_t settings = index.SettingsOf(entryPosition);
+        if (settings >= 0)
+            KeepChainAnswer(section, settings, section->SameSettings(*source));
     }
 
     Point2D start = element->StartPoint();
@@ -476,6 +480,24 @@ double IslandBuilder::AppendToChain(int32_t entryPosition, Point2D& chainPoint)
         currentSection = nullptr;
     }
     return element->EndDirection();
+}
+
+bool IslandBuilder::ChainSectionTakes(int32_t entry, const Section& source)
+{
+    const int32_t settings = index.SettingsOf(entry);
+    if (settings >= 0 && answeredSection == currentSection && answeredSettings == settings)
+        return answeredSame;
+    const bool same = currentSection->SameSettings(source);
+    if (settings >= 0)
+        KeepChainAnswer(currentSection, settings, same);
+    return same;
+}
+
+void IslandBuilder::KeepChainAnswer(Section* section, int32_t settings, bool same)
+{
+    answeredSection = section;
+    answeredSettings = settings;
+    answeredSame = same;
 }
 
 void IslandBuilder::ChainOpenIslands(double smallestJoin)

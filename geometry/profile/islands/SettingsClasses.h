@@ -1,0 +1,49 @@
+// SettingsClasses: numbers Sections by the settings a Section's SameSettings
+// reads of the other Section, bit for bit, so that Sections of one number
+// answer every such comparison alike and a walk need not read them all.
+#ifndef VOK_GEOMETRY_PROFILE_ISLANDS_SETTINGSCLASSES_H
+#define VOK_GEOMETRY_PROFILE_ISLANDS_SETTINGSCLASSES_H
+
+#include <cstdint>
+
+class Section;
+
+class SettingsClasses
+{
+public:
+    enum : int32_t { NoClass = -1 };
+
+    // The section's number; NoClass for a Section with drawing attributes
+    // (compared by content, not by bits) or when memory ran out. The same
+    // Section asked twice in a row is not read again.
+    int32_t ClassOf(const Section* section);
+    // Forgets every number: the Sections numbered may go after this.
+    void Clear();
+
+    SettingsClasses() = default;
+    ~SettingsClasses() { Clear(); }
+    SettingsClasses(const SettingsClasses&) = delete;
+    SettingsClasses& operator=(const SettingsClasses&) = delete;
+
+    // Whether the two hold the same settings, bit for bit.
+    static bool SameBits(const Section& a, const Section& b);
+
+private:
+    static uint64_t Hash(const Section& section);
+
+    struct Slot
+    {
+        uint64_t hash;
+        const Section* first;   // the first Section of the number
+        int32_t number;         // NoClass: empty
+    };
+    bool Grow();
+
+    Slot* table = nullptr;      // open addressing, a power of two long
+    int32_t tableSize = 0;
+    int32_t numbers = 0;
+    const Section* lastSection = nullptr;
+    int32_t lastNumber = NoClass;
+};
+
+#endif
