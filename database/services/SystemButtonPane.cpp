@@ -317,6 +317,12 @@ VokText SystemButtonPane::ResolveImageFile(const VokText& path)
     return file;
 }
 
+void SystemButtonPane::OnIconSizeChanged()
+{
+    if (ButtonCount() > 0)
+        BuildImages();
+}
+
 void SystemButtonPane::BuildImages()
 {
     int32_t size = GetIconSize();

@@ -148,6 +148,8 @@ public:
 protected:
     void OnTypeAhead() override;
     void PaintOver(HDC dc) override;
+    // The pictures are made again at the new size.
+    void OnIconSizeChanged() override;
 
     // User interaction, replaced by tests. A text prompt (true on OK), a
     // Yes/No question, a picture file choice, and running a menu (the chosen

@@ -1,6 +1,7 @@
 #include "testing/VokTest.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <memory>
 #include <vector>
@@ -250,6 +251,21 @@ TEST_F(ServiceButtonPaneTest, LaysOutTheTabInAGridAndMovesTheFocusWithTheArrowKe
     EXPECT_EQ(0, pane->GetFocusIndex());
     Key(pane, VK_END);
     EXPECT_EQ(4, pane->GetFocusIndex());
+}
+
+TEST_F(ServiceButtonPaneTest, ThePicturesFollowTheButtonSizeAsThePaneIsSized)
+{
+    SystemButtonPane* pane = MakePane(SystemButtonPane::ModeUse, m_serviceId);
+    ASSERT_EQ(5, pane->ButtonCount());
+    // Narrow and short, wide and tall, and narrow again: the pictures are
+    // drawn at the size the buttons are laid out for.
+    for (const SIZE size : {SIZE{90, 200}, SIZE{400, 600}, SIZE{60, 120}}) {
+        SetWindowPos(pane->Handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
+        int cx = 0, cy = 0;
+        ASSERT_TRUE(ImageList_GetIconSize(pane->GetImages(), &cx, &cy)) << size.cx;
+        EXPECT_EQ(pane->GetIconSize(), cx) << size.cx << " x " << size.cy;
+        EXPECT_EQ(pane->GetIconSize(), cy) << size.cx << " x " << size.cy;
+    }
 }
 
 TEST_F(ServiceButtonPaneTest, APressSendsTheButtonIndex)

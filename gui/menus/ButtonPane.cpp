@@ -84,6 +84,7 @@ void ButtonPane::SetViewMode(int32_t mode)
     if (mode < ViewAuto || mode > View64)
         mode = ViewAuto;
     m_viewMode = mode;
+    const int32_t iconSize = m_iconSize;
     if (mode == View16)
         m_iconSize = 16;
     else if (mode == View32)
@@ -92,6 +93,8 @@ void ButtonPane::SetViewMode(int32_t mode)
         m_iconSize = 64;
     else
         FitAutoSize();
+    if (m_iconSize != iconSize)
+        OnIconSizeChanged();
     Invalidate(nullptr, true);
 }
 
@@ -209,8 +212,11 @@ int32_t ButtonPane::KeyTimerProc(void* pane)
 LRESULT ButtonPane::OnSize(const WinMessage& message)
 {
     Pane::OnSize(message);
+    const int32_t iconSize = m_iconSize;
     if (m_viewMode == ViewAuto)
         FitAutoSize();
+    if (m_iconSize != iconSize)
+        OnIconSizeChanged();
     Invalidate(nullptr, true);
     return 0;
 }

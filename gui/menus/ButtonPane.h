@@ -94,6 +94,8 @@ protected:
     virtual void OnTypeAhead() {}
     // Draws on top of the buttons.
     virtual void PaintOver(HDC dc) {}
+    // The pictures' size changed (the pane was sized in automatic view).
+    virtual void OnIconSizeChanged() {}
     // Sends ButtonPaneMsgPressed with the index to the bound handlers.
     void NotifyPressed(int32_t index);
     void InvalidateButton(int32_t index);
