@@ -315,10 +315,14 @@ void SystemTabs::PlacePane()
 
 LRESULT SystemTabs::OnSize(const WinMessage& message)
 {
+    // The tab control lays its tabs out for the new size before the pane
+    // takes the area they leave.
+    if (m_previousProc)
+        CallWindowProcW(m_previousProc, Handle(), WM_SIZE, message.wParam, message.lParam);
     int32_t width = LOWORD(message.lParam);
     int32_t height = HIWORD(message.lParam);
     if (width <= 0 || height <= 0)
-        return 0;
+        return 1;
     int32_t layout = width < height ? LayoutColumn : LayoutRow;
     if (layout != m_layout)
         SetLayout(layout);

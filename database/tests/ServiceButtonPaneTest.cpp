@@ -339,6 +339,25 @@ TEST_F(ServiceButtonPaneTest, TypingFindsAButtonByItsCodeAcrossTabs)
     EXPECT_TRUE(m_listener.Saw(ServiceMessages::TabsChanged));
 }
 
+TEST_F(ServiceButtonPaneTest, TabsInAColumnKeepTheirStripAfterBeingSizedDownAndUp)
+{
+    SystemTabs* tabs = MakeTabs(SystemButtonPane::ModeUse, m_serviceId);
+    // Taller than wide: the tabs stand in a column at the left of the pane.
+    SetWindowPos(tabs->Handle(), nullptr, 0, 0, 180, 480, SWP_NOZORDER | SWP_NOMOVE);
+    const RECT before = tabs->GetLayoutArea();
+    ASSERT_GT(before.left, 0);
+    // A page hidden and shown again sizes its parts to nothing and back.
+    for (const SIZE size : {SIZE{180, 0}, SIZE{180, 480}})
+        SetWindowPos(tabs->Handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
+    const RECT after = tabs->GetLayoutArea();
+    EXPECT_EQ(before.left, after.left);
+    EXPECT_EQ(before.right, after.right);
+    RECT strip = {};
+    ASSERT_TRUE(SendMessageW(tabs->Handle(), TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&strip)));
+    EXPECT_LE(strip.right, after.left);
+    EXPECT_GT(strip.bottom, strip.top);
+}
+
 TEST_F(ServiceButtonPaneTest, TabsFollowTheTemplateAndSwitchThePane)
 {
     SystemTabs* tabs = MakeTabs(SystemButtonPane::ModeEdit, m_serviceId);
