@@ -235,6 +235,9 @@ VokText ItemStruct::GetDisplayName() const
 {
     if (number.IsEmpty() || number.Equals(description))
         return description;
+    // A number with no description stands alone, not before empty brackets.
+    if (description.IsEmpty())
+        return number;
     VokText text(number);
     text.AppendStr(u" (");
     text.Append(description);

@@ -212,6 +212,9 @@ TEST_F(ItemKindsTest, NamesAndTexts)
     EXPECT_EQ(Str(item.GetDisplayName()), u"Bend") << "case is ignored";
     item.number = u"B-12";
     EXPECT_EQ(Str(item.GetDisplayName()), u"B-12 (Bend)");
+    item.description.Clear();
+    EXPECT_EQ(Str(item.GetDisplayName()), u"B-12") << "no empty brackets";
+    item.description = u"Bend";
 
     EXPECT_EQ(Str(item.GetListName()), u"bend.itm");
     item.cutType = 11;
