@@ -681,6 +681,18 @@ bool CamDesignInterface::OpenFittingNodeDialog(int64_t id, ScriptCmds* request, 
     return true;
 }
 
+void CamDesignInterface::SetDialogsObject(DesignObj* object)
+{
+    JobDesignInterface::SetDialogsObject(object);
+    int64_t id = 0;
+    if (object)
+        object->GetId(id);
+    if (sizingDialog)
+        static_cast<DesignObjSizing*>(sizingDialog)->SetDesignObject(id);
+    if (fittingNodeDialog)
+        fittingNodeDialog->SetDesignObject(id);
+}
+
 bool CamDesignInterface::EditNodeItem(ItemStruct* item)
 {
     if (!item)
