@@ -13,7 +13,10 @@
 #include "app/Application.h"
 #include "app/ProgramPaths.h"
 #include "app/StorableFile.h"
+#include "database/VokDatabase.h"
+#include "database/services/ServiceList.h"
 #include "database/services/ServiceType.h"
+#include "database/services/ServicingInfo.h"
 #include "database/services/SystemButtonPane.h"
 #include "database/services/SystemTabs.h"
 #include "design/DesignConstraints.h"
@@ -968,6 +971,47 @@ TEST_F(DesignPaneKeysFixture, PickLineTakesThePickedRunsSizeAndDropsAnEmptyPrevi
     // No line in design mode leaves the mode.
     pane->SetCurrentLine(0);
     EXPECT_EQ(DesignModePane::ModeIdle, pane->GetMode());
+}
+
+// The line picked brings its service to the pane's service bar and makes it
+// the interface's current and selected service.
+TEST_F(DesignPaneKeysFixture, ALineMadeCurrentBringsItsService)
+{
+    ASSERT_TRUE(ok);
+    ServiceList& list = VokDatabase::Get()->services->services;
+    ServiceType* extract = list.FindService(list.AddNew());
+    ASSERT_NE(nullptr, extract);
+    extract->name = u"Extract";
+    ASSERT_TRUE(pane->EnterDesignMode());
+    DrawLine(1000);
+    const int64_t supplyLine = pane->CurrentDesignId();
+    PostMessageW(pane->Handle(), WM_COMMAND, MAKEWPARAM(DesignModePane::CmdNewLine, BN_CLICKED),
+                 0);
+    Pump();
+    DrawLine(4000);
+    DesignObj* extractLine = Current();
+    ASSERT_NE(nullptr, extractLine);
+    ASSERT_NE(supplyLine, pane->CurrentDesignId());
+    extractLine->serviceId = extract->id;
+
+    HWND combo = GetDlgItem(pane->Handle(), DesignModePane::IdService);
+    const struct {
+        const char* what;
+        Point3D at;
+        ServiceType* service;
+    } cases[] = {{"the supply line", Point3D(3000, 1000, 2700), ducts.service},
+                 {"the extract line", Point3D(3000, 4000, 2700), extract}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Key(pane->Handle(), 'L');
+        Click(c.at);
+        Pump();
+        EXPECT_EQ(c.service->id, pane->GetServiceNumber());
+        EXPECT_EQ(c.service, di->CurrentService());
+        EXPECT_EQ(c.service, di->GetSelectedService());
+        const LRESULT row = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+        EXPECT_EQ(c.service->id, int32_t(SendMessageW(combo, CB_GETITEMDATA, row, 0)));
+    }
 }
 
 TEST_F(DesignPaneKeysFixture, TheToolsMenuTurnsTheSpeedAndSizePadsOnAndOff)
