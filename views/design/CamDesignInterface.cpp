@@ -687,8 +687,10 @@ void CamDesignInterface::SetDialogsObject(DesignObj* object)
     int64_t id = 0;
     if (object)
         object->GetId(id);
-    if (sizingDialog)
-        static_cast<DesignObjSizing*>(sizingDialog)->SetDesignObject(id);
+    // The sizing dialog keeps its node selection while its line stays.
+    DesignObjSizing* sizing = static_cast<DesignObjSizing*>(sizingDialog);
+    if (sizing && sizing->DesignId() != id)
+        sizing->SetDesignObject(id);
     if (fittingNodeDialog)
         fittingNodeDialog->SetDesignObject(id);
 }

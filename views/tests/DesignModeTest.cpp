@@ -489,6 +489,10 @@ TEST_F(DesignModeFixture, TheSizingListAndTheNodesPickedInTheViewFollowEachOther
     EXPECT_FALSE(sizing->IsRowSelected(0));
     EXPECT_TRUE(sizing->IsRowSelected(1));
     EXPECT_EQ(1, design->nodes.Items()[3]->Selected);
+    // The line made current again keeps what the dialog shows.
+    pane->SetCurrentLine(pane->CurrentDesignId());
+    EXPECT_TRUE(sizing->IsRowSelected(1));
+    EXPECT_EQ(1, design->nodes.Items()[3]->Selected);
 
     // Rows chosen in the list become the node selection half a second later.
     sizing->SelectRow(1, false);
