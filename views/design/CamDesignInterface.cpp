@@ -681,6 +681,20 @@ bool CamDesignInterface::OpenFittingNodeDialog(int64_t id, ScriptCmds* request, 
     return true;
 }
 
+void CamDesignInterface::SetDialogsObject(DesignObj* object)
+{
+    JobDesignInterface::SetDialogsObject(object);
+    int64_t id = 0;
+    if (object)
+        object->GetId(id);
+    // The sizing dialog keeps its node selection while its line stays.
+    DesignObjSizing* sizing = static_cast<DesignObjSizing*>(sizingDialog);
+    if (sizing && sizing->DesignId() != id)
+        sizing->SetDesignObject(id);
+    if (fittingNodeDialog)
+        fittingNodeDialog->SetDesignObject(id);
+}
+
 bool CamDesignInterface::EditNodeItem(ItemStruct* item)
 {
     if (!item)

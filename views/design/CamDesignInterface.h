@@ -242,6 +242,9 @@ public:
     typedef bool (*NodeItemEditor)(ItemStruct* item);
     NodeItemEditor nodeItemEditor = nullptr;
     FittingNodeDlg* fittingNodeDialog = nullptr;
+    // The line that becomes current goes to every modeless design dialog:
+    // the registered ones, the sizing dialog and the fitting node dialog.
+    void SetDialogsObject(DesignObj* object) override;
 
     JobOpenGL3DViewContainer* Container() const { return viewContainer; }
     DesignModePane* Pane() const { return designPane; }

@@ -187,6 +187,12 @@ void DesignModeCommands::ShowBarOfMode(int32_t mode)
         ShowWindow(m_mslBar->Handle(), mode == 2 ? SW_SHOWNA : SW_HIDE);
 }
 
+void DesignModeCommands::EnableDesignBar()
+{
+    if (m_designBar && m_designBar->Handle())
+        EnableWindow(m_designBar->Handle(), TRUE);
+}
+
 void DesignModeCommands::ShowDrawing(bool drawing, int32_t mode)
 {
     const RGBColour green(0, 255, 0);

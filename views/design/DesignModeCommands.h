@@ -97,6 +97,8 @@ public:
     // The bar of the mode turns green while the user draws; otherwise
     // neither bar has a highlight colour.
     void ShowDrawing(bool drawing, int32_t mode);
+    // The design-line bar takes input again.
+    void EnableDesignBar();
     // The bars take the pane's width.
     void FitBars(int32_t width);
     // True when the message is a command chosen on one of the bars.

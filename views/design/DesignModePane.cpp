@@ -429,27 +429,46 @@ void DesignModePane::LeaveDesignMode()
     Show(SW_HIDE);
 }
 
-int32_t DesignModePane::SetCurrentDesign(int64_t id, const Point3D* point)
+int32_t DesignModePane::SetCurrentLine(int64_t id, const Point3D* point, bool release)
 {
-    if (id == m_current)
-        return point ? TakeSizeEntryAt(*point) : 0;
     const int64_t previous = m_current;
+    const bool inMode = m_mode != ModeIdle;
+    if (inMode && m_commands)
+        m_commands->EnableDesignBar();
+    // A waiting prompt gives way to the new line; the run drawn so far stays
+    // with its line, in the size it was drawn in.
+    if (inMode && m_running && m_interface) {
+        KeepDrawnRun(0);
+        m_interface->CancelPendingInput(1);
+    }
     m_current = id;
-    ShowButtonTabs(m_mode == ModeIdle || id == 0);
-    if (!m_interface)
+    ShowButtonTabs(!inMode || id == 0);
+    if (!m_interface) {
+        if (inMode && id == 0)
+            LeaveDesignMode();
         return 0;
-    m_interface->RemoveIfEmpty(previous);
-    if (DesignObj* object = m_interface->FindDesignObject(id))
+    }
+    const bool released =
+        release && previous && previous != id && m_interface->RemoveIfEmpty(previous);
+    DesignObj* object = m_interface->FindDesignObject(id);
+    const int32_t result = object && point ? TakeSizeEntryAt(*point) : 0;
+    if (object) {
         if (object->serviceId >= 0)
-            SetServiceNumber(object->serviceId);
-    m_interface->Redraw(id, -1);
-    if (m_interface->sizingDialog && IsWindowVisible(m_interface->sizingDialog->Handle()))
-        static_cast<DesignObjSizing*>(m_interface->sizingDialog)->SetDesignObject(id);
+            m_interface->SelectService(object->serviceId);
+        m_interface->SetServiceFromDesignObject(object);
+    }
+    if (previous && previous != id && !released)
+        m_interface->Redraw(previous, -1);
+    if (object)
+        m_interface->Redraw(id, -1);
     // The design information shown is the new line's, so that a change on
     // the page goes to the line it shows.
     if (m_toolsShown && SelectedTab() == TabDesignInfo)
         RefreshDesignInfo();
-    return point ? TakeSizeEntryAt(*point) : 0;
+    m_interface->SetDialogsObject(object);
+    if (inMode && !object)
+        LeaveDesignMode();
+    return result;
 }
 
 int32_t DesignModePane::TakeSizeEntryAt(const Point3D& point)
@@ -520,7 +539,7 @@ bool DesignModePane::RunCommand(int32_t command)
         const int64_t made = m_interface->NewDesignObject(m_current);
         done = made != 0;
         if (done)
-            SetCurrentDesign(made);
+            SetCurrentLine(made);
         break;
     }
     case CmdDraw:
@@ -536,10 +555,13 @@ bool DesignModePane::RunCommand(int32_t command)
         m_interface->DeleteSelectedLines(m_current);
         break;
     case CmdPickLine: {
-        const int64_t picked = m_interface->PickDesignObject(0, nullptr);
+        // The run or node picked gives the line its size entry, as entering
+        // the mode on a picked line does.
+        Point3D point;
+        const int64_t picked = m_interface->PickDesignObject(0, nullptr, &point);
         done = picked != 0;
         if (done)
-            SetCurrentDesign(picked);
+            SetCurrentLine(picked, &point);
         break;
     }
     case CmdSlice:

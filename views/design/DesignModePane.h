@@ -109,12 +109,16 @@ public:
     void LeaveDesignMode();
     int32_t GetMode() const { return m_mode; }
     int64_t CurrentDesignId() const { return m_current; }
-    // The design line becomes current and the pane takes its service; the
-    // previous line is dropped when it is empty. With a point picked on the
-    // line the size entry of its node or section nearest the point becomes
-    // the line's current entry and the working size, and the result is the
-    // drawing command (drawing goes on there); else 0.
-    int32_t SetCurrentDesign(int64_t id, const Point3D* point = nullptr);
+    // The design line becomes current. In design mode a command waiting for
+    // input gives way (the run drawn so far first becomes lines of the line
+    // it was drawn on), and the mode is left when there is no line. With
+    // release the previous line is dropped when it is empty. The pane and
+    // the interface take the line's service, and the modeless design
+    // dialogs the line. With a point picked on the line the size entry of
+    // its node or section nearest the point becomes the line's current entry
+    // and the working size, and the result is the drawing command (drawing
+    // goes on there); else 0.
+    int32_t SetCurrentLine(int64_t id, const Point3D* point = nullptr, bool release = true);
     // Runs a design command; false when it is refused (mode off, another
     // command running, unknown command).
     bool RunCommand(int32_t command);
@@ -164,7 +168,7 @@ public:
     // (none picked: the mode is left and 0). The line becomes current; 1 when
     // the pane was in the mode already, else whether the mode was entered.
     // With draw the drawing command follows.
-    // A point picked on the line chooses its size entry as SetCurrentDesign
+    // A point picked on the line chooses its size entry as SetCurrentLine
     // does (the point of the user's pick when the line is picked here).
     int32_t StartDesign(int64_t& line, const Point3D* point, bool draw, int32_t mode);
     // Enters the mode; without a current line the user picks one, and none
@@ -259,6 +263,9 @@ private:
     // The current line's size entry nearest the point becomes its current
     // entry and the working size; the drawing command, 0 without the line.
     int32_t TakeSizeEntryAt(const Point3D& point);
+    // While a run is drawn, the points so far become lines of the line they
+    // were picked on; with keep the run goes on from the last one.
+    void KeepDrawnRun(int32_t keep);
     // The working size takes the entry's size.
     void ShowSizeEntry(const DesignObj& object, int32_t entry);
     int32_t SelectedTab() const;

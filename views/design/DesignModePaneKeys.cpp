@@ -126,6 +126,12 @@ void DesignModePane::RiseOrDropToLevel()
 
 void DesignModePane::SizeChanged(int32_t keep)
 {
+    KeepDrawnRun(keep);
+    m_size = ReadSize();
+}
+
+void DesignModePane::KeepDrawnRun(int32_t keep)
+{
     DynArray<Point3D> points;
     if (m_interface && m_running)
         m_interface->GetPickedPoints(points);
@@ -135,7 +141,6 @@ void DesignModePane::SizeChanged(int32_t keep)
         const int64_t drawn = m_interface->PickedPointsLine();
         m_interface->AddLineThroughPoints(drawn ? drawn : m_current, keep);
     }
-    m_size = ReadSize();
 }
 
 bool DesignModePane::SetSizeMode(int32_t mode)
@@ -216,7 +221,7 @@ bool DesignModePane::StartNewDesignLine()
     const int64_t made = m_interface->NewDesignObject(m_mode != ModeIdle ? m_current : 0);
     if (!made)
         return false;
-    SetCurrentDesign(made);
+    SetCurrentLine(made);
     if (!EnterMode(0, ModeDesignLines))
         return false;
     if (m_running)
@@ -236,10 +241,10 @@ bool DesignModePane::EnterMode(int32_t command, int32_t mode)
             Point3D point;
             const int64_t picked = m_interface->PickDesignObject(0, prompt, &point);
             if (!picked || !m_interface->FindDesignObject(picked)) {
-                SetCurrentDesign(0);
+                SetCurrentLine(0);
                 return false;
             }
-            SetCurrentDesign(picked, &point);
+            SetCurrentLine(picked, &point);
         }
         SwitchToDesignLines();
     }
@@ -263,7 +268,7 @@ int32_t DesignModePane::StartDesign(int64_t& line, const Point3D* point, bool dr
             LeaveDesignMode();
         return 0;
     }
-    SetCurrentDesign(line, point);
+    SetCurrentLine(line, point);
     const int32_t result = m_mode == mode ? 1 : (EnterMode(0, mode) ? 1 : 0);
     if (draw && m_mode != ModeIdle) {
         if (m_running)

@@ -192,6 +192,23 @@ void FittingNodeDlg::Finish()
         SaveState();
 }
 
+void FittingNodeDlg::SetDesignObject(int64_t id)
+{
+    if (id == designId)
+        return;
+    LiveItem();
+    Finish();
+    // Nothing further reaches a node of a line the dialog does not show.
+    designId = id;
+    nodeIndex = -1;
+    item = nullptr;
+    EnableButtons(false);
+    if (m_handle)
+        EnableWindow(GetDlgItem(m_handle, IdPlainNode), FALSE);
+    if (m_handle)
+        Show(SW_HIDE);
+}
+
 void FittingNodeDlg::EnableButtons(bool on)
 {
     for (int32_t id : {int32_t(IdEdit), int32_t(IdRotate), int32_t(IdNextPoint), int32_t(IdAccept),

@@ -80,6 +80,13 @@ public:
     // The far points of the stubs Accept added, in end order.
     const DynArray<Point3D>& StubPoints() const { return stubPoints; }
     bool IsClosed() const { return closed; }
+    // The line that becomes current. The node worked on belongs to the line
+    // the dialog was opened on: handed another line (or none), the session
+    // there ends as closing ends it (the fitting stays placed, its edits one
+    // undo step of that line) and the dialog hides; handed its own line,
+    // nothing changes.
+    void SetDesignObject(int64_t id);
+    int64_t DesignId() const { return designId; }
     // Forgets the session's undo step (the interface is going away).
     void DropStep();
 

@@ -489,6 +489,10 @@ TEST_F(DesignModeFixture, TheSizingListAndTheNodesPickedInTheViewFollowEachOther
     EXPECT_FALSE(sizing->IsRowSelected(0));
     EXPECT_TRUE(sizing->IsRowSelected(1));
     EXPECT_EQ(1, design->nodes.Items()[3]->Selected);
+    // The line made current again keeps what the dialog shows.
+    pane->SetCurrentLine(pane->CurrentDesignId());
+    EXPECT_TRUE(sizing->IsRowSelected(1));
+    EXPECT_EQ(1, design->nodes.Items()[3]->Selected);
 
     // Rows chosen in the list become the node selection half a second later.
     sizing->SelectRow(1, false);
@@ -703,11 +707,12 @@ TEST_F(DesignModeFixture, RemovingTheShownDesignObjectHidesTheSizingDialogAndEmp
     // Without terminals or open ends a flow has nowhere to go.
     EXPECT_FALSE(sizing->ApplyFlow(0.2));
     EXPECT_FALSE(sizing->HasPendingFlows());
-    // A new line takes the empty one's place: the dialog forgets it.
+    // A new line takes the empty one's place: the dialog forgets it, hides,
+    // and has the new line to show.
     ASSERT_TRUE(pane->RunCommand(DesignModePane::CmdNewLine));
     EXPECT_EQ(nullptr, di->FindDesignObject(empty));
     EXPECT_FALSE(IsWindowVisible(sizing->Handle()));
-    EXPECT_EQ(0, sizing->DesignId());
+    EXPECT_EQ(pane->CurrentDesignId(), sizing->DesignId());
     EXPECT_EQ(0, sizing->RowCount());
     EXPECT_EQ(0, int32_t(SendMessageW(GetDlgItem(sizing->Handle(), DesignObjSizing::IdList),
                                       LVM_GETITEMCOUNT, 0, 0)));
@@ -1066,6 +1071,40 @@ TEST_F(FittingNodeFixture, AcceptAddsAStubFromTheOtherEndAndJoinsThemAtTheNodeAs
     EXPECT_EQ(itemsBefore, job.items.Count());
 }
 
+// The dialog follows the line that becomes current: its node is one of the
+// line it was opened on, so the session there ends as closing ends it.
+TEST_F(FittingNodeFixture, ANewCurrentLineEndsTheSessionOnTheNodeOfTheOldOne)
+{
+    ASSERT_TRUE(ok);
+    FittingNodeDlg* dialog = OpenAtLineEnd();
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_NE(nullptr, dialog->Item());
+    const int64_t placed = int64_t(dialog->Item()->handle);
+    Press(dialog, FittingNodeDlg::IdRotate);
+    ASSERT_EQ(90, dialog->Rotation());
+    ASSERT_TRUE(IsWindowVisible(dialog->Handle()));
+
+    Tool(DesignModePane::CmdNewLine);
+    Pump();
+    const int64_t made = pane->CurrentDesignId();
+    ASSERT_NE(id, made);
+    EXPECT_EQ(made, dialog->DesignId());
+    EXPECT_TRUE(dialog->IsClosed());
+    EXPECT_FALSE(IsWindowVisible(dialog->Handle()));
+    EXPECT_NE(nullptr, job.FindItemById(placed, -1));
+    // Its buttons reach neither line any more.
+    Press(dialog, FittingNodeDlg::IdAccept);
+    Press(dialog, FittingNodeDlg::IdPlainNode);
+    EXPECT_EQ(1, di->FindDesignObject(id)->sections.Count());
+    EXPECT_TRUE(Current()->IsEmpty());
+    EXPECT_NE(nullptr, job.FindItemById(placed, -1));
+    // The fitting placed is the old line's undo step, on top of the new line.
+    Tool(DesignModePane::CmdUndo);
+    Pump();
+    EXPECT_EQ(itemsBefore, job.items.Count());
+    EXPECT_NE(nullptr, di->FindDesignObject(made));
+}
+
 TEST_F(FittingNodeFixture, PlainNodeTakesTheFittingOutAndLeavesAPlainNodeInItsPlace)
 {
     ASSERT_TRUE(ok);
@@ -1312,7 +1351,7 @@ TEST_F(PaneStatesFixture, TheTabsShowWhileIdleOrInACommandAndTheToolsOnlyInDesig
     Pump();
     ASSERT_NE(drawn, pane->CurrentDesignId());
     EXPECT_TRUE(TabsShown(pane));  // the new-line command ended: they are back
-    pane->SetCurrentDesign(drawn);
+    pane->SetCurrentLine(drawn);
     EXPECT_FALSE(TabsShown(pane));
 
     // Leaving: the tools go, the tabs return, the command state says left.

@@ -13,7 +13,10 @@
 #include "app/Application.h"
 #include "app/ProgramPaths.h"
 #include "app/StorableFile.h"
+#include "database/VokDatabase.h"
+#include "database/services/ServiceList.h"
 #include "database/services/ServiceType.h"
+#include "database/services/ServicingInfo.h"
 #include "database/services/SystemButtonPane.h"
 #include "database/services/SystemTabs.h"
 #include "design/DesignConstraints.h"
@@ -422,7 +425,7 @@ TEST_F(DesignPaneKeysFixture, TheDesignInfoTabTakesThePlaceOfTheToolsAndPads)
     ASSERT_NE(0, second);
     di->FindDesignObject(second)->carryOver.spoolFlag = DesignLineCarryOver::CarryValue;
     di->FindDesignObject(second)->carryOver.values.spool = u"Q2";
-    pane->SetCurrentDesign(second);
+    pane->SetCurrentLine(second);
     EXPECT_EQ(std::u16string(u"Q2"),
               std::u16string(pane->GetDesignInfoPage()->workValues.spool.CStr()));
     // The tab control is as tall as the page wants, the button tabs below it.
@@ -693,7 +696,7 @@ TEST_F(DesignPaneKeysFixture, StartDesignAndEnteringTheModePickALine)
     ASSERT_EQ(1, di->FindDesignObject(line)->sections.Count());
     pane->LeaveDesignMode();
     pane->Show(SW_SHOW);
-    pane->SetCurrentDesign(0);
+    pane->SetCurrentLine(0);
 
     // Nothing picked: the pane stays idle.
     Key(view->Handle(), VK_ESCAPE);
@@ -710,7 +713,7 @@ TEST_F(DesignPaneKeysFixture, StartDesignAndEnteringTheModePickALine)
     // StartDesign without its option does nothing.
     pane->LeaveDesignMode();
     pane->Show(SW_SHOW);
-    pane->SetCurrentDesign(0);
+    pane->SetCurrentLine(0);
     DesignModePane plain(nullptr, 0, nullptr, 0);
     RECT rect = {0, 0, DesignModePane::PaneWidth, 300};
     ASSERT_TRUE(plain.CreatePane(host, rect));
@@ -775,7 +778,7 @@ TEST_F(DesignPaneKeysFixture, ThePickedRunsSizeEntryIsTheOneTheNextRunTakes)
     auto idle = [&] {
         pane->LeaveDesignMode();
         pane->Show(SW_SHOW);
-        pane->SetCurrentDesign(0);
+        pane->SetCurrentLine(0);
         workIn(LineSection::ShapeRound, 250, 0);
     };
     auto newest = [&] { return design->sections.Items()[design->sections.Count() - 1]; };
@@ -830,8 +833,8 @@ TEST_F(DesignPaneKeysFixture, ThePickedRunsSizeEntryIsTheOneTheNextRunTakes)
     EXPECT_EQ(1, pane->StartDesign(given, &onFirst, false, DesignModePane::ModeDesignLines));
     EXPECT_EQ(wide, design->GetCurrentConstraint());
     EXPECT_EQ(600.0, pane->GetWorkingSize().width);
-    EXPECT_EQ(DesignModeCommands::CmdDraw, pane->SetCurrentDesign(line, &onFirst));
-    EXPECT_EQ(0, pane->SetCurrentDesign(line));
+    EXPECT_EQ(DesignModeCommands::CmdDraw, pane->SetCurrentLine(line, &onFirst));
+    EXPECT_EQ(0, pane->SetCurrentLine(line));
     idle();
     int64_t picked = 0;
     Click(Point3D(7000, 3960, 2700));
@@ -847,7 +850,8 @@ TEST_F(DesignPaneKeysFixture, ThePickedRunsSizeEntryIsTheOneTheNextRunTakes)
     EXPECT_EQ(300.0, newest()->Width);
 
     // Another line made current with a point while a run is drawn on this
-    // one: the points drawn so far stay with this line, in its size.
+    // one: the drawing ends there, and the points drawn so far stay with
+    // this line, in its size.
     const int64_t other = di->NewDesignObject(0);
     DesignObj* second = di->FindDesignObject(other);
     ASSERT_NE(nullptr, second);
@@ -872,16 +876,142 @@ TEST_F(DesignPaneKeysFixture, ThePickedRunsSizeEntryIsTheOneTheNextRunTakes)
     Click(Point3D(0, 8000, 2700));
     Click(Point3D(8000, 8000, 2700));
     const Point3D onOther(4000, 9000, 2700);
-    Later([&] { pane->SetCurrentDesign(other, &onOther); });
-    Key(view->Handle(), VK_RETURN);
+    const int32_t nodesBefore = design->nodes.Count();
+    Later([&] { pane->SetCurrentLine(other, &onOther); });
+    bool stillDrawing = true;
+    Later([&] { stillDrawing = pane->IsCommandRunning() || container->IsWaitingForInput(); });
+    // Ends the prompt should the drawing have gone on.
     Key(view->Handle(), VK_ESCAPE);
     Pump();
+    EXPECT_FALSE(stillDrawing);
+    EXPECT_EQ(nodesBefore + 2, design->nodes.Count());
     EXPECT_EQ(other, pane->CurrentDesignId());
     EXPECT_EQ(roundEntry, second->GetCurrentConstraint());
     EXPECT_EQ(LineSection::ShapeRound, pane->GetWorkingSize().shape);
     EXPECT_EQ(1, second->sections.Count());
     ASSERT_EQ(before + 1, design->sections.Count());
     EXPECT_EQ(narrow, newest()->ConstraintIndex);
+}
+
+// Pick line (L) on a run of another size than the working one: the line
+// picked takes that run's size entry and the pane its size; the empty line
+// that was current leaves the job, unless it is kept by the caller.
+TEST_F(DesignPaneKeysFixture, PickLineTakesThePickedRunsSizeAndDropsAnEmptyPreviousLine)
+{
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(pane->EnterDesignMode());
+    auto workIn = [&](double width, double depth) {
+        DesignWorkingSize size = pane->GetWorkingSize();
+        size.shape = LineSection::ShapeRectangular;
+        size.width = width;
+        size.depth = depth;
+        pane->SetWorkingSize(size);
+    };
+    workIn(600, 400);
+    DrawLine(1000);
+    workIn(300, 200);
+    DrawLine(4000);
+    const int64_t line = pane->CurrentDesignId();
+    DesignObj* design = Current();
+    ASSERT_NE(nullptr, design);
+    ASSERT_EQ(2, design->sections.Count());
+    const int32_t wide = design->sections.Items()[0]->ConstraintIndex;
+    const int32_t narrow = design->sections.Items()[1]->ConstraintIndex;
+    ASSERT_NE(wide, narrow);
+
+    const struct {
+        const char* what;
+        Point3D at;
+        int32_t entry;
+        double width, depth;
+    } cases[] = {{"on the first run", Point3D(3000, 1000, 2700), wide, 600, 400},
+                 {"on the second run", Point3D(6000, 4000, 2700), narrow, 300, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A new, empty line is current and the working size is round.
+        PostMessageW(pane->Handle(), WM_COMMAND,
+                     MAKEWPARAM(DesignModePane::CmdNewLine, BN_CLICKED), 0);
+        Pump();
+        const int64_t empty = pane->CurrentDesignId();
+        ASSERT_NE(line, empty);
+        ASSERT_NE(nullptr, di->FindDesignObject(empty));
+        DesignWorkingSize round = pane->GetWorkingSize();
+        round.shape = LineSection::ShapeRound;
+        round.diameter = 250;
+        pane->SetWorkingSize(round);
+        // The design bar takes input again once a line is current.
+        EnableWindow(pane->Commands()->DesignBar()->Handle(), FALSE);
+
+        Key(pane->Handle(), 'L');
+        Click(c.at);
+        Pump();
+        EXPECT_EQ(line, pane->CurrentDesignId());
+        EXPECT_EQ(nullptr, di->FindDesignObject(empty));
+        EXPECT_EQ(c.entry, design->GetCurrentConstraint());
+        const DesignWorkingSize shown = pane->GetWorkingSize();
+        EXPECT_EQ(LineSection::ShapeRectangular, shown.shape);
+        EXPECT_EQ(c.width, shown.width);
+        EXPECT_EQ(c.depth, shown.depth);
+        EXPECT_TRUE(IsWindowEnabled(pane->Commands()->DesignBar()->Handle()));
+    }
+    // The run drawn next takes the size picked.
+    DrawLine(7000);
+    ASSERT_EQ(3, design->sections.Count());
+    EXPECT_EQ(narrow, design->sections.Items()[2]->ConstraintIndex);
+
+    // Without release the empty line stays in the job.
+    const int64_t kept = di->NewDesignObject(0);
+    pane->SetCurrentLine(kept);
+    pane->SetCurrentLine(line, nullptr, false);
+    EXPECT_NE(nullptr, di->FindDesignObject(kept));
+    pane->SetCurrentLine(kept);
+    pane->SetCurrentLine(line);
+    EXPECT_EQ(nullptr, di->FindDesignObject(kept));
+
+    // No line in design mode leaves the mode.
+    pane->SetCurrentLine(0);
+    EXPECT_EQ(DesignModePane::ModeIdle, pane->GetMode());
+}
+
+// The line picked brings its service to the pane's service bar and makes it
+// the interface's current and selected service.
+TEST_F(DesignPaneKeysFixture, ALineMadeCurrentBringsItsService)
+{
+    ASSERT_TRUE(ok);
+    ServiceList& list = VokDatabase::Get()->services->services;
+    ServiceType* extract = list.FindService(list.AddNew());
+    ASSERT_NE(nullptr, extract);
+    extract->name = u"Extract";
+    ASSERT_TRUE(pane->EnterDesignMode());
+    DrawLine(1000);
+    const int64_t supplyLine = pane->CurrentDesignId();
+    PostMessageW(pane->Handle(), WM_COMMAND, MAKEWPARAM(DesignModePane::CmdNewLine, BN_CLICKED),
+                 0);
+    Pump();
+    DrawLine(4000);
+    DesignObj* extractLine = Current();
+    ASSERT_NE(nullptr, extractLine);
+    ASSERT_NE(supplyLine, pane->CurrentDesignId());
+    extractLine->serviceId = extract->id;
+
+    HWND combo = GetDlgItem(pane->Handle(), DesignModePane::IdService);
+    const struct {
+        const char* what;
+        Point3D at;
+        ServiceType* service;
+    } cases[] = {{"the supply line", Point3D(3000, 1000, 2700), ducts.service},
+                 {"the extract line", Point3D(3000, 4000, 2700), extract}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Key(pane->Handle(), 'L');
+        Click(c.at);
+        Pump();
+        EXPECT_EQ(c.service->id, pane->GetServiceNumber());
+        EXPECT_EQ(c.service, di->CurrentService());
+        EXPECT_EQ(c.service, di->GetSelectedService());
+        const LRESULT row = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+        EXPECT_EQ(c.service->id, int32_t(SendMessageW(combo, CB_GETITEMDATA, row, 0)));
+    }
 }
 
 TEST_F(DesignPaneKeysFixture, TheToolsMenuTurnsTheSpeedAndSizePadsOnAndOff)
