@@ -463,8 +463,9 @@ TEST_F(SliceToolFixture, TwoSketchedLinesCutTwiceAndRememberTheChosenCode)
     for (size_t i = 0; i < after.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_GT(after[i].to - after[i].from, 1.0);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_NEAR(after[i - 1].to, after[i].from, 0.01);
+        }
         cut = cut || std::fabs(after[i].to - 3000) < 60;
         damper = damper || (std::fabs(after[i].to - after[i].from - 100) < 0.01 &&
                             std::fabs((after[i].to + after[i].from) / 2 - 6500) < 60);
