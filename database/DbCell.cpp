@@ -25,7 +25,7 @@ DatabaseCell::DatabaseCell(MultiBox* grid, double* variable, int32_t tabOrder)
         BindDouble(variable);
         DataStore::Load();
     }
-    varies = variable && *variable == DbValueVaries;
+    varies = variable && *variable == double(DbValueVaries);
 }
 
 DatabaseCell::DatabaseCell(MultiBox* grid, VokText* variable, int32_t tabOrder)

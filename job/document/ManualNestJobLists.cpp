@@ -9,6 +9,7 @@
 #include "core/wFileTime.h"
 #include "estimating/CostVariation.h"
 #include "estimating/ItemCostVariation.h"
+#include "geometry/kernel/Matrix3D.h"
 #include "item/DisplayableInformation.h"
 #include "item/ItemStruct.h"
 #include "item/SubAssemblyInfo.h"

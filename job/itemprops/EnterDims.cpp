@@ -395,7 +395,7 @@ int32_t EnterDims::ToggleUnits()
 
 bool EnterDims::FocusFirstEditable(int32_t startRow)
 {
-    const int32_t column = pattern ? ColValue : ColItemValue;
+    const int32_t column = pattern ? int32_t(ColValue) : int32_t(ColItemValue);
     int32_t first = pattern ? startRow : startRow - 1;
     if (first < 0)
         first = 0;

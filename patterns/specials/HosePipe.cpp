@@ -15,12 +15,6 @@ namespace {
 
 const double kHosePi = 3.14159265358979323846;
 
-double HoseUnitTolerance()
-{
-    const VokDatabase* database = VokDatabase::Get();
-    return database ? database->setup.GetTolerance() : 0.001;
-}
-
 const int32_t kHoseSideChoices[] = {1709, 1710, 1535, 1536, 1189, 1191, -1};
 
 } // namespace

@@ -80,7 +80,7 @@ oglDrawable* JobOpenGL3DView::FindDrawableById(int64_t id, int32_t inAll) const
 
 int32_t JobOpenGL3DView::IsShown(const oglDrawable* drawable, int32_t checkLayers) const
 {
-    if (!drawable || !(kindFilter & drawable->GetKind()) && drawable->GetKind() != 0)
+    if (!drawable || (!(kindFilter & drawable->GetKind()) && drawable->GetKind() != 0))
         return 0;
     oglDrawable* d = const_cast<oglDrawable*>(drawable);
     return d->IsHiddenIn(const_cast<JobOpenGL3DView*>(this), checkLayers) ? 0 : 1;

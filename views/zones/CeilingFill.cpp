@@ -148,15 +148,6 @@ void SetPosition(ItemStruct& item, int32_t index, const Matrix3D& position)
         item.placements[index] = ToPlacement(position);
 }
 
-Matrix3D PositionOf(const ItemStruct& item, int32_t index)
-{
-    const ItemPlacement& p = item.placements[index];
-    return Matrix3D(Point3D(p.xAxis[0], p.xAxis[1], p.xAxis[2]),
-                    Point3D(p.yAxis[0], p.yAxis[1], p.yAxis[2]),
-                    Point3D(p.zAxis[0], p.zAxis[1], p.zAxis[2]),
-                    Point3D(p.origin[0], p.origin[1], p.origin[2]));
-}
-
 Point3D EndPosition(ItemStruct& item, int32_t end)
 {
     const CADEndInfo3D* info = item.GetEndInfo(end);
