@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <new>
 
 #include "core/ValueArray.h"
 #include "database/VokDatabase.h"
 #include "geometry/flat/Island.h"
 #include "manufacture/machines/MachineInfo.h"
 #include "manufacture/nesting/BandSorter.h"
+#include "manufacture/nesting/CutOrderFacts.h"
 #include "manufacture/nesting/CutOrderGrouping.h"
 #include "manufacture/nesting/CutOrderInnerFirst.h"
 #include "manufacture/nesting/CutOrderPierce.h"
@@ -28,20 +31,66 @@ Point2D StartCornerPoint(const MachineInfo& machine)
 }
 
 // The step of the group with the longest cut; the first of equals.
-int32_t RepresentativeOf(StepGroup& group)
+int32_t RepresentativeOf(StepGroup& group, const CutOrderFacts* facts)
 {
     int32_t best = -1;
     double longest = -1;
     for (int32_t i = 0; i < group.Count(); ++i) {
         CutOrderPos* step = group.Items()[i];
-        const double length =
-            step && step->AttachedIsle ? nestisland::CutLength(*step->AttachedIsle) : 0;
+        const StepFacts* record = facts ? facts->Of(step) : nullptr;
+        const double length = record ? record->cutLength
+                              : step && step->AttachedIsle ? nestisland::CutLength(*step->AttachedIsle)
+                                                           : 0;
         if (length > longest) {
             longest = length;
             best = i;
         }
     }
     return best;
+}
+
+// Sets the list's facts for the build and takes them away again.
+class FactsInUse
+{
+public:
+    FactsInUse(CutOrderList& list, CutOrderFacts* facts) : list(list)
+    {
+        list.Facts = facts && facts->Ready() ? facts : nullptr;
+        SetGroupingFacts(list.Facts);
+    }
+    ~FactsInUse()
+    {
+        list.Facts = nullptr;
+        SetGroupingFacts(nullptr);
+    }
+
+private:
+    CutOrderList& list;
+};
+
+// The steps stably sorted by OrderKey, as cutorder::StableSort by ByOrderKey
+// orders them when no step is null, through a flat block of keys.
+bool SortByOrderKey(DynPtrArray<CutOrderPos>& steps)
+{
+    struct Keyed {
+        int32_t key;
+        CutOrderPos* step;
+    };
+    const int32_t n = steps.Count();
+    ValueArray<Keyed> keyed(n);
+    if (n > 0 && !keyed.Items())
+        return false;
+    for (int32_t i = 0; i < n; ++i) {
+        CutOrderPos* step = steps.Items()[i];
+        if (!step)
+            return false;
+        keyed.Items()[i] = Keyed{step->OrderKey, step};
+    }
+    std::stable_sort(keyed.Items(), keyed.Items() + n,
+                     [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    for (int32_t i = 0; i < n; ++i)
+        steps.Items()[i] = keyed.Items()[i].step;
+    return true;
 }
 
 // The groups of one run, s onwards, with the index of each one's
@@ -157,6 +206,12 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
         DeleteGroups(groups);
         return 0;
     }
+    // Tools are settled now: the steps' islands are measured once for the
+    // passes below, and measured again wherever a pass moves their starts.
+    std::unique_ptr<CutOrderFacts> measured(
+        cutorder::MeasuresOnce() ? new (std::nothrow) CutOrderFacts(Positions, machine) : nullptr);
+    FactsInUse inUse(*this, measured.get());
+    CutOrderFacts* facts = Facts;
     if (machine->multiTorch)
         GroupByTool(*this, machine, groups);
     int32_t result = GroupByCopies(*this, machine, groups, group) ? 1 : 0;
@@ -169,13 +224,18 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
     int32_t s = 0;
     for (int32_t i = 0; i < groups.Count(); ++i) {
         StepGroup* current = groups.Items()[i];
-        const int32_t at = current ? RepresentativeOf(*current) : -1;
+        const int32_t at = current ? RepresentativeOf(*current, facts) : -1;
         representatives.InsertAt(at >= 0 ? current->Items()[at] : nullptr, -1);
         indexes.InsertAt(at, -1);
         if (!EndsToolRun(*this, machine, groups, i) && !EndsCopiesRun(*this, machine, groups, i))
             continue;
-        if (machine->cutOrderMethod == 2)
+        if (machine->cutOrderMethod == 2) {
             RelocatePierces(*this, representatives, machine);
+            for (int32_t k = 0; k < representatives.Count(); ++k)
+                if (CutOrderPos* step = representatives.Items()[k])
+                    if (facts)
+                        facts->Refresh(*step);
+        }
         if (representatives.Count() > 1)
             BandSorter bands(machine, representatives, nullptr);
         CutInnerFirst(*this, machine, representatives);
@@ -186,8 +246,13 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
             StepGroup* ordered = groups.Items()[s + k];
             if (!ordered)
                 continue;
-            if (machine->multiTorch)
+            if (machine->multiTorch) {
                 cutorder::OrderByNearest(machine, *ordered, running, true, false);
+                for (int32_t j = 0; j < ordered->Count(); ++j)
+                    if (CutOrderPos* step = ordered->Items()[j])
+                        if (facts)
+                            facts->Refresh(*step);
+            }
             CutInnerFirst(*this, machine, *ordered);
         }
         s += r;
@@ -223,10 +288,11 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
         }
     }
     flat.Clear();
-    cutorder::StableSort(Positions, &cutorder::ByOrderKey);
+    if (!facts || !SortByOrderKey(Positions))
+        cutorder::StableSort(Positions, &cutorder::ByOrderKey);
     // An inner contour is cut before the contour that encloses it, whatever
     // tool either is cut with; the ranks follow the final order.
-    if (KeepInnerBeforeOuter(Positions) > 0)
+    if (KeepInnerBeforeOuter(Positions, Facts) > 0)
         for (int32_t i = 0; i < Positions.Count(); ++i)
             if (Positions.Items()[i])
                 Positions.Items()[i]->OrderKey = i;

@@ -9,6 +9,7 @@
 
 #include "core/DynPtrArray.h"
 
+class CutOrderFacts;
 class CutOrderList;
 class CutOrderPos;
 class Island;
@@ -28,6 +29,9 @@ int ComparePart(const CutOrderPos* a, const CutOrderPos* b);
 bool CopiesDiffer(CutOrderPos* a, CutOrderPos* b, double tolerance);
 bool EndsToolRun(CutOrderList& list, MachineInfo* machine, StepGroups& groups, int32_t i);
 bool EndsCopiesRun(CutOrderList& list, MachineInfo* machine, StepGroups& groups, int32_t i);
+// The measures the grouping reads the torch counts from, while the builder
+// runs; null afterwards.
+void SetGroupingFacts(const CutOrderFacts* facts);
 // Empties every group (the steps stay with their list) and deletes them.
 void DeleteGroups(StepGroups& groups);
 
