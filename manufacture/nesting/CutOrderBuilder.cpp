@@ -201,15 +201,16 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
         break;
     }
 
+    // The steps' islands are measured once for the passes below, as their
+    // tools are settled, and measured again wherever a pass moves their starts.
+    std::unique_ptr<CutOrderFacts> measured(
+        cutorder::MeasuresOnce() ? new (std::nothrow) CutOrderFacts(Positions, machine, false)
+                                 : nullptr);
     StepGroups groups(true);
-    if (!StartGroups(*this, machine, groups)) {
+    if (!StartGroups(*this, machine, groups, measured.get())) {
         DeleteGroups(groups);
         return 0;
     }
-    // Tools are settled now: the steps' islands are measured once for the
-    // passes below, and measured again wherever a pass moves their starts.
-    std::unique_ptr<CutOrderFacts> measured(
-        cutorder::MeasuresOnce() ? new (std::nothrow) CutOrderFacts(Positions, machine) : nullptr);
     FactsInUse inUse(*this, measured.get());
     CutOrderFacts* facts = Facts;
     if (machine->multiTorch)

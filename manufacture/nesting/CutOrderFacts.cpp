@@ -23,7 +23,7 @@ void Store(const Box2D& box, double* out)
 
 } // namespace
 
-CutOrderFacts::CutOrderFacts(DynPtrArray<CutOrderPos>& steps, MachineInfo* machine)
+CutOrderFacts::CutOrderFacts(DynPtrArray<CutOrderPos>& steps, MachineInfo* machine, bool measure)
     : n(steps.Count()), machine(machine), reach(-1), records(steps.Count())
 {
     if (VokDatabase* db = VokDatabase::Get())
@@ -33,7 +33,9 @@ CutOrderFacts::CutOrderFacts(DynPtrArray<CutOrderPos>& steps, MachineInfo* machi
         if (!step)
             continue;
         step->FactSlot = i;
-        Measure(*step, records.Items()[i]);
+        records.Items()[i].step = step;
+        if (measure)
+            Measure(*step, records.Items()[i]);
     }
 }
 

@@ -33,8 +33,9 @@ struct StepFacts
 class CutOrderFacts
 {
 public:
-    // Measures every step with an island and gives it its slot.
-    CutOrderFacts(DynPtrArray<CutOrderPos>& steps, MachineInfo* machine);
+    // Gives every step its slot and measures those with an island; with
+    // measure false a step is measured only when Refresh is called for it.
+    CutOrderFacts(DynPtrArray<CutOrderPos>& steps, MachineInfo* machine, bool measure = true);
 
     bool Ready() const { return records.Count() == n; }
     MachineInfo* Machine() const { return machine; }

@@ -182,7 +182,8 @@ void DeleteGroups(StepGroups& groups)
     groups.Clear();
 }
 
-bool StartGroups(CutOrderList& list, MachineInfo* machine, StepGroups& groups)
+bool StartGroups(CutOrderList& list, MachineInfo* machine, StepGroups& groups,
+                 CutOrderFacts* facts)
 {
     StepGroup* group = NewGroup();
     if (!group)
@@ -193,6 +194,8 @@ bool StartGroups(CutOrderList& list, MachineInfo* machine, StepGroups& groups)
         if (!step || !step->AttachedIsle)
             continue;
         SubstituteSmallHoleTool(*step->AttachedIsle, machine);
+        if (facts)
+            facts->Refresh(*step);
         group->InsertAt(step, -1);
     }
     return group->Count() > 0;

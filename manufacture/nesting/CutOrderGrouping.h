@@ -19,7 +19,10 @@ class NestGroup;
 typedef DynPtrArray<CutOrderPos> StepGroup;
 typedef DynPtrArray<StepGroup> StepGroups;
 
-bool StartGroups(CutOrderList& list, MachineInfo* machine, StepGroups& groups);
+// One group of the steps with an island, their small holes switched to the
+// marking tool; each is measured into the facts when they are given.
+bool StartGroups(CutOrderList& list, MachineInfo* machine, StepGroups& groups,
+                 CutOrderFacts* facts = nullptr);
 bool SubstituteSmallHoleTool(Island& island, MachineInfo* machine);
 bool GroupByTool(CutOrderList& list, MachineInfo* machine, StepGroups& groups);
 bool GroupByCopies(CutOrderList& list, MachineInfo* machine, StepGroups& groups, NestGroup* group);
