@@ -49,6 +49,46 @@ int32_t RepresentativeOf(StepGroup& group, const CutOrderFacts* facts)
     return best;
 }
 
+// The pierce of the method made one step at a time, when it reads and moves
+// only that step's island; null for the centre mode, which reads the whole
+// sheet, and for methods without a pierce.
+StepPierce StepPierceOf(int32_t method)
+{
+    switch (method) {
+    case 0:
+    case 3:
+        return [](CutOrderPos& step, MachineInfo*) { PierceStepAtStart(step); };
+    case 1:
+        return &PierceStepAtCorner;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+        return [](CutOrderPos& step, MachineInfo* machine) {
+            PierceStepAtExtreme(step, machine->cutOrderMethod);
+        };
+    default:
+        return nullptr;
+    }
+}
+
+// Whether no island is attached to two steps, so that piercing each step
+// just before its tool is settled gives what piercing them all first gives.
+bool IslandsApart(DynPtrArray<CutOrderPos>& steps)
+{
+    const int32_t n = steps.Count();
+    ValueArray<uintptr_t> islands(n);
+    if (n > 0 && !islands.Items())
+        return false;
+    int32_t used = 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (CutOrderPos* step = steps.Items()[i])
+            if (step->AttachedIsle)
+                islands.Items()[used++] = reinterpret_cast<uintptr_t>(step->AttachedIsle);
+    std::sort(islands.Items(), islands.Items() + used);
+    return std::adjacent_find(islands.Items(), islands.Items() + used) == islands.Items() + used;
+}
+
 // Sets the list's facts for the build and takes them away again.
 class FactsInUse
 {
@@ -179,7 +219,16 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
     if (!machine || machine->keepCutOrder)
         return 0;
 
-    switch (machine->cutOrderMethod) {
+    // The steps' islands are measured once for the passes below, as their
+    // tools are settled, and measured again wherever a pass moves their starts.
+    std::unique_ptr<CutOrderFacts> measured(
+        cutorder::MeasuresOnce() ? new (std::nothrow) CutOrderFacts(Positions, machine, false)
+                                 : nullptr);
+    // With the facts, a pierce of one island at a time is made in the same
+    // pass, while the island is at hand.
+    StepPierce pierce = measured && IslandsApart(Positions) ? StepPierceOf(machine->cutOrderMethod)
+                                                            : nullptr;
+    switch (pierce ? -1 : machine->cutOrderMethod) {
     case 0:
     case 3:
         PierceAtStart(*this);
@@ -201,13 +250,8 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
         break;
     }
 
-    // The steps' islands are measured once for the passes below, as their
-    // tools are settled, and measured again wherever a pass moves their starts.
-    std::unique_ptr<CutOrderFacts> measured(
-        cutorder::MeasuresOnce() ? new (std::nothrow) CutOrderFacts(Positions, machine, false)
-                                 : nullptr);
     StepGroups groups(true);
-    if (!StartGroups(*this, machine, groups, measured.get())) {
+    if (!StartGroups(*this, machine, groups, measured.get(), pierce)) {
         DeleteGroups(groups);
         return 0;
     }

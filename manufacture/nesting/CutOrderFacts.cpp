@@ -3,6 +3,7 @@
 #include "core/Box2D.h"
 #include "database/VokDatabase.h"
 #include "geometry/flat/Island.h"
+#include "geometry/flat/Section.h"
 #include "manufacture/nesting/CutOrderPos.h"
 #include "manufacture/nesting/NestIslands.h"
 
@@ -49,14 +50,52 @@ const StepFacts* CutOrderFacts::Of(const CutOrderPos* step) const
     return &record;
 }
 
-int32_t CutOrderFacts::TorchCount(const StepFacts& record) const
+namespace {
+
+// The value kept for the name, or null.
+const int32_t* Known(DynArray<ToolNameValue>& names, const VokText& name)
 {
-    StepFacts& r = const_cast<StepFacts&>(record);
-    if (!r.torchCounted) {
-        r.torchCount = const_cast<Island*>(r.island)->GetTorchCount(machine);
-        r.torchCounted = true;
+    for (DynArray<ToolNameValue>::Node* node = names.FirstNode(); node; node = node->next)
+        if (node->value.name.EqualsExact(name))
+            return &node->value.value;
+    return nullptr;
+}
+
+} // namespace
+
+bool CutOrderFacts::InnerFirstTool(Island& island)
+{
+    // The name nestisland::FirstNonNullTool gives, read in place.
+    const VokText* first = nullptr;
+    for (int32_t s = 0; s < island.sections.Count() && !first; ++s) {
+        Section* section = island.sections.Items()[s];
+        if (section && section->toolNames.Count() > 0 && !section->ToolName(0).IsEmpty())
+            first = &section->ToolName(0);
     }
-    return r.torchCount;
+    const VokText name = first ? *first : VokText();
+    if (const int32_t* known = Known(innerFirstByTool, name))
+        return *known != 0;
+    const VokText code = nestisland::ToolCode(island);
+    const bool result = code.EqualsExact(VokText(u"CT")) || code.EqualsExact(VokText(u"BT"));
+    if (innerFirstByTool.Count() < MostNames)
+        innerFirstByTool.InsertAt(ToolNameValue{name, result ? 1 : 0}, -1);
+    return result;
+}
+
+int32_t CutOrderFacts::TorchCount(Island& island)
+{
+    // With a machine, the count of a one-Section island follows from its
+    // Section's first tool name alone.
+    Section* only = island.sections.Count() == 1 ? island.sections.Items()[0] : nullptr;
+    if (!machine || !only || only->toolNames.Count() == 0)
+        return island.GetTorchCount(machine);
+    const VokText& name = only->ToolName(0);
+    if (const int32_t* known = Known(torchesByTool, name))
+        return *known;
+    const int32_t count = island.GetTorchCount(machine);
+    if (torchesByTool.Count() < MostNames)
+        torchesByTool.InsertAt(ToolNameValue{name, count}, -1);
+    return count;
 }
 
 void CutOrderFacts::Refresh(CutOrderPos& step)
@@ -84,8 +123,8 @@ void CutOrderFacts::Measure(CutOrderPos& step, StepFacts& out)
     island->box.Assign(kept);
     out.cutLength = nestisland::CutLength(*island);
     out.cutSide = island->cutSide;
-    const VokText code = nestisland::ToolCode(*island);
-    out.innerFirstTool = code.EqualsExact(VokText(u"CT")) || code.EqualsExact(VokText(u"BT"));
+    out.torchCount = TorchCount(*island);
+    out.innerFirstTool = InnerFirstTool(*island);
     out.controlled = nestisland::IsControlled(*island);
 }
 

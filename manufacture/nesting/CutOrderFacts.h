@@ -9,8 +9,10 @@
 
 #include <cstdint>
 
+#include "core/DynArray.h"
 #include "core/DynPtrArray.h"
 #include "core/ValueArray.h"
+#include "core/VokText.h"
 
 class CutOrderPos;
 class Island;
@@ -24,10 +26,16 @@ struct StepFacts
     double profileBox[4];    // the same of FilterProfile
     double cutLength;        // nestisland::CutLength
     int32_t cutSide;
-    int32_t torchCount;      // Island::GetTorchCount of the machine, once asked
-    bool torchCounted;
+    int32_t torchCount;      // Island::GetTorchCount of the machine
     bool innerFirstTool;     // tool code CT or BT
     bool controlled;         // nestisland::IsControlled
+};
+
+// What follows from a tool name alone, kept for the few names of a sheet.
+struct ToolNameValue
+{
+    VokText name;
+    int32_t value;
 };
 
 class CutOrderFacts
@@ -44,18 +52,22 @@ public:
     double ContainsReach() const { return reach; }
     // The step's record, or null when the table does not hold it as it is.
     const StepFacts* Of(const CutOrderPos* step) const;
-    // Island::GetTorchCount of the facts' machine, counted at the first call.
-    int32_t TorchCount(const StepFacts& record) const;
     // Measures the step's island again, after its start or direction changed.
     void Refresh(CutOrderPos& step);
 
 private:
     void Measure(CutOrderPos& step, StepFacts& out);
+    bool InnerFirstTool(Island& island);
+    int32_t TorchCount(Island& island);
+
+    static const int32_t MostNames = 16;
 
     const int32_t n;
     MachineInfo* machine;
     double reach;
     ValueArray<StepFacts> records;
+    DynArray<ToolNameValue> innerFirstByTool;   // by the first tool name
+    DynArray<ToolNameValue> torchesByTool;      // of one-Section islands
 };
 
 // Box tests of the records that are looser than the islands' own, so that

@@ -28,7 +28,7 @@ int32_t TorchCountOf(const CutOrderPos& step)
 {
     if (g_groupingFacts && g_groupingFacts->Machine() == g_groupingMachine)
         if (const StepFacts* record = g_groupingFacts->Of(&step))
-            return g_groupingFacts->TorchCount(*record);
+            return record->torchCount;
     return step.AttachedIsle->GetTorchCount(g_groupingMachine);
 }
 
@@ -183,7 +183,7 @@ void DeleteGroups(StepGroups& groups)
 }
 
 bool StartGroups(CutOrderList& list, MachineInfo* machine, StepGroups& groups,
-                 CutOrderFacts* facts)
+                 CutOrderFacts* facts, StepPierce pierce)
 {
     StepGroup* group = NewGroup();
     if (!group)
@@ -191,6 +191,8 @@ bool StartGroups(CutOrderList& list, MachineInfo* machine, StepGroups& groups,
     groups.InsertAt(group, -1);
     for (int32_t i = 0; i < list.GetCount(); ++i) {
         CutOrderPos* step = list.Positions.Items()[i];
+        if (step && pierce)
+            pierce(*step, machine);
         if (!step || !step->AttachedIsle)
             continue;
         SubstituteSmallHoleTool(*step->AttachedIsle, machine);

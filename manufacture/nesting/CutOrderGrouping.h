@@ -20,9 +20,11 @@ typedef DynPtrArray<CutOrderPos> StepGroup;
 typedef DynPtrArray<StepGroup> StepGroups;
 
 // One group of the steps with an island, their small holes switched to the
-// marking tool; each is measured into the facts when they are given.
+// marking tool; each is measured into the facts when they are given. The
+// pierce, when given, is made on each step first.
+typedef void (*StepPierce)(CutOrderPos& step, MachineInfo* machine);
 bool StartGroups(CutOrderList& list, MachineInfo* machine, StepGroups& groups,
-                 CutOrderFacts* facts = nullptr);
+                 CutOrderFacts* facts = nullptr, StepPierce pierce = nullptr);
 bool SubstituteSmallHoleTool(Island& island, MachineInfo* machine);
 bool GroupByTool(CutOrderList& list, MachineInfo* machine, StepGroups& groups);
 bool GroupByCopies(CutOrderList& list, MachineInfo* machine, StepGroups& groups, NestGroup* group);
