@@ -285,11 +285,18 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
             BandSorter bands(machine, representatives, nullptr);
         CutInnerFirst(*this, machine, representatives);
         const int32_t r = representatives.Count();
+        // Each group's inner-first order reads only its own steps: with one
+        // torch and the facts, the groups are ordered in the order they were
+        // made, which keeps to the steps' own order, once the run is in place.
+        const bool apart = facts && !machine->multiTorch;
+        ValueArray<StepGroup*> made(apart ? r : 0);
+        for (int32_t k = 0; k < made.Count(); ++k)
+            made.Items()[k] = groups.Items()[s + k];
         RunSlots slots(groups, s, indexes);
         for (int32_t k = 0; k < r; ++k) {
             slots.Bring(representatives.Items()[k], k);
             StepGroup* ordered = groups.Items()[s + k];
-            if (!ordered)
+            if (!ordered || made.Count() == r)
                 continue;
             if (machine->multiTorch) {
                 cutorder::OrderByNearest(machine, *ordered, running, true, false);
@@ -300,6 +307,9 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
             }
             CutInnerFirst(*this, machine, *ordered);
         }
+        for (int32_t k = 0; k < made.Count(); ++k)
+            if (StepGroup* group = made.Items()[k])
+                CutInnerFirst(*this, machine, *group);
         s += r;
         representatives.Clear();
         indexes.RemoveAll();
