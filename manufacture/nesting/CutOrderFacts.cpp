@@ -25,8 +25,26 @@ void Store(const Box2D& box, double* out)
 } // namespace
 
 CutOrderFacts::CutOrderFacts(DynPtrArray<CutOrderPos>& steps, MachineInfo* machine, bool measure)
-    : n(steps.Count()), machine(machine), reach(-1), records(steps.Count())
+    : n(steps.Count()), machine(machine), reach(-1), records(steps.Count()),
+      places(n > 0 ? int32_t(1) << PlaceBits(n) : 0), placeShift(64 - PlaceBits(n)),
+      placed(false)
 {
+    // The table keeps room to spare, so that every probe ends.
+    if (places.Items() && places.Count() > n) {
+        for (int32_t i = 0; i < places.Count(); ++i)
+            places.Items()[i].slot = -1;
+        for (int32_t i = 0; i < n; ++i) {
+            const uintptr_t key = reinterpret_cast<uintptr_t>(steps.Items()[i]);
+            if (!key)
+                continue;
+            const int32_t mask = places.Count() - 1;
+            int32_t at = PlaceOf(key);
+            while (places.Items()[at].slot >= 0 && places.Items()[at].step != key)
+                at = (at + 1) & mask;
+            places.Items()[at] = Place{key, i};
+        }
+        placed = true;
+    }
     if (VokDatabase* db = VokDatabase::Get())
         reach = 100 * db->setup.GetTolerance();
     for (int32_t i = 0; i < n && records.Items(); ++i) {
@@ -96,6 +114,38 @@ int32_t CutOrderFacts::TorchCount(Island& island)
     if (torchesByTool.Count() < MostNames)
         torchesByTool.InsertAt(ToolNameValue{name, count}, -1);
     return count;
+}
+
+int32_t CutOrderFacts::PlaceBits(int32_t n)
+{
+    int32_t bits = 4;
+    while (bits < 30 && (int64_t(1) << bits) < 2 * int64_t(n))
+        ++bits;
+    return bits;
+}
+
+int32_t CutOrderFacts::PlaceOf(uintptr_t key) const
+{
+    return int32_t((uint64_t(key >> 3) * 0x9E3779B97F4A7C15ull) >> placeShift);
+}
+
+const StepFacts* CutOrderFacts::Find(const CutOrderPos* step) const
+{
+    if (!step)
+        return nullptr;
+    if (!placed)
+        return Of(step);
+    const uintptr_t key = reinterpret_cast<uintptr_t>(step);
+    const int32_t mask = places.Count() - 1;
+    for (int32_t at = PlaceOf(key);; at = (at + 1) & mask) {
+        const Place& place = places.Items()[at];
+        if (place.slot < 0)
+            return nullptr;
+        if (place.step == key) {
+            const StepFacts& record = records.Items()[place.slot];
+            return record.step == step && record.island ? &record : nullptr;
+        }
+    }
 }
 
 void CutOrderFacts::Refresh(CutOrderPos& step)

@@ -21,7 +21,7 @@ class MachineInfo;
 struct StepFacts
 {
     const CutOrderPos* step;
-    const Island* island;
+    Island* island;
     double containsBox[4];   // min x, min y, max x, max y of FilterContains
     double profileBox[4];    // the same of FilterProfile
     double cutLength;        // nestisland::CutLength
@@ -52,12 +52,18 @@ public:
     double ContainsReach() const { return reach; }
     // The step's record, or null when the table does not hold it as it is.
     const StepFacts* Of(const CutOrderPos* step) const;
+    // The step's record found by the step's address alone, without reading
+    // the step: for the passes of one build, where the steps keep their
+    // islands. Null when the table holds no measured record of the step.
+    const StepFacts* Find(const CutOrderPos* step) const;
     // Measures the step's island again, after its start or direction changed.
     void Refresh(CutOrderPos& step);
 
 private:
     void Measure(CutOrderPos& step, StepFacts& out);
     bool InnerFirstTool(Island& island);
+    int32_t PlaceOf(uintptr_t key) const;
+    static int32_t PlaceBits(int32_t n);
     int32_t TorchCount(Island& island);
 
     static const int32_t MostNames = 16;
@@ -66,6 +72,15 @@ private:
     MachineInfo* machine;
     double reach;
     ValueArray<StepFacts> records;
+    struct Place
+    {
+        uintptr_t step;
+        int32_t slot;
+    };
+    // Open addressing by the steps' addresses; a power of two long.
+    ValueArray<Place> places;
+    int32_t placeShift;
+    bool placed;
     DynArray<ToolNameValue> innerFirstByTool;   // by the first tool name
     DynArray<ToolNameValue> torchesByTool;      // of one-Section islands
 };

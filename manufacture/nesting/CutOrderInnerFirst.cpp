@@ -94,17 +94,17 @@ public:
             if (lengths.Items())
                 lengths.Items()[i] = NoLength;
             CutOrderPos* step = steps.Items()[i];
+            if (const StepFacts* record = facts ? facts->Find(step) : nullptr) {
+                if (records.Items())
+                    records.Items()[i] = *record;
+                SetFromRecord(i, *record);
+                continue;
+            }
             Island* island = step ? step->AttachedIsle : nullptr;
             if (!island) {
                 // No island: never enclosed, so out of both trees.
                 contained.SetNowhere(i);
                 profiles.SetNowhere(i);
-                continue;
-            }
-            if (const StepFacts* record = facts ? facts->Of(step) : nullptr) {
-                if (records.Items())
-                    records.Items()[i] = record;
-                SetFromRecord(i, *record);
                 continue;
             }
             Box2D kept(island->box), b;
@@ -136,9 +136,13 @@ public:
     int32_t HighestEnclosed(Island& a, int32_t i)
     {
         int32_t found = 0;
-        const bool own = i >= 0 && i < n && steps.Items()[i] && steps.Items()[i]->AttachedIsle == &a;
+        // A step the facts hold keeps its island, and that island is a.
+        const StepFacts* held = i >= 0 && i < n ? Held(slotAt.Items()[i]) : nullptr;
+        const bool own = i >= 0 && i < n &&
+                         (held ? held->island == &a
+                               : steps.Items()[i] && steps.Items()[i]->AttachedIsle == &a);
         const int32_t slot = own ? slotAt.Items()[i] : -1;
-        const StepFacts* record = slot >= 0 ? records.Items()[slot] : nullptr;
+        const StepFacts* record = slot >= 0 ? Held(slot) : nullptr;
         if (record) {
             const double* c = record->containsBox;
             Collect(contained, c[0] - reach, c[1] - reach, c[2] + reach, c[3] + reach, i, found);
@@ -162,14 +166,26 @@ public:
         for (int32_t k = 0; k < found; ++k) {
             if (k > 0 && c[k] == c[k - 1])
                 continue;
+            const int32_t otherSlot = slotAt.Items()[c[k]];
+            if (slot >= 0 && Held(otherSlot)) {
+                if (Encloses(a, slot, *Held(otherSlot)->island, otherSlot))
+                    return c[k];
+                continue;
+            }
             CutOrderPos* other = steps.Items()[c[k]];
             if (!other || !other->AttachedIsle)
                 continue;
             if (slot < 0 ? EnclosesForCutting(a, *other->AttachedIsle)
-                         : Encloses(a, slot, *other->AttachedIsle, slotAt.Items()[c[k]]))
+                         : Encloses(a, slot, *other->AttachedIsle, otherSlot))
                 return c[k];
         }
         return -1;
+    }
+
+    // The record of the step at the position, when the facts hold it.
+    const StepFacts* RecordAt(int32_t position) const
+    {
+        return position >= 0 && position < n ? Held(slotAt.Items()[position]) : nullptr;
     }
 
     // MoveAfter on the array, with the positions kept.
@@ -192,6 +208,12 @@ private:
         double x0, y0, x1, y1;
     };
     static constexpr double NoLength = -1;
+
+    const StepFacts* Held(int32_t slot) const
+    {
+        const StepFacts& record = records.Items()[slot];
+        return record.island ? &record : nullptr;
+    }
 
     static KeptBox Kept(const Box2D& b) { return KeptBox{b.MinX(), b.MinY(), b.MaxX(), b.MaxY()}; }
 
@@ -238,8 +260,8 @@ private:
     // EnclosesForCutting, with the cut lengths measured once per slot.
     bool Encloses(Island& a, int32_t slotA, Island& b, int32_t slotB)
     {
-        const StepFacts* ra = records.Items()[slotA];
-        const StepFacts* rb = ra ? records.Items()[slotB] : nullptr;
+        const StepFacts* ra = Held(slotA);
+        const StepFacts* rb = ra ? Held(slotB) : nullptr;
         if (rb)
             return EnclosesByFacts(a, *ra, b, *rb, facts->ContainsReach());
         if (&a == &b)
@@ -269,7 +291,7 @@ private:
     ValueArray<int32_t> candidates;
     ValueArray<KeptBox> boxes;     // by slot: contains, profile
     ValueArray<double> lengths;    // by slot, NoLength until measured
-    ValueArray<const StepFacts*> records;   // by slot, null where the facts do not hold it
+    ValueArray<StepFacts> records;   // by slot, copied; no island where the facts do not hold it
     const CutOrderFacts* facts;
     const double reach;
 };
@@ -315,9 +337,12 @@ int32_t CutInnerFirst(CutOrderList& list, MachineInfo*, DynPtrArray<CutOrderPos>
         int32_t examined = 0;
         while (examined++ < 2 * n) {
             CutOrderPos* step = steps.Items()[i];
-            if (!QualifiesForInnerFirst(step, facts) || IsControlled(*step, facts) || i == n - 1)
+            const StepFacts* record = index ? index->RecordAt(i) : nullptr;
+            if (record ? !record->innerFirstTool || record->controlled || i == n - 1
+                       : !QualifiesForInnerFirst(step, facts) || IsControlled(*step, facts) ||
+                             i == n - 1)
                 break;
-            Island& a = *step->AttachedIsle;
+            Island& a = record ? *record->island : *step->AttachedIsle;
             const int32_t found = index ? index->HighestEnclosed(a, i) : ScanEnclosed(steps, i, facts);
             if (found < 0)
                 break;
@@ -436,12 +461,12 @@ int32_t KeepInnerBeforeOuter(DynPtrArray<CutOrderPos>& steps, const CutOrderFact
         bool changed = false;
         for (int32_t i = 0; i < n; ++i) {
             CutOrderPos* step = steps.Items()[i];
-            if (!step || !step->AttachedIsle)
+            const StepFacts* record = index ? index->RecordAt(i) : facts ? facts->Find(step) : nullptr;
+            if (!record && (!step || !step->AttachedIsle))
                 continue;
-            const StepFacts* record = facts ? facts->Of(step) : nullptr;
             if ((record ? record->cutSide : step->AttachedIsle->cutSide) == Island::Central)
                 continue;
-            Island& a = *step->AttachedIsle;
+            Island& a = record ? *record->island : *step->AttachedIsle;
             const int32_t found = index ? index->HighestEnclosed(a, i) : ScanEnclosed(steps, i, facts);
             if (found >= 0 && moved < most) {
                 if (index)
