@@ -37,7 +37,9 @@ int32_t RepresentativeOf(StepGroup& group, const CutOrderFacts* facts)
     double longest = -1;
     for (int32_t i = 0; i < group.Count(); ++i) {
         CutOrderPos* step = group.Items()[i];
-        const StepFacts* record = facts ? facts->Find(step) : nullptr;
+        // The groups keep the steps' own order: the step's slot reads the
+        // facts in order.
+        const StepFacts* record = facts ? facts->Of(step) : nullptr;
         const double length = record ? record->cutLength
                               : step && step->AttachedIsle ? nestisland::CutLength(*step->AttachedIsle)
                                                            : 0;
