@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <new>
 
 #include "core/ValueArray.h"
 #include "database/VokDatabase.h"
 #include "geometry/flat/Island.h"
 #include "manufacture/machines/MachineInfo.h"
 #include "manufacture/nesting/BandSorter.h"
+#include "manufacture/nesting/CutOrderFacts.h"
 #include "manufacture/nesting/CutOrderGrouping.h"
 #include "manufacture/nesting/CutOrderInnerFirst.h"
 #include "manufacture/nesting/CutOrderPierce.h"
@@ -28,20 +31,108 @@ Point2D StartCornerPoint(const MachineInfo& machine)
 }
 
 // The step of the group with the longest cut; the first of equals.
-int32_t RepresentativeOf(StepGroup& group)
+int32_t RepresentativeOf(StepGroup& group, const CutOrderFacts* facts)
 {
     int32_t best = -1;
     double longest = -1;
     for (int32_t i = 0; i < group.Count(); ++i) {
         CutOrderPos* step = group.Items()[i];
-        const double length =
-            step && step->AttachedIsle ? nestisland::CutLength(*step->AttachedIsle) : 0;
+        // The groups keep the steps' own order: the step's slot reads the
+        // facts in order.
+        const StepFacts* record = facts ? facts->Of(step) : nullptr;
+        const double length = record ? record->cutLength
+                              : step && step->AttachedIsle ? nestisland::CutLength(*step->AttachedIsle)
+                                                           : 0;
         if (length > longest) {
             longest = length;
             best = i;
         }
     }
     return best;
+}
+
+// The pierce of the method made one step at a time, when it reads and moves
+// only that step's island; null for the centre mode, which reads the whole
+// sheet, and for methods without a pierce.
+StepPierce StepPierceOf(int32_t method)
+{
+    switch (method) {
+    case 0:
+    case 3:
+        return [](CutOrderPos& step, MachineInfo*) { PierceStepAtStart(step); };
+    case 1:
+        return &PierceStepAtCorner;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+        return [](CutOrderPos& step, MachineInfo* machine) {
+            PierceStepAtExtreme(step, machine->cutOrderMethod);
+        };
+    default:
+        return nullptr;
+    }
+}
+
+// Whether no island is attached to two steps, so that piercing each step
+// just before its tool is settled gives what piercing them all first gives.
+bool IslandsApart(DynPtrArray<CutOrderPos>& steps)
+{
+    const int32_t n = steps.Count();
+    ValueArray<uintptr_t> islands(n);
+    if (n > 0 && !islands.Items())
+        return false;
+    int32_t used = 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (CutOrderPos* step = steps.Items()[i])
+            if (step->AttachedIsle)
+                islands.Items()[used++] = reinterpret_cast<uintptr_t>(step->AttachedIsle);
+    std::sort(islands.Items(), islands.Items() + used);
+    return std::adjacent_find(islands.Items(), islands.Items() + used) == islands.Items() + used;
+}
+
+// Sets the list's facts for the build and takes them away again.
+class FactsInUse
+{
+public:
+    FactsInUse(CutOrderList& list, CutOrderFacts* facts) : list(list)
+    {
+        list.Facts = facts && facts->Ready() ? facts : nullptr;
+        SetGroupingFacts(list.Facts);
+    }
+    ~FactsInUse()
+    {
+        list.Facts = nullptr;
+        SetGroupingFacts(nullptr);
+    }
+
+private:
+    CutOrderList& list;
+};
+
+// The steps stably sorted by OrderKey, as cutorder::StableSort by ByOrderKey
+// orders them when no step is null, through a flat block of keys.
+bool SortByOrderKey(DynPtrArray<CutOrderPos>& steps)
+{
+    struct Keyed {
+        int32_t key;
+        CutOrderPos* step;
+    };
+    const int32_t n = steps.Count();
+    ValueArray<Keyed> keyed(n);
+    if (n > 0 && !keyed.Items())
+        return false;
+    for (int32_t i = 0; i < n; ++i) {
+        CutOrderPos* step = steps.Items()[i];
+        if (!step)
+            return false;
+        keyed.Items()[i] = Keyed{step->OrderKey, step};
+    }
+    std::stable_sort(keyed.Items(), keyed.Items() + n,
+                     [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    for (int32_t i = 0; i < n; ++i)
+        steps.Items()[i] = keyed.Items()[i].step;
+    return true;
 }
 
 // The groups of one run, s onwards, with the index of each one's
@@ -130,7 +221,16 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
     if (!machine || machine->keepCutOrder)
         return 0;
 
-    switch (machine->cutOrderMethod) {
+    // The steps' islands are measured once for the passes below, as their
+    // tools are settled, and measured again wherever a pass moves their starts.
+    std::unique_ptr<CutOrderFacts> measured(
+        cutorder::MeasuresOnce() ? new (std::nothrow) CutOrderFacts(Positions, machine, false)
+                                 : nullptr);
+    // With the facts, a pierce of one island at a time is made in the same
+    // pass, while the island is at hand.
+    StepPierce pierce = measured && IslandsApart(Positions) ? StepPierceOf(machine->cutOrderMethod)
+                                                            : nullptr;
+    switch (pierce ? -1 : machine->cutOrderMethod) {
     case 0:
     case 3:
         PierceAtStart(*this);
@@ -153,10 +253,12 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
     }
 
     StepGroups groups(true);
-    if (!StartGroups(*this, machine, groups)) {
+    if (!StartGroups(*this, machine, groups, measured.get(), pierce)) {
         DeleteGroups(groups);
         return 0;
     }
+    FactsInUse inUse(*this, measured.get());
+    CutOrderFacts* facts = Facts;
     if (machine->multiTorch)
         GroupByTool(*this, machine, groups);
     int32_t result = GroupByCopies(*this, machine, groups, group) ? 1 : 0;
@@ -169,27 +271,47 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
     int32_t s = 0;
     for (int32_t i = 0; i < groups.Count(); ++i) {
         StepGroup* current = groups.Items()[i];
-        const int32_t at = current ? RepresentativeOf(*current) : -1;
+        const int32_t at = current ? RepresentativeOf(*current, facts) : -1;
         representatives.InsertAt(at >= 0 ? current->Items()[at] : nullptr, -1);
         indexes.InsertAt(at, -1);
         if (!EndsToolRun(*this, machine, groups, i) && !EndsCopiesRun(*this, machine, groups, i))
             continue;
-        if (machine->cutOrderMethod == 2)
+        if (machine->cutOrderMethod == 2) {
             RelocatePierces(*this, representatives, machine);
+            for (int32_t k = 0; k < representatives.Count(); ++k)
+                if (CutOrderPos* step = representatives.Items()[k])
+                    if (facts)
+                        facts->Refresh(*step);
+        }
         if (representatives.Count() > 1)
             BandSorter bands(machine, representatives, nullptr);
         CutInnerFirst(*this, machine, representatives);
         const int32_t r = representatives.Count();
+        // Each group's inner-first order reads only its own steps: with one
+        // torch and the facts, the groups are ordered in the order they were
+        // made, which keeps to the steps' own order, once the run is in place.
+        const bool apart = facts && !machine->multiTorch;
+        ValueArray<StepGroup*> made(apart ? r : 0);
+        for (int32_t k = 0; k < made.Count(); ++k)
+            made.Items()[k] = groups.Items()[s + k];
         RunSlots slots(groups, s, indexes);
         for (int32_t k = 0; k < r; ++k) {
             slots.Bring(representatives.Items()[k], k);
             StepGroup* ordered = groups.Items()[s + k];
-            if (!ordered)
+            if (!ordered || made.Count() == r)
                 continue;
-            if (machine->multiTorch)
+            if (machine->multiTorch) {
                 cutorder::OrderByNearest(machine, *ordered, running, true, false);
+                for (int32_t j = 0; j < ordered->Count(); ++j)
+                    if (CutOrderPos* step = ordered->Items()[j])
+                        if (facts)
+                            facts->Refresh(*step);
+            }
             CutInnerFirst(*this, machine, *ordered);
         }
+        for (int32_t k = 0; k < made.Count(); ++k)
+            if (StepGroup* group = made.Items()[k])
+                CutInnerFirst(*this, machine, *group);
         s += r;
         representatives.Clear();
         indexes.RemoveAll();
@@ -223,10 +345,11 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
         }
     }
     flat.Clear();
-    cutorder::StableSort(Positions, &cutorder::ByOrderKey);
+    if (!facts || !SortByOrderKey(Positions))
+        cutorder::StableSort(Positions, &cutorder::ByOrderKey);
     // An inner contour is cut before the contour that encloses it, whatever
     // tool either is cut with; the ranks follow the final order.
-    if (KeepInnerBeforeOuter(Positions) > 0)
+    if (KeepInnerBeforeOuter(Positions, Facts) > 0)
         for (int32_t i = 0; i < Positions.Count(); ++i)
             if (Positions.Items()[i])
                 Positions.Items()[i]->OrderKey = i;

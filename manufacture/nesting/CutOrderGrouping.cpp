@@ -9,6 +9,7 @@
 #include "geometry/flat/Section.h"
 #include "manufacture/machines/MachineInfo.h"
 #include "manufacture/machines/ToolInfo.h"
+#include "manufacture/nesting/CutOrderFacts.h"
 #include "manufacture/nesting/CutOrderList.h"
 #include "manufacture/nesting/CutOrderSequencing.h"
 #include "manufacture/nesting/NestGroup.h"
@@ -19,6 +20,17 @@ namespace {
 NestGroup* g_groupingNest = nullptr;
 MachineInfo* g_groupingMachine = nullptr;
 double g_groupingTolerance = 0.01;
+const CutOrderFacts* g_groupingFacts = nullptr;
+
+// Island::GetTorchCount of the grouping machine, from the facts when they
+// hold the step and were measured with that machine.
+int32_t TorchCountOf(const CutOrderPos& step)
+{
+    if (g_groupingFacts && g_groupingFacts->Machine() == g_groupingMachine)
+        if (const StepFacts* record = g_groupingFacts->Of(&step))
+            return record->torchCount;
+    return step.AttachedIsle->GetTorchCount(g_groupingMachine);
+}
 
 ToolInfo* FoundTool(MachineInfo* machine, const VokText& name, bool fallback)
 {
@@ -46,8 +58,7 @@ VokText CodeOf(const VokText& name)
 bool SingleTorchTools(const CutOrderPos* a, const CutOrderPos* b)
 {
     return g_groupingMachine && a && b && a->AttachedIsle && b->AttachedIsle &&
-           a->AttachedIsle->GetTorchCount(g_groupingMachine) == 1 &&
-           b->AttachedIsle->GetTorchCount(g_groupingMachine) == 1;
+           TorchCountOf(*a) == 1 && TorchCountOf(*b) == 1;
 }
 
 StepGroup* NewGroup()
@@ -95,7 +106,7 @@ bool AllEqualByCopies(StepGroup& group)
         const int32_t copies = g_groupingNest && step->Ids.Count() > 0 ? step->Copies : 1;
         allOneCopy = allOneCopy && copies == 1;
         allSingle = allSingle && g_groupingMachine && step->AttachedIsle &&
-                    step->AttachedIsle->GetTorchCount(g_groupingMachine) == 1;
+                    TorchCountOf(*step) == 1;
     }
     return allSingle || allOneCopy;
 }
@@ -156,6 +167,11 @@ bool RegroupEach(StepGroups& groups, int (*order)(const CutOrderPos*, const CutO
 
 } // namespace
 
+void SetGroupingFacts(const CutOrderFacts* facts)
+{
+    g_groupingFacts = facts;
+}
+
 void DeleteGroups(StepGroups& groups)
 {
     for (int32_t g = 0; g < groups.Count(); ++g)
@@ -166,7 +182,8 @@ void DeleteGroups(StepGroups& groups)
     groups.Clear();
 }
 
-bool StartGroups(CutOrderList& list, MachineInfo* machine, StepGroups& groups)
+bool StartGroups(CutOrderList& list, MachineInfo* machine, StepGroups& groups,
+                 CutOrderFacts* facts, StepPierce pierce)
 {
     StepGroup* group = NewGroup();
     if (!group)
@@ -174,9 +191,13 @@ bool StartGroups(CutOrderList& list, MachineInfo* machine, StepGroups& groups)
     groups.InsertAt(group, -1);
     for (int32_t i = 0; i < list.GetCount(); ++i) {
         CutOrderPos* step = list.Positions.Items()[i];
+        if (step && pierce)
+            pierce(*step, machine);
         if (!step || !step->AttachedIsle)
             continue;
         SubstituteSmallHoleTool(*step->AttachedIsle, machine);
+        if (facts)
+            facts->Refresh(*step);
         group->InsertAt(step, -1);
     }
     return group->Count() > 0;

@@ -9,6 +9,7 @@
 
 #include "core/DynPtrArray.h"
 
+class CutOrderFacts;
 class CutOrderList;
 class CutOrderPos;
 class Island;
@@ -18,7 +19,12 @@ class NestGroup;
 typedef DynPtrArray<CutOrderPos> StepGroup;
 typedef DynPtrArray<StepGroup> StepGroups;
 
-bool StartGroups(CutOrderList& list, MachineInfo* machine, StepGroups& groups);
+// One group of the steps with an island, their small holes switched to the
+// marking tool; each is measured into the facts when they are given. The
+// pierce, when given, is made on each step first.
+typedef void (*StepPierce)(CutOrderPos& step, MachineInfo* machine);
+bool StartGroups(CutOrderList& list, MachineInfo* machine, StepGroups& groups,
+                 CutOrderFacts* facts = nullptr, StepPierce pierce = nullptr);
 bool SubstituteSmallHoleTool(Island& island, MachineInfo* machine);
 bool GroupByTool(CutOrderList& list, MachineInfo* machine, StepGroups& groups);
 bool GroupByCopies(CutOrderList& list, MachineInfo* machine, StepGroups& groups, NestGroup* group);
@@ -28,6 +34,9 @@ int ComparePart(const CutOrderPos* a, const CutOrderPos* b);
 bool CopiesDiffer(CutOrderPos* a, CutOrderPos* b, double tolerance);
 bool EndsToolRun(CutOrderList& list, MachineInfo* machine, StepGroups& groups, int32_t i);
 bool EndsCopiesRun(CutOrderList& list, MachineInfo* machine, StepGroups& groups, int32_t i);
+// The measures the grouping reads the torch counts from, while the builder
+// runs; null afterwards.
+void SetGroupingFacts(const CutOrderFacts* facts);
 // Empties every group (the steps stay with their list) and deletes them.
 void DeleteGroups(StepGroups& groups);
 

@@ -9,16 +9,19 @@
 #include "geometry/elements/Def.h"
 #include "geometry/flat/BoxTree.h"
 #include "geometry/flat/Island.h"
+#include "manufacture/nesting/CutOrderFacts.h"
 #include "manufacture/nesting/CutOrderList.h"
 #include "manufacture/nesting/CutOrderSequencing.h"
 #include "manufacture/nesting/NestIslands.h"
 
 namespace {
 
-bool QualifiesForInnerFirst(const CutOrderPos* step)
+bool QualifiesForInnerFirst(const CutOrderPos* step, const CutOrderFacts* facts)
 {
     if (!step || !step->AttachedIsle)
         return false;
+    if (const StepFacts* record = facts ? facts->Of(step) : nullptr)
+        return record->innerFirstTool;
     const VokText code = nestisland::ToolCode(*step->AttachedIsle);
     return code.EqualsExact(VokText(u"CT")) || code.EqualsExact(VokText(u"BT"));
 }
@@ -35,6 +38,37 @@ bool EnclosesForCutting(Island& a, Island& b)
            std::fabs(nestisland::CutLength(a)) > std::fabs(nestisland::CutLength(b));
 }
 
+bool IsControlled(const CutOrderPos& step, const CutOrderFacts* facts)
+{
+    if (const StepFacts* record = facts ? facts->Of(&step) : nullptr)
+        return record->controlled;
+    return nestisland::IsControlled(*step.AttachedIsle);
+}
+
+// EnclosesForCutting from the records: the tests of numbers first, the
+// contour tests only where the boxes leave the answer open.
+bool EnclosesByFacts(Island& a, const StepFacts& ra, Island& b, const StepFacts& rb, double reach)
+{
+    if (&a == &b)
+        return false;
+    if (ra.cutSide == Island::Outer && rb.cutSide == Island::Central && MayOverlap(ra, rb) &&
+        nestisland::Crosses(a, b))
+        return true;
+    return std::fabs(ra.cutLength) > std::fabs(rb.cutLength) && MayContain(ra, rb, reach) &&
+           nestisland::Contains(a, b);
+}
+
+// EnclosesForCutting, from the records where the facts hold both steps.
+bool EnclosesStep(const CutOrderPos& outer, const CutOrderPos& inner, const CutOrderFacts* facts)
+{
+    const StepFacts* ra = facts ? facts->Of(&outer) : nullptr;
+    const StepFacts* rb = ra ? facts->Of(&inner) : nullptr;
+    if (rb)
+        return EnclosesByFacts(*outer.AttachedIsle, *ra, *inner.AttachedIsle, *rb,
+                               facts->ContainsReach());
+    return EnclosesForCutting(*outer.AttachedIsle, *inner.AttachedIsle);
+}
+
 void MoveAfter(DynPtrArray<CutOrderPos>& steps, int32_t i, int32_t k)
 {
     CutOrderPos* step = steps.RemoveAt(i, false);
@@ -49,9 +83,10 @@ void MoveAfter(DynPtrArray<CutOrderPos>& steps, int32_t i, int32_t k)
 class EnclosureIndex
 {
 public:
-    explicit EnclosureIndex(DynPtrArray<CutOrderPos>& list)
+    EnclosureIndex(DynPtrArray<CutOrderPos>& list, const CutOrderFacts* facts)
         : steps(list), n(list.Count()), contained(n), profiles(n), slotAt(n), positionOf(n),
-          candidates(2 * n), boxes(2 * n), lengths(n), reach(100 * Def::LengthTolerance())
+          candidates(2 * n), boxes(2 * n), lengths(n), records(n), facts(facts),
+          reach(100 * Def::LengthTolerance())
     {
         for (int32_t i = 0; i < n; ++i) {
             slotAt.Items()[i] = i;
@@ -59,6 +94,12 @@ public:
             if (lengths.Items())
                 lengths.Items()[i] = NoLength;
             CutOrderPos* step = steps.Items()[i];
+            if (const StepFacts* record = facts ? facts->Find(step) : nullptr) {
+                if (records.Items())
+                    records.Items()[i] = *record;
+                SetFromRecord(i, *record);
+                continue;
+            }
             Island* island = step ? step->AttachedIsle : nullptr;
             if (!island) {
                 // No island: never enclosed, so out of both trees.
@@ -85,7 +126,7 @@ public:
     {
         return contained.Valid() && profiles.Valid() && slotAt.Count() == n &&
                positionOf.Count() == n && candidates.Count() == 2 * n && boxes.Count() == 2 * n &&
-               lengths.Count() == n;
+               lengths.Count() == n && records.Count() == n;
     }
 
     // The highest position above i whose step the island encloses for
@@ -95,30 +136,56 @@ public:
     int32_t HighestEnclosed(Island& a, int32_t i)
     {
         int32_t found = 0;
-        const bool own = i >= 0 && i < n && steps.Items()[i] && steps.Items()[i]->AttachedIsle == &a;
+        // A step the facts hold keeps its island, and that island is a.
+        const StepFacts* held = i >= 0 && i < n ? Held(slotAt.Items()[i]) : nullptr;
+        const bool own = i >= 0 && i < n &&
+                         (held ? held->island == &a
+                               : steps.Items()[i] && steps.Items()[i]->AttachedIsle == &a);
         const int32_t slot = own ? slotAt.Items()[i] : -1;
-        Box2D kept(a.box), b;
-        BoxOf(a, slot, 0, b);
-        Collect(contained, b.MinX() - reach, b.MinY() - reach, b.MaxX() + reach, b.MaxY() + reach, i,
-                found);
-        if (a.cutSide == Island::Outer) {
-            BoxOf(a, slot, 1, b);
-            Collect(profiles, b.MinX(), b.MinY(), b.MaxX(), b.MaxY(), i, found);
+        const StepFacts* record = slot >= 0 ? Held(slot) : nullptr;
+        if (record) {
+            const double* c = record->containsBox;
+            Collect(contained, c[0] - reach, c[1] - reach, c[2] + reach, c[3] + reach, i, found);
+            if (record->cutSide == Island::Outer) {
+                const double* p = record->profileBox;
+                Collect(profiles, p[0], p[1], p[2], p[3], i, found);
+            }
+        } else {
+            Box2D kept(a.box), b;
+            BoxOf(a, slot, 0, b);
+            Collect(contained, b.MinX() - reach, b.MinY() - reach, b.MaxX() + reach,
+                    b.MaxY() + reach, i, found);
+            if (a.cutSide == Island::Outer) {
+                BoxOf(a, slot, 1, b);
+                Collect(profiles, b.MinX(), b.MinY(), b.MaxX(), b.MaxY(), i, found);
+            }
+            a.box.Assign(kept);
         }
-        a.box.Assign(kept);
         int32_t* c = candidates.Items();
         std::sort(c, c + found, [](int32_t x, int32_t y) { return x > y; });
         for (int32_t k = 0; k < found; ++k) {
             if (k > 0 && c[k] == c[k - 1])
                 continue;
+            const int32_t otherSlot = slotAt.Items()[c[k]];
+            if (slot >= 0 && Held(otherSlot)) {
+                if (Encloses(a, slot, *Held(otherSlot)->island, otherSlot))
+                    return c[k];
+                continue;
+            }
             CutOrderPos* other = steps.Items()[c[k]];
             if (!other || !other->AttachedIsle)
                 continue;
             if (slot < 0 ? EnclosesForCutting(a, *other->AttachedIsle)
-                         : Encloses(a, slot, *other->AttachedIsle, slotAt.Items()[c[k]]))
+                         : Encloses(a, slot, *other->AttachedIsle, otherSlot))
                 return c[k];
         }
         return -1;
+    }
+
+    // The record of the step at the position, when the facts hold it.
+    const StepFacts* RecordAt(int32_t position) const
+    {
+        return position >= 0 && position < n ? Held(slotAt.Items()[position]) : nullptr;
     }
 
     // MoveAfter on the array, with the positions kept.
@@ -142,7 +209,32 @@ private:
     };
     static constexpr double NoLength = -1;
 
+    const StepFacts* Held(int32_t slot) const
+    {
+        const StepFacts& record = records.Items()[slot];
+        return record.island ? &record : nullptr;
+    }
+
     static KeptBox Kept(const Box2D& b) { return KeptBox{b.MinX(), b.MinY(), b.MaxX(), b.MaxY()}; }
+
+    void SetFromRecord(int32_t i, const StepFacts& record)
+    {
+        const double* c = record.containsBox;
+        const double* p = record.profileBox;
+        Box2D b;
+        b.SetMin(c[0], c[1]);
+        b.SetMax(c[2], c[3]);
+        contained.Set(i, b);
+        if (boxes.Items())
+            boxes.Items()[2 * i] = KeptBox{c[0], c[1], c[2], c[3]};
+        b.SetMin(p[0], p[1]);
+        b.SetMax(p[2], p[3]);
+        profiles.Set(i, b);
+        if (boxes.Items())
+            boxes.Items()[2 * i + 1] = KeptBox{p[0], p[1], p[2], p[3]};
+        if (lengths.Items())
+            lengths.Items()[i] = record.cutLength;
+    }
 
     // Box 0 (contains) or 1 (profile) of the island at the slot; measured
     // afresh for an island the index does not hold.
@@ -168,6 +260,10 @@ private:
     // EnclosesForCutting, with the cut lengths measured once per slot.
     bool Encloses(Island& a, int32_t slotA, Island& b, int32_t slotB)
     {
+        const StepFacts* ra = Held(slotA);
+        const StepFacts* rb = ra ? Held(slotB) : nullptr;
+        if (rb)
+            return EnclosesByFacts(a, *ra, b, *rb, facts->ContainsReach());
         if (&a == &b)
             return false;
         if (a.cutSide == Island::Outer && b.cutSide == Island::Central && nestisland::Crosses(a, b))
@@ -195,6 +291,8 @@ private:
     ValueArray<int32_t> candidates;
     ValueArray<KeptBox> boxes;     // by slot: contains, profile
     ValueArray<double> lengths;    // by slot, NoLength until measured
+    ValueArray<StepFacts> records;   // by slot, copied; no island where the facts do not hold it
+    const CutOrderFacts* facts;
     const double reach;
 };
 
@@ -202,11 +300,11 @@ private:
 const int32_t IndexFrom = 24;
 
 // An index for the steps when there are enough of them, else null.
-EnclosureIndex* IndexFor(DynPtrArray<CutOrderPos>& steps)
+EnclosureIndex* IndexFor(DynPtrArray<CutOrderPos>& steps, const CutOrderFacts* facts)
 {
     if (steps.Count() < IndexFrom)
         return nullptr;
-    EnclosureIndex* index = new (std::nothrow) EnclosureIndex(steps);
+    EnclosureIndex* index = new (std::nothrow) EnclosureIndex(steps, facts);
     if (index && !index->Ready()) {
         delete index;
         index = nullptr;
@@ -215,11 +313,12 @@ EnclosureIndex* IndexFor(DynPtrArray<CutOrderPos>& steps)
 }
 
 // The highest position above i whose step a encloses, by the plain scan.
-int32_t ScanEnclosed(DynPtrArray<CutOrderPos>& steps, Island& a, int32_t i)
+int32_t ScanEnclosed(DynPtrArray<CutOrderPos>& steps, int32_t i, const CutOrderFacts* facts)
 {
+    const CutOrderPos& step = *steps.Items()[i];
     for (int32_t k = steps.Count() - 1; k > i; --k) {
         CutOrderPos* other = steps.Items()[k];
-        if (other && other->AttachedIsle && EnclosesForCutting(a, *other->AttachedIsle))
+        if (other && other->AttachedIsle && EnclosesStep(step, *other, facts))
             return k;
     }
     return -1;
@@ -227,21 +326,24 @@ int32_t ScanEnclosed(DynPtrArray<CutOrderPos>& steps, Island& a, int32_t i)
 
 } // namespace
 
-int32_t CutInnerFirst(CutOrderList&, MachineInfo*, DynPtrArray<CutOrderPos>& steps)
+int32_t CutInnerFirst(CutOrderList& list, MachineInfo*, DynPtrArray<CutOrderPos>& steps)
 {
     const int32_t n = steps.Count();
     if (n < 2)
         return 1;
-    EnclosureIndex* index = IndexFor(steps);
+    const CutOrderFacts* facts = list.Facts;
+    EnclosureIndex* index = IndexFor(steps, facts);
     for (int32_t i = 0; i < n; ++i) {
         int32_t examined = 0;
         while (examined++ < 2 * n) {
             CutOrderPos* step = steps.Items()[i];
-            if (!QualifiesForInnerFirst(step) || nestisland::IsControlled(*step->AttachedIsle) ||
-                i == n - 1)
+            const StepFacts* record = index ? index->RecordAt(i) : nullptr;
+            if (record ? !record->innerFirstTool || record->controlled || i == n - 1
+                       : !QualifiesForInnerFirst(step, facts) || IsControlled(*step, facts) ||
+                             i == n - 1)
                 break;
-            Island& a = *step->AttachedIsle;
-            const int32_t found = index ? index->HighestEnclosed(a, i) : ScanEnclosed(steps, a, i);
+            Island& a = record ? *record->island : *step->AttachedIsle;
+            const int32_t found = index ? index->HighestEnclosed(a, i) : ScanEnclosed(steps, i, facts);
             if (found < 0)
                 break;
             if (index)
@@ -259,7 +361,7 @@ int32_t OuterAfterInner(DynPtrArray<CutOrderPos>& steps, CutOrderList& list)
     const int32_t n = steps.Count();
     for (int32_t i = 0; i < n; ++i) {
         CutOrderPos* step = steps.Items()[i];
-        if (!QualifiesForInnerFirst(step) || step->Incomplete ||
+        if (!QualifiesForInnerFirst(step, nullptr) || step->Incomplete ||
             step->AttachedIsle->HasToolNT3() || i == n - 1)
             continue;
         const int32_t c = step->FirstId();
@@ -345,7 +447,7 @@ CutOrderList& ImproveByInsertion(CutOrderList& list, DynPtrArray<CutOrderPos>& s
     return list;
 }
 
-int32_t KeepInnerBeforeOuter(DynPtrArray<CutOrderPos>& steps)
+int32_t KeepInnerBeforeOuter(DynPtrArray<CutOrderPos>& steps, const CutOrderFacts* facts)
 {
     const int32_t n = steps.Count();
     int32_t moved = 0;
@@ -354,15 +456,18 @@ int32_t KeepInnerBeforeOuter(DynPtrArray<CutOrderPos>& steps)
     // Each pass moves an enclosing step behind the last step it encloses;
     // enclosure is a strict order, so the passes end; the bound only guards.
     const int64_t most = int64_t(n) * n + 1;
-    EnclosureIndex* index = IndexFor(steps);
+    EnclosureIndex* index = IndexFor(steps, facts);
     for (int32_t pass = 0; pass < n && moved < most; ++pass) {
         bool changed = false;
         for (int32_t i = 0; i < n; ++i) {
             CutOrderPos* step = steps.Items()[i];
-            if (!step || !step->AttachedIsle || step->AttachedIsle->cutSide == Island::Central)
+            const StepFacts* record = index ? index->RecordAt(i) : facts ? facts->Find(step) : nullptr;
+            if (!record && (!step || !step->AttachedIsle))
                 continue;
-            Island& a = *step->AttachedIsle;
-            const int32_t found = index ? index->HighestEnclosed(a, i) : ScanEnclosed(steps, a, i);
+            if ((record ? record->cutSide : step->AttachedIsle->cutSide) == Island::Central)
+                continue;
+            Island& a = record ? *record->island : *step->AttachedIsle;
+            const int32_t found = index ? index->HighestEnclosed(a, i) : ScanEnclosed(steps, i, facts);
             if (found >= 0 && moved < most) {
                 if (index)
                     index->MoveAfter(i, found);

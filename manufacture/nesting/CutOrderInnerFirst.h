@@ -9,6 +9,7 @@
 #include "core/DynPtrArray.h"
 #include "core/Point2D.h"
 
+class CutOrderFacts;
 class CutOrderList;
 class CutOrderPos;
 class MachineInfo;
@@ -23,6 +24,7 @@ CutOrderList& ImproveByInsertion(CutOrderList& list, DynPtrArray<CutOrderPos>& s
                                  Point2D& point);
 // Every enclosed step before the step enclosing it, whatever the tools:
 // the last guard of a finished cut order. The number of steps moved.
-int32_t KeepInnerBeforeOuter(DynPtrArray<CutOrderPos>& steps);
+// The facts, when given, stand for the steps' islands.
+int32_t KeepInnerBeforeOuter(DynPtrArray<CutOrderPos>& steps, const CutOrderFacts* facts = nullptr);
 
 #endif

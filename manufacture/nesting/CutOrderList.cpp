@@ -20,7 +20,7 @@
 
 CutOrderList::CutOrderList()
     : Positions(true), Work(nullptr), SheetCuts(true), SheetPart(nullptr), SheetSplit(0),
-      Extras(true), Sections(true)
+      Extras(true), Sections(true), Facts(nullptr)
 {
 }
 

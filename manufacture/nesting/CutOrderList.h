@@ -13,6 +13,7 @@
 #include "manufacture/nesting/NestRecords.h"
 #include "persist/Storable.h"
 
+class CutOrderFacts;
 class DefDrawContext;
 class Island;
 class MachineInfo;
@@ -103,6 +104,8 @@ public:
     MachiningOptions Options;
     // The processing sections of the sheet, rebuilt for each output; not stored.
     DynPtrArray<SheetSection> Sections;     // owning
+    // The builder's measures of the steps while it runs; null otherwise.
+    CutOrderFacts* Facts;                   // not owned, not stored
 
 private:
     CutOrderList(const CutOrderList&) = delete;

@@ -40,38 +40,44 @@ void StartNearest(CutOrderPos& step, const Point2D& target, const Point2D& refer
 
 } // namespace
 
+void PierceStepAtStart(CutOrderPos& step)
+{
+    Point2D start(0, 0);
+    if (step.AttachedIsle && step.AttachedIsle->HasElements(nestisland::FilterProfile))
+        start = nestisland::StartPoint(*step.AttachedIsle, nestisland::FilterProfile);
+    RecordPierce(step, start);
+}
+
 void PierceAtStart(CutOrderList& list)
 {
-    for (int32_t i = 0; i < list.GetCount(); ++i) {
-        CutOrderPos* step = list.Positions.Items()[i];
-        if (!step)
-            continue;
-        Point2D start(0, 0);
-        if (step->AttachedIsle && step->AttachedIsle->HasElements(nestisland::FilterProfile))
-            start = nestisland::StartPoint(*step->AttachedIsle, nestisland::FilterProfile);
-        RecordPierce(*step, start);
-    }
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        if (CutOrderPos* step = list.Positions.Items()[i])
+            PierceStepAtStart(*step);
 }
 
 void PierceAtCorner(CutOrderList& list, MachineInfo* machine)
 {
-    for (int32_t i = 0; i < list.GetCount(); ++i) {
-        CutOrderPos* step = list.Positions.Items()[i];
-        if (!step || !step->AttachedIsle)
-            continue;
-        Box2D box;
-        step->AttachedIsle->GetBounds(box, nestisland::FilterNoNotches);
-        Point2D target(box.MaxX(), box.MaxY());
-        if (!machine)
-            target.Set(box.MinX(), box.MinY());
-        else if (machine->cutOrderCorner == 1)
-            target.Set(box.MaxX(), box.MinY());
-        else if (machine->cutOrderCorner == 2)
-            target.Set(box.MinX(), box.MaxY());
-        else if (machine->cutOrderCorner == 3)
-            target.Set(box.MinX(), box.MinY());
-        StartNearest(*step, target, target);
-    }
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        if (CutOrderPos* step = list.Positions.Items()[i])
+            PierceStepAtCorner(*step, machine);
+}
+
+void PierceStepAtCorner(CutOrderPos& step, MachineInfo* machine)
+{
+    if (!step.AttachedIsle)
+        return;
+    Box2D box;
+    step.AttachedIsle->GetBounds(box, nestisland::FilterNoNotches);
+    Point2D target(box.MaxX(), box.MaxY());
+    if (!machine)
+        target.Set(box.MinX(), box.MinY());
+    else if (machine->cutOrderCorner == 1)
+        target.Set(box.MaxX(), box.MinY());
+    else if (machine->cutOrderCorner == 2)
+        target.Set(box.MinX(), box.MaxY());
+    else if (machine->cutOrderCorner == 3)
+        target.Set(box.MinX(), box.MinY());
+    StartNearest(step, target, target);
 }
 
 void PierceTowardsCentre(CutOrderList& list, MachineInfo*)
@@ -91,50 +97,54 @@ void PierceTowardsCentre(CutOrderList& list, MachineInfo*)
 
 void PierceAtExtreme(CutOrderList& list, int32_t mode)
 {
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        if (CutOrderPos* step = list.Positions.Items()[i])
+            PierceStepAtExtreme(*step, mode);
+}
+
+void PierceStepAtExtreme(CutOrderPos& step, int32_t mode)
+{
+    if (!step.AttachedIsle)
+        return;
     const double tolerance = Def::LengthTolerance();
-    for (int32_t i = 0; i < list.GetCount(); ++i) {
-        CutOrderPos* step = list.Positions.Items()[i];
-        if (!step || !step->AttachedIsle)
-            continue;
-        Island& island = *step->AttachedIsle;
-        Box2D box;
-        island.GetBounds(box, nestisland::FilterNoNotches);
-        const double limit = mode == 4 ? box.MinX() : mode == 5 ? box.MaxX()
-                           : mode == 6 ? box.MaxY() : box.MinY();
-        const bool alongX = mode == 4 || mode == 5;
-        double best = kPierceFar;
-        Point2D chosen;
-        bool found = false;
-        ElementCursor walk(nestisland::FilterProfile, &island, 0);
-        if (!walk.IsValid())
-            continue;
-        do {
-            DynArray<Point2D> samples;
-            const Def* element = walk.Current();
-            samples.InsertAt(element->StartPoint(), -1);
-            element->AppendVertices(samples, nullptr);
-            for (int32_t k = 0; k < samples.Count(); ++k) {
-                const Point2D& p = samples.At(k);
-                const double d = std::fabs((alongX ? p.X() : p.Y()) - limit);
-                if (d < best) {
-                    best = d;
-                    chosen.Assign(p);
-                    found = true;
-                }
+    Island& island = *step.AttachedIsle;
+    Box2D box;
+    island.GetBounds(box, nestisland::FilterNoNotches);
+    const double limit = mode == 4 ? box.MinX() : mode == 5 ? box.MaxX()
+                       : mode == 6 ? box.MaxY() : box.MinY();
+    const bool alongX = mode == 4 || mode == 5;
+    double best = kPierceFar;
+    Point2D chosen;
+    bool found = false;
+    ElementCursor walk(nestisland::FilterProfile, &island, 0);
+    if (!walk.IsValid())
+        return;
+    do {
+        DynArray<Point2D> samples;
+        const Def* element = walk.Current();
+        samples.InsertAt(element->StartPoint(), -1);
+        element->AppendVertices(samples, nullptr);
+        for (int32_t k = 0; k < samples.Count(); ++k) {
+            const Point2D& p = samples.At(k);
+            const double d = std::fabs((alongX ? p.X() : p.Y()) - limit);
+            if (d < best) {
+                best = d;
+                chosen.Assign(p);
+                found = true;
             }
-        } while (!walk.Next());
-        if (!found)
-            continue;
-        const Point2D start = nestisland::StartPoint(island, nestisland::FilterProfile);
-        if (nestisland::SamePoint(start, chosen, tolerance))
-            continue;
-        ElementCursor cursor(nestisland::FilterProfile, &island, 0);
-        if (!cursor.SplitAt(chosen) || !cursor.IsValid())
-            continue;
-        island.SetStartAtCursor(cursor, true);
-        island.ClearBoxCache(0);
-        RecordPierce(*step, chosen);
-    }
+        }
+    } while (!walk.Next());
+    if (!found)
+        return;
+    const Point2D start = nestisland::StartPoint(island, nestisland::FilterProfile);
+    if (nestisland::SamePoint(start, chosen, tolerance))
+        return;
+    ElementCursor cursor(nestisland::FilterProfile, &island, 0);
+    if (!cursor.SplitAt(chosen) || !cursor.IsValid())
+        return;
+    island.SetStartAtCursor(cursor, true);
+    island.ClearBoxCache(0);
+    RecordPierce(step, chosen);
 }
 
 int32_t RelocatePierces(CutOrderList&, DynPtrArray<CutOrderPos>& representatives,

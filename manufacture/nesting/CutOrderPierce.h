@@ -13,12 +13,15 @@ class CutOrderPos;
 class MachineInfo;
 
 void PierceAtStart(CutOrderList& list);
+void PierceStepAtStart(CutOrderPos& step);
 // At the element nearest the box corner opposite the start corner.
 void PierceAtCorner(CutOrderList& list, MachineInfo* machine);
+void PierceStepAtCorner(CutOrderPos& step, MachineInfo* machine);
 // Moved towards the horizontal centre line of the sheet's islands.
 void PierceTowardsCentre(CutOrderList& list, MachineInfo* machine);
 // Modes 4 to 7: the extreme left, right, top or bottom point.
 void PierceAtExtreme(CutOrderList& list, int32_t mode);
+void PierceStepAtExtreme(CutOrderPos& step, int32_t mode);
 // Moves the representatives' pierces towards their neighbours' ends; the
 // changes of the last pass.
 int32_t RelocatePierces(CutOrderList& list, DynPtrArray<CutOrderPos>& representatives,

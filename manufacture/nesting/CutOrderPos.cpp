@@ -13,7 +13,8 @@
 
 CutOrderPos::CutOrderPos()
     : CopySpacing(0), Copies(1), Incomplete(0), Links(true), PierceExplicit(0),
-      Leads(nullptr), ProcessValue(0), AttachedIsle(nullptr), OrderKey(0), PartIndex(-1)
+      Leads(nullptr), ProcessValue(0), AttachedIsle(nullptr), OrderKey(0), PartIndex(-1),
+      FactSlot(-1)
 {
 }
 

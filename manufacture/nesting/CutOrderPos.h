@@ -101,6 +101,7 @@ public:
     Island* AttachedIsle;               // not owned, never stored
     int32_t OrderKey;
     int32_t PartIndex;
+    int32_t FactSlot;                   // work value, not stored: its record in CutOrderFacts
 
 private:
     CutOrderPos(const CutOrderPos&) = delete;
