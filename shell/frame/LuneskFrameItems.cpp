@@ -304,6 +304,10 @@ int32_t LuneskFrame::TakeOffServiceProduct(ScriptCmds* button, int32_t productIn
         delete item;
         return 0;
     }
+    // Named after its button when its file gives it no name; its number
+    // is the job's, given as the view adds it.
+    if (item->description.IsEmpty())
+        item->description = button->title;
     if (item->buttonCode.IsEmpty())
         item->buttonCode = button->code;
     item->alias = entry->productText;

@@ -624,6 +624,26 @@ TEST_F(FrameServiceTest, ABoxOfSeveralProductsLetsTheUserChooseOrCancel)
     EXPECT_EQ("2", VokTestNarrow(ItemAt(1)->number.CStr()));
 }
 
+TEST_F(FrameServiceTest, AnItemWhoseFileGivesItNoNameIsNamedAfterItsButton)
+{
+    const std::u16string file = WriteItemFile(u"unnamed.ITM");
+    ASSERT_FALSE(file.empty());
+    ASSERT_TRUE(StartFrame());
+    ItemStruct* read = m_frame->ReadItemFile(file.c_str(), true);
+    ASSERT_NE(nullptr, read);
+    read->description.Clear();
+    ASSERT_TRUE(read->SaveFile(file.c_str(), ~0u));
+    delete read;
+    ScriptCmds button(u"Elbow");
+    button.AddItemFile(file.c_str(), 0);
+    AutoPlace(true);
+    EXPECT_EQ(1, m_frame->TakeOffServiceProduct(&button, 0, 2));
+    AutoPlace(false);
+    ASSERT_EQ(1, ItemCount());
+    EXPECT_EQ("Elbow", VokTestNarrow(ItemAt(0)->description.CStr()));
+    EXPECT_EQ("1", VokTestNarrow(ItemAt(0)->number.CStr()));
+}
+
 TEST_F(FrameServiceTest, AButtonWithoutAnEntryThatAppliesSaysSoAndAddsNothing)
 {
     ASSERT_TRUE(StartFrame());
