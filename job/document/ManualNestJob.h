@@ -208,6 +208,20 @@ public:
     int32_t NextItemNumber() const;
     // The next item number follows the largest of the items' numbers.
     void AdvanceNumberingPast(const DynPtrArray<ItemStruct>& items);
+    // Gives a new item the next item number and moves the template's number
+    // on to the one after it. With numbers not kept from item to item (the
+    // maintained-information switch) the item keeps its own number, or
+    // takes its description when it has none.
+    void NumberItem(ItemStruct* item);
+    // Gives back the numbers taken since the last item was noted (an add
+    // that was cancelled): the template's number is what it was then.
+    void RestoreItemTemplate();
+    // The item is the last one added: the next number follows its number.
+    // A number without digits leaves the numbering as it is.
+    void NoteLastItem(const ItemStruct* item);
+    // The highest-numbered item of the list (the later of equals) is the
+    // last one added.
+    void NoteHighestNumbered(const DynPtrArray<ItemStruct>& items);
     // The next text of a series: the text's trailing digits are its number
     // (0 without) with their leading zeros kept, one fewer when the first
     // digit that is not 0 is a 9 and a point comes before the digits or
@@ -318,6 +332,9 @@ public:
     int64_t layoutsStamp;
     Point3D referencePoint;
     double referenceValue;
+    // The template's number when the last item was noted, what a cancelled
+    // add gives back; not stored.
+    VokText lastItemNumber;
 
 private:
     // The owning list of a position other than the items.

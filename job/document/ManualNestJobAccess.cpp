@@ -34,6 +34,20 @@ int32_t AccessMaintainedSwitch(int32_t index)
     return db ? db->setup.maintained.keep[index] : 0;
 }
 
+// A switch read as on when there is no database (the switches' default).
+bool MaintainedSwitchOn(int32_t index)
+{
+    VokDatabase* db = VokDatabase::Get();
+    return !db || db->setup.maintained.keep[index] != 0;
+}
+
+// The number an item number text ends in; 0 when it ends in none.
+int32_t TrailingNumber(const VokText& text)
+{
+    VokText copy = text;
+    return ManualNestJob::NextSeriesName(copy, 0, false, 0);
+}
+
 void AccessResolveMaterialGauge(int32_t& material, int32_t& gauge)
 {
     if (VokDatabase* db = VokDatabase::Get())
@@ -190,6 +204,7 @@ void ManualNestJob::EnsureDefaultItem()
     if (!itemTemplate)
         itemTemplate = new ItemStruct();
     itemTemplate->Assign(*defaultItem, true, false);
+    lastItemNumber = itemTemplate->number;
 }
 
 ItemStruct* ManualNestJob::ItemTemplate() const
@@ -215,8 +230,10 @@ int32_t ManualNestJob::TemplateGauge() const
 
 void ManualNestJob::SetTemplateNumber(const char16_t* text)
 {
-    if (text && itemTemplate)
+    if (text && itemTemplate) {
         itemTemplate->number = text;
+        lastItemNumber = itemTemplate->number;
+    }
 }
 
 void ManualNestJob::ApplyTemplateValues(ItemStruct* item) const
@@ -294,6 +311,59 @@ void ManualNestJob::AdvanceNumberingPast(const DynPtrArray<ItemStruct>& added)
     VokText next;
     next.Format(u"%i", int(largest + 1));
     itemTemplate->number = next;
+    lastItemNumber = next;
+}
+
+void ManualNestJob::NumberItem(ItemStruct* item)
+{
+    if (!item)
+        return;
+    if (!MaintainedSwitchOn(MaintainedInfo::KeepNumber)) {
+        if (item->number.IsEmpty())
+            item->number = item->description;
+        return;
+    }
+    VokText number;
+    if (itemTemplate && TrailingNumber(itemTemplate->number) > 0)
+        number = itemTemplate->number;
+    else
+        number.Format(u"%i", int(NextItemNumber()));
+    item->number = number;
+    if (itemTemplate) {
+        NextSeriesName(number, 1, true, 0);
+        itemTemplate->number = number;
+    }
+}
+
+void ManualNestJob::RestoreItemTemplate()
+{
+    if (itemTemplate)
+        itemTemplate->number = lastItemNumber;
+}
+
+void ManualNestJob::NoteLastItem(const ItemStruct* item)
+{
+    if (!item || !itemTemplate || TrailingNumber(item->number) <= 0)
+        return;
+    VokText next = item->number;
+    NextSeriesName(next, 1, true, 0);
+    itemTemplate->number = next;
+    lastItemNumber = next;
+}
+
+void ManualNestJob::NoteHighestNumbered(const DynPtrArray<ItemStruct>& list)
+{
+    const ItemStruct* highest = nullptr;
+    int32_t best = 0;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        const ItemStruct* item = list.Items()[i];
+        const int32_t n = item ? TrailingNumber(item->number) : 0;
+        if (n > 0 && n >= best) {
+            best = n;
+            highest = item;
+        }
+    }
+    NoteLastItem(highest);
 }
 
 int32_t ManualNestJob::NextSeriesName(VokText& text, int32_t step, bool keepWidth, int32_t start)

@@ -1,5 +1,7 @@
 #include "testing/VokTest.h"
 
+#include <string>
+
 #include "database/VokDatabase.h"
 #include "design/DesignObj.h"
 #include "estimating/CostVariation.h"
@@ -352,4 +354,103 @@ TEST(ManualNestJobNumbering, TheNextItemNumberFollowsTheTemplateAndTheItems)
     added.At(1)->number = u"4";
     job.AdvanceNumberingPast(added);
     EXPECT_EQ(26, job.NextItemNumber());
+}
+
+namespace {
+
+ItemStruct* NumberedItem(const char16_t* number, const char16_t* description = u"")
+{
+    ItemStruct* item = new ItemStruct();
+    item->number = number;
+    item->description = description;
+    return item;
+}
+
+std::string NumberOf(ManualNestJob& job, ItemStruct* item)
+{
+    job.NumberItem(item);
+    return VokTestNarrow(item->number.CStr());
+}
+
+} // namespace
+
+// New items take the job's next numbers whatever they carried; a cancelled
+// add gives its number back; the last item noted is the basis of the next.
+TEST(ManualNestJobNumbering, NewItemsAreNumberedInTurnAndACancelledAddGivesItsNumberBack)
+{
+    ManualNestJob job;
+    job.EnsureDefaultItem();
+    ItemStruct* a = NumberedItem(u"Bend");
+    ItemStruct* b = NumberedItem(u"Straight");
+    EXPECT_EQ("1", NumberOf(job, a));
+    job.NoteLastItem(a);
+    EXPECT_EQ("2", NumberOf(job, b));
+    job.NoteLastItem(b);
+    // Taken, then given back: the next item has it.
+    ItemStruct* cancelled = NumberedItem(u"");
+    EXPECT_EQ("3", NumberOf(job, cancelled));
+    job.RestoreItemTemplate();
+    EXPECT_EQ(3, job.NextItemNumber());
+    ItemStruct* c = NumberedItem(u"");
+    EXPECT_EQ("3", NumberOf(job, c));
+    // A number typed in the dialog is the basis of the next one; one without
+    // digits changes nothing.
+    c->number = u"50";
+    job.NoteLastItem(c);
+    c->number = u"Tee";
+    job.NoteLastItem(c);
+    EXPECT_EQ(51, job.NextItemNumber());
+    // An item and the one it brought along: the higher one, the later of
+    // equals, is noted.
+    DynPtrArray<ItemStruct> run(true);
+    for (const char16_t* n : { u"7", u"C12", u"D12", u"" })
+        run.InsertAt(NumberedItem(n), -1);
+    job.NoteHighestNumbered(run);
+    EXPECT_EQ("D13", VokTestNarrow(job.itemTemplate->number.CStr()));
+    // The template's text and leading zeros carry on.
+    job.SetTemplateNumber(u"A-009");
+    EXPECT_EQ("A-009", NumberOf(job, a));
+    EXPECT_EQ("A-010", NumberOf(job, b));
+    job.RestoreItemTemplate();
+    EXPECT_EQ("A-009", VokTestNarrow(job.itemTemplate->number.CStr()));
+    delete a;
+    delete b;
+    delete c;
+    delete cancelled;
+}
+
+// Without a template the job's items give the number.
+TEST(ManualNestJobNumbering, WithoutATemplateTheNumberFollowsTheItems)
+{
+    ManualNestJob job;
+    job.items.InsertAt(NumberedItem(u"4"), -1);
+    ItemStruct* item = NumberedItem(u"Bend");
+    EXPECT_EQ("5", NumberOf(job, item));
+    job.RestoreItemTemplate();
+    job.NoteLastItem(item);
+    EXPECT_EQ(nullptr, job.itemTemplate);
+    delete item;
+}
+
+// With numbers not kept from item to item an item keeps its own number, or
+// takes its description, and the template's number stays.
+TEST(ManualNestJobNumbering, WithoutKeptNumbersAnItemKeepsItsNumberOrTakesItsDescription)
+{
+    VokDatabase* previous = VokDatabase::GetCurrentOverride();
+    VokDatabase::RegisterStoredClasses();
+    VokDatabase database;
+    database.InitDefaults();
+    database.setup.maintained.keep[MaintainedInfo::KeepNumber] = 0;
+    VokDatabase::SetCurrent(&database);
+    ManualNestJob job;
+    job.EnsureDefaultItem();
+    job.SetTemplateNumber(u"20");
+    ItemStruct* named = NumberedItem(u"", u"Bend 90");
+    ItemStruct* numbered = NumberedItem(u"A7", u"Bend 90");
+    EXPECT_EQ("Bend 90", NumberOf(job, named));
+    EXPECT_EQ("A7", NumberOf(job, numbered));
+    EXPECT_EQ("20", VokTestNarrow(job.itemTemplate->number.CStr()));
+    VokDatabase::SetCurrent(previous);
+    delete named;
+    delete numbered;
 }

@@ -156,7 +156,10 @@ void LuneskFrame::AddItemFiles(const DynPtrArray<VokText>& paths)
         const VokText* path = const_cast<DynPtrArray<VokText>&>(paths).At(0);
         PlaceNewItem(items.At(0), path ? path->CStr() : u"", u"", 2);
     } else {
+        for (int32_t i = 0; i < items.Count(); ++i)
+            m_job.NumberItem(items.At(i));
         AddItemsToJob(items);
+        m_job.NoteHighestNumbered(items);
     }
     if (!rejected.IsEmpty()) {
         VokText text;
@@ -225,9 +228,11 @@ int32_t LuneskFrame::PlaceNewItem(ItemStruct* item, const char16_t* filePath,
     }
     if (!m_viewContainer) {
         // No view to place it in: the item joins the job where it is.
+        m_job.NumberItem(item);
         DynPtrArray<ItemStruct> one(false);
         one.InsertAt(item, -1);
         AddItemsToJob(one);
+        m_job.NoteLastItem(item);
         return 1;
     }
     if (m_tab != Tab3DView)
@@ -299,7 +304,10 @@ int32_t LuneskFrame::TakeOffServiceProduct(ScriptCmds* button, int32_t productIn
         delete item;
         return 0;
     }
-    item->number = button->title;
+    // Named after its button when its file gives it no name; its number
+    // is the job's, given as the view adds it.
+    if (item->description.IsEmpty())
+        item->description = button->title;
     if (item->buttonCode.IsEmpty())
         item->buttonCode = button->code;
     item->alias = entry->productText;

@@ -207,6 +207,9 @@ TEST_F(FrameAddTest, ItemFilesArePlacedEndToEndTheFirstWhereTheUserClicks)
         EXPECT_EQ(b1, Container()->CurrentEndIndex());
         EXPECT_NE(nullptr, View()->FindDrawableForObject(added, 0, -1));
     }
+    // The run is numbered through the job.
+    for (int32_t n = 0; n < 3; ++n)
+        EXPECT_EQ(std::to_string(n + 1), VokTestNarrow(ItemAt(n)->number.CStr()));
     Type(u"ZF");
     View()->RenderFrame(1, 1);
     int32_t w = 0, h = 0, stride = 0;
@@ -289,6 +292,18 @@ TEST_F(FrameAddTest, CancelledTakeOffOrPromptAddsNothing)
     EXPECT_EQ(0, ItemCount());
     EXPECT_EQ(0, View()->GetDrawableCount(1));
     EXPECT_FALSE(Container()->HasCurrentEndItem());
+    // Both cancelled adds gave their numbers back: the item placed next is
+    // the job's first.
+    EXPECT_EQ(1, m_frame->Job().NextItemNumber());
+    {
+        ModalSteps steps({[&] { ModalSteps::Click(ShownTakeOff()->Handle(), TakeOffDialog::IdOk); }});
+        steps.WaitFor([&] { return ShownTakeOff() != nullptr; });
+        ClickWhenWaiting click(Container(), 20, 20);
+        AddFiles({ file });
+        ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 1; }));
+    }
+    EXPECT_EQ("1", VokTestNarrow(ItemAt(0)->number.CStr()));
+    EXPECT_EQ(2, m_frame->Job().NextItemNumber());
 }
 
 // While the placement prompt waits: types the keyword, then clicks.
@@ -532,8 +547,8 @@ TEST_F(FrameServiceTest, AServiceButtonPlacesItsItemAndTheNextPressJoinsTheRun)
     ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 1; }));
     AutoPlace(false);
     EXPECT_EQ(1, Container()->lastAddDialog);
-    ItemStruct* first = ItemAt(0);
-    EXPECT_EQ(VokTestNarrow(button->title.CStr()), VokTestNarrow(first->number.CStr()));
+    // The item is numbered by the job, not named by its button.
+    EXPECT_EQ("1", VokTestNarrow(ItemAt(0)->number.CStr()));
     // The next presses continue the run from its far end, with no question,
     // and the items get the annotations new items get.
     for (int32_t kind = 1; kind <= 6; ++kind)
@@ -545,6 +560,8 @@ TEST_F(FrameServiceTest, AServiceButtonPlacesItsItemAndTheNextPressJoinsTheRun)
     EXPECT_EQ(6, static_cast<oglItem*>(second)->Annotations().Count());
     Press(0);
     ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 3; }));
+    EXPECT_EQ("2", VokTestNarrow(ItemAt(1)->number.CStr()));
+    EXPECT_EQ("3", VokTestNarrow(ItemAt(2)->number.CStr()));
     for (int32_t n = 1; n < 3; ++n) {
         int32_t a0 = 0, a1 = 1, b0 = 0, b1 = 1;
         ItemAt(n - 1)->GetMainEnds(a0, a1);
@@ -597,12 +614,34 @@ TEST_F(FrameServiceTest, ABoxOfSeveralProductsLetsTheUserChooseOrCancel)
     AutoPlace(false);
     ASSERT_EQ(1, ItemCount());
     EXPECT_EQ("second choice.ITM", VokTestNarrow(ItemAt(0)->description.CStr()));
-    EXPECT_EQ("Choice", VokTestNarrow(ItemAt(0)->number.CStr()));
+    // The cancelled choice took no number.
+    EXPECT_EQ("1", VokTestNarrow(ItemAt(0)->number.CStr()));
     // An index names the product at once, without the box.
     Boxes().clear();
     PostJobEvent(m_frame, new JobServiceTakeoff(button.Clone(), 0, 2));
     ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 2; }));
     EXPECT_EQ("first choice.ITM", VokTestNarrow(ItemAt(1)->description.CStr()));
+    EXPECT_EQ("2", VokTestNarrow(ItemAt(1)->number.CStr()));
+}
+
+TEST_F(FrameServiceTest, AnItemWhoseFileGivesItNoNameIsNamedAfterItsButton)
+{
+    const std::u16string file = WriteItemFile(u"unnamed.ITM");
+    ASSERT_FALSE(file.empty());
+    ASSERT_TRUE(StartFrame());
+    ItemStruct* read = m_frame->ReadItemFile(file.c_str(), true);
+    ASSERT_NE(nullptr, read);
+    read->description.Clear();
+    ASSERT_TRUE(read->SaveFile(file.c_str(), ~0u));
+    delete read;
+    ScriptCmds button(u"Elbow");
+    button.AddItemFile(file.c_str(), 0);
+    AutoPlace(true);
+    EXPECT_EQ(1, m_frame->TakeOffServiceProduct(&button, 0, 2));
+    AutoPlace(false);
+    ASSERT_EQ(1, ItemCount());
+    EXPECT_EQ("Elbow", VokTestNarrow(ItemAt(0)->description.CStr()));
+    EXPECT_EQ("1", VokTestNarrow(ItemAt(0)->number.CStr()));
 }
 
 TEST_F(FrameServiceTest, AButtonWithoutAnEntryThatAppliesSaysSoAndAddsNothing)

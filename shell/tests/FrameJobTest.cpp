@@ -123,6 +123,9 @@ TEST_F(FrameJobTest, ANewJobTakesItemsIsSavedClosedAndOpenedAgain)
     ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 3; }));
     EXPECT_EQ("first", ItemName(0));
     EXPECT_EQ("second", ItemName(2));
+    // Placed or added at once, the items take the job's numbers in turn.
+    for (int32_t n = 0; n < 3; ++n)
+        EXPECT_EQ(std::to_string(n + 1), VokTestNarrow(m_frame->Job().items.At(n)->number.CStr()));
     m_frame->ShowTab(LuneskFrame::TabItemList);
     EXPECT_EQ(3, m_frame->ItemList()->GetItemCount());
     PumpUntil([] { return false; }, 200);

@@ -317,10 +317,15 @@ TEST(EstimatorRoad, FittingsArePricedAndTheirItemReportPrintsEachItemAndTheTotal
     // view; a bend and a square-to-round from theirs join its open end.
     HWND list = program.FindChild(u"SysListView32");
     ASSERT_NE(nullptr, list) << "the main window has no item list";
-    const struct { int button; const char16_t* length; const char* picture; } takeOffs[] = {
-        {0, u"1200", "road-estimator-straight.png"},
-        {1, nullptr, "road-estimator-bend.png"},
-        {4, nullptr, "road-estimator-square-to-round.png"}};
+    // The take-off dialog is captioned with the item's name, its button's.
+    const struct {
+        int button;
+        const char16_t* name;
+        const char16_t* length;
+        const char* picture;
+    } takeOffs[] = {{0, u"Straight", u"1200", "road-estimator-straight.png"},
+                    {1, u"Bend", nullptr, "road-estimator-bend.png"},
+                    {4, u"Square to Round", nullptr, "road-estimator-square-to-round.png"}};
     int expected = 0;
     for (const auto& t : takeOffs) {
         ++expected;
@@ -332,7 +337,7 @@ TEST(EstimatorRoad, FittingsArePricedAndTheirItemReportPrintsEachItemAndTheTotal
         while (!takeOff && program.ListRowCount(list) < expected &&
                GetTickCount64() - start < 30000) {
             program.Settle(100);
-            takeOff = program.FindTopWindow(u"Take-off");
+            takeOff = program.FindTopWindow(t.name);
         }
         if (takeOff) {
             if (t.length) {
@@ -343,7 +348,7 @@ TEST(EstimatorRoad, FittingsArePricedAndTheirItemReportPrintsEachItemAndTheTotal
                 program.Settle(300);
             }
             RoadProgram::Click(RoadProgram::FindDescendant(takeOff, nullptr, 3456));
-            ASSERT_TRUE(program.WaitForTopWindowGone(u"Take-off", 30000))
+            ASSERT_TRUE(program.WaitForTopWindowGone(t.name, 30000))
                 << program.VisibleWindows();
             // It follows the cursor until a click sets it down.
             program.ClickAt(cx, cy);

@@ -146,14 +146,17 @@ HWND WaitForWindowWith(RoadProgram& program, int childId, DWORD timeoutMs)
     return nullptr;
 }
 
-// The contents page's rows as "name|size" for the columns of those captions.
+// The contents page's rows as "number|name|size" for the columns of those
+// captions.
 std::vector<std::string> ContentsRows(RoadProgram& program, HWND list)
 {
     std::vector<std::string> rows;
-    const int name = program.ListColumnOf(list, u"Item Number");
+    const int number = program.ListColumnOf(list, u"Item Number");
+    const int name = program.ListColumnOf(list, u"Item Name");
     const int size = program.ListColumnOf(list, u"Item Size Text");
     for (int row = 0; row < program.ListRowCount(list); ++row)
-        rows.push_back(Narrow(program.ListCellText(list, row, name)) + "|" +
+        rows.push_back(Narrow(program.ListCellText(list, row, number)) + "|" +
+                       Narrow(program.ListCellText(list, row, name)) + "|" +
                        Narrow(program.ListCellText(list, row, size)));
     return rows;
 }
@@ -364,7 +367,8 @@ TEST(ShopRoad, ANewJobsFittingsAreTakenOffDevelopedSavedAndFoundAgain)
 
     // ---- a bend off its button, its depth changed in the take-off dialog ---
     PressServiceButton(program, main, RectBend);
-    HWND takeOff = program.WaitForTopWindow(u"Take-off", 30000);
+    // The take-off dialog is captioned with the item's name, its button's.
+    HWND takeOff = program.WaitForTopWindow(u"Bend", 30000);
     ASSERT_NE(nullptr, takeOff) << "pressing the bend's button opened no take-off dialog\n"
                                 << program.VisibleWindows();
     HWND depth = RoadProgram::FindDescendant(takeOff, nullptr, 5001);
@@ -390,7 +394,7 @@ TEST(ShopRoad, ANewJobsFittingsAreTakenOffDevelopedSavedAndFoundAgain)
     ASSERT_NE(nullptr, WaitForWindowWith(program, 2517, 30000));
     program.Settle(300);
     RoadProgram::Click(RoadProgram::FindDescendant(takeOff, nullptr, 3456));
-    ASSERT_TRUE(program.WaitForTopWindowGone(u"Take-off", 30000)) << program.VisibleWindows();
+    ASSERT_TRUE(program.WaitForTopWindowGone(u"Bend", 30000)) << program.VisibleWindows();
 
     // The new bend follows the cursor until a click sets it down.
     const RECT viewRect = ScreenRect(JobPages(main));
@@ -419,9 +423,11 @@ TEST(ShopRoad, ANewJobsFittingsAreTakenOffDevelopedSavedAndFoundAgain)
     ASSERT_NE(nullptr, list) << "the contents page shows no item list";
     const std::vector<std::string> rows = ContentsRows(program, list);
     ASSERT_EQ(3u, rows.size()) << program.ListRowCount(list);
-    EXPECT_EQ("Bend|600.00 x 300.00", rows[0]);
-    EXPECT_EQ(0u, rows[1].find("Square to Round|")) << rows[1];
-    EXPECT_EQ(0u, rows[2].find("Straight|")) << rows[2];
+    // Numbered through the job in the order they were added, each named
+    // after its button.
+    EXPECT_EQ("1|1 (Bend)|600.00 x 300.00", rows[0]);
+    EXPECT_EQ(0u, rows[1].find("2|2 (Square to Round)|")) << rows[1];
+    EXPECT_EQ(0u, rows[2].find("3|3 (Straight)|")) << rows[2];
     EXPECT_TRUE(program.Picture("road-shop-contents.png"));
 
     // ---- the developed parts written as DXF, one file a piece ---------------
@@ -442,11 +448,11 @@ TEST(ShopRoad, ANewJobsFittingsAreTakenOffDevelopedSavedAndFoundAgain)
     ASSERT_NE(nullptr, written) << program.VisibleWindows();
     RoadProgram::Click(RoadProgram::FindDescendant(written, nullptr, kMessageOk));
     ASSERT_TRUE(program.WaitForTopWindowGone(u"DXF Files Written", 30000));
-    // Every item has developed parts: each has its files.
-    for (const char16_t* item : {u"Bend", u"Square to Round", u"Straight"})
+    // Every item has developed parts: each has its files, named by its number.
+    for (const char16_t* item : {u"1", u"2", u"3"})
         EXPECT_LE(1, FilesLike(dxfFolder, std::u16string(item) + u"*.DXF")) << Narrow(item)
             << ListFolder(dxfFolder);
-    const std::u16string bendPart = dxfFolder + u"Bend-1.DXF";
+    const std::u16string bendPart = dxfFolder + u"1-1.DXF";
     ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(reinterpret_cast<LPCWSTR>(bendPart.c_str())))
         << ListFolder(dxfFolder);
     // The DXF reader of another program reads the part without complaint.

@@ -467,14 +467,19 @@ int32_t JobOpenGL3DViewContainer::AddAndPlaceItem(ItemStruct* item, const char16
     if (!item || !job || !owner)
         return 0;
     job->PrepareItem(item, 0, nullptr);
+    // The item takes the job's next number; an add that does not end in the
+    // job gives it back.
+    job->NumberItem(item);
     VokDatabase* database = VokDatabase::Get();
     const double workingWidth = database ? database->workingWidth : 0;
     const double workingDepth = database ? database->workingDepth : 0;
     const bool atEnd = HasCurrentEndItem();
     ItemStruct* previousEndItem = CurrentEndItem();
     const int32_t previousEndIndex = CurrentEndIndex();
-    if (!EnterAddedItem(item, filePath, secondText, atEnd, true))
+    if (!EnterAddedItem(item, filePath, secondText, atEnd, true)) {
+        job->RestoreItemTemplate();
         return 0;
+    }
 
     DynPtrArray<ItemStruct> added(false);
     int32_t continueEnd = -1;
@@ -516,21 +521,31 @@ int32_t JobOpenGL3DViewContainer::AddAndPlaceItem(ItemStruct* item, const char16
             if (result != 1) {
                 delete item->transform;
                 item->transform = nullptr;
+                job->RestoreItemTemplate();
                 return 0;
             }
         }
     }
     lastAddJoined = joined ? 1 : 0;
 
+    // The items the connection brought along follow the item's number.
+    DynPtrArray<ItemStruct> placed(false);
+    placed.InsertAt(item, -1);
+    for (int32_t i = 0; i < added.Count(); ++i) {
+        job->NumberItem(added.Items()[i]);
+        placed.InsertAt(added.Items()[i], -1);
+    }
     // The owner adds the items to the job and shows them.
     JobAddItemStructs* event = new JobAddItemStructs();
-    event->items.InsertAt(item, -1);
-    for (int32_t i = 0; i < added.Count(); ++i)
-        event->items.InsertAt(added.Items()[i], -1);
+    for (int32_t i = 0; i < placed.Count(); ++i)
+        event->items.InsertAt(placed.Items()[i], -1);
     SendJobEvent(owner, event);
     // A job that refused the item leaves it to the caller.
-    if (job->ListIndexOf(ListItems, item) < 0)
+    if (job->ListIndexOf(ListItems, item) < 0) {
+        job->RestoreItemTemplate();
         return 0;
+    }
+    job->NoteHighestNumbered(placed);
 
     // Every added item gets the annotations of new items.
     for (int32_t i = 0; i < added.Count() && View(); ++i)
