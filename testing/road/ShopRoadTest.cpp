@@ -146,6 +146,19 @@ HWND WaitForWindowWith(RoadProgram& program, int childId, DWORD timeoutMs)
     return nullptr;
 }
 
+// A control of the window, once it stands in it: a wizard page is made
+// before it is put into its wizard.
+HWND WaitForChild(RoadProgram& program, HWND window, int childId, DWORD timeoutMs)
+{
+    const ULONGLONG start = GetTickCount64();
+    do {
+        if (HWND child = RoadProgram::FindDescendant(window, nullptr, childId))
+            return child;
+        program.Settle(50);
+    } while (GetTickCount64() - start < timeoutMs && program.ExitCode() == STILL_ACTIVE);
+    return nullptr;
+}
+
 // The contents page's rows as "number|name|size" for the columns of those
 // captions.
 std::vector<std::string> ContentsRows(RoadProgram& program, HWND list)
@@ -351,13 +364,13 @@ TEST(ShopRoad, ANewJobsFittingsAreTakenOffDevelopedSavedAndFoundAgain)
     EXPECT_EQ("New Job", Narrow(program.ListCellText(kinds, 0, 0)));
     EXPECT_TRUE(program.Picture("road-shop-wizard.png", wizard));
     RoadProgram::Click(RoadProgram::FindDescendant(wizard, nullptr, kWizardNext));
-    ASSERT_NE(nullptr, WaitForWindowWith(program, 5220, 30000)) << program.VisibleWindows();
+    ASSERT_NE(nullptr, WaitForChild(program, wizard, 5220, 30000)) << program.VisibleWindows();
     ASSERT_TRUE(TypeAndWait(program, RoadProgram::FindDescendant(wizard, nullptr, 5220), u"Road Job"));
     // The pages passed over leave nothing of theirs showing.
     HWND existingJobs = RoadProgram::FindDescendant(wizard, nullptr, 7284);
     EXPECT_FALSE(existingJobs && IsWindowVisible(existingJobs));
     RoadProgram::Click(RoadProgram::FindDescendant(wizard, nullptr, kWizardNext));
-    ASSERT_NE(nullptr, WaitForWindowWith(program, 5240, 30000)) << program.VisibleWindows();
+    ASSERT_NE(nullptr, WaitForChild(program, wizard, 5240, 30000)) << program.VisibleWindows();
     ASSERT_TRUE(TypeAndWait(program, RoadProgram::FindDescendant(wizard, nullptr, 5240), u"Road Works Ltd"));
     program.Picture("road-shop-customer.png", wizard);
     RoadProgram::Click(RoadProgram::FindDescendant(wizard, nullptr, kWizardFinish));
