@@ -40,7 +40,8 @@ add_library(vok_test_support OBJECT
   ${CMAKE_SOURCE_DIR}/testing/VokTestMain.cpp ${CMAKE_SOURCE_DIR}/testing/VokTestFolder.cpp
   ${CMAKE_SOURCE_DIR}/testing/VokStreamCuts.cpp)
 target_link_libraries(vok_test_support PRIVATE gtest_native)
-target_compile_options(vok_test_support PRIVATE
+# A GoogleTest check under an unbraced if expands to an if-else of its own.
+target_compile_options(vok_test_support PRIVATE -Wno-dangling-else
   "$<$<NOT:$<CONFIG:Debug>>:${VOK_TEST_COMPILE_OPTIONS}>")
 target_precompile_headers(vok_test_support PRIVATE ${CMAKE_SOURCE_DIR}/testing/VokTestPch.h)
 
@@ -95,7 +96,7 @@ function(vok_add_test_program name)
   add_executable(${name}_tests ${_srcs} $<TARGET_OBJECTS:vok_test_support>)
   target_link_libraries(${name}_tests PRIVATE ${_libs} gtest_native pthread)
   target_link_options(${name}_tests PRIVATE -mconsole)
-  target_compile_options(${name}_tests PRIVATE
+  target_compile_options(${name}_tests PRIVATE -Wno-dangling-else
     "$<$<NOT:$<CONFIG:Debug>>:${VOK_TEST_COMPILE_OPTIONS}>")
   target_precompile_headers(${name}_tests REUSE_FROM vok_test_support)
   # Test files keep short file-local helper names; only the libraries are unity-built.

@@ -95,14 +95,6 @@ const char16_t* FillTexts(int32_t id)
     return id == 3 ? u"Length" : DatabaseTestTexts(id);
 }
 
-std::string Bytes(Storable& object)
-{
-    ByteBuffer block;
-    StoreArchive out(StoreArchive::Writing, 1, 0, nullptr, StoreArchive::TextModeUnicode);
-    EXPECT_TRUE(out.WriteObjectToBuffer(&object, block));
-    return std::string(reinterpret_cast<const char*>(block.Data()), size_t(block.Size()));
-}
-
 DynArray<Point2D> Points(std::initializer_list<Point2D> list)
 {
     DynArray<Point2D> points;

@@ -90,10 +90,10 @@ struct EndPointIndex::Block
 
 EndPointIndex::EndPointIndex(double minimum, double maximum)
     : minimumDistance(0), maximumDistance(0), searchStep(0), entries(true), searchMode(SearchAuto),
-      usedFlags(nullptr), usedFlagCount(0), usedFlagCapacity(0), search(nullptr), searchRefused(false),
-      boxRuns(nullptr), boxPoints(nullptr), boxRefused(false), pins(nullptr), pinCapacity(0),
-      entryPins(nullptr), entryPinCount(0), blocks(nullptr), orderedXs(nullptr), orderedYs(nullptr),
-      orderedFlags(nullptr), orderedEntries(nullptr), orderedCount(0), heapEntries(0)
+      orderedXs(nullptr), orderedYs(nullptr), orderedFlags(nullptr), orderedEntries(nullptr),
+      orderedCount(0), heapEntries(0), usedFlags(nullptr), usedFlagCount(0), usedFlagCapacity(0),
+      search(nullptr), searchRefused(false), boxRuns(nullptr), boxPoints(nullptr), boxRefused(false),
+      pins(nullptr), pinCapacity(0), entryPins(nullptr), entryPinCount(0), blocks(nullptr)
 {
     SetRange(minimum, maximum);
 }
