@@ -176,6 +176,18 @@ int32_t StarterGauge(const StarterTable& table, int32_t row, VokDatabase& databa
     return gauge;
 }
 
+// The side of a straight an outlet column names (bottom, top, right, left),
+// -1 for none; false for a text that names no side.
+bool StarterOutletFace(const VokText& outlet, int32_t& face)
+{
+    static const char16_t* const faces[] = {u"bottom", u"top", u"right", u"left"};
+    face = -1;
+    for (int32_t k = 0; k < 4 && !outlet.IsEmpty(); ++k)
+        if (outlet.EqualsNoCase(faces[k]))
+            face = k;
+    return outlet.IsEmpty() || face >= 0;
+}
+
 bool StarterNamed(const StarterTable& table, int32_t row, VokText& errors)
 {
     if (!table.Text(row, u"name").IsEmpty())
@@ -324,13 +336,8 @@ bool ReadAncillaries(const StarterTable& table, VokDatabase& database, VokText& 
             continue;
         }
         // A branch outlet cut into the straight's side makes it a tee.
-        static const char16_t* const outletFaces[] = {u"bottom", u"top", u"right", u"left"};
-        const VokText& outlet = table.Text(row, u"outlet");
         int32_t outletFace = -1;
-        for (int32_t k = 0; k < 4 && !outlet.IsEmpty(); ++k)
-            if (outlet.EqualsNoCase(outletFaces[k]))
-                outletFace = k;
-        if (!outlet.IsEmpty() && outletFace < 0) {
+        if (!StarterOutletFace(table.Text(row, u"outlet"), outletFace)) {
             table.Fail(row, VokText(u"an outlet is on the bottom, top, right or left"), errors);
             ok = false;
             continue;
@@ -731,13 +738,8 @@ bool ReadButtons(const StarterTable& table, VokDatabase& database, VokText& erro
             continue;
         }
         // A branch outlet cut into the straight's side makes it a tee.
-        static const char16_t* const outletFaces[] = {u"bottom", u"top", u"right", u"left"};
-        const VokText& outlet = table.Text(row, u"outlet");
         int32_t outletFace = -1;
-        for (int32_t k = 0; k < 4 && !outlet.IsEmpty(); ++k)
-            if (outlet.EqualsNoCase(outletFaces[k]))
-                outletFace = k;
-        if (!outlet.IsEmpty() && outletFace < 0) {
+        if (!StarterOutletFace(table.Text(row, u"outlet"), outletFace)) {
             table.Fail(row, VokText(u"an outlet is on the bottom, top, right or left"), errors);
             ok = false;
             continue;

@@ -1,6 +1,8 @@
 // Reading and writing one section's own file.
 #include "database/SectionFile.h"
 
+#include <windows.h>
+
 #include "app/ProgramPaths.h"
 #include "app/UserInfo.h"
 #include "core/VokPath.h"
@@ -28,6 +30,23 @@ SectionFile SectionFile::AtPath(const char16_t* path)
 {
     SectionFile file;
     file.path = path;
+    return file;
+}
+
+SectionFile SectionFile::OwnOrLegacy(const char16_t* fileName, const char16_t* legacyName,
+                                     const char16_t* folder)
+{
+    SectionFile file(fileName, folder);
+    if (file.Exists())
+        return file;
+    const SectionFile legacy(legacyName, folder);
+    if (!legacy.Exists())
+        return file;
+    VokText from(legacy.Path()), to(file.Path());
+    from.ReplaceChar(u'/', u'\\');
+    to.ReplaceChar(u'/', u'\\');
+    if (!MoveFileW(reinterpret_cast<LPCWSTR>(from.CStr()), reinterpret_cast<LPCWSTR>(to.CStr())))
+        return legacy;
     return file;
 }
 

@@ -24,6 +24,10 @@ public:
     explicit SectionFile(const char16_t* fileName, const char16_t* folder = nullptr);
     // The file at a full path, for sections read from or written elsewhere.
     static SectionFile AtPath(const char16_t* path);
+    // The section's own file; while it is missing, a file under the older
+    // name is renamed to it, or read where it stands when it cannot be.
+    static SectionFile OwnOrLegacy(const char16_t* fileName, const char16_t* legacyName,
+                                   const char16_t* folder = nullptr);
 
     const VokText& Path() const { return path; }
     bool Exists() const;

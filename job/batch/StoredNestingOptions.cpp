@@ -96,18 +96,7 @@ namespace nestingfile {
 
 SectionFile::ReadResult Load(NestingOptions& options, bool report, const char16_t* folder)
 {
-    SectionFile file(OwnFileName, folder);
-    if (!file.Exists()) {
-        const SectionFile legacy(LegacyFileName, folder);
-        if (legacy.Exists()) {
-            VokText from(legacy.Path()), to(file.Path());
-            from.ReplaceChar(u'/', u'\\');
-            to.ReplaceChar(u'/', u'\\');
-            if (!MoveFileW(reinterpret_cast<LPCWSTR>(from.CStr()),
-                           reinterpret_cast<LPCWSTR>(to.CStr())))
-                file = legacy;
-        }
-    }
+    const SectionFile file = SectionFile::OwnOrLegacy(OwnFileName, LegacyFileName, folder);
     // Values a shorter stream does not carry stay as they are.
     StoredNestingOptions copy;
     CopyNestingOptions(copy.options, options);

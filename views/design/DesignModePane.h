@@ -220,6 +220,8 @@ public:
     // The part of the chain holding the window (a part or one of its
     // windows), or null.
     Window* FocusPartOf(HWND window) const;
+    // The part step places after (1) or before (-1) the child's in the chain.
+    Window* StepChild(Window* child, int32_t step, bool wrap);
     // Gives the part the focus: the service combo, the button pane, the
     // size field of the tools.
     void FocusPart(Window* part);

@@ -350,7 +350,7 @@ Window* DesignModePane::FocusPartOf(HWND window) const
     return nullptr;
 }
 
-Window* DesignModePane::NextChild(Window* child, bool wrap)
+Window* DesignModePane::StepChild(Window* child, int32_t step, bool wrap)
 {
     DynArray<Window*> chain;
     GetFocusChain(chain);
@@ -358,26 +358,22 @@ Window* DesignModePane::NextChild(Window* child, bool wrap)
     for (int32_t i = 0; part && i < chain.Count(); ++i) {
         if (chain.At(i) != part)
             continue;
-        if (i + 1 < chain.Count())
-            return chain.At(i + 1);
-        return wrap ? chain.At(0) : nullptr;
+        const int32_t next = i + step;
+        if (next >= 0 && next < chain.Count())
+            return chain.At(next);
+        return wrap ? chain.At(next < 0 ? chain.Count() - 1 : 0) : nullptr;
     }
     return nullptr;
 }
 
+Window* DesignModePane::NextChild(Window* child, bool wrap)
+{
+    return StepChild(child, 1, wrap);
+}
+
 Window* DesignModePane::PrevChild(Window* child, bool wrap)
 {
-    DynArray<Window*> chain;
-    GetFocusChain(chain);
-    Window* part = child ? FocusPartOf(child->Handle()) : nullptr;
-    for (int32_t i = 0; part && i < chain.Count(); ++i) {
-        if (chain.At(i) != part)
-            continue;
-        if (i > 0)
-            return chain.At(i - 1);
-        return wrap ? chain.At(chain.Count() - 1) : nullptr;
-    }
-    return nullptr;
+    return StepChild(child, -1, wrap);
 }
 
 void DesignModePane::FocusPart(Window* part)
