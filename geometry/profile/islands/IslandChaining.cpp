@@ -12,6 +12,7 @@
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/Section.h"
+#include "geometry/profile/islands/IslandPrefetch.h"
 #include "geometry/profile/islands/SettingsClasses.h"
 
 namespace {
@@ -250,6 +251,7 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
             islands.SetOwns(true);
             return islandsBuilt;
         }
+        islandprefetch::Ahead(islands.Items(), islands.Count(), i);
         Island* island = islands.Items()[i];
         if (!island)
             continue;
@@ -367,6 +369,7 @@ int32_t IslandBuilder::BuildIslands()
             part->InsertElementsAtStart(markers);
             return islandsBuilt;
         }
+        islandprefetch::Ahead(part->islands.Items(), part->islands.Count(), i);
         Island* island = part->islands.Items()[i];
         if (!island || !island->affectsRepair)
             continue;
@@ -384,5 +387,6 @@ int32_t IslandBuilder::BuildIslands()
         sources.Clear();   // cancelled early: the islands are still the Part's
     else
         index.Reset(0, gapTolerance);   // its cursors stand on the sources
+    islandprefetch::DeleteAll(sources);
     return result;
 }

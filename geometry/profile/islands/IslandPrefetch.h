@@ -1,0 +1,73 @@
+// IslandPrefetch: asks the cache, stage by stage, for what a loop over many
+// islands reads of each (the Island, its first Section, that Section's first
+// element and tool name) a few steps before the loop reaches it, so that a
+// walk over islands scattered on the heap does not wait on each pointer in
+// turn. It reads only pointers already asked for and changes nothing.
+#ifndef VOK_GEOMETRY_PROFILE_ISLANDS_ISLANDPREFETCH_H
+#define VOK_GEOMETRY_PROFILE_ISLANDS_ISLANDPREFETCH_H
+
+#include <cstdint>
+
+#include "core/DynPtrArray.h"
+#include "geometry/elements/Def.h"
+#include "geometry/flat/Island.h"
+#include "geometry/flat/Section.h"
+
+namespace islandprefetch {
+
+inline void Lines(const void* at, int32_t lines)
+{
+    const char* p = static_cast<const char*>(at);
+    for (int32_t k = 0; p && k < lines; ++k)
+        __builtin_prefetch(p + 64 * k);
+}
+
+inline const Section* FirstSection(const Island* island)
+{
+    return island && island->sections.Count() > 0 ? island->sections.Items()[0] : nullptr;
+}
+
+// The island d steps further on in a loop over items[0 .. count) that moves
+// by step (1 or -1); null past either end.
+inline const Island* Further(Island* const* items, int32_t count, int32_t i, int32_t step, int32_t d)
+{
+    const int32_t k = i + step * d;
+    return k >= 0 && k < count ? items[k] : nullptr;
+}
+
+// Call at every step i of a loop over items[0 .. count) that moves by step:
+// each stage reads what the stage before asked for some steps earlier.
+inline void Ahead(Island* const* items, int32_t count, int32_t i, int32_t step = 1)
+{
+    Lines(Further(items, count, i, step, 16), 2);
+    if (const Island* island = Further(items, count, i, step, 12))
+        Lines(island->sections.Items(), 1);
+    Lines(FirstSection(Further(items, count, i, step, 8)), 3);
+    if (const Section* section = FirstSection(Further(items, count, i, step, 4))) {
+        Lines(section->elements.Items(), 1);
+        Lines(section->toolNames.FirstNode(), 1);
+    }
+    const Section* section = FirstSection(Further(items, count, i, step, 2));
+    if (section && section->elements.Count() > 0)
+        Lines(section->elements.Items()[0], 3);
+}
+
+// Deletes every island of an owning list, last first as the list itself
+// does, asking for each island's parts ahead; the list is left empty.
+inline void DeleteAll(DynPtrArray<Island>& islands)
+{
+    if (islands.Owns()) {
+        Island** items = islands.Items();
+        for (int32_t k = islands.Count() - 1; k >= 0; --k) {
+            Ahead(items, islands.Count(), k, -1);
+            Island* island = items[k];
+            items[k] = nullptr;
+            delete island;
+        }
+    }
+    islands.Clear();
+}
+
+}
+
+#endif
