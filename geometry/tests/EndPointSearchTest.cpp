@@ -45,6 +45,15 @@ void FillBoth(EndPointIndex& a, EndPointIndex& b, const RandomEnds& c, std::mt19
     b.Sort();
 }
 
+// The entries' flag indexes in the index's order.
+std::vector<int32_t> InsertionFlags(EndPointIndex& index)
+{
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < index.Count(); ++i)
+        out.push_back(index.EntryAt(i)->flagIndex);
+    return out;
+}
+
 // The match positions of the last search.
 std::vector<int32_t> Matches(EndPointIndex& index)
 {
@@ -213,6 +222,43 @@ TEST(EndPointSearchTest, GridGivesTheScansMatchesInTheScansOrder)
         const Point2D somewhere(1, 1);
         EXPECT_EQ(plain.FindNearestFree(somewhere), grid.FindNearestFree(somewhere));
         EXPECT_EQ(plain.CollectFree(somewhere), grid.CollectFree(somewhere));
+    }
+}
+
+// One index reset and filled again, larger and smaller than before, sorts and
+// searches through the work blocks its earlier rounds gave back, whatever
+// they still hold: as a fresh index scanning does.
+TEST(EndPointSearchTest, AReusedIndexSearchesAsAFreshOne)
+{
+    std::mt19937 random(77);
+    EndPointIndex grid(0, 0.6);
+    grid.searchMode = EndPointIndex::SearchFast;
+    const RandomEnds rounds[] = {
+        {1, 9000, 60, 400, 0, 0.6},
+        {2, 3000, 8, 100, 0.1, 0.6},
+        {3, 7000, 200, 40, 0, 0.6},
+    };
+    for (const RandomEnds& c : rounds) {
+        SCOPED_TRACE(c.seed);
+        EndPointIndex plain(c.minimum, c.maximum);
+        plain.searchMode = EndPointIndex::SearchPlain;
+        grid.Reset(c.minimum, c.maximum);
+        FillBoth(plain, grid, c, random);
+        ASSERT_EQ(InsertionFlags(plain), InsertionFlags(grid));
+        for (int call = 0; call < 2000; ++call) {
+            const int32_t at = random() % plain.Count();
+            const Point2D& p = plain.EntryAt(at)->point;
+            const Point2D probe(p.X() + (random() % 3) * 0.1, p.Y() - (random() % 3) * 0.1);
+            if (call % 3 == 0) {
+                plain.SetUsedFlag(at, EndPointIndex::FlagUsed);
+                grid.SetUsedFlag(at, EndPointIndex::FlagUsed);
+            }
+            ASSERT_EQ(plain.CollectFree(probe), grid.CollectFree(probe)) << call;
+            ASSERT_EQ(Matches(plain), Matches(grid)) << call;
+            ASSERT_EQ(plain.FindNearestFree(probe), grid.FindNearestFree(probe)) << call;
+            ASSERT_EQ(Matches(plain), Matches(grid)) << call;
+        }
+        EXPECT_GT(grid.Scratch()->KeptCount(), 0);
     }
 }
 

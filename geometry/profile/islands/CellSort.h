@@ -8,13 +8,15 @@
 #include <cstring>
 
 #include "core/VokHeap.h"
+#include "geometry/profile/islands/ScratchBlocks.h"
 
 namespace cellsort {
 
 // A cell type with int64_t members cx and cy. False, with the cells as they
-// were, when no room was found for the work block.
+// were, when no room was found for the work block, which comes from the
+// keeper's blocks when one is given.
 template <typename Cell>
-bool SortCellsByKey(Cell* cells, int32_t n)
+bool SortCellsByKey(Cell* cells, int32_t n, ScratchBlocks* keeper = nullptr)
 {
     if (n < 2)
         return true;
@@ -25,14 +27,14 @@ bool SortCellsByKey(Cell* cells, int32_t n)
         loY = cells[i].cy < loY ? cells[i].cy : loY;
         hiY = cells[i].cy > hiY ? cells[i].cy : hiY;
     }
-    Cell* work = static_cast<Cell*>(VokHeap::Instance()->Alloc(static_cast<uint64_t>(n) * sizeof(Cell)));
+    Cell* work = static_cast<Cell*>(ScratchBlocks::Take(keeper, static_cast<uint64_t>(n) * sizeof(Cell)));
     if (!work)
         return false;
     const int Bits = 11;
     const uint32_t Digits = 1u << Bits;
     int32_t* counts = static_cast<int32_t*>(VokHeap::Instance()->Alloc(Digits * sizeof(int32_t)));
     if (!counts) {
-        VokHeap::Instance()->Free(work);
+        ScratchBlocks::Give(keeper, work);
         return false;
     }
     Cell* from = cells;
@@ -68,7 +70,7 @@ bool SortCellsByKey(Cell* cells, int32_t n)
     if (from != cells)
         std::memcpy(static_cast<void*>(cells), from, static_cast<size_t>(n) * sizeof(Cell));
     VokHeap::Instance()->Free(counts);
-    VokHeap::Instance()->Free(work);
+    ScratchBlocks::Give(keeper, work);
     return true;
 }
 

@@ -172,7 +172,7 @@ void EndPointIndex::DropSearch()
     delete boxPoints;
     boxPoints = nullptr;
     boxRefused = false;
-    VokHeap::Instance()->Free(entryPins);
+    ScratchBlocks::Give(&scratchBlocks, entryPins);
     entryPins = nullptr;
     entryPinCount = 0;
     DropOrdered();
@@ -247,7 +247,7 @@ bool EndPointIndex::BuildBoxSearch()
     if (boxRefused || searchMode == SearchPlain || count == 0 ||
         (searchMode == SearchAuto && count < GridFromCount))
         return false;
-    boxRuns = new (std::nothrow) EndPointSearch();
+    boxRuns = new (std::nothrow) EndPointSearch(&scratchBlocks);
     boxPoints = new (std::nothrow) BoxTree(count);
     EndPointArrays arrays;
     const EndPointArrays* ordered = Ordered(arrays);
@@ -317,7 +317,7 @@ EndPointSearch* EndPointIndex::Search()
     if (searchRefused && search && !search->IsBuilt())
         return nullptr;
     if (!search)
-        search = new (std::nothrow) EndPointSearch();
+        search = new (std::nothrow) EndPointSearch(&scratchBlocks);
     if (!search)
         return nullptr;
     EndPointArrays arrays;
@@ -457,20 +457,20 @@ void EndPointIndex::Unpin()
     VokHeap::Instance()->Free(pins);
     pins = nullptr;
     pinCapacity = 0;
-    VokHeap::Instance()->Free(entryPins);
+    ScratchBlocks::Give(&scratchBlocks, entryPins);
     entryPins = nullptr;
     entryPinCount = 0;
 }
 
 void EndPointIndex::OrderPins()
 {
-    VokHeap::Instance()->Free(entryPins);
+    ScratchBlocks::Give(&scratchBlocks, entryPins);
     entryPins = nullptr;
     entryPinCount = 0;
     const int32_t count = entries.Count();
     if (!pins || count == 0)
         return;
-    entryPins = static_cast<Pin*>(VokHeap::Instance()->Alloc(static_cast<uint64_t>(count) * sizeof(Pin)));
+    entryPins = static_cast<Pin*>(ScratchBlocks::Take(&scratchBlocks, static_cast<uint64_t>(count) * sizeof(Pin)));
     if (!entryPins)
         return;   // the pins by flag still answer
     EndPoint* const* items = entries.Items();

@@ -8,6 +8,7 @@
 #include "core/DynArray.h"
 #include "core/DynPtrArray.h"
 #include "core/Point2D.h"
+#include "geometry/profile/islands/ScratchBlocks.h"
 
 class Box2D;
 class BoxTree;
@@ -159,6 +160,9 @@ public:
     SearchMode searchMode;
 
     int32_t UsedFlagCount() const { return usedFlagCount; }
+    // The large work blocks the sort and the searches gave back, kept for
+    // the next ones while the index lives.
+    ScratchBlocks* Scratch() const { return &scratchBlocks; }
 
 private:
     // The scans walk every entry near the point in x; the grid path finds
@@ -202,6 +206,7 @@ private:
     int32_t* usedFlags;
     int32_t usedFlagCount;
     int32_t usedFlagCapacity;
+    mutable ScratchBlocks scratchBlocks;
     EndPointSearch* search;   // owned, null until a search needs it
     bool searchRefused;       // the grid could not be built for these entries
     EndPointSearch* boxRuns;  // owned, x extremes only; null until needed

@@ -8,30 +8,30 @@
 #include "core/VokHeap.h"
 #include "geometry/profile/islands/CellSort.h"
 #include "geometry/profile/islands/EndPointIndex.h"
+#include "geometry/profile/islands/ScratchBlocks.h"
 
 namespace {
 // Cell coordinates stay well inside what a double holds exactly.
 const double CellLimit = 1e15;
 
 template <typename T>
-T* AllocBlock(int64_t n)
+T* AllocBlock(ScratchBlocks* keeper, int64_t n)
 {
     if (n <= 0)
         n = 1;
-    return static_cast<T*>(VokHeap::Instance()->Alloc(static_cast<uint64_t>(n) * sizeof(T)));
+    return static_cast<T*>(ScratchBlocks::Take(keeper, static_cast<uint64_t>(n) * sizeof(T)));
 }
 
 template <typename T>
-void FreeBlock(T*& block)
+void FreeBlock(ScratchBlocks* keeper, T*& block)
 {
-    if (block)
-        VokHeap::Instance()->Free(block);
+    ScratchBlocks::Give(keeper, block);
     block = nullptr;
 }
 }
 
-EndPointSearch::EndPointSearch()
-    : built(false), builtItems(nullptr), count(0), builtMaximum(0), cellSize(0), leaves(0),
+EndPointSearch::EndPointSearch(ScratchBlocks* keeper)
+    : scratch(keeper), built(false), builtItems(nullptr), count(0), builtMaximum(0), cellSize(0), leaves(0),
       minX(nullptr), maxX(nullptr), freeTree(nullptr), cells(nullptr), flagFirst(nullptr),
       flagEntries(nullptr), entryY(nullptr), entryFlag(nullptr), flagCount(0), candidates(nullptr), candidateCount(0), candidateCapacity(0)
 {
@@ -40,7 +40,8 @@ EndPointSearch::EndPointSearch()
 EndPointSearch::~EndPointSearch()
 {
     Clear();
-    FreeBlock(candidates);
+    VokHeap::Instance()->Free(candidates);
+    candidates = nullptr;
     candidateCapacity = 0;
 }
 
@@ -49,14 +50,14 @@ void EndPointSearch::Clear()
     built = false;
     builtItems = nullptr;
     count = 0;
-    FreeBlock(minX);
-    FreeBlock(maxX);
-    FreeBlock(freeTree);
-    FreeBlock(cells);
-    FreeBlock(flagFirst);
-    FreeBlock(flagEntries);
-    FreeBlock(entryY);
-    FreeBlock(entryFlag);
+    FreeBlock(scratch, minX);
+    FreeBlock(scratch, maxX);
+    FreeBlock(scratch, freeTree);
+    FreeBlock(scratch, cells);
+    FreeBlock(scratch, flagFirst);
+    FreeBlock(scratch, flagEntries);
+    FreeBlock(scratch, entryY);
+    FreeBlock(scratch, entryFlag);
     flagCount = 0;
     candidateCount = 0;
 }
@@ -86,12 +87,12 @@ bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDist
         Clear();
         return false;
     }
-    freeTree = AllocBlock<uint8_t>(2 * static_cast<int64_t>(leaves));
-    cells = AllocBlock<Cell>(n);
-    flagFirst = AllocBlock<int32_t>(static_cast<int64_t>(flags) + 1);
-    flagEntries = AllocBlock<int32_t>(n);
-    entryY = AllocBlock<double>(n);
-    entryFlag = AllocBlock<int32_t>(n);
+    freeTree = AllocBlock<uint8_t>(scratch, 2 * static_cast<int64_t>(leaves));
+    cells = AllocBlock<Cell>(scratch, n);
+    flagFirst = AllocBlock<int32_t>(scratch, static_cast<int64_t>(flags) + 1);
+    flagEntries = AllocBlock<int32_t>(scratch, n);
+    entryY = AllocBlock<double>(scratch, n);
+    entryFlag = AllocBlock<int32_t>(scratch, n);
     if (!freeTree || !cells || !flagFirst || !flagEntries || !entryY || !entryFlag) {
         Clear();
         return false;
@@ -125,7 +126,7 @@ bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDist
         freeTree[leaves + i] = 1;
     for (int32_t node = leaves - 1; node >= 1; --node)
         freeTree[node] = freeTree[2 * node] | freeTree[2 * node + 1];
-    if (!cellsort::SortCellsByKey(cells, n)) {
+    if (!cellsort::SortCellsByKey(cells, n, scratch)) {
         std::sort(cells, cells + n, [](const Cell& a, const Cell& b) {
             if (a.cx != b.cx)
                 return a.cx < b.cx;
@@ -144,7 +145,7 @@ bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDist
     }
     for (int32_t f = 0; f < flags; ++f)
         flagFirst[f + 1] += flagFirst[f];
-    int32_t* fill = AllocBlock<int32_t>(static_cast<int64_t>(flags) + 1);
+    int32_t* fill = AllocBlock<int32_t>(scratch, static_cast<int64_t>(flags) + 1);
     if (!fill) {
         Clear();
         return false;
@@ -155,7 +156,7 @@ bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDist
         if (f >= 0 && f < flags)
             flagEntries[fill[f]++] = i;
     }
-    FreeBlock(fill);
+    FreeBlock(scratch, fill);
     builtItems = items;
     count = n;
     builtMaximum = maximumDistance;
@@ -168,8 +169,8 @@ bool EndPointSearch::FillRuns(EndPoint* const* items, int32_t n, const double* x
     leaves = 1;
     while (leaves < n)
         leaves *= 2;
-    minX = AllocBlock<double>(2 * static_cast<int64_t>(leaves));
-    maxX = AllocBlock<double>(2 * static_cast<int64_t>(leaves));
+    minX = AllocBlock<double>(scratch, 2 * static_cast<int64_t>(leaves));
+    maxX = AllocBlock<double>(scratch, 2 * static_cast<int64_t>(leaves));
     if (!minX || !maxX)
         return false;
     for (int32_t i = 0; i < n; ++i) {

@@ -11,6 +11,7 @@
 #include "core/Point2D.h"
 
 class EndPoint;
+class ScratchBlocks;
 
 // The entries' points and flag indexes, entry by entry, in blocks of their
 // own, so that building over them does not reach into every entry.
@@ -24,7 +25,8 @@ struct EndPointArrays
 class EndPointSearch
 {
 public:
-    EndPointSearch();
+    // Work blocks come from the keeper's kept blocks and go back to them.
+    explicit EndPointSearch(ScratchBlocks* keeper = nullptr);
     ~EndPointSearch();
     EndPointSearch(const EndPointSearch&) = delete;
     EndPointSearch& operator=(const EndPointSearch&) = delete;
@@ -87,6 +89,7 @@ private:
                         double reach) const;
     void AddCandidate(int32_t entry);
 
+    ScratchBlocks* scratch;   // not owned, may be null
     bool built;
     EndPoint* const* builtItems;
     int32_t count;

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <new>
 
-#include "core/VokHeap.h"
 #include "geometry/profile/islands/CellSort.h"
 #include "geometry/profile/islands/EndPointIndex.h"
+#include "geometry/profile/islands/ScratchBlocks.h"
 
 namespace {
 // Cell coordinates stay well inside what a double holds exactly.
@@ -18,22 +18,23 @@ const int32_t NearPerEnd = 64;
 // Below this range the distance can underflow to zero for ends farther apart.
 const double SmallestRange = 1e-100;
 
+// A work block, from the index's kept blocks when it has them.
 template <typename T>
 class SortBlock
 {
 public:
-    explicit SortBlock(int64_t n)
-        : data(static_cast<T*>(VokHeap::Instance()->Alloc(static_cast<uint64_t>(n > 0 ? n : 1) * sizeof(T))))
+    SortBlock(int64_t n, ScratchBlocks* keeper)
+        : data(static_cast<T*>(ScratchBlocks::Take(keeper, static_cast<uint64_t>(n > 0 ? n : 1) * sizeof(T)))),
+          blocks(keeper)
     {
     }
-    ~SortBlock()
-    {
-        if (data)
-            VokHeap::Instance()->Free(data);
-    }
+    ~SortBlock() { ScratchBlocks::Give(blocks, data); }
     SortBlock(const SortBlock&) = delete;
     SortBlock& operator=(const SortBlock&) = delete;
     T* data;
+
+private:
+    ScratchBlocks* blocks;
 };
 
 struct SortCell
@@ -300,15 +301,15 @@ private:
 // the listing is linear after the cells' sort. False when the ends crowd too
 // closely or cannot be gridded.
 bool ListNearEnds(EndPoint* const* items, int32_t n, double range, int32_t* first, int32_t*& list,
-                  SortBlock<int32_t>*& listBlock)
+                  SortBlock<int32_t>*& listBlock, ScratchBlocks* keeper)
 {
     for (int32_t i = 0; i <= n; ++i)
         first[i] = 0;
     if (!(range > 0))
         return true;   // nothing is ever within range
     const double reach = 2 * range, cellSize = 4 * range;
-    SortBlock<SortCell> cells(n);
-    SortBlock<int32_t> fill(n);
+    SortBlock<SortCell> cells(n, keeper);
+    SortBlock<int32_t> fill(n, keeper);
     if (!cells.data || !fill.data)
         return false;
     for (int32_t i = 0; i < n; ++i) {
@@ -321,7 +322,7 @@ bool ListNearEnds(EndPoint* const* items, int32_t n, double range, int32_t* firs
     }
     SortCell* const begin = cells.data;
     SortCell* const end = cells.data + n;
-    if (!cellsort::SortCellsByKey(begin, n))
+    if (!cellsort::SortCellsByKey(begin, n, keeper))
         std::sort(begin, end, CellBefore);
     // Counted first, then listed into a block of the exact size.
     // Pairs met are budgeted too: ends stacked on one y in a cell are skipped
@@ -361,7 +362,7 @@ bool ListNearEnds(EndPoint* const* items, int32_t n, double range, int32_t* firs
         if (pass == 0) {
             for (int32_t i = 0; i < n; ++i)
                 first[i + 1] += first[i];
-            listBlock = new (std::nothrow) SortBlock<int32_t>(first[n]);
+            listBlock = new (std::nothrow) SortBlock<int32_t>(first[n], keeper);
             if (!listBlock || !listBlock->data)
                 return false;
             list = listBlock->data;
@@ -390,17 +391,24 @@ bool EndPointSort::Sort(EndPoint** items, int32_t count, const EndPointIndex& in
     int32_t leaves = 1;
     while (leaves < count)
         leaves *= 2;
-    SortBlock<EndPoint*> before(count);
-    SortBlock<int32_t> ids(leaves), pos(count), nearFirst(static_cast<int64_t>(count) + 1);
-    SortBlock<double> minX(2 * static_cast<int64_t>(leaves)), maxX(2 * static_cast<int64_t>(leaves));
-    SortBlock<double> xs(count), ys(count), yAt(count);
-    if (!before.data || !ids.data || !pos.data || !nearFirst.data || !minX.data || !maxX.data || !xs.data ||
-        !ys.data || !yAt.data)
+    // The near ends are listed first: the blocks the listing gives back then
+    // serve the walk's.
+    ScratchBlocks* keeper = index.Scratch();
+    SortBlock<int32_t> nearFirst(static_cast<int64_t>(count) + 1, keeper);
+    if (!nearFirst.data)
         return false;
     int32_t* nearList = nullptr;
     SortBlock<int32_t>* listBlock = nullptr;
-    const bool listed = ListNearEnds(items, count, range, nearFirst.data, nearList, listBlock);
+    const bool listed = ListNearEnds(items, count, range, nearFirst.data, nearList, listBlock, keeper);
     if (!listed) {
+        delete listBlock;
+        return false;
+    }
+    SortBlock<double> minX(2 * static_cast<int64_t>(leaves), keeper), maxX(2 * static_cast<int64_t>(leaves), keeper);
+    SortBlock<EndPoint*> before(count, keeper);
+    SortBlock<int32_t> ids(leaves, keeper), pos(count, keeper);
+    SortBlock<double> xs(count, keeper), ys(count, keeper), yAt(count, keeper);
+    if (!before.data || !ids.data || !pos.data || !minX.data || !maxX.data || !xs.data || !ys.data || !yAt.data) {
         delete listBlock;
         return false;
     }
