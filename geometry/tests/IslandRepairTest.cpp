@@ -1,5 +1,6 @@
 #include "testing/VokTest.h"
 #include <cmath>
+#include <vector>
 #include "database/VokDatabase.h"
 #include "geometry/elements/ElementCursor.h"
 #include "geometry/profile/islands/IslandBuilder.h"
@@ -268,4 +269,47 @@ TEST(IslandRepairTest, RemovedIslandsLeaveNoGroupCursorBehind)
     EXPECT_EQ(nullptr, gap->entries.At(1)->cursor->island);
     EXPECT_EQ(nullptr, gap->entries.At(1)->cursor->Current());
     EXPECT_EQ(0, builder.strayIslands.Count());
+}
+
+// Many islands, every third emptied and some left null: the survivors keep
+// their order, and only the removed islands' index and group cursors and
+// stray entries are let go.
+TEST(IslandRepairTest, RemovingManyEmptyIslandsForgetsOnlyThose)
+{
+    Part part;
+    std::vector<Island*> all, survivors;
+    for (int i = 0; i < 600; ++i)
+        all.push_back(OpenLine(part, i * 20.0, 0, i * 20.0 + 10, 0));
+    IslandBuilder builder(&part);
+    DefGroup* gap = new DefGroup(Point2D(0, 0));
+    builder.Gaps.InsertAt(gap, -1);
+    for (int i = 0; i < 600; ++i) {
+        builder.index.Add(Point2D(i * 20.0, 0), true, EndPoint::CodeStart, new ElementCursor(0, all[i]));
+        if (i % 5 == 0)
+            gap->Add(ElementCursor(0, all[i]), EndPoint::CodeEnd);
+        if (i % 4 == 0)
+            builder.strayIslands.InsertAt(all[i], -1);
+    }
+    for (int i = 0; i < 600; ++i) {
+        if (i % 3 == 0)
+            all[i]->sections.DeleteAll();
+        else
+            survivors.push_back(all[i]);
+    }
+    part.islands.InsertAt(nullptr, 7);
+    EXPECT_EQ(201, builder.RemoveEmptyIslands());
+    ASSERT_EQ(static_cast<int32_t>(survivors.size()), part.Count());
+    for (size_t k = 0; k < survivors.size(); ++k)
+        ASSERT_EQ(survivors[k], part.IslandAt(static_cast<int32_t>(k)));
+    for (int i = 0; i < 600; ++i) {
+        const Island* want = i % 3 == 0 ? nullptr : all[i];
+        ASSERT_EQ(want, builder.index.EntryAt(i)->cursor->island) << i;
+    }
+    for (int32_t g = 0; g < gap->entries.Count(); ++g) {
+        const int i = 5 * g;
+        EXPECT_EQ(i % 3 == 0 ? nullptr : all[i], gap->entries.At(g)->cursor->island);
+    }
+    ASSERT_EQ(100, builder.strayIslands.Count());   // of 150, the 50 at multiples of 12 went
+    for (int32_t k = 0; k < builder.strayIslands.Count(); ++k)
+        EXPECT_NE(nullptr, builder.strayIslands.Items()[k]->SectionAt(0));
 }

@@ -1,6 +1,7 @@
 #include "testing/VokTest.h"
 
 #include <memory>
+#include <vector>
 
 #include "core/VokText.h"
 #include "geometry/elements/ArcDef.h"
@@ -139,6 +140,28 @@ TEST(PartRestructuringTest, OpenIslandsGoLastInReverseOfTheirOrder)
     EXPECT_TRUE(part.IslandAt(1)->IsClosed(0));
     EXPECT_EQ(openB, part.IslandAt(2));
     EXPECT_EQ(openA, part.IslandAt(3));
+}
+
+// Many open islands among closed ones: every open one goes last, in reverse
+// of the order it had.
+TEST(PartRestructuringTest, ManyOpenIslandsGoLastInReverse)
+{
+    Part part;
+    std::vector<Island*> open;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 4 == 1)
+            part.InsertIsland(flattest::Rectangle(Island::Outer, i * 20.0, 0, i * 20.0 + 10, 10));
+        else
+            open.push_back(OneSection(part, {new LineDef(i * 20.0, 50, i * 20.0 + 10, 50, 0)}));
+    }
+    IslandBuilder builder(&part);
+    EXPECT_EQ(1, builder.ReorderOpenIslands(Point2D(Def::NoValue, Def::NoValue)));
+    ASSERT_EQ(300, part.Count());
+    const int32_t closed = 300 - static_cast<int32_t>(open.size());
+    for (int32_t i = 0; i < closed; ++i)
+        EXPECT_TRUE(part.IslandAt(i)->IsClosed(0));
+    for (size_t k = 0; k < open.size(); ++k)
+        ASSERT_EQ(open[open.size() - 1 - k], part.IslandAt(closed + static_cast<int32_t>(k)));
 }
 
 TEST(PartRestructuringTest, PartsAreOrderedInAlternatingBands)

@@ -149,6 +149,8 @@ public:
     // Group and index cursors on the island stand on nothing afterwards;
     // called before an island of the Part is deleted.
     void ForgetIsland(const Island* island);
+    // ForgetIsland for every island of the list at once.
+    void ForgetIslands(const DynPtrArray<Island>& gone);
     void FixDirection(Island* island);
     void FixMarkedDirections();
     void MarkedToCentral();

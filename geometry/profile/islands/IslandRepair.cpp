@@ -2,14 +2,18 @@
 // and the cut direction of classified islands.
 #include "geometry/profile/islands/IslandBuilder.h"
 
+#include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <new>
+#include <vector>
 
 #include "database/VokDatabase.h"
 #include "geometry/elements/Def.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/Section.h"
+#include "geometry/profile/islands/IslandPrefetch.h"
 
 namespace {
 // Island box of the outline walk, grown by margin on every side.
@@ -18,6 +22,21 @@ void ForgetIn(DynPtrArray<EndPoint>& entries, const Island* island)
     for (int32_t i = 0; i < entries.Count(); ++i) {
         EndPoint* e = entries.Items()[i];
         if (e && e->cursor && e->cursor->island == island)
+            e->cursor->Detach();
+    }
+}
+
+// Whether the island is among the sorted ones.
+bool Among(const std::vector<const Island*>& sorted, const Island* island)
+{
+    return island && std::binary_search(sorted.begin(), sorted.end(), island, std::less<const Island*>());
+}
+
+void ForgetAllIn(DynPtrArray<EndPoint>& entries, const std::vector<const Island*>& sorted)
+{
+    for (int32_t i = 0; i < entries.Count(); ++i) {
+        EndPoint* e = entries.Items()[i];
+        if (e && e->cursor && Among(sorted, e->cursor->island))
             e->cursor->Detach();
     }
 }
@@ -46,6 +65,34 @@ void IslandBuilder::ForgetIsland(const Island* island)
         if (strayIslands.Items()[i] == island)
             strayIslands.RemoveAt(i, false);
     }
+}
+
+void IslandBuilder::ForgetIslands(const DynPtrArray<Island>& gone)
+{
+    std::vector<const Island*> sorted;
+    sorted.reserve(static_cast<size_t>(gone.Count()));
+    for (int32_t i = 0; i < gone.Count(); ++i) {
+        if (const Island* island = gone.Items()[i])
+            sorted.push_back(island);
+    }
+    if (sorted.empty())
+        return;
+    std::sort(sorted.begin(), sorted.end(), std::less<const Island*>());
+    for (DefGroupList* list : {&MultiplePaths, &OpenEnds, &Gaps, &Crossings, &Overlays}) {
+        for (int32_t g = 0; g < list->Count(); ++g) {
+            if (DefGroup* group = list->Items()[g])
+                ForgetAllIn(group->entries, sorted);
+        }
+    }
+    ForgetAllIn(index.entries, sorted);
+    index.Unpin();
+    int32_t kept = 0;
+    for (int32_t i = 0; i < strayIslands.Count(); ++i) {
+        Island* island = strayIslands.Items()[i];
+        if (!Among(sorted, island))
+            strayIslands.Items()[kept++] = island;
+    }
+    strayIslands.SetSize(kept);
 }
 
 void IslandBuilder::ClearRepairs()
@@ -85,6 +132,7 @@ void IslandBuilder::AddRepairBox(const Box2D& box)
 void IslandBuilder::AddMarkedIslandBoxes()
 {
     for (int32_t i = 0; part && i < part->islands.Count(); ++i) {
+        islandprefetch::Ahead(part->islands.Items(), part->islands.Count(), i);
         Island* island = part->islands.Items()[i];
         if (!island || !island->affectsRepair)
             continue;
@@ -122,9 +170,17 @@ int32_t IslandBuilder::RemoveEmptyIslands()
     if (!part)
         return 0;
     const double tolerance = VokDatabase::Get()->setup.GetTolerance();
+    // The survivors close up in one pass and the removed are forgotten
+    // together: one at a time, each would shift the list and walk every
+    // index entry.
+    DynPtrArray<Island> gone(true);
     int32_t removed = 0;
-    for (int32_t i = 0; i < part->islands.Count();) {
-        Island* island = part->islands.Items()[i];
+    int32_t kept = 0;
+    Island** items = part->islands.Items();
+    const int32_t count = part->islands.Count();
+    for (int32_t i = 0; i < count; ++i) {
+        islandprefetch::Ahead(items, count, i);
+        Island* island = items[i];
         bool remove = !island;
         if (island) {
             ElementCursor walk(ProfileWalk, island);
@@ -143,15 +199,18 @@ int32_t IslandBuilder::RemoveEmptyIslands()
         }
         if (remove) {
             if (island)
-                ForgetIsland(island);
-            part->islands.RemoveAt(i, true);
+                gone.InsertAt(island, -1);
             ++removed;
         } else {
-            ++i;
+            items[kept++] = island;
         }
     }
-    if (removed)
-        part->Invalidate(true, true, false);
+    if (!removed)
+        return 0;
+    part->islands.SetSize(kept);
+    ForgetIslands(gone);
+    gone.DeleteAll();
+    part->Invalidate(true, true, false);
     return removed;
 }
 

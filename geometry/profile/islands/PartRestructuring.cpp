@@ -4,6 +4,7 @@
 #include "geometry/profile/islands/IslandBuilder.h"
 
 #include <new>
+#include <utility>
 
 #include "app/TextHolder.h"
 #include "core/VokText.h"
@@ -103,13 +104,23 @@ int32_t IslandBuilder::ReorderOpenIslands(const Point2D& start)
         return 1;
     RemoveEmptyIslands();
     part->Invalidate(true, true, true);
+    // The open islands leave the list in one pass, last first, the others
+    // closing up behind them.
     DynPtrArray<Island> open(false);
-    for (int32_t i = part->islands.Count() - 1; i >= 0; --i) {
-        Island* island = part->islands.Items()[i];
-        if (island && !island->IsClosed(0)) {
-            part->islands.RemoveAt(i, false);
+    Island** items = part->islands.Items();
+    const int32_t count = part->islands.Count();
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        Island* island = items[i];
+        if (island && !island->IsClosed(0))
             open.InsertAt(island, -1);
-        }
+        else
+            items[kept++] = island;
+    }
+    if (open.Count() > 0) {
+        part->islands.SetSize(kept);
+        for (int32_t lo = 0, hi = open.Count() - 1; lo < hi; ++lo, --hi)
+            std::swap(open.Items()[lo], open.Items()[hi]);
     }
     part->OrderIslandsByNearest(Def::IsNoPoint(start) ? nullptr : &start, PlainSearches());
     for (int32_t i = 0; i < open.Count(); ++i)
