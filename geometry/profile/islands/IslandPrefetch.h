@@ -1,6 +1,6 @@
 // IslandPrefetch: asks the cache, stage by stage, for what a loop over many
 // islands reads of each (the Island, its first Section, that Section's first
-// element and tool name) a few steps before the loop reaches it, so that a
+// elements and tool name) a few steps before the loop reaches it, so that a
 // walk over islands scattered on the heap does not wait on each pointer in
 // turn. It reads only pointers already asked for and changes nothing.
 #ifndef VOK_GEOMETRY_PROFILE_ISLANDS_ISLANDPREFETCH_H
@@ -47,9 +47,13 @@ inline void Ahead(Island* const* items, int32_t count, int32_t i, int32_t step =
         Lines(section->elements.Items(), 1);
         Lines(section->toolNames.FirstNode(), 1);
     }
-    const Section* section = FirstSection(Further(items, count, i, step, 2));
-    if (section && section->elements.Count() > 0)
-        Lines(section->elements.Items()[0], 3);
+    if (const Section* section = FirstSection(Further(items, count, i, step, 2))) {
+        const int32_t n = section->elements.Count() < 4 ? section->elements.Count() : 4;
+        for (int32_t e = 0; e < n; ++e)
+            Lines(section->elements.Items()[e], e == 0 ? 3 : 2);
+        if (const auto* name = section->toolNames.FirstNode())
+            Lines(name->value.CStr(), 1);
+    }
 }
 
 // Deletes every island of an owning list, last first as the list itself
