@@ -1,8 +1,12 @@
 #include "testing/VokTest.h"
+#include <algorithm>
+#include <random>
+#include <vector>
 #include "database/VokDatabase.h"
 #include "geometry/elements/ArcDef.h"
 #include "geometry/elements/ElementCursor.h"
 #include "geometry/elements/EllipseDef.h"
+#include "geometry/elements/LineDef.h"
 #include "geometry/profile/islands/IslandBuilder.h"
 #include "geometry/tests/FlatTestParts.h"
 
@@ -350,4 +354,105 @@ TEST(IslandJoiningTest, FindLeadCrossingFindsWhereTheTailsMeet)
         EXPECT_EQ(0, builder.FindLeadCrossing(&island, at, p, q));
     }
     setup.joinLimit = limit0;
+}
+
+namespace {
+
+// Open pieces of random polylines, their ends nudged apart by less than the
+// join distance or by a gap the closing distance bridges, drawn either way
+// round, with branches where three pieces meet, a few closed squares and
+// pieces not marked for repair, shuffled.
+void RandomOpenPieces(Part& part, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> nudge(-0.004, 0.004);
+    std::vector<Island*> islands;
+    auto piece = [&](std::vector<Point2D> points) {
+        Island* island = new Island(Island::Central);
+        Section* s = new Section(u"CT1", 1);
+        if (random() % 2)
+            std::reverse(points.begin(), points.end());
+        for (size_t i = 0; i + 1 < points.size(); ++i)
+            s->InsertElement(new LineDef(points[i], points[i + 1]));
+        island->InsertSection(s);
+        island->affectsRepair = random() % 13 ? 1 : 0;
+        islands.push_back(island);
+    };
+    for (int line = 0; line < 40; ++line) {
+        const double y = line * 7.0;
+        std::vector<Point2D> points;
+        for (int k = 0; k < 12; ++k)
+            points.push_back(Point2D(k * 5.0 + (random() % 3), y + (random() % 3)));
+        for (size_t from = 0; from + 1 < points.size();) {
+            const size_t to = std::min(points.size() - 1, from + 1 + random() % 3);
+            std::vector<Point2D> run(points.begin() + static_cast<long>(from), points.begin() + static_cast<long>(to) + 1);
+            const int kind = random() % 6;
+            if (kind < 4)
+                run.front() = Point2D(run.front().X() + nudge(random), run.front().Y() + nudge(random));
+            else if (kind == 4)
+                run.front() = Point2D(run.front().X() + 0.3, run.front().Y());   // a gap to close
+            piece(run);
+            if (random() % 9 == 0)
+                piece({points[to], Point2D(points[to].X(), points[to].Y() + 3)});   // a branch
+            from = to;
+        }
+        if (line % 5 == 0) {   // the row closed back on its start
+            piece({points.back(), Point2D(points.back().X(), y - 2), Point2D(points.front().X(), y - 2),
+                   points.front()});
+        }
+    }
+    for (int k = 0; k < 6; ++k) {
+        const double x = 100 + 20 * k;
+        piece({Point2D(x, 0), Point2D(x + 8, 0), Point2D(x + 8, 8), Point2D(x, 8), Point2D(x, 0)});
+    }
+    std::shuffle(islands.begin(), islands.end(), random);
+    for (Island* island : islands)
+        part.InsertIsland(island);
+}
+
+// Every island's elements as end points, in order, with its marks.
+std::vector<double> Joined(Part& part, const IslandBuilder& builder)
+{
+    std::vector<double> out{static_cast<double>(builder.repairBoxes.Count())};
+    for (int32_t i = 0; i < part.Count(); ++i) {
+        Island* island = part.IslandAt(i);
+        ElementCursor c(0, island);
+        const int n = c.Count();
+        out.insert(out.end(), {-1e9 - n, static_cast<double>(island->affectsRepair),
+                               static_cast<double>(island->IsClosed(0))});
+        c.ToFirst();
+        for (int k = 0; k < n; ++k, c.Next()) {
+            const Def* d = c.Current();
+            out.insert(out.end(), {d->StartPoint().X(), d->StartPoint().Y(), d->EndPoint().X(), d->EndPoint().Y()});
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Joining open islands end to end checks each island once per pass unless
+// it changed: the same islands, elements and repair boxes as checking every
+// pair again, on random pieces with near ends, gaps, branches and islands
+// left out of the repair.
+TEST(IslandJoiningTest, JoiningOpenIslandsMatchesThePlainPath)
+{
+    SetupInfo& setup = VokDatabase::Get()->setup;
+    const double gap0 = setup.joinGap, closing0 = setup.joinGapLarge;
+    setup.joinGap = 0.01;
+    setup.joinGapLarge = 1.0;
+    for (uint32_t seed : {3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE(seed);
+        Part plainPart, fastPart;
+        RandomOpenPieces(plainPart, seed);
+        RandomOpenPieces(fastPart, seed);
+        IslandBuilder plain(&plainPart), fast(&fastPart);
+        plain.index.searchMode = EndPointIndex::SearchPlain;
+        plain.ChainOpenIslands(0);
+        fast.ChainOpenIslands(0);
+        EXPECT_LT(fastPart.Count(), 200);
+        EXPECT_EQ(Joined(plainPart, plain), Joined(fastPart, fast));
+    }
+    setup.joinGap = gap0;
+    setup.joinGapLarge = closing0;
 }

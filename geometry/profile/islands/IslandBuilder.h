@@ -246,6 +246,9 @@ private:
     int32_t answeredSettings = -1;
     bool answeredSame = false;
     static double NearestIn(const DefGroupList& list, const Point2D& point, int32_t& index);
+    // ChainOpenIslands outside the plain search mode: each island checked
+    // once per pass unless it changed.
+    void JoinOpenIslandEnds();
 
     // ---- checks, lead detection and the building run --------------------------
 public:

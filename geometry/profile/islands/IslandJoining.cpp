@@ -2,6 +2,7 @@
 #include "geometry/profile/islands/IslandBuilder.h"
 
 #include <new>
+#include <vector>
 
 #include "database/VokDatabase.h"
 #include "geometry/elements/Def.h"
@@ -507,6 +508,10 @@ void IslandBuilder::ChainOpenIslands(double smallestJoin)
     RefreshTolerances();
     if (smallestJoin > gapTolerance)
         gapTolerance = smallestJoin;
+    if (!PlainSearches()) {
+        JoinOpenIslandEnds();
+        return;
+    }
     const double join = gapTolerance;
     bool joinedAny = true;
     while (joinedAny && !IsCancelled()) {
@@ -547,6 +552,84 @@ void IslandBuilder::ChainOpenIslands(double smallestJoin)
                 joinedAny = true;
             }
         }
+        RemoveEmptyIslands();
+    }
+}
+
+void IslandBuilder::JoinOpenIslandEnds()
+{
+    // One record per place in the list, for one pass: whether the island
+    // there was found open by its check and its ends then. The check of an
+    // island nothing has changed since gives the same answer, so only the
+    // island a pass is joining onto is checked again; the islands joined on
+    // are let go together at the end of the pass.
+    struct OpenRecord
+    {
+        int8_t state;   // 0 not checked, 1 open, 2 closed or gone
+        Point2D start;
+        Point2D end;
+    };
+    const double join = gapTolerance;
+    bool joinedAny = true;
+    while (joinedAny && !IsCancelled()) {
+        joinedAny = false;
+        const int32_t count = part->islands.Count();
+        std::vector<OpenRecord> records(static_cast<size_t>(count), OpenRecord{0, Point2D(), Point2D()});
+        DynPtrArray<Island> joined(true);
+        for (int32_t bi = 0; bi < count && !IsCancelled(); ++bi) {
+            Island* b = part->islands.Items()[bi];
+            if (!b || !b->affectsRepair)
+                continue;
+            records[static_cast<size_t>(bi)].state = 0;   // its check may change it
+            if (CheckIsland(b, 1, closingDistance) != 0)
+                continue;
+            Point2D bs, be;
+            b->GetStartPoint(bs, ProfileWalk);
+            b->GetEndPoint(be, ProfileWalk);
+            for (int32_t ki = 0; ki < count && !IsCancelled(); ++ki) {
+                Island* k = part->islands.Items()[ki];
+                if (!k || k == b || !k->affectsRepair)
+                    continue;
+                OpenRecord& record = records[static_cast<size_t>(ki)];
+                if (record.state == 0) {
+                    record.state = CheckIsland(k, 0, 0) != 0 ? 2 : 1;
+                    if (record.state == 1) {
+                        k->GetStartPoint(record.start, ProfileWalk);
+                        k->GetEndPoint(record.end, ProfileWalk);
+                    }
+                }
+                if (record.state != 1)
+                    continue;
+                const Point2D& ks = record.start;
+                const Point2D& ke = record.end;
+                if (ks.DistanceTo(bs) < join) {
+                    b->Reverse(1);
+                } else if (ke.DistanceTo(bs) < join) {
+                    b->Reverse(1);
+                    k->Reverse(1);
+                } else if (ks.DistanceTo(be) < join) {
+                } else if (ke.DistanceTo(be) < join) {
+                    k->Reverse(1);
+                } else {
+                    continue;
+                }
+                CopyWholeIsland(*b, *k);
+                part->islands.At(ki) = nullptr;
+                record.state = 2;
+                joined.InsertAt(k, -1);
+                b->ClearBoxCache(1);
+                Box2D box;
+                b->GetBounds(box, OutlineWalk);
+                if (Box2D* kept = new (std::nothrow) Box2D(box))
+                    repairBoxes.InsertAt(kept, -1);
+                b->GetStartPoint(bs, ProfileWalk);
+                b->GetEndPoint(be, ProfileWalk);
+                joinedAny = true;
+            }
+            records[static_cast<size_t>(bi)].state = 0;
+        }
+        ForgetIslands(joined);
+        joined.DeleteAll();
         RemoveEmptyIslands();
     }
 }
