@@ -441,7 +441,7 @@ TEST(IslandJoiningTest, JoiningOpenIslandsMatchesThePlainPath)
     const double gap0 = setup.joinGap, closing0 = setup.joinGapLarge;
     setup.joinGap = 0.01;
     setup.joinGapLarge = 1.0;
-    for (uint32_t seed : {3u, 4u, 5u, 6u}) {
+    for (uint32_t seed : {3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u}) {
         SCOPED_TRACE(seed);
         Part plainPart, fastPart;
         RandomOpenPieces(plainPart, seed);

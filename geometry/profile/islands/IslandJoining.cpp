@@ -1,7 +1,9 @@
 // Joining element ends: appending elements to the chain being built.
 #include "geometry/profile/islands/IslandBuilder.h"
 
+#include <cmath>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "database/VokDatabase.h"
@@ -560,46 +562,146 @@ void IslandBuilder::JoinOpenIslandEnds()
 {
     // One record per place in the list, for one pass: whether the island
     // there was found open by its check and its ends then. The check of an
-    // island nothing has changed since gives the same answer, so only the
-    // island a pass is joining onto is checked again; the islands joined on
-    // are let go together at the end of the pass.
+    // island nothing has changed since gives the same answer, so an island
+    // is checked again only after its own turn has changed it, and then by
+    // the next island that looks for islands to join, as the pairwise loop
+    // would. Open islands' ends stand in a grid of cells one join distance
+    // wide, so each island finds the first one in list order whose ends
+    // come near its own without measuring to the others; the islands
+    // joined on are let go together at the end of the pass.
     struct OpenRecord
     {
-        int8_t state;   // 0 not checked, 1 open, 2 closed or gone
+        int8_t state;       // 0 not checked, 1 open, 2 closed or gone
+        int32_t version;    // grid entries of older versions are stale
         Point2D start;
         Point2D end;
     };
+    struct GridEntry
+    {
+        int32_t place;
+        int32_t version;
+    };
     const double join = gapTolerance;
+    const bool gridded = join > 0 && std::isfinite(join);
+    auto cellOf = [join](const Point2D& p, int64_t& cx, int64_t& cy) {
+        const double fx = std::floor(p.X() / join), fy = std::floor(p.Y() / join);
+        if (!(std::fabs(fx) < 1e15) || !(std::fabs(fy) < 1e15))
+            return false;
+        cx = static_cast<int64_t>(fx);
+        cy = static_cast<int64_t>(fy);
+        return true;
+    };
+    auto keyOf = [](int64_t cx, int64_t cy) {
+        return static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(cy);
+    };
     bool joinedAny = true;
     while (joinedAny && !IsCancelled()) {
         joinedAny = false;
         const int32_t count = part->islands.Count();
-        std::vector<OpenRecord> records(static_cast<size_t>(count), OpenRecord{0, Point2D(), Point2D()});
+        std::vector<OpenRecord> records(static_cast<size_t>(count), OpenRecord{0, 0, Point2D(), Point2D()});
+        std::unordered_map<uint64_t, std::vector<GridEntry>> cells;
+        std::vector<GridEntry> offGrid;   // ends no cell can hold: tried by every island
+        std::vector<int32_t> pending;     // places to check before the next search
+        for (int32_t i = 0; i < count; ++i) {
+            Island* island = part->islands.Items()[i];
+            if (island && island->affectsRepair)
+                pending.push_back(i);
+        }
+        auto enter = [&](int32_t place) {
+            const OpenRecord& record = records[static_cast<size_t>(place)];
+            int64_t sx = 0, sy = 0, ex = 0, ey = 0;
+            if (!gridded)
+                return;
+            if (!cellOf(record.start, sx, sy) || !cellOf(record.end, ex, ey)) {
+                offGrid.push_back(GridEntry{place, record.version});
+                return;
+            }
+            cells[keyOf(sx, sy)].push_back(GridEntry{place, record.version});
+            if (ex != sx || ey != sy)
+                cells[keyOf(ex, ey)].push_back(GridEntry{place, record.version});
+        };
+        // The first open island after place whose ends come near a or b.
+        auto firstNear = [&](const Point2D& a, const Point2D& b, int32_t after, const Island* self) {
+            int32_t best = -1;
+            auto consider = [&](const GridEntry& entry) {
+                const OpenRecord& record = records[static_cast<size_t>(entry.place)];
+                if (entry.place <= after || (best >= 0 && entry.place >= best) || record.state != 1 ||
+                    record.version != entry.version || part->islands.Items()[entry.place] == self)
+                    return;
+                if (record.start.DistanceTo(a) < join || record.end.DistanceTo(a) < join ||
+                    record.start.DistanceTo(b) < join || record.end.DistanceTo(b) < join)
+                    best = entry.place;
+            };
+            if (!gridded) {
+                // No cell width to grid by: measure to every open island.
+                for (int32_t k = after + 1; k < count; ++k)
+                    consider(GridEntry{k, records[static_cast<size_t>(k)].version});
+                return best;
+            }
+            for (const Point2D* p : {&a, &b}) {
+                int64_t cx = 0, cy = 0;
+                if (!cellOf(*p, cx, cy)) {
+                    // A probe off the grid measures to every open island.
+                    for (int32_t k = after + 1; k < count; ++k)
+                        consider(GridEntry{k, records[static_cast<size_t>(k)].version});
+                    continue;
+                }
+                for (int64_t x = cx - 1; x <= cx + 1; ++x) {
+                    for (int64_t y = cy - 1; y <= cy + 1; ++y) {
+                        const auto at = cells.find(keyOf(x, y));
+                        if (at == cells.end())
+                            continue;
+                        for (const GridEntry& entry : at->second)
+                            consider(entry);
+                    }
+                }
+            }
+            for (const GridEntry& entry : offGrid)
+                consider(entry);
+            return best;
+        };
         DynPtrArray<Island> joined(true);
         for (int32_t bi = 0; bi < count && !IsCancelled(); ++bi) {
             Island* b = part->islands.Items()[bi];
             if (!b || !b->affectsRepair)
                 continue;
-            records[static_cast<size_t>(bi)].state = 0;   // its check may change it
-            if (CheckIsland(b, 1, closingDistance) != 0)
+            OpenRecord& own = records[static_cast<size_t>(bi)];
+            own.state = 0;   // its check may change it
+            ++own.version;
+            const bool closed = CheckIsland(b, 1, closingDistance) != 0;
+            // Checked again once its turn is over, by the next search.
+            std::vector<int32_t> waiting;
+            if (closed) {
+                pending.push_back(bi);
                 continue;
+            }
+            for (int32_t place : pending) {
+                if (place == bi) {
+                    waiting.push_back(place);
+                    continue;
+                }
+                Island* k = part->islands.Items()[place];
+                OpenRecord& record = records[static_cast<size_t>(place)];
+                if (!k || record.state != 0)
+                    continue;
+                record.state = CheckIsland(k, 0, 0) != 0 ? 2 : 1;
+                if (record.state != 1)
+                    continue;
+                k->GetStartPoint(record.start, ProfileWalk);
+                k->GetEndPoint(record.end, ProfileWalk);
+                enter(place);
+            }
+            pending.swap(waiting);
             Point2D bs, be;
             b->GetStartPoint(bs, ProfileWalk);
             b->GetEndPoint(be, ProfileWalk);
-            for (int32_t ki = 0; ki < count && !IsCancelled(); ++ki) {
+            int32_t after = -1;
+            while (!IsCancelled()) {
+                const int32_t ki = firstNear(bs, be, after, b);
+                if (ki < 0)
+                    break;
                 Island* k = part->islands.Items()[ki];
-                if (!k || k == b || !k->affectsRepair)
-                    continue;
                 OpenRecord& record = records[static_cast<size_t>(ki)];
-                if (record.state == 0) {
-                    record.state = CheckIsland(k, 0, 0) != 0 ? 2 : 1;
-                    if (record.state == 1) {
-                        k->GetStartPoint(record.start, ProfileWalk);
-                        k->GetEndPoint(record.end, ProfileWalk);
-                    }
-                }
-                if (record.state != 1)
-                    continue;
                 const Point2D& ks = record.start;
                 const Point2D& ke = record.end;
                 if (ks.DistanceTo(bs) < join) {
@@ -607,11 +709,8 @@ void IslandBuilder::JoinOpenIslandEnds()
                 } else if (ke.DistanceTo(bs) < join) {
                     b->Reverse(1);
                     k->Reverse(1);
-                } else if (ks.DistanceTo(be) < join) {
-                } else if (ke.DistanceTo(be) < join) {
+                } else if (ke.DistanceTo(be) < join && !(ks.DistanceTo(be) < join)) {
                     k->Reverse(1);
-                } else {
-                    continue;
                 }
                 CopyWholeIsland(*b, *k);
                 part->islands.At(ki) = nullptr;
@@ -625,8 +724,11 @@ void IslandBuilder::JoinOpenIslandEnds()
                 b->GetStartPoint(bs, ProfileWalk);
                 b->GetEndPoint(be, ProfileWalk);
                 joinedAny = true;
+                after = ki;
             }
-            records[static_cast<size_t>(bi)].state = 0;
+            own.state = 0;
+            ++own.version;
+            pending.push_back(bi);
         }
         ForgetIslands(joined);
         joined.DeleteAll();
