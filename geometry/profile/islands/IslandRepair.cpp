@@ -16,7 +16,6 @@
 #include "geometry/profile/islands/IslandPrefetch.h"
 
 namespace {
-// Island box of the outline walk, grown by margin on every side.
 void ForgetIn(DynPtrArray<EndPoint>& entries, const Island* island)
 {
     for (int32_t i = 0; i < entries.Count(); ++i) {
@@ -41,6 +40,7 @@ void ForgetAllIn(DynPtrArray<EndPoint>& entries, const std::vector<const Island*
     }
 }
 
+// Island box of the outline walk, grown by margin on every side.
 Box2D IslandBox(Island* island, double margin)
 {
     Box2D box;
