@@ -32,12 +32,13 @@ Island* Path(double x0, double y0, double x1, double y1)
 // A random sheet from the seed: parts in rows with holes (some round, some
 // of equal size so that ties show), frames around some parts, cut paths
 // across outlines, marking-tool and stitched steps, copies of parts, and the
-// steps in a shuffled order. The same seed gives the same sheet.
+// steps in a shuffled order; or, in part order, single parts with each
+// part's steps in the order made. The same seed gives the same sheet.
 struct RandomSheet {
     nesttest::IslandSet islands;
     NestGroup group;
 
-    explicit RandomSheet(unsigned seed)
+    explicit RandomSheet(unsigned seed, bool inPartOrder = false)
     {
         std::mt19937 random(seed);
         std::uniform_real_distribution<double> unit(0, 1);
@@ -49,7 +50,7 @@ struct RandomSheet {
         const int parts = 20 + int(unit(random) * 30);
         for (int p = 0; p < parts; ++p) {
             PartPosition* position = new PartPosition(nullptr, Point2D(0, 0), 0);
-            if (unit(random) < 0.3) {
+            if (unit(random) < 0.3 && !inPartOrder) {
                 position->Copies = 2;
                 position->CopySpacing = unit(random) < 0.5 ? 100 : 150;
             }
@@ -77,7 +78,8 @@ struct RandomSheet {
             if (unit(random) < 0.1)
                 made.push_back({Box(Island::Outer, x - 3, y - 3, x + w + 3, y + 123), p});
         }
-        std::shuffle(made.begin(), made.end(), random);
+        if (!inPartOrder)
+            std::shuffle(made.begin(), made.end(), random);
         for (const Made& m : made)
             islands.Step(group.CutOrder, m.island)->PartIndex = m.part;
     }
@@ -121,7 +123,8 @@ struct MeasureOnceScope {
 
 // Measuring the steps once gives the order, the ranks and the pierce points
 // that letting every pass read the islands gives, for each pierce mode,
-// start corner and sweep, with one torch and with a tool sequence.
+// start corner and sweep, with one torch and with a tool sequence, on
+// shuffled sheets and on sheets already in part order.
 TEST(CutOrderFactsTest, MeasuredOnceOrdersAsThePlainPasses)
 {
     nesttest::Database db;
@@ -133,11 +136,11 @@ TEST(CutOrderFactsTest, MeasuredOnceOrdersAsThePlainPasses)
                  {6, 0, 0, false}, {9, 0, 1, false}, {1, 0, 1, true},  {2, 3, 0, true}};
     unsigned seed = 7;
     for (const auto& c : cases) {
-        for (int round = 0; round < 3; ++round, ++seed) {
+        for (int round = 0; round < 4; ++round, ++seed) {
             std::vector<double> orders[2];
             for (int fast = 0; fast < 2; ++fast) {
                 cutorder::SetMeasureOnce(fast == 1);
-                RandomSheet sheet(seed);
+                RandomSheet sheet(seed, round == 3);
                 MachineInfo machine;
                 SetUpMachine(machine, c.method, c.corner, c.rows, c.multiTorch);
                 sheet.group.CutOrder.BuildCutOrder(&machine, &sheet.group);
@@ -145,7 +148,7 @@ TEST(CutOrderFactsTest, MeasuredOnceOrdersAsThePlainPasses)
                 orders[fast] = sheet.Order();
             }
             ASSERT_GT(orders[0].size(), 4 * 40u);
-            EXPECT_EQ(orders[0], orders[1]) << "method " << c.method << " seed " << seed;
+            EXPECT_EQ(orders[0], orders[1]) << "method " << c.method << " seed " << seed << " round " << round;
         }
     }
 }
