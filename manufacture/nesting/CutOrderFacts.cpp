@@ -148,6 +148,31 @@ const StepFacts* CutOrderFacts::Find(const CutOrderPos* step) const
     }
 }
 
+void CutOrderFacts::PrefetchPlace(const CutOrderPos* step) const
+{
+    if (step && placed)
+        __builtin_prefetch(places.Items() + PlaceOf(reinterpret_cast<uintptr_t>(step)));
+}
+
+void CutOrderFacts::PrefetchRecord(const CutOrderPos* step) const
+{
+    if (!step || !placed)
+        return;
+    const uintptr_t key = reinterpret_cast<uintptr_t>(step);
+    const int32_t mask = places.Count() - 1;
+    for (int32_t at = PlaceOf(key);; at = (at + 1) & mask) {
+        const Place& place = places.Items()[at];
+        if (place.slot < 0)
+            return;
+        if (place.step == key) {
+            const char* record = reinterpret_cast<const char*>(records.Items() + place.slot);
+            __builtin_prefetch(record);
+            __builtin_prefetch(record + sizeof(StepFacts) - 1);
+            return;
+        }
+    }
+}
+
 void CutOrderFacts::Refresh(CutOrderPos& step)
 {
     if (step.FactSlot >= 0 && step.FactSlot < records.Count() &&

@@ -56,6 +56,11 @@ public:
     // the step: for the passes of one build, where the steps keep their
     // islands. Null when the table holds no measured record of the step.
     const StepFacts* Find(const CutOrderPos* step) const;
+    // Asks the processor for what Find reads of the step: its place in the
+    // address table, or (once that is at hand) its record; for walks that
+    // know their next steps. Nothing changes.
+    void PrefetchPlace(const CutOrderPos* step) const;
+    void PrefetchRecord(const CutOrderPos* step) const;
     // Measures the step's island again, after its start or direction changed.
     void Refresh(CutOrderPos& step);
 

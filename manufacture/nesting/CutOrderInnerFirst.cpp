@@ -94,6 +94,14 @@ public:
         bool allHeld = true;
         int32_t paths = 0;
         for (int32_t i = 0; i < n; ++i) {
+            // The steps come in their own order and the records in the
+            // facts' order: each record is asked for a few steps ahead.
+            if (facts) {
+                if (i + PlaceAhead < n)
+                    facts->PrefetchPlace(steps.Items()[i + PlaceAhead]);
+                if (i + RecordAhead < n)
+                    facts->PrefetchRecord(steps.Items()[i + RecordAhead]);
+            }
             slotAt.Items()[i] = i;
             positionOf.Items()[i] = i;
             if (lengths.Items())
@@ -234,6 +242,8 @@ private:
         double x0, y0, x1, y1;
     };
     static constexpr double NoLength = -1;
+    static const int32_t PlaceAhead = 16;
+    static const int32_t RecordAhead = 8;
 
     const StepFacts* Held(int32_t slot) const
     {
