@@ -13,6 +13,7 @@
 #include "manufacture/nesting/CutOrderFacts.h"
 #include "manufacture/nesting/CutOrderList.h"
 #include "manufacture/nesting/CutOrderSequencing.h"
+#include "manufacture/nesting/IslandTouch.h"
 #include "manufacture/nesting/NestGroup.h"
 #include "manufacture/nesting/NestIslands.h"
 
@@ -276,7 +277,12 @@ bool StartGroups(CutOrderList& list, MachineInfo* machine, StepGroups& groups,
     if (!group)
         return false;
     groups.InsertAt(group, -1);
-    for (int32_t i = 0; i < list.GetCount(); ++i) {
+    const int32_t n = list.GetCount();
+    for (int32_t i = 0; i < n; ++i) {
+        // The islands of the next few steps are read together.
+        if (i % cutorder::TouchBatch == 0)
+            cutorder::TouchIslands(list.Positions.Items() + i,
+                                   n - i < cutorder::TouchBatch ? n - i : cutorder::TouchBatch);
         CutOrderPos* step = list.Positions.Items()[i];
         if (step && pierce)
             pierce(*step, machine);

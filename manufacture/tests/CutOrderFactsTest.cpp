@@ -1,5 +1,6 @@
 #include "testing/VokTest.h"
 
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "manufacture/nesting/CutOrderFacts.h"
 #include "manufacture/nesting/CutOrderInnerFirst.h"
 #include "manufacture/nesting/CutOrderList.h"
+#include "manufacture/nesting/IslandTouch.h"
 #include "manufacture/nesting/NestGroup.h"
 #include "manufacture/nesting/NestIslands.h"
 #include "manufacture/tests/NestTestSupport.h"
@@ -212,4 +214,39 @@ TEST(CutOrderFactsTest, ARecordAnswersOnlyForItsStepAndIsland)
     step->AttachedIsle = own;
     step->FactSlot = 7;
     EXPECT_EQ(nullptr, facts.Of(step));
+}
+
+// Reading the islands ahead passes over null steps, steps without an island
+// and islands without Sections, stops at its batch and at the Sections and
+// elements it caps, and leaves every island as it was.
+TEST(IslandTouchTest, ReadsAheadWithoutChangingTheIslands)
+{
+    nesttest::Database db;
+    nesttest::IslandSet islands;
+    CutOrderList list;
+    Island* big = new Island(Island::Outer);
+    for (int s = 0; s < 20; ++s) {
+        Section* section = new Section(u"CT1", 1);
+        for (int e = 0; e < 20; ++e)
+            section->InsertElement(new LineDef(s * 20 + e, 0, s * 20 + e + 1, 0, 0));
+        big->InsertSection(section);
+    }
+    islands.Step(list, big);
+    islands.Step(list, new Island(Island::Inner));
+    islands.Step(list, Box(Island::Outer, 0, 0, 30, 20));
+    CutOrderPos bare;
+    std::vector<CutOrderPos*> steps = {nullptr, &bare};
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        steps.push_back(list.GetPos(i));
+    std::vector<std::unique_ptr<Island>> before;
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        before.emplace_back(Island::Clone(*list.GetPos(i)->AttachedIsle));
+    for (int32_t count : {0, 1, int32_t(steps.size())})
+        cutorder::TouchIslands(steps.data(), count);
+    while (steps.size() <= size_t(cutorder::TouchBatch))
+        steps.push_back(list.GetPos(0));
+    cutorder::TouchIslands(steps.data(), int32_t(steps.size()));
+    cutorder::TouchIslands(nullptr, 3);
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        EXPECT_TRUE(before[i]->Equals(*list.GetPos(i)->AttachedIsle, 0)) << i;
 }
