@@ -283,7 +283,9 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
     if (machine->multiTorch)
         GroupByTool(*this, machine, groups);
     int32_t result = GroupByCopies(*this, machine, groups, group) ? 1 : 0;
-    if (!HasLinks())
+    // The steps keep their links through the build.
+    const bool linked = facts ? facts->AnyLinks() : HasLinks();
+    if (!linked)
         result = GroupByPart(*this, machine, groups) ? 1 : 0;
 
     Point2D running = StartCornerPoint(*machine);
@@ -348,7 +350,7 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
             for (int32_t k = 0; k < current->Count(); ++k)
                 flat.InsertAt(current->Items()[k], -1);
     DeleteGroups(groups);
-    if (machine->multiTorch || HasLinks())
+    if (machine->multiTorch || linked)
         CutInnerFirst(*this, machine, flat);
 
     // Steps left out of every group keep no stale rank: they follow the

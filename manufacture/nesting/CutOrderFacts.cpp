@@ -27,7 +27,7 @@ void Store(const Box2D& box, double* out)
 CutOrderFacts::CutOrderFacts(DynPtrArray<CutOrderPos>& steps, MachineInfo* machine, bool measure)
     : n(steps.Count()), machine(machine), reach(-1), records(steps.Count()),
       places(n > 0 ? int32_t(1) << PlaceBits(n) : 0), placeShift(64 - PlaceBits(n)),
-      placed(false)
+      placed(false), linked(false)
 {
     // The table keeps room to spare, so that every probe ends.
     if (places.Items() && places.Count() > n) {
@@ -52,6 +52,7 @@ CutOrderFacts::CutOrderFacts(DynPtrArray<CutOrderPos>& steps, MachineInfo* machi
         if (!step)
             continue;
         step->FactSlot = i;
+        linked = linked || step->HasLinks();
         records.Items()[i].step = step;
         if (measure)
             Measure(*step, records.Items()[i]);

@@ -46,6 +46,9 @@ public:
     CutOrderFacts(DynPtrArray<CutOrderPos>& steps, MachineInfo* machine, bool measure = true);
 
     bool Ready() const { return records.Count() == n; }
+    // Whether a step has links (CutOrderList::HasLinks when the facts were
+    // made); the passes of a build join and split no steps.
+    bool AnyLinks() const { return linked; }
     MachineInfo* Machine() const { return machine; }
     // The margin of the islands' own containment box test; negative when
     // there is no database to tell it.
@@ -86,6 +89,7 @@ private:
     ValueArray<Place> places;
     int32_t placeShift;
     bool placed;
+    bool linked;
     DynArray<ToolNameValue> innerFirstByTool;   // by the first tool name
     DynArray<ToolNameValue> torchesByTool;      // of one-Section islands
 };

@@ -12,6 +12,7 @@
 #include "manufacture/machines/MachineInfo.h"
 #include "manufacture/nesting/CutOrderFacts.h"
 #include "manufacture/nesting/CutOrderInnerFirst.h"
+#include "manufacture/nesting/CutOrderLink.h"
 #include "manufacture/nesting/CutOrderList.h"
 #include "manufacture/nesting/IslandTouch.h"
 #include "manufacture/nesting/NestGroup.h"
@@ -86,6 +87,16 @@ struct RandomSheet {
             islands.Step(group.CutOrder, m.island)->PartIndex = m.part;
     }
 
+    // Joins the steps of the first two links, as a chain cut with the later
+    // step's island.
+    void LinkFirstTwo()
+    {
+        CutOrderList& list = group.CutOrder;
+        const int32_t a = list.IndexOfNest(1), b = list.IndexOfNest(2);
+        Island* kept = list.GetPos(a > b ? a : b)->AttachedIsle;
+        list.AddLink(new ChainedPos(NestLink(1), NestLink(2)), kept);
+    }
+
     // Each step's first link id and its island's start, in cut order.
     std::vector<double> Order()
     {
@@ -126,7 +137,7 @@ struct MeasureOnceScope {
 // Measuring the steps once gives the order, the ranks and the pierce points
 // that letting every pass read the islands gives, for each pierce mode,
 // start corner and sweep, with one torch and with a tool sequence, on
-// shuffled sheets and on sheets already in part order.
+// shuffled sheets, with two steps joined, and on sheets already in part order.
 TEST(CutOrderFactsTest, MeasuredOnceOrdersAsThePlainPasses)
 {
     nesttest::Database db;
@@ -143,6 +154,8 @@ TEST(CutOrderFactsTest, MeasuredOnceOrdersAsThePlainPasses)
             for (int fast = 0; fast < 2; ++fast) {
                 cutorder::SetMeasureOnce(fast == 1);
                 RandomSheet sheet(seed, round == 3);
+                if (round == 2)
+                    sheet.LinkFirstTwo();
                 MachineInfo machine;
                 SetUpMachine(machine, c.method, c.corner, c.rows, c.multiTorch);
                 sheet.group.CutOrder.BuildCutOrder(&machine, &sheet.group);
