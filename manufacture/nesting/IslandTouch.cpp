@@ -2,7 +2,10 @@
 
 #include <cstddef>
 
+#include "geometry/elements/ArcDef.h"
+#include "geometry/elements/CircleDef.h"
 #include "geometry/elements/Def.h"
+#include "geometry/elements/LineDef.h"
 #include "geometry/flat/BoxCache.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Section.h"
@@ -20,6 +23,17 @@ volatile uint64_t g_touched = 0;
 int32_t Capped(int32_t count)
 {
     return count < MostParts ? count : MostParts;
+}
+
+// The element's own size, for the kinds a contour is made of.
+size_t SizeOf(const Def& element)
+{
+    switch (element.kind) {
+    case Def::KindLine: return sizeof(LineDef);
+    case Def::KindArc: return sizeof(ArcDef);
+    case Def::KindCircle: return sizeof(CircleDef);
+    default: return sizeof(Def);
+    }
 }
 
 // A byte of every cache line of the object.
@@ -84,7 +98,7 @@ void cutorder::TouchIslands(CutOrderPos* const* steps, int32_t count)
                 continue;
             for (int32_t e = 0, last = Capped(section->elements.Count()); e < last; ++e)
                 if (const Def* element = section->elements.Items()[e])
-                    sum += ReadLines(element, sizeof(Def));
+                    sum += ReadLines(element, SizeOf(*element));
             if (const DynArray<VokText>::Node* tool = section->toolNames.FirstNode())
                 sum += ReadLines(tool->value.CStr(), sizeof(char16_t));
         }
