@@ -3,11 +3,18 @@
 
 #include "views/container/oglBaseContainer.h"
 
+#include <cstdint>
+
 #include "core/UiMessage.h"
 #include "core/UiText.h"
+#include "item/ItemStruct.h"
+#include "item/SubAssemblyInfo.h"
+#include "job/document/JobObjects.h"
+#include "job/document/ManualNestJob.h"
 #include "views/commands/oglCommand.h"
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/scene/oglDrawable.h"
+#include "views/scene/oglItem.h"
 
 namespace {
 
@@ -43,6 +50,67 @@ constexpr int32_t kInternalFlags =
 bool Deletable(const oglDrawable* d)
 {
     return d && d->Object() && !d->IsReadOnly() && !d->LinkedJob();
+}
+
+bool Listed(const DynPtrArray<oglDrawable>& list, const oglDrawable* d)
+{
+    for (int32_t i = 0; i < list.Count(); ++i)
+        if (list.Items()[i] == d)
+            return true;
+    return false;
+}
+
+// The job's item a drawable shows; null for other drawables.
+ItemStruct* JobItemOf(const oglDrawable* d, const ManualNestJob* job)
+{
+    if (!d || !job || d->GetKind() != oglDrawable::KindItem || d->LinkedJob())
+        return nullptr;
+    ItemStruct* item = static_cast<const oglItem*>(d)->Item();
+    return job->ListIndexOf(ListItems, item) >= 0 ? item : nullptr;
+}
+
+// What one deletion takes: the given drawables with those of the sub-items
+// that the job's sub-assemblies among them refer to (the job deletes those
+// with their sub-assembly). Items go in the order the job holds them, so
+// that undoing the step puts each back at its place; other drawables
+// follow in their order.
+void WithSubItems(JobOpenGL3DView* view, const DynPtrArray<oglDrawable>& given,
+                  DynPtrArray<oglDrawable>& out)
+{
+    for (int32_t i = 0; i < given.Count(); ++i)
+        if (given.Items()[i] && !Listed(out, given.Items()[i]))
+            out.InsertAt(given.Items()[i], -1);
+    ManualNestJob* job = view->GetJob();
+    if (!job)
+        return;
+    // The list grows as it is read: sub-assemblies among sub-items count too.
+    for (int32_t i = 0; i < out.Count(); ++i) {
+        ItemStruct* item = JobItemOf(out.Items()[i], job);
+        SubAssemblyInfo* sub = item ? item->subAssembly : nullptr;
+        for (int32_t k = 0; sub && !sub->ownsSubItems && k < sub->Count(); ++k) {
+            ItemStruct* member = sub->GetSubItem(k);
+            if (!member || job->ListIndexOf(ListItems, member) < 0)
+                continue;
+            oglDrawable* shown = view->FindDrawableForObject(member, 0, -1);
+            if (shown && !Listed(out, shown))
+                out.InsertAt(shown, -1);
+        }
+    }
+    DynArray<int32_t> keys;
+    for (int32_t i = 0; i < out.Count(); ++i) {
+        const int32_t at = job->ListIndexOf(ListItems, JobItemOf(out.Items()[i], job));
+        keys.InsertAt(at >= 0 ? at : INT32_MAX, -1);
+    }
+    // Insertion sort: stable, and the lists are short.
+    for (int32_t i = 1; i < out.Count(); ++i)
+        for (int32_t k = i; k > 0 && keys.At(k - 1) > keys.At(k); --k) {
+            const int32_t key = keys.At(k);
+            keys.At(k) = keys.At(k - 1);
+            keys.At(k - 1) = key;
+            oglDrawable* d = out.Items()[k];
+            out.Items()[k] = out.Items()[k - 1];
+            out.Items()[k - 1] = d;
+        }
 }
 
 } // namespace
@@ -116,11 +184,13 @@ int32_t oglBaseContainer::DeleteSelected()
     return DeleteObjects(doomed, 1) > 0 ? 1 : 0;
 }
 
-int32_t oglBaseContainer::DeleteObjects(const DynPtrArray<oglDrawable>& objects,
+int32_t oglBaseContainer::DeleteObjects(const DynPtrArray<oglDrawable>& given,
                                         int32_t withUndo)
 {
-    if (!view || objects.Count() == 0)
+    if (!view || given.Count() == 0)
         return 0;
+    DynPtrArray<oglDrawable> objects(false);
+    WithSubItems(view, given, objects);
     if (withUndo)
         PushUndoStep(VokText(UiText(266)), &objects);
     // Drawables without a document object of their own (id 0, or -1 for an
