@@ -3,7 +3,10 @@
 
 #include "views/container/oglBaseContainer.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "core/UiMessage.h"
 #include "core/UiText.h"
@@ -96,21 +99,17 @@ void WithSubItems(JobOpenGL3DView* view, const DynPtrArray<oglDrawable>& given,
                 out.InsertAt(shown, -1);
         }
     }
-    DynArray<int32_t> keys;
+    std::vector<std::pair<int32_t, oglDrawable*>> keyed;
+    keyed.reserve(static_cast<size_t>(out.Count()));
     for (int32_t i = 0; i < out.Count(); ++i) {
         const int32_t at = job->ListIndexOf(ListItems, JobItemOf(out.Items()[i], job));
-        keys.InsertAt(at >= 0 ? at : INT32_MAX, -1);
+        keyed.emplace_back(at >= 0 ? at : INT32_MAX, out.Items()[i]);
     }
-    // Insertion sort: stable, and the lists are short.
-    for (int32_t i = 1; i < out.Count(); ++i)
-        for (int32_t k = i; k > 0 && keys.At(k - 1) > keys.At(k); --k) {
-            const int32_t key = keys.At(k);
-            keys.At(k) = keys.At(k - 1);
-            keys.At(k - 1) = key;
-            oglDrawable* d = out.Items()[k];
-            out.Items()[k] = out.Items()[k - 1];
-            out.Items()[k - 1] = d;
-        }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const std::pair<int32_t, oglDrawable*>& a,
+                        const std::pair<int32_t, oglDrawable*>& b) { return a.first < b.first; });
+    for (int32_t i = 0; i < out.Count(); ++i)
+        out.Items()[i] = keyed[static_cast<size_t>(i)].second;
 }
 
 } // namespace
