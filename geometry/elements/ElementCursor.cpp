@@ -124,6 +124,32 @@ Section* ElementCursor::SectionAtIndex(int32_t s) const
 
 // ---- validity -------------------------------------------------------------------
 
+int32_t ElementCursor::SectionPass(const Section* section) const
+{
+    if (!section)
+        return PassNone;
+    if ((uint32_t(section->marks) & sectionMask) != 0)
+        return PassEvery;
+    if ((flags & SkipLeadIns) && section->IsLeadIn())
+        return PassNone;
+    if ((flags & SkipLeadOuts) && section->IsLeadOut())
+        return PassNone;
+    if ((flags & SkipOverburns) && section->type == Section::TypeOverburn)
+        return PassNone;
+    if ((flags & SkipCorners) && section->type == Section::TypeCorner)
+        return PassNone;
+    if ((flags & SkipUncutSections) && section->IsUncutWithOneTool())
+        return PassNone;
+    return PassByKind;
+}
+
+bool ElementCursor::ElementPasses(int32_t pass, const Def* element) const
+{
+    if (!element || element->kind == Def::KindPlain)
+        return false;
+    return pass == PassEvery || !KindSkipped(flags, element->kind);
+}
+
 bool ElementCursor::IsValid()
 {
     if (!island)
@@ -133,27 +159,45 @@ bool ElementCursor::IsValid()
     if (anchor)
         return FindElement(anchor, elementIndex, sectionIndex);
     Section* section = SectionAtIndex(sectionIndex);
-    if (!section)
-        return false;
-    const bool bypass = (uint32_t(section->marks) & sectionMask) != 0;
-    if (!bypass) {
-        if ((flags & SkipLeadIns) && section->IsLeadIn())
-            return false;
-        if ((flags & SkipLeadOuts) && section->IsLeadOut())
-            return false;
-        if ((flags & SkipOverburns) && section->type == Section::TypeOverburn)
-            return false;
-        if ((flags & SkipCorners) && section->type == Section::TypeCorner)
-            return false;
-        if ((flags & SkipUncutSections) && section->IsUncutWithOneTool())
-            return false;
+    const int32_t pass = SectionPass(section);
+    return pass != PassNone && ElementPasses(pass, section->ElementAt(elementIndex));
+}
+
+int32_t ElementCursor::GatherWalk(WalkedElement* out, int32_t room, WalkPlace& from) const
+{
+    if (!island || !out || ((flags & OnlyProcessedIslands) && !island->IsActive()))
+        return 0;
+    int32_t n = 0;
+    const int32_t sections = island->Count();
+    for (; from.sectionIndex < sections; ++from.sectionIndex, from.elementIndex = 0) {
+        const Section* section = SectionAtIndex(from.sectionIndex);
+        const int32_t pass = SectionPass(section);
+        if (pass == PassNone)
+            continue;
+        Def* const* elements = section->elements.Items();
+        const int32_t count = section->Count();
+        for (int32_t& e = from.elementIndex; e < count; ++e) {
+            // The walk reads each element once; fetch a few ahead of it.
+            if (e + 8 < count)
+                __builtin_prefetch(elements[e + 8]);
+            Def* element = elements[e];
+            if (!ElementPasses(pass, element))
+                continue;
+            if (n == room)
+                return n;
+            out[n].element = element;
+            out[n].sectionIndex = from.sectionIndex;
+            out[n].elementIndex = e;
+            ++n;
+        }
     }
-    Def* element = section->ElementAt(elementIndex);
-    if (!element || element->kind == Def::KindPlain)
-        return false;
-    if (bypass)
-        return true;
-    return !KindSkipped(flags, element->kind);
+    return n;
+}
+
+int32_t ElementCursor::GatherWalk(WalkedElement* out, int32_t room) const
+{
+    WalkPlace from;
+    return GatherWalk(out, room, from);
 }
 
 Def*& ElementCursor::Current()

@@ -89,6 +89,85 @@ void BoxTree::Build()
     }
 }
 
+// Puts the placed items first, then those everywhere, then those nowhere,
+// each group in its order.
+void BoxTree::Partition()
+{
+    Item* all = items.Items();
+    const int32_t n = items.Count();
+    int32_t groups[3] = {0, 0, 0};
+    for (int32_t i = 0; i < n; ++i)
+        ++groups[all[i].place];
+    placed = groups[Placed];
+    everywhereEnd = placed + groups[Everywhere];
+    if (placed == n)
+        return;
+    ValueArray<Item> copy(n);
+    if (copy.Count() != n) {
+        std::stable_sort(all, all + n, [](const Item& a, const Item& b) { return a.place < b.place; });
+        return;
+    }
+    int32_t next[3] = {0, placed, everywhereEnd};
+    for (int32_t i = 0; i < n; ++i)
+        copy.Items()[next[all[i].place]++] = all[i];
+    for (int32_t i = 0; i < n; ++i)
+        all[i] = copy.Items()[i];
+}
+
+// A complete binary tree in one block: node i's children are 2i + 1 and
+// 2i + 2, and the leaves, a power of two of them, share the placed items out
+// in order, 4 to 8 each (fewer only in a lone leaf).
+void BoxTree::BuildInOrder()
+{
+    nodeCount = 0;
+    if (!Valid())
+        return;
+    Partition();
+    if (placed == 0)
+        return;
+    int32_t leaves = 1;
+    while (leaves * int64_t(LeafSize) < placed)
+        leaves *= 2;
+    nodeCount = 2 * leaves - 1;
+    if (nodeCount > nodes.Count()) {
+        nodeCount = 1;
+        BuildNode(0, 0, placed);
+        return;
+    }
+    Node* node = nodes.Items();
+    const Item* all = items.Items();
+    for (int32_t j = 0; j < leaves; ++j) {
+        const int32_t first = int32_t(int64_t(j) * placed / leaves);
+        const int32_t end = int32_t(int64_t(j + 1) * placed / leaves);
+        Node& leaf = node[leaves - 1 + j];
+        leaf.first = first;
+        leaf.size = end - first;
+        double minX = all[first].minX, minY = all[first].minY;
+        double maxX = all[first].maxX, maxY = all[first].maxY;
+        for (int32_t i = first + 1; i < end; ++i) {
+            minX = std::min(minX, all[i].minX);
+            minY = std::min(minY, all[i].minY);
+            maxX = std::max(maxX, all[i].maxX);
+            maxY = std::max(maxY, all[i].maxY);
+        }
+        leaf.minX = minX;
+        leaf.minY = minY;
+        leaf.maxX = maxX;
+        leaf.maxY = maxY;
+    }
+    for (int32_t i = leaves - 2; i >= 0; --i) {
+        const Node& a = node[2 * i + 1];
+        const Node& b = node[2 * i + 2];
+        Node& up = node[i];
+        up.first = 2 * i + 1;
+        up.size = 0;
+        up.minX = std::min(a.minX, b.minX);
+        up.minY = std::min(a.minY, b.minY);
+        up.maxX = std::max(a.maxX, b.maxX);
+        up.maxY = std::max(a.maxY, b.maxY);
+    }
+}
+
 // Fills node `at` over items first .. first + size - 1. Children are split at
 // the median of the box centres along the wider spread; leaves hold 4 to 8
 // items, so there are at most half as many nodes as items.
