@@ -14,6 +14,9 @@
 
 namespace {
 
+// How many elements ahead a gathering walk fetches.
+const int32_t WalkAhead = 24;
+
 // Slots handed out for positions that hold nothing; emptied before each use.
 Def*& NullDefSlot()
 {
@@ -177,9 +180,13 @@ int32_t ElementCursor::GatherWalk(WalkedElement* out, int32_t room, WalkPlace& f
         Def* const* elements = section->elements.Items();
         const int32_t count = section->Count();
         for (int32_t& e = from.elementIndex; e < count; ++e) {
-            // The walk reads each element once; fetch a few ahead of it.
-            if (e + 8 < count)
-                __builtin_prefetch(elements[e + 8]);
+            // The walk reads each element once: fetch the first lines of
+            // those it comes to next while it reads this one.
+            if (e + WalkAhead < count) {
+                const char* ahead = reinterpret_cast<const char*>(elements[e + WalkAhead]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+            }
             Def* element = elements[e];
             if (!ElementPasses(pass, element))
                 continue;

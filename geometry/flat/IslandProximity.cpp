@@ -299,28 +299,39 @@ public:
     {
         if (!complete)
             return;
-        ElementCursor::WalkedElement* w = walked.Items();
-        const int32_t n = start.GatherWalk(w, walked.Count());
-        for (int32_t i = 0; i < n; ++i) {
-            if (tools && !ToolListed(island.SectionAt(w[i].sectionIndex), tools))
-                continue;
-            w[count] = w[i];
-            if (offset) {
-                Def* copy = w[i].element->Clone();
-                if (!copy) {
-                    complete = false;
-                    return;
-                }
-                copy->Move(*offset);
-                moved.Items()[count] = copy;
-            }
-            ++count;
-        }
-        tree = new (std::nothrow) BoxTree(count);
-        if (!tree)
+        tree = new (std::nothrow) BoxTree(walked.Count());
+        if (!tree || !tree->Valid())
             return;
-        for (int32_t i = 0; i < count; ++i)
-            tree->SetElement(i, Tested(i));
+        // In pieces, so that each element is still at hand when its box is set.
+        ElementCursor::WalkedElement* w = walked.Items();
+        ElementCursor::WalkPlace from;
+        for (;;) {
+            // Every element the walk has yet to give fits after those kept.
+            const int32_t room = std::min(WalkPiece, walked.Count() - count);
+            const int32_t n = room > 0 ? start.GatherWalk(w + count, room, from) : 0;
+            const int32_t end = count + n;
+            for (int32_t i = count; i < end; ++i) {
+                if (tools && !ToolListed(island.SectionAt(w[i].sectionIndex), tools))
+                    continue;
+                w[count] = w[i];
+                Def* tested = w[i].element;
+                if (offset) {
+                    tested = tested->Clone();
+                    if (!tested) {
+                        complete = false;
+                        return;
+                    }
+                    tested->Move(*offset);
+                    moved.Items()[count] = tested;
+                }
+                tree->SetElement(count++, tested);
+            }
+            if (n < room || room == 0)
+                break;
+        }
+        // The numbers past the walk's end hold nothing.
+        for (int32_t i = count; i < walked.Count(); ++i)
+            tree->SetNowhere(i);
         tree->BuildInOrder();
     }
     ~WalkedContour()
@@ -419,21 +430,20 @@ public:
         const int32_t size = runSize;
         runSize = 0;
         const int32_t hits = tree.Query(minX, minY, maxX, maxY, true);
-        for (int32_t r = 0; r < size && hits > 0; ++r) {
+        if (hits == 0)
+            return false;
+        HitBox kept[KeptHits];
+        const bool keep = hits <= KeptHits;
+        for (int32_t h = 0; keep && h < hits; ++h)
+            kept[h] = BoxOf(tree.Hit(h));
+        for (int32_t r = 0; r < size; ++r) {
             const Member& m = run[r];
             for (int32_t h = 0; h < hits; ++h) {
-                const int32_t i = tree.Hit(h);
-                // The tree holds the box the element has: a placed one
-                // outside the member's search box is not this member's hit.
-                Def* d = theirs.Tested(i);
-                if (BoxTree::IsBoxed(d)) {
-                    const Box2D& b = d->bounds;
-                    const bool placed = b.MinX() <= b.MaxX() && b.MinY() <= b.MaxY();
-                    if (placed && (b.MaxX() < m.minX || b.MinX() > m.maxX || b.MaxY() < m.minY ||
-                                   b.MinY() > m.maxY))
-                        continue;
-                }
-                if (Test(*m.element, i))
+                const HitBox b = keep ? kept[h] : BoxOf(tree.Hit(h));
+                // A placed box outside the member's search box is not its hit.
+                if (b.placed && (b.maxX < m.minX || b.minX > m.maxX || b.maxY < m.minY || b.minY > m.maxY))
+                    continue;
+                if (Test(*m.element, tree.Hit(h)))
                     return true;
             }
         }
@@ -444,10 +454,26 @@ public:
 
 private:
     static const int32_t RunSize = 8;
+    static const int32_t KeptHits = 128;
     struct Member {
         Def* element;
         double minX, minY, maxX, maxY;
     };
+    struct HitBox {
+        double minX, minY, maxX, maxY;
+        bool placed;
+    };
+
+    // The box the tree holds for element i of the contour, and whether it
+    // is placed (or overlaps everything).
+    HitBox BoxOf(int32_t i) const
+    {
+        Def* d = theirs.Tested(i);
+        if (!BoxTree::IsBoxed(d))
+            return HitBox{0, 0, 0, 0, false};
+        const Box2D& b = d->bounds;
+        return HitBox{b.MinX(), b.MinY(), b.MaxX(), b.MaxY(), b.MinX() <= b.MaxX() && b.MinY() <= b.MaxY()};
+    }
 
     // Tests element against element i of the contour; true to stop.
     bool Test(Def& element, int32_t i)
