@@ -67,12 +67,15 @@ private:
 
     void BuildNode(int32_t at, int32_t first, int32_t size);
     void Partition();
+    void AddLeafHits(const Node& leaf, double minX, double minY, double maxX, double maxY);
+    void QueryInOrder(double minX, double minY, double maxX, double maxY);
     void AddHit(int32_t index);
 
     int32_t count;
     int32_t placed;        // items in the tree; the everywhere items follow
     int32_t everywhereEnd; // and the nowhere items after them
     int32_t nodeCount;
+    int32_t orderedLeaves;   // the leaves of a tree built in order, 0 for one built by splits
     ValueArray<Item> items;
     ValueArray<Node> nodes;
     ValueArray<int32_t> hits;

@@ -204,15 +204,18 @@ void ExpectSameCrossings(CrossingList& expected, CrossingList& found, int round)
 
 TEST(BoxTreeTest, FindsExactlyTheOverlappingBoxes)
 {
-    // Both builds, at sizes round the leaf size and the levels of the tree.
+    // Both builds, at sizes round the leaf size and the levels of the tree,
+    // with and without boxes everywhere, nowhere and unplaceable.
     for (const bool inOrder : {false, true}) {
-        for (const int n : {0, 1, 7, 8, 9, 17, 33, 500}) {
+        for (const int n : {0, 1, 7, 8, 9, 17, 33, 500, -9, -33, -500}) {
+            const bool specials = n > 0;
             SCOPED_TRACE(testing::Message() << (inOrder ? "in order, " : "by splits, ") << n << " boxes");
             std::mt19937 random(7 + n);
             std::uniform_real_distribution<double> at(0, 1000), size(0, 40);
             std::vector<Box2D> boxes;
-            BoxTree tree(n);
-            for (int i = 0; i < n; ++i) {
+            const int count = std::abs(n);
+            BoxTree tree(count);
+            for (int i = 0; i < count; ++i) {
                 const double x = at(random), y = at(random);
                 // Every tenth box is a point, every fiftieth a line: degenerate boxes count.
                 const double w = i % 10 == 0 ? 0 : size(random), h = i % 50 == 0 ? 0 : size(random);
@@ -220,7 +223,8 @@ TEST(BoxTreeTest, FindsExactlyTheOverlappingBoxes)
                 tree.Set(i, boxes.back());
             }
             // One everywhere, one nowhere, and a box with a NaN corner, which is everywhere.
-            const int everywhere = n > 3 ? 3 : -1, nowhere = n > 4 ? 4 : -1, nan = n > 5 ? 5 : -1;
+            const int everywhere = specials && n > 3 ? 3 : -1, nowhere = specials && n > 4 ? 4 : -1;
+            const int nan = specials && n > 5 ? 5 : -1;
             tree.SetEverywhere(everywhere);
             tree.SetNowhere(nowhere);
             tree.Set(nan, std::nan(""), 0, 1, 1);
@@ -231,7 +235,7 @@ TEST(BoxTreeTest, FindsExactlyTheOverlappingBoxes)
             for (int q = 0; q < 200; ++q) {
                 const double x = at(random), y = at(random), w = size(random) * 3, h = size(random) * 3;
                 std::vector<int32_t> expected;
-                for (int i = 0; i < n; ++i) {
+                for (int i = 0; i < count; ++i) {
                     const Box2D& b = boxes[i];
                     const bool overlaps = !(b.MaxX() < x || b.MinX() > x + w || b.MaxY() < y || b.MinY() > y + h);
                     if (i == everywhere || i == nan || (i != nowhere && overlaps))
@@ -243,7 +247,7 @@ TEST(BoxTreeTest, FindsExactlyTheOverlappingBoxes)
                     found.push_back(tree.Hit(k));
                 EXPECT_EQ(expected, found) << "query " << q;
             }
-            if (n < 8)
+            if (count < 8)
                 continue;
             // A box touching another's edge overlaps it.
             const Box2D& b = boxes[7];
