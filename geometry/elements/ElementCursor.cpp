@@ -127,7 +127,7 @@ Section* ElementCursor::SectionAtIndex(int32_t s) const
 
 // ---- validity -------------------------------------------------------------------
 
-int32_t ElementCursor::SectionPass(const Section* section) const
+inline int32_t ElementCursor::SectionPass(const Section* section) const
 {
     if (!section)
         return PassNone;
@@ -146,7 +146,7 @@ int32_t ElementCursor::SectionPass(const Section* section) const
     return PassByKind;
 }
 
-bool ElementCursor::ElementPasses(int32_t pass, const Def* element) const
+inline bool ElementCursor::ElementPasses(int32_t pass, const Def* element) const
 {
     if (!element || element->kind == Def::KindPlain)
         return false;
@@ -186,6 +186,7 @@ int32_t ElementCursor::GatherWalk(WalkedElement* out, int32_t room, WalkPlace& f
                 const char* ahead = reinterpret_cast<const char*>(elements[e + WalkAhead]);
                 __builtin_prefetch(ahead);
                 __builtin_prefetch(ahead + 64);
+                __builtin_prefetch(ahead + 128);
             }
             Def* element = elements[e];
             if (!ElementPasses(pass, element))

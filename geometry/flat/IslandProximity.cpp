@@ -579,15 +579,12 @@ bool Island::FindSelfIntersections(int32_t filter, CrossingList* crossings)
     if (!d.IsValid())
         return false;
     const double t = 10 * UnitTolerance();
-    DynPtrArray<Def> walked(false);
-    do {
-        walked.InsertAt(d.Current(), -1);
-    } while (!d.Next());
-    const int32_t n = walked.Count();
+    ValueArray<ElementCursor::WalkedElement> walked(d.TotalElements());
+    const int32_t n = d.GatherWalk(walked.Items(), walked.Count());
     BoxTree boxes(n);
     for (int32_t i = 0; i < n; ++i)
-        boxes.SetElement(i, walked.Items()[i]);
-    boxes.Build();
+        boxes.SetElement(i, walked.Items()[i].element);
+    boxes.BuildInOrder();
     const double grow = BoxTree::CrossingMargin();
 
     // Each element is tested against the others from the one after it round
@@ -610,7 +607,7 @@ bool Island::FindSelfIntersections(int32_t filter, CrossingList* crossings)
             const int32_t h = boxes.Hit((split + k) % hits);
             if (h == at)
                 continue;
-            Def* he = walked.Items()[h];
+            Def* he = walked.Items()[h].element;
             const bool hFollows = h == (at + 1) % n;
             const bool dFollows = at == (h + 1) % n;
             Point2D q1, q2;
