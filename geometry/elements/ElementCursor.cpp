@@ -33,7 +33,7 @@ Section*& NullSectionSlot()
 }
 
 // Whether an element-kind bit of the flags names the kind.
-bool KindSkipped(uint32_t flags, int32_t kind)
+inline bool KindSkipped(uint32_t flags, int32_t kind)
 {
     switch (kind) {
     case Def::KindLine:
