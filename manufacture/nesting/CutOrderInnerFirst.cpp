@@ -138,7 +138,10 @@ public:
                 if (Held(i) || (steps.Items()[i] && steps.Items()[i]->AttachedIsle))
                     pathSlots.Items()[paths++] = i;
         }
-        contained.Build();
+        // The steps come spatially ordered (bands, or a part's own order), so
+        // neighbours in the list lie near each other: the trees are built in
+        // list order, in one pass, and find the same boxes.
+        contained.BuildInOrder();
         if (!boxes.Items() || pathSlots.Count() != n)
             return;
         profiles = new (std::nothrow) BoxTree(paths);
@@ -148,7 +151,7 @@ public:
             const KeptBox& b = boxes.Items()[2 * pathSlots.Items()[k] + 1];
             profiles->Set(k, b.x0, b.y0, b.x1, b.y1);
         }
-        profiles->Build();
+        profiles->BuildInOrder();
     }
 
     ~EnclosureIndex() { delete profiles; }
