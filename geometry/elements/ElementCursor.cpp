@@ -14,6 +14,9 @@
 
 namespace {
 
+// How many elements ahead a gathering walk fetches.
+const int32_t WalkAhead = 24;
+
 // Slots handed out for positions that hold nothing; emptied before each use.
 Def*& NullDefSlot()
 {
@@ -30,7 +33,7 @@ Section*& NullSectionSlot()
 }
 
 // Whether an element-kind bit of the flags names the kind.
-bool KindSkipped(uint32_t flags, int32_t kind)
+inline bool KindSkipped(uint32_t flags, int32_t kind)
 {
     switch (kind) {
     case Def::KindLine:
@@ -124,6 +127,32 @@ Section* ElementCursor::SectionAtIndex(int32_t s) const
 
 // ---- validity -------------------------------------------------------------------
 
+inline int32_t ElementCursor::SectionPass(const Section* section) const
+{
+    if (!section)
+        return PassNone;
+    if ((uint32_t(section->marks) & sectionMask) != 0)
+        return PassEvery;
+    if ((flags & SkipLeadIns) && section->IsLeadIn())
+        return PassNone;
+    if ((flags & SkipLeadOuts) && section->IsLeadOut())
+        return PassNone;
+    if ((flags & SkipOverburns) && section->type == Section::TypeOverburn)
+        return PassNone;
+    if ((flags & SkipCorners) && section->type == Section::TypeCorner)
+        return PassNone;
+    if ((flags & SkipUncutSections) && section->IsUncutWithOneTool())
+        return PassNone;
+    return PassByKind;
+}
+
+inline bool ElementCursor::ElementPasses(int32_t pass, const Def* element) const
+{
+    if (!element || element->kind == Def::KindPlain)
+        return false;
+    return pass == PassEvery || !KindSkipped(flags, element->kind);
+}
+
 bool ElementCursor::IsValid()
 {
     if (!island)
@@ -133,27 +162,50 @@ bool ElementCursor::IsValid()
     if (anchor)
         return FindElement(anchor, elementIndex, sectionIndex);
     Section* section = SectionAtIndex(sectionIndex);
-    if (!section)
-        return false;
-    const bool bypass = (uint32_t(section->marks) & sectionMask) != 0;
-    if (!bypass) {
-        if ((flags & SkipLeadIns) && section->IsLeadIn())
-            return false;
-        if ((flags & SkipLeadOuts) && section->IsLeadOut())
-            return false;
-        if ((flags & SkipOverburns) && section->type == Section::TypeOverburn)
-            return false;
-        if ((flags & SkipCorners) && section->type == Section::TypeCorner)
-            return false;
-        if ((flags & SkipUncutSections) && section->IsUncutWithOneTool())
-            return false;
+    const int32_t pass = SectionPass(section);
+    return pass != PassNone && ElementPasses(pass, section->ElementAt(elementIndex));
+}
+
+int32_t ElementCursor::GatherWalk(WalkedElement* out, int32_t room, WalkPlace& from) const
+{
+    if (!island || !out || ((flags & OnlyProcessedIslands) && !island->IsActive()))
+        return 0;
+    int32_t n = 0;
+    const int32_t sections = island->Count();
+    for (; from.sectionIndex < sections; ++from.sectionIndex, from.elementIndex = 0) {
+        const Section* section = SectionAtIndex(from.sectionIndex);
+        const int32_t pass = SectionPass(section);
+        if (pass == PassNone)
+            continue;
+        Def* const* elements = section->elements.Items();
+        const int32_t count = section->Count();
+        for (int32_t& e = from.elementIndex; e < count; ++e) {
+            // The walk reads each element once: fetch the first lines of
+            // those it comes to next while it reads this one.
+            if (e + WalkAhead < count) {
+                const char* ahead = reinterpret_cast<const char*>(elements[e + WalkAhead]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+                __builtin_prefetch(ahead + 128);
+            }
+            Def* element = elements[e];
+            if (!ElementPasses(pass, element))
+                continue;
+            if (n == room)
+                return n;
+            out[n].element = element;
+            out[n].sectionIndex = from.sectionIndex;
+            out[n].elementIndex = e;
+            ++n;
+        }
     }
-    Def* element = section->ElementAt(elementIndex);
-    if (!element || element->kind == Def::KindPlain)
-        return false;
-    if (bypass)
-        return true;
-    return !KindSkipped(flags, element->kind);
+    return n;
+}
+
+int32_t ElementCursor::GatherWalk(WalkedElement* out, int32_t room) const
+{
+    WalkPlace from;
+    return GatherWalk(out, room, from);
 }
 
 Def*& ElementCursor::Current()

@@ -15,6 +15,18 @@ template <class T> class DynArray;
 class ElementCursor
 {
 public:
+    // One element a walk passes, by its place.
+    struct WalkedElement {
+        Def* element;
+        int32_t sectionIndex;
+        int32_t elementIndex;
+    };
+    // Where a gathering walk goes on from.
+    struct WalkPlace {
+        int32_t sectionIndex = 0;
+        int32_t elementIndex = 0;
+    };
+
     enum Flags : uint32_t {
         SkipLeadIns = 0x0001,
         SkipLeadOuts = 0x0002,
@@ -53,6 +65,14 @@ public:
     bool Detach();
 
     bool IsValid();
+    // The elements a new cursor with these flags and mask walks from the
+    // first passing one until it wraps, in walk order, written to out
+    // without stepping a cursor; at most room of them (TotalElements() is
+    // always enough). Returns their number.
+    int32_t GatherWalk(WalkedElement* out, int32_t room) const;
+    // The same walk in pieces: each call goes on from where the last one
+    // stopped, which is from; fewer than room at the end.
+    int32_t GatherWalk(WalkedElement* out, int32_t room, WalkPlace& from) const;
     // The slot itself; a shared slot, null at each call, when not valid.
     Def*& Current();
     Section*& CurrentSection();
@@ -160,6 +180,11 @@ public:
     int32_t elementIndex;
 
 private:
+    enum : int32_t { PassNone = 0, PassByKind = 1, PassEvery = 2 };
+    // Whether the walk takes no element of the Section, those of the kinds
+    // the flags keep, or every one (a Section the mask bypasses).
+    int32_t SectionPass(const Section* section) const;
+    bool ElementPasses(int32_t pass, const Def* element) const;
     bool SetBits(uint32_t bits, int32_t on);
     Section* SectionAtIndex(int32_t s) const;
     bool HasNotchBits() const { return (flags & 0x00AC) != 0; }

@@ -34,6 +34,10 @@ public:
     static double CrossingMargin();
     // Builds the tree from the boxes set; call before Query.
     void Build();
+    // Builds the tree over the boxes in their numbered order, in one pass:
+    // for boxes along a contour, where neighbours in the walk lie near each
+    // other. Finds the same boxes as Build.
+    void BuildInOrder();
 
     // Finds the boxes that overlap the query box (edges touching count),
     // and the boxes everywhere; returns their number. With sorted the hits
@@ -43,7 +47,10 @@ public:
     int32_t HitCount() const { return hitCount; }
     int32_t Hit(int32_t k) const { return hits.Items()[k]; }
     int32_t Count() const { return count; }
-    bool Valid() const { return count == 0 || items.Count() == count; }
+    bool Valid() const
+    {
+        return count == 0 || (items.Count() == count && hits.Count() == count && nodes.Count() > 0);
+    }
 
 private:
     struct Item {
@@ -59,12 +66,16 @@ private:
     };
 
     void BuildNode(int32_t at, int32_t first, int32_t size);
+    void Partition();
+    void AddLeafHits(const Node& leaf, double minX, double minY, double maxX, double maxY);
+    void QueryInOrder(double minX, double minY, double maxX, double maxY);
     void AddHit(int32_t index);
 
     int32_t count;
     int32_t placed;        // items in the tree; the everywhere items follow
     int32_t everywhereEnd; // and the nowhere items after them
     int32_t nodeCount;
+    int32_t orderedLeaves;   // the leaves of a tree built in order, 0 for one built by splits
     ValueArray<Item> items;
     ValueArray<Node> nodes;
     ValueArray<int32_t> hits;

@@ -12,19 +12,18 @@ namespace {
 const double Far = 1e300;
 }
 
-ContourIndex::ContourIndex(Island& of) : island(&of), elements(false), tree(nullptr), all(false)
+ContourIndex::ContourIndex(Island& of)
+    : island(&of), elements(ElementCursor(ElementCursor::CutProfile, &of, 0).TotalElements()), count(0),
+      tree(nullptr), all(false), complete(false)
 {
-    ElementCursor walk(ElementCursor::CutProfile, &of, 0);
-    if (walk.IsValid()) {
-        do {
-            elements.InsertAt(walk.Current(), -1);
-        } while (!walk.Next());
-    }
-    tree = new (std::nothrow) BoxTree(elements.Count());
+    const ElementCursor walk(ElementCursor::CutProfile, &of, 0);
+    complete = elements.Count() == walk.TotalElements();
+    count = walk.GatherWalk(elements.Items(), elements.Count());
+    tree = new (std::nothrow) BoxTree(count);
     if (tree) {
-        for (int32_t i = 0; i < elements.Count(); ++i)
-            tree->SetElement(i, elements.Items()[i]);
-        tree->Build();
+        for (int32_t i = 0; i < count; ++i)
+            tree->SetElement(i, At(i));
+        tree->BuildInOrder();
     }
 }
 
@@ -35,14 +34,14 @@ ContourIndex::~ContourIndex()
 
 bool ContourIndex::Ready() const
 {
-    return tree && tree->Valid() && tree->Count() == elements.Count();
+    return complete && tree && tree->Valid() && tree->Count() == count;
 }
 
 int32_t ContourIndex::Near(Def& element)
 {
     all = !BoxTree::IsBoxed(&element);
     if (all)
-        return elements.Count();
+        return count;
     element.UpdateBounds();
     return tree->Query(element.Bounds(), BoxTree::CrossingMargin(), false);
 }

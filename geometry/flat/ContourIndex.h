@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-#include "core/DynPtrArray.h"
+#include "core/ValueArray.h"
+#include "geometry/elements/ElementCursor.h"
 
 class BoxTree;
 class Def;
@@ -24,8 +25,8 @@ public:
     // False when memory ran out: callers then walk the contour.
     bool Ready() const;
     const Island* Of() const { return island; }
-    int32_t Count() const { return elements.Count(); }
-    Def* At(int32_t i) const { return elements.Items()[i]; }
+    int32_t Count() const { return count; }
+    Def* At(int32_t i) const { return elements.Items()[i].element; }
 
     // The elements a bounded crossing test with element can find a crossing
     // on, in no order; every element when the tree cannot box element.
@@ -40,9 +41,11 @@ public:
 
 private:
     Island* island;   // not owned
-    DynPtrArray<Def> elements;   // not owned
+    ValueArray<ElementCursor::WalkedElement> elements;   // not owned
+    int32_t count;
     BoxTree* tree;
     bool all;   // the last search found every element
+    bool complete;   // the walk's every element is held
 };
 
 #endif

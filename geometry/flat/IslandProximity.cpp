@@ -2,8 +2,11 @@
 // crossings with elements, with other Islands and with itself.
 #include "geometry/flat/Island.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
+#include "core/ValueArray.h"
 #include "database/VokDatabase.h"
 #include "geometry/elements/Def.h"
 #include "geometry/elements/ElementCursor.h"
@@ -14,6 +17,8 @@ namespace {
 
 const int32_t ProximityContourFilter = 0x2EF;
 const double NotFound = 2147483647.0;
+// How many elements of a walk are read at a time where the walk is streamed.
+const int32_t WalkPiece = 64;
 
 double UnitTolerance()
 {
@@ -178,12 +183,32 @@ bool Island::ContainsPoint(const Point2D& point, const Point2D* offset)
     if (offset)
         q += *offset;
     RayResult rays[4];
-    ElementCursor walk(ProximityContourFilter, this, 0);
-    if (walk.IsValid()) {
-        do {
-            for (int32_t dir = 0; dir < 4; ++dir)
-                RayProbe(walk.Current(), q, dir, rays[dir]);
-        } while (!walk.Next());
+    const ElementCursor walk(ProximityContourFilter, this, 0);
+    ElementCursor::WalkedElement piece[WalkPiece];
+    ElementCursor::WalkPlace from;
+    int32_t n = WalkPiece;
+    while (n == WalkPiece) {
+        n = walk.GatherWalk(piece, WalkPiece, from);
+        for (int32_t i = 0; i < n; ++i) {
+            Def* d = piece[i].element;
+            if (!BoxTree::IsBoxed(d)) {
+                for (int32_t dir = 0; dir < 4; ++dir)
+                    RayProbe(d, q, dir, rays[dir]);
+                continue;
+            }
+            // A line, arc or circle meets a vertical ray only across its x
+            // extent and a horizontal one only across its y extent.
+            d->UpdateBounds();
+            const Box2D& b = d->bounds;
+            if (!(q.X() < b.MinX() || q.X() > b.MaxX())) {
+                RayProbe(d, q, 0, rays[0]);
+                RayProbe(d, q, 1, rays[1]);
+            }
+            if (!(q.Y() < b.MinY() || q.Y() > b.MaxY())) {
+                RayProbe(d, q, 2, rays[2]);
+                RayProbe(d, q, 3, rays[3]);
+            }
+        }
     }
     int32_t count = 0;
     for (int32_t dir = 0; dir < 4; ++dir) {
@@ -261,94 +286,221 @@ bool Island::IntersectsElement(Def& element, double clearance, CrossingList* cro
 namespace {
 
 // The elements of an Island that IntersectsElement walks for any element
-// (the filter's elements of the listed tools), moved by the offset, with a
-// box tree over them.
+// (the filter's elements of the listed tools) read once into a flat table in
+// walk order, each with its place and its copy moved by the offset, and a
+// box tree over the boxes the elements or their copies have.
 class WalkedContour
 {
 public:
-    WalkedContour(Island& island, int32_t filter, const wchar_t* tools, const Point2D* offset,
-                  bool keepCursors)
-        : cursors(true), elements(false), moved(true), tree(nullptr), complete(true)
+    WalkedContour(Island& island, int32_t filter, const wchar_t* tools, const Point2D* offset)
+        : start(uint32_t(filter), &island, 0), walked(start.TotalElements()),
+          moved(offset ? walked.Count() : 0), count(0), tree(nullptr),
+          complete(walked.Count() == start.TotalElements() && (!offset || moved.Count() == walked.Count()))
     {
-        ElementCursor walk(uint32_t(filter), &island, 0);
-        if (walk.IsValid()) {
-            for (;;) {
-                if (island.SkipOtherTools(walk, tools))
-                    break;
-                Def* e = walk.Current();
-                elements.InsertAt(e, -1);
-                Def* copy = nullptr;
+        if (!complete)
+            return;
+        tree = new (std::nothrow) BoxTree(walked.Count());
+        if (!tree || !tree->Valid())
+            return;
+        // In pieces, so that each element is still at hand when its box is set.
+        ElementCursor::WalkedElement* w = walked.Items();
+        ElementCursor::WalkPlace from;
+        for (;;) {
+            // Every element the walk has yet to give fits after those kept.
+            const int32_t room = std::min(WalkPiece, walked.Count() - count);
+            const int32_t n = room > 0 ? start.GatherWalk(w + count, room, from) : 0;
+            const int32_t end = count + n;
+            for (int32_t i = count; i < end; ++i) {
+                if (tools && !ToolListed(island.SectionAt(w[i].sectionIndex), tools))
+                    continue;
+                w[count] = w[i];
+                Def* tested = w[i].element;
                 if (offset) {
-                    copy = e->Clone();
-                    if (copy)
-                        copy->Move(*offset);
-                    else
+                    tested = tested->Clone();
+                    if (!tested) {
                         complete = false;
+                        return;
+                    }
+                    tested->Move(*offset);
+                    moved.Items()[count] = tested;
                 }
-                moved.InsertAt(copy, -1);
-                if (keepCursors) {
-                    ElementCursor* at = walk.Clone();
-                    complete = complete && at;
-                    cursors.InsertAt(at, -1);
-                }
-                if (walk.Next())
-                    break;
+                tree->SetElement(count++, tested);
             }
+            if (n < room || room == 0)
+                break;
         }
-        tree = new (std::nothrow) BoxTree(elements.Count());
-        if (tree) {
-            for (int32_t i = 0; i < elements.Count(); ++i)
-                tree->SetElement(i, Tested(i));
-            tree->Build();
-        }
+        // The numbers past the walk's end hold nothing.
+        for (int32_t i = count; i < walked.Count(); ++i)
+            tree->SetNowhere(i);
+        tree->BuildInOrder();
     }
-    ~WalkedContour() { delete tree; }
+    ~WalkedContour()
+    {
+        delete tree;
+        for (int32_t i = 0; i < moved.Count(); ++i)
+            delete moved.Items()[i];
+    }
     WalkedContour(const WalkedContour&) = delete;
     WalkedContour& operator=(const WalkedContour&) = delete;
 
     // False when memory ran out: the caller then walks the plain way.
     bool Ready() const { return complete && tree && tree->Valid(); }
-    Def* Tested(int32_t i) const
+    int32_t Count() const { return count; }
+    Def* Element(int32_t i) const { return walked.Items()[i].element; }
+    Def* Tested(int32_t i) const { return moved.Count() ? moved.Items()[i] : Element(i); }
+    // A cursor on element i, as the walk stood there.
+    ElementCursor CursorAt(int32_t i) const
     {
-        Def* m = moved.Items()[i];
-        return m ? m : elements.Items()[i];
+        ElementCursor at(start);
+        at.sectionIndex = walked.Items()[i].sectionIndex;
+        at.elementIndex = walked.Items()[i].elementIndex;
+        return at;
     }
 
-    DynPtrArray<ElementCursor> cursors;
-    DynPtrArray<Def> elements;
-    DynPtrArray<Def> moved;
+    ElementCursor start;
+    ValueArray<ElementCursor::WalkedElement> walked;
+    ValueArray<Def*> moved;
+    int32_t count;
     BoxTree* tree;
     bool complete;
 };
 
-// IntersectsElement of the walked contour with element: the same crossings in
-// the same order, tested only against the elements whose boxes come near.
-bool CrossesWalked(WalkedContour& walked, const Box2D& own, Def& element, CrossingList* crossings)
+// The crossings of elements with a walked contour, element after element:
+// each element's are those IntersectsElement of the contour finds, in the
+// same order, but only the elements whose boxes come near are tested, and
+// runs of neighbouring elements share one search of the tree.
+class WalkedCrossings
 {
-    element.UpdateBounds();
-    const int32_t count = walked.elements.Count();
-    if (!own.Overlaps(element.Bounds()) || count == 0)
-        return false;
-    const bool everywhere = !BoxTree::IsBoxed(&element);
-    const int32_t hits = everywhere ? count
-                                    : walked.tree->Query(element.Bounds(), BoxTree::CrossingMargin(), true);
-    bool found = false;
-    for (int32_t k = 0; k < hits; ++k) {
-        const int32_t i = everywhere ? k : walked.tree->Hit(k);
-        if (walked.elements.Items()[i] == &element)
-            continue;
-        Def* test = walked.Tested(i);
-        Point2D p1, p2;
-        const int32_t n = test->Intersect(element, &p1, &p2, true);
-        if (n > 0) {
-            found = true;
-            if (!crossings)
-                break;
-            AddCrossings(*walked.cursors.Items()[i], test, n, p1, p2, *crossings);
-        }
+public:
+    WalkedCrossings(WalkedContour& contour, const Box2D& contourBox, CrossingList* list)
+        : theirs(contour), box(contourBox), crossings(list), tree(*contour.tree),
+          grow(BoxTree::CrossingMargin()), runSize(0), found(false)
+    {
     }
-    return found;
-}
+
+    // Adds the element's crossings; true once the search may stop (a crossing
+    // is found and none are to be kept). The element lives until Flush.
+    bool Add(Def& element)
+    {
+        element.UpdateBounds();
+        if (theirs.Count() == 0 || !box.Overlaps(element.Bounds()))
+            return false;
+        if (BoxTree::IsBoxed(&element)) {
+            const Box2D& b = element.Bounds();
+            Member& m = run[runSize];
+            m.element = &element;
+            m.minX = b.MinX() - grow;
+            m.minY = b.MinY() - grow;
+            m.maxX = b.MaxX() + grow;
+            m.maxY = b.MaxY() + grow;
+            if (!std::isnan(m.minX) && !std::isnan(m.minY) && !std::isnan(m.maxX) && !std::isnan(m.maxY))
+                return ++runSize == RunSize && Flush();
+        }
+        // An element one search cannot share goes on its own, after the run.
+        if (Flush())
+            return true;
+        if (!BoxTree::IsBoxed(&element)) {
+            for (int32_t i = 0; i < theirs.Count(); ++i) {
+                if (Test(element, i))
+                    return true;
+            }
+            return false;
+        }
+        const int32_t hits = tree.Query(element.Bounds(), grow, true);
+        for (int32_t h = 0; h < hits; ++h) {
+            if (Test(element, tree.Hit(h)))
+                return true;
+        }
+        return false;
+    }
+
+    // Tests the run: each element of it against the hits of one search over
+    // all their boxes that its own search would find, in order.
+    bool Flush()
+    {
+        if (runSize == 0)
+            return false;
+        double minX = run[0].minX, minY = run[0].minY, maxX = run[0].maxX, maxY = run[0].maxY;
+        for (int32_t r = 1; r < runSize; ++r) {
+            minX = std::min(minX, run[r].minX);
+            minY = std::min(minY, run[r].minY);
+            maxX = std::max(maxX, run[r].maxX);
+            maxY = std::max(maxY, run[r].maxY);
+        }
+        const int32_t size = runSize;
+        runSize = 0;
+        const int32_t hits = tree.Query(minX, minY, maxX, maxY, true);
+        if (hits == 0)
+            return false;
+        HitBox kept[KeptHits];
+        const bool keep = hits <= KeptHits;
+        for (int32_t h = 0; keep && h < hits; ++h)
+            kept[h] = BoxOf(tree.Hit(h));
+        for (int32_t r = 0; r < size; ++r) {
+            const Member& m = run[r];
+            for (int32_t h = 0; h < hits; ++h) {
+                const HitBox b = keep ? kept[h] : BoxOf(tree.Hit(h));
+                // A placed box outside the member's search box is not its hit.
+                if (b.placed && (b.maxX < m.minX || b.minX > m.maxX || b.maxY < m.minY || b.minY > m.maxY))
+                    continue;
+                if (Test(*m.element, tree.Hit(h)))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    bool Found() const { return found; }
+
+private:
+    static const int32_t RunSize = 8;
+    static const int32_t KeptHits = 128;
+    struct Member {
+        Def* element;
+        double minX, minY, maxX, maxY;
+    };
+    struct HitBox {
+        double minX, minY, maxX, maxY;
+        bool placed;
+    };
+
+    // The box the tree holds for element i of the contour, and whether it
+    // is placed (or overlaps everything).
+    HitBox BoxOf(int32_t i) const
+    {
+        Def* d = theirs.Tested(i);
+        if (!BoxTree::IsBoxed(d))
+            return HitBox{0, 0, 0, 0, false};
+        const Box2D& b = d->bounds;
+        return HitBox{b.MinX(), b.MinY(), b.MaxX(), b.MaxY(), b.MinX() <= b.MaxX() && b.MinY() <= b.MaxY()};
+    }
+
+    // Tests element against element i of the contour; true to stop.
+    bool Test(Def& element, int32_t i)
+    {
+        if (theirs.Element(i) == &element)
+            return false;
+        Def* tested = theirs.Tested(i);
+        Point2D p1, p2;
+        const int32_t n = tested->Intersect(element, &p1, &p2, true);
+        if (n <= 0)
+            return false;
+        found = true;
+        if (!crossings)
+            return true;
+        AddCrossings(theirs.CursorAt(i), tested, n, p1, p2, *crossings);
+        return false;
+    }
+
+    WalkedContour& theirs;
+    const Box2D& box;
+    CrossingList* crossings;
+    BoxTree& tree;
+    const double grow;
+    Member run[RunSize];
+    int32_t runSize;
+    bool found;
+};
 
 } // namespace
 
@@ -366,29 +518,54 @@ bool Island::IntersectsIsland(Island& other, double clearance, CrossingList* cro
     bool found = false;
     ElementCursor walk(uint32_t(filter), this, 0);
     if (a.Overlaps(b) && walk.IsValid()) {
-        WalkedContour walked(other, otherFilter, tools, otherOffset, crossings != nullptr);
-        for (;;) {
-            if (SkipOtherTools(walk, tools))
-                break;
-            Def* e = walk.Current();
-            Def* moved = nullptr;
-            if (thisOffset) {
-                moved = e->Clone();
-                if (moved)
-                    moved->Move(*thisOffset);
+        WalkedContour theirs(other, otherFilter, tools, otherOffset);
+        if (theirs.Ready()) {
+            // This island's walk in pieces, each element moved by the offset.
+            WalkedCrossings search(theirs, b, crossings);
+            ElementCursor::WalkedElement piece[WalkPiece];
+            Def* copies[WalkPiece];
+            ElementCursor::WalkPlace from;
+            bool stop = false;
+            while (!stop) {
+                const int32_t n = walk.GatherWalk(piece, WalkPiece, from);
+                int32_t made = 0;
+                for (int32_t i = 0; i < n && !stop; ++i) {
+                    if (tools && !ToolListed(SectionAt(piece[i].sectionIndex), tools))
+                        continue;
+                    Def* e = piece[i].element;
+                    Def* moved = thisOffset ? e->Clone() : nullptr;
+                    if (moved) {
+                        moved->Move(*thisOffset);
+                        copies[made++] = moved;
+                    }
+                    stop = search.Add(moved ? *moved : *e);
+                }
+                stop = stop || search.Flush() || n < WalkPiece;
+                for (int32_t i = 0; i < made; ++i)
+                    delete copies[i];
             }
-            Def& element = moved ? *moved : *e;
-            const bool crosses = walked.Ready()
-                                     ? CrossesWalked(walked, b, element, crossings)
-                                     : other.IntersectsElement(element, clearance, crossings, tools,
-                                                               otherOffset, noIslandTest);
-            if (crosses)
-                found = true;
-            delete moved;
-            if (found && !crossings)
-                break;
-            if (walk.Next())
-                break;
+            found = search.Found();
+        } else {
+            // Short of memory: each element against the other island.
+            for (;;) {
+                if (SkipOtherTools(walk, tools))
+                    break;
+                Def* e = walk.Current();
+                Def* moved = nullptr;
+                if (thisOffset) {
+                    moved = e->Clone();
+                    if (moved)
+                        moved->Move(*thisOffset);
+                }
+                Def& element = moved ? *moved : *e;
+                if (other.IntersectsElement(element, clearance, crossings, tools, otherOffset, noIslandTest))
+                    found = true;
+                delete moved;
+                if (found && !crossings)
+                    break;
+                if (walk.Next())
+                    break;
+            }
         }
     }
     box.Assign(savedThis);
@@ -402,15 +579,12 @@ bool Island::FindSelfIntersections(int32_t filter, CrossingList* crossings)
     if (!d.IsValid())
         return false;
     const double t = 10 * UnitTolerance();
-    DynPtrArray<Def> walked(false);
-    do {
-        walked.InsertAt(d.Current(), -1);
-    } while (!d.Next());
-    const int32_t n = walked.Count();
+    ValueArray<ElementCursor::WalkedElement> walked(d.TotalElements());
+    const int32_t n = d.GatherWalk(walked.Items(), walked.Count());
     BoxTree boxes(n);
     for (int32_t i = 0; i < n; ++i)
-        boxes.SetElement(i, walked.Items()[i]);
-    boxes.Build();
+        boxes.SetElement(i, walked.Items()[i].element);
+    boxes.BuildInOrder();
     const double grow = BoxTree::CrossingMargin();
 
     // Each element is tested against the others from the one after it round
@@ -433,7 +607,7 @@ bool Island::FindSelfIntersections(int32_t filter, CrossingList* crossings)
             const int32_t h = boxes.Hit((split + k) % hits);
             if (h == at)
                 continue;
-            Def* he = walked.Items()[h];
+            Def* he = walked.Items()[h].element;
             const bool hFollows = h == (at + 1) % n;
             const bool dFollows = at == (h + 1) % n;
             Point2D q1, q2;

@@ -7,6 +7,7 @@
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Section.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -89,6 +90,25 @@ Tags WalkBackward(Island* island, uint32_t flags)
     return tags;
 }
 
+// The walk as GatherWalk reads it, in pieces of at most room elements; each
+// element's place is checked against the element.
+Tags Gathered(Island* island, uint32_t flags, uint32_t mask, int room)
+{
+    Tags tags;
+    const ElementCursor c(flags, island, mask);
+    std::vector<ElementCursor::WalkedElement> piece(room);
+    ElementCursor::WalkPlace from;
+    for (int n = room; n == room && tags.size() < 100;) {
+        n = c.GatherWalk(piece.data(), room, from);
+        for (int i = 0; i < n; ++i) {
+            Section* section = island->SectionAt(piece[i].sectionIndex);
+            EXPECT_TRUE(section && section->ElementAt(piece[i].elementIndex) == piece[i].element);
+            tags.push_back(piece[i].element->tag);
+        }
+    }
+    return tags;
+}
+
 // A plain square of four lines in two Sections: tags 1, 2 | 3, 4.
 std::unique_ptr<Island> Square()
 {
@@ -147,6 +167,14 @@ TEST(ElementCursorTest, EachFilterSkipsWhatItNames)
         EXPECT_EQ(c.walk, WalkBackward(island.get(), c.flags));
         ElementCursor cursor(c.flags, island.get());
         EXPECT_EQ(int(c.walk.size()), cursor.CountByWalk());
+        // Read in one piece, in pieces across Sections, and with too little room.
+        EXPECT_EQ(c.walk, Gathered(island.get(), c.flags, 0, cursor.TotalElements()));
+        EXPECT_EQ(c.walk, Gathered(island.get(), c.flags, 0, 2));
+        std::vector<ElementCursor::WalkedElement> three(3);
+        const int n = cursor.GatherWalk(three.data(), 3);
+        ASSERT_EQ(std::min<int>(3, int(c.walk.size())), n);
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(c.walk[i], three[i].element->tag);
     }
 }
 
@@ -199,6 +227,7 @@ TEST(ElementCursorTest, EmptyIslandsAndBadPositionsAreHarmless)
         EXPECT_EQ(-1, c.IndexOf());
         EXPECT_EQ(nullptr, c.Current());
         EXPECT_EQ(nullptr, c.Neighbour(1, 0));
+        EXPECT_TRUE(Gathered(island, 0, 0, 4).empty());
     }
     EXPECT_EQ(0, ElementCursor(ElementCursor::SkipNotches, &empties).Count());
 
@@ -210,6 +239,8 @@ TEST(ElementCursorTest, EmptyIslandsAndBadPositionsAreHarmless)
     EXPECT_FALSE(detached.IsFirst());
     EXPECT_FALSE(detached.IsLast());
     EXPECT_EQ(0, detached.Count());
+    ElementCursor::WalkedElement slot;
+    EXPECT_EQ(0, detached.GatherWalk(&slot, 1));
 
     // positions out of range hold nothing; a walk from them finds its way back
     auto square = Square();
@@ -275,6 +306,8 @@ TEST(ElementCursorTest, SectionMaskLetsASkippedSectionThrough)
     EXPECT_EQ((Tags{3}), WalkForward(&island, flags));
     EXPECT_EQ((Tags{1, 2, 3}), WalkForward(&island, flags, 0x10));
     EXPECT_EQ((Tags{3}), WalkForward(&island, flags, 0x20));
+    EXPECT_EQ((Tags{1, 2, 3}), Gathered(&island, flags, 0x10, 1));
+    EXPECT_EQ((Tags{3}), Gathered(&island, flags, 0x20, 1));
 }
 
 TEST(ElementCursorTest, OnlyProcessedIslandsSkipsAnInactiveIsland)
@@ -290,6 +323,8 @@ TEST(ElementCursorTest, OnlyProcessedIslandsSkipsAnInactiveIsland)
     EXPECT_FALSE(c.IsValid());
     EXPECT_TRUE(c.ChecksIsland());
     EXPECT_TRUE(WalkForward(&inactive, ElementCursor::OnlyProcessedIslands).empty());
+    EXPECT_TRUE(Gathered(&inactive, ElementCursor::OnlyProcessedIslands, 0, 4).empty());
+    EXPECT_EQ((Tags{1}), Gathered(&inactive, 0, 0, 4));
 
     auto square = Square();
     EXPECT_EQ((Tags{1, 2, 3, 4}), WalkForward(square.get(), ElementCursor::OnlyProcessedIslands));

@@ -134,8 +134,18 @@ public:
     void PrepareItem(ItemStruct* item, int32_t oversizeOption, int32_t* chosenPart);
     // Puts an item that was taken out back at its former index (clamped to
     // the list) just as it is: no new id, number or stamp. The index, or -1
-    // when the job holds the item or another item of its id.
+    // when the job holds the item or another item of its id. The item is
+    // linked again to the sub-items and parent the job holds.
     int32_t RestoreItem(ItemStruct* item, int32_t index);
+    // Links an item to what the job holds, by handle: a sub-assembly's
+    // entries to the sub-items standing in the job (and their parent
+    // pointers to it), the item's parent pointer to its parent and that
+    // parent's entry to it. A pointer to an item the job does not hold is
+    // cleared; the handles stay. An item the job does not hold loses all
+    // its pointers to other items.
+    void LinkSubAssemblyItems(ItemStruct* item);
+    // Clears the pointers the job's other items hold to one leaving it.
+    void UnlinkSubAssemblyItems(const ItemStruct* item);
     int32_t ReplaceObject(Storable* oldObject, Storable* newObject);
     int32_t PasteObjects(DynPtrArray<Storable>& objects, int32_t option);
 

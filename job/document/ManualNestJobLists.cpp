@@ -142,9 +142,10 @@ int32_t ManualNestJob::RemoveFromList(int32_t list, int32_t index)
         return 0;
     const uint64_t stamp = list == ListShells ? JobObjectStamp(object) : 0;
     DeleteSelectionNodesOf(JobObjectId(object), stamp, 0);
-    if (list == ListItems)
+    if (list == ListItems) {
+        UnlinkSubAssemblyItems(items.At(index));
         items.RemoveAt(index, true);
-    else
+    } else
         OtherList(list)->RemoveAt(index, true);
     return 1;
 }
@@ -651,5 +652,80 @@ int32_t ManualNestJob::RestoreItem(ItemStruct* item, int32_t index)
     if (index < 0 || index > items.Count())
         index = items.Count();
     items.InsertAt(item, index);
+    LinkSubAssemblyItems(item);
     return index;
+}
+
+namespace {
+
+// A sub-assembly that refers to sub-items the job holds.
+SubAssemblyInfo* SharedSubItems(const ItemStruct* item)
+{
+    return item && item->subAssembly && !item->subAssembly->ownsSubItems ? item->subAssembly
+                                                                          : nullptr;
+}
+
+} // namespace
+
+void ManualNestJob::LinkSubAssemblyItems(ItemStruct* item)
+{
+    if (!item)
+        return;
+    if (ListsFindPointer(items, item) < 0) {
+        // Not the job's: its pointers keep nothing, what they named may be gone.
+        if (SubAssemblyInfo* sub = SharedSubItems(item))
+            for (int32_t k = 0; k < sub->subItems.Count(); ++k)
+                if (SubItemEntry* entry = sub->subItems.At(k))
+                    entry->item = nullptr;
+        item->parentItem = nullptr;
+        return;
+    }
+    if (SubAssemblyInfo* sub = SharedSubItems(item)) {
+        for (int32_t k = 0; k < sub->subItems.Count(); ++k) {
+            SubItemEntry* entry = sub->subItems.At(k);
+            if (!entry)
+                continue;
+            if (entry->handle != 0)
+                entry->item = FindItemById(int64_t(entry->handle), 0);
+            else if (ListsFindPointer(items, entry->item) < 0)
+                entry->item = nullptr;
+            if (entry->item && entry->item != item)
+                item->LinkSubItem(entry->item);
+            else
+                entry->item = nullptr;
+        }
+    }
+    ItemStruct* parent =
+        item->parentHandle != 0 ? FindItemById(int64_t(item->parentHandle), 0) : nullptr;
+    for (int32_t i = 0; item->handle != 0 && i < items.Count(); ++i) {
+        ItemStruct* other = items.Items()[i];
+        SubAssemblyInfo* sub = other != item ? SharedSubItems(other) : nullptr;
+        for (int32_t k = 0; sub && k < sub->subItems.Count(); ++k) {
+            SubItemEntry* entry = sub->subItems.At(k);
+            if (!entry || entry->handle != item->handle)
+                continue;
+            entry->item = item;
+            if (!parent)
+                parent = other;
+        }
+    }
+    item->parentItem = parent != item ? parent : nullptr;
+}
+
+void ManualNestJob::UnlinkSubAssemblyItems(const ItemStruct* item)
+{
+    if (!item || (!item->subAssembly && !item->parentItem && !item->HasParent()))
+        return;
+    for (int32_t i = 0; i < items.Count(); ++i) {
+        ItemStruct* other = items.Items()[i];
+        if (!other || other == item)
+            continue;
+        if (other->parentItem == item)
+            other->parentItem = nullptr;
+        SubAssemblyInfo* sub = SharedSubItems(other);
+        for (int32_t k = 0; sub && k < sub->subItems.Count(); ++k)
+            if (SubItemEntry* entry = sub->subItems.At(k))
+                if (entry->item == item)
+                    entry->item = nullptr;
+    }
 }

@@ -8,6 +8,7 @@
 #include "geometry/shell/Shell3D.h"
 #include "item/ItemStruct.h"
 #include "item/JobInfoStatus.h"
+#include "item/SubAssemblyInfo.h"
 #include "job/document/JobObjects.h"
 #include "job/document/ManualNestJob.h"
 #include "job/document/TimeLineJobInfo.h"
@@ -205,6 +206,73 @@ TEST_F(ManualNestJobTest, ReplacingKeepsPlaceAndRaisingNeverLowersTheCounter)
     job.RaiseObjectId(7);
     EXPECT_EQ(100, job.nextObjectId);
     EXPECT_EQ(101, job.NewObjectId());
+}
+
+// Items taken out of the job and put back as kept copies (an undo does so)
+// find their sub-assembly again by handle; while they are out, the items
+// standing keep no pointer to them.
+TEST_F(ManualNestJobTest, ItemsPutBackAreLinkedByHandleToTheSubAssemblyTheJobHolds)
+{
+    ManualNestJob job;
+    job.Clear(1);
+    ItemStruct* assembly = new ItemStruct();
+    assembly->MakeSubAssembly(true);
+    assembly->subAssembly->ownsSubItems = 0;
+    assembly->subAssembly->AddSubItem(new ItemStruct());
+    assembly->subAssembly->AddSubItem(new ItemStruct());
+    job.AddItem(assembly, true, 0, nullptr);
+    ASSERT_EQ(3, job.items.Count());
+    SubAssemblyInfo* sub = assembly->subAssembly;
+    ItemStruct* first = job.items.At(1);
+    const uint64_t secondId = job.items.At(2)->handle;
+    auto keep = [&](int32_t i) { return ItemStruct::Clone(job.items.At(i), false, false); };
+
+    // A sub-item alone: its entry loses the pointer, keeps the handle, and
+    // finds the copy put back.
+    ItemStruct* second = keep(2);
+    ASSERT_EQ(1, job.RemoveFromList(ListItems, 2));
+    EXPECT_EQ(nullptr, sub->GetSubItem(1));
+    EXPECT_EQ(secondId, sub->subItems.At(1)->handle);
+    ASSERT_EQ(2, job.RestoreItem(second, 2));
+    EXPECT_EQ(second, sub->GetSubItem(1));
+    EXPECT_EQ(assembly, second->parentItem);
+
+    // The sub-assembly: its sub-items lose their parent pointer; its copy
+    // put back takes them both.
+    ItemStruct* copy = keep(0);
+    ASSERT_EQ(1, job.RemoveFromList(ListItems, 0));
+    EXPECT_EQ(nullptr, first->parentItem);
+    EXPECT_EQ(nullptr, second->parentItem);
+    ASSERT_EQ(0, job.RestoreItem(copy, 0));
+    EXPECT_EQ(first, copy->subAssembly->GetSubItem(0));
+    EXPECT_EQ(second, copy->subAssembly->GetSubItem(1));
+    EXPECT_EQ(copy, first->parentItem);
+    EXPECT_EQ(copy, second->parentItem);
+    EXPECT_EQ(copy->handle, first->parentHandle);
+
+    // Put back without one of its sub-items: that entry points nowhere and
+    // keeps its handle for the sub-item's return.
+    ItemStruct* again = keep(0);
+    DynArray<int32_t> both;
+    both.InsertAt(0, -1);
+    both.InsertAt(1, -1);
+    ASSERT_EQ(2, job.RemoveFromList(ListItems, both));
+    ASSERT_EQ(0, job.RestoreItem(again, 0));
+    EXPECT_EQ(nullptr, again->subAssembly->GetSubItem(0));
+    EXPECT_NE(0u, again->subAssembly->subItems.At(0)->handle);
+    EXPECT_EQ(second, again->subAssembly->GetSubItem(1));
+    EXPECT_EQ(again, second->parentItem);
+
+    // A copy the job does not hold keeps no pointers at all.
+    ItemStruct* stray = ItemStruct::Clone(again, false, false);
+    ItemStruct* straySub = ItemStruct::Clone(second, false, false);
+    job.LinkSubAssemblyItems(stray);
+    job.LinkSubAssemblyItems(straySub);
+    EXPECT_EQ(nullptr, stray->subAssembly->GetSubItem(1));
+    EXPECT_EQ(nullptr, straySub->parentItem);
+    EXPECT_EQ(second, again->subAssembly->GetSubItem(1));
+    delete stray;
+    delete straySub;
 }
 
 TEST_F(ManualNestJobTest, NamedListsRefuseDuplicatesAndKeepTheGlobalLayoutFirst)

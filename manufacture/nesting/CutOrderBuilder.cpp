@@ -16,6 +16,7 @@
 #include "manufacture/nesting/CutOrderInnerFirst.h"
 #include "manufacture/nesting/CutOrderPierce.h"
 #include "manufacture/nesting/CutOrderSequencing.h"
+#include "manufacture/nesting/IslandTouch.h"
 #include "manufacture/nesting/NestIslands.h"
 
 namespace {
@@ -133,6 +134,26 @@ bool SortByOrderKey(DynPtrArray<CutOrderPos>& steps)
     for (int32_t i = 0; i < n; ++i)
         steps.Items()[i] = keyed.Items()[i].step;
     return true;
+}
+
+// Reads the islands of the groups from the first on, as many groups as
+// cutorder::TouchIslands takes steps (at least the first group, or the
+// first of its steps); returns the first group not read.
+int32_t TouchGroups(ValueArray<StepGroup*>& groups, int32_t first)
+{
+    CutOrderPos* steps[cutorder::TouchBatch];
+    int32_t count = 0;
+    int32_t g = first;
+    for (; g < groups.Count(); ++g) {
+        StepGroup* group = groups.Items()[g];
+        const int32_t size = group ? group->Count() : 0;
+        if (g > first && count + size > cutorder::TouchBatch)
+            break;
+        for (int32_t j = 0; j < size && count < cutorder::TouchBatch; ++j)
+            steps[count++] = group->Items()[j];
+    }
+    cutorder::TouchIslands(steps, count);
+    return g;
 }
 
 // The groups of one run, s onwards, with the index of each one's
@@ -262,7 +283,9 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
     if (machine->multiTorch)
         GroupByTool(*this, machine, groups);
     int32_t result = GroupByCopies(*this, machine, groups, group) ? 1 : 0;
-    if (!HasLinks())
+    // The steps keep their links through the build.
+    const bool linked = facts ? facts->AnyLinks() : HasLinks();
+    if (!linked)
         result = GroupByPart(*this, machine, groups) ? 1 : 0;
 
     Point2D running = StartCornerPoint(*machine);
@@ -309,9 +332,13 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
             }
             CutInnerFirst(*this, machine, *ordered);
         }
-        for (int32_t k = 0; k < made.Count(); ++k)
+        for (int32_t k = 0, touched = 0; k < made.Count(); ++k) {
+            // The islands of the next few groups are read together.
+            if (k == touched)
+                touched = TouchGroups(made, k);
             if (StepGroup* group = made.Items()[k])
                 CutInnerFirst(*this, machine, *group);
+        }
         s += r;
         representatives.Clear();
         indexes.RemoveAll();
@@ -323,7 +350,7 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
             for (int32_t k = 0; k < current->Count(); ++k)
                 flat.InsertAt(current->Items()[k], -1);
     DeleteGroups(groups);
-    if (machine->multiTorch || HasLinks())
+    if (machine->multiTorch || linked)
         CutInnerFirst(*this, machine, flat);
 
     // Steps left out of every group keep no stale rank: they follow the

@@ -27,7 +27,7 @@ void Store(const Box2D& box, double* out)
 CutOrderFacts::CutOrderFacts(DynPtrArray<CutOrderPos>& steps, MachineInfo* machine, bool measure)
     : n(steps.Count()), machine(machine), reach(-1), records(steps.Count()),
       places(n > 0 ? int32_t(1) << PlaceBits(n) : 0), placeShift(64 - PlaceBits(n)),
-      placed(false)
+      placed(false), linked(false)
 {
     // The table keeps room to spare, so that every probe ends.
     if (places.Items() && places.Count() > n) {
@@ -52,6 +52,7 @@ CutOrderFacts::CutOrderFacts(DynPtrArray<CutOrderPos>& steps, MachineInfo* machi
         if (!step)
             continue;
         step->FactSlot = i;
+        linked = linked || step->HasLinks();
         records.Items()[i].step = step;
         if (measure)
             Measure(*step, records.Items()[i]);
@@ -144,6 +145,31 @@ const StepFacts* CutOrderFacts::Find(const CutOrderPos* step) const
         if (place.step == key) {
             const StepFacts& record = records.Items()[place.slot];
             return record.step == step && record.island ? &record : nullptr;
+        }
+    }
+}
+
+void CutOrderFacts::PrefetchPlace(const CutOrderPos* step) const
+{
+    if (step && placed)
+        __builtin_prefetch(places.Items() + PlaceOf(reinterpret_cast<uintptr_t>(step)));
+}
+
+void CutOrderFacts::PrefetchRecord(const CutOrderPos* step) const
+{
+    if (!step || !placed)
+        return;
+    const uintptr_t key = reinterpret_cast<uintptr_t>(step);
+    const int32_t mask = places.Count() - 1;
+    for (int32_t at = PlaceOf(key);; at = (at + 1) & mask) {
+        const Place& place = places.Items()[at];
+        if (place.slot < 0)
+            return;
+        if (place.step == key) {
+            const char* record = reinterpret_cast<const char*>(records.Items() + place.slot);
+            __builtin_prefetch(record);
+            __builtin_prefetch(record + sizeof(StepFacts) - 1);
+            return;
         }
     }
 }

@@ -46,6 +46,9 @@ public:
     CutOrderFacts(DynPtrArray<CutOrderPos>& steps, MachineInfo* machine, bool measure = true);
 
     bool Ready() const { return records.Count() == n; }
+    // Whether a step has links (CutOrderList::HasLinks when the facts were
+    // made); the passes of a build join and split no steps.
+    bool AnyLinks() const { return linked; }
     MachineInfo* Machine() const { return machine; }
     // The margin of the islands' own containment box test; negative when
     // there is no database to tell it.
@@ -56,6 +59,11 @@ public:
     // the step: for the passes of one build, where the steps keep their
     // islands. Null when the table holds no measured record of the step.
     const StepFacts* Find(const CutOrderPos* step) const;
+    // Asks the processor for what Find reads of the step: its place in the
+    // address table, or (once that is at hand) its record; for walks that
+    // know their next steps. Nothing changes.
+    void PrefetchPlace(const CutOrderPos* step) const;
+    void PrefetchRecord(const CutOrderPos* step) const;
     // Measures the step's island again, after its start or direction changed.
     void Refresh(CutOrderPos& step);
 
@@ -81,6 +89,7 @@ private:
     ValueArray<Place> places;
     int32_t placeShift;
     bool placed;
+    bool linked;
     DynArray<ToolNameValue> innerFirstByTool;   // by the first tool name
     DynArray<ToolNameValue> torchesByTool;      // of one-Section islands
 };

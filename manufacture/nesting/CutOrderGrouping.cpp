@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/Box2D.h"
+#include "core/ValueArray.h"
 #include "geometry/elements/Def.h"
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Section.h"
@@ -12,6 +13,7 @@
 #include "manufacture/nesting/CutOrderFacts.h"
 #include "manufacture/nesting/CutOrderList.h"
 #include "manufacture/nesting/CutOrderSequencing.h"
+#include "manufacture/nesting/IslandTouch.h"
 #include "manufacture/nesting/NestGroup.h"
 #include "manufacture/nesting/NestIslands.h"
 
@@ -126,8 +128,93 @@ bool InPartOrder(StepGroup& group)
     return true;
 }
 
+// What the part grouping reads of a step, read once.
+struct PartKey
+{
+    int32_t part;
+    int32_t firstId;
+};
+
+// Appends the group's steps as one run.
+void MoveIntoOneRun(StepGroup& group, StepGroups& groups)
+{
+    if (group.Count() == 0)
+        return;
+    StepGroup* run = NewGroup();
+    if (!run)
+        return;
+    groups.InsertAt(run, -1);
+    run->AppendAll(group);
+}
+
+// Appends the runs of the group, a new one at each step whose flag is set.
+void CutIntoRunsAt(StepGroup& group, const uint8_t* starts, StepGroups& groups)
+{
+    StepGroup* run = nullptr;
+    for (int32_t i = 0; i < group.Count(); ++i) {
+        if (!run || starts[i]) {
+            run = NewGroup();
+            if (!run)
+                return;
+            groups.InsertAt(run, -1);
+        }
+        run->InsertAt(group.Items()[i], -1);
+    }
+}
+
+// Fetches each step's copies and spacing from its part position. Whether
+// CompareCopies lets every step stand before every other (AllEqualByCopies),
+// read in the same pass: then no two neighbours differ either, and the group
+// is one run.
+bool FetchCopies(StepGroup& group)
+{
+    bool allSingle = true, allOneCopy = true;
+    for (int32_t i = 0; i < group.Count(); ++i) {
+        CutOrderPos* step = group.Items()[i];
+        step->Copies = 1;
+        step->CopySpacing = 0;
+        if (g_groupingNest && step->Ids.Count() > 0)
+            if (PartPosition* position = g_groupingNest->PositionAt(step->PartIndex)) {
+                step->Copies = position->Copies;
+                step->CopySpacing = position->CopySpacing;
+            }
+        allOneCopy = allOneCopy && step->Copies == 1;
+        allSingle = allSingle && g_groupingMachine && step->AttachedIsle && TorchCountOf(*step) == 1;
+    }
+    return allSingle || allOneCopy;
+}
+
+// Whether the group is in ComparePart's order, from keys read once, with
+// where its runs start; false, with nothing marked, when it is not.
+bool PartRunsInOrder(StepGroup& group, uint8_t* starts)
+{
+    const int32_t n = group.Count();
+    ValueArray<PartKey> keys(n);
+    PartKey* key = keys.Items();
+    if (!key || !starts)
+        return false;
+    for (int32_t i = 0; i < n; ++i) {
+        const CutOrderPos* step = group.Items()[i];
+        if (!step)
+            return false;
+        key[i] = PartKey{step->PartIndex, step->FirstId()};
+    }
+    for (int32_t i = 1; i < n; ++i) {
+        const PartKey& a = key[i - 1];
+        const PartKey& b = key[i];
+        // ComparePart(a, b)
+        if (a.part != b.part ? !(a.part < b.part) : !(a.firstId <= b.firstId))
+            return false;
+    }
+    for (int32_t i = 0; i < n; ++i)
+        starts[i] = i == 0 || key[i].part != key[i - 1].part;
+    return true;
+}
+
 // Sorts each group present at the start and replaces it by its runs; a group
-// that the sort would leave as it is is not sorted.
+// that the sort would leave as it is is not sorted. The copies grouping
+// fetches each step's copies first; with the steps read once, a group that
+// stays as it is is cut into its runs from what that one reading found.
 bool RegroupEach(StepGroups& groups, int (*order)(const CutOrderPos*, const CutOrderPos*),
                  bool (*differ)(CutOrderPos*, CutOrderPos*), bool fetchCopies,
                  bool (*unchanged)(StepGroup&))
@@ -137,17 +224,18 @@ bool RegroupEach(StepGroups& groups, int (*order)(const CutOrderPos*, const CutO
         StepGroup* group = groups.Items()[g];
         if (!group)
             continue;
-        if (fetchCopies) {
-            for (int32_t i = 0; i < group->Count(); ++i) {
-                CutOrderPos* step = group->Items()[i];
-                step->Copies = 1;
-                step->CopySpacing = 0;
-                if (g_groupingNest && step->Ids.Count() > 0)
-                    if (PartPosition* position = g_groupingNest->PositionAt(step->PartIndex)) {
-                        step->Copies = position->Copies;
-                        step->CopySpacing = position->CopySpacing;
-                    }
+        // Read once: the copies, or the parts and their order.
+        if (cutorder::MeasuresOnce()) {
+            ValueArray<uint8_t> starts(fetchCopies ? 0 : group->Count());
+            if (fetchCopies ? FetchCopies(*group) : PartRunsInOrder(*group, starts.Items())) {
+                if (fetchCopies)
+                    MoveIntoOneRun(*group, groups);
+                else
+                    CutIntoRunsAt(*group, starts.Items(), groups);
+                continue;
             }
+        } else if (fetchCopies) {
+            FetchCopies(*group);
         }
         if (!unchanged(*group)) {
             group->SetCondition(order);
@@ -189,7 +277,12 @@ bool StartGroups(CutOrderList& list, MachineInfo* machine, StepGroups& groups,
     if (!group)
         return false;
     groups.InsertAt(group, -1);
-    for (int32_t i = 0; i < list.GetCount(); ++i) {
+    const int32_t n = list.GetCount();
+    for (int32_t i = 0; i < n; ++i) {
+        // The islands of the next few steps are read together.
+        if (i % cutorder::TouchBatch == 0)
+            cutorder::TouchIslands(list.Positions.Items() + i,
+                                   n - i < cutorder::TouchBatch ? n - i : cutorder::TouchBatch);
         CutOrderPos* step = list.Positions.Items()[i];
         if (step && pierce)
             pierce(*step, machine);

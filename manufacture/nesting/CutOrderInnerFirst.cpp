@@ -84,11 +84,24 @@ class EnclosureIndex
 {
 public:
     EnclosureIndex(DynPtrArray<CutOrderPos>& list, const CutOrderFacts* facts)
-        : steps(list), n(list.Count()), contained(n), profiles(n), slotAt(n), positionOf(n),
-          candidates(2 * n), boxes(2 * n), lengths(n), records(n), facts(facts),
+        : steps(list), n(list.Count()), contained(n), profiles(nullptr), pathSlots(n), slotAt(n),
+          positionOf(n), candidates(2 * n), boxes(2 * n), lengths(n), records(n), facts(facts),
           reach(100 * Def::LengthTolerance())
     {
+        // With every step's record held, the enclosure tests read only the
+        // records, and only a Central path can be enclosed without lying
+        // within the contains box: the profile tree holds just the paths.
+        bool allHeld = true;
+        int32_t paths = 0;
         for (int32_t i = 0; i < n; ++i) {
+            // The steps come in their own order and the records in the
+            // facts' order: each record is asked for a few steps ahead.
+            if (facts) {
+                if (i + PlaceAhead < n)
+                    facts->PrefetchPlace(steps.Items()[i + PlaceAhead]);
+                if (i + RecordAhead < n)
+                    facts->PrefetchRecord(steps.Items()[i + RecordAhead]);
+            }
             slotAt.Items()[i] = i;
             positionOf.Items()[i] = i;
             if (lengths.Items())
@@ -98,66 +111,91 @@ public:
                 if (records.Items())
                     records.Items()[i] = *record;
                 SetFromRecord(i, *record);
+                if (record->cutSide == Island::Central && pathSlots.Items())
+                    pathSlots.Items()[paths++] = i;
                 continue;
             }
             Island* island = step ? step->AttachedIsle : nullptr;
             if (!island) {
                 // No island: never enclosed, so out of both trees.
                 contained.SetNowhere(i);
-                profiles.SetNowhere(i);
                 continue;
             }
+            allHeld = false;
             Box2D kept(island->box), b;
             island->GetBounds(b, nestisland::FilterContains);
             contained.Set(i, b);
             if (boxes.Items())
                 boxes.Items()[2 * i] = Kept(b);
             island->GetBounds(b, nestisland::FilterProfile);
-            profiles.Set(i, b);
             if (boxes.Items())
                 boxes.Items()[2 * i + 1] = Kept(b);
             island->box.Assign(kept);
         }
-        contained.Build();
-        profiles.Build();
+        if (!allHeld && pathSlots.Items()) {
+            paths = 0;
+            for (int32_t i = 0; i < n; ++i)
+                if (Held(i) || (steps.Items()[i] && steps.Items()[i]->AttachedIsle))
+                    pathSlots.Items()[paths++] = i;
+        }
+        // The steps come spatially ordered (bands, or a part's own order), so
+        // neighbours in the list lie near each other: the trees are built in
+        // list order, in one pass, and find the same boxes.
+        contained.BuildInOrder();
+        if (!boxes.Items() || pathSlots.Count() != n)
+            return;
+        profiles = new (std::nothrow) BoxTree(paths);
+        if (!profiles)
+            return;
+        for (int32_t k = 0; k < paths; ++k) {
+            const KeptBox& b = boxes.Items()[2 * pathSlots.Items()[k] + 1];
+            profiles->Set(k, b.x0, b.y0, b.x1, b.y1);
+        }
+        profiles->BuildInOrder();
     }
+
+    ~EnclosureIndex() { delete profiles; }
+    EnclosureIndex(const EnclosureIndex&) = delete;
+    EnclosureIndex& operator=(const EnclosureIndex&) = delete;
 
     bool Ready() const
     {
-        return contained.Valid() && profiles.Valid() && slotAt.Count() == n &&
-               positionOf.Count() == n && candidates.Count() == 2 * n && boxes.Count() == 2 * n &&
-               lengths.Count() == n && records.Count() == n;
+        return contained.Valid() && profiles && profiles->Valid() && pathSlots.Count() == n &&
+               slotAt.Count() == n && positionOf.Count() == n && candidates.Count() == 2 * n &&
+               boxes.Count() == 2 * n && lengths.Count() == n && records.Count() == n;
     }
 
-    // The highest position above i whose step the island encloses for
-    // cutting, or -1; the same step a scan down from the last would find.
-    // The island's boxes and cut lengths come from the index's own tables,
+    // The highest position above i whose step the island of the step at i
+    // encloses for cutting, or -1; the same step a scan down from the last
+    // would find. The island's boxes and cut lengths come from the index's own tables,
     // made when the index was: the steps move, their islands stay as they are.
-    int32_t HighestEnclosed(Island& a, int32_t i)
+    int32_t HighestEnclosed(int32_t i)
     {
+        if (i < 0 || i >= n)
+            return -1;
         int32_t found = 0;
-        // A step the facts hold keeps its island, and that island is a.
-        const StepFacts* held = i >= 0 && i < n ? Held(slotAt.Items()[i]) : nullptr;
-        const bool own = i >= 0 && i < n &&
-                         (held ? held->island == &a
-                               : steps.Items()[i] && steps.Items()[i]->AttachedIsle == &a);
-        const int32_t slot = own ? slotAt.Items()[i] : -1;
-        const StepFacts* record = slot >= 0 ? Held(slot) : nullptr;
+        // A step the facts hold keeps its island.
+        const int32_t slot = slotAt.Items()[i];
+        const StepFacts* record = Held(slot);
+        Island* own = record ? record->island : steps.Items()[i] ? steps.Items()[i]->AttachedIsle : nullptr;
+        if (!own)
+            return -1;
+        Island& a = *own;
         if (record) {
             const double* c = record->containsBox;
-            Collect(contained, c[0] - reach, c[1] - reach, c[2] + reach, c[3] + reach, i, found);
+            Collect(contained, nullptr, c[0] - reach, c[1] - reach, c[2] + reach, c[3] + reach, i, found);
             if (record->cutSide == Island::Outer) {
                 const double* p = record->profileBox;
-                Collect(profiles, p[0], p[1], p[2], p[3], i, found);
+                Collect(*profiles, pathSlots.Items(), p[0], p[1], p[2], p[3], i, found);
             }
         } else {
             Box2D kept(a.box), b;
             BoxOf(a, slot, 0, b);
-            Collect(contained, b.MinX() - reach, b.MinY() - reach, b.MaxX() + reach,
+            Collect(contained, nullptr, b.MinX() - reach, b.MinY() - reach, b.MaxX() + reach,
                     b.MaxY() + reach, i, found);
             if (a.cutSide == Island::Outer) {
                 BoxOf(a, slot, 1, b);
-                Collect(profiles, b.MinX(), b.MinY(), b.MaxX(), b.MaxY(), i, found);
+                Collect(*profiles, pathSlots.Items(), b.MinX(), b.MinY(), b.MaxX(), b.MaxY(), i, found);
             }
             a.box.Assign(kept);
         }
@@ -167,16 +205,15 @@ public:
             if (k > 0 && c[k] == c[k - 1])
                 continue;
             const int32_t otherSlot = slotAt.Items()[c[k]];
-            if (slot >= 0 && Held(otherSlot)) {
-                if (Encloses(a, slot, *Held(otherSlot)->island, otherSlot))
+            if (const StepFacts* other = Held(otherSlot)) {
+                if (Encloses(a, slot, *other->island, otherSlot))
                     return c[k];
                 continue;
             }
             CutOrderPos* other = steps.Items()[c[k]];
             if (!other || !other->AttachedIsle)
                 continue;
-            if (slot < 0 ? EnclosesForCutting(a, *other->AttachedIsle)
-                         : Encloses(a, slot, *other->AttachedIsle, otherSlot))
+            if (Encloses(a, slot, *other->AttachedIsle, otherSlot))
                 return c[k];
         }
         return -1;
@@ -208,6 +245,8 @@ private:
         double x0, y0, x1, y1;
     };
     static constexpr double NoLength = -1;
+    static const int32_t PlaceAhead = 16;
+    static const int32_t RecordAhead = 8;
 
     const StepFacts* Held(int32_t slot) const
     {
@@ -227,9 +266,6 @@ private:
         contained.Set(i, b);
         if (boxes.Items())
             boxes.Items()[2 * i] = KeptBox{c[0], c[1], c[2], c[3]};
-        b.SetMin(p[0], p[1]);
-        b.SetMax(p[2], p[3]);
-        profiles.Set(i, b);
         if (boxes.Items())
             boxes.Items()[2 * i + 1] = KeptBox{p[0], p[1], p[2], p[3]};
         if (lengths.Items())
@@ -271,12 +307,15 @@ private:
         return nestisland::Contains(a, b) && std::fabs(LengthAt(a, slotA)) > std::fabs(LengthAt(b, slotB));
     }
 
-    // Appends the positions above i of the tree's hits.
-    void Collect(BoxTree& tree, double x0, double y0, double x1, double y1, int32_t i, int32_t& found)
+    // Appends the positions above i of the tree's hits; the tree numbers
+    // the slots through the map when there is one.
+    void Collect(BoxTree& tree, const int32_t* map, double x0, double y0, double x1, double y1,
+                 int32_t i, int32_t& found)
     {
         const int32_t hits = tree.Query(x0, y0, x1, y1, false);
         for (int32_t h = 0; h < hits && found < 2 * n; ++h) {
-            const int32_t position = positionOf.Items()[tree.Hit(h)];
+            const int32_t hit = tree.Hit(h);
+            const int32_t position = positionOf.Items()[map ? map[hit] : hit];
             if (position > i)
                 candidates.Items()[found++] = position;
         }
@@ -285,7 +324,8 @@ private:
     DynPtrArray<CutOrderPos>& steps;
     const int32_t n;
     BoxTree contained;
-    BoxTree profiles;
+    BoxTree* profiles;             // owned; over the slots pathSlots lists
+    ValueArray<int32_t> pathSlots;
     ValueArray<int32_t> slotAt;
     ValueArray<int32_t> positionOf;
     ValueArray<int32_t> candidates;
@@ -342,8 +382,7 @@ int32_t CutInnerFirst(CutOrderList& list, MachineInfo*, DynPtrArray<CutOrderPos>
                        : !QualifiesForInnerFirst(step, facts) || IsControlled(*step, facts) ||
                              i == n - 1)
                 break;
-            Island& a = record ? *record->island : *step->AttachedIsle;
-            const int32_t found = index ? index->HighestEnclosed(a, i) : ScanEnclosed(steps, i, facts);
+            const int32_t found = index ? index->HighestEnclosed(i) : ScanEnclosed(steps, i, facts);
             if (found < 0)
                 break;
             if (index)
@@ -466,8 +505,7 @@ int32_t KeepInnerBeforeOuter(DynPtrArray<CutOrderPos>& steps, const CutOrderFact
                 continue;
             if ((record ? record->cutSide : step->AttachedIsle->cutSide) == Island::Central)
                 continue;
-            Island& a = record ? *record->island : *step->AttachedIsle;
-            const int32_t found = index ? index->HighestEnclosed(a, i) : ScanEnclosed(steps, i, facts);
+            const int32_t found = index ? index->HighestEnclosed(i) : ScanEnclosed(steps, i, facts);
             if (found >= 0 && moved < most) {
                 if (index)
                     index->MoveAfter(i, found);

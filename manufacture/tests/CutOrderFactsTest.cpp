@@ -1,5 +1,6 @@
 #include "testing/VokTest.h"
 
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "manufacture/machines/MachineInfo.h"
 #include "manufacture/nesting/CutOrderFacts.h"
 #include "manufacture/nesting/CutOrderInnerFirst.h"
+#include "manufacture/nesting/CutOrderLink.h"
 #include "manufacture/nesting/CutOrderList.h"
+#include "manufacture/nesting/IslandTouch.h"
 #include "manufacture/nesting/NestGroup.h"
 #include "manufacture/nesting/NestIslands.h"
 #include "manufacture/tests/NestTestSupport.h"
@@ -32,12 +35,13 @@ Island* Path(double x0, double y0, double x1, double y1)
 // A random sheet from the seed: parts in rows with holes (some round, some
 // of equal size so that ties show), frames around some parts, cut paths
 // across outlines, marking-tool and stitched steps, copies of parts, and the
-// steps in a shuffled order. The same seed gives the same sheet.
+// steps in a shuffled order; or, in part order, single parts with each
+// part's steps in the order made. The same seed gives the same sheet.
 struct RandomSheet {
     nesttest::IslandSet islands;
     NestGroup group;
 
-    explicit RandomSheet(unsigned seed)
+    explicit RandomSheet(unsigned seed, bool inPartOrder = false)
     {
         std::mt19937 random(seed);
         std::uniform_real_distribution<double> unit(0, 1);
@@ -49,7 +53,7 @@ struct RandomSheet {
         const int parts = 20 + int(unit(random) * 30);
         for (int p = 0; p < parts; ++p) {
             PartPosition* position = new PartPosition(nullptr, Point2D(0, 0), 0);
-            if (unit(random) < 0.3) {
+            if (unit(random) < 0.3 && !inPartOrder) {
                 position->Copies = 2;
                 position->CopySpacing = unit(random) < 0.5 ? 100 : 150;
             }
@@ -77,9 +81,20 @@ struct RandomSheet {
             if (unit(random) < 0.1)
                 made.push_back({Box(Island::Outer, x - 3, y - 3, x + w + 3, y + 123), p});
         }
-        std::shuffle(made.begin(), made.end(), random);
+        if (!inPartOrder)
+            std::shuffle(made.begin(), made.end(), random);
         for (const Made& m : made)
             islands.Step(group.CutOrder, m.island)->PartIndex = m.part;
+    }
+
+    // Joins the steps of the first two links, as a chain cut with the later
+    // step's island.
+    void LinkFirstTwo()
+    {
+        CutOrderList& list = group.CutOrder;
+        const int32_t a = list.IndexOfNest(1), b = list.IndexOfNest(2);
+        Island* kept = list.GetPos(a > b ? a : b)->AttachedIsle;
+        list.AddLink(new ChainedPos(NestLink(1), NestLink(2)), kept);
     }
 
     // Each step's first link id and its island's start, in cut order.
@@ -121,7 +136,8 @@ struct MeasureOnceScope {
 
 // Measuring the steps once gives the order, the ranks and the pierce points
 // that letting every pass read the islands gives, for each pierce mode,
-// start corner and sweep, with one torch and with a tool sequence.
+// start corner and sweep, with one torch and with a tool sequence, on
+// shuffled sheets, with two steps joined, and on sheets already in part order.
 TEST(CutOrderFactsTest, MeasuredOnceOrdersAsThePlainPasses)
 {
     nesttest::Database db;
@@ -133,11 +149,13 @@ TEST(CutOrderFactsTest, MeasuredOnceOrdersAsThePlainPasses)
                  {6, 0, 0, false}, {9, 0, 1, false}, {1, 0, 1, true},  {2, 3, 0, true}};
     unsigned seed = 7;
     for (const auto& c : cases) {
-        for (int round = 0; round < 3; ++round, ++seed) {
+        for (int round = 0; round < 4; ++round, ++seed) {
             std::vector<double> orders[2];
             for (int fast = 0; fast < 2; ++fast) {
                 cutorder::SetMeasureOnce(fast == 1);
-                RandomSheet sheet(seed);
+                RandomSheet sheet(seed, round == 3);
+                if (round == 2)
+                    sheet.LinkFirstTwo();
                 MachineInfo machine;
                 SetUpMachine(machine, c.method, c.corner, c.rows, c.multiTorch);
                 sheet.group.CutOrder.BuildCutOrder(&machine, &sheet.group);
@@ -145,7 +163,7 @@ TEST(CutOrderFactsTest, MeasuredOnceOrdersAsThePlainPasses)
                 orders[fast] = sheet.Order();
             }
             ASSERT_GT(orders[0].size(), 4 * 40u);
-            EXPECT_EQ(orders[0], orders[1]) << "method " << c.method << " seed " << seed;
+            EXPECT_EQ(orders[0], orders[1]) << "method " << c.method << " seed " << seed << " round " << round;
         }
     }
 }
@@ -209,4 +227,39 @@ TEST(CutOrderFactsTest, ARecordAnswersOnlyForItsStepAndIsland)
     step->AttachedIsle = own;
     step->FactSlot = 7;
     EXPECT_EQ(nullptr, facts.Of(step));
+}
+
+// Reading the islands ahead passes over null steps, steps without an island
+// and islands without Sections, stops at its batch and at the Sections and
+// elements it caps, and leaves every island as it was.
+TEST(IslandTouchTest, ReadsAheadWithoutChangingTheIslands)
+{
+    nesttest::Database db;
+    nesttest::IslandSet islands;
+    CutOrderList list;
+    Island* big = new Island(Island::Outer);
+    for (int s = 0; s < 20; ++s) {
+        Section* section = new Section(u"CT1", 1);
+        for (int e = 0; e < 20; ++e)
+            section->InsertElement(new LineDef(s * 20 + e, 0, s * 20 + e + 1, 0, 0));
+        big->InsertSection(section);
+    }
+    islands.Step(list, big);
+    islands.Step(list, new Island(Island::Inner));
+    islands.Step(list, Box(Island::Outer, 0, 0, 30, 20));
+    CutOrderPos bare;
+    std::vector<CutOrderPos*> steps = {nullptr, &bare};
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        steps.push_back(list.GetPos(i));
+    std::vector<std::unique_ptr<Island>> before;
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        before.emplace_back(Island::Clone(*list.GetPos(i)->AttachedIsle));
+    for (int32_t count : {0, 1, int32_t(steps.size())})
+        cutorder::TouchIslands(steps.data(), count);
+    while (steps.size() <= size_t(cutorder::TouchBatch))
+        steps.push_back(list.GetPos(0));
+    cutorder::TouchIslands(steps.data(), int32_t(steps.size()));
+    cutorder::TouchIslands(nullptr, 3);
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        EXPECT_TRUE(before[i]->Equals(*list.GetPos(i)->AttachedIsle, 0)) << i;
 }

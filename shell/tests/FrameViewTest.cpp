@@ -5,10 +5,13 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "core/RGBColour.h"
 #include "geometry/kernel/Rect3D.h"
 #include "item/ItemStruct.h"
+#include "item/SubAssemblyInfo.h"
+#include "job/document/ManualNestJob.h"
 #include "gui/menus/Menu.h"
 #include "gui/menus/MenuItem.h"
 #include "gui/menus/TabBar.h"
@@ -144,6 +147,61 @@ TEST_F(FrameViewTest, TheViewMenuRunsTheViewsCommandsAndMarksTheViewAndStyle)
     // Undo of the camera step brings the first view back.
     ASSERT_TRUE(Container()->ExecuteCommand(VokText(u"UNDO")));
     ASSERT_TRUE(PumpUntil([&] { return View()->CurrentCamera().Preset() != 2; }));
+}
+
+// The frame deletes a sub-assembly's sub-items with it; one undo in the view
+// brings all of them back, each linked to the items the job holds again.
+TEST_F(FrameViewTest, ASubAssemblyDeletedInTheViewComesBackWithItsSubItemsOnUndo)
+{
+    const std::u16string a = WriteItemFile(u"first.ITM");
+    ASSERT_TRUE(StartFrame());
+    ASSERT_NE(nullptr, View());
+    AddFiles({ a, a, a });
+    ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 3; }));
+    ManualNestJob& job = m_frame->Job();
+    ItemStruct* assembly = new ItemStruct();
+    assembly->MakeSubAssembly(true);
+    assembly->subAssembly->ownsSubItems = 0;
+    assembly->description = u"Assembly";
+    assembly->subAssembly->AddSubItem(job.items.At(1));
+    assembly->subAssembly->AddSubItem(job.items.At(2));
+    job.AddItem(assembly, true, 0, nullptr);
+    m_frame->RefreshItemViews();
+    ASSERT_EQ(4, ItemCount());
+    ASSERT_EQ(4, View()->GetDrawableCount(1));
+    std::vector<uint64_t> ids;
+    for (int32_t i = 0; i < ItemCount(); ++i)
+        ids.push_back(job.items.At(i)->handle);
+    auto idsNow = [&] {
+        std::vector<uint64_t> now;
+        for (int32_t i = 0; i < ItemCount(); ++i)
+            now.push_back(job.items.At(i)->handle);
+        return now;
+    };
+
+    Answer({ IDYES });
+    View()->SelectOnly(View()->FindDrawableForObject(assembly, 0, -1));
+    PostMessageW(View()->Handle(), WM_KEYDOWN, VK_DELETE, 0);
+    ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 1; }));
+    EXPECT_EQ(1, View()->GetDrawableCount(1));
+
+    ASSERT_TRUE(Container()->ExecuteCommand(VokText(u"UNDO")));
+    ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 4; }));
+    EXPECT_EQ(ids, idsNow());
+    ItemStruct* back = job.items.At(3);
+    ASSERT_TRUE(back->IsSubAssembly());
+    for (int32_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(job.items.At(k + 1), back->subAssembly->GetSubItem(k)) << k;
+        EXPECT_EQ(back, job.items.At(k + 1)->parentItem) << k;
+    }
+    EXPECT_EQ(4, View()->GetDrawableCount(1));
+
+    // Deleting it again takes all three again.
+    Answer({ IDYES });
+    View()->SelectOnly(View()->FindDrawableForObject(back, 0, -1));
+    PostMessageW(View()->Handle(), WM_KEYDOWN, VK_DELETE, 0);
+    ASSERT_TRUE(PumpUntil([&] { return ItemCount() == 1; }));
+    EXPECT_EQ(ids[0], job.items.At(0)->handle);
 }
 
 } // namespace

@@ -88,6 +88,10 @@ int32_t JobOpenGL3DViewContainer::AcceptObjects(DynPtrArray<Storable>& objects)
             if (job->RestoreItem(item, place) >= 0)
                 standing = item;
         } else {
+            // A kept copy names its sub-items and parent by handle; what the
+            // copy's pointers named may be gone.
+            if (item)
+                job->LinkSubAssemblyItems(item);
             const int32_t at = job->AddObject(object);
             standing = at >= 0 ? job->GetObject(at, -1) : nullptr;
         }

@@ -232,6 +232,7 @@ public:
     // there is none) go after the user said Yes, as one undo step; 1 when
     // they went.
     int32_t DeleteSelected();
+    // The job's sub-items of sub-assemblies among the objects go with them.
     // With withUndo one undo step keeps the objects first; the selection is
     // cleared, the drawables go and the remove action takes their objects
     // out of the document. The number of drawables removed.

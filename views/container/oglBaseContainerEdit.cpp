@@ -3,11 +3,21 @@
 
 #include "views/container/oglBaseContainer.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "core/UiMessage.h"
 #include "core/UiText.h"
+#include "item/ItemStruct.h"
+#include "item/SubAssemblyInfo.h"
+#include "job/document/JobObjects.h"
+#include "job/document/ManualNestJob.h"
 #include "views/commands/oglCommand.h"
 #include "views/jobview/JobOpenGL3DView.h"
 #include "views/scene/oglDrawable.h"
+#include "views/scene/oglItem.h"
 
 namespace {
 
@@ -43,6 +53,63 @@ constexpr int32_t kInternalFlags =
 bool Deletable(const oglDrawable* d)
 {
     return d && d->Object() && !d->IsReadOnly() && !d->LinkedJob();
+}
+
+bool Listed(const DynPtrArray<oglDrawable>& list, const oglDrawable* d)
+{
+    for (int32_t i = 0; i < list.Count(); ++i)
+        if (list.Items()[i] == d)
+            return true;
+    return false;
+}
+
+// The job's item a drawable shows; null for other drawables.
+ItemStruct* JobItemOf(const oglDrawable* d, const ManualNestJob* job)
+{
+    if (!d || !job || d->GetKind() != oglDrawable::KindItem || d->LinkedJob())
+        return nullptr;
+    ItemStruct* item = static_cast<const oglItem*>(d)->Item();
+    return job->ListIndexOf(ListItems, item) >= 0 ? item : nullptr;
+}
+
+// What one deletion takes: the given drawables with those of the sub-items
+// that the job's sub-assemblies among them refer to (the job deletes those
+// with their sub-assembly). Items go in the order the job holds them, so
+// that undoing the step puts each back at its place; other drawables
+// follow in their order.
+void WithSubItems(JobOpenGL3DView* view, const DynPtrArray<oglDrawable>& given,
+                  DynPtrArray<oglDrawable>& out)
+{
+    for (int32_t i = 0; i < given.Count(); ++i)
+        if (given.Items()[i] && !Listed(out, given.Items()[i]))
+            out.InsertAt(given.Items()[i], -1);
+    ManualNestJob* job = view->GetJob();
+    if (!job)
+        return;
+    // The list grows as it is read: sub-assemblies among sub-items count too.
+    for (int32_t i = 0; i < out.Count(); ++i) {
+        ItemStruct* item = JobItemOf(out.Items()[i], job);
+        SubAssemblyInfo* sub = item ? item->subAssembly : nullptr;
+        for (int32_t k = 0; sub && !sub->ownsSubItems && k < sub->Count(); ++k) {
+            ItemStruct* member = sub->GetSubItem(k);
+            if (!member || job->ListIndexOf(ListItems, member) < 0)
+                continue;
+            oglDrawable* shown = view->FindDrawableForObject(member, 0, -1);
+            if (shown && !Listed(out, shown))
+                out.InsertAt(shown, -1);
+        }
+    }
+    std::vector<std::pair<int32_t, oglDrawable*>> keyed;
+    keyed.reserve(static_cast<size_t>(out.Count()));
+    for (int32_t i = 0; i < out.Count(); ++i) {
+        const int32_t at = job->ListIndexOf(ListItems, JobItemOf(out.Items()[i], job));
+        keyed.emplace_back(at >= 0 ? at : INT32_MAX, out.Items()[i]);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const std::pair<int32_t, oglDrawable*>& a,
+                        const std::pair<int32_t, oglDrawable*>& b) { return a.first < b.first; });
+    for (int32_t i = 0; i < out.Count(); ++i)
+        out.Items()[i] = keyed[static_cast<size_t>(i)].second;
 }
 
 } // namespace
@@ -116,11 +183,13 @@ int32_t oglBaseContainer::DeleteSelected()
     return DeleteObjects(doomed, 1) > 0 ? 1 : 0;
 }
 
-int32_t oglBaseContainer::DeleteObjects(const DynPtrArray<oglDrawable>& objects,
+int32_t oglBaseContainer::DeleteObjects(const DynPtrArray<oglDrawable>& given,
                                         int32_t withUndo)
 {
-    if (!view || objects.Count() == 0)
+    if (!view || given.Count() == 0)
         return 0;
+    DynPtrArray<oglDrawable> objects(false);
+    WithSubItems(view, given, objects);
     if (withUndo)
         PushUndoStep(VokText(UiText(266)), &objects);
     // Drawables without a document object of their own (id 0, or -1 for an

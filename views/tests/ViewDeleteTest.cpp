@@ -18,6 +18,7 @@
 #include "geometry/kernel/Rect3D.h"
 #include "gui/draw/ImageCodecs.h"
 #include "item/ItemStruct.h"
+#include "item/SubAssemblyInfo.h"
 #include "job/document/JobObjects.h"
 #include "job/document/ManualNestJob.h"
 #include "patterns/base/Pattern.h"
@@ -112,18 +113,7 @@ protected:
             *Application::Instance() = app;
         }
         ItemStruct::RegisterStoredClass();
-        // Three straights side by side, far enough apart to be told apart
-        // from above.
-        BenchItem made(1);
-        for (int32_t i = 0; i < 3; ++i) {
-            ItemStruct* item = ItemStruct::Clone(made.GetItem(), false, true);
-            item->description.Format(u"Straight %d", i + 1);
-            item->pattern->MakeModel3D();
-            Matrix3D at;
-            at.SetOrigin(Point3D(i * 2000.0, 0, 0));
-            item->SetTransform(at);
-            job.AddItem(item, true, 0, nullptr);
-        }
+        FillJob();
         host = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(u"STATIC"),
                                reinterpret_cast<LPCWSTR>(u"view"), WS_POPUP | WS_VISIBLE, 0, 0,
                                kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
@@ -133,7 +123,7 @@ protected:
         view->backgroundColour = kBack;
         RECT rect = {0, 0, kWidth, kHeight};
         ok = ok && host && container->CreatePage(host, rect) && view->HasContext() &&
-             view->GetDrawableCount(1) == 3;
+             view->GetDrawableCount(1) == job.ListCount(ListItems);
         ShowWindow(container->Handle(), SW_SHOW);
         previous = SetUiMessageHandler(&Answer);
         s_questions.clear();
@@ -151,6 +141,25 @@ protected:
             *Application::Instance() = nullptr;
             delete app;
         }
+    }
+
+    // Three straights side by side, far enough apart to be told apart from
+    // above.
+    virtual void FillJob()
+    {
+        for (int32_t i = 0; i < 3; ++i)
+            job.AddItem(Straight(i), true, 0, nullptr);
+    }
+    static ItemStruct* Straight(int32_t i)
+    {
+        BenchItem made(1);
+        ItemStruct* item = ItemStruct::Clone(made.GetItem(), false, true);
+        item->description.Format(u"Straight %d", i + 1);
+        item->pattern->MakeModel3D();
+        Matrix3D at;
+        at.SetOrigin(Point3D(i * 2000.0, 0, 0));
+        item->SetTransform(at);
+        return item;
     }
 
     // Characters typed into the view, as the user types them.
@@ -376,6 +385,101 @@ TEST_F(ViewDeleteTest, UndoingAnEditOfAnItemInTheJobUpdatesTheJobsItem)
     int32_t x = 0, y = 0;
     Centre(item, x, y);
     EXPECT_NE(kBack.Word(), PixelAt(x, y).Word());
+}
+
+// A plain straight, then a sub-assembly whose two sub-items the job holds
+// after it.
+class SubAssemblyDeleteTest : public ViewDeleteTest
+{
+protected:
+    void FillJob() override
+    {
+        job.AddItem(Straight(0), true, 0, nullptr);
+        ItemStruct* assembly = new ItemStruct();
+        assembly->MakeSubAssembly(true);
+        assembly->subAssembly->ownsSubItems = 0;
+        assembly->description = u"Assembly";
+        for (int32_t i = 1; i < 3; ++i)
+            assembly->subAssembly->AddSubItem(Straight(i));
+        job.AddItem(assembly, true, 0, nullptr);
+    }
+    // The sub-assembly at 1 refers to the items at 2 and 3, and they to it.
+    void ExpectLinked()
+    {
+        ASSERT_EQ(4, job.ListCount(ListItems));
+        ItemStruct* assembly = At(1);
+        ASSERT_TRUE(assembly->IsSubAssembly());
+        ASSERT_EQ(2, assembly->subAssembly->Count());
+        for (int32_t k = 0; k < 2; ++k) {
+            EXPECT_EQ(At(k + 2), assembly->subAssembly->GetSubItem(k)) << k;
+            EXPECT_EQ(assembly, At(k + 2)->parentItem) << k;
+            EXPECT_EQ(assembly->handle, At(k + 2)->parentHandle) << k;
+        }
+        EXPECT_EQ(nullptr, At(0)->parentItem);
+    }
+    std::vector<std::string> Bytes()
+    {
+        std::vector<std::string> all;
+        for (int32_t i = 0; i < job.ListCount(ListItems); ++i)
+            all.push_back(ItemBytes(At(i)));
+        return all;
+    }
+    void DeleteAssembly()
+    {
+        view->SelectOnly(Drawable(At(1)));
+        PressKey(VK_DELETE);
+    }
+};
+
+TEST_F(SubAssemblyDeleteTest, ASubAssemblyGoesWithItsSubItemsAndOneUndoBringsAllBackLinked)
+{
+    ASSERT_TRUE(ok);
+    ExpectLinked();
+    const std::vector<int64_t> ids = Ids();
+    const std::vector<std::string> bytes = Bytes();
+    const int32_t steps = view->UndoCount();
+
+    DeleteAssembly();
+    ASSERT_EQ(1u, s_questions.size());
+    EXPECT_NE(std::u16string::npos, s_questions[0].find(u"Assembly"));
+    ASSERT_EQ(std::vector<int64_t>{ids[0]}, Ids());
+    EXPECT_EQ(1, view->GetDrawableCount(1));
+    EXPECT_EQ(steps + 1, view->UndoCount());
+
+    Type(u"U\r");
+    ASSERT_EQ(ids, Ids());
+    EXPECT_EQ(bytes, Bytes());
+    ExpectLinked();
+    EXPECT_EQ(4, view->GetDrawableCount(1));
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_NE(nullptr, Drawable(At(i))) << i;
+    EXPECT_EQ(steps, view->UndoCount());
+
+    // Deleting it again takes all three again.
+    DeleteAssembly();
+    EXPECT_EQ(std::vector<int64_t>{ids[0]}, Ids());
+    EXPECT_EQ(1, view->GetDrawableCount(1));
+    Type(u"U\r");
+    ASSERT_EQ(ids, Ids());
+    ExpectLinked();
+}
+
+TEST_F(SubAssemblyDeleteTest, ASubItemGoesAloneAndComesBackIntoItsEntry)
+{
+    ASSERT_TRUE(ok);
+    const std::vector<int64_t> ids = Ids();
+    ItemStruct* assembly = At(1);
+    ASSERT_TRUE(Click(At(3)));
+    PressKey(VK_DELETE);
+    ASSERT_EQ((std::vector<int64_t>{ids[0], ids[1], ids[2]}), Ids());
+    // The entry keeps the handle and no pointer to the freed item.
+    EXPECT_EQ(nullptr, assembly->subAssembly->GetSubItem(1));
+    EXPECT_EQ(uint64_t(ids[3]), assembly->subAssembly->subItems.At(1)->handle);
+
+    Type(u"U\r");
+    ASSERT_EQ(ids, Ids());
+    EXPECT_EQ(assembly, At(1));
+    ExpectLinked();
 }
 
 // A document that records what the internal words hand it and stands its
