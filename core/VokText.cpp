@@ -45,7 +45,8 @@ VokText::VokText(const VokText& other) : m_buffer(nullptr), m_length(0), m_capac
 
 VokText::~VokText()
 {
-    if (m_length != 0)
+    // A buffer reserved and never written to still belongs to the text.
+    if (m_buffer)
         VokHeap::Instance()->Free(m_buffer);
     // A volatile store: the compiler would drop a plain one to a dying object.
     *reinterpret_cast<char16_t* volatile*>(&m_buffer) = reinterpret_cast<char16_t*>(kDestroyedMarker);

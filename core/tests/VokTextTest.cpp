@@ -3,6 +3,7 @@
 #include "core/VokHeap.h"
 
 #include <cstring>
+#include <malloc.h>
 
 namespace {
 
@@ -26,6 +27,20 @@ TEST(VokTextStorage, EmptyTextsHoldNoBuffer)
     d = u"abc";
     d = VokText();
     EXPECT_EQ(d.Capacity(), 0);
+}
+
+TEST(VokTextStorage, AReservedBufferIsFreedWithItsText)
+{
+    // Blocks this large come from the system one by one, so what a text
+    // failed to free would stay counted there.
+    const int32_t chars = 1 << 20;
+    const size_t before = mallinfo2().hblkhd;
+    for (int i = 0; i < 8; ++i) {
+        VokText reserved;
+        ASSERT_TRUE(reserved.Reserve(chars, false));
+        EXPECT_EQ(reserved.Length(), 0);
+    }
+    EXPECT_LT(mallinfo2().hblkhd, before + size_t(chars) * 2);
 }
 
 TEST(VokTextStorage, GrowthBands)
