@@ -139,7 +139,7 @@ bool SortByOrderKey(DynPtrArray<CutOrderPos>& steps)
 // Reads the islands of the groups from the first on, as many groups as
 // cutorder::TouchIslands takes steps (at least the first group, or the
 // first of its steps); returns the first group not read.
-int32_t TouchGroups(ValueArray<StepGroup*>& groups, int32_t first)
+int32_t TouchGroups(ValueArray<StepGroup*>& groups, int32_t first, const CutOrderFacts* facts)
 {
     CutOrderPos* steps[cutorder::TouchBatch];
     int32_t count = 0;
@@ -153,6 +153,9 @@ int32_t TouchGroups(ValueArray<StepGroup*>& groups, int32_t first)
             steps[count++] = group->Items()[j];
     }
     cutorder::TouchIslands(steps, count);
+    // and the records their inner-first orders read.
+    for (int32_t i = 0; facts && i < count; ++i)
+        facts->PrefetchSlot(steps[i]);
     return g;
 }
 
@@ -335,7 +338,7 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
         for (int32_t k = 0, touched = 0; k < made.Count(); ++k) {
             // The islands of the next few groups are read together.
             if (k == touched)
-                touched = TouchGroups(made, k);
+                touched = TouchGroups(made, k, facts);
             if (StepGroup* group = made.Items()[k])
                 CutInnerFirst(*this, machine, *group);
         }
