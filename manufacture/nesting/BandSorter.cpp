@@ -166,10 +166,16 @@ void BandSorter::OrderBands()
                 if (machine->cutOrderMethod == 1)
                     reverse = toFirst < toLast;
                 if (reverse) {
-                    for (int32_t a = i, b = last; a < b; ++a, --b) {
-                        const BandPoint t = points.At(a);
-                        points.At(a) = points.At(b);
-                        points.At(b) = t;
+                    // From both ends inwards along the nodes: indexing both
+                    // ends in turn would walk the band at every exchange.
+                    DynArray<BandPoint>::Node* a = points.Seek(i);
+                    DynArray<BandPoint>::Node* b = points.Seek(last);
+                    for (int32_t x = i, y = last; x < y && a && b; ++x, --y) {
+                        const BandPoint t = a->value;
+                        a->value = b->value;
+                        b->value = t;
+                        a = a->next;
+                        b = b->prev;
                     }
                 }
             }

@@ -136,10 +136,14 @@ bool SortByOrderKey(DynPtrArray<CutOrderPos>& steps)
     return true;
 }
 
+// How far ahead the flattening asks for a group, and for its steps.
+const int32_t GroupAhead = 16;
+const int32_t StepsAhead = 8;
+
 // Reads the islands of the groups from the first on, as many groups as
 // cutorder::TouchIslands takes steps (at least the first group, or the
 // first of its steps); returns the first group not read.
-int32_t TouchGroups(ValueArray<StepGroup*>& groups, int32_t first)
+int32_t TouchGroups(ValueArray<StepGroup*>& groups, int32_t first, const CutOrderFacts* facts)
 {
     CutOrderPos* steps[cutorder::TouchBatch];
     int32_t count = 0;
@@ -153,6 +157,9 @@ int32_t TouchGroups(ValueArray<StepGroup*>& groups, int32_t first)
             steps[count++] = group->Items()[j];
     }
     cutorder::TouchIslands(steps, count);
+    // and the records their inner-first orders read.
+    for (int32_t i = 0; facts && i < count; ++i)
+        facts->PrefetchSlot(steps[i]);
     return g;
 }
 
@@ -335,7 +342,7 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
         for (int32_t k = 0, touched = 0; k < made.Count(); ++k) {
             // The islands of the next few groups are read together.
             if (k == touched)
-                touched = TouchGroups(made, k);
+                touched = TouchGroups(made, k, facts);
             if (StepGroup* group = made.Items()[k])
                 CutInnerFirst(*this, machine, *group);
         }
@@ -345,10 +352,18 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
     }
 
     DynPtrArray<CutOrderPos> flat(false);
-    for (int32_t g = 0; g < groups.Count(); ++g)
+    for (int32_t g = 0; g < groups.Count(); ++g) {
+        // The groups lie scattered, in band order: each group some way
+        // ahead is asked for, and the steps of a nearer one.
+        if (g + GroupAhead < groups.Count())
+            __builtin_prefetch(groups.Items()[g + GroupAhead]);
+        if (g + StepsAhead < groups.Count())
+            if (const StepGroup* ahead = groups.Items()[g + StepsAhead])
+                __builtin_prefetch(ahead->Items());
         if (StepGroup* current = groups.Items()[g])
             for (int32_t k = 0; k < current->Count(); ++k)
                 flat.InsertAt(current->Items()[k], -1);
+    }
     DeleteGroups(groups);
     if (machine->multiTorch || linked)
         CutInnerFirst(*this, machine, flat);
@@ -357,8 +372,11 @@ int32_t CutOrderList::BuildCutOrder(MachineInfo* machine, NestGroup* group)
     // grouped steps in their present order, and the sort keeps equal keys
     // in place.
     const int32_t grouped = flat.Count();
-    for (int32_t i = 0; i < grouped; ++i)
+    for (int32_t i = 0; i < grouped; ++i) {
+        if (i + StepsAhead < grouped)
+            __builtin_prefetch(flat.Items()[i + StepsAhead], 1);
         flat.Items()[i]->OrderKey = i;
+    }
     int32_t next = grouped;
     ValueArray<CutOrderPos*> inGroups(grouped);
     for (int32_t i = 0; i < grouped; ++i)

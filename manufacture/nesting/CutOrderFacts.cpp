@@ -174,6 +174,15 @@ void CutOrderFacts::PrefetchRecord(const CutOrderPos* step) const
     }
 }
 
+void CutOrderFacts::PrefetchSlot(const CutOrderPos* step) const
+{
+    if (!step || step->FactSlot < 0 || step->FactSlot >= records.Count())
+        return;
+    const char* record = reinterpret_cast<const char*>(records.Items() + step->FactSlot);
+    __builtin_prefetch(record);
+    __builtin_prefetch(record + sizeof(StepFacts) - 1);
+}
+
 void CutOrderFacts::Refresh(CutOrderPos& step)
 {
     if (step.FactSlot >= 0 && step.FactSlot < records.Count() &&

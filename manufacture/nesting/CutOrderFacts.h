@@ -64,6 +64,8 @@ public:
     // know their next steps. Nothing changes.
     void PrefetchPlace(const CutOrderPos* step) const;
     void PrefetchRecord(const CutOrderPos* step) const;
+    // The same for what Of reads, by the step's slot: for a step at hand.
+    void PrefetchSlot(const CutOrderPos* step) const;
     // Measures the step's island again, after its start or direction changed.
     void Refresh(CutOrderPos& step);
 

@@ -123,6 +123,29 @@ TEST(BandSorterTest, RowsRunAsASerpentine)
     }
 }
 
+TEST(BandSorterTest, LongRowsTurnWholeAtEachEnd)
+{
+    nesttest::Database db;
+    nesttest::IslandSet islands;
+    CutOrderList list;
+    // Three rows of five, odd so that a middle point stays, given top row
+    // first.
+    for (int32_t row = 2; row >= 0; --row)
+        for (int32_t column = 0; column < 5; ++column)
+            islands.Step(list, Box(Island::Outer, 10 * column, 10 * row, 10 * column + 2, 10 * row + 2));
+    MachineInfo machine;
+    machine.nestPageChoice = 1;
+    machine.cutOrderMethod = 0;
+    BandSorter sorter(&machine, list.Positions, nullptr);
+    for (int32_t i = 0; i < 15; ++i) {
+        const int32_t row = i / 5, along = i % 5;
+        const int32_t column = row == 1 ? 4 - along : along;
+        const Point2D p = nestisland::StartPoint(*list.GetPos(i)->AttachedIsle, 751);
+        EXPECT_DOUBLE_EQ(10.0 * column, p.X()) << i;
+        EXPECT_DOUBLE_EQ(10.0 * row, p.Y()) << i;
+    }
+}
+
 TEST(BandSorterTest, ToleranceDropsTheTwoLargestGaps)
 {
     nesttest::Database db;
