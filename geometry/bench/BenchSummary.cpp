@@ -10,6 +10,7 @@ const char ClipperSuffix[] = "_Clipper";
 // n log n over a factor of 64 stays below this growth.
 const double GrowthLimit = 100;
 const double ClipperLimit = 3;
+const int ScaledRepetitions = 3;
 
 int64_t FirstArg(const std::string& args)
 {
@@ -26,6 +27,8 @@ void vokbench::AddScaledSizes(benchmark::internal::Benchmark* b, const std::vect
             a *= factor;
         b->Args(args);
     }
+    // The growth compares the fastest of a few runs of each size.
+    b->Repetitions(ScaledRepetitions);
 }
 
 void vokbench::SummaryReporter::ReportRuns(const std::vector<Run>& runs)
@@ -37,8 +40,20 @@ void vokbench::SummaryReporter::ReportRuns(const std::vector<Run>& runs)
         const std::string& name = run.run_name.function_name;
         if (!families.count(name))
             order.push_back(name);
-        families[name].push_back(
-            Measure{run.run_name.args, run.real_accumulated_time / double(run.iterations)});
+        // Of the repetitions of one size the fastest counts: the others
+        // measure what else the machine was doing as well.
+        const double seconds = run.real_accumulated_time / double(run.iterations);
+        std::vector<Measure>& measures = families[name];
+        bool repeated = false;
+        for (Measure& m : measures) {
+            if (m.args == run.run_name.args) {
+                if (seconds < m.seconds)
+                    m.seconds = seconds;
+                repeated = true;
+            }
+        }
+        if (!repeated)
+            measures.push_back(Measure{run.run_name.args, seconds});
     }
 }
 

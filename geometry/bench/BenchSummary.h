@@ -12,7 +12,8 @@
 
 namespace vokbench {
 
-// Adds the sizes x1, x4, x16 and x64 of the arguments as instances.
+// Adds the sizes x1, x4, x16 and x64 of the arguments as instances, each
+// repeated a few times; the summary takes the fastest run of each size.
 void AddScaledSizes(benchmark::internal::Benchmark* b, const std::vector<int64_t>& base);
 
 class SummaryReporter : public benchmark::ConsoleReporter
