@@ -4,6 +4,7 @@
 #define VOK_GEOMETRY_PROFILE_ISLANDS_ISLANDBUILDER_H
 
 #include <cstdint>
+#include <vector>
 
 #include "core/Box2D.h"
 #include "core/DynArray.h"
@@ -151,6 +152,8 @@ public:
     void ForgetIsland(const Island* island);
     // ForgetIsland for every island of the list at once.
     void ForgetIslands(const DynPtrArray<Island>& gone);
+    // The same for islands sorted by address.
+    void ForgetSorted(const std::vector<const Island*>& sorted);
     void FixDirection(Island* island);
     void FixMarkedDirections();
     void MarkedToCentral();

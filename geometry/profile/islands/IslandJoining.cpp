@@ -632,18 +632,19 @@ void IslandBuilder::JoinOpenIslandEnds()
                     record.start.DistanceTo(b) < join || record.end.DistanceTo(b) < join)
                     best = entry.place;
             };
-            if (!gridded) {
-                // No cell width to grid by: measure to every open island.
+            // Without a cell to look in, every open island is measured to.
+            auto considerAll = [&]() {
                 for (int32_t k = after + 1; k < count; ++k)
                     consider(GridEntry{k, records[static_cast<size_t>(k)].version});
+            };
+            if (!gridded) {
+                considerAll();
                 return best;
             }
             for (const Point2D* p : {&a, &b}) {
                 int64_t cx = 0, cy = 0;
                 if (!cellOf(*p, cx, cy)) {
-                    // A probe off the grid measures to every open island.
-                    for (int32_t k = after + 1; k < count; ++k)
-                        consider(GridEntry{k, records[static_cast<size_t>(k)].version});
+                    considerAll();
                     continue;
                 }
                 for (int64_t x = cx - 1; x <= cx + 1; ++x) {

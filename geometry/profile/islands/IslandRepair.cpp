@@ -16,15 +16,6 @@
 #include "geometry/profile/islands/IslandPrefetch.h"
 
 namespace {
-void ForgetIn(DynPtrArray<EndPoint>& entries, const Island* island)
-{
-    for (int32_t i = 0; i < entries.Count(); ++i) {
-        EndPoint* e = entries.Items()[i];
-        if (e && e->cursor && e->cursor->island == island)
-            e->cursor->Detach();
-    }
-}
-
 // Whether the island is among the sorted ones.
 bool Among(const std::vector<const Island*>& sorted, const Island* island)
 {
@@ -53,18 +44,8 @@ Box2D IslandBox(Island* island, double margin)
 
 void IslandBuilder::ForgetIsland(const Island* island)
 {
-    for (DefGroupList* list : {&MultiplePaths, &OpenEnds, &Gaps, &Crossings, &Overlays}) {
-        for (int32_t g = 0; g < list->Count(); ++g) {
-            if (DefGroup* group = list->Items()[g])
-                ForgetIn(group->entries, island);
-        }
-    }
-    ForgetIn(index.entries, island);
-    index.Unpin();   // the detached cursors' pins would still reach the island
-    for (int32_t i = strayIslands.Count() - 1; i >= 0; --i) {
-        if (strayIslands.Items()[i] == island)
-            strayIslands.RemoveAt(i, false);
-    }
+    if (island)
+        ForgetSorted(std::vector<const Island*>(1, island));
 }
 
 void IslandBuilder::ForgetIslands(const DynPtrArray<Island>& gone)
@@ -75,9 +56,14 @@ void IslandBuilder::ForgetIslands(const DynPtrArray<Island>& gone)
         if (const Island* island = gone.Items()[i])
             sorted.push_back(island);
     }
+    std::sort(sorted.begin(), sorted.end(), std::less<const Island*>());
+    ForgetSorted(sorted);
+}
+
+void IslandBuilder::ForgetSorted(const std::vector<const Island*>& sorted)
+{
     if (sorted.empty())
         return;
-    std::sort(sorted.begin(), sorted.end(), std::less<const Island*>());
     for (DefGroupList* list : {&MultiplePaths, &OpenEnds, &Gaps, &Crossings, &Overlays}) {
         for (int32_t g = 0; g < list->Count(); ++g) {
             if (DefGroup* group = list->Items()[g])
@@ -85,7 +71,7 @@ void IslandBuilder::ForgetIslands(const DynPtrArray<Island>& gone)
         }
     }
     ForgetAllIn(index.entries, sorted);
-    index.Unpin();
+    index.Unpin();   // the detached cursors' pins would still reach the islands
     int32_t kept = 0;
     for (int32_t i = 0; i < strayIslands.Count(); ++i) {
         Island* island = strayIslands.Items()[i];
