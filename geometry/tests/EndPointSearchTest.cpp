@@ -154,6 +154,7 @@ TEST(EndPointSearchTest, GridGivesTheScansMatchesInTheScansOrder)
         {3, 500, 5, 20, 0.2, 1.0},    // a minimum distance too
         {4, 200, 2, 200, 0, 4.0},     // gap wider than the column spacing
         {5, 70, 1, 3, 0, 0.01},       // one column, exact points only
+        {6, 400, 12, 8, 0, 0.75},     // neighbours right at the range, across cell edges
     };
     for (const RandomEnds& c : cases) {
         SCOPED_TRACE(c.seed);

@@ -653,44 +653,43 @@ bool EndPointIndex::GridFree(const Point2D& point)
     if (!grid)
         return false;
     const int32_t first = FindFirst(point);
-    // The scan stops at the first end on either side that is not near in x:
-    // only the ends of that run can match.
-    const double reach = 2 * maximumDistance;
-    const int32_t lo = grid->RunFirst(first, point.X(), reach);
-    const int32_t hi = grid->RunLast(first, point.X(), reach);
     if (!grid->CellsAround(point))
         return false;
-    int32_t* found = grid->Candidates();
+    EndPointSearch::NearEnd* found = grid->Candidates();
+    const int32_t candidates = grid->CandidateCount();
+    // The cells hold each candidate's point and flag index, so the free ones
+    // in range are told without reaching into the entries.
     int32_t n = 0;
-    EndPoint* const* items = entries.Items();
-    const int32_t count = entries.Count();
-    // The candidates' flags and points from the search's own blocks: the
-    // entries themselves lie scattered over the heap.
-    const double* xs = grid->EntryXs(items, count);
-    const double* ys = grid->EntryYs(items, count);
-    const int32_t* flags = grid->EntryFlags(items, count);
-    for (int32_t k = 0; k < grid->CandidateCount(); ++k) {
-        const int32_t i = found[k];
-        if (i < lo || i > hi)
+    for (int32_t k = 0; k < candidates; ++k) {
+        const EndPointSearch::NearEnd& end = found[k];
+        if (FlagValue(end.flag) != FlagFree)
             continue;
-        if (xs && ys && flags) {
-            if (FlagValue(flags[i]) != FlagFree)
-                continue;
-            const double d = Point2D(xs[i], ys[i]).DistanceTo(point);
-            if (d >= minimumDistance && d < maximumDistance)
-                found[n++] = i;
-        } else if (IsFree(i) && InRange(items[i]->point, point)) {
-            found[n++] = i;
+        const double d = Point2D(end.x, end.y).DistanceTo(point);
+        if (d >= minimumDistance && d < maximumDistance)
+            found[n++] = end;
+    }
+    // The scan stops at the first end on either side that is not near in x:
+    // only the ends of that run can match.
+    if (n > 0) {
+        const double reach = 2 * maximumDistance;
+        const int32_t lo = grid->RunFirst(first, point.X(), reach);
+        const int32_t hi = grid->RunLast(first, point.X(), reach);
+        int32_t kept = 0;
+        for (int32_t k = 0; k < n; ++k) {
+            if (found[k].entry >= lo && found[k].entry <= hi)
+                found[kept++] = found[k];
         }
+        n = kept;
     }
     // The scan's order: from first upwards, then from below it downwards.
-    std::sort(found, found + n, [first](int32_t a, int32_t b) {
+    std::sort(found, found + n, [first](const EndPointSearch::NearEnd& x, const EndPointSearch::NearEnd& y) {
+        const int32_t a = x.entry, b = y.entry;
         if ((a >= first) != (b >= first))
             return a >= first;
         return a >= first ? a < b : a > b;
     });
     for (int32_t k = 0; k < n; ++k)
-        matches.InsertAt(found[k], -1);
+        matches.InsertAt(found[k].entry, -1);
     return true;
 }
 

@@ -32,7 +32,8 @@ void FreeBlock(ScratchBlocks* keeper, T*& block)
 
 EndPointSearch::EndPointSearch(ScratchBlocks* keeper)
     : scratch(keeper), built(false), builtItems(nullptr), count(0), builtMaximum(0), cellSize(0), leaves(0),
-      minX(nullptr), maxX(nullptr), freeTree(nullptr), cells(nullptr), flagFirst(nullptr),
+      minX(nullptr), maxX(nullptr), freeTree(nullptr), cells(nullptr), cellTable(nullptr), cellMask(0),
+      flagFirst(nullptr),
       flagEntries(nullptr), entryY(nullptr), entryFlag(nullptr), flagCount(0), candidates(nullptr), candidateCount(0), candidateCapacity(0)
 {
 }
@@ -54,6 +55,8 @@ void EndPointSearch::Clear()
     FreeBlock(scratch, maxX);
     FreeBlock(scratch, freeTree);
     FreeBlock(scratch, cells);
+    FreeBlock(scratch, cellTable);
+    cellMask = 0;
     FreeBlock(scratch, flagFirst);
     FreeBlock(scratch, flagEntries);
     FreeBlock(scratch, entryY);
@@ -106,9 +109,9 @@ bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDist
             Clear();
             return false;
         }
-        cells[i].entry = i;
         entryY[i] = y;
         entryFlag[i] = own ? given->flags[i] : e->flagIndex;
+        cells[i].end = NearEnd{i, entryFlag[i], x, y};
         loX = i == 0 || cells[i].cx < loX ? cells[i].cx : loX;
         hiX = i == 0 || cells[i].cx > hiX ? cells[i].cx : hiX;
         loY = i == 0 || cells[i].cy < loY ? cells[i].cy : loY;
@@ -132,8 +135,12 @@ bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDist
                 return a.cx < b.cx;
             if (a.cy != b.cy)
                 return a.cy < b.cy;
-            return a.entry < b.entry;
+            return a.end.entry < b.end.entry;
         });
+    }
+    if (!BuildCellTable()) {
+        Clear();
+        return false;
     }
     flagCount = flags;
     for (int32_t f = 0; f <= flags; ++f)
@@ -270,19 +277,77 @@ int32_t EndPointSearch::RunFirst(int32_t first, double px, double reach) const
     return node - leaves + 1;
 }
 
-void EndPointSearch::AddCandidate(int32_t entry)
+uint64_t EndPointSearch::CellHash(int64_t cx, int64_t cy)
 {
-    if (candidateCount == candidateCapacity) {
-        const int32_t capacity = candidateCapacity < 64 ? 64 : candidateCapacity * 2;
-        const uint64_t bytes = static_cast<uint64_t>(capacity) * sizeof(int32_t);
+    uint64_t h = static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(cy);
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+}
+
+bool EndPointSearch::BuildCellTable()
+{
+    int64_t occupied = 0;
+    for (int32_t i = 0; i < count; ++i)
+        occupied += i == 0 || cells[i].cx != cells[i - 1].cx || cells[i].cy != cells[i - 1].cy ? 1 : 0;
+    // At most half full, so that a probe meets an empty slot soon.
+    uint64_t slots = 16;
+    while (slots < 2 * static_cast<uint64_t>(occupied))
+        slots *= 2;
+    cellTable = AllocBlock<CellSlot>(scratch, static_cast<int64_t>(slots));
+    if (!cellTable)
+        return false;
+    cellMask = slots - 1;
+    for (uint64_t k = 0; k < slots; ++k)
+        cellTable[k] = CellSlot{0, -1, 0, 0};
+    for (int32_t i = 0; i < count;) {
+        int32_t end = i + 1;
+        while (end < count && cells[end].cx == cells[i].cx && cells[end].cy == cells[i].cy)
+            ++end;
+        const uint64_t h = CellHash(cells[i].cx, cells[i].cy);
+        uint64_t at = h & cellMask;
+        while (cellTable[at].first >= 0)
+            at = (at + 1) & cellMask;
+        cellTable[at] = CellSlot{static_cast<uint32_t>(h >> 32), i, end - i, 0};
+        i = end;
+    }
+    return true;
+}
+
+const EndPointSearch::CellSlot* EndPointSearch::FindCell(int64_t cx, int64_t cy) const
+{
+    const uint64_t h = CellHash(cx, cy);
+    const uint32_t tag = static_cast<uint32_t>(h >> 32);
+    for (uint64_t at = h & cellMask;; at = (at + 1) & cellMask) {
+        const CellSlot& slot = cellTable[at];
+        if (slot.first < 0)
+            return nullptr;
+        if (slot.tag == tag && cells[slot.first].cx == cx && cells[slot.first].cy == cy)
+            return &slot;
+    }
+}
+
+bool EndPointSearch::AddCandidates(const Cell* from, int32_t n)
+{
+    if (candidateCount + n > candidateCapacity) {
+        int64_t capacity = candidateCapacity < 64 ? 64 : candidateCapacity;
+        while (capacity < static_cast<int64_t>(candidateCount) + n)
+            capacity *= 2;
+        if (capacity > INT32_MAX)
+            return false;
+        const uint64_t bytes = static_cast<uint64_t>(capacity) * sizeof(NearEnd);
         void* block = candidates ? VokHeap::Instance()->Realloc(candidates, bytes)
                                  : VokHeap::Instance()->Alloc(bytes);
         if (!block)
-            return;
-        candidates = static_cast<int32_t*>(block);
-        candidateCapacity = capacity;
+            return false;
+        candidates = static_cast<NearEnd*>(block);
+        candidateCapacity = static_cast<int32_t>(capacity);
     }
-    candidates[candidateCount++] = entry;
+    for (int32_t k = 0; k < n; ++k)
+        candidates[candidateCount++] = from[k].end;
+    return true;
 }
 
 bool EndPointSearch::CellsAround(const Point2D& point)
@@ -291,13 +356,31 @@ bool EndPointSearch::CellsAround(const Point2D& point)
     int64_t cx = 0, cy = 0;
     if (!built || !CellOf(point.X(), point.Y(), cx, cy))
         return false;
-    for (int64_t x = cx - 1; x <= cx + 1; ++x) {
-        const Cell* at = std::lower_bound(cells, cells + count, Cell{x, cy - 1, 0},
-                                          [](const Cell& a, const Cell& b) {
-                                              return a.cx != b.cx ? a.cx < b.cx : a.cy < b.cy;
-                                          });
-        for (; at < cells + count && at->cx == x && at->cy <= cy + 1; ++at)
-            AddCandidate(at->entry);
+    // An end within the distance lies less than this far off in x and in y,
+    // rounding included, so only the cells this reach crosses can hold it:
+    // two in each direction mostly, never more than the three around.
+    const double reach = builtMaximum * 1.0625;
+    int64_t loX = cx, loY = cy, hiX = cx, hiY = cy;
+    int64_t ignored = 0;
+    if (!CellOf(point.X() - reach, point.Y(), loX, ignored) || !CellOf(point.X() + reach, point.Y(), hiX, ignored) ||
+        !CellOf(point.X(), point.Y() - reach, ignored, loY) || !CellOf(point.X(), point.Y() + reach, ignored, hiY)) {
+        loX = cx - 1;
+        hiX = cx + 1;
+        loY = cy - 1;
+        hiY = cy + 1;
+    }
+    loX = std::min(std::max(loX, cx - 1), cx);
+    hiX = std::max(std::min(hiX, cx + 1), cx);
+    loY = std::min(std::max(loY, cy - 1), cy);
+    hiY = std::max(std::min(hiY, cy + 1), cy);
+    for (int64_t x = loX; x <= hiX; ++x) {
+        for (int64_t y = loY; y <= hiY; ++y) {
+            const CellSlot* slot = FindCell(x, y);
+            if (slot && !AddCandidates(cells + slot->first, slot->length)) {
+                candidateCount = 0;
+                return false;
+            }
+        }
     }
     return true;
 }

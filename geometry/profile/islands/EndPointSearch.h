@@ -57,11 +57,20 @@ public:
     int32_t RunLast(int32_t first, double px, double reach) const;
     int32_t RunFirst(int32_t first, double px, double reach) const;
 
-    // Entries in the cells around the point, in no order; false when the
-    // point lies off the grid.
+    // An entry as the grid holds it: its position, flag index and point.
+    struct NearEnd
+    {
+        int32_t entry;
+        int32_t flag;
+        double x;
+        double y;
+    };
+    // The entries in the cells that can hold an end within the distance of
+    // the point, in no order; false when the point lies off the grid or no
+    // room was left for the list.
     bool CellsAround(const Point2D& point);
     int32_t CandidateCount() const { return candidateCount; }
-    int32_t* Candidates() { return candidates; }
+    NearEnd* Candidates() { return candidates; }
 
     // Believed-free entries: every free entry is among them, used ones are
     // dropped as searches meet them.
@@ -77,8 +86,21 @@ private:
     {
         int64_t cx;
         int64_t cy;
-        int32_t entry;
+        NearEnd end;
     };
+    // Where one occupied cell's entries start in the sorted cells, and how
+    // many there are; first is -1 in an empty slot. The tag, the hash's high
+    // half, spares most probes a look into the cells.
+    struct CellSlot
+    {
+        uint32_t tag;
+        int32_t first;
+        int32_t length;
+        int32_t spare;
+    };
+    bool BuildCellTable();
+    const CellSlot* FindCell(int64_t cx, int64_t cy) const;
+    static uint64_t CellHash(int64_t cx, int64_t cy);
 
     bool FillRuns(EndPoint* const* items, int32_t count, const double* xs);
     bool CellOf(double x, double y, int64_t& cx, int64_t& cy) const;
@@ -87,7 +109,7 @@ private:
                          double reach) const;
     int32_t LastFarUpTo(int32_t node, int32_t nodeFirst, int32_t nodeLast, int32_t upTo, double px,
                         double reach) const;
-    void AddCandidate(int32_t entry);
+    bool AddCandidates(const Cell* from, int32_t n);
 
     ScratchBlocks* scratch;   // not owned, may be null
     bool built;
@@ -100,12 +122,14 @@ private:
     double* maxX;
     uint8_t* freeTree;     // 2 * leaves, a node is set when a leaf below is
     Cell* cells;           // count, by cell then entry
+    CellSlot* cellTable;   // open addressing over the occupied cells
+    uint64_t cellMask;     // the slot count less one, a power of two
     int32_t* flagFirst;    // flagCount + 1: entries reading flag f are
     int32_t* flagEntries;  // flagEntries[flagFirst[f] .. flagFirst[f + 1])
     double* entryY;        // count, entry by entry
     int32_t* entryFlag;    // count, entry by entry
     int32_t flagCount;
-    int32_t* candidates;
+    NearEnd* candidates;
     int32_t candidateCount;
     int32_t candidateCapacity;
 };
