@@ -189,6 +189,7 @@ TEST(EndPointSortTest, GivesTheQuicksortsOrderOnEveryInput)
         {6, 1200, 30, 30, 0.2, 0, 0.5, SortDescending},
         {7, 800, 10, 10, 0.0, 0, 0, SortShuffled},        // no range: x alone
         {8, 3, 2, 2, 1.0, 0, 0.5, SortShuffled},
+        {9, 30000, 300, 300, 0.1, 0, 0.5, SortShuffled},   // passes of thousands of swaps
     };
     for (const SortCase& c : cases) {
         SCOPED_TRACE(c.seed);

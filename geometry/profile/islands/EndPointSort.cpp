@@ -85,6 +85,8 @@ public:
             minX[node] = std::min(minX[2 * node], minX[2 * node + 1]);
             maxX[node] = std::max(maxX[2 * node], maxX[2 * node + 1]);
         }
+        while ((int64_t(1) << depth) < leaves)
+            ++depth;
     }
 
     void SortSpan(int32_t f, int32_t l)
@@ -96,17 +98,27 @@ public:
                 l = count - 1;
             if (l <= f || StandsStill(f, l))
                 return;
+            const int32_t peeled = PeelMaxima(f, l);
+            if (peeled != l) {
+                l = peeled;
+                continue;
+            }
             const int32_t pivot = ids[l];
             int32_t i = f - 1;
             int32_t j = l;
+            // The scans read only the places between i and j, which no swap
+            // of this pass has touched: the nodes above the swapped leaves
+            // are brought up to date once the pass is done.
+            touchedCount = 0;
             for (;;) {
-                i = ScanUp(i, l, pivot);
-                j = ScanDown(j, f, pivot);
+                i = ScanUp(i, l, pivot, j);
+                j = ScanDown(j, f, pivot, i);
                 if (i >= j)
                     break;
-                Swap(i, j);
+                SwapLeaves(i, j);
             }
-            Swap(i, l);
+            SwapLeaves(i, l);
+            Refresh(f, l);
             if (i - f < l - i) {
                 SortSpan(f, i - 1);
                 f = i + 1;
@@ -141,6 +153,21 @@ private:
         return Before(px, py, p, XAt(k), yAt[k], ids[k]);
     }
 
+    // A pivot that no end of its span follows (none above it in x, none
+    // ordered against it by y) has the upward scan run to it and stays last:
+    // the pass moves nothing and the span loses its last place. Such passes
+    // are taken here in a row, one search each. The span's new last place.
+    int32_t PeelMaxima(int32_t f, int32_t l) const
+    {
+        while (l > f) {
+            const int32_t p = ids[l];
+            if (nearFirst[p] != nearFirst[p + 1] || FirstAboveFrom(f, l - 1, XAt(l)) >= 0)
+                break;
+            --l;
+        }
+        return l;
+    }
+
     // A span of one x with no two ends ordered by y: every scan runs through
     // it, every pivot stays where it is, and the span comes out unchanged.
     bool StandsStill(int32_t f, int32_t l) const
@@ -159,15 +186,53 @@ private:
         return true;
     }
 
-    void Place(int32_t k, int32_t id, double x, double y)
+    // Exchanges two places' ends, leaving the nodes above them for Refresh.
+    void SwapLeaves(int32_t a, int32_t b)
     {
-        ids[k] = id;
-        pos[id] = k;
-        yAt[k] = y;
-        int32_t node = leaves + k;
-        minX[node] = maxX[node] = x;
-        // Nodes above one that keeps its extremes keep theirs too.
-        for (node /= 2; node >= 1; node /= 2) {
+        if (a == b)
+            return;
+        // Past the list's room the count still grows, and Refresh rebuilds.
+        if (touchedCount + 2 <= touchedCapacity) {
+            touched[touchedCount] = a;
+            touched[touchedCount + 1] = b;
+        }
+        touchedCount += 2;
+        const int32_t idA = ids[a], idB = ids[b];
+        ids[a] = idB;
+        pos[idB] = a;
+        ids[b] = idA;
+        pos[idA] = b;
+        std::swap(yAt[a], yAt[b]);
+        std::swap(minX[leaves + a], minX[leaves + b]);
+        std::swap(maxX[leaves + a], maxX[leaves + b]);
+    }
+
+    void Recompute(int32_t node)
+    {
+        minX[node] = std::min(minX[2 * node], minX[2 * node + 1]);
+        maxX[node] = std::max(maxX[2 * node], maxX[2 * node + 1]);
+    }
+
+    // After a pass over f..l: many swaps rebuild the span's nodes level by
+    // level, a few mend the paths above the places they touched.
+    void Refresh(int32_t f, int32_t l)
+    {
+        if (touchedCount <= touchedCapacity && static_cast<int64_t>(touchedCount) * depth < l - f + 1) {
+            for (int32_t k = 0; k < touchedCount; ++k)
+                FixPath(touched[k]);
+            return;
+        }
+        int32_t lo = (leaves + f) / 2, hi = (leaves + l) / 2;
+        for (; lo >= 1; lo /= 2, hi /= 2) {
+            for (int32_t node = lo; node <= hi; ++node)
+                Recompute(node);
+        }
+    }
+
+    // The nodes above the place, up to the first that keeps its extremes.
+    void FixPath(int32_t k)
+    {
+        for (int32_t node = (leaves + k) / 2; node >= 1; node /= 2) {
             const double lo = std::min(minX[2 * node], minX[2 * node + 1]);
             const double hi = std::max(maxX[2 * node], maxX[2 * node + 1]);
             if (lo == minX[node] && hi == maxX[node])
@@ -175,16 +240,6 @@ private:
             minX[node] = lo;
             maxX[node] = hi;
         }
-    }
-
-    void Swap(int32_t a, int32_t b)
-    {
-        if (a == b)
-            return;
-        const int32_t idA = ids[a], idB = ids[b];
-        const double xA = XAt(a), yA = yAt[a], xB = XAt(b), yB = yAt[b];
-        Place(a, idB, xB, yB);
-        Place(b, idA, xA, yA);
     }
 
     // A scan mostly stops within a few places: those are read from the
@@ -240,14 +295,17 @@ private:
     }
 
     // while (i < l) { ++i; if (!condition(item i, pivot)) break; }
-    int32_t ScanUp(int32_t i, int32_t l, int32_t pivot) const
+    // with j the downward scan's place: from j up the places are swapped,
+    // and j itself holds the end that stopped the last upward scan, so the
+    // search stays between i and j (j is l before the first swap).
+    int32_t ScanUp(int32_t i, int32_t l, int32_t pivot, int32_t j) const
     {
         if (i >= l)
             return i;
         const int32_t p = pivot;
-        const int32_t from = i + 1, to = l - 1;   // slot l holds the pivot, which stands
+        const int32_t from = i + 1, to = (j < l ? j : l) - 1;   // slot l holds the pivot, which stands
         if (from > to)
-            return l;
+            return j;
         const double px = xs[p], py = ys[p];
         int32_t best = FirstAboveFrom(from, to, px);
         while (best >= 0 && PlaceBefore(best, p, px, py))
@@ -257,16 +315,20 @@ private:
             if (k >= from && k <= to && (best < 0 || k < best) && !PlaceBefore(k, p, px, py))
                 best = k;
         }
-        return best >= 0 ? best : l;
+        return best >= 0 ? best : j;
     }
 
     // while (j > f) { --j; if (!condition(pivot, item j)) break; }
-    int32_t ScanDown(int32_t j, int32_t f, int32_t pivot) const
+    // with i the upward scan's place: the pass stops unless this scan stops
+    // above i, where nothing is swapped yet, so below i it answers i.
+    int32_t ScanDown(int32_t j, int32_t f, int32_t pivot, int32_t i) const
     {
         if (j <= f)
             return j;
         const int32_t p = pivot;
-        const int32_t from = f, to = j - 1;
+        const int32_t from = i + 1 > f ? i + 1 : f, to = j - 1;
+        if (from > to)
+            return i;
         const double px = xs[p], py = ys[p];
         int32_t best = LastBelowUpTo(from, to, px);
         while (best >= 0 && BeforePlace(p, px, py, best))
@@ -276,7 +338,7 @@ private:
             if (k >= from && k <= to && k > best && !BeforePlace(p, px, py, k))
                 best = k;
         }
-        return best >= 0 ? best : f;
+        return best >= 0 ? best : (i > f ? i : f);
     }
 
     const EndPointIndex& index;
@@ -293,6 +355,11 @@ private:
     double* xs;     // count, by id
     double* ys;
     double* yAt;    // count, by position
+    // The places the pass under way has swapped, while they fit.
+    static const int32_t touchedCapacity = 1024;
+    int32_t touched[touchedCapacity];
+    int32_t touchedCount = 0;
+    int32_t depth = 1;   // levels above the leaves
 };
 
 // For each end, the ends within twice the range in x and in y and off its y:
