@@ -9,6 +9,7 @@
 
 #include "geometry/elements/CircleDef.h"
 #include "geometry/elements/ElementCursor.h"
+#include "geometry/flat/StitchCutInfo.h"
 #include "geometry/profile/islands/EndPointIndex.h"
 #include "geometry/profile/islands/IslandBuilder.h"
 #include "geometry/tests/FlatTestParts.h"
@@ -343,6 +344,8 @@ std::vector<double> SectionsOf(Part& part)
     for (int32_t i = 0; i < part.Count(); ++i) {
         Island* island = part.IslandAt(i);
         out.push_back(-1e9 - (island ? island->Count() : -1));
+        if (island)
+            out.insert(out.end(), {static_cast<double>(island->cutSide), island->stitchCut ? 1.0 : 0.0});
         for (int32_t s = 0; island && s < island->Count(); ++s) {
             Section* section = island->SectionAt(s);
             if (!section)
@@ -351,14 +354,18 @@ std::vector<double> SectionsOf(Part& part)
             out.insert(out.end(), {static_cast<double>(section->Count()), static_cast<double>(section->kerf),
                                    static_cast<double>(tool.Length()), tool.Length() > 2 ? double(tool.CStr()[2]) : 0,
                                    section->allowances.Count() > 0 ? section->allowances.At(0) : -99,
-                                   static_cast<double>(section->marks)});
+                                   static_cast<double>(section->marks), static_cast<double>(section->GetBevel()),
+                                   static_cast<double>(section->islandMark), static_cast<double>(section->mirrored),
+                                   section->spareValue1});
         }
     }
     return out;
 }
 
 // Loose squares whose sides carry a few settings: tool, kerf, allowance
-// (zero of either sign), pocket value and a connector mark, shuffled.
+// (zero of either sign), pocket value and a connector mark; and what a copy
+// takes without it counting as a setting (bevel, island mark, mirroring, a
+// spare value) and the islands' cut side and stitch cut. Shuffled.
 void MixedSettingsSquares(Part& part, DynPtrArray<Island>& list, uint32_t seed)
 {
     std::mt19937 random(seed);
@@ -368,7 +375,9 @@ void MixedSettingsSquares(Part& part, DynPtrArray<Island>& list, uint32_t seed)
         const double p[5][2] = {{x, y}, {x + 10, y}, {x + 10, y + 10}, {x, y + 10}, {x, y}};
         for (int i = 0; i < 4; ++i) {
             const int kind = random() % 7;
-            Island* island = new Island(Island::Outer);
+            Island* island = new Island(random() % 4 ? Island::Outer : Island::Inner);
+            if (random() % 6 == 0)
+                island->stitchCut = new StitchCutInfo(5, 2, 0, nullptr, 0);
             Section* s = new Section(kind == 1 ? u"CT2" : u"CT1", kind == 2 ? 2 : 1);
             if (kind == 3)
                 s->SetAllowance(0.5, 0);
@@ -378,6 +387,13 @@ void MixedSettingsSquares(Part& part, DynPtrArray<Island>& list, uint32_t seed)
                 s->pocketValue = 3;
             if (kind == 6 && random() % 2)
                 s->marks |= Section::MarkConnector;
+            switch (random() % 6) {
+            case 1: s->SetBevel(2); break;
+            case 2: s->islandMark = 7; break;
+            case 3: s->mirrored = 1; break;
+            case 4: s->spareValue1 = 0.25; break;
+            default: break;
+            }
             s->InsertElement(new LineDef(p[i][0], p[i][1], p[i + 1][0], p[i + 1][1], 0));
             island->InsertSection(s);
             islands.push_back(island);
@@ -413,7 +429,10 @@ TEST(EndPointSearchTest, ChainingSplitsSectionsByTheirSettingsAsThePlainPathDoes
         const std::vector<double> sections = SectionsOf(plainPart);
         EXPECT_EQ(sections, SectionsOf(fastPart));
         // Some chains were split, some kept whole.
-        EXPECT_GT(sections.size(), 80u * 7);
-        EXPECT_LT(sections.size(), 80u * 25);
+        int32_t sectionCount = 0;
+        for (int32_t i = 0; i < plainPart.Count(); ++i)
+            sectionCount += plainPart.IslandAt(i)->Count();
+        EXPECT_GT(sectionCount, 80);
+        EXPECT_LT(sectionCount, 320);
     }
 }

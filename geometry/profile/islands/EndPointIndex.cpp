@@ -12,6 +12,7 @@
 #include "geometry/elements/Def.h"
 #include "geometry/elements/ElementCursor.h"
 #include "geometry/flat/BoxTree.h"
+#include "geometry/flat/Island.h"
 #include "geometry/profile/islands/EndPointSearch.h"
 #include "geometry/profile/islands/EndPointSort.h"
 
@@ -404,7 +405,7 @@ void EndPointIndex::Add(const Point2D& point, bool track, uint32_t endCode, Elem
         AppendUsedFlag(FlagFree);
 }
 
-void EndPointIndex::AddElementEnds(ElementCursor& cursor, bool withStart, int32_t settings)
+void EndPointIndex::AddElementEnds(ElementCursor& cursor, bool withStart, int32_t settings, int32_t copies)
 {
     Def* element = cursor.Current();
     if (!element)
@@ -426,8 +427,12 @@ void EndPointIndex::AddElementEnds(ElementCursor& cursor, bool withStart, int32_
     bool whole = usedFlagCount == flag + 1 && added == (withStart ? 2 : 1);
     for (int32_t i = before; whole && i < entries.Count(); ++i)
         whole = entries.Items()[i] && entries.Items()[i]->cursor;
-    if (whole && searchMode != SearchPlain)
-        SetPin(flag, Pin{&cursor.Current(), element, cursor.CurrentSection(), cursor.island, element->kind, settings});
+    if (whole && searchMode != SearchPlain) {
+        const Island* island = cursor.island;
+        const int32_t side = island && !island->stitchCut ? island->cutSide : -1;
+        SetPin(flag, Pin{&cursor.Current(), element, cursor.CurrentSection(), cursor.island, element->kind, settings,
+                         copies, side});
+    }
 }
 
 void EndPointIndex::SetPin(int32_t flagIndex, const Pin& pin)
@@ -446,7 +451,7 @@ void EndPointIndex::SetPin(int32_t flagIndex, const Pin& pin)
         }
         pins = static_cast<Pin*>(block);
         for (int32_t i = pinCapacity; i < capacity; ++i)
-            pins[i] = Pin{nullptr, nullptr, nullptr, nullptr, 0, -1};
+            pins[i] = Pin{nullptr, nullptr, nullptr, nullptr, 0, -1, -1, -1};
         pinCapacity = capacity;
     }
     pins[flagIndex] = pin;
@@ -480,7 +485,7 @@ void EndPointIndex::OrderPins()
     const EndPointArrays* ordered = Ordered(arrays);
     for (int32_t i = 0; i < count; ++i) {
         const int32_t flag = ordered ? ordered->flags[i] : items[i] ? items[i]->flagIndex : -1;
-        entryPins[i] = flag >= 0 && flag < pinCapacity ? pins[flag] : Pin{nullptr, nullptr, nullptr, nullptr, 0, -1};
+        entryPins[i] = flag >= 0 && flag < pinCapacity ? pins[flag] : Pin{nullptr, nullptr, nullptr, nullptr, 0, -1, -1, -1};
     }
     entryPinCount = count;
 }
@@ -535,6 +540,18 @@ int32_t EndPointIndex::SettingsOf(int32_t entry) const
 {
     const Pin* pin = PinOf(entry);
     return pin ? pin->settings : -1;
+}
+
+int32_t EndPointIndex::CopiesOf(int32_t entry) const
+{
+    const Pin* pin = PinOf(entry);
+    return pin ? pin->copies : -1;
+}
+
+int32_t EndPointIndex::PlainCutSideOf(int32_t entry) const
+{
+    const Pin* pin = PinOf(entry);
+    return pin ? pin->cutSide : -1;
 }
 
 bool EndPointIndex::ClearUsedPinnedSlots()

@@ -97,8 +97,9 @@ public:
     // Section and island as the cursor stands now.
     // The entries and their cursors are built in blocks of the index's own
     // rather than one by one on the heap.
-    // settings is the pinned Section's settings number (SettingsClasses).
-    void AddElementEnds(ElementCursor& cursor, bool withStart, int32_t settings = -1);
+    // settings is the pinned Section's settings number (SettingsClasses),
+    // copies its number by what a copy of it takes.
+    void AddElementEnds(ElementCursor& cursor, bool withStart, int32_t settings = -1, int32_t copies = -1);
 
     // Pinned elements let a walk that leaves the islands' structure alone
     // reach an entry's element without going through its cursor or its
@@ -117,8 +118,12 @@ public:
     Section* SectionOf(int32_t entry);
     Island* IslandOf(int32_t entry);
     // The settings number of the entry's pinned Section; -1 without a pin
-    // or a number.
+    // or a number. CopiesOf likewise for its number by what a copy takes.
     int32_t SettingsOf(int32_t entry) const;
+    int32_t CopiesOf(int32_t entry) const;
+    // The pinned island's cut side when a new island takes nothing else of
+    // it (it has no stitch cut); -1 when the island must be asked.
+    int32_t PlainCutSideOf(int32_t entry) const;
     // The flag index the entry reads; -1 for no entry.
     int32_t FlagOf(int32_t entry) const;
     // Nulls the slot of every pinned element whose flag reads used; false,
@@ -222,6 +227,8 @@ private:
         Island* island;
         int32_t kind;      // the element's, which chaining leaves as it is
         int32_t settings;  // the Section's settings number, or -1
+        int32_t copies;    // its number by what a copy takes, or -1
+        int32_t cutSide;   // the island's, -1 when it has a stitch cut
     };
     const Pin* PinOf(int32_t entry) const;
     void SetPin(int32_t flagIndex, const Pin& pin);

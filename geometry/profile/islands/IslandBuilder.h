@@ -87,6 +87,8 @@ public:
     EndPointIndex index;
 };
 
+class SettingsClasses;
+
 class IslandBuilder
 {
 public:
@@ -244,6 +246,11 @@ private:
     // answer stands for the next source of that number while the chain's
     // Section stays the same.
     bool ChainSectionTakes(int32_t entry, const Section& source);
+    // What a new chain Section copies for the entry: the first source of
+    // the entry's copy number while chaining has one (read often, so at
+    // hand), else the entry's own source.
+    const Section* ChainCopySource(int32_t entry, const Section* source) const;
+    const SettingsClasses* chainCopies = nullptr;   // while the chain loop runs
     void KeepChainAnswer(Section* section, int32_t settings, bool same);
     Section* answeredSection = nullptr;
     int32_t answeredSettings = -1;

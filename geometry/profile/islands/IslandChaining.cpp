@@ -241,8 +241,27 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
     remainingCount = 0;
     KeepChainAnswer(nullptr, -1, false);
     // Numbered while each Section is at hand, so that the walk compares the
-    // chain's settings with a source's only once per number.
+    // chain's settings with a source's only once per number; numbered by
+    // what a copy takes too, so that new chain Sections copy the first
+    // source of a number instead of reaching into each source in turn. A
+    // Section is hashed by its copy number only: its settings number is that
+    // of the copy number's first Section.
     SettingsClasses settings;
+    SettingsClasses copies(SettingsClasses::Copied);
+    std::vector<int32_t> settingsOfCopies;
+    auto numbersOf = [&](const Section* section, int32_t& settingsNumber, int32_t& copyNumber) {
+        copyNumber = copies.ClassOf(section);
+        if (copyNumber < 0) {
+            settingsNumber = settings.ClassOf(section);
+            return;
+        }
+        while (static_cast<int32_t>(settingsOfCopies.size()) <= copyNumber)
+            settingsOfCopies.push_back(SettingsClasses::NoClass - 1);
+        int32_t& known = settingsOfCopies[static_cast<size_t>(copyNumber)];
+        if (known == SettingsClasses::NoClass - 1)
+            known = settings.ClassOf(copies.FirstOf(copyNumber));
+        settingsNumber = known;
+    };
     for (int32_t i = 0; i < islands.Count(); ++i) {
         if (IsCancelled()) {
             ClearStatus();
@@ -267,14 +286,19 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
             Def* element = c.Current();
             if (!element)
                 continue;
+            int32_t settingsNumber = SettingsClasses::NoClass, copyNumber = SettingsClasses::NoClass;
+            numbersOf(c.CurrentSection(), settingsNumber, copyNumber);
             index.AddElementEnds(c, element->kind != Def::KindCircle && element->kind != Def::KindPierce,
-                                 settings.ClassOf(c.CurrentSection()));
+                                 settingsNumber, copyNumber);
             ++remainingCount;
         } while (!c.Next());
     }
     settings.Clear();
     ClearStatus();
 
+    // The copy numbers' first Sections are sources, which stay until the
+    // chaining is done.
+    chainCopies = &copies;
     SetStatus(VokText(TextHolder::GetText(SortOrderTextId)));
     index.SetRange(0, gapTolerance);
     index.Sort();
@@ -327,6 +351,8 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
         StepProgress();
     }
     KeepChainAnswer(nullptr, -1, false);
+    chainCopies = nullptr;
+    copies.Clear();
     const bool cancelled = remainingCount > 0 && IsCancelled();
     ClearStatus();
     currentIsland = nullptr;

@@ -17,6 +17,7 @@
 #include "geometry/elements/ArcDef.h"
 #include "geometry/elements/CircleDef.h"
 #include "geometry/elements/EllipseDef.h"
+#include "geometry/profile/islands/SettingsClasses.h"
 #include "geometry/profile/split/RangeCopyState.h"
 #include "manufacture/leads/LeadsInfo.h"
 
@@ -438,18 +439,21 @@ double IslandBuilder::AppendToChain(int32_t entryPosition, Point2D& chainPoint)
         currentSection = nullptr;
     }
     if (!currentIsland) {
-        Island* island = new (std::nothrow) Island(sourceIsland->cutSide);
+        // The pin knows the source island's side when that is all it gives.
+        const int32_t side = index.PlainCutSideOf(entryPosition);
+        Island* island = new (std::nothrow) Island(side >= 0 ? side : sourceIsland->cutSide);
         if (!island)
             return 0;
-        if (sourceIsland->stitchCut)
+        if (side < 0 && sourceIsland->stitchCut)
             island->stitchCut = sourceIsland->stitchCut->Clone();
         island->affectsRepair = 1;
         part->InsertIsland(island, -1);
         currentIsland = island;
         currentSection = nullptr;
     }
-    if (!currentSection || !ChainSectionTakes(entryPosition, *source)) {
-        Section* section = new (std::nothrow) Section(*source);
+    const Section* from = ChainCopySource(entryPosition, source);
+    if (!currentSection || !ChainSectionTakes(entryPosition, *from)) {
+        Section* section = new (std::nothrow) Section(*from);
         if (!section)
             return 0;
         currentIsland->InsertSection(section, -1);
@@ -457,7 +461,7 @@ double IslandBuilder::AppendToChain(int32_t entryPosition, Point2D& chainPoint)
         // The copy against its source while the source is at hand.
         const int32_t settings = index.SettingsOf(entryPosition);
         if (settings >= 0)
-            KeepChainAnswer(section, settings, section->SameSettings(*source));
+            KeepChainAnswer(section, settings, section->SameSettings(*from));
     }
 
     Point2D start = element->StartPoint();
@@ -483,6 +487,12 @@ double IslandBuilder::AppendToChain(int32_t entryPosition, Point2D& chainPoint)
         currentSection = nullptr;
     }
     return element->EndDirection();
+}
+
+const Section* IslandBuilder::ChainCopySource(int32_t entry, const Section* source) const
+{
+    const Section* first = chainCopies ? chainCopies->FirstOf(index.CopiesOf(entry)) : nullptr;
+    return first ? first : source;
 }
 
 bool IslandBuilder::ChainSectionTakes(int32_t entry, const Section& source)

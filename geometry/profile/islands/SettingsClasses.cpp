@@ -54,10 +54,25 @@ bool SettingsClasses::SameBits(const Section& a, const Section& b)
     return true;
 }
 
-uint64_t SettingsClasses::Hash(const Section& section)
+bool SettingsClasses::SameCopiedBits(const Section& a, const Section& b)
+{
+    return a.mirrored == b.mirrored && a.type == b.type && a.allowanceOn == b.allowanceOn &&
+           Bits(a.spareValue1) == Bits(b.spareValue1) && Bits(a.spareValue2) == Bits(b.spareValue2) &&
+           a.connectorOption == b.connectorOption && a.bevel == b.bevel && a.islandMark == b.islandMark &&
+           a.marks == b.marks && SameBits(a, b);
+}
+
+uint64_t SettingsClasses::Hash(const Section& section) const
 {
     Section& s = const_cast<Section&>(section);
     uint64_t h = 0;
+    if (copied) {
+        for (int64_t v : {int64_t(s.mirrored), int64_t(s.type), int64_t(s.allowanceOn), int64_t(s.connectorOption),
+                          int64_t(s.bevel), int64_t(s.islandMark), int64_t(s.marks)})
+            h = Mix(h, static_cast<uint64_t>(v));
+        h = Mix(h, Bits(s.spareValue1));
+        h = Mix(h, Bits(s.spareValue2));
+    }
     for (int64_t v : {int64_t(s.kerf), int64_t(s.joinKind), int64_t(s.joinIndex), int64_t(s.joinSide),
                       int64_t(s.joinNumber), int64_t(s.seamLetter), int64_t(s.holeMark), int64_t(s.notchTag),
                       int64_t(s.connectorFirstOnly), int64_t(ComparedMarks(s))})
@@ -117,14 +132,30 @@ int32_t SettingsClasses::ClassOf(const Section* section)
     const uint64_t mask = static_cast<uint64_t>(tableSize) - 1;
     uint64_t at = h & mask;
     for (; table[at].number != NoClass; at = (at + 1) & mask) {
-        if (table[at].hash == h && SameBits(*table[at].first, *section)) {
+        if (table[at].hash == h && Same(*table[at].first, *section)) {
             lastNumber = table[at].number;
             return lastNumber;
         }
     }
+    if (numbers == firstsCapacity) {
+        const int32_t capacity = firstsCapacity < 16 ? 16 : 2 * firstsCapacity;
+        void* block = VokHeap::Instance()->Realloc(firsts, static_cast<uint64_t>(capacity) * sizeof(const Section*));
+        if (!block) {
+            lastSection = nullptr;
+            return NoClass;
+        }
+        firsts = static_cast<const Section**>(block);
+        firstsCapacity = capacity;
+    }
+    firsts[numbers] = section;
     table[at] = Slot{h, section, numbers++};
     lastNumber = table[at].number;
     return lastNumber;
+}
+
+const Section* SettingsClasses::FirstOf(int32_t number) const
+{
+    return number >= 0 && number < numbers ? firsts[number] : nullptr;
 }
 
 void SettingsClasses::Clear()
@@ -132,6 +163,9 @@ void SettingsClasses::Clear()
     VokHeap::Instance()->Free(table);
     table = nullptr;
     tableSize = 0;
+    VokHeap::Instance()->Free(firsts);
+    firsts = nullptr;
+    firstsCapacity = 0;
     numbers = 0;
     lastSection = nullptr;
     lastNumber = NoClass;
