@@ -369,15 +369,12 @@ int32_t IslandBuilder::BuildIslands()
             part->InsertElementsAtStart(markers);
             return islandsBuilt;
         }
-        islandprefetch::Ahead(part->islands.Items(), part->islands.Count(), i);
+        islandprefetch::AheadOfChecks(part->islands.Items(), part->islands.Count(), i);
         Island* island = part->islands.Items()[i];
         if (!island || !island->affectsRepair)
             continue;
-        ElementCursor walk(ProfileWalk, island);
-        if (walk.IsValid() && CheckIsland(island, 0, 0) == 1)
-            continue;
-        island->ResetLeads();
-        sources.InsertAt(island, -1);
+        if (SettleForChaining(island) == 0)
+            sources.InsertAt(island, -1);
     }
     const int32_t result = ChainElements(sources, 1);
     if (sources.Owns() && !IsCancelled())
