@@ -384,6 +384,8 @@ int32_t IslandBuilder::BuildIslands()
         sources.Clear();   // cancelled early: the islands are still the Part's
     else
         index.Reset(0, gapTolerance);   // its cursors stand on the sources
-    islandprefetch::DeleteAll(sources);
+    // Asking ahead for each source's parts here measured no faster: the
+    // time goes to the heap's own work of freeing them.
+    sources.DeleteAll();
     return result;
 }

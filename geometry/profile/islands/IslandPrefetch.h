@@ -91,22 +91,6 @@ inline void AheadOfChecks(Island* const* items, int32_t count, int32_t i)
     }
 }
 
-// Deletes every island of an owning list, last first as the list itself
-// does, asking for each island's parts ahead; the list is left empty.
-inline void DeleteAll(DynPtrArray<Island>& islands)
-{
-    if (islands.Owns()) {
-        Island** items = islands.Items();
-        for (int32_t k = islands.Count() - 1; k >= 0; --k) {
-            Ahead(items, islands.Count(), k, -1);
-            Island* island = items[k];
-            items[k] = nullptr;
-            delete island;
-        }
-    }
-    islands.Clear();
-}
-
 }
 
 #endif
