@@ -7,6 +7,7 @@
 
 #include "database/VokDatabase.h"
 #include "geometry/elements/ArcDef.h"
+#include "geometry/elements/CircleDef.h"
 #include "geometry/elements/ElementCursor.h"
 #include "geometry/elements/LineDef.h"
 #include "geometry/profile/islands/EndPointIndex.h"
@@ -14,6 +15,7 @@
 #include "geometry/profile/islands/EndPointSort.h"
 #include "geometry/profile/islands/IslandBuilder.h"
 #include "geometry/tests/FlatTestParts.h"
+#include "manufacture/leads/LeadsInfo.h"
 
 namespace {
 
@@ -264,6 +266,119 @@ TEST(EndPointSortTest, ChainingLoosePlatesMatchesThePlainPath)
             EXPECT_EQ(plain.BuildIslands(), fast.BuildIslands());
             EXPECT_EQ(ChainedPlate(plainPart), ChainedPlate(fastPart));
         }
+    }
+}
+
+namespace {
+
+Island* OneElementIsland(Def* element, const char16_t* tool = u"CT1")
+{
+    Island* island = new Island(Island::Central);
+    Section* s = new Section(tool, 1);
+    s->InsertElement(element);
+    island->InsertSection(s);
+    return island;
+}
+
+// Islands of one element beside the loose plate: whole circles and a
+// near-whole arc, which check closed, each with and without lead settings
+// that hold no lead, and the islands the one-pass check must leave to the
+// plain one (a lead kind, an overcut from the tool, a lead-in Section, two
+// elements, an island out of the repair), shuffled in.
+void AddSettlingCases(Part& part, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::vector<Island*> extra;
+    for (int k = 0; k < 6; ++k) {
+        const double x = 500 + 40 * k, y = 30 + (random() % 5) * 40.0;
+        extra.push_back(OneElementIsland(new CircleDef(x, y, 8, 0, k % 2)));
+        extra.push_back(OneElementIsland(new ArcDef(x, y + 20, 6, 0, 359.9999, 0)));
+        extra.push_back(OneElementIsland(new LineDef(x, y + 30, x + 5, y + 35, 0)));
+    }
+    for (size_t i = 0; i < extra.size(); ++i) {
+        LeadsInfo& leads = extra[i]->leads;
+        switch (i % 6) {
+        case 1:
+            leads.overcut = 2.5;
+            leads.cornerKind = 1;
+            leads.cornerSize = 3;
+            leads.cornerAngle = 45;
+            break;
+        case 2:
+            leads.leadInLength = 4;   // no kind: no lead
+            leads.leadOutLength = 5;
+            break;
+        case 3:
+            leads.leadInKind = 1;
+            leads.leadInLength = 2;
+            break;
+        case 4:
+            leads.overcut = LeadsInfo::ValueFromTool;
+            break;
+        case 5:
+            extra[i]->affectsRepair = 0;
+            break;
+        }
+    }
+    Island* withLeadIn = OneElementIsland(new CircleDef(900, 40, 5, 0, 0));
+    Section* leadIn = new Section(u"CT1", 1);
+    leadIn->type = Section::TypeLeadIn;
+    leadIn->InsertElement(new LineDef(895, 30, 905, 40, 0));
+    withLeadIn->InsertSection(leadIn);
+    extra.push_back(withLeadIn);
+    Island* two = OneElementIsland(new LineDef(910, 10, 920, 10, 0));
+    two->sections.Items()[0]->InsertElement(new LineDef(920, 10, 910, 10, 0));
+    extra.push_back(two);
+    for (Island* island : extra)
+        part.InsertIsland(island, static_cast<int32_t>(random() % (part.Count() + 1)));
+}
+
+// Every island's closed state, Section count and lead settings, in order.
+std::vector<double> SettledIslands(Part& part)
+{
+    std::vector<double> out;
+    for (int32_t i = 0; i < part.Count(); ++i) {
+        Island* island = part.IslandAt(i);
+        const LeadsInfo& l = island->leads;
+        out.insert(out.end(), {double(island->closedState), double(island->Count()), double(island->affectsRepair),
+                               double(l.leadInKind), double(l.leadOutKind), l.leadInLength, l.leadOutLength,
+                               l.overcut, double(l.cornerKind), l.cornerSize, l.cornerAngle});
+    }
+    return out;
+}
+
+} // namespace
+
+// Islands of one element are checked in one pass outside the plain search
+// mode: the whole build leaves the same islands, closed states and leads as
+// the plain path's, on random plates with such islands mixed in.
+TEST(EndPointSortTest, SettlingOneElementIslandsMatchesThePlainPath)
+{
+    const double gap = 0.05;
+    ChainingGaps gaps(gap);
+    for (uint32_t seed : {41u, 42u, 43u}) {
+        SCOPED_TRACE(seed);
+        Part plainPart, fastPart;
+        RandomLoosePlate(plainPart, nullptr, seed, gap);
+        RandomLoosePlate(fastPart, nullptr, seed, gap);
+        AddSettlingCases(plainPart, seed);
+        AddSettlingCases(fastPart, seed);
+        IslandBuilder plain(&plainPart), fast(&fastPart);
+        plain.index.searchMode = EndPointIndex::SearchPlain;
+        plain.MarkAllForRepair();
+        fast.MarkAllForRepair();
+        EXPECT_EQ(plain.BuildIslands(), fast.BuildIslands());
+        EXPECT_EQ(ChainedPlate(plainPart), ChainedPlate(fastPart));
+        const std::vector<double> settled = SettledIslands(fastPart);
+        EXPECT_EQ(SettledIslands(plainPart), settled);
+        // The closed circles and arcs stayed, with their lead settings.
+        int32_t closedSingles = 0;
+        for (int32_t i = 0; i < fastPart.Count(); ++i) {
+            Island* island = fastPart.IslandAt(i);
+            closedSingles += island->Count() == 1 && island->sections.Items()[0]->Count() == 1 &&
+                             island->closedState == Island::ClosedClosed;
+        }
+        EXPECT_GE(closedSingles, 10);
     }
 }
 

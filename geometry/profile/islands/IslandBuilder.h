@@ -255,6 +255,12 @@ private:
     Section* answeredSection = nullptr;
     int32_t answeredSettings = -1;
     bool answeredSame = false;
+    // What the island build does to each island before chaining: 1 when the
+    // island checks closed, else 0 with its leads reset.
+    int32_t SettleForChaining(Island* island);
+    // The same in one pass for an island of one loose element without
+    // leads; -1 for any other island.
+    int32_t SettleLooseElement(Island* island);
     static double NearestIn(const DefGroupList& list, const Point2D& point, int32_t& index);
     // ChainOpenIslands outside the plain search mode: each island checked
     // once per pass unless it changed.

@@ -395,15 +395,12 @@ int32_t IslandBuilder::BuildIslands()
             part->InsertElementsAtStart(markers);
             return islandsBuilt;
         }
-        islandprefetch::Ahead(part->islands.Items(), part->islands.Count(), i);
+        islandprefetch::AheadOfChecks(part->islands.Items(), part->islands.Count(), i);
         Island* island = part->islands.Items()[i];
         if (!island || !island->affectsRepair)
             continue;
-        ElementCursor walk(ProfileWalk, island);
-        if (walk.IsValid() && CheckIsland(island, 0, 0) == 1)
-            continue;
-        island->ResetLeads();
-        sources.InsertAt(island, -1);
+        if (SettleForChaining(island) == 0)
+            sources.InsertAt(island, -1);
     }
     const int32_t result = ChainElements(sources, 1);
     if (sources.Owns() && !IsCancelled())
@@ -413,6 +410,8 @@ int32_t IslandBuilder::BuildIslands()
         sources.Clear();   // cancelled early: the islands are still the Part's
     else
         index.Reset(0, gapTolerance);   // its cursors stand on the sources
-    islandprefetch::DeleteAll(sources);
+    // Asking ahead for each source's parts here measured no faster: the
+    // time goes to the heap's own work of freeing them.
+    sources.DeleteAll();
     return result;
 }

@@ -424,6 +424,57 @@ int32_t IslandBuilder::CheckIsland(Island* island, int32_t closeGaps, double lar
     return result;
 }
 
+int32_t IslandBuilder::SettleForChaining(Island* island)
+{
+    if (!island)
+        return 0;
+    if (!PlainSearches()) {
+        const int32_t settled = SettleLooseElement(island);
+        if (settled >= 0)
+            return settled;
+    }
+    ElementCursor walk(ProfileWalk, island);
+    if (walk.IsValid() && CheckIsland(island, 0, 0) == 1)
+        return 1;
+    island->ResetLeads();
+    return 0;
+}
+
+int32_t IslandBuilder::SettleLooseElement(Island* island)
+{
+    // One Section of the contour, one element the profile walk takes, and
+    // leads of no kind: CheckIsland then walks nothing, and putting the
+    // leads back removes no Section and leaves them as they were.
+    if (island->sections.Count() != 1)
+        return -1;
+    Section* section = island->sections.Items()[0];
+    if (!section || section->IsLeadOrCorner() || section->Count() != 1)
+        return -1;
+    LeadsInfo& leads = island->leads;
+    if (leads.leadInKind != 0 || leads.leadOutKind != 0 || leads.overcut == LeadsInfo::ValueFromTool)
+        return -1;
+    ElementCursor walk(ProfileWalk, island);
+    if (!walk.IsValid() || walk.sectionIndex != 0 || walk.elementIndex != 0)
+        return -1;
+    Def* element = section->elements.Items()[0];
+    // CloseIsland and CloseChain each ask once.
+    const bool cancelled = IsCancelled() || IsCancelled();
+    int32_t closed = 0;
+    if (!cancelled) {
+        Point2D s, e;
+        s.Assign(element->StartPoint());
+        e.Assign(element->EndPoint());
+        closed = s.DistanceTo(e) < gapTolerance ? 1 : 0;
+    }
+    island->SetClosed(closed);
+    island->ClearBoxCache(0);
+    if (!closed) {
+        const LeadsInfo none;
+        leads.Copy(none);
+    }
+    return closed;
+}
+
 double IslandBuilder::AppendToChain(int32_t entryPosition, Point2D& chainPoint)
 {
     if (entryPosition < 0 || entryPosition >= index.Count() || !index.IsFree(entryPosition))

@@ -6,6 +6,7 @@
 #ifndef VOK_GEOMETRY_PROFILE_ISLANDS_ISLANDPREFETCH_H
 #define VOK_GEOMETRY_PROFILE_ISLANDS_ISLANDPREFETCH_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/DynPtrArray.h"
@@ -56,20 +57,38 @@ inline void Ahead(Island* const* items, int32_t count, int32_t i, int32_t step =
     }
 }
 
-// Deletes every island of an owning list, last first as the list itself
-// does, asking for each island's parts ahead; the list is left empty.
-inline void DeleteAll(DynPtrArray<Island>& islands)
+// Every line of the bytes [from, to), for writing when write is set.
+inline void Span(const void* from, const void* to, bool write = false)
 {
-    if (islands.Owns()) {
-        Island** items = islands.Items();
-        for (int32_t k = islands.Count() - 1; k >= 0; --k) {
-            Ahead(items, islands.Count(), k, -1);
-            Island* island = items[k];
-            items[k] = nullptr;
-            delete island;
-        }
+    const char* p = static_cast<const char*>(from);
+    const char* end = static_cast<const char*>(to);
+    if (!p || end <= p)
+        return;
+    for (const char* q = p - (reinterpret_cast<uintptr_t>(p) & 63); q < end; q += 64) {
+        if (write)
+            __builtin_prefetch(q, 1);
+        else
+            __builtin_prefetch(q);
     }
-    islands.Clear();
+}
+
+// For the checks before chaining: the island's box cache, leads, Sections
+// and closed state, its first Section's elements, type and marks, and that
+// Section's first element.
+inline void AheadOfChecks(Island* const* items, int32_t count, int32_t i)
+{
+    if (const Island* island = Further(items, count, i, 1, 16))
+        Span(&island->boxCache, &island->linkedIsland + 1, true);
+    if (const Island* island = Further(items, count, i, 1, 12))
+        Lines(island->sections.Items(), 1);
+    if (const Section* section = FirstSection(Further(items, count, i, 1, 8)))
+        Span(&section->elements, &section->marks + 1);
+    if (const Section* section = FirstSection(Further(items, count, i, 1, 4)))
+        Lines(section->elements.Items(), 1);
+    if (const Section* section = FirstSection(Further(items, count, i, 1, 2))) {
+        if (section->elements.Count() > 0)
+            Lines(section->elements.Items()[0], 3);
+    }
 }
 
 }
