@@ -155,6 +155,17 @@ void RandomLoosePlate(Part& part, DynPtrArray<Island>* list, uint32_t seed, doub
     }
 }
 
+// Builds the islands of both parts, the first through the plain scans, and
+// checks that the two runs answer alike.
+void BuildPlainAndFast(Part& plainPart, Part& fastPart)
+{
+    IslandBuilder plain(&plainPart), fast(&fastPart);
+    plain.index.searchMode = EndPointIndex::SearchPlain;
+    plain.MarkAllForRepair();
+    fast.MarkAllForRepair();
+    EXPECT_EQ(plain.BuildIslands(), fast.BuildIslands());
+}
+
 // Every island's side and elements as kind and end points, in order.
 std::vector<double> ChainedPlate(Part& part)
 {
@@ -259,11 +270,7 @@ TEST(EndPointSortTest, ChainingLoosePlatesMatchesThePlainPath)
             Part plainPart, fastPart;
             RandomLoosePlate(plainPart, nullptr, seed, gap);
             RandomLoosePlate(fastPart, nullptr, seed, gap);
-            IslandBuilder plain(&plainPart), fast(&fastPart);
-            plain.index.searchMode = EndPointIndex::SearchPlain;
-            plain.MarkAllForRepair();
-            fast.MarkAllForRepair();
-            EXPECT_EQ(plain.BuildIslands(), fast.BuildIslands());
+            BuildPlainAndFast(plainPart, fastPart);
             EXPECT_EQ(ChainedPlate(plainPart), ChainedPlate(fastPart));
         }
     }
@@ -363,11 +370,7 @@ TEST(EndPointSortTest, SettlingOneElementIslandsMatchesThePlainPath)
         RandomLoosePlate(fastPart, nullptr, seed, gap);
         AddSettlingCases(plainPart, seed);
         AddSettlingCases(fastPart, seed);
-        IslandBuilder plain(&plainPart), fast(&fastPart);
-        plain.index.searchMode = EndPointIndex::SearchPlain;
-        plain.MarkAllForRepair();
-        fast.MarkAllForRepair();
-        EXPECT_EQ(plain.BuildIslands(), fast.BuildIslands());
+        BuildPlainAndFast(plainPart, fastPart);
         EXPECT_EQ(ChainedPlate(plainPart), ChainedPlate(fastPart));
         const std::vector<double> settled = SettledIslands(fastPart);
         EXPECT_EQ(SettledIslands(plainPart), settled);
