@@ -22,6 +22,13 @@ bool FrameReady(RoadProgram& program)
            program.MainCaption().find(u" (") != std::u16string::npos;
 }
 
+// The design pane is up: its draw button stands visible.
+bool DesignPaneShown(RoadProgram& program)
+{
+    HWND draw = RoadProgram::FindDescendant(program.MainWindow(), u"Draw (D)");
+    return draw && IsWindowVisible(draw);
+}
+
 RECT ScreenRect(HWND window)
 {
     RECT r = {};
@@ -224,10 +231,10 @@ TEST(DesignerRoad, ASupplyLineWithTwoBranchesIsDrawnSizedFilledExportedAndTheFil
 
     // Design mode shows the pane beside the view.
     PostMessageW(main, WM_COMMAND, MAKEWPARAM(7200, 0), 0);
-    program.Settle(1000);
+    ASSERT_TRUE(program.WaitFor(DesignPaneShown, 30000)) << "design mode shows no pane";
+    program.Settle(300);
     HWND draw = RoadProgram::FindDescendant(main, u"Draw (D)");
-    ASSERT_NE(nullptr, draw) << "design mode shows no pane";
-    ASSERT_TRUE(IsWindowVisible(draw));
+    ASSERT_NE(nullptr, draw);
     EXPECT_TRUE(program.Picture("road-design-pane.png"));
 
     // A working size that no item file holds: the fill must size every fitting.
