@@ -34,7 +34,7 @@ EndPointSearch::EndPointSearch(ScratchBlocks* keeper)
     : scratch(keeper), built(false), builtItems(nullptr), count(0), builtMaximum(0), cellSize(0), leaves(0),
       minX(nullptr), maxX(nullptr), freeTree(nullptr), cells(nullptr), cellTable(nullptr), cellMask(0),
       flagFirst(nullptr),
-      flagEntries(nullptr), entryY(nullptr), entryFlag(nullptr), flagCount(0), candidates(nullptr), candidateCount(0), candidateCapacity(0)
+      flagEntries(nullptr), entryFlag(nullptr), flagCount(0), candidates(nullptr), candidateCount(0), candidateCapacity(0)
 {
 }
 
@@ -59,7 +59,6 @@ void EndPointSearch::Clear()
     cellMask = 0;
     FreeBlock(scratch, flagFirst);
     FreeBlock(scratch, flagEntries);
-    FreeBlock(scratch, entryY);
     FreeBlock(scratch, entryFlag);
     flagCount = 0;
     candidateCount = 0;
@@ -94,9 +93,8 @@ bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDist
     cells = AllocBlock<Cell>(scratch, n);
     flagFirst = AllocBlock<int32_t>(scratch, static_cast<int64_t>(flags) + 1);
     flagEntries = AllocBlock<int32_t>(scratch, n);
-    entryY = AllocBlock<double>(scratch, n);
     entryFlag = AllocBlock<int32_t>(scratch, n);
-    if (!freeTree || !cells || !flagFirst || !flagEntries || !entryY || !entryFlag) {
+    if (!freeTree || !cells || !flagFirst || !flagEntries || !entryFlag) {
         Clear();
         return false;
     }
@@ -109,7 +107,6 @@ bool EndPointSearch::Build(EndPoint* const* items, int32_t n, double maximumDist
             Clear();
             return false;
         }
-        entryY[i] = y;
         entryFlag[i] = own ? given->flags[i] : e->flagIndex;
         cells[i].end = NearEnd{i, entryFlag[i], x, y};
         loX = i == 0 || cells[i].cx < loX ? cells[i].cx : loX;
@@ -210,11 +207,6 @@ bool EndPointSearch::BuildRuns(EndPoint* const* items, int32_t n, const double* 
 const double* EndPointSearch::EntryXs(EndPoint* const* items, int32_t n) const
 {
     return minX && items && items == builtItems && n == count ? minX + leaves : nullptr;
-}
-
-const double* EndPointSearch::EntryYs(EndPoint* const* items, int32_t n) const
-{
-    return built && items && items == builtItems && n == count ? entryY : nullptr;
 }
 
 const int32_t* EndPointSearch::EntryFlags(EndPoint* const* items, int32_t n) const

@@ -44,9 +44,8 @@ public:
     // The entries' x in one block, entry by entry, while the tree of x
     // extremes stands on this array of entries; null otherwise.
     const double* EntryXs(EndPoint* const* items, int32_t count) const;
-    // The entries' y and flag indexes likewise, while the whole search stands
-    // on this array of entries.
-    const double* EntryYs(EndPoint* const* items, int32_t count) const;
+    // The entries' flag indexes likewise, while the whole search stands on
+    // this array of entries.
     const int32_t* EntryFlags(EndPoint* const* items, int32_t count) const;
 
     // Whether the structures still stand on this array of entries.
@@ -126,7 +125,6 @@ private:
     uint64_t cellMask;     // the slot count less one, a power of two
     int32_t* flagFirst;    // flagCount + 1: entries reading flag f are
     int32_t* flagEntries;  // flagEntries[flagFirst[f] .. flagFirst[f + 1])
-    double* entryY;        // count, entry by entry
     int32_t* entryFlag;    // count, entry by entry
     int32_t flagCount;
     NearEnd* candidates;

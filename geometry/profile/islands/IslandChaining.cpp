@@ -243,25 +243,11 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
     // Numbered while each Section is at hand, so that the walk compares the
     // chain's settings with a source's only once per number; numbered by
     // what a copy takes too, so that new chain Sections copy the first
-    // source of a number instead of reaching into each source in turn. A
-    // Section is hashed by its copy number only: its settings number is that
-    // of the copy number's first Section.
+    // source of a number instead of reaching into each source in turn. The
+    // settings number is that of the copy number's first Section, which the
+    // numbering reads once while the sources in a row share it.
     SettingsClasses settings;
     SettingsClasses copies(SettingsClasses::Copied);
-    std::vector<int32_t> settingsOfCopies;
-    auto numbersOf = [&](const Section* section, int32_t& settingsNumber, int32_t& copyNumber) {
-        copyNumber = copies.ClassOf(section);
-        if (copyNumber < 0) {
-            settingsNumber = settings.ClassOf(section);
-            return;
-        }
-        while (static_cast<int32_t>(settingsOfCopies.size()) <= copyNumber)
-            settingsOfCopies.push_back(SettingsClasses::NoClass - 1);
-        int32_t& known = settingsOfCopies[static_cast<size_t>(copyNumber)];
-        if (known == SettingsClasses::NoClass - 1)
-            known = settings.ClassOf(copies.FirstOf(copyNumber));
-        settingsNumber = known;
-    };
     for (int32_t i = 0; i < islands.Count(); ++i) {
         if (IsCancelled()) {
             ClearStatus();
@@ -286,10 +272,11 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
             Def* element = c.Current();
             if (!element)
                 continue;
-            int32_t settingsNumber = SettingsClasses::NoClass, copyNumber = SettingsClasses::NoClass;
-            numbersOf(c.CurrentSection(), settingsNumber, copyNumber);
+            const Section* section = c.CurrentSection();
+            const int32_t copyNumber = copies.ClassOf(section);
+            const Section* first = copies.FirstOf(copyNumber);
             index.AddElementEnds(c, element->kind != Def::KindCircle && element->kind != Def::KindPierce,
-                                 settingsNumber, copyNumber);
+                                 settings.ClassOf(first ? first : section), copyNumber);
             ++remainingCount;
         } while (!c.Next());
     }

@@ -101,7 +101,7 @@ bool SettingsClasses::Grow()
     if (!grown)
         return false;
     for (int32_t i = 0; i < size; ++i)
-        grown[i] = Slot{0, nullptr, NoClass};
+        grown[i] = Slot{0, NoClass};
     const uint64_t mask = static_cast<uint64_t>(size) - 1;
     for (int32_t i = 0; i < tableSize; ++i) {
         if (table[i].number == NoClass)
@@ -132,7 +132,7 @@ int32_t SettingsClasses::ClassOf(const Section* section)
     const uint64_t mask = static_cast<uint64_t>(tableSize) - 1;
     uint64_t at = h & mask;
     for (; table[at].number != NoClass; at = (at + 1) & mask) {
-        if (table[at].hash == h && Same(*table[at].first, *section)) {
+        if (table[at].hash == h && Same(*firsts[table[at].number], *section)) {
             lastNumber = table[at].number;
             return lastNumber;
         }
@@ -148,7 +148,7 @@ int32_t SettingsClasses::ClassOf(const Section* section)
         firstsCapacity = capacity;
     }
     firsts[numbers] = section;
-    table[at] = Slot{h, section, numbers++};
+    table[at] = Slot{h, numbers++};
     lastNumber = table[at].number;
     return lastNumber;
 }

@@ -43,13 +43,12 @@ private:
     struct Slot
     {
         uint64_t hash;
-        const Section* first;   // the first Section of the number
         int32_t number;         // NoClass: empty
     };
     bool Grow();
 
     bool copied;
-    const Section** firsts = nullptr;   // by number
+    const Section** firsts = nullptr;   // the first Section of each number
     int32_t firstsCapacity = 0;
     Slot* table = nullptr;      // open addressing, a power of two long
     int32_t tableSize = 0;
