@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 std::atomic<int> g_failNext{0};
@@ -52,6 +56,21 @@ bool NeverGrantable(uint64_t size)
     return size > status.ullTotalPhys + status.ullTotalPageFile;
 }
 
+// The C library's allocator hands the freed top of its heap, and every
+// block above a small size, straight back to the system; a large nest built
+// and freed again then pays for fresh pages each time. Freed memory is kept
+// for reuse instead, as the Windows heap keeps it.
+const int kDirectBlockSize = 32 * 1024 * 1024;   // the library's largest
+const int kKeptTopSize = 256 * 1024 * 1024;
+
+void KeepFreedMemory()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, kDirectBlockSize);
+    mallopt(M_TRIM_THRESHOLD, kKeptTopSize);
+#endif
+}
+
 void DefaultFatal(uint64_t)
 {
     MessageBoxW(nullptr, reinterpret_cast<LPCWSTR>(kOutOfMemoryText), nullptr,
@@ -74,6 +93,7 @@ VokHeap::VokHeap()
 
 VokHeap* VokHeap::Create()
 {
+    KeepFreedMemory();
     VokHeap* heap = new VokHeap;
     atexit(&VokHeap::AtExit);
     std::set_new_handler(&VokHeap::NewHandler);

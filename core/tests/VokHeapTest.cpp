@@ -162,3 +162,29 @@ TEST_F(VokHeapTest, OperatorNewFailsOverToTheReserve)
     handler();
     EXPECT_EQ(heap->ReserveSize(), 0u);
 }
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+
+#include <vector>
+
+// A large block comes from the heap, not straight from the system, and
+// blocks freed at the top of the heap stay with the process for the next
+// build instead of going back to the system.
+TEST_F(VokHeapTest, FreedMemoryStaysForReuse)
+{
+    const size_t mappedBefore = mallinfo2().hblkhd;
+    void* large = heap->Alloc(16 * 1024 * 1024);
+    ASSERT_NE(large, nullptr);
+    EXPECT_LT(mallinfo2().hblkhd, mappedBefore + 16 * 1024 * 1024);
+    heap->Free(large);
+
+    std::vector<void*> blocks;
+    for (int i = 0; i < 1000; ++i)
+        blocks.push_back(heap->Alloc(100 * 1024));
+    const size_t held = mallinfo2().arena;
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+        heap->Free(*it);
+    EXPECT_GT(mallinfo2().arena + 8 * 1024 * 1024, held);
+}
+#endif
