@@ -3,8 +3,8 @@
 // elements and tool name) a few steps before the loop reaches it, so that a
 // walk over islands scattered on the heap does not wait on each pointer in
 // turn. It reads only pointers already asked for and changes nothing.
-#ifndef VOK_GEOMETRY_PROFILE_ISLANDS_ISLANDPREFETCH_H
-#define VOK_GEOMETRY_PROFILE_ISLANDS_ISLANDPREFETCH_H
+#ifndef VOK_GEOMETRY_FLAT_ISLANDPREFETCH_H
+#define VOK_GEOMETRY_FLAT_ISLANDPREFETCH_H
 
 #include <cstddef>
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "core/VokMath.h"
 #include "geometry/elements/Def.h"
 #include "geometry/flat/BendingInfo.h"
+#include "geometry/flat/IslandPrefetch.h"
 #include "geometry/profile/oversize/AutoSplitInfo.h"
 #include "geometry/profile/rotary/RotaryPipe.h"
 #include "geometry/flat/StitchCutInfo.h"
@@ -211,6 +212,7 @@ Box2D& Part::GetBounds(Box2D& out, int32_t filter)
         Box2D found;
         bool first = true;
         for (int32_t i = 0; i < islands.Count(); ++i) {
+            islandprefetch::Ahead(islands.Items(), islands.Count(), i);
             Island* island = islands.Items()[i];
             if (!island || !island->HasElements(key))
                 continue;

@@ -10,6 +10,7 @@
 #include "geometry/elements/ElementCursor.h"
 #include "geometry/elements/LineDef.h"
 #include "geometry/elements/ReferencePointDef.h"
+#include "geometry/flat/IslandPrefetch.h"
 #include "geometry/flat/StitchCutInfo.h"
 
 namespace {
@@ -65,6 +66,7 @@ void Part::DrawAnnotations(DefDrawContext& context, int32_t value)
 void Part::TakeReferencePoints(int32_t bits, DynPtrArray<Def>* taken)
 {
     for (int32_t i = 0; i < islands.Count(); ++i) {
+        islandprefetch::Ahead(islands.Items(), islands.Count(), i);
         Island* island = islands.Items()[i];
         if (!island)
             continue;

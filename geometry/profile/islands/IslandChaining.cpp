@@ -12,7 +12,7 @@
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/Section.h"
-#include "geometry/profile/islands/IslandPrefetch.h"
+#include "geometry/flat/IslandPrefetch.h"
 #include "geometry/profile/islands/SettingsClasses.h"
 
 namespace {

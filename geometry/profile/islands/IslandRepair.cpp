@@ -13,7 +13,7 @@
 #include "geometry/flat/Island.h"
 #include "geometry/flat/Part.h"
 #include "geometry/flat/Section.h"
-#include "geometry/profile/islands/IslandPrefetch.h"
+#include "geometry/flat/IslandPrefetch.h"
 
 namespace {
 // Whether the island is among the sorted ones.
