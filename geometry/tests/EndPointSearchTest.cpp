@@ -264,6 +264,35 @@ TEST(EndPointSearchTest, AReusedIndexSearchesAsAFreshOne)
     }
 }
 
+// Where a halving search over the sorted ends lands first near a point:
+// with the grid's kept probes as on the entries themselves, for more ends
+// than the kept levels reach and for points off every end and off the ends'
+// span.
+TEST(EndPointSearchTest, FirstNearEndIsTheHalvingSearchsAnswer)
+{
+    const RandomEnds cases[] = {
+        {21, 40000, 30000, 50, 0, 0.01},   // beyond the kept levels, short runs
+        {22, 16384, 60, 20, 0, 0.6},    // exactly the kept levels
+        {23, 5000, 2000, 4, 0, 0.01},   // short runs, exact points only
+        {24, 3, 2, 4, 0, 0.6},
+    };
+    for (const RandomEnds& c : cases) {
+        SCOPED_TRACE(c.seed);
+        std::mt19937 random(c.seed);
+        EndPointIndex plain(c.minimum, c.maximum), grid(c.minimum, c.maximum);
+        plain.searchMode = EndPointIndex::SearchPlain;
+        grid.searchMode = EndPointIndex::SearchFast;
+        FillBoth(plain, grid, c, random);
+        ASSERT_EQ(plain.CollectFree(Point2D(0, 0)), grid.CollectFree(Point2D(0, 0)));
+        std::uniform_real_distribution<double> x(-10, c.columns * 0.75 + 10);
+        for (int call = 0; call < 4000; ++call) {
+            const Point2D p = call % 2 ? plain.EntryAt(random() % plain.Count())->point : Point2D(x(random), 0);
+            const Point2D probe(p.X() + (random() % 5) * 0.1, p.Y());
+            ASSERT_EQ(plain.FindFirst(probe), grid.FindFirst(probe)) << call << " " << probe.X();
+        }
+    }
+}
+
 // Off-grid probes and ranges the grid cannot hold fall back to the scan.
 TEST(EndPointSearchTest, FarProbesAndHugeRangesStillMatchTheScan)
 {

@@ -618,14 +618,25 @@ int32_t EndPointIndex::FindFirst(const Point2D& point) const
     const double* xs = search ? search->EntryXs(items, count) : nullptr;
     if (!xs && boxRuns)
         xs = boxRuns->EntryXs(items, count);
+    // The first levels read the probes' x kept node by node, which lie close
+    // together, instead of the x spread over the whole block.
+    int32_t levels = 0;
+    const double* probes = search && xs ? search->ProbeXs(items, count, levels) : nullptr;
+    int64_t node = 1;
     do {
         probe = step / 2 + base;
+        bool upwards = false;
         if (probe < count) {
-            const double x = xs ? xs[probe] : items[probe]->point.X();
+            const double x = probes && levels > 0 ? probes[node] : xs ? xs[probe] : items[probe]->point.X();
             if (std::fabs(x - point.X()) < 2 * maximumDistance)
                 return probe;
-            if (point.X() > x)
+            upwards = point.X() > x;
+            if (upwards)
                 base += step / 2;
+        }
+        if (levels > 0) {
+            --levels;
+            node = 2 * node + (upwards ? 1 : 0);
         }
         step /= 2;
     } while (step != 0);
@@ -708,6 +719,12 @@ bool EndPointIndex::GridFree(const Point2D& point)
     for (int32_t k = 0; k < n; ++k)
         matches.InsertAt(found[k].entry, -1);
     return true;
+}
+
+void EndPointIndex::AskAhead(const Point2D& point)
+{
+    if (search && search->StandsOn(entries.Items(), entries.Count(), maximumDistance))
+        search->AskAhead(point);
 }
 
 int32_t EndPointIndex::CollectFree(const Point2D& point)

@@ -138,6 +138,8 @@ public:
 
     int32_t FindFirst(const Point2D& point) const;
     int32_t CollectFree(const Point2D& point);
+    // Asks the cache ahead for what a search around the point reads first.
+    void AskAhead(const Point2D& point);
     int32_t CollectInBox(const Point2D& point, const Box2D& box);
     int32_t FindNearestFree(const Point2D& point);
 

@@ -13,6 +13,8 @@
 namespace {
 // Cell coordinates stay well inside what a double holds exactly.
 const double CellLimit = 1e15;
+// Levels of probes kept node by node: 16,384 x, which a cache keeps close.
+const int32_t MostProbeLevels = 14;
 
 template <typename T>
 T* AllocBlock(ScratchBlocks* keeper, int64_t n)
@@ -32,7 +34,8 @@ void FreeBlock(ScratchBlocks* keeper, T*& block)
 
 EndPointSearch::EndPointSearch(ScratchBlocks* keeper)
     : scratch(keeper), built(false), builtItems(nullptr), count(0), builtMaximum(0), cellSize(0), leaves(0),
-      minX(nullptr), maxX(nullptr), freeTree(nullptr), cells(nullptr), cellTable(nullptr), cellMask(0),
+      minX(nullptr), maxX(nullptr), probeX(nullptr), probeLevels(0), asked(false), askedX(0), askedY(0),
+      askedRange{0, 0, 0, 0}, freeTree(nullptr), cells(nullptr), cellTable(nullptr), cellMask(0),
       flagFirst(nullptr),
       flagEntries(nullptr), entryFlag(nullptr), flagCount(0), candidates(nullptr), candidateCount(0), candidateCapacity(0)
 {
@@ -49,10 +52,13 @@ EndPointSearch::~EndPointSearch()
 void EndPointSearch::Clear()
 {
     built = false;
+    asked = false;
     builtItems = nullptr;
     count = 0;
     FreeBlock(scratch, minX);
     FreeBlock(scratch, maxX);
+    FreeBlock(scratch, probeX);
+    probeLevels = 0;
     FreeBlock(scratch, freeTree);
     FreeBlock(scratch, cells);
     FreeBlock(scratch, cellTable);
@@ -190,7 +196,31 @@ bool EndPointSearch::FillRuns(EndPoint* const* items, int32_t n, const double* x
         maxX[node] = std::max(maxX[2 * node], maxX[2 * node + 1]);
     }
     count = n;
+    FillProbes();
     return true;
+}
+
+void EndPointSearch::FillProbes()
+{
+    int32_t depth = 0;
+    while ((int64_t(1) << depth) < leaves)
+        ++depth;
+    const int32_t levels = depth < MostProbeLevels ? depth : MostProbeLevels;
+    probeX = levels > 0 ? AllocBlock<double>(scratch, int64_t(1) << levels) : nullptr;
+    if (!probeX)
+        return;   // the searches read the entries' x instead
+    probeLevels = levels;
+    // Node k of level L stands for the probes that turned upwards where the
+    // bits of k below its top bit are set: its span starts at those bits
+    // times the span of level L, and its probe lies half a span on.
+    probeX[0] = 0;
+    for (int32_t level = 0; level < levels; ++level) {
+        const int64_t span = int64_t(leaves) >> level;
+        for (int64_t k = int64_t(1) << level; k < int64_t(2) << level; ++k) {
+            const int64_t probe = (k - (int64_t(1) << level)) * span + span / 2;
+            probeX[k] = probe < count ? minX[leaves + probe] : 0;
+        }
+    }
 }
 
 bool EndPointSearch::BuildRuns(EndPoint* const* items, int32_t n, const double* xs)
@@ -207,6 +237,15 @@ bool EndPointSearch::BuildRuns(EndPoint* const* items, int32_t n, const double* 
 const double* EndPointSearch::EntryXs(EndPoint* const* items, int32_t n) const
 {
     return minX && items && items == builtItems && n == count ? minX + leaves : nullptr;
+}
+
+const double* EndPointSearch::ProbeXs(EndPoint* const* items, int32_t n, int32_t& levels) const
+{
+    levels = 0;
+    if (!probeX || !EntryXs(items, n))
+        return nullptr;
+    levels = probeLevels;
+    return probeX;
 }
 
 const int32_t* EndPointSearch::EntryFlags(EndPoint* const* items, int32_t n) const
@@ -342,9 +381,8 @@ bool EndPointSearch::AddCandidates(const Cell* from, int32_t n)
     return true;
 }
 
-bool EndPointSearch::CellsAround(const Point2D& point)
+bool EndPointSearch::CellRange(const Point2D& point, int64_t& loX, int64_t& loY, int64_t& hiX, int64_t& hiY) const
 {
-    candidateCount = 0;
     int64_t cx = 0, cy = 0;
     if (!built || !CellOf(point.X(), point.Y(), cx, cy))
         return false;
@@ -352,7 +390,8 @@ bool EndPointSearch::CellsAround(const Point2D& point)
     // rounding included, so only the cells this reach crosses can hold it:
     // two in each direction mostly, never more than the three around.
     const double reach = builtMaximum * 1.0625;
-    int64_t loX = cx, loY = cy, hiX = cx, hiY = cy;
+    loX = hiX = cx;
+    loY = hiY = cy;
     int64_t ignored = 0;
     if (!CellOf(point.X() - reach, point.Y(), loX, ignored) || !CellOf(point.X() + reach, point.Y(), hiX, ignored) ||
         !CellOf(point.X(), point.Y() - reach, ignored, loY) || !CellOf(point.X(), point.Y() + reach, ignored, hiY)) {
@@ -365,6 +404,34 @@ bool EndPointSearch::CellsAround(const Point2D& point)
     hiX = std::max(std::min(hiX, cx + 1), cx);
     loY = std::min(std::max(loY, cy - 1), cy);
     hiY = std::max(std::min(hiY, cy + 1), cy);
+    return true;
+}
+
+void EndPointSearch::AskAhead(const Point2D& point)
+{
+    asked = CellRange(point, askedRange[0], askedRange[1], askedRange[2], askedRange[3]);
+    if (!asked)
+        return;
+    askedX = point.X();
+    askedY = point.Y();
+    for (int64_t x = askedRange[0]; x <= askedRange[2]; ++x) {
+        for (int64_t y = askedRange[1]; y <= askedRange[3]; ++y)
+            __builtin_prefetch(cellTable + (CellHash(x, y) & cellMask));
+    }
+}
+
+bool EndPointSearch::CellsAround(const Point2D& point)
+{
+    candidateCount = 0;
+    int64_t loX = 0, loY = 0, hiX = 0, hiY = 0;
+    if (asked && built && point.X() == askedX && point.Y() == askedY) {
+        loX = askedRange[0];
+        loY = askedRange[1];
+        hiX = askedRange[2];
+        hiY = askedRange[3];
+    } else if (!CellRange(point, loX, loY, hiX, hiY)) {
+        return false;
+    }
     for (int64_t x = loX; x <= hiX; ++x) {
         for (int64_t y = loY; y <= hiY; ++y) {
             const CellSlot* slot = FindCell(x, y);

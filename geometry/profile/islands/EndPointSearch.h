@@ -44,6 +44,12 @@ public:
     // The entries' x in one block, entry by entry, while the tree of x
     // extremes stands on this array of entries; null otherwise.
     const double* EntryXs(EndPoint* const* items, int32_t count) const;
+    // The x that a halving search over the entries reads at its first
+    // levels of probes, node by node (node 1 the first probe at position
+    // leaves / 2, node k's next probes nodes 2k below it and 2k + 1 above
+    // it), so that the probes every search shares lie in a few lines; null
+    // when EntryXs is. Levels tells how many levels it holds.
+    const double* ProbeXs(EndPoint* const* items, int32_t count, int32_t& levels) const;
     // The entries' flag indexes likewise, while the whole search stands on
     // this array of entries.
     const int32_t* EntryFlags(EndPoint* const* items, int32_t count) const;
@@ -68,6 +74,9 @@ public:
     // the point, in no order; false when the point lies off the grid or no
     // room was left for the list.
     bool CellsAround(const Point2D& point);
+    // Asks the cache for the cell slots a search around the point reads
+    // first, and keeps the cells' range for that search.
+    void AskAhead(const Point2D& point);
     int32_t CandidateCount() const { return candidateCount; }
     NearEnd* Candidates() { return candidates; }
 
@@ -102,7 +111,9 @@ private:
     static uint64_t CellHash(int64_t cx, int64_t cy);
 
     bool FillRuns(EndPoint* const* items, int32_t count, const double* xs);
+    void FillProbes();
     bool CellOf(double x, double y, int64_t& cx, int64_t& cy) const;
+    bool CellRange(const Point2D& point, int64_t& loX, int64_t& loY, int64_t& hiX, int64_t& hiY) const;
     bool AllNear(int32_t node, double px, double reach) const;
     int32_t FirstFarFrom(int32_t node, int32_t nodeFirst, int32_t nodeLast, int32_t from, double px,
                          double reach) const;
@@ -119,6 +130,12 @@ private:
     int32_t leaves;        // power of two, at least count
     double* minX;          // 2 * leaves, node 1 the root
     double* maxX;
+    double* probeX;        // 2^probeLevels, node 1 the first probe
+    int32_t probeLevels;
+    bool asked;            // the cells' range around the point last asked ahead for
+    double askedX;
+    double askedY;
+    int64_t askedRange[4];   // low x, low y, high x, high y
     uint8_t* freeTree;     // 2 * leaves, a node is set when a leaf below is
     Cell* cells;           // count, by cell then entry
     CellSlot* cellTable;   // open addressing over the occupied cells

@@ -528,6 +528,7 @@ double IslandBuilder::AppendToChain(int32_t entryPosition, Point2D& chainPoint)
 
     currentSection->InsertElement(element, -1);
     chainPoint = element->EndPoint();
+    index.AskAhead(chainPoint);   // where the next search looks
     index.SetUsedFlag(entryPosition, EndPointIndex::FlagUsed);
     --remainingCount;
 
