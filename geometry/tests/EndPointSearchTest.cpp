@@ -46,6 +46,19 @@ void FillBoth(EndPointIndex& a, EndPointIndex& b, const RandomEnds& c, std::mt19
     b.Sort();
 }
 
+// A scanning and a gridded index over the same random ends.
+struct SearchPair
+{
+    SearchPair(const RandomEnds& c, std::mt19937& random) : plain(c.minimum, c.maximum), grid(c.minimum, c.maximum)
+    {
+        plain.searchMode = EndPointIndex::SearchPlain;
+        grid.searchMode = EndPointIndex::SearchFast;
+        FillBoth(plain, grid, c, random);
+    }
+    EndPointIndex plain;
+    EndPointIndex grid;
+};
+
 // The entries' flag indexes in the index's order.
 std::vector<int32_t> InsertionFlags(EndPointIndex& index)
 {
@@ -160,10 +173,8 @@ TEST(EndPointSearchTest, GridGivesTheScansMatchesInTheScansOrder)
     for (const RandomEnds& c : cases) {
         SCOPED_TRACE(c.seed);
         std::mt19937 random(c.seed);
-        EndPointIndex plain(c.minimum, c.maximum), grid(c.minimum, c.maximum);
-        plain.searchMode = EndPointIndex::SearchPlain;
-        grid.searchMode = EndPointIndex::SearchFast;
-        FillBoth(plain, grid, c, random);
+        SearchPair pair(c, random);
+        EndPointIndex &plain = pair.plain, &grid = pair.grid;
         ASSERT_EQ(plain.Count(), grid.Count());
         for (int32_t i = 0; i < plain.Count(); ++i)
             ASSERT_TRUE(plain.EntryAt(i)->point.X() == grid.EntryAt(i)->point.X() &&
@@ -279,10 +290,8 @@ TEST(EndPointSearchTest, FirstNearEndIsTheHalvingSearchsAnswer)
     for (const RandomEnds& c : cases) {
         SCOPED_TRACE(c.seed);
         std::mt19937 random(c.seed);
-        EndPointIndex plain(c.minimum, c.maximum), grid(c.minimum, c.maximum);
-        plain.searchMode = EndPointIndex::SearchPlain;
-        grid.searchMode = EndPointIndex::SearchFast;
-        FillBoth(plain, grid, c, random);
+        SearchPair pair(c, random);
+        EndPointIndex &plain = pair.plain, &grid = pair.grid;
         ASSERT_EQ(plain.CollectFree(Point2D(0, 0)), grid.CollectFree(Point2D(0, 0)));
         std::uniform_real_distribution<double> x(-10, c.columns * 0.75 + 10);
         for (int call = 0; call < 4000; ++call) {
