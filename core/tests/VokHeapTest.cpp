@@ -4,6 +4,11 @@
 #include <windows.h>
 
 #include <new>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -164,10 +169,6 @@ TEST_F(VokHeapTest, OperatorNewFailsOverToTheReserve)
 }
 
 #if defined(__GLIBC__)
-#include <malloc.h>
-
-#include <vector>
-
 // A large block comes from the heap, not straight from the system, and
 // blocks freed at the top of the heap stay with the process for the next
 // build instead of going back to the system.

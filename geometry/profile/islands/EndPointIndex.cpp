@@ -615,13 +615,12 @@ int32_t EndPointIndex::FindFirst(const Point2D& point) const
     EndPoint* const* items = entries.Items();
     // The same x from the search's own block when it has one: the entries
     // themselves lie scattered over the heap.
-    const double* xs = search ? search->EntryXs(items, count) : nullptr;
-    if (!xs && boxRuns)
-        xs = boxRuns->EntryXs(items, count);
+    const EndPointSearch* runs = search && search->EntryXs(items, count) ? search : boxRuns;
+    const double* xs = runs ? runs->EntryXs(items, count) : nullptr;
     // The first levels read the probes' x kept node by node, which lie close
     // together, instead of the x spread over the whole block.
     int32_t levels = 0;
-    const double* probes = search && xs ? search->ProbeXs(items, count, levels) : nullptr;
+    const double* probes = xs ? runs->ProbeXs(items, count, levels) : nullptr;
     int64_t node = 1;
     do {
         probe = step / 2 + base;

@@ -44,15 +44,15 @@ public:
     // The entries' x in one block, entry by entry, while the tree of x
     // extremes stands on this array of entries; null otherwise.
     const double* EntryXs(EndPoint* const* items, int32_t count) const;
+    // The entries' flag indexes likewise, while the whole search stands on
+    // this array of entries.
+    const int32_t* EntryFlags(EndPoint* const* items, int32_t count) const;
     // The x that a halving search over the entries reads at its first
     // levels of probes, node by node (node 1 the first probe at position
     // leaves / 2, node k's next probes nodes 2k below it and 2k + 1 above
     // it), so that the probes every search shares lie in a few lines; null
     // when EntryXs is. Levels tells how many levels it holds.
     const double* ProbeXs(EndPoint* const* items, int32_t count, int32_t& levels) const;
-    // The entries' flag indexes likewise, while the whole search stands on
-    // this array of entries.
-    const int32_t* EntryFlags(EndPoint* const* items, int32_t count) const;
 
     // Whether the structures still stand on this array of entries.
     bool StandsOn(EndPoint* const* items, int32_t count, double maximumDistance) const;
