@@ -63,23 +63,21 @@ class SortWalk
 {
 public:
     SortWalk(const EndPointIndex& sortIndex, EndPoint* const* ends, int32_t n, int32_t* idAt, int32_t* posOf,
-             double* lo, double* hi, int32_t leafCount, const int32_t* first, const int32_t* list, double* x,
-             double* y, double* yByPlace)
+             double* lo, double* hi, int32_t leafCount, const int32_t* first, const int32_t* list,
+             double* yByPlace)
         : index(sortIndex), items(ends), count(n), ids(idAt), pos(posOf), minX(lo), maxX(hi), leaves(leafCount),
-          nearFirst(first), nearList(list), reach(2 * sortIndex.maximumDistance), xs(x), ys(y), yAt(yByPlace)
+          nearFirst(first), nearList(list), anyNear(first[n] > 0), reach(2 * sortIndex.maximumDistance), yAt(yByPlace)
     {
-        for (int32_t k = 0; k < count; ++k) {
-            xs[k] = items[k]->point.X();
-            ys[k] = items[k]->point.Y();
-            yAt[k] = ys[k];
-        }
         for (int32_t k = 0; k < leaves; ++k) {
             const bool used = k < count;
+            const double x = used ? items[k]->point.X() : 0;
             ids[k] = used ? k : 0;
-            if (used)
+            if (used) {
                 pos[k] = k;
-            minX[leaves + k] = used ? xs[k] : HUGE_VAL;
-            maxX[leaves + k] = used ? xs[k] : -HUGE_VAL;
+                yAt[k] = items[k]->point.Y();
+            }
+            minX[leaves + k] = used ? x : HUGE_VAL;
+            maxX[leaves + k] = used ? x : -HUGE_VAL;
         }
         for (int32_t node = leaves - 1; node >= 1; --node) {
             minX[node] = std::min(minX[2 * node], minX[2 * node + 1]);
@@ -103,7 +101,10 @@ public:
                 l = peeled;
                 continue;
             }
+            // The pivot keeps place l until the pass ends: its x and y come
+            // from the blocks in place order, not from those by id.
             const int32_t pivot = ids[l];
+            const double px = XAt(l), py = yAt[l];
             int32_t i = f - 1;
             int32_t j = l;
             // The scans read only the places between i and j, which no swap
@@ -111,8 +112,8 @@ public:
             // are brought up to date once the pass is done.
             touchedCount = 0;
             for (;;) {
-                i = ScanUp(i, l, pivot, j);
-                j = ScanDown(j, f, pivot, i);
+                i = ScanUp(i, l, pivot, px, py, j);
+                j = ScanDown(j, f, pivot, px, py, i);
                 if (i >= j)
                     break;
                 SwapLeaves(i, j);
@@ -129,11 +130,12 @@ public:
         }
     }
 
-private:
     // The x and y of the end at a position, from the blocks kept in place
     // order: a scan reads its neighbours, not ends scattered by id.
     double XAt(int32_t k) const { return minX[leaves + k]; }
+    double YAt(int32_t k) const { return yAt[k]; }
 
+private:
     // The index's sort condition on two ends, a with id ia at (ax, ay) and b
     // likewise; ends on one y or far apart in x or y are ordered by x
     // without measuring their distance.
@@ -143,6 +145,11 @@ private:
             return bx >= ax;
         return index.SortsBefore(items[ia], items[ib]);
     }
+    // The ends an end of this id is ordered against by y, as a range of the
+    // near list; empty when no end has any, without reading the list's starts.
+    int32_t NearFrom(int32_t id) const { return anyNear ? nearFirst[id] : 0; }
+    int32_t NearTo(int32_t id) const { return anyNear ? nearFirst[id + 1] : 0; }
+    bool HasNear(int32_t id) const { return NearFrom(id) != NearTo(id); }
     // The end at position k before the pivot p at (px, py), and the other way.
     bool PlaceBefore(int32_t k, int32_t p, double px, double py) const
     {
@@ -160,8 +167,7 @@ private:
     int32_t PeelMaxima(int32_t f, int32_t l) const
     {
         while (l > f) {
-            const int32_t p = ids[l];
-            if (nearFirst[p] != nearFirst[p + 1] || FirstAboveFrom(f, l - 1, XAt(l)) >= 0)
+            if (HasNear(ids[l]) || FirstAboveFrom(f, l - 1, XAt(l)) >= 0)
                 break;
             --l;
         }
@@ -175,7 +181,7 @@ private:
         const double x = XAt(l);
         if (FirstAboveFrom(f, l, x) >= 0 || LastBelowUpTo(f, l, x) >= 0)
             return false;
-        for (int32_t k = f; k <= l; ++k) {
+        for (int32_t k = f; anyNear && k <= l; ++k) {
             const int32_t id = ids[k];
             for (int32_t n = nearFirst[id]; n < nearFirst[id + 1]; ++n) {
                 const int32_t at = pos[nearList[n]];
@@ -199,9 +205,12 @@ private:
         touchedCount += 2;
         const int32_t idA = ids[a], idB = ids[b];
         ids[a] = idB;
-        pos[idB] = a;
         ids[b] = idA;
-        pos[idA] = b;
+        // The positions by id serve only the near ends' lookups.
+        if (anyNear) {
+            pos[idB] = a;
+            pos[idA] = b;
+        }
         std::swap(yAt[a], yAt[b]);
         std::swap(minX[leaves + a], minX[leaves + b]);
         std::swap(maxX[leaves + a], maxX[leaves + b]);
@@ -298,7 +307,7 @@ private:
     // with j the downward scan's place: from j up the places are swapped,
     // and j itself holds the end that stopped the last upward scan, so the
     // search stays between i and j (j is l before the first swap).
-    int32_t ScanUp(int32_t i, int32_t l, int32_t pivot, int32_t j) const
+    int32_t ScanUp(int32_t i, int32_t l, int32_t pivot, double px, double py, int32_t j) const
     {
         if (i >= l)
             return i;
@@ -306,11 +315,10 @@ private:
         const int32_t from = i + 1, to = (j < l ? j : l) - 1;   // slot l holds the pivot, which stands
         if (from > to)
             return j;
-        const double px = xs[p], py = ys[p];
         int32_t best = FirstAboveFrom(from, to, px);
         while (best >= 0 && PlaceBefore(best, p, px, py))
             best = best < to ? FirstAboveFrom(best + 1, to, px) : -1;
-        for (int32_t n = nearFirst[pivot]; n < nearFirst[pivot + 1]; ++n) {
+        for (int32_t n = NearFrom(pivot); n < NearTo(pivot); ++n) {
             const int32_t k = pos[nearList[n]];
             if (k >= from && k <= to && (best < 0 || k < best) && !PlaceBefore(k, p, px, py))
                 best = k;
@@ -321,7 +329,7 @@ private:
     // while (j > f) { --j; if (!condition(pivot, item j)) break; }
     // with i the upward scan's place: the pass stops unless this scan stops
     // above i, where nothing is swapped yet, so below i it answers i.
-    int32_t ScanDown(int32_t j, int32_t f, int32_t pivot, int32_t i) const
+    int32_t ScanDown(int32_t j, int32_t f, int32_t pivot, double px, double py, int32_t i) const
     {
         if (j <= f)
             return j;
@@ -329,11 +337,10 @@ private:
         const int32_t from = i + 1 > f ? i + 1 : f, to = j - 1;
         if (from > to)
             return i;
-        const double px = xs[p], py = ys[p];
         int32_t best = LastBelowUpTo(from, to, px);
         while (best >= 0 && BeforePlace(p, px, py, best))
             best = best > from ? LastBelowUpTo(from, best - 1, px) : -1;
-        for (int32_t n = nearFirst[pivot]; n < nearFirst[pivot + 1]; ++n) {
+        for (int32_t n = NearFrom(pivot); n < NearTo(pivot); ++n) {
             const int32_t k = pos[nearList[n]];
             if (k >= from && k <= to && k > best && !BeforePlace(p, px, py, k))
                 best = k;
@@ -345,15 +352,14 @@ private:
     EndPoint* const* items;   // by id: the order before the sort
     int32_t count;
     int32_t* ids;             // id at each position
-    int32_t* pos;             // position of each id
+    int32_t* pos;             // position of each id, kept while any end has near ends
     double* minX;             // 2 * leaves, node 1 the root
     double* maxX;
     int32_t leaves;
     const int32_t* nearFirst;   // count + 1
     const int32_t* nearList;
+    bool anyNear;   // no end has near ends: the lists and positions stay unread
     double reach;   // no end farther off in x or y is within range
-    double* xs;     // count, by id
-    double* ys;
     double* yAt;    // count, by position
     // The places the pass under way has swapped, while they fit.
     static const int32_t touchedCapacity = 1024;
@@ -474,14 +480,14 @@ bool EndPointSort::Sort(EndPoint** items, int32_t count, const EndPointIndex& in
     SortBlock<double> minX(2 * static_cast<int64_t>(leaves), keeper), maxX(2 * static_cast<int64_t>(leaves), keeper);
     SortBlock<EndPoint*> before(count, keeper);
     SortBlock<int32_t> ids(leaves, keeper), pos(count, keeper);
-    SortBlock<double> xs(count, keeper), ys(count, keeper), yAt(count, keeper);
-    if (!before.data || !ids.data || !pos.data || !minX.data || !maxX.data || !xs.data || !ys.data || !yAt.data) {
+    SortBlock<double> yAt(count, keeper);
+    if (!before.data || !ids.data || !pos.data || !minX.data || !maxX.data || !yAt.data) {
         delete listBlock;
         return false;
     }
     std::copy(items, items + count, before.data);
     SortWalk walk(index, before.data, count, ids.data, pos.data, minX.data, maxX.data, leaves, nearFirst.data,
-                  nearList, xs.data, ys.data, yAt.data);
+                  nearList, yAt.data);
     walk.SortSpan(0, count - 1);
     for (int32_t k = 0; k < count; ++k)
         items[k] = before.data[ids.data[k]];
@@ -492,13 +498,12 @@ bool EndPointSort::Sort(EndPoint** items, int32_t count, const EndPointIndex& in
             pos.data[id] = before.data[id]->flagIndex;
     }
     for (int32_t k = 0; k < count; ++k) {
-        const int32_t id = ids.data[k];
         if (sortedXs)
-            sortedXs[k] = xs.data[id];
+            sortedXs[k] = walk.XAt(k);
         if (sortedYs)
-            sortedYs[k] = ys.data[id];
+            sortedYs[k] = walk.YAt(k);
         if (sortedFlags)
-            sortedFlags[k] = pos.data[id];
+            sortedFlags[k] = pos.data[ids.data[k]];
     }
     delete listBlock;
     return true;
