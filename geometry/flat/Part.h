@@ -142,6 +142,8 @@ public:
     // Takes out the reference points whose marker kind has any of the bits;
     // appended to taken, or deleted when it is null.
     void TakeReferencePoints(int32_t bits, DynPtrArray<Def>* taken);
+    // The same for one of its islands, leaving the Part's own caches.
+    void TakeReferencePoints(Island& island, int32_t bits, DynPtrArray<Def>* taken);
     // Moves the list's elements, in order, in front of the first cut element;
     // false (the list untouched) when no Island has one.
     bool InsertElementsAtStart(DynPtrArray<Def>& list);

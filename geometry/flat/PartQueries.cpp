@@ -67,31 +67,33 @@ void Part::TakeReferencePoints(int32_t bits, DynPtrArray<Def>* taken)
 {
     for (int32_t i = 0; i < islands.Count(); ++i) {
         islandprefetch::Ahead(islands.Items(), islands.Count(), i);
-        Island* island = islands.Items()[i];
-        if (!island)
-            continue;
-        bool any = false;
-        ElementCursor walk(ReferencePointWalk, island, 0);
-        if (walk.IsValid()) {
-            do {
-                Def* d = walk.Current();
-                if (d->kind != Def::KindReferencePoint ||
-                    (static_cast<ReferencePointDef*>(d)->type & bits) == 0)
-                    continue;
-                walk.ReplaceCurrent(nullptr, 0);
-                if (taken)
-                    taken->InsertAt(d, -1);
-                else
-                    delete d;
-                any = true;
-            } while (!walk.Next());
-        }
-        if (any) {
-            island->RemoveEmptySlots(1);
-            island->ClearBoxCache(1);
-        }
+        if (Island* island = islands.Items()[i])
+            TakeReferencePoints(*island, bits, taken);
     }
     Invalidate(true, true, false);
+}
+
+void Part::TakeReferencePoints(Island& island, int32_t bits, DynPtrArray<Def>* taken)
+{
+    bool any = false;
+    ElementCursor walk(ReferencePointWalk, &island, 0);
+    if (walk.IsValid()) {
+        do {
+            Def* d = walk.Current();
+            if (d->kind != Def::KindReferencePoint || (static_cast<ReferencePointDef*>(d)->type & bits) == 0)
+                continue;
+            walk.ReplaceCurrent(nullptr, 0);
+            if (taken)
+                taken->InsertAt(d, -1);
+            else
+                delete d;
+            any = true;
+        } while (!walk.Next());
+    }
+    if (any) {
+        island.RemoveEmptySlots(1);
+        island.ClearBoxCache(1);
+    }
 }
 
 bool Part::InsertElementsAtStart(DynPtrArray<Def>& list)

@@ -10,6 +10,7 @@
 #include "geometry/elements/CircleDef.h"
 #include "geometry/elements/ElementCursor.h"
 #include "geometry/elements/LineDef.h"
+#include "geometry/elements/ReferencePointDef.h"
 #include "geometry/profile/islands/EndPointIndex.h"
 #include "geometry/profile/islands/CellSort.h"
 #include "geometry/profile/islands/EndPointSort.h"
@@ -291,7 +292,8 @@ Island* OneElementIsland(Def* element, const char16_t* tool = u"CT1")
 // near-whole arc, which check closed, each with and without lead settings
 // that hold no lead, and the islands the one-pass check must leave to the
 // plain one (a lead kind, an overcut from the tool, a lead-in Section, two
-// elements, an island out of the repair), shuffled in.
+// elements, an island out of the repair), and reference points, alone and
+// beside a loose line, which the build takes out and puts back, shuffled in.
 void AddSettlingCases(Part& part, uint32_t seed)
 {
     std::mt19937 random(seed);
@@ -336,6 +338,10 @@ void AddSettlingCases(Part& part, uint32_t seed)
     Island* two = OneElementIsland(new LineDef(910, 10, 920, 10, 0));
     two->sections.Items()[0]->InsertElement(new LineDef(920, 10, 910, 10, 0));
     extra.push_back(two);
+    extra.push_back(OneElementIsland(new ReferencePointDef(Point2D(930, 20), u"A", 1, 0)));
+    Island* marked = OneElementIsland(new ReferencePointDef(Point2D(940, 20), u"B", 8, 0));
+    marked->sections.Items()[0]->InsertElement(new LineDef(940, 20, 950, 25, 0));
+    extra.push_back(marked);
     for (Island* island : extra)
         part.InsertIsland(island, static_cast<int32_t>(random() % (part.Count() + 1)));
 }
@@ -374,12 +380,15 @@ TEST(EndPointSortTest, SettlingOneElementIslandsMatchesThePlainPath)
         EXPECT_EQ(ChainedPlate(plainPart), ChainedPlate(fastPart));
         const std::vector<double> settled = SettledIslands(fastPart);
         EXPECT_EQ(SettledIslands(plainPart), settled);
-        // The closed circles and arcs stayed, with their lead settings.
+        // The closed circles and arcs stayed, with their lead settings (the
+        // markers go back in front of the first of them).
         int32_t closedSingles = 0;
         for (int32_t i = 0; i < fastPart.Count(); ++i) {
             Island* island = fastPart.IslandAt(i);
-            closedSingles += island->Count() == 1 && island->sections.Items()[0]->Count() == 1 &&
-                             island->closedState == Island::ClosedClosed;
+            int32_t cut = 0;
+            for (int32_t e = 0; island->Count() == 1 && e < island->sections.Items()[0]->Count(); ++e)
+                cut += island->sections.Items()[0]->ElementAt(e)->kind != Def::KindReferencePoint;
+            closedSingles += cut == 1 && island->closedState == Island::ClosedClosed;
         }
         EXPECT_GE(closedSingles, 10);
     }

@@ -241,6 +241,16 @@ private:
     int32_t KeepPreferredMatches(int32_t last);
     void ReverseChain(Point2D& chainPoint);
     int32_t RestoreUnchained(DynPtrArray<Island>& islands);
+    // The chaining's steps: the sort list emptied for the tolerance; one
+    // source island's ends listed, its Sections numbered by settings and by
+    // what a copy takes; the list sorted and chained into new islands, which
+    // the sources (owned by the list) give their elements to.
+    void BeginSortList();
+    void AddSourceEnds(Island* island, bool removeShort, SettingsClasses& settings, SettingsClasses& copies);
+    int32_t ChainSortList(DynPtrArray<Island>& islands, SettingsClasses& copies);
+    // BuildIslands without a progress monitor: every island's markers,
+    // check and ends in one pass over the Part, then the chaining.
+    int32_t ChainInOnePass(DynPtrArray<Island>& sources, DynPtrArray<Def>& markers);
     // Whether the chain's Section takes the entry's source Section's
     // settings. Sources of one settings number answer alike, so the last
     // answer stands for the next source of that number while the chain's

@@ -79,6 +79,18 @@ bool RemoveAllByIdentity(DynPtrArray<Island>& islands, const DynPtrArray<Island>
     islands.SetSize(kept);
     return true;
 }
+
+// Takes the sources out of the Part's islands, one by one in the plain
+// search mode or when one pass cannot.
+void TakeOutOfPart(DynPtrArray<Island>& islands, const DynPtrArray<Island>& sources, bool oneByOne)
+{
+    if (!oneByOne && RemoveAllByIdentity(islands, sources))
+        return;
+    for (int32_t i = 0; i < sources.Count(); ++i) {
+        if (Island* island = sources.Items()[i])
+            RemoveByIdentity(islands, island);
+    }
+}
 }
 
 int32_t IslandBuilder::TakeFirstFree(Point2D& chainPoint, int32_t& last, double& lastAngle)
@@ -225,27 +237,13 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
         ClearStatus();
     }
 
-    const bool plain = index.searchMode == EndPointIndex::SearchPlain;
-    if (plain || !RemoveAllByIdentity(part->islands, islands)) {
-        for (int32_t i = 0; i < islands.Count(); ++i) {
-            if (Island* island = islands.Items()[i])
-                RemoveByIdentity(part->islands, island);
-        }
-    }
+    TakeOutOfPart(part->islands, islands, index.searchMode == EndPointIndex::SearchPlain);
     islands.SetOwns(true);
     part->Invalidate(true, true, false);
 
     SetStatusAndStage(u"Building Sort List", count);
     RefreshTolerances();
-    index.Reset(0, gapTolerance);
-    remainingCount = 0;
-    KeepChainAnswer(nullptr, -1, false);
-    // Numbered while each Section is at hand, so that the walk compares the
-    // chain's settings with a source's only once per number; numbered by
-    // what a copy takes too, so that new chain Sections copy the first
-    // source of a number instead of reaching into each source in turn. The
-    // settings number is that of the copy number's first Section, which the
-    // numbering reads once while the sources in a row share it.
+    BeginSortList();
     SettingsClasses settings;
     SettingsClasses copies(SettingsClasses::Copied);
     for (int32_t i = 0; i < islands.Count(); ++i) {
@@ -257,32 +255,54 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
             return islandsBuilt;
         }
         islandprefetch::Ahead(islands.Items(), islands.Count(), i);
-        Island* island = islands.Items()[i];
-        if (!island)
-            continue;
-        for (int32_t s = 0; removeZeroLength && !watched && s < island->Count(); ++s) {
-            if (Section* section = island->SectionAt(s))
-                section->RemoveShortElements(nullptr);
-        }
-        island->RemoveEmptySlots(1);
-        ElementCursor c(ChainFilter, island);
-        if (!c.IsValid())
-            continue;
-        do {
-            Def* element = c.Current();
-            if (!element)
-                continue;
-            const Section* section = c.CurrentSection();
-            const int32_t copyNumber = copies.ClassOf(section);
-            const Section* first = copies.FirstOf(copyNumber);
-            index.AddElementEnds(c, element->kind != Def::KindCircle && element->kind != Def::KindPierce,
-                                 settings.ClassOf(first ? first : section), copyNumber);
-            ++remainingCount;
-        } while (!c.Next());
+        AddSourceEnds(islands.Items()[i], removeZeroLength && !watched, settings, copies);
     }
     settings.Clear();
     ClearStatus();
+    return ChainSortList(islands, copies);
+}
 
+void IslandBuilder::BeginSortList()
+{
+    index.Reset(0, gapTolerance);
+    remainingCount = 0;
+    KeepChainAnswer(nullptr, -1, false);
+}
+
+void IslandBuilder::AddSourceEnds(Island* island, bool removeShort, SettingsClasses& settings,
+                                  SettingsClasses& copies)
+{
+    if (!island)
+        return;
+    for (int32_t s = 0; removeShort && s < island->Count(); ++s) {
+        if (Section* section = island->SectionAt(s))
+            section->RemoveShortElements(nullptr);
+    }
+    island->RemoveEmptySlots(1);
+    ElementCursor c(ChainFilter, island);
+    if (!c.IsValid())
+        return;
+    // Numbered while each Section is at hand, so that the walk compares the
+    // chain's settings with a source's only once per number; numbered by
+    // what a copy takes too, so that new chain Sections copy the first
+    // source of a number instead of reaching into each source in turn. The
+    // settings number is that of the copy number's first Section, which the
+    // numbering reads once while the sources in a row share it.
+    do {
+        Def* element = c.Current();
+        if (!element)
+            continue;
+        const Section* section = c.CurrentSection();
+        const int32_t copyNumber = copies.ClassOf(section);
+        const Section* first = copies.FirstOf(copyNumber);
+        index.AddElementEnds(c, element->kind != Def::KindCircle && element->kind != Def::KindPierce,
+                             settings.ClassOf(first ? first : section), copyNumber);
+        ++remainingCount;
+    } while (!c.Next());
+}
+
+int32_t IslandBuilder::ChainSortList(DynPtrArray<Island>& islands, SettingsClasses& copies)
+{
     // The copy numbers' first Sections are sources, which stay until the
     // chaining is done.
     chainCopies = &copies;
@@ -369,27 +389,67 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
     return 1;
 }
 
+int32_t IslandBuilder::ChainInOnePass(DynPtrArray<Island>& sources, DynPtrArray<Def>& markers)
+{
+    // What the separate passes do to each island in turn, while it is at
+    // hand: its markers taken, its check, and its ends listed when it is a
+    // source. The checks keep the tolerance they had; the chaining refreshes
+    // it as ChainElements does, after the list is built.
+    SetStatusAndStage(u"Building Sort List", 0);
+    BeginSortList();
+    SettingsClasses settings;
+    SettingsClasses copies(SettingsClasses::Copied);
+    for (int32_t i = 0; i < part->islands.Count(); ++i) {
+        islandprefetch::AheadOfChecks(part->islands.Items(), part->islands.Count(), i);
+        Island* island = part->islands.Items()[i];
+        if (!island)
+            continue;
+        part->TakeReferencePoints(*island, -1, &markers);
+        if (!island->affectsRepair || SettleForChaining(island) != 0)
+            continue;
+        sources.InsertAt(island, -1);
+        AddSourceEnds(island, true, settings, copies);
+    }
+    settings.Clear();
+    part->Invalidate(true, true, false);
+    islandsBuilt = 0;
+    MultiplePaths.DeleteAll();
+    currentIsland = nullptr;
+    currentSection = nullptr;
+    TakeOutOfPart(part->islands, sources, false);
+    sources.SetOwns(true);
+    RefreshTolerances();
+    ClearStatus();
+    return ChainSortList(sources, copies);
+}
+
 int32_t IslandBuilder::BuildIslands()
 {
     if (!part)
         return 0;
     // Marker elements stay out of the chaining and go back at the end.
     DynPtrArray<Def> markers(true);
-    part->TakeReferencePoints(-1, &markers);
     DynPtrArray<Island> sources(false);
-    for (int32_t i = 0; i < part->islands.Count(); ++i) {
-        if (IsCancelled()) {
-            part->InsertElementsAtStart(markers);
-            return islandsBuilt;
+    int32_t result = 0;
+    if (!progress && index.searchMode != EndPointIndex::SearchPlain) {
+        // Nothing can cancel between the passes: they go in one.
+        result = ChainInOnePass(sources, markers);
+    } else {
+        part->TakeReferencePoints(-1, &markers);
+        for (int32_t i = 0; i < part->islands.Count(); ++i) {
+            if (IsCancelled()) {
+                part->InsertElementsAtStart(markers);
+                return islandsBuilt;
+            }
+            islandprefetch::AheadOfChecks(part->islands.Items(), part->islands.Count(), i);
+            Island* island = part->islands.Items()[i];
+            if (!island || !island->affectsRepair)
+                continue;
+            if (SettleForChaining(island) == 0)
+                sources.InsertAt(island, -1);
         }
-        islandprefetch::AheadOfChecks(part->islands.Items(), part->islands.Count(), i);
-        Island* island = part->islands.Items()[i];
-        if (!island || !island->affectsRepair)
-            continue;
-        if (SettleForChaining(island) == 0)
-            sources.InsertAt(island, -1);
+        result = ChainElements(sources, 1);
     }
-    const int32_t result = ChainElements(sources, 1);
     if (sources.Owns() && !IsCancelled())
         ChainOpenIslands(0);
     part->InsertElementsAtStart(markers);
