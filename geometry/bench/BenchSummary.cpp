@@ -1,5 +1,6 @@
 #include "geometry/bench/BenchSummary.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -59,6 +60,14 @@ void vokbench::SummaryReporter::ReportRuns(const std::vector<Run>& runs)
 
 void vokbench::SummaryReporter::Finalize()
 {
+    // The runs of all sizes come shuffled together: the summary lists the
+    // families by name and each family's sizes from the smallest.
+    std::sort(order.begin(), order.end());
+    for (auto& family : families) {
+        std::stable_sort(family.second.begin(), family.second.end(), [](const Measure& a, const Measure& b) {
+            return FirstArg(a.args) < FirstArg(b.args);
+        });
+    }
     bool header = false;
     for (const std::string& name : order) {
         const std::vector<Measure>& m = families[name];

@@ -27,7 +27,7 @@ private:
         std::string args;
         double seconds;
     };
-    // Per family, the measures in the order the sizes ran.
+    // Per family, the fastest measure of each size.
     std::map<std::string, std::vector<Measure>> families;
     std::vector<std::string> order;
 };

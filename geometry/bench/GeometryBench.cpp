@@ -118,8 +118,17 @@ BENCHMARK(BM_SkinBetweenRingsWithSeams)->Arg(256);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // The repetitions of every benchmark run shuffled among the others', so
+    // that the fastest run of each size comes from spells of the machine
+    // spread over the whole run, not from the one spell its runs shared;
+    // a flag given on the command line still decides.
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + (argc > 0 ? 1 : 0), interleave);
+    args.push_back(nullptr);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     vokbench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
