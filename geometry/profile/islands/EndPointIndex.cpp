@@ -692,8 +692,16 @@ bool EndPointIndex::GridFree(const Point2D& point)
         if (FlagValue(end.flag) != FlagFree)
             continue;
         const double d = Point2D(end.x, end.y).DistanceTo(point);
-        if (d >= minimumDistance && d < maximumDistance)
+        if (d >= minimumDistance && d < maximumDistance) {
+            // Its pin is read once the matches stand: asked for now, it
+            // comes while the run's bounds are found.
+            if (entryPins && entryPinCount == entries.Count() && end.entry >= 0 && end.entry < entryPinCount) {
+                const char* pin = reinterpret_cast<const char*>(&entryPins[end.entry]);
+                __builtin_prefetch(pin);
+                __builtin_prefetch(pin + sizeof(Pin) - 1);
+            }
             found[n++] = end;
+        }
     }
     // The scan stops at the first end on either side that is not near in x:
     // only the ends of that run can match.
