@@ -11,7 +11,7 @@ const char ClipperSuffix[] = "_Clipper";
 // n log n over a factor of 64 stays below this growth.
 const double GrowthLimit = 100;
 const double ClipperLimit = 3;
-const int ScaledRepetitions = 3;
+const int ScaledRepetitions = 5;
 
 int64_t FirstArg(const std::string& args)
 {
