@@ -237,7 +237,7 @@ int32_t IslandBuilder::ChainElements(DynPtrArray<Island>& islands, int32_t remov
         ClearStatus();
     }
 
-    TakeOutOfPart(part->islands, islands, index.searchMode == EndPointIndex::SearchPlain);
+    TakeOutOfPart(part->islands, islands, PlainSearches());
     islands.SetOwns(true);
     part->Invalidate(true, true, false);
 
@@ -431,7 +431,7 @@ int32_t IslandBuilder::BuildIslands()
     DynPtrArray<Def> markers(true);
     DynPtrArray<Island> sources(false);
     int32_t result = 0;
-    if (!progress && index.searchMode != EndPointIndex::SearchPlain) {
+    if (!progress && !PlainSearches()) {
         // Nothing can cancel between the passes: they go in one.
         result = ChainInOnePass(sources, markers);
     } else {
