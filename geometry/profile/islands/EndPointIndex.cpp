@@ -504,8 +504,8 @@ const EndPointIndex::Pin* EndPointIndex::PinOf(int32_t entry) const
 {
     if (!pins || searchMode == SearchPlain)
         return nullptr;
-    if (entryPins && entryPinCount == entries.Count())
-        return entry >= 0 && entry < entryPinCount && entryPins[entry].slot ? &entryPins[entry] : nullptr;
+    if (const Pin* pin = EntryPinPlace(entry))
+        return pin->slot ? pin : nullptr;
     const int32_t flag = FlagOf(entry);
     if (flag < 0 || flag >= pinCapacity || !pins[flag].slot)
         return nullptr;
@@ -695,8 +695,8 @@ bool EndPointIndex::GridFree(const Point2D& point)
         if (d >= minimumDistance && d < maximumDistance) {
             // Its pin is read once the matches stand: asked for now, it
             // comes while the run's bounds are found.
-            if (entryPins && entryPinCount == entries.Count() && end.entry >= 0 && end.entry < entryPinCount) {
-                const char* pin = reinterpret_cast<const char*>(&entryPins[end.entry]);
+            if (const Pin* place = EntryPinPlace(end.entry)) {
+                const char* pin = reinterpret_cast<const char*>(place);
                 __builtin_prefetch(pin);
                 __builtin_prefetch(pin + sizeof(Pin) - 1);
             }

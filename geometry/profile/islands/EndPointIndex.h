@@ -233,6 +233,14 @@ private:
         int32_t cutSide;   // the island's, -1 when it has a stitch cut
     };
     const Pin* PinOf(int32_t entry) const;
+    // Where the entry's pin lies in the block by entry, unread; null while
+    // that block does not stand for the entries or the entry is out of it.
+    const Pin* EntryPinPlace(int32_t entry) const
+    {
+        return entryPins && entryPinCount == entries.Count() && entry >= 0 && entry < entryPinCount
+                   ? &entryPins[entry]
+                   : nullptr;
+    }
     void SetPin(int32_t flagIndex, const Pin& pin);
 
     Pin* pins;             // by flag, pinCapacity long; null without pins
