@@ -242,11 +242,17 @@ void DynPtrArray<T>::DeleteAll(bool force)
     if (force)
         m_owns = 1;
     if (m_owns) {
+        const bool merging = m_count >= VokHeap::MergeListLength;
+        int32_t sinceMerge = 0;
         for (int32_t k = m_count - 1; k >= 0; --k) {
             T* p = m_items[k];
             if (p) {
                 m_items[k] = nullptr;
                 DeleteObject(p);
+                if (merging && ++sinceMerge == VokHeap::MergeRun) {
+                    VokHeap::MergeFreedBlocks();
+                    sinceMerge = 0;
+                }
             }
         }
     }

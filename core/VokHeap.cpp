@@ -62,12 +62,16 @@ bool NeverGrantable(uint64_t size)
 // for reuse instead, as the Windows heap keeps it.
 const int kDirectBlockSize = 32 * 1024 * 1024;   // the library's largest
 const int kKeptTopSize = 256 * 1024 * 1024;
+// Freed blocks up to this size go on the library's quick lists unmerged
+// (its own default).
+const int kQuickBlockSize = 128;
 
 void KeepFreedMemory()
 {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, kDirectBlockSize);
     mallopt(M_TRIM_THRESHOLD, kKeptTopSize);
+    mallopt(M_MXFAST, kQuickBlockSize);
 #endif
 }
 
@@ -145,6 +149,15 @@ void VokHeap::Free(void* block)
 {
     if (block)
         free(block);
+}
+
+void VokHeap::MergeFreedBlocks()
+{
+#if defined(__GLIBC__)
+    // Setting the quick lists' size merges what they hold first.
+    Instance();
+    mallopt(M_MXFAST, kQuickBlockSize);
+#endif
 }
 
 void* VokHeap::Recover(void* block, uint64_t size)

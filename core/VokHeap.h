@@ -17,6 +17,18 @@ public:
     void Free(void* block);
     void* Recover(void* block, uint64_t size);
 
+    // Merges the small blocks freed since the last merge with their free
+    // neighbours. The C library keeps freed small blocks on quick lists and
+    // merges them all at once when a large block next comes or goes; after
+    // freeing a structure larger than the cache that pass reads every block
+    // again, long out of it. Long runs of frees call this every so often
+    // instead; short ones leave the blocks on the quick lists, from which the
+    // next allocations of their sizes are quickest.
+    static void MergeFreedBlocks();
+    // Lists of at least this many objects merge every MergeRun objects freed.
+    static constexpr int32_t MergeListLength = 4096;
+    static constexpr int32_t MergeRun = 256;
+
     // Size of the reserve block held now, 0 when none is held.
     uint64_t ReserveSize() const;
 

@@ -275,6 +275,23 @@ TEST_F(DynPtrArrayOwnership, DeleteAllAndDestruction)
     EXPECT_EQ(PtrItem::destroyed, (std::vector<int>{8, 7}));
 }
 
+// A long list is deleted in runs with the heap's freed blocks merged
+// between them: every object goes once, from the last, null slots skipped.
+TEST_F(DynPtrArrayOwnership, DeleteAllOfALongListAcrossHeapMerges)
+{
+    const int n = VokHeap::MergeListLength + 3 * VokHeap::MergeRun + 7;
+    DynPtrArray<PtrItem> a(true);
+    std::vector<int> expected;
+    for (int i = 0; i < n; ++i) {
+        a.InsertAt(i % 5 == 4 ? nullptr : new PtrItem(i), -1);
+        if (i % 5 != 4)
+            expected.insert(expected.begin(), i);
+    }
+    a.DeleteAll();
+    EXPECT_EQ(PtrItem::destroyed, expected);
+    EXPECT_EQ(a.Count(), 0);
+}
+
 TEST_F(DynPtrArrayOwnership, AssignSharesAndAssignClonesCopies)
 {
     DynPtrArray<PtrItem> source;
