@@ -155,7 +155,6 @@ void VokHeap::MergeFreedBlocks()
 {
 #if defined(__GLIBC__)
     // Setting the quick lists' size merges what they hold first.
-    Instance();
     mallopt(M_MXFAST, kQuickBlockSize);
 #endif
 }
